@@ -1,0 +1,68 @@
+#include "platform/currency/Currency.h"
+
+#include "platform/exceptions/Exceptions.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+Currency Currency::FromDouble(double aValue)
+{
+    return FromRaw(std::llround(aValue * Scale));
+}
+
+bool Currency::TryFromString(const QString &aText, Currency &aResult)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:[.,](\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(aText);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return false;
+    const QString whole = m.captured(2);
+    QString frac = m.captured(3);
+    if (whole.size() > 14)
+        return false;
+    bool roundUp = false;
+    if (frac.size() > 4) {
+        roundUp = frac.at(4) >= QLatin1Char('5');
+        frac.truncate(4);
+    }
+    while (frac.size() < 4)
+        frac.append(QLatin1Char('0'));
+    qint64 raw = (whole.isEmpty() ? 0 : whole.toLongLong()) * Scale + frac.toLongLong() + (roundUp ? 1 : 0);
+    if (m.captured(1) == QLatin1String("-"))
+        raw = -raw;
+    aResult = FromRaw(raw);
+    return true;
+}
+
+Currency Currency::FromString(const QString &aText)
+{
+    Currency result;
+    if (!TryFromString(aText, result))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(aText));
+    return result;
+}
+
+QString Currency::ToString() const
+{
+    const qint64 absRaw = FRaw < 0 ? -FRaw : FRaw;
+    QString text = QString::number(absRaw / Scale);
+    qint64 frac = absRaw % Scale;
+    if (frac != 0) {
+        QString digits = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return FRaw < 0 ? QLatin1Char('-') + text : text;
+}
+
+Currency operator*(Currency a, Currency b)
+{
+    // 128-bit intermediate: the product of two scaled values overflows 64 bits long before the
+    // result does.
+    const __int128 product = static_cast<__int128>(a.FRaw) * b.FRaw;
+    const __int128 half = Currency::Scale / 2;
+    const __int128 rounded = product >= 0 ? (product + half) / Currency::Scale : (product - half) / Currency::Scale;
+    return Currency::FromRaw(static_cast<qint64>(rounded));
+}

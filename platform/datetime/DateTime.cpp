@@ -1,0 +1,194 @@
+#include "platform/datetime/DateTime.h"
+
+#include "platform/exceptions/Exceptions.h"
+
+#include <cmath>
+
+namespace {
+
+const QDate &BaseDate()
+{
+    static const QDate base(1899, 12, 30);
+    return base;
+}
+
+constexpr qint64 MSecsPerDayInt = 86400000;
+
+// Splits a value into whole days and milliseconds of the day the way the platform does: the
+// fraction counts forwards from midnight even for dates before the base (where days < 0).
+void Split(double aValue, qint64 &aDays, qint64 &aMSec)
+{
+    if (aValue >= 0) {
+        const qint64 total = std::llround(aValue * MSecsPerDay);
+        aDays = total / MSecsPerDayInt;
+        aMSec = total % MSecsPerDayInt;
+        return;
+    }
+    aDays = static_cast<qint64>(std::trunc(aValue));
+    aMSec = std::llround(std::fabs(aValue - static_cast<double>(aDays)) * MSecsPerDay);
+    if (aMSec >= MSecsPerDayInt) {
+        aMSec -= MSecsPerDayInt;
+        aDays += 1;
+    }
+}
+
+double Compose(qint64 aDays, qint64 aMSec)
+{
+    const double fraction = static_cast<double>(aMSec) / MSecsPerDay;
+    return aDays >= 0 ? static_cast<double>(aDays) + fraction : static_cast<double>(aDays) - fraction;
+}
+
+const TClock *GClock = nullptr;
+
+}  // namespace
+
+int TDateTime::DatePart() const
+{
+    return static_cast<int>(std::trunc(FValue));
+}
+
+double TDateTime::TimePart() const
+{
+    return std::fabs(FValue - std::trunc(FValue));
+}
+
+QDate TDateTime::ToQDate() const
+{
+    qint64 days = 0;
+    qint64 msec = 0;
+    Split(FValue, days, msec);
+    const QDate result = BaseDate().addDays(days);
+    if (!result.isValid() || result.year() < 1 || result.year() > 9999)
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return result;
+}
+
+QTime TDateTime::ToQTime() const
+{
+    qint64 days = 0;
+    qint64 msec = 0;
+    Split(FValue, days, msec);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msec));
+}
+
+QDateTime TDateTime::ToQDateTime() const
+{
+    return QDateTime(ToQDate(), ToQTime(), Qt::LocalTime);
+}
+
+TDateTime TDateTime::FromQDate(const QDate &aDate)
+{
+    if (!aDate.isValid())
+        return TDateTime();
+    return TDateTime(static_cast<double>(BaseDate().daysTo(aDate)));
+}
+
+TDateTime TDateTime::FromQTime(const QTime &aTime)
+{
+    if (!aTime.isValid())
+        return TDateTime();
+    return TDateTime(aTime.msecsSinceStartOfDay() / MSecsPerDay);
+}
+
+TDateTime TDateTime::FromQDateTime(const QDateTime &aDateTime)
+{
+    if (!aDateTime.isValid())
+        return TDateTime();
+    return TDateTime(Compose(BaseDate().daysTo(aDateTime.date()), aDateTime.time().msecsSinceStartOfDay()));
+}
+
+bool TDateTime::TryEncodeDate(int aYear, int aMonth, int aDay, TDateTime &aResult)
+{
+    if (aYear < 1 || aYear > 9999 || !QDate::isValid(aYear, aMonth, aDay))
+        return false;
+    aResult = FromQDate(QDate(aYear, aMonth, aDay));
+    return true;
+}
+
+bool TDateTime::TryEncodeTime(int aHour, int aMin, int aSec, int aMSec, TDateTime &aResult)
+{
+    if (aHour < 0 || aHour > 23 || aMin < 0 || aMin > 59 || aSec < 0 || aSec > 59 || aMSec < 0 || aMSec > 999)
+        return false;
+    aResult = TDateTime((((aHour * 60.0 + aMin) * 60.0 + aSec) * 1000.0 + aMSec) / MSecsPerDay);
+    return true;
+}
+
+TDateTime TDateTime::EncodeDate(int aYear, int aMonth, int aDay)
+{
+    TDateTime result;
+    if (!TryEncodeDate(aYear, aMonth, aDay, result))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return result;
+}
+
+TDateTime TDateTime::EncodeTime(int aHour, int aMin, int aSec, int aMSec)
+{
+    TDateTime result;
+    if (!TryEncodeTime(aHour, aMin, aSec, aMSec, result))
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return result;
+}
+
+TDateTime TDateTime::EncodeDateTime(int aYear, int aMonth, int aDay, int aHour, int aMin, int aSec, int aMSec)
+{
+    const TDateTime date = EncodeDate(aYear, aMonth, aDay);
+    const TDateTime time = EncodeTime(aHour, aMin, aSec, aMSec);
+    return TDateTime(Compose(date.DatePart(), std::llround(time.Value() * MSecsPerDay)));
+}
+
+void TDateTime::DecodeDate(int &aYear, int &aMonth, int &aDay) const
+{
+    const QDate date = ToQDate();
+    aYear = date.year();
+    aMonth = date.month();
+    aDay = date.day();
+}
+
+void TDateTime::DecodeTime(int &aHour, int &aMin, int &aSec, int &aMSec) const
+{
+    const QTime time = ToQTime();
+    aHour = time.hour();
+    aMin = time.minute();
+    aSec = time.second();
+    aMSec = time.msec();
+}
+
+TDateTime TDateTime::FromUnixMSec(qint64 aMSecs)
+{
+    if (aMSecs == 0)
+        return TDateTime();
+    return FromQDateTime(QDateTime::fromMSecsSinceEpoch(aMSecs, Qt::LocalTime));
+}
+
+qint64 TDateTime::ToUnixMSec() const
+{
+    if (IsZero())
+        return 0;
+    return ToQDateTime().toMSecsSinceEpoch();
+}
+
+TDateTime TClock::Now() const
+{
+    return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+}
+
+const TClock &Clock()
+{
+    static const TClock systemClock;
+    return GClock ? *GClock : systemClock;
+}
+
+void SetClock(const TClock *aClock)
+{
+    GClock = aClock;
+}
+
+TDateTime Now()
+{
+    return Clock().Now();
+}
+
+TDateTime Date()
+{
+    return TDateTime(Now().DatePart());
+}
