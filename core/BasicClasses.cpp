@@ -80,6 +80,9 @@ int TBasicPersistent::ReleaseRef(TBasicPersistent *aObject)
 
 IMPLEMENT_PERSISTENT_CLASS(TDatabaseItem, TBasicPersistent, "BasicClasses")
 
+// Out of line: the unique_ptr members need the complete TDBActions here.
+TDatabaseItem::TDatabaseItem() = default;
+
 void TDatabaseItem::AfterCreate(const TCreateArgs &aArgs)
 {
     TBasicPersistent::AfterCreate(aArgs);

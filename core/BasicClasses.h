@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/DatabaseItemList.h"
 #include "core/MetaClass.h"
 #include "platform/currency/Currency.h"
 #include "platform/datetime/DateTime.h"
 #include "platform/object/Object.h"
 #include "platform/set/Set.h"
+#include "platform/strings/StringList.h"
 #include "platform/variant/Variant.h"
 
 #include <QString>
@@ -14,8 +16,6 @@
 #include <vector>
 
 class TDBActions;
-class TDatabaseItemList;
-class TStringList;
 class TdmMain;
 
 // The twelve kinds of a data object's property arrays; the ordinal is the kind number.
@@ -268,7 +268,7 @@ public:
     virtual void TrimStringProperties();
 
 protected:
-    TDatabaseItem() = default;
+    TDatabaseItem();
 
     void AfterCreate(const TCreateArgs &aArgs) override;
     virtual void InitClass();
@@ -310,6 +310,7 @@ private:
     void CheckSafeSubItemSlot(const TMetaClass &aClass, int ix) const;
     void FreeSubItem(TSubItemSlot &aSlot);
     bool IsEqualContents(const TDatabaseItem &aOther) const;
+    void ClearContained();  // raises; Clear and ClearItems report
     bool IsChangedIgnoringNoWrite() const;
     void AssignSubItems(const TDatabaseItem &aSource);
     void AssignLists(const TDatabaseItem &aSource);

@@ -66,7 +66,7 @@ void TDatabaseItem::Clear()
         ResetAll(fCurrencyProperties);
         ResetAll(fDateTimeProperties);
         ResetAll(fVariantProperties);
-        ClearItems();
+        ClearContained();
 
         if (fProtectIntPropertyIndex >= 0)
             fIntegerProperties[static_cast<size_t>(fProtectIntPropertyIndex)] = protectedValue;
@@ -77,18 +77,25 @@ void TDatabaseItem::Clear()
     }
 }
 
+void TDatabaseItem::ClearContained()
+{
+    // A sub-item shared with another item is only referenced here: clearing it would wipe the
+    // other item's data (Assign clears the receiver first), so only owned ones are cleared.
+    for (const TSubItemSlot &slot : fDatabaseItemProperties)
+        if (slot.Item && slot.Owned)
+            slot.Item->Clear();
+    for (const TListSlot &slot : fTObjectListProperties)
+        if (slot.List)
+            slot.List->Clear();
+    for (const TPersistentSlot &slot : fPersistentProperties)
+        if (slot.Item)
+            slot.Item->Clear();
+}
+
 void TDatabaseItem::ClearItems()
 {
     try {
-        for (const TSubItemSlot &slot : fDatabaseItemProperties)
-            if (slot.Item)
-                slot.Item->Clear();
-        for (const TListSlot &slot : fTObjectListProperties)
-            if (slot.List)
-                slot.List->Clear();
-        for (const TPersistentSlot &slot : fPersistentProperties)
-            if (slot.Item)
-                slot.Item->Clear();
+        ClearContained();
     } catch (const Exception &e) {
         UserMessages().ShowError(ClassName() + QStringLiteral(": ") + e.Message());
     }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 Currency Currency::FromDouble(double aValue)
 {
@@ -19,7 +20,7 @@ bool Currency::TryFromString(const QString &aText, Currency &aResult)
         return false;
     const QString whole = m.captured(2);
     QString frac = m.captured(3);
-    if (whole.size() > 14)
+    if (whole.size() > 15)
         return false;
     bool roundUp = false;
     if (frac.size() > 4) {
@@ -28,10 +29,13 @@ bool Currency::TryFromString(const QString &aText, Currency &aResult)
     }
     while (frac.size() < 4)
         frac.append(QLatin1Char('0'));
-    qint64 raw = (whole.isEmpty() ? 0 : whole.toLongLong()) * Scale + frac.toLongLong() + (roundUp ? 1 : 0);
+    __int128 raw = static_cast<__int128>(whole.isEmpty() ? 0 : whole.toLongLong()) * Scale + frac.toLongLong() +
+                   (roundUp ? 1 : 0);
     if (m.captured(1) == QLatin1String("-"))
         raw = -raw;
-    aResult = FromRaw(raw);
+    if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
+        return false;
+    aResult = FromRaw(static_cast<qint64>(raw));
     return true;
 }
 

@@ -1,0 +1,75 @@
+#include "platform/datetime/DateTime.h"
+#include "platform/exceptions/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The test programs run with TZ=Europe/Warsaw (see tests/CMakeLists.txt); make sure of it.
+class WarsawTime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "Europe/Warsaw", 1);
+        tzset();
+    }
+};
+
+}  // namespace
+
+TEST_F(WarsawTime, EncodesAndDecodesCalendarDates)
+{
+    EXPECT_EQ(TDateTime::EncodeDate(1899, 12, 30).Value(), 0.0);
+    EXPECT_EQ(TDateTime::EncodeDate(1900, 1, 1).Value(), 2.0);
+    EXPECT_EQ(TDateTime::EncodeDate(2024, 2, 29).Value(), 45351.0);
+    EXPECT_THROW(TDateTime::EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(TDateTime::EncodeTime(24, 0, 0, 0), EConvertError);
+    const TDateTime dt = TDateTime::EncodeDateTime(2024, 3, 5, 7, 8, 9, 10);
+    int y, m, d, h, n, s, ms;
+    dt.DecodeDate(y, m, d);
+    dt.DecodeTime(h, n, s, ms);
+    EXPECT_EQ(QList<int>({y, m, d, h, n, s, ms}), QList<int>({2024, 3, 5, 7, 8, 9, 10}));
+    // Before the base date the fraction still counts forwards: -1.25 is 29 Dec 1899, 06:00.
+    const TDateTime before(-1.25);
+    EXPECT_EQ(before.ToQDate(), QDate(1899, 12, 29));
+    EXPECT_EQ(before.ToQTime(), QTime(6, 0));
+}
+
+TEST_F(WarsawTime, UnixMillisecondsRoundTripAcrossBothDaylightSavingChanges)
+{
+    // 2024: clocks go forward on 31 March (02:00 -> 03:00) and back on 27 October (03:00 -> 02:00).
+    for (const QDate day : {QDate(2024, 3, 31), QDate(2024, 10, 27)}) {
+        const qint64 start = QDateTime(day.addDays(-1), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch();
+        for (qint64 ms = start; ms < start + 8 * 3600 * 1000; ms += 7 * 60 * 1000 + 123) {
+            const TDateTime local = TDateTime::FromUnixMSec(ms);
+            const QDateTime expected = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+            EXPECT_EQ(local.ToQDate(), expected.date());
+            EXPECT_EQ(local.ToQTime(), expected.time());
+            // Wall-clock time is ambiguous only in the hour repeated in October.
+            const bool repeatedHour = day.month() == 10 && expected.time().hour() == 2;
+            if (!repeatedHour)
+                EXPECT_EQ(local.ToUnixMSec(), ms) << ms;
+            // Local time -> UTC -> local time always holds.
+            EXPECT_EQ(TDateTime::FromUnixMSec(local.ToUnixMSec()), local);
+        }
+    }
+    EXPECT_EQ(TDateTime::FromUnixMSec(0).Value(), 0.0);
+    EXPECT_EQ(TDateTime().ToUnixMSec(), 0);
+}
+
+TEST_F(WarsawTime, NowComesFromTheInjectedClock)
+{
+    struct FixedClock : TClock
+    {
+        TDateTime Now() const override { return TDateTime::EncodeDateTime(2030, 1, 2, 3, 4, 5, 6); }
+    } fixed;
+    SetClock(&fixed);
+    EXPECT_EQ(Now(), fixed.Now());
+    EXPECT_EQ(Date(), TDateTime::EncodeDate(2030, 1, 2));
+    SetClock(nullptr);
+    EXPECT_NE(Now(), fixed.Now());
+}
