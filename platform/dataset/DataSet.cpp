@@ -1,0 +1,340 @@
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/exceptions/Exceptions.h"
+
+TClientDataSet::TClientDataSet(const QString &aName) : FName(aName) {}
+
+TClientDataSet::~TClientDataSet()
+{
+    if (FStore)
+        FStore->Detach(this);
+}
+
+void TClientDataSet::DatabaseError(const QString &aMessage) const
+{
+    throw EDatabaseError(FName.isEmpty() ? aMessage : FName + QStringLiteral(": ") + aMessage);
+}
+
+void TClientDataSet::CheckActive() const
+{
+    if (!FStore)
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TClientDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (Editing())
+        Post();
+}
+
+void TClientDataSet::SetActive(bool aActive)
+{
+    if (aActive)
+        Open();
+    else
+        Close();
+}
+
+void TClientDataSet::Open()
+{
+    if (!FStore)
+        DatabaseError(QStringLiteral("Missing data provider or data packet"));
+}
+
+void TClientDataSet::Close()
+{
+    if (!FStore)
+        return;
+    FStore->Detach(this);
+    FStore.reset();
+    FFields.clear();
+    FFieldIndex.clear();
+    FBuffer.clear();
+    FModified.clear();
+    FState = TDataSetState::dsInactive;
+    FPosition = -1;
+    FBof = FEof = true;
+}
+
+void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
+{
+    Close();
+    FStore = std::move(aStore);
+    FStore->Attach(this);
+    FFieldDefs.Clear();
+    for (int i = 0; i < FStore->ColumnCount(); ++i) {
+        const TFieldDef &def = FStore->Column(i).Def;
+        // Packets may repeat a name; the definitions then keep the first, as the fields do.
+        if (FFieldDefs.IndexOf(def.Name()) < 0)
+            FFieldDefs.Add(def.Name(), def.DataType(), def.Size()).SetAttributes(def.Attributes());
+        FFields.push_back(std::make_unique<TField>(*this, i));
+    }
+    // Backwards, so that a repeated name finds its first field.
+    for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
+        FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), i);
+    FState = TDataSetState::dsBrowse;
+    First();
+}
+
+TField &TClientDataSet::Fields(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= FieldCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+    return *FFields[static_cast<std::size_t>(aIndex)];
+}
+
+TField *TClientDataSet::FindField(const QString &aName) const
+{
+    const int index = FFieldIndex.value(aName.toCaseFolded(), -1);
+    return index < 0 ? nullptr : FFields[static_cast<std::size_t>(index)].get();
+}
+
+TField &TClientDataSet::FieldByName(const QString &aName) const
+{
+    TField *field = FindField(aName);
+    if (!field)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(aName));
+    return *field;
+}
+
+void TClientDataSet::CreateDataSet()
+{
+    if (FFieldDefs.Count() == 0)
+        DatabaseError(QStringLiteral("No fields defined; cannot create the data set"));
+    std::vector<TFieldDef> defs;
+    for (int i = 0; i < FFieldDefs.Count(); ++i)
+        defs.push_back(FFieldDefs.Items(i));
+    Adopt(std::make_shared<TDataStore>(defs));
+}
+
+void TClientDataSet::LoadFromBytes(QByteArrayView aPacket)
+{
+    Close();
+    Adopt(ReadDataPacket(aPacket));
+}
+
+QByteArray TClientDataSet::SaveToBytes()
+{
+    CheckBrowseMode();
+    return WriteDataPacket(*FStore);
+}
+
+void TClientDataSet::CloneCursor(TClientDataSet &aSource, bool aReset, bool aKeepSettings)
+{
+    // No index, filter or range exists yet that Reset would drop or KeepSettings would keep.
+    Q_UNUSED(aReset);
+    Q_UNUSED(aKeepSettings);
+    aSource.CheckActive();
+    if (&aSource == this)
+        return;
+    Adopt(aSource.FStore);
+}
+
+qint64 TClientDataSet::CurrentRecord() const
+{
+    if (!FStore || FPosition < 0 || static_cast<std::size_t>(FPosition) >= ViewCount())
+        return -1;
+    return ViewRecord(static_cast<std::size_t>(FPosition));
+}
+
+void TClientDataSet::First()
+{
+    CheckBrowseMode();
+    const bool empty = ViewCount() == 0;
+    FPosition = empty ? -1 : 0;
+    FBof = true;
+    FEof = empty;
+}
+
+void TClientDataSet::Last()
+{
+    CheckBrowseMode();
+    const bool empty = ViewCount() == 0;
+    FPosition = static_cast<qint64>(ViewCount()) - 1;
+    FEof = true;
+    FBof = empty;
+}
+
+void TClientDataSet::Next()
+{
+    CheckBrowseMode();
+    if (FPosition < 0 || static_cast<std::size_t>(FPosition) + 1 >= ViewCount()) {
+        FEof = true;
+        FBof = FBof && ViewCount() == 0;
+        return;
+    }
+    ++FPosition;
+    FBof = FEof = false;
+}
+
+void TClientDataSet::Prior()
+{
+    CheckBrowseMode();
+    if (FPosition <= 0) {
+        FBof = true;
+        FEof = FEof && ViewCount() == 0;
+        return;
+    }
+    --FPosition;
+    FBof = FEof = false;
+}
+
+int TClientDataSet::RecNo() const
+{
+    CheckActive();
+    return static_cast<int>(FPosition + 1);
+}
+
+void TClientDataSet::SetRecNo(int aRecNo)
+{
+    CheckBrowseMode();
+    if (aRecNo < 1 || static_cast<std::size_t>(aRecNo) > ViewCount())
+        DatabaseError(QStringLiteral("Record not found"));
+    FPosition = aRecNo - 1;
+    FBof = FEof = false;
+}
+
+int TClientDataSet::RecordCount() const
+{
+    CheckActive();
+    return static_cast<int>(ViewCount());
+}
+
+bool TClientDataSet::IsEmpty() const
+{
+    return !FStore || (ViewCount() == 0 && FState != TDataSetState::dsInsert);
+}
+
+void TClientDataSet::BeginEdit(TDataSetState aState)
+{
+    const auto count = static_cast<std::size_t>(FStore->ColumnCount());
+    FBuffer.assign(count, Variant::Null());
+    FModified.assign(count, false);
+    if (aState == TDataSetState::dsEdit)
+        for (std::size_t i = 0; i < count; ++i)
+            FBuffer[i] = FStore->Value(static_cast<int>(i), FEditRecord);
+    FState = aState;
+}
+
+void TClientDataSet::Append()
+{
+    CheckBrowseMode();
+    BeginEdit(TDataSetState::dsInsert);
+    FAppending = true;
+}
+
+void TClientDataSet::Insert()
+{
+    CheckBrowseMode();
+    BeginEdit(TDataSetState::dsInsert);
+    FAppending = false;
+}
+
+void TClientDataSet::Edit()
+{
+    CheckActive();
+    if (Editing())
+        return;
+    if (ViewCount() == 0) {
+        Insert();
+        return;
+    }
+    FEditRecord = ViewRecord(static_cast<std::size_t>(FPosition));
+    BeginEdit(TDataSetState::dsEdit);
+}
+
+void TClientDataSet::SetFieldValue(int aIndex, const Variant &aValue)
+{
+    CheckActive();
+    if (!Editing())
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    const auto index = static_cast<std::size_t>(aIndex);
+    FBuffer[index] = TDataStore::ToColumnKind(FStore->Column(aIndex), aValue);
+    FModified[index] = true;
+}
+
+void TClientDataSet::Post()
+{
+    CheckActive();
+    if (!Editing())
+        return;
+    for (int i = 0; i < FStore->ColumnCount(); ++i)
+        if (FStore->Column(i).Def.Required() && FBuffer[static_cast<std::size_t>(i)].IsEmptyOrNull())
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(FStore->Column(i).Def.Name()));
+
+    if (FState == TDataSetState::dsEdit) {
+        for (int i = 0; i < FStore->ColumnCount(); ++i)
+            if (FModified[static_cast<std::size_t>(i)])
+                FStore->SetValue(i, FEditRecord, FBuffer[static_cast<std::size_t>(i)]);
+    } else {
+        const quint32 record = FStore->AddRecord();
+        for (int i = 0; i < FStore->ColumnCount(); ++i)
+            FStore->SetValue(i, record, FBuffer[static_cast<std::size_t>(i)]);
+        const std::size_t position =
+            FAppending || FPosition < 0 ? ViewCount() : static_cast<std::size_t>(FPosition);
+        FStore->InsertIntoOrder(position, record, this);
+        FPosition = static_cast<qint64>(position);
+    }
+    FState = TDataSetState::dsBrowse;
+    FBuffer.clear();
+    FModified.clear();
+    FBof = FEof = false;
+}
+
+void TClientDataSet::Cancel()
+{
+    if (!Editing())
+        return;
+    FState = TDataSetState::dsBrowse;
+    FBuffer.clear();
+    FModified.clear();
+    if (ViewCount() == 0)
+        FBof = FEof = true;
+}
+
+void TClientDataSet::Delete()
+{
+    CheckActive();
+    if (FState == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (ViewCount() == 0 || FPosition < 0)
+        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    const auto position = static_cast<std::size_t>(FPosition);
+    FStore->RemoveFromOrder(position, this);
+    const std::size_t count = ViewCount();
+    FBof = false;
+    FEof = false;
+    if (count == 0) {
+        FPosition = -1;
+        FBof = FEof = true;
+    } else if (position >= count) {
+        FPosition = static_cast<qint64>(count) - 1;
+        FEof = true;
+    }
+}
+
+void TClientDataSet::RecordInserted(std::size_t aPosition)
+{
+    if (FPosition < 0)
+        FPosition = 0;
+    else if (static_cast<std::size_t>(FPosition) >= aPosition)
+        ++FPosition;
+}
+
+void TClientDataSet::RecordRemoved(std::size_t aPosition)
+{
+    if (FPosition < 0)
+        return;
+    const std::size_t count = ViewCount();
+    if (static_cast<std::size_t>(FPosition) > aPosition)
+        --FPosition;
+    else if (static_cast<std::size_t>(FPosition) >= count)
+        FPosition = static_cast<qint64>(count) - 1;
+    if (count == 0)
+        FBof = FEof = true;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/dataset/DataStore.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/Params.h"
+#include "platform/object/Object.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The in-memory client data set. Its data come from a data packet (LoadFromBytes), from its field
+// definitions (CreateDataSet, for data sets the program fills itself) or from another data set
+// (CloneCursor: a second cursor over the same data). Closing releases the data; the field
+// definitions and the parameters stay.
+//
+// The cursor walks the records through a position in the store's order; sorting, filtering and
+// locating will give a cursor its own order of record numbers.
+class TClientDataSet : public TObject, private TDataStoreObserver
+{
+public:
+    TClientDataSet() = default;
+    explicit TClientDataSet(const QString &aName);
+    ~TClientDataSet() override;
+
+    QString ClassName() const override { return QStringLiteral("TClientDataSet"); }
+    const QString &Name() const { return FName; }
+    void SetName(const QString &aName) { FName = aName; }
+    int Tag() const { return FTag; }
+    void SetTag(int aTag) { FTag = aTag; }
+
+    // Open state. Open without data raises "Missing data provider or data packet".
+    bool Active() const { return FStore != nullptr; }
+    void SetActive(bool aActive);
+    void Open();
+    void Close();
+    TDataSetState State() const { return FState; }
+
+    // Structure.
+    TFieldDefs &FieldDefs() { return FFieldDefs; }
+    const TFieldDefs &FieldDefs() const { return FFieldDefs; }
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TField &Fields(int aIndex) const;           // raises EListError outside the list
+    TField *FindField(const QString &aName) const;  // case ignored; nullptr when absent
+    TField &FieldByName(const QString &aName) const;  // raises "Field 'X' not found"
+    TParams &Params() { return FParams; }
+    const TParams &Params() const { return FParams; }
+
+    // Data. CreateDataSet opens an empty data set with the field definitions; LoadFromBytes reads
+    // a data packet (raising EDatabaseError on a malformed one, the data set then closed);
+    // SaveToBytes posts a pending edit and writes the records as a data packet.
+    void CreateDataSet();
+    void LoadFromBytes(QByteArrayView aPacket);
+    QByteArray SaveToBytes();
+    void CloneCursor(TClientDataSet &aSource, bool aReset, bool aKeepSettings = false);
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    int RecNo() const;  // 1-based; 0 without a current record
+    void SetRecNo(int aRecNo);
+    int RecordCount() const;
+    bool IsEmpty() const;
+
+    // Editing.
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls()
+    {
+        if (FDisableCount > 0)
+            --FDisableCount;
+    }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // The shared data; nullptr while closed. For the packet writer and the list models.
+    const TDataStore *Store() const { return FStore.get(); }
+    // Number of the current record in the store; -1 without one.
+    qint64 CurrentRecord() const;
+
+private:
+    friend class TField;
+
+    void Adopt(std::shared_ptr<TDataStore> aStore);
+    void CheckActive() const;
+    void CheckBrowseMode();
+    bool Editing() const { return FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert; }
+    void BeginEdit(TDataSetState aState);
+    [[noreturn]] void DatabaseError(const QString &aMessage) const;
+
+    // The cursor's view of the records: for now the store's natural order.
+    std::size_t ViewCount() const { return FStore->Order().size(); }
+    quint32 ViewRecord(std::size_t aPosition) const { return FStore->Order()[aPosition]; }
+
+    // Used by TField.
+    const Variant &BufferedValue(int aIndex) const { return FBuffer[static_cast<std::size_t>(aIndex)]; }
+    void SetFieldValue(int aIndex, const Variant &aValue);
+
+    void RecordInserted(std::size_t aPosition) override;
+    void RecordRemoved(std::size_t aPosition) override;
+
+    QString FName;
+    int FTag = 0;
+    int FDisableCount = 0;
+    TFieldDefs FFieldDefs;
+    TParams FParams;
+    std::shared_ptr<TDataStore> FStore;
+    std::vector<std::unique_ptr<TField>> FFields;
+    QHash<QString, int> FFieldIndex;  // case-folded name -> first field of that name
+
+    TDataSetState FState = TDataSetState::dsInactive;
+    qint64 FPosition = -1;  // in the view; -1 when empty
+    bool FBof = true;
+    bool FEof = true;
+    std::vector<Variant> FBuffer;       // the record being edited or inserted
+    std::vector<bool> FModified;        // cells of FBuffer set since Edit/Insert
+    quint32 FEditRecord = 0;            // dsEdit: the record being edited
+    bool FAppending = false;            // dsInsert: post at the end, not at the cursor
+};

@@ -1,0 +1,286 @@
+#include "platform/dataset/DataStore.h"
+
+#include "platform/dataset/Cp1250.h"
+#include "platform/exceptions/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+TStorage StorageOf(TFieldType aType)
+{
+    switch (aType) {
+    case TFieldType::ftInteger: return TStorage::Int32;
+    case TFieldType::ftLargeint:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: return TStorage::Int64;
+    case TFieldType::ftBoolean: return TStorage::Bool;
+    case TFieldType::ftFloat:
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: return TStorage::Double;
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+    case TFieldType::ftBlob: return TStorage::Bytes;
+    case TFieldType::ftUnknown: break;
+    }
+    throw EDatabaseError(QStringLiteral("Field type %1 cannot be stored").arg(FieldTypeName(aType)));
+}
+
+TTextEncoding EncodingOf(TFieldType aType)
+{
+    switch (aType) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo: return TTextEncoding::Ansi;
+    case TFieldType::ftWideString:
+    case TFieldType::ftWideMemo: return TTextEncoding::Utf16;
+    default: return TTextEncoding::Binary;
+    }
+}
+
+}  // namespace
+
+TColumn::TColumn(const TFieldDef &aDef) : Def(aDef), Storage(StorageOf(aDef.DataType())), Encoding(EncodingOf(aDef.DataType()))
+{
+}
+
+TDataStore::TDataStore(const std::vector<TFieldDef> &aDefs)
+{
+    FColumns.reserve(aDefs.size());
+    for (const TFieldDef &def : aDefs)
+        FColumns.emplace_back(def);
+}
+
+void TDataStore::AllocateRecords(quint32 aCount)
+{
+    FRecordCount = aCount;
+    for (TColumn &column : FColumns) {
+        column.Nulls.clear();
+        column.Nulls.resizeZeroed((std::size_t(aCount) + 63) / 64);
+        switch (column.Storage) {
+        case TStorage::Int32: column.Int32s.resize(aCount); break;
+        case TStorage::Int64: column.Int64s.resize(aCount); break;
+        case TStorage::Bool: column.Bools.resize(aCount); break;
+        case TStorage::Double: column.Doubles.resize(aCount); break;
+        case TStorage::Bytes: column.Spans.resize(aCount); break;
+        }
+    }
+    FOrder.resize(aCount);
+    for (quint32 i = 0; i < aCount; ++i)
+        FOrder[i] = i;
+}
+
+void TDataStore::TruncateRecords(quint32 aCount)
+{
+    if (aCount >= FRecordCount)
+        return;
+    FRecordCount = aCount;
+    for (TColumn &column : FColumns) {
+        column.Nulls.resize((std::size_t(aCount) + 63) / 64);
+        switch (column.Storage) {
+        case TStorage::Int32: column.Int32s.resize(aCount); break;
+        case TStorage::Int64: column.Int64s.resize(aCount); break;
+        case TStorage::Bool: column.Bools.resize(aCount); break;
+        case TStorage::Double: column.Doubles.resize(aCount); break;
+        case TStorage::Bytes: column.Spans.resize(aCount); break;
+        }
+    }
+    FOrder.resize(aCount);
+}
+
+void TDataStore::ShrinkToFit()
+{
+    for (TColumn &column : FColumns) {
+        column.Nulls.shrink_to_fit();
+        column.Int32s.shrink_to_fit();
+        column.Int64s.shrink_to_fit();
+        column.Bools.shrink_to_fit();
+        column.Doubles.shrink_to_fit();
+        column.Spans.shrink_to_fit();
+    }
+    FOrder.shrink_to_fit();
+    FPool.shrink_to_fit();
+}
+
+quint32 TDataStore::AddRecord()
+{
+    if (FRecordCount == std::numeric_limits<quint32>::max())
+        throw EDatabaseError(QStringLiteral("The data set cannot hold more records"));
+    const quint32 record = FRecordCount++;
+    for (TColumn &column : FColumns) {
+        if ((record & 63) == 0)
+            column.Nulls.push_back(0);
+        column.SetNull(record, true);
+        switch (column.Storage) {
+        case TStorage::Int32: column.Int32s.push_back(0); break;
+        case TStorage::Int64: column.Int64s.push_back(0); break;
+        case TStorage::Bool: column.Bools.push_back(0); break;
+        case TStorage::Double: column.Doubles.push_back(0); break;
+        case TStorage::Bytes: column.Spans.push_back(TSpan{0, 0}); break;
+        }
+    }
+    return record;
+}
+
+void TDataStore::InsertIntoOrder(std::size_t aPosition, quint32 aRecord, const TDataStoreObserver *aOrigin)
+{
+    FOrder.insert(aPosition, aRecord);
+    for (TDataStoreObserver *observer : FObservers)
+        if (observer != aOrigin)
+            observer->RecordInserted(aPosition);
+}
+
+void TDataStore::RemoveFromOrder(std::size_t aPosition, const TDataStoreObserver *aOrigin)
+{
+    FOrder.erase(aPosition);
+    for (TDataStoreObserver *observer : FObservers)
+        if (observer != aOrigin)
+            observer->RecordRemoved(aPosition);
+}
+
+void TDataStore::Attach(TDataStoreObserver *aObserver)
+{
+    FObservers.push_back(aObserver);
+}
+
+void TDataStore::Detach(TDataStoreObserver *aObserver)
+{
+    FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), aObserver), FObservers.end());
+}
+
+QByteArrayView TDataStore::Bytes(int aColumn, quint32 aRecord) const
+{
+    const TColumn &column = Column(aColumn);
+    if (column.Storage != TStorage::Bytes || column.IsNull(aRecord))
+        return {};
+    const TSpan span = column.Spans[aRecord];
+    return QByteArrayView(FPool.data() + span.Offset, span.Length);
+}
+
+QString TDataStore::String(int aColumn, quint32 aRecord) const
+{
+    const TColumn &column = Column(aColumn);
+    const QByteArrayView bytes = Bytes(aColumn, aRecord);
+    switch (column.Encoding) {
+    case TTextEncoding::Ansi: return DecodeCp1250(bytes.data(), bytes.size());
+    case TTextEncoding::Binary: return QString::fromLatin1(bytes);
+    case TTextEncoding::Utf16: {
+        QString text(bytes.size() / 2, Qt::Uninitialized);
+        if (!bytes.isEmpty())
+            std::memcpy(text.data(), bytes.data(), static_cast<std::size_t>(text.size()) * 2);
+        return text;
+    }
+    }
+    return QString();
+}
+
+Variant TDataStore::Value(int aColumn, quint32 aRecord) const
+{
+    const TColumn &column = Column(aColumn);
+    if (column.IsNull(aRecord))
+        return Variant::Null();
+    switch (column.Storage) {
+    case TStorage::Int32: return Variant(static_cast<int>(column.Int32s[aRecord]));
+    case TStorage::Int64:
+        if (column.Def.DataType() == TFieldType::ftLargeint)
+            return Variant(static_cast<qint64>(column.Int64s[aRecord]));
+        return Variant(Currency::FromRaw(column.Int64s[aRecord]));
+    case TStorage::Bool: return Variant(column.Bools[aRecord] != 0);
+    case TStorage::Double:
+        if (column.Def.DataType() == TFieldType::ftFloat)
+            return Variant(column.Doubles[aRecord]);
+        return Variant(TDateTime(column.Doubles[aRecord]));
+    case TStorage::Bytes: return Variant(String(aColumn, aRecord));
+    }
+    return Variant::Null();
+}
+
+Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
+{
+    if (aValue.IsEmptyOrNull())
+        return Variant::Null();
+    switch (aColumn.Def.DataType()) {
+    case TFieldType::ftInteger: return Variant(static_cast<int>(aValue.AsInteger()));
+    case TFieldType::ftLargeint: return Variant(aValue.AsInt64());
+    case TFieldType::ftBoolean: return Variant(aValue.AsBoolean());
+    case TFieldType::ftFloat: return Variant(aValue.AsDouble());
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: return Variant(aValue.AsCurrency());
+    case TFieldType::ftDate: return Variant(TDateTime(aValue.AsDateTime().DatePart()));
+    case TFieldType::ftTime: return Variant(TDateTime(aValue.AsDateTime().TimePart()));
+    case TFieldType::ftDateTime: return Variant(aValue.AsDateTime());
+    case TFieldType::ftBlob: {
+        const QString text = aValue.AsString();
+        // A blob keeps bytes; a text that is not one byte per character would be cut silently.
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF)
+                throw EConvertError(QStringLiteral("A binary field holds bytes, not text"));
+        return Variant(text);
+    }
+    default: return Variant(aValue.AsString());
+    }
+}
+
+void TDataStore::SetValue(int aColumn, quint32 aRecord, const Variant &aValue)
+{
+    TColumn &column = Column(aColumn);
+    if (aValue.IsEmptyOrNull()) {
+        column.SetNull(aRecord, true);
+        return;
+    }
+    switch (column.Storage) {
+    case TStorage::Int32: column.Int32s[aRecord] = aValue.AsInteger(); break;
+    case TStorage::Int64:
+        column.Int64s[aRecord] = column.Def.DataType() == TFieldType::ftLargeint ? aValue.AsInt64() : aValue.AsCurrency().Raw();
+        break;
+    case TStorage::Bool: column.Bools[aRecord] = aValue.AsBoolean() ? 1 : 0; break;
+    case TStorage::Double:
+        column.Doubles[aRecord] = column.Def.DataType() == TFieldType::ftFloat ? aValue.AsDouble() : aValue.AsDateTime().Value();
+        break;
+    case TStorage::Bytes: SetString(column, aRecord, aValue.AsString()); break;
+    }
+    column.SetNull(aRecord, false);
+}
+
+void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aText)
+{
+    QByteArray bytes;
+    switch (aColumn.Encoding) {
+    case TTextEncoding::Binary: bytes = aText.toLatin1(); break;
+    case TTextEncoding::Ansi:
+        if (EncodeCp1250(aText, bytes))
+            break;
+        PromoteToUtf16(aColumn);
+        [[fallthrough]];
+    case TTextEncoding::Utf16:
+        bytes = QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
+        break;
+    }
+    aColumn.Spans[aRecord] = AppendToPool(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void TDataStore::PromoteToUtf16(TColumn &aColumn)
+{
+    for (quint32 record = 0; record < FRecordCount; ++record) {
+        if (aColumn.IsNull(record))
+            continue;
+        const TSpan span = aColumn.Spans[record];
+        const QString text = DecodeCp1250(FPool.data() + span.Offset, span.Length);
+        aColumn.Spans[record] = AppendToPool(reinterpret_cast<const char *>(text.utf16()), std::size_t(text.size()) * 2);
+    }
+    aColumn.Encoding = TTextEncoding::Utf16;
+}
+
+TSpan TDataStore::AppendToPool(const char *aBytes, std::size_t aLength)
+{
+    if (aLength > std::numeric_limits<quint32>::max() - FPool.size())
+        throw EDatabaseError(QStringLiteral("The data set's text and binary cells exceed 4 GB"));
+    const TSpan span{static_cast<quint32>(FPool.size()), static_cast<quint32>(aLength)};
+    FPool.append(aBytes, aLength);
+    return span;
+}

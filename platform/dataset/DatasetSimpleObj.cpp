@@ -1,0 +1,54 @@
+#include "platform/dataset/DatasetSimpleObj.h"
+
+#include "platform/dataset/Base64.h"
+#include "platform/dataset/DataSet.h"
+
+#include <QJsonArray>
+
+void TDatasetSimpleObj::FromDataSet(TClientDataSet &aDataSet, bool aLineBreaks)
+{
+    FData = QString::fromLatin1(EncodePacketBase64(aDataSet.SaveToBytes(), aLineBreaks));
+}
+
+void TDatasetSimpleObj::ToClientDataSet(TClientDataSet &aDataSet) const
+{
+    aDataSet.Close();
+    aDataSet.LoadFromBytes(DecodePacketBase64(FData));
+}
+
+void TDatasetSimpleObj::Clear()
+{
+    FCols.clear();
+    FRows.clear();
+}
+
+QJsonObject TDatasetSimpleObj::ToJson() const
+{
+    QJsonArray cols;
+    for (const TDataSetHeader &col : FCols)
+        cols.append(QJsonObject{{QStringLiteral("Name"), col.Name},
+                                {QStringLiteral("Required"), col.Required},
+                                {QStringLiteral("DataType"), col.DataType},
+                                {QStringLiteral("Size"), col.Size}});
+    QJsonArray rows;
+    for (const auto &row : FRows) {
+        QJsonArray cells;
+        for (const TDataSetData &cell : row)
+            cells.append(QJsonObject{{QStringLiteral("IsNull"), cell.IsNull},
+                                     {QStringLiteral("Int"), cell.Int},
+                                     {QStringLiteral("Str"), cell.Str},
+                                     {QStringLiteral("Curr"), cell.Curr.ToDouble()},
+                                     {QStringLiteral("Bool"), cell.Bool},
+                                     {QStringLiteral("DateTime"), cell.DateTime.ToUnixMSec()},
+                                     {QStringLiteral("Ext"), cell.Ext}});
+        rows.append(cells);
+    }
+    return QJsonObject{{QStringLiteral("FCols"), cols}, {QStringLiteral("FRows"), rows}, {QStringLiteral("FData"), FData}};
+}
+
+std::unique_ptr<TDatasetSimpleObj> TDatasetSimpleObj::FromJson(const QJsonObject &aObject)
+{
+    auto result = std::make_unique<TDatasetSimpleObj>();
+    result->FData = aObject.value(QStringLiteral("FData")).toString();
+    return result;
+}

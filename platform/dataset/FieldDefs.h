@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/dataset/FieldTypes.h"
+
+#include <QString>
+
+#include <vector>
+
+// One column's definition: name, kind, size (characters of a string; 0 for fixed kinds) and the
+// packet's attributes (hidden, read-only, required, link).
+class TFieldDef
+{
+public:
+    TFieldDef(const QString &aName, TFieldType aDataType, int aSize = 0, bool aRequired = false);
+
+    const QString &Name() const { return FName; }
+    TFieldType DataType() const { return FDataType; }
+    int Size() const { return FSize; }
+    bool Required() const { return FAttributes.Contains(TFieldAttribute::faRequired); }
+    TFieldAttributes Attributes() const { return FAttributes; }
+
+    void SetName(const QString &aName) { FName = aName; }
+    void SetDataType(TFieldType aDataType) { FDataType = aDataType; }
+    void SetSize(int aSize) { FSize = aSize; }
+    void SetRequired(bool aRequired);
+    void SetAttributes(TFieldAttributes aAttributes) { FAttributes = aAttributes; }
+
+private:
+    QString FName;
+    TFieldType FDataType;
+    int FSize;
+    TFieldAttributes FAttributes;
+};
+
+// The field definitions of a data set, in column order. Names compare without case.
+class TFieldDefs
+{
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError for an index outside the list.
+    const TFieldDef &Items(int aIndex) const;
+    TFieldDef &Items(int aIndex);
+
+    // Raises EDatabaseError "Duplicate field name 'X'" when the name is taken.
+    TFieldDef &Add(const QString &aName, TFieldType aDataType, int aSize = 0, bool aRequired = false);
+    void Clear() { FItems.clear(); }
+    int IndexOf(const QString &aName) const;  // -1 when absent
+    // Raises EDatabaseError "Field 'X' not found" when absent.
+    const TFieldDef &Find(const QString &aName) const;
+
+private:
+    std::vector<TFieldDef> FItems;
+};
