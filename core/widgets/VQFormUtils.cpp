@@ -1,0 +1,74 @@
+#include "core/widgets/VQFormUtils.h"
+
+#include "core/VQUtils.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+QScreen *ScreenOf(const QWidget *AForm)
+{
+    QScreen *screen = AForm->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void PositionForm(QWidget *AForm, int ATop, int ALeft)
+{
+    if (ATop < 0 && ALeft < 0)
+        return;
+    const QScreen *screen = ScreenOf(AForm);
+    const QSize desktop = screen ? screen->virtualSize() : QSize();
+    const QSize form = AForm->frameGeometry().size();
+    int top = AForm->y();
+    int left = AForm->x();
+    if (ATop >= 0) {
+        if (ATop + form.height() > desktop.height())
+            ATop = desktop.height() - form.height();
+        top = qMax(ATop, 0);
+    }
+    if (ALeft >= 0) {
+        if (ALeft + form.width() > desktop.width())
+            ALeft = desktop.width() - form.width();
+        left = ALeft;
+    }
+    // move() also marks the position as chosen, so the window system does not place the form.
+    AForm->move(left, top);
+}
+
+void PositionFormFromParams(QWidget *AForm, const TVariantArray &AParams)
+{
+    int top = -1;
+    int left = -1;
+    ParamAsInteger(QStringLiteral("top"), AParams, top);
+    ParamAsInteger(QStringLiteral("left"), AParams, left);
+    if (top != -1 && left != -1) {
+        PositionForm(AForm, top, left);
+        return;
+    }
+    const QScreen *screen = ScreenOf(AForm);
+    if (!screen)
+        return;
+    QRect frame = AForm->frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    AForm->move(frame.topLeft());
+}
+
+void SetRoundRegion(QWidget *AControl, int ARadius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(AControl->rect()), ARadius, ARadius);
+    AControl->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    // The text must keep clear of the rounded corners.
+    if (auto *edit = qobject_cast<QLineEdit *>(AControl))
+        edit->setTextMargins(4, 4, 4, 4);
+    else
+        AControl->setContentsMargins(4, 4, 4, 4);
+    AControl->update();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/variant/Variant.h"
+
+class QWidget;
+
+// Places a form on the desktop. A coordinate of 0 or more is applied (kept inside the virtual
+// desktop: Top never above its edge, Left may go negative for a form wider than the desktop); a
+// negative one leaves that side alone. Once either side is placed the form keeps its position.
+void PositionForm(QWidget *AForm, int ATop, int ALeft);
+
+// PositionForm with the options "top" and "left"; the form is centred on the screen unless both
+// are present as numbers.
+void PositionFormFromParams(QWidget *AForm, const TVariantArray &AParams);
+
+// Rounded corners of radius ARadius over the control's rectangle, and a margin of 4 pixels between
+// its border and its text.
+void SetRoundRegion(QWidget *AControl, int ARadius);
