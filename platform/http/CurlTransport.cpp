@@ -1,0 +1,355 @@
+#include "platform/http/CurlTransport.h"
+
+#include "platform/http/HttpExceptions.h"
+#include "platform/http/HttpSession.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+using Clock = std::chrono::steady_clock;
+
+QByteArray THttpResponse::Header(QByteArrayView aName) const
+{
+    for (const THttpHeader &header : Headers) {
+        if (header.Name.compare(aName, Qt::CaseInsensitive) == 0)
+            return header.Value;
+    }
+    return {};
+}
+
+bool THttpResponse::HasHeader(QByteArrayView aName) const
+{
+    return std::any_of(Headers.begin(), Headers.end(), [aName](const THttpHeader &aHeader) {
+        return aHeader.Name.compare(aName, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QList<QByteArray> THttpResponse::HeaderValues(QByteArrayView aName) const
+{
+    QList<QByteArray> values;
+    for (const THttpHeader &header : Headers) {
+        if (header.Name.compare(aName, Qt::CaseInsensitive) == 0)
+            values.append(header.Value);
+    }
+    return values;
+}
+
+struct TCurlTransport::TContext
+{
+    THttpResponse *Response = nullptr;
+    bool Connected = false;
+    Clock::time_point LastActivity;
+    curl_off_t UploadedSoFar = 0;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+void EnsureGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t WriteBody(char *aData, size_t aSize, size_t aCount, void *aUser)
+{
+    auto *context = static_cast<TCurlTransport::TContext *>(aUser);
+    context->Response->Body.append(aData, static_cast<qsizetype>(aSize * aCount));
+    context->LastActivity = Clock::now();
+    return aSize * aCount;
+}
+
+size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
+{
+    auto *context = static_cast<TCurlTransport::TContext *>(aUser);
+    const size_t length = aSize * aCount;
+    context->LastActivity = Clock::now();
+    QByteArray line(aData, static_cast<qsizetype>(length));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    THttpResponse &response = *context->Response;
+    if (line.startsWith("HTTP/")) {
+        // Every status line starts a new reply (an interim 100 or a reply after a re-sent request).
+        response.Headers.clear();
+        response.StatusLine = line;
+        const QList<QByteArray> parts = line.split(' ');
+        response.Status = parts.size() > 1 ? parts[1].toInt() : 0;
+        return length;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0)
+        response.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return length;
+}
+
+int Progress(void *aUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t aUploadNow)
+{
+    auto *context = static_cast<TCurlTransport::TContext *>(aUser);
+    if (aUploadNow != context->UploadedSoFar) {
+        context->UploadedSoFar = aUploadNow;
+        context->LastActivity = Clock::now();
+    }
+    return 0;
+}
+
+// Called once the connection (TLS included) is up or reused: from here on the read time-out
+// counts, before it the connect time-out does.
+int ConnectionReady(void *aUser, char *, char *, int, int)
+{
+    auto *context = static_cast<TCurlTransport::TContext *>(aUser);
+    context->Connected = true;
+    context->LastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+QByteArray SystemCaBundle()
+{
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    QFile file(QString::fromLocal8Bit(info && info->cainfo ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString SocketText(int aCode, const char *aText)
+{
+    return QStringLiteral("Socket Error # %1\r\n%2").arg(aCode).arg(QLatin1String(aText));
+}
+
+[[noreturn]] void RaiseSocketErrorFromErrno(long aErrno, const QString &aFallback)
+{
+    switch (aErrno) {
+    case ECONNREFUSED:
+        throw EIdSocketError(SocketText(WSAECONNREFUSED, "Connection refused."), WSAECONNREFUSED);
+    case ECONNRESET:
+    case EPIPE:
+        throw EIdSocketError(SocketText(WSAECONNRESET, "Connection reset by peer."), WSAECONNRESET);
+    case ETIMEDOUT:
+        throw EIdSocketError(SocketText(WSAETIMEDOUT, "Connection timed out."), WSAETIMEDOUT);
+    case ENETUNREACH:
+        throw EIdSocketError(SocketText(10051, "Network is unreachable."), 10051);
+    case EHOSTUNREACH:
+        throw EIdSocketError(SocketText(10065, "No route to host."), 10065);
+    default:
+        throw EIdSocketError(aFallback, static_cast<int>(aErrno));
+    }
+}
+
+[[noreturn]] void RaiseFor(CURLcode aCode, long aErrno, const QString &aDetail)
+{
+    switch (aCode) {
+    case CURLE_COULDNT_CONNECT:
+        RaiseSocketErrorFromErrno(aErrno ? aErrno : ECONNREFUSED, aDetail);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        throw EIdSocketError(SocketText(11001, "Host not found."), 11001);
+    case CURLE_OPERATION_TIMEDOUT:
+        throw EIdSocketError(SocketText(WSAETIMEDOUT, "Connection timed out."), WSAETIMEDOUT);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        if (aErrno == 0)
+            throw EIdConnClosedGracefully();
+        RaiseSocketErrorFromErrno(aErrno, aDetail);
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        throw EIdConnClosedGracefully();
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        throw EIdTlsError(aDetail);
+    default:
+        throw EIdException(aDetail);
+    }
+}
+
+}  // namespace
+
+TCurlTransport::TCurlTransport()
+{
+    EnsureGlobalInit();
+    Create();
+}
+
+TCurlTransport::~TCurlTransport()
+{
+    Destroy();
+}
+
+void TCurlTransport::Create()
+{
+    FEasy = curl_easy_init();
+    FMulti = curl_multi_init();
+    if (!FEasy || !FMulti)
+        throw EIdException(QStringLiteral("Could not create the HTTP transport"));
+}
+
+void TCurlTransport::Destroy()
+{
+    if (FMulti)
+        curl_multi_cleanup(FMulti);
+    if (FEasy)
+        curl_easy_cleanup(FEasy);
+    FMulti = nullptr;
+    FEasy = nullptr;
+}
+
+void TCurlTransport::Recreate()
+{
+    Destroy();
+    Create();
+}
+
+void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList)
+{
+    CURL *easy = FEasy;
+    curl_easy_reset(easy);
+    const QByteArray url = aRequest.Url.toUtf8();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    // Only the two web schemes: a URL from a settings file must not reach local files.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, aContext.ErrorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &aContext);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &aContext);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &aContext);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, ConnectionReady);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &aContext);
+    if (aRequest.ConnectTimeout > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
+    if (aRequest.AcceptCompressed)
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    const QString extraCa = ExtraCAFile();
+    if (!extraCa.isEmpty()) {
+        QFile file(extraCa);
+        QByteArray bundle = SystemCaBundle();
+        if (file.open(QIODevice::ReadOnly))
+            bundle += '\n' + file.readAll();
+        curl_blob blob{bundle.data(), static_cast<size_t>(bundle.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    if (FProxy.ProxyServer.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    } else {
+        const QByteArray proxy = QStringLiteral("http://%1:%2").arg(FProxy.ProxyServer).arg(FProxy.ProxyPort).toUtf8();
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        if (FProxy.BasicAuthentication && !FProxy.ProxyUsername.isEmpty()) {
+            const QByteArray user = FProxy.ProxyUsername.toUtf8();
+            const QByteArray password = FProxy.ProxyPassword.toUtf8();
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+        }
+    }
+
+    if (aRequest.Method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, aRequest.Body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
+        if (aRequest.Method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, aRequest.Method.constData());
+    }
+
+    bool hasAccept = false;
+    bool hasContentType = false;
+    for (const THttpHeader &header : aRequest.Headers) {
+        hasAccept = hasAccept || header.Name.compare("Accept", Qt::CaseInsensitive) == 0;
+        hasContentType = hasContentType || header.Name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        const QByteArray line = header.Name + ": " + header.Value;
+        aHeaderList = curl_slist_append(aHeaderList, line.constData());
+    }
+    // The library's own defaults would change what the server sees: no "Expect: 100-continue"
+    // pause, no "Accept: */*", no form content type.
+    aHeaderList = curl_slist_append(aHeaderList, "Expect:");
+    if (!hasAccept)
+        aHeaderList = curl_slist_append(aHeaderList, "Accept:");
+    if (!hasContentType)
+        aHeaderList = curl_slist_append(aHeaderList, "Content-Type:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, aHeaderList);
+}
+
+THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
+{
+    THttpResponse response;
+    TContext context;
+    context.Response = &response;
+    context.LastActivity = Clock::now();
+    curl_slist *headerList = nullptr;
+    Configure(aRequest, context, headerList);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
+
+    CURL *easy = FEasy;
+    curl_multi_add_handle(FMulti, easy);
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    bool timedOut = false;
+    while (!done) {
+        int running = 0;
+        curl_multi_perform(FMulti, &running);
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(FMulti, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        const Clock::time_point now = Clock::now();
+        long waitMs = 1000;
+        if (context.Connected && aRequest.ReadTimeout > 0) {
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - context.LastActivity);
+            if (idle.count() >= aRequest.ReadTimeout) {
+                timedOut = true;
+                break;
+            }
+            waitMs = std::min<long>(waitMs, aRequest.ReadTimeout - static_cast<long>(idle.count()));
+        }
+        if (aRequest.Deadline) {
+            if (now >= *aRequest.Deadline) {
+                timedOut = true;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*aRequest.Deadline - now);
+            waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
+        }
+        curl_multi_poll(FMulti, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
+    }
+    long osErrno = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    // Removing an unfinished transfer closes its connection, so a late reply cannot be mistaken
+    // for the answer to the next request.
+    curl_multi_remove_handle(FMulti, easy);
+
+    if (timedOut)
+        throw EIdReadTimeout();
+    if (result != CURLE_OK) {
+        const QString detail = context.ErrorBuffer[0] ? QString::fromLocal8Bit(context.ErrorBuffer)
+                                                      : QString::fromLatin1(curl_easy_strerror(result));
+        RaiseFor(result, osErrno, detail);
+    }
+    return response;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+struct curl_slist;
+
+struct THttpHeader
+{
+    QByteArray Name;
+    QByteArray Value;
+};
+using THttpHeaders = QList<THttpHeader>;
+
+// The proxy parameters of a client; an empty server means a direct connection (the
+// environment's proxy variables are ignored, as the platform ignores them).
+struct TProxyParams
+{
+    QString ProxyServer;
+    int ProxyPort = 0;
+    QString ProxyUsername;
+    QString ProxyPassword;
+    bool BasicAuthentication = false;
+};
+
+struct THttpRequest
+{
+    QByteArray Method = "GET";  // GET, POST or PUT
+    QString Url;
+    // Sent exactly as given, in this order; nothing else is added but Host, Content-Length and
+    // the connection's own headers.
+    THttpHeaders Headers;
+    QByteArray Body;
+    int ConnectTimeout = 60000;  // ms; <= 0: no limit of ours
+    int ReadTimeout = 60000;     // ms without a byte from the server; <= 0: no limit
+    std::optional<std::chrono::steady_clock::time_point> Deadline;
+    // Asks for and decodes gzip/deflate replies.
+    bool AcceptCompressed = false;
+};
+
+struct THttpResponse
+{
+    int Status = 0;
+    QByteArray StatusLine;  // "HTTP/1.1 403 Session has expired", without the line end
+    THttpHeaders Headers;
+    QByteArray Body;
+
+    // The first header of that name (case ignored); empty when absent.
+    QByteArray Header(QByteArrayView aName) const;
+    bool HasHeader(QByteArrayView aName) const;
+    QList<QByteArray> HeaderValues(QByteArrayView aName) const;
+};
+
+// One HTTP/1.1 exchange at a time on libcurl, keeping the connection for the next one. Raises
+// EIdSocketError, EIdReadTimeout, EIdConnClosedGracefully, EIdTlsError or EIdException; an
+// HTTP status of any kind is a response, not an error. Redirects are not followed here.
+class TCurlTransport
+{
+public:
+    TCurlTransport();
+    ~TCurlTransport();
+    TCurlTransport(const TCurlTransport &) = delete;
+    TCurlTransport &operator=(const TCurlTransport &) = delete;
+
+    void SetProxy(const TProxyParams &aProxy) { FProxy = aProxy; }
+    THttpResponse Perform(const THttpRequest &aRequest);
+    // Drops the connection and starts afresh (after a socket error).
+    void Recreate();
+
+    struct TContext;  // what the library's callbacks fill in during one exchange
+
+private:
+    void Create();
+    void Destroy();
+    void Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList);
+
+    void *FEasy = nullptr;  // CURL
+    void *FMulti = nullptr;  // CURLM
+    TProxyParams FProxy;
+};

@@ -1,0 +1,518 @@
+#include "platform/http/MyIdHTTP.h"
+
+#include "platform/http/HttpExceptions.h"
+#include "platform/http/HttpSession.h"
+#include "platform/http/Iso8859_2.h"
+#include "platform/strings/StrUtils.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <zlib.h>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int DefaultReadTimeout = 60000;
+constexpr int MaxRedirects = 15;
+
+const char *const NoPermissionReply = "Brak uprawnień do wykonania tego polecenia.";
+const char *const NotAcceptableReply = "Zażądany zasób nie jest w stanie zwrócić odpowiedzi.";
+const char *const UpgradeRequiredText = "Jest już nowsza wersja programu. Zaktualizuj program.";
+
+// The one place that reads an error status: everything the verbs do differently starts here.
+enum class TFailure
+{
+    SessionExpired,
+    Forbidden,
+    NotFound,
+    NotAllowed,
+    NotAcceptable,
+    UpgradeRequired,
+    Other,
+};
+
+TFailure ClassifyFailure(int aStatus, const QString &aMessage)
+{
+    const QString lower = aMessage.toLower();
+    switch (aStatus) {
+    case 403:
+        if (lower.contains(QLatin1String("session")) && lower.contains(QLatin1String("expired")))
+            return TFailure::SessionExpired;
+        return lower.contains(QLatin1String("forbidden")) ? TFailure::Forbidden : TFailure::Other;
+    case 404:
+        return TFailure::NotFound;
+    case 405:
+        return TFailure::NotAllowed;
+    case 406:
+        return TFailure::NotAcceptable;
+    case 409:
+        return TFailure::UpgradeRequired;
+    default:
+        return TFailure::Other;
+    }
+}
+
+bool IsSuccess(int aStatus)
+{
+    return aStatus >= 200 && aStatus < 300;
+}
+
+bool IsRedirect(int aStatus)
+{
+    return aStatus == 301 || aStatus == 302 || aStatus == 303 || aStatus == 307 || aStatus == 308;
+}
+
+QString StatusMessage(const THttpResponse &aResponse)
+{
+    return QString::fromLatin1(aResponse.StatusLine);
+}
+
+bool SameServer(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
+QByteArray ErrorReply(const QString &aMessage)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("error"), aMessage}}).toJson(QJsonDocument::Compact);
+}
+
+// gzip wrapper (window bits 31), level 9, memory level 9; empty on failure.
+QByteArray GzipCompress(const QByteArray &aData)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(aData.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(aData.constData()));
+    stream.avail_in = static_cast<uInt>(aData.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return {};
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    return out;
+}
+
+QJsonValue ResultElement(const QByteArray &aReply)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(aReply);
+    if (!document.isObject())
+        return {};
+    const QJsonObject object = document.object();
+    const QJsonValue result = object.value(QLatin1String("result"));
+    if (result.isArray() && !result.toArray().isEmpty())
+        return result.toArray().at(0);
+    return object;
+}
+
+}  // namespace
+
+TMyIdHTTP::TMyIdHTTP() : FTransport(std::make_unique<TCurlTransport>())
+{
+    SetUseSession(true);
+    const QString session = SessionPragma();
+    if (!session.isEmpty())
+        SetPragma(session);
+}
+
+TMyIdHTTP::~TMyIdHTTP()
+{
+    if (fBaseUrl.isEmpty() || !fUseSession || !CloseSessionOnFree() || SessionPragma().isEmpty())
+        return;
+    try {
+        Get(fBaseUrl + QStringLiteral("CloseSession/"));
+    } catch (const std::exception &) {
+        // The session is forgotten below whatever the server answered: a client that failed to
+        // say goodbye must not keep sending a session the user has ended.
+    }
+    SetSessionPragma(QString());
+    SetCloseSessionOnFree(false);
+}
+
+void TMyIdHTTP::SetUseSession(bool aValue)
+{
+    fUseSession = aValue;
+    if (aValue) {
+        const QString session = SessionPragma();
+        if (!session.isEmpty())
+            SetPragma(session);
+    } else {
+        FPragma.clear();
+    }
+}
+
+void TMyIdHTTP::SetProxyParams(const TProxyParams &aValue)
+{
+    FProxyParams = aValue;
+    FTransport->SetProxy(aValue);
+}
+
+void TMyIdHTTP::SetPragma(const QString &aPragma)
+{
+    FPragma = aPragma;
+    if (!aPragma.isEmpty()) {
+        FAuthorization.clear();
+        return;
+    }
+    const QByteArray credentials = EncodeIso8859_2(fUserName + QLatin1Char(':') + fUserPassword);
+    FAuthorization = "Basic " + credentials.toBase64();
+}
+
+void TMyIdHTTP::ClearPragma()
+{
+    SetSessionPragma(QString());
+    SetPragma(QString());
+}
+
+void TMyIdHTTP::LoginInfo(const QString &aUserName, const QString &aPassword, bool afBasicAuth)
+{
+    fUserName = aUserName;
+    fUserPassword = aPassword;
+    fBasicAuth = afBasicAuth;
+    SetPragma(QString());
+}
+
+void TMyIdHTTP::Prepare()
+{
+    // The session is read once here, so one request never mixes two sessions.
+    SetPragma(SessionPragma());
+    if (FReadTimeout == -1)
+        FReadTimeout = DefaultReadTimeout;
+}
+
+void TMyIdHTTP::RecreateTransport()
+{
+    FTransport = std::make_unique<TCurlTransport>();
+    FTransport->SetProxy(FProxyParams);
+}
+
+void TMyIdHTTP::Adopt(const THttpResponse &aResponse)
+{
+    if (!fUseSession)
+        return;
+    for (const QByteArray &value : aResponse.HeaderValues("Pragma")) {
+        // Only the server's session item counts; a proxy's "no-cache" must not end the session.
+        if (!value.startsWith("dssession="))
+            continue;
+        const qsizetype comma = value.indexOf(',');
+        const QString session = comma < 0 ? QString() : QString::fromLatin1(value.left(comma));
+        SetSessionPragma(session);
+        SetPragma(session);
+        return;
+    }
+}
+
+THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
+{
+    THttpRequest request;
+    request.Method = aArgs.Kind == TSendKind::Get ? QByteArray("GET")
+                   : aArgs.Kind == TSendKind::Put ? QByteArray("PUT")
+                                                  : QByteArray("POST");
+    request.Body = aArgs.Body;
+    request.ConnectTimeout = FConnectTimeout;
+    request.ReadTimeout = FReadTimeout;
+    request.Deadline = aArgs.Deadline;
+    request.AcceptCompressed = fUseGZip && aArgs.Kind != TSendKind::PostMultipart;
+
+    const QByteArray contentType = aArgs.ContentType.isEmpty() ? FContentType.toUtf8() : aArgs.ContentType;
+    if (!contentType.isEmpty())
+        request.Headers.append(THttpHeader{"Content-Type", contentType});
+    if (!FAccept.isEmpty())
+        request.Headers.append(THttpHeader{"Accept", FAccept.toUtf8()});
+    if (aArgs.Kind != TSendKind::PostMultipart)
+        request.Headers.append(THttpHeader{"Accept-Charset", "utf-8"});
+    if (aArgs.Compressed)
+        request.Headers.append(THttpHeader{"Content-Encoding", "gzip"});
+    if (!FPragma.isEmpty())
+        request.Headers.append(THttpHeader{"Pragma", FPragma.toUtf8()});
+    if (!FAuthorization.isEmpty())
+        request.Headers.append(THttpHeader{"Authorization", FAuthorization});
+
+    QString url = aArgs.Url;
+    for (int hop = 0;; ++hop) {
+        request.Url = url;
+        THttpResponse response = FTransport->Perform(request);
+        FLastStatus = response.Status;
+        if (!IsRedirect(response.Status) || !response.HasHeader("Location"))
+            return response;
+        const QUrl from(url);
+        const QUrl target = from.resolved(QUrl(QString::fromUtf8(response.Header("Location"))));
+        // Credentials and the session go to the server they were meant for and nowhere else.
+        if (hop >= MaxRedirects || !target.isValid() || !SameServer(from, target))
+            throw EIdRedirectRefused(QStringLiteral("Redirect refused: %1").arg(target.toString()));
+        url = target.toString(QUrl::FullyEncoded);
+        HttpLog(QStringLiteral("REDIRECT: ") + url);
+        const bool keepsMethod = response.Status == 307 || response.Status == 308;
+        if (!keepsMethod && request.Method != "GET") {
+            request.Method = "GET";
+            request.Body.clear();
+        }
+    }
+}
+
+THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
+{
+    FLastStatus = 0;
+    FLastSocketError = 0;
+    try {
+        THttpResponse response = Send(aArgs);
+        FLastOutcome = IsSuccess(response.Status) ? THttpOutcome::Ok : THttpOutcome::HttpError;
+        return response;
+    } catch (const EIdSocketError &e) {
+        FLastSocketError = e.LastError();
+        FLastOutcome = e.LastError() == WSAECONNREFUSED ? THttpOutcome::ConnectionRefused : THttpOutcome::SocketError;
+        throw;
+    } catch (const EIdReadTimeout &) {
+        FLastSocketError = WSAETIMEDOUT;
+        FLastOutcome = THttpOutcome::ReadTimeout;
+        throw;
+    } catch (const EIdTlsError &) {
+        FLastOutcome = THttpOutcome::TlsFailure;
+        throw;
+    } catch (const EIdRedirectRefused &) {
+        FLastOutcome = THttpOutcome::RedirectRefused;
+        throw;
+    } catch (const EIdConnClosedGracefully &) {
+        FLastOutcome = THttpOutcome::SocketError;
+        throw;
+    }
+}
+
+QString TMyIdHTTP::Get(const QString &AURL)
+{
+    Prepare();
+    THttpResponse response;
+    const QString prefix = QStringLiteral("GET [") + AURL + QStringLiteral("]: ");
+    try {
+        response = SendRecorded(TSendArgs(TSendKind::Get, AURL));
+    } catch (const EIdSocketError &e) {
+        HttpLog(prefix + e.Message());
+        if (e.Message().contains(QLatin1String("Connection refused")))
+            return QStringLiteral("-1");
+        RecreateTransport();
+        return {};
+    } catch (const EIdReadTimeout &e) {
+        HttpLog(prefix + e.Message());
+        return {};
+    } catch (const EIdTlsError &e) {
+        HttpLog(prefix + e.Message());
+        return {};
+    } catch (const EIdRedirectRefused &e) {
+        HttpLog(prefix + e.Message());
+        return {};
+    } catch (const EIdException &e) {
+        HttpLog(prefix + e.Message());
+        throw EIdException(prefix + e.Message());
+    }
+    if (IsSuccess(response.Status)) {
+        Adopt(response);
+        return QString::fromUtf8(response.Body);
+    }
+
+    const QString message = StatusMessage(response);
+    HttpLog(prefix + message);
+    switch (ClassifyFailure(response.Status, message)) {
+    case TFailure::SessionExpired:
+        SetSessionPragma(QString());
+        return RetryGet(AURL, true);
+    case TFailure::Forbidden:
+        Adopt(response);
+        return QStringLiteral("-2");
+    case TFailure::NotAllowed:
+        Adopt(response);
+        return QStringLiteral("-3");
+    case TFailure::NotAcceptable:
+        if (FLogOutEvent) {
+            bool retry = false;
+            FLogOutEvent(this, retry);
+            return retry ? RetryGet(AURL, false) : QStringLiteral("-4");
+        }
+        Adopt(response);
+        return QStringLiteral("-4");
+    case TFailure::NotFound:
+        Adopt(response);
+        return QStringLiteral("-5");
+    case TFailure::UpgradeRequired:
+        NotifyUpgradeRequired(QString::fromUtf8(UpgradeRequiredText));
+        return {};
+    case TFailure::Other:
+        break;
+    }
+    throw EIdHTTPProtocolException(prefix + message, response.Status, response.Body);
+}
+
+QString TMyIdHTTP::RetryGet(const QString &AURL, bool aWithSession)
+{
+    // One more attempt on the calling thread, bounded by the read time-out as a whole.
+    TSendArgs args(TSendKind::Get, AURL);
+    if (FReadTimeout > 0)
+        args.Deadline = SteadyClock::now() + std::chrono::milliseconds(FReadTimeout);
+    try {
+        if (aWithSession)
+            SetPragma(SessionPragma());
+        const THttpResponse response = SendRecorded(args);
+        if (!IsSuccess(response.Status))
+            return {};
+        if (aWithSession)
+            Adopt(response);
+        return QString::fromUtf8(response.Body);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TMyIdHTTP::RetryWrite(TSendArgs aArgs, QByteArray &AResponseContent)
+{
+    if (FReadTimeout > 0)
+        aArgs.Deadline = SteadyClock::now() + std::chrono::milliseconds(FReadTimeout);
+    try {
+        SetPragma(SessionPragma());
+        const THttpResponse response = SendRecorded(aArgs);
+        if (!IsSuccess(response.Status))
+            throw EIdHTTPProtocolException(StatusMessage(response), response.Status, response.Body);
+        Adopt(response);
+        AResponseContent = response.Body;
+    } catch (const Exception &e) {
+        AResponseContent = ErrorReply(e.Message());
+    }
+}
+
+void TMyIdHTTP::Post(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent)
+{
+    HttpLog(QStringLiteral("TMyIdHTTP.Post=") + AURL);
+    Prepare();
+    TSendArgs args(TSendKind::PostStream, AURL, ASource);
+    if (fUseGZip && fGzipThreshold > 0 && ASource.size() > fGzipThreshold) {
+        const QByteArray compressed = GzipCompress(ASource);
+        if (!compressed.isEmpty()) {
+            args.Body = compressed;
+            args.Compressed = true;
+        }
+    }
+    WriteWithFailureMap(std::move(args), ASource, AResponseContent);
+}
+
+void TMyIdHTTP::PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
+                              QByteArray &AResponseContent)
+{
+    HttpLog(QStringLiteral("TMyIdHTTP.Post=") + AURL);
+    Prepare();
+    TSendArgs args(TSendKind::PostMultipart, AURL, ASource, AContentType);
+    WriteWithFailureMap(std::move(args), ASource, AResponseContent);
+}
+
+void TMyIdHTTP::Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent)
+{
+    Prepare();
+    WriteWithFailureMap(TSendArgs(TSendKind::Put, AURL, ASource), ASource, AResponseContent);
+}
+
+void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, QByteArray &AResponseContent)
+{
+    AResponseContent.clear();
+    const TSendKind kind = aArgs.Kind;
+    const QString &url = aArgs.Url;
+    const QString putPrefix = QStringLiteral("PUT [") + url + QStringLiteral("]: ");
+    const QString multipartPrefix = QStringLiteral("POST [") + url + QStringLiteral("]: ");
+    THttpResponse response;
+    try {
+        response = SendRecorded(aArgs);
+    } catch (const EIdSocketError &e) {
+        if (kind == TSendKind::PostMultipart)
+            throw EIdSocketError(multipartPrefix + e.Message(), e.LastError());
+        RecreateTransport();
+        if (kind == TSendKind::Put)
+            throw EIdSocketError(putPrefix + e.Message(), e.LastError());
+        HttpLog(QStringLiteral("MyIdHTTP.Post.EIdSocketError(%1)%2").arg(url, e.Message()));
+        if (e.LastError() != WSAECONNRESET)
+            throw;
+        // The server may drop a connection it had kept for a session that ended meanwhile.
+        SetSessionPragma(QString());
+        aArgs.Body = ASource;
+        aArgs.Compressed = false;
+        RetryWrite(std::move(aArgs), AResponseContent);
+        return;
+    } catch (const EIdReadTimeout &e) {
+        if (kind == TSendKind::PostMultipart)
+            throw EIdReadTimeout(multipartPrefix + e.Message());
+        HttpLog(kind == TSendKind::Put ? QStringLiteral("EIdReadTimeout(%1)%2").arg(url, e.Message())
+                                       : QStringLiteral("MyIdHTTP.Post.EIdReadTimeout(%1)%2").arg(url, e.Message()));
+        return;
+    } catch (const EIdException &e) {
+        if (kind == TSendKind::PostMultipart)
+            throw EIdException(multipartPrefix + e.Message());
+        if (kind == TSendKind::PostStream)
+            HttpLog(QStringLiteral("MyIdHTTP.Post.Exception(%1)%2").arg(url, e.Message()));
+        throw;
+    }
+
+    if (IsSuccess(response.Status)) {
+        Adopt(response);
+        AResponseContent = response.Body;
+        return;
+    }
+    const QString message = StatusMessage(response);
+    if (kind == TSendKind::PostStream)
+        HttpLog(QStringLiteral("MyIdHTTP.Post.EIdHTTPProtocolException(%1): %2 ErrorCode=%3")
+                    .arg(url, message)
+                    .arg(response.Status));
+    const TFailure failure = ClassifyFailure(response.Status, message);
+    if (failure == TFailure::SessionExpired) {
+        SetSessionPragma(QString());
+        aArgs.Body = ASource;
+        aArgs.Compressed = false;
+        RetryWrite(std::move(aArgs), AResponseContent);
+        return;
+    }
+    if (kind == TSendKind::PostMultipart)
+        throw EIdHTTPProtocolException(
+            multipartPrefix + QStringLiteral("ErrorCode=%1 Message=%2").arg(response.Status).arg(message),
+            response.Status, response.Body);
+    if (failure == TFailure::NotAllowed && kind == TSendKind::PostStream) {
+        AResponseContent = ErrorReply(QString::fromUtf8(NoPermissionReply));
+        return;
+    }
+    if (failure == TFailure::NotAcceptable && message.contains(QLatin1String("acceptable"), Qt::CaseInsensitive)) {
+        if (!FLogOutEvent) {
+            if (kind == TSendKind::Put)
+                throw EIdHTTPProtocolException(putPrefix + message, response.Status, response.Body);
+            throw EIdHTTPProtocolException(message, response.Status, response.Body);
+        }
+        bool retry = false;
+        FLogOutEvent(this, retry);
+        if (retry)
+            AResponseContent = ErrorReply(QString::fromUtf8(NotAcceptableReply));
+        return;
+    }
+    if (failure == TFailure::UpgradeRequired) {
+        // The status line's reason phrase is the server's text for the user.
+        NotifyUpgradeRequired(Trim(message.mid(12)));
+        return;
+    }
+    if (kind == TSendKind::Put)
+        throw EIdHTTPProtocolException(putPrefix + message, response.Status, response.Body);
+    throw EIdHTTPProtocolException(message, response.Status, response.Body);
+}
+
+QJsonValue TMyIdHTTP::Post(const QString &AURL, const QJsonObject &ARequest)
+{
+    QByteArray reply;
+    Post(AURL, QJsonDocument(ARequest).toJson(QJsonDocument::Compact), reply);
+    return ResultElement(reply);
+}
+
+QJsonValue TMyIdHTTP::Put(const QString &AURL, const QByteArray &ARequest)
+{
+    QByteArray reply;
+    Put(AURL, ARequest, reply);
+    return ResultElement(reply);
+}

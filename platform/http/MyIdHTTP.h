@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/http/CurlTransport.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one HTTP client of the program. It authenticates with Basic credentials until the server
+// hands out a session, then carries the process-wide session (HttpSession.h) in the Pragma
+// header of every request, and turns every failure into one of the answers of its failure map:
+// a result code "-1".."-5", an empty reply, a synthetic {"error":...} reply or an exception.
+// One client belongs to one thread at a time.
+
+// How the last request of a client ended, besides its legacy answer: callers and tests tell a
+// failure from an empty reply by it.
+enum class THttpOutcome
+{
+    None,          // nothing sent yet
+    Ok,            // a 2xx reply
+    HttpError,     // an error status (the legacy answer may be a code or a synthetic reply)
+    ConnectionRefused,
+    SocketError,   // reset, closed without a reply, unreachable
+    ReadTimeout,
+    TlsFailure,
+    RedirectRefused,
+};
+
+class TMyIdHTTP
+{
+public:
+    // The session-limit handler: sets ARetry when the refused request should be sent again.
+    using TLogOutEvent = std::function<void(TMyIdHTTP *Sender, bool &ARetry)>;
+
+    TMyIdHTTP();
+    // Ends the session on the server when CloseSessionOnFree asks for it (see the .cpp).
+    ~TMyIdHTTP();
+    TMyIdHTTP(const TMyIdHTTP &) = delete;
+    TMyIdHTTP &operator=(const TMyIdHTTP &) = delete;
+
+    bool UseGZip() const { return fUseGZip; }
+    void SetUseGZip(bool aValue) { fUseGZip = aValue; }
+    int GzipThreshold() const { return fGzipThreshold; }
+    void SetGzipThreshold(int aValue) { fGzipThreshold = aValue; }
+    bool UseSession() const { return fUseSession; }
+    void SetUseSession(bool aValue);
+    const QString &BaseUrl() const { return fBaseUrl; }
+    void SetBaseUrl(const QString &aValue) { fBaseUrl = aValue; }
+    const TLogOutEvent &LogOutEvent() const { return FLogOutEvent; }
+    void SetLogOutEvent(TLogOutEvent aValue) { FLogOutEvent = std::move(aValue); }
+
+    // Milliseconds; a read time-out of -1 becomes 60000 at the next request.
+    int ConnectTimeout() const { return FConnectTimeout; }
+    void SetConnectTimeout(int aValue) { FConnectTimeout = aValue; }
+    int ReadTimeout() const { return FReadTimeout; }
+    void SetReadTimeout(int aValue) { FReadTimeout = aValue; }
+    int MaxAuthRetries() const { return FMaxAuthRetries; }
+    void SetMaxAuthRetries(int aValue) { FMaxAuthRetries = aValue; }
+
+    // Request headers sent with every request when not empty.
+    const QString &RequestContentType() const { return FContentType; }
+    void SetRequestContentType(const QString &aValue) { FContentType = aValue; }
+    const QString &RequestAccept() const { return FAccept; }
+    void SetRequestAccept(const QString &aValue) { FAccept = aValue; }
+
+    const TProxyParams &ProxyParams() const { return FProxyParams; }
+    void SetProxyParams(const TProxyParams &aValue);
+
+    QString Get(const QString &AURL);
+    void Post(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
+    // File upload: ASource is a multipart/form-data body, AContentType its header with boundary.
+    void PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
+                       QByteArray &AResponseContent);
+    void Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
+    // Element 0 of the reply's "result" array when there is one, else the whole reply object.
+    QJsonValue Post(const QString &AURL, const QJsonObject &ARequest);
+    QJsonValue Put(const QString &AURL, const QByteArray &ARequest);
+
+    void SetPragma(const QString &aPragma);
+    void ClearPragma();
+    void LoginInfo(const QString &aUserName, const QString &aPassword, bool afBasicAuth);
+
+    // The headers the next request carries (for diagnostics and tests).
+    const QString &RequestPragma() const { return FPragma; }
+    const QByteArray &RequestAuthorization() const { return FAuthorization; }
+    // The status of the last reply, 0 when none arrived.
+    int ResponseCode() const { return FLastStatus; }
+    THttpOutcome LastOutcome() const { return FLastOutcome; }
+    // The socket error number of the last request (10054, 10060, 10061 ...), 0 when none.
+    int LastSocketError() const { return FLastSocketError; }
+
+private:
+    enum class TSendKind
+    {
+        Get,
+        PostStream,
+        PostMultipart,
+        Put,
+    };
+    struct TSendArgs
+    {
+        TSendArgs(TSendKind aKind, const QString &aUrl, const QByteArray &aBody = {}, const QByteArray &aContentType = {})
+            : Kind(aKind), Url(aUrl), Body(aBody), ContentType(aContentType)
+        {
+        }
+        TSendKind Kind;
+        QString Url;
+        QByteArray Body;
+        QByteArray ContentType;  // overrides the request's when not empty
+        bool Compressed = false;
+        std::optional<std::chrono::steady_clock::time_point> Deadline;
+    };
+
+    void Prepare();
+    THttpResponse Send(const TSendArgs &aArgs);
+    THttpResponse SendRecorded(const TSendArgs &aArgs);
+    void Adopt(const THttpResponse &aResponse);
+    QString RetryGet(const QString &AURL, bool aWithSession);
+    void RetryWrite(TSendArgs aArgs, QByteArray &AResponseContent);
+    void WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, QByteArray &AResponseContent);
+    void RecreateTransport();
+
+    QString fBaseUrl;
+    TLogOutEvent FLogOutEvent;
+    int fGzipThreshold = 1024;
+    bool fUseGZip = false;
+    bool fUseSession = false;
+    QString fUserName;
+    QString fUserPassword;
+    bool fBasicAuth = false;
+
+    int FConnectTimeout = 60000;
+    int FReadTimeout = 60000;
+    int FMaxAuthRetries = 3;
+    QString FContentType;
+    QString FAccept;
+    QString FPragma;
+    QByteArray FAuthorization;
+    TProxyParams FProxyParams;
+    int FLastStatus = 0;
+    THttpOutcome FLastOutcome = THttpOutcome::None;
+    int FLastSocketError = 0;
+    std::unique_ptr<TCurlTransport> FTransport;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace server {
+
+class Server;
+
+// The sockets: accepts connections on the loopback port and serves each on its own thread with
+// keep-alive, handing every request to Server::handle and carrying out its outcome.
+class Listener
+{
+public:
+    explicit Listener(Server &server);
+    ~Listener();
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    // Binds host:port (0: any free port) and starts accepting.
+    void start(const QString &host, quint16 port);
+    // Stops accepting; open connections go on.
+    void pause();
+    // Accepts again on the same port.
+    void resume();
+    // Stops accepting and ends every connection.
+    void stop();
+    quint16 port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace server

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/http/HttpSession.h"
+#include "platform/http/MyIdHTTP.h"
+#include "tests/support/ServerHarness.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+// A client set up as the REST layer sets one up, with short time-outs so that fault tests stay
+// fast, and the log and the 409 handler captured.
+class THttpTestBase
+{
+protected:
+    THttpTestBase();
+    ~THttpTestBase();
+
+    std::unique_ptr<TMyIdHTTP> NewClient(int aReadTimeout = 2000) const;
+    QString Url(const QString &aMethodPath) const { return Harness.BaseUrl() + aMethodPath; }
+    server::JournalEntry LastRequest() const { return Harness.Journal().last(); }
+    QStringList Log() const;
+    QStringList UpgradeMessages() const;
+
+    TServerHarness Harness;
+
+private:
+    mutable std::mutex FLock;
+    QStringList FLog;
+    QStringList FUpgradeMessages;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "server/Server.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The application server stand-in started in-process on an ephemeral 127.0.0.1 port with an
+// in-memory database and one user, for tests that talk to it over real sockets. The process-wide
+// HTTP session is emptied when the harness starts and when it ends, so tests do not leak
+// sessions into each other.
+class TServerHarness
+{
+public:
+    explicit TServerHarness(server::ServerConfig aConfig = {});
+    ~TServerHarness();
+    TServerHarness(const TServerHarness &) = delete;
+    TServerHarness &operator=(const TServerHarness &) = delete;
+
+    server::Server &Server() { return *FServer; }
+    // The client's ServerBaseURL: ".../datasnap/vq/THttpTessaria/".
+    QString BaseUrl() const { return FServer->methodUrl(); }
+    // ".../datasnap/vq/": where CloseSession is served.
+    QString SessionBaseUrl() const;
+
+    QList<server::JournalEntry> Journal() const { return FServer->journal().entries(); }
+    int RequestCount() const { return FServer->journal().size(); }
+    void ClearJournal() { FServer->journal().clear(); }
+    void AddFault(server::Fault aFault) { FServer->faults().add(std::move(aFault)); }
+
+    static const QString UserLogin;
+    static const QString UserPassword;
+    qint64 UserId() const { return FUserId; }
+
+private:
+    std::unique_ptr<server::Server> FServer;
+    qint64 FUserId = 0;
+};
+
+// Waits, processing Qt events, until aCondition holds or aTimeout passes; answers the condition.
+bool WaitUntil(const std::function<bool()> &aCondition, std::chrono::milliseconds aTimeout = std::chrono::seconds(5));
