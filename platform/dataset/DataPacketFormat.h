@@ -67,7 +67,8 @@ inline bool SplitDateTime(double aValue, qint64 &aDays, qint64 &aMSec)
     return true;
 }
 
-// The last millisecond a time stamp may hold: 9999-12-31 23:59:59.999.
-constexpr double MaxTimeStampMSec = 3652060.0 * MSecsPerDayInt - 1;
+// The last day and millisecond a time stamp may hold: 9999-12-31 23:59:59.999.
+constexpr qint32 MaxTimeStampDay = 3652059;
+constexpr double MaxTimeStampMSec = (MaxTimeStampDay + 1.0) * MSecsPerDayInt - 1;
 
 }  // namespace DataPacketFormat

@@ -1,6 +1,6 @@
 #include "platform/dataset/DataPacket.h"
 
-#include "platform/dataset/Cp1250.h"
+#include "platform/strings/Cp1250.h"
 #include "platform/dataset/DataPacketFormat.h"
 #include "platform/exceptions/Exceptions.h"
 
@@ -93,7 +93,7 @@ public:
     {
         const quint8 length = UInt8(aWhat);
         const unsigned char *name = Take(length, aWhat);
-        return DecodeCp1250(reinterpret_cast<const char *>(name), length);
+        return DecodeCp1250(QByteArrayView(name, length));
     }
 
 private:
@@ -128,7 +128,7 @@ TProperty ReadProperty(TPacketCursor &aCursor, const QString &aOwner)
         if ((type & TypeMask) == ptWideString)
             property.Text = QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length / 2);
         else
-            property.Text = DecodeCp1250(reinterpret_cast<const char *>(text), length);
+            property.Text = DecodeCp1250(QByteArrayView(text, length));
     } else {
         const unsigned char *value = aCursor.Take(size, what);
         if (size == 1)
@@ -281,7 +281,7 @@ bool BcdToCurrencyRaw(const unsigned char *aBcd, int aSize, qint64 &aRaw)
         if (digit > 9)
             return false;
         if (i < kept) {
-            if (value > (quint64(std::numeric_limits<qint64>::max()) - 9) / 10)
+            if (value > (quint64(std::numeric_limits<qint64>::max()) - static_cast<quint64>(digit)) / 10)
                 return false;
             value = value * 10 + static_cast<quint64>(digit);
         } else if (i == kept) {
@@ -418,9 +418,13 @@ void TRecordReader::ReadValue(int aField, quint32 aRecord, quint32 aRow, const u
         column.Int64s[aRow] = raw;
         break;
     }
-    case TValueOp::Date:
-        column.Doubles[aRow] = static_cast<double>(qint64(qFromLittleEndian<qint32>(p)) - DateDelta);
+    case TValueOp::Date: {
+        const qint32 day = qFromLittleEndian<qint32>(p);
+        if (day < 1 || day > MaxTimeStampDay)
+            Bad(aRecord, aField, QStringLiteral("a date out of range"));
+        column.Doubles[aRow] = static_cast<double>(qint64(day) - DateDelta);
         break;
+    }
     case TValueOp::Time: {
         const qint32 msec = qFromLittleEndian<qint32>(p);
         if (msec < 0 || msec >= MSecsPerDayInt)

@@ -1,6 +1,6 @@
 #include "platform/dataset/DataPacket.h"
 
-#include "platform/dataset/Cp1250.h"
+#include "platform/strings/Cp1250.h"
 #include "platform/dataset/DataPacketFormat.h"
 #include "platform/exceptions/Exceptions.h"
 
@@ -30,8 +30,9 @@ public:
     void Raw(const char *aData, qsizetype aSize) { Bytes.append(aData, aSize); }
     void Name(const QString &aName)
     {
-        QByteArray name;
-        if (!EncodeCp1250(aName, name) || name.size() > 255)
+        bool fits = false;
+        const QByteArray name = EncodeCp1250(aName, &fits);
+        if (!fits || name.size() > 255)
             throw EDatabaseError(QStringLiteral("The name '%1' cannot be written to a data packet").arg(aName));
         UInt8(static_cast<quint8>(name.size()));
         Bytes.append(name);

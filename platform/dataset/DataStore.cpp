@@ -1,6 +1,7 @@
 #include "platform/dataset/DataStore.h"
 
-#include "platform/dataset/Cp1250.h"
+#include "platform/dataset/DataPacketFormat.h"
+#include "platform/strings/Cp1250.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ QString TDataStore::String(int aColumn, quint32 aRecord) const
     const TColumn &column = Column(aColumn);
     const QByteArrayView bytes = Bytes(aColumn, aRecord);
     switch (column.Encoding) {
-    case TTextEncoding::Ansi: return DecodeCp1250(bytes.data(), bytes.size());
+    case TTextEncoding::Ansi: return DecodeCp1250(bytes);
     case TTextEncoding::Binary: return QString::fromLatin1(bytes);
     case TTextEncoding::Utf16: {
         QString text(bytes.size() / 2, Qt::Uninitialized);
@@ -211,9 +212,21 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
     case TFieldType::ftFloat: return Variant(aValue.AsDouble());
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD: return Variant(aValue.AsCurrency());
-    case TFieldType::ftDate: return Variant(TDateTime(aValue.AsDateTime().DatePart()));
-    case TFieldType::ftTime: return Variant(TDateTime(aValue.AsDateTime().TimePart()));
-    case TFieldType::ftDateTime: return Variant(aValue.AsDateTime());
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+        // Held to the millisecond, as a packet carries them, so that a value reads back the same
+        // before and after a trip through a packet.
+        qint64 days = 0;
+        qint64 msec = 0;
+        if (!DataPacketFormat::SplitDateTime(aValue.AsDateTime().Value(), days, msec))
+            throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+        if (aColumn.Def.DataType() == TFieldType::ftDate)
+            msec = 0;
+        if (aColumn.Def.DataType() == TFieldType::ftTime)
+            days = 0;
+        return Variant(TDateTime(DataPacketFormat::ComposeDateTime(days, msec)));
+    }
     case TFieldType::ftBlob: {
         const QString text = aValue.AsString();
         // A blob keeps bytes; a text that is not one byte per character would be cut silently.
@@ -252,11 +265,14 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
     QByteArray bytes;
     switch (aColumn.Encoding) {
     case TTextEncoding::Binary: bytes = aText.toLatin1(); break;
-    case TTextEncoding::Ansi:
-        if (EncodeCp1250(aText, bytes))
+    case TTextEncoding::Ansi: {
+        bool fits = false;
+        bytes = EncodeCp1250(aText, &fits);
+        if (fits)
             break;
         PromoteToUtf16(aColumn);
         [[fallthrough]];
+    }
     case TTextEncoding::Utf16:
         bytes = QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
         break;
@@ -270,7 +286,7 @@ void TDataStore::PromoteToUtf16(TColumn &aColumn)
         if (aColumn.IsNull(record))
             continue;
         const TSpan span = aColumn.Spans[record];
-        const QString text = DecodeCp1250(FPool.data() + span.Offset, span.Length);
+        const QString text = DecodeCp1250(QByteArrayView(FPool.data() + span.Offset, span.Length));
         aColumn.Spans[record] = AppendToPool(reinterpret_cast<const char *>(text.utf16()), std::size_t(text.size()) * 2);
     }
     aColumn.Encoding = TTextEncoding::Utf16;

@@ -1,0 +1,133 @@
+#include "platform/dataset/Base64.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DatasetSimpleObj.h"
+#include "platform/exceptions/Exceptions.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void FillCities(TClientDataSet &aDataSet, int aCount)
+{
+    aDataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+    aDataSet.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 30);
+    aDataSet.CreateDataSet();
+    for (int i = 1; i <= aCount; ++i) {
+        aDataSet.Append();
+        aDataSet.FieldByName(QStringLiteral("ID")).SetAsInteger(i);
+        aDataSet.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Gdańsk %1").arg(i));
+        aDataSet.Post();
+    }
+}
+
+QString Base64ErrorOf(const QByteArray &aText)
+{
+    try {
+        DecodePacketBase64(QByteArrayView(aText));
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.append(static_cast<char>(i * 7));
+    const QByteArray broken = EncodePacketBase64(bytes, true);
+    EXPECT_TRUE(broken.contains("\r\n"));
+    EXPECT_EQ(broken.indexOf("\r\n"), 76);
+    EXPECT_FALSE(broken.endsWith("\r\n"));
+    EXPECT_EQ(QByteArray(broken).replace("\r\n", ""), bytes.toBase64());
+    EXPECT_EQ(DecodePacketBase64(QByteArrayView(EncodePacketBase64(bytes, true))), bytes);
+    EXPECT_EQ(DecodePacketBase64(QByteArrayView(EncodePacketBase64(bytes, false))), bytes);
+    // Bare LF line ends and surrounding blanks, as a hand-edited file may have them.
+    EXPECT_EQ(DecodePacketBase64(QByteArrayView("\n QUJD\nREVG\n")), QByteArray("ABCDEF"));
+    for (int length = 0; length < 6; ++length)
+        EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
+}
+
+TEST(PacketBase64, RejectsTextThatIsNotBase64)
+{
+    const struct
+    {
+        QByteArray Text;
+        const char *Expected;
+    } cases[] = {
+        {"", "the Base64 text is empty"},
+        {" \r\n", "the Base64 text is empty"},
+        {"QUJ", "incomplete group"},
+        {"QU JD", "incomplete group"},
+        {"QU-D", "outside the Base64 alphabet"},
+        {"QUJD RE==", "incomplete group"},
+        {"Q=JD", "misplaced padding"},
+        {"QQ==QUJD", "misplaced padding"},
+        {"QUJ=QUJD", "misplaced padding"},
+        {"{\"error\":\"x\"}", "incomplete group"},
+    };
+    for (const auto &c : cases) {
+        const QString error = Base64ErrorOf(c.Text);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("invalid data packet: "))) << c.Text.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Expected))) << c.Text.toStdString() << ": " << error.toStdString();
+    }
+}
+
+TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)
+{
+    TClientDataSet source;
+    FillCities(source, 50);
+    TDatasetSimpleObj out;
+    out.FromDataSet(source);
+    EXPECT_TRUE(out.Data().contains(QStringLiteral("\r\n")));
+    const QJsonObject json = out.ToJson();
+    EXPECT_TRUE(json.value(QStringLiteral("FCols")).isArray());
+    EXPECT_TRUE(json.value(QStringLiteral("FRows")).isArray());
+
+    // As the program receives it: the transfer object inside the reply envelope, as text.
+    const QByteArray reply = QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{json}}}).toJson();
+    const QJsonObject element = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first().toObject();
+    const auto in = TDatasetSimpleObj::FromJson(element);
+    TClientDataSet target;
+    in->ToClientDataSet(target);
+    EXPECT_TRUE(target.Active());
+    EXPECT_EQ(target.RecordCount(), 50);
+    target.Last();
+    EXPECT_EQ(target.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Gdańsk 50"));
+}
+
+TEST(DatasetSimpleObj, MissingOrBrokenDataIsAnErrorAndLeavesTheDataSetClosed)
+{
+    TClientDataSet target;
+    FillCities(target, 1);
+    const auto missing = TDatasetSimpleObj::FromJson(QJsonObject{{QStringLiteral("FCols"), QJsonArray()}});
+    EXPECT_THROW(missing->ToClientDataSet(target), EDatabaseError);
+    EXPECT_FALSE(target.Active());
+
+    TDatasetSimpleObj notAPacket;
+    notAPacket.SetData(QString::fromLatin1(QByteArray("not a data packet").toBase64()));
+    EXPECT_THROW(notAPacket.ToClientDataSet(target), EDatabaseError);
+    EXPECT_FALSE(target.Active());
+}
+
+TEST(DatasetSimpleObj, ClearEmptiesColumnsAndRows)
+{
+    TDatasetSimpleObj obj;
+    obj.Cols().push_back(TDataSetHeader{QStringLiteral("ID"), true, 3, 0});
+    obj.Rows().push_back({TDataSetData{}});
+    obj.SetData(QStringLiteral("x"));
+    const QJsonObject json = obj.ToJson();
+    EXPECT_EQ(json.value(QStringLiteral("FCols")).toArray().first().toObject().value(QStringLiteral("Name")).toString(),
+              QStringLiteral("ID"));
+    EXPECT_TRUE(json.value(QStringLiteral("FRows")).toArray().first().toArray().first().toObject().value(
+        QStringLiteral("IsNull")).toBool());
+    obj.Clear();
+    EXPECT_TRUE(obj.Cols().empty());
+    EXPECT_TRUE(obj.Rows().empty());
+    EXPECT_EQ(obj.Data(), QStringLiteral("x"));
+}
