@@ -263,9 +263,9 @@ bool IsValidEmail(const QString &AText)
 bool PESELChecksumOK(const QString &APESEL)
 {
     static constexpr std::array<int, 10> weights{1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
-    if (APESEL.size() != 11 || DigitsOf(APESEL).size() != 11)
-        return false;
     const QList<int> digits = DigitsOf(APESEL);
+    if (APESEL.size() != 11 || digits.size() != 11)
+        return false;
     return (10 - WeightedSum(digits, weights) % 10) % 10 == digits.at(10);
 }
 
