@@ -57,7 +57,17 @@ struct Listener::Impl
     void reap();
     bool waitFor(int ms);
     void closeConnection(Connection &connection, bool reset);
+    void dropConnections();
 };
+
+void Listener::Impl::dropConnections()
+{
+    std::lock_guard guard(lock);
+    for (auto &connection : connections) {
+        if (connection->open)
+            ::shutdown(connection->socket->native_handle(), SHUT_RDWR);
+    }
+}
 
 bool Listener::Impl::waitFor(int ms)
 {
@@ -198,6 +208,9 @@ void Listener::pause()
     boost::system::error_code ignored;
     d->acceptor->close(ignored);
     d->acceptor.reset();
+    // A server that does not listen has no connections either: kept-alive ones would still
+    // answer the client.
+    d->dropConnections();
 }
 
 void Listener::resume()
@@ -214,10 +227,6 @@ void Listener::stop()
     {
         std::lock_guard guard(d->lock);
         d->stopping = true;
-        for (auto &connection : d->connections) {
-            if (connection->open)
-                ::shutdown(connection->socket->native_handle(), SHUT_RDWR);
-        }
         connections.swap(d->connections);
     }
     d->wake.notify_all();

@@ -10,6 +10,12 @@ void ProcedureRegistry::add(const QString &name, ProcHandler handler)
     FHandlers.insert(name.toLower(), std::move(handler));
 }
 
+ProcHandler ProcedureRegistry::handler(const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    return FHandlers.value(name.toLower());
+}
+
 ProcResult ProcedureRegistry::call(const ProcCall &call) const
 {
     ProcHandler handler;

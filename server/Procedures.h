@@ -34,6 +34,8 @@ class ProcedureRegistry
 public:
     void add(const QString &name, ProcHandler handler);
     ProcResult call(const ProcCall &call) const;
+    // The handler registered under the name, empty when none.
+    ProcHandler handler(const QString &name) const;
 
 private:
     mutable std::mutex FLock;

@@ -2,20 +2,15 @@
 
 #include "server/ServerError.h"
 
-#include <QJsonArray>
+#include "platform/dataset/Base64.h"
+#include "platform/dataset/DataPacket.h"
 
-#include <mutex>
+#include <QDateTime>
+#include <QJsonArray>
 
 namespace server {
 
 namespace {
-
-std::mutex writerLock;
-PacketWriter &installedWriter()
-{
-    static PacketWriter writer;
-    return writer;
-}
 
 // The platform's field type numbers, which "FCols" carries in "DataType".
 int fieldTypeNumber(FieldKind kind)
@@ -47,16 +42,86 @@ int fieldTypeNumber(FieldKind kind)
     return 0;
 }
 
-QByteArray wrapBase64(const QByteArray &text)
+TFieldType fieldType(FieldKind kind)
 {
-    QByteArray wrapped;
-    wrapped.reserve(text.size() + text.size() / 38 + 2);
-    for (qsizetype i = 0; i < text.size(); i += 76) {
-        if (i > 0)
-            wrapped += "\r\n";
-        wrapped += text.mid(i, 76);
+    switch (kind) {
+    case FieldKind::Integer:
+        return TFieldType::ftInteger;
+    case FieldKind::Int64:
+        return TFieldType::ftLargeint;
+    case FieldKind::Boolean:
+        return TFieldType::ftBoolean;
+    case FieldKind::Float:
+        return TFieldType::ftFloat;
+    case FieldKind::Currency:
+        return TFieldType::ftCurrency;
+    case FieldKind::Date:
+        return TFieldType::ftDate;
+    case FieldKind::Time:
+        return TFieldType::ftTime;
+    case FieldKind::DateTime:
+        return TFieldType::ftDateTime;
+    case FieldKind::String:
+        return TFieldType::ftWideString;
+    case FieldKind::Memo:
+        return TFieldType::ftWideMemo;
+    case FieldKind::Blob:
+        return TFieldType::ftBlob;
     }
-    return wrapped;
+    return TFieldType::ftUnknown;
+}
+
+TDateTime dateTimeFromText(const QString &text)
+{
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
+        const QDateTime value = QDateTime::fromString(text, format);
+        if (value.isValid())
+            return TDateTime::FromQDateTime(value);
+    }
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        return TDateTime::FromQDate(date);
+    const QTime time = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    if (time.isValid())
+        return TDateTime::FromQTime(time);
+    throw ServerError(500, "Internal Server Error", QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+// A cell in the Variant form the data store takes for the column's kind.
+Variant cellValue(FieldKind kind, const SqlValue &cell)
+{
+    if (isNull(cell))
+        return Variant::Null();
+    switch (kind) {
+    case FieldKind::Integer:
+        return Variant(static_cast<int>(toInt64(cell)));
+    case FieldKind::Int64:
+        return Variant(toInt64(cell));
+    case FieldKind::Boolean:
+        return Variant(toInt64(cell) != 0);
+    case FieldKind::Float:
+        return Variant(std::holds_alternative<double>(cell) ? std::get<double>(cell) : toText(cell).toDouble());
+    case FieldKind::Currency:
+        if (std::holds_alternative<QString>(cell))
+            return Variant(Currency::FromString(std::get<QString>(cell)));
+        return Variant(Currency::FromDouble(std::holds_alternative<double>(cell) ? std::get<double>(cell)
+                                                                                 : static_cast<double>(toInt64(cell))));
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::DateTime:
+        if (std::holds_alternative<double>(cell))
+            return Variant(TDateTime(std::get<double>(cell)));
+        return Variant(dateTimeFromText(toText(cell)));
+    case FieldKind::Blob:
+        if (std::holds_alternative<QByteArray>(cell))
+            return Variant(QString::fromLatin1(std::get<QByteArray>(cell)));
+        return Variant(toText(cell));
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return Variant(toText(cell));
+    }
+    return Variant::Null();
 }
 
 }  // namespace
@@ -73,22 +138,22 @@ ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue>
     return table;
 }
 
-void setPacketWriter(PacketWriter writer)
-{
-    std::lock_guard guard(writerLock);
-    installedWriter() = std::move(writer);
-}
-
 QByteArray writePacket(const ResultTable &table)
 {
-    PacketWriter writer;
-    {
-        std::lock_guard guard(writerLock);
-        writer = installedWriter();
+    std::vector<TFieldDef> defs;
+    defs.reserve(static_cast<size_t>(table.columns.size()));
+    for (const ResultColumn &column : table.columns)
+        defs.emplace_back(column.name, fieldType(column.kind), column.size, column.required);
+    TDataStore store(defs);
+    store.AllocateRecords(static_cast<quint32>(table.rows.size()));
+    for (quint32 record = 0; record < static_cast<quint32>(table.rows.size()); ++record) {
+        const SqlRow &row = table.rows[record];
+        for (int c = 0; c < store.ColumnCount(); ++c) {
+            const Variant value = cellValue(table.columns[c].kind, row.value(c));
+            store.SetValue(c, record, TDataStore::ToColumnKind(store.Column(c), value));
+        }
     }
-    if (!writer)
-        throw ServerError(500, "Internal Server Error", QStringLiteral("No data packet writer installed"));
-    return writer(table);
+    return WriteDataPacket(store);
 }
 
 QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
@@ -100,10 +165,10 @@ QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
                                 {QStringLiteral("DataType"), fieldTypeNumber(column.kind)},
                                 {QStringLiteral("Size"), column.size}});
     }
-    const QByteArray base64 = writePacket(table).toBase64();
+    const QByteArray base64 = EncodePacketBase64(writePacket(table), wrapLines);
     return QJsonObject{{QStringLiteral("FCols"), cols},
                        {QStringLiteral("FRows"), QJsonArray()},
-                       {QStringLiteral("FData"), QString::fromLatin1(wrapLines ? wrapBase64(base64) : base64)}};
+                       {QStringLiteral("FData"), QString::fromLatin1(base64)}};
 }
 
 }  // namespace server

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 
 namespace server {
 
@@ -47,9 +46,7 @@ struct ResultTable
 ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
                          const QList<ResultColumn> &columns);
 
-// Writes a table as the client data set's binary packet.
-using PacketWriter = std::function<QByteArray(const ResultTable &)>;
-void setPacketWriter(PacketWriter writer);
+// The table as the client data set's binary packet, written by the data set's own writer.
 QByteArray writePacket(const ResultTable &table);
 
 // The data-set transfer object: {"FCols":[...],"FRows":[],"FData":"<Base64 packet>"}. With

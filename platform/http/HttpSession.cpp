@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcHttp, "tessaria.platform.http")
+Q_LOGGING_CATEGORY(lcHttp, "tessaria.platform.http", QtInfoMsg)
 
 namespace {
 
@@ -88,6 +88,12 @@ void SetUpgradeRequiredHandler(TUpgradeRequiredHandler aHandler)
 {
     std::lock_guard lock(State().Lock);
     State().UpgradeRequired = std::move(aHandler);
+}
+
+bool HasUpgradeRequiredHandler()
+{
+    std::lock_guard lock(State().Lock);
+    return static_cast<bool>(State().UpgradeRequired);
 }
 
 void NotifyUpgradeRequired(const QString &aMessage)

@@ -25,6 +25,7 @@ void HttpLog(const QString &aLine);
 // default queues both to the GUI thread; tests install a recorder.
 using TUpgradeRequiredHandler = std::function<void(const QString &aMessage)>;
 void SetUpgradeRequiredHandler(TUpgradeRequiredHandler aHandler);
+bool HasUpgradeRequiredHandler();
 void NotifyUpgradeRequired(const QString &aMessage);
 
 // A CA file trusted besides the system store, for a server with a self-signed certificate.

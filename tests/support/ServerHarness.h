@@ -21,6 +21,7 @@ public:
     TServerHarness &operator=(const TServerHarness &) = delete;
 
     server::Server &Server() { return *FServer; }
+    const server::Server &Server() const { return *FServer; }
     // The client's ServerBaseURL: ".../datasnap/vq/THttpTessaria/".
     QString BaseUrl() const { return FServer->methodUrl(); }
     // ".../datasnap/vq/": where CloseSession is served.

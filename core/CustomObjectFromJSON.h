@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/http/MyIdHTTP.h"
+#include "platform/object/Object.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// --- the result envelope {"result":[v, ...]}: callers read element 0 only ---
+
+// Element 0, or nullopt when the text is not an object with a non-empty "result" array (the
+// client's own codes "-1".."-5" and its {"error":...} replies are not).
+std::optional<QJsonValue> ResultElement(const QString &aReply);
+// A JSON integer or the text of one; nullopt for anything else.
+std::optional<qint64> ElementAsInteger(const QJsonValue &aValue);
+// true/false, or their texts (case ignored); nullopt for anything else.
+std::optional<bool> ElementAsBoolean(const QJsonValue &aValue);
+// A string's value; an object or array in compact form; a number or literal as its text.
+QString ElementAsText(const QJsonValue &aValue);
+
+// A path argument as sent: UTF-8, percent-encoded except for the unreserved characters and
+// "@", "=", ",", ";", ":", so every text that travelled unencoded before is sent unchanged and
+// a blank is "%20", while "/", "?", "#", "%" and line breaks can no longer change the request.
+QString EncodePathArgument(const QString &aText);
+
+// How the last call of a REST client ended, besides its legacy answer.
+enum class TRestOutcome
+{
+    None,
+    Ok,                // an envelope (or, for the raw calls, a 2xx reply)
+    Empty,             // a 2xx reply with no body
+    TransportFailure,  // refused, reset, timed out, closed, TLS, refused redirect
+    HttpError,         // an error status (possibly turned into a code or an error reply)
+    NotAnEnvelope,     // a 2xx reply that is not {"result":[...]} with an element
+};
+
+// The seams to the configuration and the main window, installed at start-up.
+// The default connect and read time-out, read on the first client of the run.
+void SetRestTimeoutProvider(std::function<int()> aProvider);
+// The proxy of the registry settings; an empty server means none.
+void SetRestProxyProvider(std::function<TProxyParams()> aProvider);
+// The session-limit log-out (SessionLimitLogout); runs on the GUI thread only.
+void SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler);
+
+// A REST client: builds method URLs, sends JSON text through its own HTTP client and unpacks
+// the server's result envelope. Lives for one call or a few, on the thread that created it.
+class TCustomObjectFromJSON : public TObject
+{
+public:
+    TCustomObjectFromJSON(const QString &aHttpUrl, const QString &aUserName, const QString &aPassword);
+    ~TCustomObjectFromJSON() override;
+    TCustomObjectFromJSON(const TCustomObjectFromJSON &) = delete;
+    TCustomObjectFromJSON &operator=(const TCustomObjectFromJSON &) = delete;
+
+    TMyIdHTTP *IdHttp() const { return id.get(); }
+    bool UseSession() const { return fUseSession; }
+    void SetUseSession(bool aValue);
+    const QString &HTTPUrl() const { return fHttpUrl; }
+    void SetHTTPUrl(const QString &aValue) { fHttpUrl = aValue; }
+    const QString &UserName() const { return fUserName; }
+    void SetUserName(const QString &aValue);
+    const QString &Password() const { return fUserPassword; }
+    void SetPassword(const QString &aValue);
+    bool ProxyBasicAuthentication() const { return fProxyBasicAuthentication; }
+    void SetProxyBasicAuthentication(bool aValue);
+    const QString &ProxyUserName() const { return fProxyUserName; }
+    void SetProxyUserName(const QString &aValue);
+    const QString &ProxyPassword() const { return fProxyPassword; }
+    void SetProxyPassword(const QString &aValue);
+    const QString &ProxyServer() const { return fProxyServer; }
+    void SetProxyServer(const QString &aValue);
+    int ProxyPort() const { return fProxyPort; }
+    void SetProxyPort(int aValue);
+
+    void CreateIdHTTP();
+    void FreeIdHTTP();
+
+    // aReadTimeout > 0 overrides the default for this call (0: none).
+    QString Get(const QString &AURL, int aReadTimeout = 0);
+    qint64 GetInteger(const QString &AURL, int aReadTimeout = 0);
+    // Errors that escape the HTTP client propagate.
+    QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    // False with {"Exception":{"Message":...,"ErrorCode":...}} in AResponse on any failure.
+    bool Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    qint64 StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    bool DelObject(const QString &AClass, int AId);
+    QString GetObject(const QString &AClass, int AId);
+    QString GetObjectByStr(const QString &AClass, const QString &AText);
+
+    TRestOutcome LastOutcome() const { return FLastOutcome; }
+
+protected:
+    // Records how a reply read as an envelope ended and answers its element 0.
+    std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
+    // POST of UTF-8 text, errors caught: the reply, or nullopt after a failure.
+    std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
+    void RecordTransport();
+
+private:
+    class TTimeoutOverride;
+    void ApplyProxy();
+    QString SendPost(const QString &AURL, const QString &AParams);
+
+    QString fUserName;
+    QString fUserPassword;
+    bool fProxyBasicAuthentication = false;
+    QString fProxyPassword;
+    QString fProxyServer;
+    QString fProxyUserName;
+    int fProxyPort = 0;
+    bool fUseSession = true;
+    std::unique_ptr<TMyIdHTTP> id;
+    QString fHttpUrl;
+    TRestOutcome FLastOutcome = TRestOutcome::None;
+};
+
+// The default time-out every REST client starts with (read once per run).
+int RestDefaultTimeout();
