@@ -1,0 +1,3 @@
+#include "core/LocalConfigLog.h"
+
+Q_LOGGING_CATEGORY(lcConfig, "tessaria.core.config")

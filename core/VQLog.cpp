@@ -1,0 +1,5 @@
+#include "core/VQLog.h"
+
+void TraceLog(const QString &, const QString &, int, int, int, bool)
+{
+}
