@@ -5,7 +5,7 @@
 // Targets, both reported as counters of BM_LoadFromBase64:
 //   x_evp    whole load time / OpenSSL EVP_DecodeBlock on the same text, same run   (<= 3)
 //   x_packet resident memory of the loaded data set / raw packet size              (<= 1.5)
-#include "platform/dataset/Base64.h"
+#include "platform/dataset/Base64.h"  // EncodePacketBase64
 #include "platform/dataset/DataSet.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +94,8 @@ qint64 ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void LoadBenchmark(benchmark::State &state, const QByteArray &aText)
+template <class Text>
+void LoadBenchmark(benchmark::State &state, const Text &aText)
 {
     const TFixture &f = Fixture();
     QByteArray evpOut(f.Text.size() / 4 * 3 + 3, Qt::Uninitialized);
@@ -105,7 +106,7 @@ void LoadBenchmark(benchmark::State &state, const QByteArray &aText)
         auto ds = std::make_unique<TClientDataSet>();
         const qint64 before = resident == 0 ? ResidentBytes() : 0;
         const auto start = std::chrono::steady_clock::now();
-        ds->LoadFromBytes(DecodePacketBase64(QByteArrayView(aText)));
+        ds->LoadFromBase64(aText);
         const double load = Seconds(start);
         state.SetIterationTime(load);
         if (resident == 0)
@@ -126,15 +127,23 @@ void LoadBenchmark(benchmark::State &state, const QByteArray &aText)
 
 void BM_LoadFromBase64(benchmark::State &state)
 {
-    LoadBenchmark(state, Fixture().Text);
+    LoadBenchmark(state, QByteArrayView(Fixture().Text));
 }
 BENCHMARK(BM_LoadFromBase64)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadFromBase64WithLineBreaks(benchmark::State &state)
 {
-    LoadBenchmark(state, Fixture().TextWithBreaks);
+    LoadBenchmark(state, QByteArrayView(Fixture().TextWithBreaks));
 }
 BENCHMARK(BM_LoadFromBase64WithLineBreaks)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// As the program receives it: "FData" as a QString from the JSON reply.
+void BM_LoadFromJsonText(benchmark::State &state)
+{
+    static const QString text = QString::fromLatin1(Fixture().TextWithBreaks);
+    LoadBenchmark(state, QStringView(text));
+}
+BENCHMARK(BM_LoadFromJsonText)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EvpDecodeBlock(benchmark::State &state)
 {

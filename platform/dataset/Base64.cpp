@@ -4,7 +4,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,75 +20,146 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The text without its line breaks. Text without any comes back as it is, uncopied.
-QByteArrayView WithoutLineBreaks(QByteArrayView aText, QByteArray &aBuffer)
+// Takes the text in pieces without blanks and decodes whole groups with OpenSSL. Short pieces
+// (the lines of a broken text) are gathered first so that each OpenSSL call gets a large block.
+class TBase64Decoder
 {
-    const char *begin = aText.data();
-    const char *end = begin + aText.size();
-    while (begin < end && IsBlank(*begin))
-        ++begin;
-    while (end > begin && IsBlank(end[-1]))
-        --end;
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (!std::memchr(begin, '\n', length) && !std::memchr(begin, '\r', length))
-        return QByteArrayView(begin, end - begin);
+public:
+    explicit TBase64Decoder(TPodArray<char> &aOut) : FOut(aOut) {}
 
-    aBuffer.resize(end - begin);
-    char *out = aBuffer.data();
-    const char *line = begin;
-    while (line < end) {
-        const char *next = static_cast<const char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-        const char *lineEnd = next ? next : end;
-        const char *stop = lineEnd;
-        while (stop > line && IsBlank(stop[-1]))
-            --stop;
-        std::memcpy(out, line, static_cast<std::size_t>(stop - line));
-        out += stop - line;
-        line = next ? next + 1 : end;
+    // A text in any number of chunks; a line may run across chunks.
+    void Feed(const char *aText, std::size_t aSize)
+    {
+        const char *end = aText + aSize;
+        while (aText < end) {
+            const auto *newline = static_cast<const char *>(std::memchr(aText, '\n', static_cast<std::size_t>(end - aText)));
+            const char *lineEnd = newline ? newline : end;
+            const char *first = aText;
+            const char *last = lineEnd;
+            while (first < last && IsBlank(*first))
+                ++first;
+            while (last > first && IsBlank(last[-1]))
+                --last;
+            Piece(first, static_cast<std::size_t>(last - first));
+            aText = newline ? newline + 1 : end;
+        }
     }
-    aBuffer.truncate(out - aBuffer.data());
-    return QByteArrayView(aBuffer);
-}
+
+    void Finish()
+    {
+        Flush();
+        if (FStaged != 0)
+            Malformed(QStringLiteral("the Base64 text ends in an incomplete group"));
+        if (!FSeenAny)
+            Malformed(QStringLiteral("the Base64 text is empty"));
+    }
+
+private:
+    static constexpr std::size_t StageSize = 64 * 1024;
+    static constexpr std::size_t DirectSize = 16 * 1024;
+
+    void Piece(const char *aText, std::size_t aSize)
+    {
+        if (aSize == 0)
+            return;
+        FSeenAny = true;
+        if (FStaged == 0 && aSize >= DirectSize) {
+            const std::size_t whole = aSize / 4 * 4;
+            Decode(aText, whole);
+            aText += whole;
+            aSize -= whole;
+        }
+        while (aSize > 0) {
+            const std::size_t take = std::min(aSize, StageSize - FStaged);
+            std::memcpy(FStage + FStaged, aText, take);
+            FStaged += take;
+            aText += take;
+            aSize -= take;
+            if (FStaged == StageSize)
+                Flush();
+        }
+    }
+
+    void Flush()
+    {
+        const std::size_t whole = FStaged / 4 * 4;
+        Decode(FStage, whole);
+        std::memmove(FStage, FStage + whole, FStaged - whole);
+        FStaged -= whole;
+    }
+
+    // aSize is a multiple of 4.
+    void Decode(const char *aText, std::size_t aSize)
+    {
+        if (aSize == 0)
+            return;
+        // OpenSSL reads a padding sign anywhere as zero bits: only the last one or two places of
+        // the whole text may hold one.
+        if (FPadded)
+            Malformed(QStringLiteral("misplaced padding in the Base64 text"));
+        std::size_t padding = 0;
+        if (const void *sign = std::memchr(aText, '=', aSize)) {
+            padding = aSize - static_cast<std::size_t>(static_cast<const char *>(sign) - aText);
+            if (padding > 2 || aText[aSize - 1] != '=')
+                Malformed(QStringLiteral("misplaced padding in the Base64 text"));
+            FPadded = true;
+        }
+        // OpenSSL takes an int length: large blocks go in slices of whole groups.
+        constexpr std::size_t Slice = std::size_t(1) << 30;
+        FOut.reserve(FOut.size() + aSize / 4 * 3);
+        for (std::size_t at = 0; at < aSize; at += Slice) {
+            const std::size_t length = std::min(Slice, aSize - at);
+            const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
+                                                reinterpret_cast<const unsigned char *>(aText + at), static_cast<int>(length));
+            // OpenSSL also trims blanks and '-' signs off the ends of a block, returning fewer bytes.
+            if (written < 0 || static_cast<std::size_t>(written) != length / 4 * 3)
+                Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
+            FOut.resize(FOut.size() + static_cast<std::size_t>(written));
+        }
+        FOut.resize(FOut.size() - padding);
+    }
+
+    TPodArray<char> &FOut;
+    char FStage[StageSize];
+    std::size_t FStaged = 0;
+    bool FSeenAny = false;
+    bool FPadded = false;
+};
 
 }  // namespace
 
-QByteArray DecodePacketBase64(QByteArrayView aText)
+void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut)
 {
-    QByteArray buffer;
-    const QByteArrayView text = WithoutLineBreaks(aText, buffer);
-    if (text.isEmpty())
-        Malformed(QStringLiteral("the Base64 text is empty"));
-    if (text.size() % 4 != 0)
-        Malformed(QStringLiteral("the Base64 text ends in an incomplete group"));
-
-    // The decoder below reads a padding sign anywhere as zero bits; only the last two places may hold one.
-    qsizetype padding = 0;
-    if (const void *sign = std::memchr(text.data(), '=', static_cast<std::size_t>(text.size()))) {
-        const qsizetype at = static_cast<const char *>(sign) - text.data();
-        padding = text.size() - at;
-        if (padding > 2 || (padding == 2 && text.back() != '='))
-            Malformed(QStringLiteral("misplaced padding in the Base64 text"));
-    }
-
-    QByteArray result(text.size() / 4 * 3, Qt::Uninitialized);
-    // EVP_DecodeBlock takes an int length: decode in slices of whole groups.
-    constexpr qsizetype Slice = qsizetype(1) << 30;
-    auto *out = reinterpret_cast<unsigned char *>(result.data());
-    for (qsizetype at = 0; at < text.size(); at += Slice) {
-        const qsizetype length = std::min(Slice, text.size() - at);
-        const int written = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(text.data() + at),
-                                            static_cast<int>(length));
-        if (written < 0)
-            Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
-        out += written;
-    }
-    result.truncate(result.size() - padding);
-    return result;
+    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
+    aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
+    decoder->Feed(aText.data(), static_cast<std::size_t>(aText.size()));
+    decoder->Finish();
 }
 
-QByteArray DecodePacketBase64(const QString &aText)
+void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut)
 {
-    return DecodePacketBase64(QByteArrayView(aText.toLatin1()));
+    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
+    aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
+    constexpr qsizetype Chunk = 64 * 1024;
+    const auto buffer = std::make_unique<char[]>(Chunk);
+    const char16_t *text = aText.utf16();
+    for (qsizetype at = 0; at < aText.size(); at += Chunk) {
+        const qsizetype length = std::min(Chunk, aText.size() - at);
+        // A character outside Latin-1 becomes '?', which the decoder then refuses.
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = text[at + i];
+            buffer[i] = c < 0x100 ? static_cast<char>(c) : '?';
+        }
+        decoder->Feed(buffer.get(), static_cast<std::size_t>(length));
+    }
+    decoder->Finish();
+}
+
+QByteArray DecodePacketBase64(QByteArrayView aText)
+{
+    TPodArray<char> bytes;
+    DecodePacketBase64(aText, bytes);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QByteArray EncodePacketBase64(QByteArrayView aBytes, bool aLineBreaks)

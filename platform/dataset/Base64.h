@@ -1,15 +1,22 @@
 #pragma once
 
+#include "platform/dataset/PodArray.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // Base64 of the data-set transfer object's "FData". The server's encoder may break the text into
-// lines of 76 characters with CR LF; both forms decode. Anything else (a stray character, a
-// padding sign inside the text, a length that is not a whole number of groups) raises
-// EDatabaseError "invalid data packet: ...", never yields silently wrong bytes.
+// lines of 76 characters with CR LF; both forms decode, as do blanks around lines. Anything else
+// (a stray character, a padding sign before the end, a length that is not a whole number of
+// groups) raises EDatabaseError "invalid data packet: ...", never yields silently wrong bytes.
+//
+// The decoder streams: the text is neither copied nor converted as a whole, and the bytes go
+// straight into aOut (appended), so a large reply costs little beyond its decoded size.
+void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut);
+void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut);
 QByteArray DecodePacketBase64(QByteArrayView aText);
-QByteArray DecodePacketBase64(const QString &aText);
 
 // Base64 of aBytes; with aLineBreaks, CR LF after every 76 characters (not after the last line),
 // as the platform's encoder writes it.

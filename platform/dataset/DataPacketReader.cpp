@@ -301,35 +301,63 @@ bool BcdToCurrencyRaw(const unsigned char *aBcd, int aSize, qint64 &aRaw)
     return true;
 }
 
+// Where one field's values go: the column's arrays, fixed for the whole read.
+struct TFieldTarget
+{
+    const TFieldLayout *Layout;
+    TValueOp Op;
+    std::size_t Width;
+    quint64 *Nulls;
+    qint32 *Int32s;
+    qint64 *Int64s;
+    quint8 *Bools;
+    double *Doubles;
+    TSpan *Spans;
+};
+
 class TRecordReader
 {
 public:
-    TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor)
-        : FStore(aStore), FFields(aFields), FCursor(aCursor)
-    {
-    }
+    TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor);
 
     // Reads aCount records; returns how many were kept.
     quint32 Read(quint32 aCount);
 
 private:
-    [[noreturn]] void Bad(quint32 aRecord, int aField, const QString &aWhat) const
+    [[noreturn]] void Bad(quint32 aRecord, const TFieldTarget &aField, const QString &aWhat) const
     {
-        Malformed(QStringLiteral("record %1: %2 of field '%3'").arg(aRecord + 1).arg(aWhat, FFields[std::size_t(aField)].Name));
+        Malformed(QStringLiteral("record %1: %2 of field '%3'").arg(aRecord + 1).arg(aWhat, aField.Layout->Name));
     }
-    void ReadValue(int aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos, const unsigned char *aEnd);
+    [[noreturn]] static void Truncated(quint32 aRecord)
+    {
+        Malformed(QStringLiteral("the packet ends inside record %1").arg(aRecord + 1));
+    }
+    void ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+                   const unsigned char *aEnd);
+    void ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *aPos);
 
     TDataStore &FStore;
-    const std::vector<TFieldLayout> &FFields;
+    std::vector<TFieldTarget> FTargets;
     TPacketCursor &FCursor;
     char *FPool = nullptr;
     std::size_t FPoolSize = 0;
 };
 
+TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor)
+    : FStore(aStore), FCursor(aCursor)
+{
+    for (std::size_t i = 0; i < aFields.size(); ++i) {
+        TColumn &column = aStore.Column(static_cast<int>(i));
+        FTargets.push_back(TFieldTarget{&aFields[i], aFields[i].Op, static_cast<std::size_t>(aFields[i].Width),
+                                        column.Nulls.data(), column.Int32s.data(), column.Int64s.data(),
+                                        column.Bools.data(), column.Doubles.data(), column.Spans.data()});
+    }
+}
+
 quint32 TRecordReader::Read(quint32 aCount)
 {
-    const int fieldCount = static_cast<int>(FFields.size());
-    const std::size_t statusBytes = (std::size_t(fieldCount) + 3) / 4;
+    const std::size_t fieldCount = FTargets.size();
+    const std::size_t statusBytes = (fieldCount + 3) / 4;
     // Every text and blob byte comes from the packet, so room for the rest of the packet is room
     // enough: the pool is written in place and never moves while the records are read.
     TPodArray<char> &pool = FStore.Pool();
@@ -342,26 +370,57 @@ quint32 TRecordReader::Read(quint32 aCount)
     quint32 row = 0;
     for (quint32 record = 0; record < aCount; ++record) {
         if (static_cast<std::size_t>(end - pos) < 1 + statusBytes)
-            Malformed(QStringLiteral("the packet ends inside record %1").arg(record + 1));
+            Truncated(record);
         const quint8 status = *pos++;
         const unsigned char *fieldStatus = pos;
         pos += statusBytes;
         const std::size_t poolMark = FPoolSize;
-        for (int i = 0; i < fieldCount; ++i) {
-            switch ((fieldStatus[i >> 2] >> ((i & 3) * 2)) & 3) {
-            case 0: ReadValue(i, record, row, pos, end); break;
-            case 1:
-            case 2:  // "not changed" carries no value either: without the change log it reads as NULL
-                FStore.Column(i).SetNull(row, true);
-                break;
-            default: Bad(record, i, QStringLiteral("the undefined field status 3"));
+        const quint64 nullBit = quint64(1) << (row & 63);
+        const std::size_t nullWord = row >> 6;
+        for (std::size_t i = 0; i < fieldCount; ++i) {
+            const TFieldTarget &field = FTargets[i];
+            const unsigned fieldState = (fieldStatus[i >> 2] >> ((i & 3) * 2)) & 3;
+            if (fieldState != 0) {
+                // "Not changed" (2) carries no value either: without the change log it reads as NULL.
+                if (fieldState == 3)
+                    Bad(record, field, QStringLiteral("the undefined field status 3"));
+                field.Nulls[nullWord] |= nullBit;
+                continue;
             }
+            if (field.Op == TValueOp::Varying || field.Op == TValueOp::Fixed) {
+                ReadBytes(field, record, row, pos, end);
+                continue;
+            }
+            if (static_cast<std::size_t>(end - pos) < field.Width)
+                Truncated(record);
+            switch (field.Op) {
+            case TValueOp::Int32: field.Int32s[row] = qFromLittleEndian<qint32>(pos); break;
+            case TValueOp::Int64: field.Int64s[row] = qFromLittleEndian<qint64>(pos); break;
+            case TValueOp::Float64: field.Doubles[row] = qFromLittleEndian<double>(pos); break;
+            case TValueOp::Bool: {
+                bool value = false;
+                for (std::size_t b = 0; b < field.Width; ++b)
+                    value = value || pos[b] != 0;
+                field.Bools[row] = value ? 1 : 0;
+                break;
+            }
+            case TValueOp::DateTime: {
+                const double stamp = qFromLittleEndian<double>(pos);
+                if (!(stamp >= 0 && stamp <= MaxTimeStampMSec))
+                    Bad(record, field, QStringLiteral("a date-time out of range"));
+                const auto total = static_cast<qint64>(stamp + 0.5);  // stamp >= 0: rounds half up
+                field.Doubles[row] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
+                break;
+            }
+            default: ReadConverted(field, record, row, pos); break;
+            }
+            pos += field.Width;
         }
         if (status & (RecordOriginal | RecordDeleted)) {
             // The next kept record overwrites this row; clear what this one marked.
             FPoolSize = poolMark;
-            for (int i = 0; i < fieldCount; ++i)
-                FStore.Column(i).SetNull(row, false);
+            for (const TFieldTarget &field : FTargets)
+                field.Nulls[nullWord] &= ~nullBit;
         } else {
             ++row;
         }
@@ -371,106 +430,87 @@ quint32 TRecordReader::Read(quint32 aCount)
     return row;
 }
 
-void TRecordReader::ReadValue(int aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+void TRecordReader::ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
                               const unsigned char *aEnd)
 {
-    const TFieldLayout &field = FFields[static_cast<std::size_t>(aField)];
-    TColumn &column = FStore.Column(aField);
-    const auto available = static_cast<std::size_t>(aEnd - aPos);
-    if (field.Op != TValueOp::Varying && available < static_cast<std::size_t>(field.Width))
-        Malformed(QStringLiteral("the packet ends inside record %1").arg(aRecord + 1));
     const unsigned char *p = aPos;
-    switch (field.Op) {
-    case TValueOp::Int8: column.Int32s[aRow] = static_cast<qint8>(p[0]); break;
-    case TValueOp::Int16: column.Int32s[aRow] = qFromLittleEndian<qint16>(p); break;
-    case TValueOp::Int32: column.Int32s[aRow] = qFromLittleEndian<qint32>(p); break;
-    case TValueOp::UInt8: column.Int32s[aRow] = p[0]; break;
-    case TValueOp::UInt16: column.Int32s[aRow] = qFromLittleEndian<quint16>(p); break;
-    case TValueOp::UInt32: column.Int64s[aRow] = qFromLittleEndian<quint32>(p); break;
-    case TValueOp::Int64: column.Int64s[aRow] = qFromLittleEndian<qint64>(p); break;
+    std::size_t length = aField.Width;
+    if (static_cast<std::size_t>(aEnd - p) < length)
+        Truncated(aRecord);
+    if (aField.Op == TValueOp::Varying) {
+        length = aField.Width == 1 ? p[0] : aField.Width == 2 ? qFromLittleEndian<quint16>(p) : qFromLittleEndian<quint32>(p);
+        p += aField.Width;
+        if (length > static_cast<std::size_t>(aEnd - p))
+            Bad(aRecord, aField, QStringLiteral("the length %1 runs past the end of the packet").arg(length));
+    }
+    aPos = p + length;
+    std::size_t stored = length;
+    if (aField.Layout->CutAtNul) {
+        if (const void *nul = std::memchr(p, 0, length))
+            stored = static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - p);
+    }
+    if (aField.Layout->Utf16 && stored % 2 != 0)
+        Bad(aRecord, aField, QStringLiteral("an odd byte length %1 of UTF-16 text").arg(stored));
+    if (stored > std::numeric_limits<quint32>::max() - FPoolSize)
+        Malformed(QStringLiteral("the text and binary values exceed 4 GB"));
+    // A short value is copied as a fixed 32-byte block when both sides have the room: the pool
+    // lags behind the packet, so 32 bytes left in the packet mean 32 bytes left in the pool.
+    constexpr std::size_t Block = 32;
+    if (stored <= Block && static_cast<std::size_t>(aEnd - p) >= Block)
+        std::memcpy(FPool + FPoolSize, p, Block);
+    else
+        std::memcpy(FPool + FPoolSize, p, stored);
+    aField.Spans[aRow] = TSpan{static_cast<quint32>(FPoolSize), static_cast<quint32>(stored)};
+    FPoolSize += stored;
+}
+
+void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *p)
+{
+    switch (aField.Op) {
+    case TValueOp::Int8: aField.Int32s[aRow] = static_cast<qint8>(p[0]); break;
+    case TValueOp::Int16: aField.Int32s[aRow] = qFromLittleEndian<qint16>(p); break;
+    case TValueOp::UInt8: aField.Int32s[aRow] = p[0]; break;
+    case TValueOp::UInt16: aField.Int32s[aRow] = qFromLittleEndian<quint16>(p); break;
+    case TValueOp::UInt32: aField.Int64s[aRow] = qFromLittleEndian<quint32>(p); break;
     case TValueOp::UInt64: {
         const quint64 value = qFromLittleEndian<quint64>(p);
         if (value > quint64(std::numeric_limits<qint64>::max()))
             Bad(aRecord, aField, QStringLiteral("an unsigned value beyond the 64-bit integer range"));
-        column.Int64s[aRow] = static_cast<qint64>(value);
+        aField.Int64s[aRow] = static_cast<qint64>(value);
         break;
     }
-    case TValueOp::Bool: {
-        bool value = p[0] != 0;
-        for (int i = 1; i < field.Width; ++i)
-            value = value || p[i] != 0;
-        column.Bools[aRow] = value ? 1 : 0;
-        break;
-    }
-    case TValueOp::Float32: column.Doubles[aRow] = qFromLittleEndian<float>(p); break;
-    case TValueOp::Float64: column.Doubles[aRow] = qFromLittleEndian<double>(p); break;
+    case TValueOp::Float32: aField.Doubles[aRow] = qFromLittleEndian<float>(p); break;
     case TValueOp::Money: {
-        const double value = field.Width == 8 ? qFromLittleEndian<double>(p) : qFromLittleEndian<float>(p);
-        if (!std::isfinite(value) || std::fabs(value) >= 9.2e14)
+        const double value = aField.Width == 8 ? qFromLittleEndian<double>(p) : qFromLittleEndian<float>(p);
+        // Currency holds up to 2^63 ten-thousandths.
+        if (!(std::fabs(value) < 9.2233720368547758e14))
             Bad(aRecord, aField, QStringLiteral("a currency value out of range"));
-        column.Int64s[aRow] = Currency::FromDouble(value).Raw();
+        aField.Int64s[aRow] = Currency::FromDouble(value).Raw();
         break;
     }
     case TValueOp::BCD: {
         qint64 raw = 0;
-        if (!BcdToCurrencyRaw(p, field.Width, raw))
+        if (!BcdToCurrencyRaw(p, static_cast<int>(aField.Width), raw))
             Bad(aRecord, aField, QStringLiteral("an invalid or out-of-range BCD value"));
-        column.Int64s[aRow] = raw;
+        aField.Int64s[aRow] = raw;
         break;
     }
     case TValueOp::Date: {
         const qint32 day = qFromLittleEndian<qint32>(p);
         if (day < 1 || day > MaxTimeStampDay)
             Bad(aRecord, aField, QStringLiteral("a date out of range"));
-        column.Doubles[aRow] = static_cast<double>(qint64(day) - DateDelta);
+        aField.Doubles[aRow] = static_cast<double>(qint64(day) - DateDelta);
         break;
     }
     case TValueOp::Time: {
         const qint32 msec = qFromLittleEndian<qint32>(p);
         if (msec < 0 || msec >= MSecsPerDayInt)
             Bad(aRecord, aField, QStringLiteral("a time of day out of range"));
-        column.Doubles[aRow] = msec / MSecsPerDay;
+        aField.Doubles[aRow] = msec / MSecsPerDay;
         break;
     }
-    case TValueOp::DateTime: {
-        const double stamp = qFromLittleEndian<double>(p);
-        if (!(stamp >= 0 && stamp <= MaxTimeStampMSec))
-            Bad(aRecord, aField, QStringLiteral("a date-time out of range"));
-        const qint64 total = std::llround(stamp);
-        column.Doubles[aRow] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
-        break;
+    default: break;
     }
-    case TValueOp::Varying:
-    case TValueOp::Fixed: {
-        std::size_t length = static_cast<std::size_t>(field.Width);
-        if (field.Op == TValueOp::Varying) {
-            if (available < length)
-                Malformed(QStringLiteral("the packet ends inside record %1").arg(aRecord + 1));
-            length = field.Width == 1 ? p[0] : field.Width == 2 ? qFromLittleEndian<quint16>(p) : qFromLittleEndian<quint32>(p);
-            p += field.Width;
-            if (length > static_cast<std::size_t>(aEnd - p))
-                Bad(aRecord, aField, QStringLiteral("the length %1 runs past the end of the packet").arg(length));
-            aPos = p + length;
-        } else {
-            aPos = p + length;
-        }
-        std::size_t stored = length;
-        if (field.CutAtNul) {
-            const void *nul = std::memchr(p, 0, length);
-            if (nul)
-                stored = static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - p);
-        }
-        if (field.Utf16 && stored % 2 != 0)
-            Bad(aRecord, aField, QStringLiteral("an odd byte length %1 of UTF-16 text").arg(stored));
-        if (stored > std::numeric_limits<quint32>::max() - FPoolSize)
-            Malformed(QStringLiteral("the text and binary values exceed 4 GB"));
-        std::memcpy(FPool + FPoolSize, p, stored);
-        column.Spans[aRow] = TSpan{static_cast<quint32>(FPoolSize), static_cast<quint32>(stored)};
-        FPoolSize += stored;
-        return;
-    }
-    }
-    aPos = p + field.Width;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/dataset/DataSet.h"
 
+#include "platform/dataset/Base64.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/exceptions/Exceptions.h"
 
@@ -113,6 +114,22 @@ void TClientDataSet::LoadFromBytes(QByteArrayView aPacket)
 {
     Close();
     Adopt(ReadDataPacket(aPacket));
+}
+
+void TClientDataSet::LoadFromBase64(QByteArrayView aText)
+{
+    Close();
+    TPodArray<char> packet;
+    DecodePacketBase64(aText, packet);
+    Adopt(ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size()))));
+}
+
+void TClientDataSet::LoadFromBase64(QStringView aText)
+{
+    Close();
+    TPodArray<char> packet;
+    DecodePacketBase64(aText, packet);
+    Adopt(ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size()))));
 }
 
 QByteArray TClientDataSet::SaveToBytes()

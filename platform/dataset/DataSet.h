@@ -56,6 +56,9 @@ public:
     // SaveToBytes posts a pending edit and writes the records as a data packet.
     void CreateDataSet();
     void LoadFromBytes(QByteArrayView aPacket);
+    // The same from the packet's Base64 text ("FData"), with or without line breaks.
+    void LoadFromBase64(QByteArrayView aText);
+    void LoadFromBase64(QStringView aText);
     QByteArray SaveToBytes();
     void CloneCursor(TClientDataSet &aSource, bool aReset, bool aKeepSettings = false);
 

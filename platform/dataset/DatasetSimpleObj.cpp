@@ -12,8 +12,7 @@ void TDatasetSimpleObj::FromDataSet(TClientDataSet &aDataSet, bool aLineBreaks)
 
 void TDatasetSimpleObj::ToClientDataSet(TClientDataSet &aDataSet) const
 {
-    aDataSet.Close();
-    aDataSet.LoadFromBytes(DecodePacketBase64(FData));
+    aDataSet.LoadFromBase64(QStringView(FData));
 }
 
 void TDatasetSimpleObj::Clear()

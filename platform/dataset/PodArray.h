@@ -6,9 +6,22 @@
 #include <new>
 #include <type_traits>
 
-// A growable array of trivially copyable values on malloc/realloc. The data set's columns use it
-// instead of std::vector: new elements are not zero-filled (a million-row packet writes every
-// cell anyway), and growing or shrinking a large block remaps pages instead of copying them.
+// Large blocks (from 2 MB) are mapped on their own, aligned to 2 MB and marked for transparent
+// huge pages: a million-row data set touches about a hundred megabytes once, and faulting that in
+// 4 KB pages (costly on virtual machines) would outweigh the decoding itself.
+namespace PodMemory {
+constexpr std::size_t LargeBlock = std::size_t(2) << 20;
+// Returns a block of MappedSize(aBytes) bytes; throws std::bad_alloc.
+void *MapLarge(std::size_t aBytes);
+std::size_t MappedSize(std::size_t aBytes);
+void Unmap(void *aBlock, std::size_t aMappedBytes);
+// Gives back the pages past aKeepBytes; returns the new mapped size.
+std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes);
+}  // namespace PodMemory
+
+// A growable array of trivially copyable values. The data set's columns use it instead of
+// std::vector: new elements are not zero-filled (a million-row packet writes every cell anyway),
+// room reserved but never written costs no memory, and large blocks get huge pages (above).
 template <class T>
 class TPodArray
 {
@@ -16,24 +29,25 @@ class TPodArray
 
 public:
     TPodArray() = default;
-    ~TPodArray() { std::free(FData); }
+    ~TPodArray() { Release(); }
     TPodArray(const TPodArray &) = delete;
     TPodArray &operator=(const TPodArray &) = delete;
     TPodArray(TPodArray &&aOther) noexcept
-        : FData(aOther.FData), FSize(aOther.FSize), FCapacity(aOther.FCapacity)
+        : FData(aOther.FData), FSize(aOther.FSize), FCapacity(aOther.FCapacity), FMapped(aOther.FMapped)
     {
         aOther.FData = nullptr;
-        aOther.FSize = aOther.FCapacity = 0;
+        aOther.FSize = aOther.FCapacity = aOther.FMapped = 0;
     }
     TPodArray &operator=(TPodArray &&aOther) noexcept
     {
         if (this != &aOther) {
-            std::free(FData);
+            Release();
             FData = aOther.FData;
             FSize = aOther.FSize;
             FCapacity = aOther.FCapacity;
+            FMapped = aOther.FMapped;
             aOther.FData = nullptr;
-            aOther.FSize = aOther.FCapacity = 0;
+            aOther.FSize = aOther.FCapacity = aOther.FMapped = 0;
         }
         return *this;
     }
@@ -94,22 +108,50 @@ public:
     void clear() { FSize = 0; }
     void shrink_to_fit()
     {
-        if (FCapacity > FSize)
+        if (FCapacity > FSize && (!FMapped || FMapped - FSize * sizeof(T) >= PodMemory::LargeBlock))
             Reallocate(FSize);
     }
 
 private:
+    void Release() noexcept
+    {
+        if (FMapped)
+            PodMemory::Unmap(FData, FMapped);
+        else
+            std::free(FData);
+        FData = nullptr;
+        FCapacity = FMapped = 0;
+    }
+
     void Reallocate(std::size_t aCapacity)
     {
-        if (aCapacity == 0) {
-            std::free(FData);
-            FData = nullptr;
-            FCapacity = 0;
+        if (aCapacity > static_cast<std::size_t>(-1) / sizeof(T) / 2)
+            throw std::bad_alloc();
+        const std::size_t bytes = aCapacity * sizeof(T);
+        if (FMapped && bytes <= FMapped && bytes >= PodMemory::LargeBlock) {
+            FMapped = PodMemory::ShrinkMapping(FData, FMapped, bytes);
+            FCapacity = FMapped / sizeof(T);
             return;
         }
-        if (aCapacity > static_cast<std::size_t>(-1) / sizeof(T))
-            throw std::bad_alloc();
-        void *block = std::realloc(static_cast<void *>(FData), aCapacity * sizeof(T));
+        if (bytes >= PodMemory::LargeBlock || FMapped) {
+            void *block = bytes == 0 ? nullptr : bytes >= PodMemory::LargeBlock ? PodMemory::MapLarge(bytes) : std::malloc(bytes);
+            if (bytes != 0 && !block)
+                throw std::bad_alloc();
+            const std::size_t keep = FSize < aCapacity ? FSize : aCapacity;
+            if (keep)
+                std::memcpy(block, static_cast<const void *>(FData), keep * sizeof(T));
+            Release();
+            FData = static_cast<T *>(block);
+            FMapped = bytes >= PodMemory::LargeBlock ? PodMemory::MappedSize(bytes) : 0;
+            FCapacity = FMapped ? FMapped / sizeof(T) : aCapacity;
+            FSize = keep;
+            return;
+        }
+        if (aCapacity == 0) {
+            Release();
+            return;
+        }
+        void *block = std::realloc(static_cast<void *>(FData), bytes);
         if (!block)
             throw std::bad_alloc();
         FData = static_cast<T *>(block);
@@ -119,4 +161,5 @@ private:
     T *FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
+    std::size_t FMapped = 0;  // bytes of FData's own mapping; 0 when FData comes from malloc
 };

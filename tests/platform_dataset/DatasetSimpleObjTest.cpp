@@ -49,6 +49,13 @@ TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
     EXPECT_EQ(DecodePacketBase64(QByteArrayView(EncodePacketBase64(bytes, false))), bytes);
     // Bare LF line ends and surrounding blanks, as a hand-edited file may have them.
     EXPECT_EQ(DecodePacketBase64(QByteArrayView("\n QUJD\nREVG\n")), QByteArray("ABCDEF"));
+    // The Base64 text as a JSON string: with line breaks, and read in chunks.
+    const QString text = QString::fromLatin1(EncodePacketBase64(bytes.repeated(300), true));
+    TPodArray<char> decoded;
+    DecodePacketBase64(QStringView(text), decoded);
+    EXPECT_EQ(QByteArray(decoded.data(), static_cast<qsizetype>(decoded.size())), bytes.repeated(300));
+    TPodArray<char> unused;
+    EXPECT_THROW(DecodePacketBase64(QStringView(u"QUJ\u0141"), unused), EDatabaseError);
     for (int length = 0; length < 6; ++length)
         EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
 }
@@ -63,13 +70,16 @@ TEST(PacketBase64, RejectsTextThatIsNotBase64)
         {"", "the Base64 text is empty"},
         {" \r\n", "the Base64 text is empty"},
         {"QUJ", "incomplete group"},
-        {"QU JD", "incomplete group"},
+        {"QU JD", "outside the Base64 alphabet"},
         {"QU-D", "outside the Base64 alphabet"},
-        {"QUJD RE==", "incomplete group"},
+        {"QUJD----", "outside the Base64 alphabet"},
+        {"QUJD RE==", "outside the Base64 alphabet"},
         {"Q=JD", "misplaced padding"},
         {"QQ==QUJD", "misplaced padding"},
+        {"QQ==\r\nQUJD", "misplaced padding"},
         {"QUJ=QUJD", "misplaced padding"},
-        {"{\"error\":\"x\"}", "incomplete group"},
+        {"QQ=A", "misplaced padding"},
+        {"{\"error\":\"x\"}", "outside the Base64 alphabet"},
     };
     for (const auto &c : cases) {
         const QString error = Base64ErrorOf(c.Text);

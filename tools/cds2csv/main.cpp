@@ -4,7 +4,6 @@
 // when there are any), decimal points, Booleans as True/False, blobs in Base64. The input may be
 // the raw packet, its Base64 text, the transfer object {"FData": ...} or the whole server reply
 // {"result":[{... "FData": ...}]}. A malformed input prints the error and exits with status 1.
-#include "platform/dataset/Base64.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 
@@ -51,14 +50,17 @@ QString FDataOf(const QByteArray &aJson)
     return data.toString();
 }
 
-QByteArray PacketOf(const QByteArray &aInput)
+void Load(TClientDataSet &aDataSet, const QByteArray &aInput)
 {
-    if (aInput.size() >= 4 && std::memcmp(aInput.constData(), PacketSignature, 4) == 0)
-        return aInput;
+    if (aInput.size() >= 4 && std::memcmp(aInput.constData(), PacketSignature, 4) == 0) {
+        aDataSet.LoadFromBytes(aInput);
+        return;
+    }
     const QByteArray text = aInput.trimmed();
     if (text.startsWith('{') || text.startsWith('['))
-        return DecodePacketBase64(FDataOf(text));
-    return DecodePacketBase64(QByteArrayView(text));
+        aDataSet.LoadFromBase64(QStringView(FDataOf(text)));
+    else
+        aDataSet.LoadFromBase64(QByteArrayView(text));
 }
 
 QByteArray CsvCell(const QString &aText)
@@ -138,7 +140,7 @@ int main(int argc, char **argv)
     }
     try {
         TClientDataSet dataSet;
-        dataSet.LoadFromBytes(PacketOf(ReadInput(argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString())));
+        Load(dataSet, ReadInput(argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString()));
         WriteCsv(dataSet, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const Exception &e) {
