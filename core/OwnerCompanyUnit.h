@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TCompany;
+
+// The owner company: the company that runs the installation, resolved from the configured company
+// code. Each thread resolves and caches its own values; once resolved they are not refreshed.
+
+// 0 until resolved; while the server knows no such code every call asks again.
+int GetOwnerCompanyID();
+QString GetOwnerCompanyName();
+// Created and read from the server on first use; owned by this thread's cache.
+TCompany *GetOwnerCompany();
+// Frees this thread's cached company object.
+void FreeOwnerCompany();

@@ -1,0 +1,7 @@
+#include "core/VQParams.h"
+
+void TVQParams::AfterCreate()
+{
+    TAppParams::AfterCreate();
+    SetUseHistory(true);
+}
