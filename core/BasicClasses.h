@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+class QJsonObject;
 class TDBActions;
+class TFilterList;
 class TdmMain;
 
 // The twelve kinds of a data object's property arrays; the ordinal is the kind number.
@@ -70,6 +72,20 @@ using TDatabaseItemState = TSet<TDatabaseItemStateType>;
 using TDatabaseFlagIndex = int;  // 0..31
 using TNotifyEvent = std::function<void(TDatabaseItem *)>;
 
+// The six switches of JSONPrepare, in its argument order. The JSON writer takes them too, so that
+// the JSON of a prepared item can be produced without stripping the caller's object.
+struct TJSONPrepareOptions
+{
+    bool FreeDatabaseItems = false;
+    bool FreePersistent = false;
+    bool ClearDmMain = false;
+    bool FreeDbActions = false;
+    bool FreeList = false;
+    bool ClearOwner = false;
+};
+// What the generic "SetObject" save sends: sub-items, persistents and owner kept, object lists dropped.
+inline constexpr TJSONPrepareOptions JSONPrepareForSetObject{false, false, true, true, true, false};
+
 // The root of every persistent object: data items and small value objects alike.
 class TBasicPersistent : public TObject
 {
@@ -96,9 +112,16 @@ public:
     static constexpr long E_NOINTERFACE = static_cast<long>(0x80004002L);
     long QueryInterface() const { return E_NOINTERFACE; }
 
+    // Object JSON: one key per field, spelled as the field; object references are written as null
+    // and never followed. aPrepare gives the JSON the object would have after JSONPrepare.
+    QJsonObject ToJsonObject(const TJSONPrepareOptions &aPrepare = {}) const;
+    QString ToJsonStr(const TJSONPrepareOptions &aPrepare = {}) const;
+
 protected:
     friend class TMetaClass;
     TBasicPersistent() = default;
+    // Adds the object's fields to aJson; each class adds its own after its parent's.
+    virtual void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const;
     virtual void AssignTo(TBasicPersistent *Dest) const;
     // The construction steps that C++ cannot run from a constructor; see TMetaClass.
     virtual void AfterCreate(const TCreateArgs &aArgs);
@@ -267,6 +290,71 @@ public:
     void SetListPositionToTag();
     virtual void TrimStringProperties();
 
+    // --- object JSON and the id tree ---
+    // Fills the base fields and typed arrays from the item's object JSON, directly (no change
+    // marks); sub-items, persistents and lists are left to the entity classes. Raises on text
+    // that is not a JSON object, lacks a key or holds an array shorter than the item's.
+    virtual void FromJsonStr(const QString &str);
+    // The same on parsed JSON; entity classes extend this one to read their own keys.
+    virtual void FromJsonObject(const QJsonObject &aJson);
+    void JSONPrepare(bool aFreeDatabaseItems, bool aFreePersistent, bool aClearDmMain, bool aFreeDbActions,
+                     bool aFreeList, bool aClearOwner);
+    void JSONPrepare(const TJSONPrepareOptions &aPrepare);
+    // {"Tag","id","Items":[...],"Lists":[[...]]}; {} for an item not yet stored.
+    QJsonObject GetObjectIdList() const;
+    // Applies the id tree a save returned to the item graph.
+    void SetObjectIdFromList(const QString &StringObject);
+    // Splits a change-list line "field;new;old".
+    static void StringFieldCompare(const QString &aString, QString &aFieldName, QString &aNewValue,
+                                   QString &aOldValue);
+
+    // --- persistence and user-interface operations ---
+    // The base refuses with "No implementation for method <text> in <class>" or forwards to
+    // DBActions; entity classes override. The "class" operations need no state of the item.
+    virtual void Restore(int aSourceID);
+    virtual bool DeleteFromDatabase(int Id, TdmMain *dmMain);
+    virtual bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain);
+    virtual bool DeleteFromDatabase(TDateTime ValidDate, TdmMain *dmMain);
+    virtual bool CanDeleteFromDatabase(TObject *ASource);
+    virtual bool CanDeleteFromDatabase(int aId, TdmMain *admMain, QString &aMessage);
+    virtual bool ReadFromDatabase(int Id);
+    virtual bool ReadFromDatabase(const TVariantArray &AParams);
+    virtual bool ReadBaseFromDatabase(int Id);
+    virtual bool ReadFromDatabase(TDateTime ValidDate);
+    virtual bool ReadDatabaseItemsFromDatabase();
+    virtual bool WriteToDatabaseSQL();
+    virtual bool WriteToDatabase();
+    virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid);
+    virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid, const TVariantArray &AParams);
+    virtual bool WriteToDatabase(const TVariantArray &AParams);
+    virtual bool WriteToDatabaseFromJSON(const QString &AObj);
+    virtual bool WriteToDatabaseFromJSON(const QJsonObject &AObj);
+    virtual bool RunProc(int AProcID, TObject *AOwner, const TVariantArray &AParams);
+    // The change list: one "field;new;old" line per changed field; the base has none (nullptr).
+    virtual std::unique_ptr<TStringList> Compare(int id);
+    virtual std::unique_ptr<TStringList> Compare(const TDatabaseItem *aObject);
+    virtual void Filter(TFilterList *AFilter);
+    virtual void Filters(TFilterList *AFilter, TdmMain *dmMain);
+    virtual void Filters(TFilterList *AFilter, const TVariantArray &aParams, TdmMain *dmMain);
+    virtual bool CanCopy();
+    virtual bool UserCopy(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual bool UserEdit(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual void UserShowProperty(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual void UserShowHistory(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual bool UserShowDuplicate(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual bool UserChoice(const TVariantArray &AParams, int ATop, int ALeft);
+    virtual bool UserGetFromRemote();
+    virtual bool IsType(const TVariantArray &AParams);
+    virtual QString DisplayTypeName(const Variant &AType);
+    virtual QString DisplayTypeName();
+    virtual QString GetBeforeInsertParams();
+    virtual void SetBeforeInsertParams(const TVariantArray &AParams);
+    virtual bool GetParamsBeforeInsert();
+    // Trace names: "TClass(12)" and "List[3]".
+    QString LogID() const;
+    static QString LogListName(int AIndex);
+
 protected:
     TDatabaseItem();
 
@@ -281,6 +369,11 @@ protected:
                                   const Variant &aNewValue);
 
     [[noreturn]] void RangeError(const char *aAccess, const char *aKind, int aIndex) const;
+    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    // The actions object of a forwarding operation; raises when the item has none.
+    TDBActions &RequireDBActions() const;
+    // "Błędnie zainicjowany obiekt <class>": the item lacks what its class must create.
+    [[noreturn]] void RaiseBadlyInitialised() const;
 
 private:
     struct TSubItemSlot
@@ -310,10 +403,11 @@ private:
     void CheckSafeSubItemSlot(const TMetaClass &aClass, int ix) const;
     void FreeSubItem(TSubItemSlot &aSlot);
     bool IsEqualContents(const TDatabaseItem &aOther) const;
-    void ClearContained();  // raises; Clear and ClearItems report
     bool IsChangedIgnoringNoWrite() const;
+    void ClearContained();  // raises; Clear and ClearItems report
     void AssignSubItems(const TDatabaseItem &aSource);
     void AssignLists(const TDatabaseItem &aSource);
+    void ApplyObjectIdTree(const QJsonObject &aTree);
 
     bool fMemoryRead = false;
     int FId = 0;

@@ -3,9 +3,10 @@
 #include "core/BasicClasses.h"
 #include "platform/exceptions/Exceptions.h"
 
-TMetaClass::TMetaClass(const char *aName, const char *aUnitName, const TMetaClass *aParent, AllocateFn aAllocate)
+TMetaClass::TMetaClass(const char *aName, const char *aUnitName, const TMetaClass *aParent, AllocateFn aAllocate,
+                       const TAttributeTable *aAttributes)
     : FName(QString::fromLatin1(aName)), FUnitName(QString::fromLatin1(aUnitName)), FParent(aParent),
-      FAllocate(aAllocate)
+      FAllocate(aAllocate), FAttributes(aAttributes)
 {
 }
 

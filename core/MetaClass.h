@@ -9,6 +9,7 @@
 class TBasicPersistent;
 class TDatabaseItem;
 class TdmMain;
+struct TAttributeTable;  // core/DatabaseAttributes.h
 
 // Which of the five virtual constructors an object is created with.
 enum class TCreateKind
@@ -37,7 +38,8 @@ class TMetaClass
 public:
     using AllocateFn = std::unique_ptr<TBasicPersistent> (*)();
 
-    TMetaClass(const char *aName, const char *aUnitName, const TMetaClass *aParent, AllocateFn aAllocate);
+    TMetaClass(const char *aName, const char *aUnitName, const TMetaClass *aParent, AllocateFn aAllocate,
+               const TAttributeTable *aAttributes = nullptr);
     TMetaClass(const TMetaClass &) = delete;
     TMetaClass &operator=(const TMetaClass &) = delete;
 
@@ -48,6 +50,9 @@ public:
     const TMetaClass *ClassParent() const { return FParent; }
     bool InheritsFrom(const TMetaClass &aClass) const;
     bool IsAbstract() const { return FAllocate == nullptr; }
+    // The constant property-attribute table the class itself declares (attribute-mapped data
+    // objects); its parent's table is reached through ClassParent(). nullptr when none.
+    const TAttributeTable *Attributes() const { return FAttributes; }
 
     std::unique_ptr<TBasicPersistent> Create() const;
     std::unique_ptr<TBasicPersistent> Create(const TVariantArray &aParams) const;
@@ -61,6 +66,7 @@ private:
     QString FUnitName;
     const TMetaClass *FParent;
     AllocateFn FAllocate;
+    const TAttributeTable *FAttributes;
 };
 
 // Creates a T through its meta class with one of the five constructor forms.
@@ -87,6 +93,20 @@ private:
                                      []() -> std::unique_ptr<TBasicPersistent> {                                       \
                                          return std::unique_ptr<TBasicPersistent>(new Cls());                          \
                                      });                                                                               \
+        return meta;                                                                                                   \
+    }                                                                                                                  \
+    const TMetaClass &Cls::ClassType() const { return StaticClass(); }
+
+// The same for a class with a property-attribute table (a constant array of TPropertyAttributes,
+// core/DatabaseAttributes.h, visible where the macro is used).
+#define IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(Cls, ParentCls, UnitNameText, Table)                                    \
+    const TMetaClass &Cls::StaticClass()                                                                               \
+    {                                                                                                                  \
+        static const TAttributeTable attributes{Table, std::size(Table)};                                              \
+        static const TMetaClass meta(                                                                                  \
+            #Cls, UnitNameText, &ParentCls::StaticClass(),                                                             \
+            []() -> std::unique_ptr<TBasicPersistent> { return std::unique_ptr<TBasicPersistent>(new Cls()); },       \
+            &attributes);                                                                                              \
         return meta;                                                                                                   \
     }                                                                                                                  \
     const TMetaClass &Cls::ClassType() const { return StaticClass(); }

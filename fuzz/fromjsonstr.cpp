@@ -1,0 +1,50 @@
+// Object JSON from the server into data items (FromJsonStr) and geographic points: any text must
+// either fill the item or raise the conversion error, never crash or read out of bounds.
+#include "core/AutoDatabaseItem.h"
+#include "core/BasicClasses.h"
+#include "core/GeoPoint.h"
+#include "platform/exceptions/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// One element of every kind, so that every array reader runs.
+class TFuzzItem : public TAutoDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TFuzzItem)
+
+protected:
+    TFuzzItem() = default;
+    void InitPropertyArrays() override
+    {
+        for (int kind = 0; kind < DatabaseItemPropertyTypeCount; ++kind)
+            SetPropertyArrayLength(static_cast<TDatabaseItemPropertyType>(kind), 2);
+    }
+    void CreateProperties() override
+    {
+        CreateDatabaseItemProperty(TFuzzItem::StaticClass(), 0);
+        CreatePersistentProperty(TGeoPoint::StaticClass(), 0);
+    }
+};
+IMPLEMENT_PERSISTENT_CLASS(TFuzzItem, TAutoDatabaseItem, "Fuzz")
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
+    auto item = Create<TFuzzItem>();
+    try {
+        item->FromJsonStr(text);
+        // What was read must marshal again.
+        (void)item->ToJsonStr();
+    } catch (const Exception &) {
+    }
+    const std::unique_ptr<TGeoPoint> point = TGeoPoint::CreateFromJSON(text);
+    (void)point->LatitudeStr();
+    (void)point->LongitudeJSStr();
+    (void)point->ToJsonStr();
+    return 0;
+}
