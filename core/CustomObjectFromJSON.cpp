@@ -1,6 +1,7 @@
 #include "core/CustomObjectFromJSON.h"
 
 #include "core/UserMessages.h"
+#include "core/UserSettings.h"
 #include "core/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
@@ -187,7 +188,7 @@ int RestDefaultTimeout()
 {
     std::lock_guard guard(Seams().Lock);
     if (!Seams().Timeout) {
-        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : FallbackTimeout;
+        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : GetHTTPTimeout();
         Seams().Timeout = value > 0 ? value : FallbackTimeout;
     }
     return *Seams().Timeout;

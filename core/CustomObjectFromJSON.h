@@ -39,7 +39,8 @@ enum class TRestOutcome
 };
 
 // The seams to the configuration and the main window, installed at start-up.
-// The default connect and read time-out, read on the first client of the run.
+// The default connect and read time-out, read on the first client of the run ("default.ini"
+// through GetHTTPTimeout unless a provider is installed; setting one reads it again).
 void SetRestTimeoutProvider(std::function<int()> aProvider);
 // The proxy of the registry settings; an empty server means none.
 void SetRestProxyProvider(std::function<TProxyParams()> aProvider);

@@ -1,0 +1,32 @@
+// The server stand-in's request handling: raw HTTP parsed, then the whole pipeline (faults,
+// authentication, routing, percent-decoding, parameter texts, methods) without a socket.
+#include "server/Server.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+server::Server &FuzzServer()
+{
+    static server::Server *instance = []() {
+        auto *created = new server::Server();
+        created->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
+        return created;
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
+{
+    const QByteArray raw(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
+    const std::optional<server::IncomingRequest> request = server::parseRawRequest(raw);
+    if (!request)
+        return 0;
+    server::Server &server = FuzzServer();
+    (void)server.handle(*request);
+    server.journal().clear();
+    return 0;
+}
