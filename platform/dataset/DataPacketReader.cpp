@@ -406,9 +406,9 @@ quint32 TRecordReader::Read(quint32 aCount)
             }
             case TValueOp::DateTime: {
                 const double stamp = qFromLittleEndian<double>(pos);
-                if (!(stamp >= 0 && stamp <= MaxTimeStampMSec))
+                if (!(stamp >= MSecsPerDayInt && stamp <= MaxTimeStampMSec))  // day 1 is 0001-01-01
                     Bad(record, field, QStringLiteral("a date-time out of range"));
-                const auto total = static_cast<qint64>(stamp + 0.5);  // stamp >= 0: rounds half up
+                const auto total = static_cast<qint64>(stamp + 0.5);  // stamp > 0: rounds half up
                 field.Doubles[row] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
                 break;
             }
