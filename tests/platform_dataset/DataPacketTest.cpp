@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -53,6 +54,7 @@ struct TFixture
     int FirstNameLengthAt = 0; // length prefix of "Nazwisko" in the first record
     int FirstFieldStatusAt = 0;
     int FirstMemoLengthAt = 0;
+    int FirstStampAt = 0;      // "Utworzono" in the first record
 };
 
 // A packet written from the format description, without our writer: eight fields, an unknown
@@ -110,7 +112,9 @@ TFixture HandMadePacket()
     b.I32(7);
     f.FirstNameLengthAt = b.Size();
     b.U8(4).Raw(QByteArray("\xA3\xF3\x64\x9F", 4));  // "Łódź" in Windows-1250
-    b.Le<double>(12.34).Le<double>(stamp).Le<qint64>(Q_INT64_C(9007199254740993)).Le<qint16>(-1);
+    b.Le<double>(12.34);
+    f.FirstStampAt = b.Size();
+    b.Le<double>(stamp).Le<qint64>(Q_INT64_C(9007199254740993)).Le<qint16>(-1);
     f.FirstMemoLengthAt = b.Size();
     b.Le<quint32>(12).Raw(opis).I32(day);
     // Record 2: deleted, left out. Only ID present: fields 1..3 null (01 01 01), 4..7 null.
@@ -313,6 +317,11 @@ TEST(DataPacket, MalformedPacketsAreNamedInTheError)
         {"memo length past the end", [&](QByteArray &p) { put32(p, f.FirstMemoLengthAt, 0xFFFFFFF0); },
          "record 1: the length 4294967280 runs past the end of the packet of field 'Opis'"},
         {"odd UTF-16 length", [&](QByteArray &p) { put32(p, f.FirstMemoLengthAt, 11); }, "an odd byte length 11"},
+        // Day 0 of the time stamps lies before 0001-01-01: no date can show it.
+        {"date-time before day 1", [&](QByteArray &p) { qToLittleEndian(1000.0, p.data() + f.FirstStampAt); },
+         "record 1: a date-time out of range of field 'Utworzono'"},
+        {"date-time not a number", [&](QByteArray &p) { qToLittleEndian(std::nan(""), p.data() + f.FirstStampAt); },
+         "record 1: a date-time out of range of field 'Utworzono'"},
         {"field status 3", [&](QByteArray &p) { p[f.FirstFieldStatusAt] = 0x03; },
          "record 1: the undefined field status 3 of field 'ID'"},
     };
