@@ -9,13 +9,13 @@
 #include "platform/strings/StringList.h"
 #include "platform/variant/Variant.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QJsonObject;
 class TDBActions;
 class TFilterList;
 class TdmMain;

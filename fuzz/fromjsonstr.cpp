@@ -24,7 +24,7 @@ protected:
     }
     void CreateProperties() override
     {
-        CreateDatabaseItemProperty(TFuzzItem::StaticClass(), 0);
+        CreateDatabaseItemProperty(TDatabaseItem::StaticClass(), 0);
         CreatePersistentProperty(TGeoPoint::StaticClass(), 0);
     }
 };

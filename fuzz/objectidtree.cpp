@@ -4,6 +4,8 @@
 #include "core/DatabaseItemList.h"
 #include "platform/exceptions/Exceptions.h"
 
+#include <QJsonObject>
+
 #include <cstddef>
 #include <cstdint>
 
