@@ -119,6 +119,14 @@ void ReadParamsFiles(const QString &aParamsFile, const QString &aCompanyAppDataD
     }
 }
 
+QString CurrentUserString(int aIndex)
+{
+    const TDatabaseItem *user = CurrentUser();
+    if (!user || user->GetPropertyArrayLength(diptString) <= aIndex)
+        return QString();
+    return user->GetStringProperty(aIndex);
+}
+
 TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
 {
     if (!aList || aList->Count() < aMinCount)
@@ -246,14 +254,6 @@ void SetDateDisplayFormat(const QString &aValue) { Globals().DateDisplayFormat =
 
 TDatabaseItem *CurrentUser() { return Globals().CurrentUser.get(); }
 void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser) { Globals().CurrentUser = std::move(aUser); }
-
-static QString CurrentUserString(int aIndex)
-{
-    const TDatabaseItem *user = CurrentUser();
-    if (!user || user->GetPropertyArrayLength(diptString) <= aIndex)
-        return QString();
-    return user->GetStringProperty(aIndex);
-}
 
 QString CurrentUserLogin() { return CurrentUserString(1); }
 QString CurrentUserPassword() { return CurrentUserString(3); }
