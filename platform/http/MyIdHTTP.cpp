@@ -126,7 +126,7 @@ TMyIdHTTP::TMyIdHTTP() : FTransport(std::make_unique<TCurlTransport>())
 
 TMyIdHTTP::~TMyIdHTTP()
 {
-    if (fBaseUrl.isEmpty() || !fUseSession || !CloseSessionOnFree() || SessionPragma().isEmpty())
+    if (fBaseUrl.isEmpty() || !fUseSession || FFixedSession || !CloseSessionOnFree() || SessionPragma().isEmpty())
         return;
     try {
         Get(fBaseUrl + QStringLiteral("CloseSession/"));
@@ -184,9 +184,21 @@ void TMyIdHTTP::LoginInfo(const QString &aUserName, const QString &aPassword, bo
 void TMyIdHTTP::Prepare()
 {
     // The session is read once here, so one request never mixes two sessions.
-    SetPragma(SessionPragma());
+    SetPragma(SessionToSend());
     if (FReadTimeout == -1)
         FReadTimeout = DefaultReadTimeout;
+}
+
+QString TMyIdHTTP::SessionToSend() const
+{
+    return FFixedSession ? *FFixedSession : SessionPragma();
+}
+
+void TMyIdHTTP::ForgetSession()
+{
+    // A client bound to another session must not end the process's own.
+    if (!FFixedSession)
+        SetSessionPragma(QString());
 }
 
 void TMyIdHTTP::RecreateTransport()
@@ -197,7 +209,7 @@ void TMyIdHTTP::RecreateTransport()
 
 void TMyIdHTTP::Adopt(const THttpResponse &aResponse)
 {
-    if (!fUseSession)
+    if (!fUseSession || FFixedSession)
         return;
     for (const QByteArray &value : aResponse.HeaderValues("Pragma")) {
         // Only the server's session item counts; a proxy's "no-cache" must not end the session.
@@ -322,7 +334,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
     HttpLog(prefix + message);
     switch (ClassifyFailure(response.Status, message)) {
     case TFailure::SessionExpired:
-        SetSessionPragma(QString());
+        ForgetSession();
         return RetryGet(AURL, true);
     case TFailure::Forbidden:
         Adopt(response);
@@ -358,7 +370,7 @@ QString TMyIdHTTP::RetryGet(const QString &AURL, bool aWithSession)
         args.Deadline = SteadyClock::now() + std::chrono::milliseconds(FReadTimeout);
     try {
         if (aWithSession)
-            SetPragma(SessionPragma());
+            SetPragma(SessionToSend());
         const THttpResponse response = SendRecorded(args);
         if (!IsSuccess(response.Status))
             return {};
@@ -375,7 +387,7 @@ void TMyIdHTTP::RetryWrite(TSendArgs aArgs, QByteArray &AResponseContent)
     if (FReadTimeout > 0)
         aArgs.Deadline = SteadyClock::now() + std::chrono::milliseconds(FReadTimeout);
     try {
-        SetPragma(SessionPragma());
+        SetPragma(SessionToSend());
         const THttpResponse response = SendRecorded(aArgs);
         if (!IsSuccess(response.Status))
             throw EIdHTTPProtocolException(StatusMessage(response), response.Status, response.Body);
@@ -436,7 +448,7 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
         if (e.LastError() != WSAECONNRESET)
             throw;
         // The server may drop a connection it had kept for a session that ended meanwhile.
-        SetSessionPragma(QString());
+        ForgetSession();
         aArgs.Body = ASource;
         aArgs.Compressed = false;
         RetryWrite(std::move(aArgs), AResponseContent);
@@ -467,7 +479,7 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
                     .arg(response.Status));
     const TFailure failure = ClassifyFailure(response.Status, message);
     if (failure == TFailure::SessionExpired) {
-        SetSessionPragma(QString());
+        ForgetSession();
         aArgs.Body = ASource;
         aArgs.Compressed = false;
         RetryWrite(std::move(aArgs), AResponseContent);

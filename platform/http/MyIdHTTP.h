@@ -84,6 +84,10 @@ public:
 
     void SetPragma(const QString &aPragma);
     void ClearPragma();
+    // Binds the client to one session whatever the process holds: every request carries aPragma
+    // (empty: Basic credentials) and no reply changes the process-wide session. Used to act on
+    // another user's session and to probe credentials without touching the program's own.
+    void SetFixedSession(const QString &aPragma) { FFixedSession = aPragma; }
     void LoginInfo(const QString &aUserName, const QString &aPassword, bool afBasicAuth);
 
     // The headers the next request carries (for diagnostics and tests).
@@ -125,6 +129,8 @@ private:
     void RetryWrite(TSendArgs aArgs, QByteArray &AResponseContent);
     void WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, QByteArray &AResponseContent);
     void RecreateTransport();
+    QString SessionToSend() const;
+    void ForgetSession();
 
     QString fBaseUrl;
     TLogOutEvent FLogOutEvent;
@@ -147,4 +153,5 @@ private:
     THttpOutcome FLastOutcome = THttpOutcome::None;
     int FLastSocketError = 0;
     std::unique_ptr<TCurlTransport> FTransport;
+    std::optional<QString> FFixedSession;
 };
