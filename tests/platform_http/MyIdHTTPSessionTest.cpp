@@ -207,4 +207,24 @@ TEST_F(MyIdHTTPSession, RedirectsAreFollowedOnlyOnTheSameServer)
     }
 }
 
+TEST_F(MyIdHTTPSession, HttpsUrlsUseTlsWhateverTheCaseOfTheScheme)
+{
+    // The server speaks plain HTTP: a TLS client fails its handshake before any request (and any
+    // credentials) is sent.
+    for (const QString &scheme : {QStringLiteral("https://"), QStringLiteral("HTTPS://"), QStringLiteral("Https://")}) {
+        auto client = NewClient();
+        const QString url = scheme + Url("Connection").mid(QStringLiteral("http://").size());
+        EXPECT_EQ(client->Get(url), QString()) << url.toStdString();
+        EXPECT_EQ(client->LastOutcome(), THttpOutcome::TlsFailure) << url.toStdString();
+    }
+    EXPECT_EQ(Harness.RequestCount(), 0);
+    EXPECT_EQ(NewClient()->Get(QStringLiteral("HTTP://") + Url("Connection").mid(7)), R"({"result":[true]})");
+}
+
+TEST_F(MyIdHTTPSession, OnlyWebSchemesAreFetched)
+{
+    auto client = NewClient();
+    EXPECT_THROW(client->Get(QStringLiteral("file:///etc/passwd")), EIdException);
+}
+
 }  // namespace
