@@ -230,7 +230,10 @@ TPrivilege *TUser::FindPrivilage(int aTag) const
 
 bool TUser::Logon(const QString &APassword, QString &aMessage)
 {
-    return TDBUserActions::LogonUser(*this, APassword, aMessage);
+    if (!TDBUserActions::LogonUser(*this, APassword, aMessage))
+        return false;
+    SetPassword(APassword);
+    return true;
 }
 
 bool TUser::ChangePassword(const QString &AOldPassword, const QString &ANewPassword)

@@ -72,7 +72,10 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
     arrays.dateTimeProperties = {session.startMs};
     arrays.stringProperties = {session.userName, session.id};
     arrays.integerProperties = {sessions.remainingMs(session)};
-    return objectJson(session.rowId, arrays);
+    // THTTPSession is an attribute-mapped item, whose object JSON carries this field too.
+    QJsonObject object = objectJson(session.rowId, arrays);
+    object.insert(QStringLiteral("FWizardAsWindow"), false);
+    return object;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "server/DemoSeed.h"
 #include "server/Server.h"
 #include "server/ServerError.h"
+#include "server/UserAccounts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -76,6 +77,8 @@ int main(int argc, char **argv)
         server::registerDemoProcedures(demo);
         if (server::seedDemoDatabase(demo))
             printLine(QStringLiteral("Created the demo database %1").arg(dbFile));
+        if (server::seedDemoUserAccounts(demo, server::DemoAccount::CompanyCode))
+            printLine(QStringLiteral("Added the demo users, groups and module catalogue"));
         demo.setRequestLog([](const QString &line) {
             printLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line);
         });

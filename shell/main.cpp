@@ -1,0 +1,103 @@
+// Tessaria: the settings of "params.xni", the login, and a plain window naming the user. The
+// main window, the embedded browser and the update check come with the program's own shell.
+
+#include "core/AppEnvironment.h"
+#include "core/BasicClasses.h"
+#include "core/Companies.h"
+#include "core/CustomObjectFromJSON.h"
+#include "core/Globals.h"
+#include "core/MainDM.h"
+#include "core/ModuleCatalogue.h"
+#include "core/Session.h"
+#include "core/Users.h"
+#include "core/widgets/LoginFrm.h"
+#include "platform/http/HttpSession.h"
+#include "shell/LoggedInWindow.h"
+#include "shell/MessageBoxUserMessages.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+void RegisterProgramClasses()
+{
+    RegisterBasicClasses();
+    RegisterCompaniesClasses();
+    RegisterUsersClasses();
+    RegisterSessionClasses();
+}
+
+// What the main window does after a login: the user again with its privileges (keeping the
+// password the session authenticates with), the module catalogue, and the privilege catalogue
+// on the first login of the run.
+void AfterLogin(TdmMain &admMain)
+{
+    if (TUser *user = CurrentTUser()) {
+        const QString password = user->Password();
+        user->ReadFromDatabase(user->Id());
+        user->SetPassword(password);
+    }
+    LoadModuleCatalogue();
+    if (admMain.Privileges().IsEmpty())
+        BuildGroupPrivileges(admMain.Privileges(), -1);
+}
+
+// Ends the program's session on the server (log-out, program end).
+void EndServerSession()
+{
+    if (SessionPragma().isEmpty())
+        return;
+    SetCloseSessionOnFree(true);
+    TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaria"));
+    const bool smokeTest = QApplication::arguments().contains(QStringLiteral("--smoke-test"));
+    TMessageBoxUserMessages messages(smokeTest);
+    SetUserMessages(&messages);
+    RegisterProgramClasses();
+
+    if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)
+        return 0;
+    int exitCode = 0;
+    {
+        TdmMain dmMain;
+        TLoggedInWindow window;
+        SetMainFormRef(&window);
+        dmMain.SetLoginDialogRunner(&TfrmLogin::Execute);
+        const auto login = [&dmMain, &window]() {
+            const bool logged = dmMain.UserLogin([&dmMain](TObject *, TObject *, bool &, QString &) { AfterLogin(dmMain); });
+            if (!logged) {
+                QApplication::quit();
+                return false;
+            }
+            window.ShowCurrentUser();
+            window.show();
+            return true;
+        };
+        InstallServerSeams([&window, &login]() {
+            window.hide();
+            EndServerSession();
+            login();
+        });
+
+        if (smokeTest) {
+            std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
+        } else if (login()) {
+            exitCode = QApplication::exec();
+            EndServerSession();
+        }
+        RemoveServerSeams();
+        SetMainFormRef(nullptr);
+    }
+    FinalizeGlobals();
+    SetUserMessages(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The program's server side as the data module sees it: the server harness with the users'
+// methods, the current user "jan" logged on by credentials, and a data module on that server.
+
+#include "core/Companies.h"
+#include "core/CustomObjectFromJSON.h"
+#include "core/Globals.h"
+#include "core/MainDM.h"
+#include "core/Session.h"
+#include "core/Users.h"
+#include "server/DemoSeed.h"
+#include "server/UserAccounts.h"
+#include "tests/support/RecordingUserMessages.h"
+#include "tests/support/ServerHarness.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+class TDataModuleFixture
+{
+public:
+    TDataModuleFixture()
+    {
+        RegisterCompaniesClasses();
+        RegisterUsersClasses();
+        RegisterSessionClasses();
+        SetRestTimeoutProvider([]() { return 3000; });
+        server::registerUserAccounts(Harness.Server());
+        SetServerBaseURL(Harness.BaseUrl());
+        SetCurrentUser(NewUser(TServerHarness::UserLogin, TServerHarness::UserPassword));
+        DataModule = std::make_unique<TdmMain>();
+    }
+    ~TDataModuleFixture()
+    {
+        DataModule.reset();
+        SetCurrentUser(nullptr);
+        SetRestTimeoutProvider({});
+        SetServerBaseURL(DefaultServerBaseURL());
+        SetCompanyCode(QString());
+    }
+    TDataModuleFixture(const TDataModuleFixture &) = delete;
+    TDataModuleFixture &operator=(const TDataModuleFixture &) = delete;
+
+    static std::unique_ptr<TUser> NewUser(const QString &aLogin, const QString &aPassword)
+    {
+        std::unique_ptr<TUser> user = Create<TUser>();
+        user->SetLogin(aLogin);
+        user->SetPassword(aPassword);
+        return user;
+    }
+
+    // The demo installation: owner company "DEMO", its administrator and clerk, groups, the
+    // module catalogue.
+    void SeedDemo()
+    {
+        server::registerDemoProcedures(Harness.Server());
+        server::seedDemoDatabase(Harness.Server());
+        server::seedDemoUserAccounts(Harness.Server(), server::DemoAccount::CompanyCode);
+        SetCompanyCode(server::DemoAccount::CompanyCode);
+    }
+
+    // The requests whose target contains aPart.
+    QList<server::JournalEntry> Requests(const QByteArray &aPart) const
+    {
+        QList<server::JournalEntry> found;
+        for (const server::JournalEntry &entry : Harness.Journal())
+            if (entry.target.contains(aPart))
+                found.append(entry);
+        return found;
+    }
+    static QJsonObject BodyOf(const server::JournalEntry &aEntry)
+    {
+        return QJsonDocument::fromJson(aEntry.body).object();
+    }
+
+    TServerHarness Harness;
+    TRecordingUserMessages Messages;
+    std::unique_ptr<TdmMain> DataModule;
+};
