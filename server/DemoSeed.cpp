@@ -1,5 +1,7 @@
 #include "server/DemoSeed.h"
 
+#include "server/BasicParams.h"
+#include "server/LpcParameters.h"
 #include "server/Server.h"
 
 namespace server {
@@ -34,10 +36,13 @@ void registerDemoProcedures(Server &server)
 
 bool seedDemoDatabase(Server &server)
 {
+    // Also for a demo database made before the parameter sets and dictionaries existed.
+    const bool parametersSeeded = seedLpcParameterDemo(server);
+    const bool dictionariesSeeded = seedBasicParamDemo(server);
     Database &db = server.database();
     std::lock_guard guard(db.lock());
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0)
-        return false;
+        return parametersSeeded || dictionariesSeeded;
     db.exec(QStringLiteral("BEGIN"));
     db.query(QStringLiteral("INSERT INTO companies (code, name, is_owner) VALUES (?1, ?2, 1)"),
              {DemoAccount::CompanyCode, DemoAccount::CompanyName});

@@ -1,7 +1,9 @@
 #include "server/Server.h"
 
 #include "platform/http/Iso8859_2.h"
+#include "server/BasicParams.h"
 #include "server/Listener.h"
+#include "server/LpcParameters.h"
 #include "server/RequestConversion.h"
 #include "server/ServerError.h"
 #include "server/ServerImpl.h"
@@ -54,6 +56,8 @@ Server::Impl::~Impl() = default;
 Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)))
 {
     registerStandardMethods(*this);
+    registerLpcParameterMethods(*this);
+    registerBasicParamMethods(*this);
 }
 
 Server::~Server()
@@ -106,6 +110,12 @@ void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandle
 {
     std::lock_guard guard(d->lock);
     d->methods.insert(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower(), std::move(handler));
+}
+
+MethodHandler Server::method(const QByteArray &verb, const QString &name) const
+{
+    std::lock_guard guard(d->lock);
+    return d->methods.value(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower());
 }
 
 Database &Server::database()

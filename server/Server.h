@@ -110,6 +110,8 @@ public:
 
     // A named method, reached as <verb> <methodUrl><name>[/args...]. Names compare without case.
     void addMethod(const QByteArray &verb, const QString &name, MethodHandler handler);
+    // The handler of a named method, empty when none (to wrap it with a more specific one).
+    MethodHandler method(const QByteArray &verb, const QString &name) const;
     // Adds a user who may log on; answers the user's id.
     qint64 addUser(const QString &login, const QString &password, const QString &name = {}, qint64 companyId = 0);
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+// The program's date format settings: one process-wide short date format and date separator that
+// every date conversion of the program uses, in both directions. They start from the user's
+// locale and, after the login, follow the date-format parameters (set 243). GUI thread only.
+//
+// Formats use the platform's letters, case ignored: d, dd (day), m, mm (month; after an hour it
+// means minutes), yy, yyyy (year), h, hh, n, nn, s, ss, z, zzz; "/" stands for the date
+// separator and ":" for the time separator; text in quotes is copied.
+
+struct TFormatSettings
+{
+    QString ShortDateFormat;
+    QChar DateSeparator = QLatin1Char('/');
+    QChar TimeSeparator = QLatin1Char(':');
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+};
+
+// A locale's short date format and separator as the operating system reports them.
+struct TLocaleDateFormat
+{
+    QString ShortDateFormat;
+    QChar DateSeparator;
+};
+
+// The settings in force (filled from the user's locale on first use).
+TFormatSettings &FormatSettings();
+// Back to the user's locale, updating on (tests and a new start).
+void ResetFormatSettings();
+
+// The locale seams: the user's locale and the system default locale. The default providers read
+// the process locale; tests install their own. An empty function restores the default.
+void SetLocaleDateFormatProviders(std::function<TLocaleDateFormat()> aUserLocale,
+                                  std::function<TLocaleDateFormat()> aSystemDefaultLocale);
+TLocaleDateFormat UserLocaleDateFormat();
+TLocaleDateFormat SystemDefaultLocaleDateFormat();
+// The locale's short format as the operating system writes it, and its separator (the first
+// character of the format that is not a format letter; "/" when there is none).
+TLocaleDateFormat LocaleDateFormatFromPattern(const QString &aPattern);
+
+// Whether a change of the operating system's regional settings replaces the program's format
+// (the platform application's switch for updating format settings). On at start.
+bool UpdateFormatSettings();
+void SetUpdateFormatSettings(bool aValue);
+// The operating system announced new regional settings: with updating on, the user locale's
+// short date format and separator are taken over; with it off, nothing changes.
+void RegionalSettingsChanged();
+
+// The value written with aFormat (letters as above).
+QString FormatDateTime(const QString &aFormat, TDateTime aValue);
+// The short date format in force.
+QString DateToStr(TDateTime aValue);
+// The date, then a blank and the time when the value has one.
+QString DateTimeToStr(TDateTime aValue);
+
+// The platform's general text-to-date-time conversion with the settings in force: a date whose
+// parts follow the order of the short date format and are separated by the date separator
+// (two-digit years fall into the 50-year window around now; a date without a year is in the
+// current year), then optionally a blank and a time h:n[:s[.z]] with the time separator and an
+// optional AM/PM; or a time alone.
+bool TryStrToDateTime(const QString &aText, TDateTime &aValue);
+// Raises EConvertError "'<text>' is not a valid date and time".
+TDateTime StrToDateTime(const QString &aText);

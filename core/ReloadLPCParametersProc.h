@@ -1,0 +1,12 @@
+#pragma once
+
+class TBaseLPCParameters;
+
+// Loads a set from its record (the parameter cache, else the server): raises "Brak parametru: %s!"
+// with the record's name when the record has no document, EDOMParseError when the document is
+// not XML; errors of the server access reach the caller.
+void LoadLPCParameters(TBaseLPCParameters &AParameters);
+
+// Empties the parameter cache and writes the set's whole document as the record ParamID (with an
+// empty name). Answers whether the server took it; errors of the REST layer reach the caller.
+bool SaveLPCParameter(const TBaseLPCParameters &ASet);

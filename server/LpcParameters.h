@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace server {
+
+class Server;
+
+// The LPC parameter records: one object per parameter id under the class path
+// "LPCParameterClasses.TLPCParameter" (read with the generic "GetObject"), written with
+// POST "SetLPCParameter" {"LPCParameter": record}, and the settings tree of one application that
+// "LPC_Parameter_GetAll" (@APP_ID) lists with the columns ID, Name and ParentId.
+void registerLpcParameterMethods(Server &server);
+
+// Stores a record with that id, name and document text (as the program would find it).
+void putLpcParameter(Server &server, qint64 id, const QString &name, const QString &params);
+// Adds an entry of the settings tree of an application (a group when no record has its id).
+void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId);
+
+// The demo's sets: 243 date formats, 228 paging, 308 default address, 310 web-portal address,
+// under one group of application 9. Adds only what is missing; answers whether it added any.
+bool seedLpcParameterDemo(Server &server);
+
+} // namespace server

@@ -1,0 +1,65 @@
+#include "tests/core/ServerGlobalsFixture.h"
+
+#include "core/BasicParam.h"
+#include "core/CustomObjectFromJSON.h"
+#include "core/FormatSettings.h"
+#include "core/Globals.h"
+#include "core/LPCParameterClasses.h"
+#include "core/XniFile.h"
+
+
+namespace {
+
+namespace server_globals_fixture {
+// The current user as the users module makes it: login in string property 1, password in 3.
+class TFixtureUser : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TFixtureUser)
+
+protected:
+    TFixtureUser() = default;
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
+};
+IMPLEMENT_PERSISTENT_CLASS(TFixtureUser, TDatabaseItem, "ServerGlobalsFixture")
+} // namespace server_globals_fixture
+
+} // namespace
+
+TServerGlobalsFixture::TServerGlobalsFixture()
+{
+    RegisterLPCParameterClasses();
+    RegisterBasicParamClasses();
+    SetRestTimeoutProvider([]() { return 3000; });
+    TXniFile params(FDir.filePath(QStringLiteral("params.xni")), XniFileKey());
+    params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"), Harness.BaseUrl());
+    params.UpdateFile();
+    InitializeGlobals(FDir.path(), FDir.path());
+    SetServerBaseURL(Harness.BaseUrl());
+    auto user = Create<server_globals_fixture::TFixtureUser>();
+    user->SetId(static_cast<int>(Harness.UserId()));
+    user->SetStringProperty(1, TServerHarness::UserLogin);
+    user->SetStringProperty(3, TServerHarness::UserPassword);
+    SetCurrentUser(std::move(user));
+    DataModule = std::make_unique<TdmMain>();
+}
+
+TServerGlobalsFixture::~TServerGlobalsFixture()
+{
+    DataModule.reset();
+    FinalizeGlobals();
+    ClearCachedBasicParams();
+    ResetFormatSettings();
+    SetLocaleDateFormatProviders({}, {});
+    SetRestTimeoutProvider({});
+}
+
+QList<server::JournalEntry> TServerGlobalsFixture::Requests(const QString &aMethod) const
+{
+    QList<server::JournalEntry> found;
+    for (const server::JournalEntry &entry : Harness.Journal()) {
+        const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(entry.target));
+        if (target.endsWith(QLatin1Char('/') + aMethod))
+            found.append(entry);
+    }
+    return found;
+}
