@@ -11,7 +11,7 @@ QString FromEnvironment(const char *aName)
     return qEnvironmentVariable(aName);
 }
 
-}  // namespace
+} // namespace
 
 QString ApplicationTitle()
 {

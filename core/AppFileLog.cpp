@@ -14,7 +14,7 @@ constexpr bool ApplicationLogEnabled = true;
 constexpr bool ApplicationLogEnabled = false;
 #endif
 
-}  // namespace
+} // namespace
 
 bool OpenAppLog(const QString &AName)
 {

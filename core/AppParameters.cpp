@@ -12,7 +12,7 @@ namespace {
 
 const QString Section = QStringLiteral("Application");
 
-}  // namespace
+} // namespace
 
 QString TAppParams::GetXniKey() const
 {
@@ -92,13 +92,20 @@ void TAppParams::AfterCreate()
 QString TAppParams::AppName(int AID)
 {
     switch (AID) {
-    case 1: return QStringLiteral("Serwer aplikacji");
-    case 2: return QStringLiteral("Kasa biletowa");
-    case 3: return QStringLiteral("Biuro obsługi");
-    case 10: return QStringLiteral("Portal mieszkańca");
-    case 11: return QStringLiteral("Aplikacja mobilna");
-    case 100: return QStringLiteral("Usługa aktualizacji");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Serwer aplikacji");
+    case 2:
+        return QStringLiteral("Kasa biletowa");
+    case 3:
+        return QStringLiteral("Biuro obsługi");
+    case 10:
+        return QStringLiteral("Portal mieszkańca");
+    case 11:
+        return QStringLiteral("Aplikacja mobilna");
+    case 100:
+        return QStringLiteral("Usługa aktualizacji");
+    default:
+        return QString();
     }
 }
 

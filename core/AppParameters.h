@@ -71,6 +71,6 @@ private:
     int FChangeType = 0;
     bool FUseHistory = false;
     bool FSendLog = false;
-    bool FLoaded = false;           // ReadParams read the file
+    bool FLoaded = false; // ReadParams read the file
     bool FParameterSetLoaded = false;
 };

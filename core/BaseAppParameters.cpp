@@ -21,7 +21,7 @@ QString LowerAscii(const QString &aText)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QStringList TBaseAppParams::ProgramArguments()
 {

@@ -20,7 +20,7 @@ QString StoredFunc(TdmMain *dmMain, const QString &aFunctionName, const QString 
     return server.StoredFunc ? server.StoredFunc(dmMain, QStringLiteral("dbo"), aFunctionName, aParams) : QString();
 }
 
-}  // namespace
+} // namespace
 
 void TCustomCompany::InitPropertyArrays()
 {
@@ -35,10 +35,9 @@ QString TCustomCompany::CompanyName(int aID, TdmMain *dmMain)
 
 int TCustomCompany::IdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMain, int CompanyType_id)
 {
-    const QString answer = StoredFunc(dmMain, QStringLiteral("ADMIN_CompanyIdFromCompanyCode"),
-                                      QStringLiteral("@CompanyCode=%1\r\n@CompanyTypeId=%2")
-                                          .arg(aCompanyCode)
-                                          .arg(CompanyType_id));
+    const QString answer =
+        StoredFunc(dmMain, QStringLiteral("ADMIN_CompanyIdFromCompanyCode"),
+                   QStringLiteral("@CompanyCode=%1\r\n@CompanyTypeId=%2").arg(aCompanyCode).arg(CompanyType_id));
     return StrToIntDef(answer, 0);
 }
 

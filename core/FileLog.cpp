@@ -16,11 +16,9 @@ namespace {
 std::mutex LogMonitor;
 std::unique_ptr<TFileLog> GlobalLog;
 
-}  // namespace
+} // namespace
 
-TFileLog::TFileLog(const QString &AFileName) : FFileName(AFileName)
-{
-}
+TFileLog::TFileLog(const QString &AFileName) : FFileName(AFileName) {}
 
 TFileLog::~TFileLog()
 {
@@ -32,9 +30,14 @@ QString TFileLog::FormatLine(const QString &AMessage, TFileLogWriteOptions AOpti
 {
     QString line;
     switch (AOptions) {
-    case flwoNoDate: break;
-    case flwoDate: line = Now().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd ")); break;
-    case flwoDateTime: line = Now().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")); break;
+    case flwoNoDate:
+        break;
+    case flwoDate:
+        line = Now().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd "));
+        break;
+    case flwoDateTime:
+        line = Now().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss "));
+        break;
     }
     return line + AMessage + QStringLiteral("\r\n");
 }

@@ -8,9 +8,9 @@
 // How a log line is stamped.
 enum TFileLogWriteOptions
 {
-    flwoNoDate,    // the message alone
-    flwoDate,      // "yyyy-MM-dd message"
-    flwoDateTime,  // "yyyy-MM-dd hh:mm:ss message"
+    flwoNoDate,   // the message alone
+    flwoDate,     // "yyyy-MM-dd message"
+    flwoDateTime, // "yyyy-MM-dd hh:mm:ss message"
 };
 
 // A plain-text log file in UTF-8, one line per message, each ended by CR LF. With AutoSave (on

@@ -134,7 +134,7 @@ TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
     return aList;
 }
 
-}  // namespace
+} // namespace
 
 QString DefaultServerBaseURL()
 {
@@ -243,20 +243,56 @@ void SetCompanyCode(const QString &aValue)
     CompanyCodeValue = aValue;
 }
 
-bool ApplicationTerminating() { return Globals().ApplicationTerminating; }
-void SetApplicationTerminating(bool aValue) { Globals().ApplicationTerminating = aValue; }
-int RegisteredAddressEnabled() { return Globals().RegisteredAddressEnabled; }
-void SetRegisteredAddressEnabled(int aValue) { Globals().RegisteredAddressEnabled = aValue; }
-QString WebPortalURL() { return Globals().WebPortalURL; }
-void SetWebPortalURL(const QString &aValue) { Globals().WebPortalURL = aValue; }
-QString DateDisplayFormat() { return Globals().DateDisplayFormat; }
-void SetDateDisplayFormat(const QString &aValue) { Globals().DateDisplayFormat = aValue; }
+bool ApplicationTerminating()
+{
+    return Globals().ApplicationTerminating;
+}
+void SetApplicationTerminating(bool aValue)
+{
+    Globals().ApplicationTerminating = aValue;
+}
+int RegisteredAddressEnabled()
+{
+    return Globals().RegisteredAddressEnabled;
+}
+void SetRegisteredAddressEnabled(int aValue)
+{
+    Globals().RegisteredAddressEnabled = aValue;
+}
+QString WebPortalURL()
+{
+    return Globals().WebPortalURL;
+}
+void SetWebPortalURL(const QString &aValue)
+{
+    Globals().WebPortalURL = aValue;
+}
+QString DateDisplayFormat()
+{
+    return Globals().DateDisplayFormat;
+}
+void SetDateDisplayFormat(const QString &aValue)
+{
+    Globals().DateDisplayFormat = aValue;
+}
 
-TDatabaseItem *CurrentUser() { return Globals().CurrentUser.get(); }
-void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser) { Globals().CurrentUser = std::move(aUser); }
+TDatabaseItem *CurrentUser()
+{
+    return Globals().CurrentUser.get();
+}
+void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser)
+{
+    Globals().CurrentUser = std::move(aUser);
+}
 
-QString CurrentUserLogin() { return CurrentUserString(1); }
-QString CurrentUserPassword() { return CurrentUserString(3); }
+QString CurrentUserLogin()
+{
+    return CurrentUserString(1);
+}
+QString CurrentUserPassword()
+{
+    return CurrentUserString(3);
+}
 
 TDatabaseItem *GetCachedUser(int Key)
 {
@@ -278,16 +314,46 @@ void CacheUser(const TDatabaseItem *AUser)
         cache->emplace(AUser->Id(), AUser->Clone());
 }
 
-TVQParams *AppParams() { return Globals().AppParams.get(); }
-TDatabaseItemList *CompanyList() { return Globals().CompanyList.get(); }
-TDatabaseItemList *PlaceList() { return Globals().PlaceList.get(); }
-TDatabaseItemList *DriverDocTypeManagers() { return Globals().DriverDocTypeManagers.get(); }
-TDatabaseItemList *BasicParamCache() { return Globals().BasicParamCache.get(); }
-TDatabaseItemList *LPCParameterCache() { return Globals().LPCParameterCache.get(); }
-QByteArray *PrintOutLayoutStream() { return Globals().PrintOutLayoutStream.get(); }
-QByteArray *PrintOutLayoutMasterStream() { return Globals().PrintOutLayoutMasterStream.get(); }
-QByteArray *PrintOutPictureStream() { return Globals().PrintOutPictureStream.get(); }
-std::vector<QPointer<QObject>> *FloatingPanels() { return Globals().FloatingPanels.get(); }
+TVQParams *AppParams()
+{
+    return Globals().AppParams.get();
+}
+TDatabaseItemList *CompanyList()
+{
+    return Globals().CompanyList.get();
+}
+TDatabaseItemList *PlaceList()
+{
+    return Globals().PlaceList.get();
+}
+TDatabaseItemList *DriverDocTypeManagers()
+{
+    return Globals().DriverDocTypeManagers.get();
+}
+TDatabaseItemList *BasicParamCache()
+{
+    return Globals().BasicParamCache.get();
+}
+TDatabaseItemList *LPCParameterCache()
+{
+    return Globals().LPCParameterCache.get();
+}
+QByteArray *PrintOutLayoutStream()
+{
+    return Globals().PrintOutLayoutStream.get();
+}
+QByteArray *PrintOutLayoutMasterStream()
+{
+    return Globals().PrintOutLayoutMasterStream.get();
+}
+QByteArray *PrintOutPictureStream()
+{
+    return Globals().PrintOutPictureStream.get();
+}
+std::vector<QPointer<QObject>> *FloatingPanels()
+{
+    return Globals().FloatingPanels.get();
+}
 
 void CreateCompanyList()
 {
@@ -329,21 +395,63 @@ TCompany *GetOwnerCompanyLoaded()
     return company;
 }
 
-int OwnerCompanyID() { return GetOwnerCompanyID(); }
-QString OwnerCompanyName() { return GetOwnerCompanyName(); }
+int OwnerCompanyID()
+{
+    return GetOwnerCompanyID();
+}
+QString OwnerCompanyName()
+{
+    return GetOwnerCompanyName();
+}
 
-QObject *MainFormRef() { return Globals().MainFormRef.data(); }
-void SetMainFormRef(QObject *aValue) { Globals().MainFormRef = aValue; }
-QObject *SplashFormRef() { return Globals().SplashFormRef.data(); }
-void SetSplashFormRef(QObject *aValue) { Globals().SplashFormRef = aValue; }
-QObject *MainAreaPanel() { return Globals().MainAreaPanel.data(); }
-void SetMainAreaPanel(QObject *aValue) { Globals().MainAreaPanel = aValue; }
-QObject *FloatingEditorPanel() { return Globals().FloatingEditorPanel.data(); }
-void SetFloatingEditorPanel(QObject *aValue) { Globals().FloatingEditorPanel = aValue; }
-QObject *FloatingEditorCaption() { return Globals().FloatingEditorCaption.data(); }
-void SetFloatingEditorCaption(QObject *aValue) { Globals().FloatingEditorCaption = aValue; }
-QObject *CurrentViewAction() { return Globals().CurrentViewAction.data(); }
-void SetCurrentViewAction(QObject *aValue) { Globals().CurrentViewAction = aValue; }
+QObject *MainFormRef()
+{
+    return Globals().MainFormRef.data();
+}
+void SetMainFormRef(QObject *aValue)
+{
+    Globals().MainFormRef = aValue;
+}
+QObject *SplashFormRef()
+{
+    return Globals().SplashFormRef.data();
+}
+void SetSplashFormRef(QObject *aValue)
+{
+    Globals().SplashFormRef = aValue;
+}
+QObject *MainAreaPanel()
+{
+    return Globals().MainAreaPanel.data();
+}
+void SetMainAreaPanel(QObject *aValue)
+{
+    Globals().MainAreaPanel = aValue;
+}
+QObject *FloatingEditorPanel()
+{
+    return Globals().FloatingEditorPanel.data();
+}
+void SetFloatingEditorPanel(QObject *aValue)
+{
+    Globals().FloatingEditorPanel = aValue;
+}
+QObject *FloatingEditorCaption()
+{
+    return Globals().FloatingEditorCaption.data();
+}
+void SetFloatingEditorCaption(QObject *aValue)
+{
+    Globals().FloatingEditorCaption = aValue;
+}
+QObject *CurrentViewAction()
+{
+    return Globals().CurrentViewAction.data();
+}
+void SetCurrentViewAction(QObject *aValue)
+{
+    Globals().CurrentViewAction = aValue;
+}
 
 TDateTime GetServerDateTime()
 {

@@ -27,7 +27,7 @@ class TVQParams;
 enum class TGlobalsStartup
 {
     Started,
-    ParamsFileMissing,  // "Brak pliku parametrów!" was shown; the program ends with exit code 0
+    ParamsFileMissing, // "Brak pliku parametrów!" was shown; the program ends with exit code 0
 };
 
 // Reads "params.xni" of aProgramDir ([Connection] URL, [User] CompanyCode; the copy in
@@ -79,8 +79,8 @@ void CacheUser(const TDatabaseItem *AUser);
 // ---- owned objects ----
 
 TVQParams *AppParams();
-TDatabaseItemList *CompanyList();        // three companies; the third is the owner company's
-TDatabaseItemList *PlaceList();          // one place, used by the person editor
+TDatabaseItemList *CompanyList(); // three companies; the third is the owner company's
+TDatabaseItemList *PlaceList();   // one place, used by the person editor
 TDatabaseItemList *DriverDocTypeManagers();
 TDatabaseItemList *BasicParamCache();
 TDatabaseItemList *LPCParameterCache();

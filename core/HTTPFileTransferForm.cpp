@@ -14,7 +14,7 @@ THandlers &Handlers()
     return handlers;
 }
 
-}  // namespace
+} // namespace
 
 void CreateHttpFileTransfer(const QString &AUrl, const QString &AUserName, const QString &AUserPassword)
 {

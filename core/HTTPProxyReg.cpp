@@ -17,7 +17,7 @@ bool TextToBool(const QString &aText)
     return lower == QLatin1String("1") || lower == QLatin1String("true");
 }
 
-}  // namespace
+} // namespace
 
 THTTPProxyReg::THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots)
     : FMasterKey(AMasterKey.isEmpty() ? QStringLiteral("ApplicationServer") : AMasterKey), FRoots(std::move(aRoots))
@@ -55,8 +55,7 @@ void THTTPProxyReg::GetParams(bool &BUseProxy, QString &BProxyServer, int &BProx
 }
 
 void THTTPProxyReg::SetParams(bool AUseProxy, const QString &AProxyServer, int AProxyPort,
-                              const QString &AProxyUserName, const QString &AProxyPassword,
-                              bool ABasicAuthentication)
+                              const QString &AProxyUserName, const QString &AProxyPassword, bool ABasicAuthentication)
 {
     const std::unique_ptr<TRegPreferences> preferences = CreatePreferences();
     const auto set = [&](const QString &aName, const QString &aValue) {

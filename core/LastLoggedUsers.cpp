@@ -19,7 +19,7 @@ std::unique_ptr<TRegPreferences> CreateLastLoggedUsers(const TRegistryRoots &aRo
     return preferences;
 }
 
-}  // namespace
+} // namespace
 
 QStringList ReadLastLoggedUsers(const TRegistryRoots &aRoots)
 {

@@ -16,7 +16,7 @@ struct TOwnerCompanyCache
 
 thread_local TOwnerCompanyCache OwnerCompany;
 
-}  // namespace
+} // namespace
 
 int GetOwnerCompanyID()
 {

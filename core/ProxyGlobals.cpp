@@ -21,7 +21,7 @@ struct TProxyCache
 std::mutex ProxyMutex;
 TProxyCache ProxyCache;
 
-}  // namespace
+} // namespace
 
 bool GetProxySettings(bool &UseProxy, QString &Server, int &Port, bool &BasicAuthentication, QString &Password,
                       QString &UserName, const TRegistryRoots &aRoots)

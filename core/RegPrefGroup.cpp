@@ -33,7 +33,7 @@ const unsigned char *Bytes(const QByteArray &aArray)
     return reinterpret_cast<const unsigned char *>(aArray.constData());
 }
 
-}  // namespace
+} // namespace
 
 TRegPreferencesGroup::TRegPreferencesGroup() : fKey(SHA256_DIGEST_LENGTH, '\0')
 {
@@ -64,8 +64,7 @@ QString TRegPreferencesGroup::DecodeString(const QString &Value) const
 {
     if (Value.isEmpty())
         return QString();
-    const auto decoded =
-        QByteArray::fromBase64Encoding(Value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(Value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray &all = decoded.decoded;
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok || all.size() < NonceLength + TagLength) {
         qCWarning(lcConfig) << "A stored preference is not in our enciphered form; it reads as empty";

@@ -32,14 +32,30 @@ bool TRegPreference::Read(const TRegistry &Registry)
         return true;
     }
     switch (FReadWriteType) {
-    case rptCurrency: FValue = Registry.ReadCurrency(FName); break;
-    case rptBool: FValue = Registry.ReadBool(FName); break;
-    case rptDate: FValue = Registry.ReadDate(FName); break;
-    case rptDateTime: FValue = Registry.ReadDateTime(FName); break;
-    case rptFloat: FValue = Registry.ReadFloat(FName); break;
-    case rptInteger: FValue = Registry.ReadInteger(FName); break;
-    case rptString: FValue = Registry.ReadString(FName); break;
-    case rptTime: FValue = Registry.ReadTime(FName); break;
+    case rptCurrency:
+        FValue = Registry.ReadCurrency(FName);
+        break;
+    case rptBool:
+        FValue = Registry.ReadBool(FName);
+        break;
+    case rptDate:
+        FValue = Registry.ReadDate(FName);
+        break;
+    case rptDateTime:
+        FValue = Registry.ReadDateTime(FName);
+        break;
+    case rptFloat:
+        FValue = Registry.ReadFloat(FName);
+        break;
+    case rptInteger:
+        FValue = Registry.ReadInteger(FName);
+        break;
+    case rptString:
+        FValue = Registry.ReadString(FName);
+        break;
+    case rptTime:
+        FValue = Registry.ReadTime(FName);
+        break;
     }
     return true;
 }
@@ -48,14 +64,30 @@ bool TRegPreference::Write(TRegistry &Registry) const
 {
     try {
         switch (FReadWriteType) {
-        case rptCurrency: Registry.WriteCurrency(FName, FValue.AsCurrency()); break;
-        case rptBool: Registry.WriteBool(FName, FValue.AsBoolean()); break;
-        case rptDate: Registry.WriteDate(FName, FValue.AsDateTime()); break;
-        case rptDateTime: Registry.WriteDateTime(FName, FValue.AsDateTime()); break;
-        case rptFloat: Registry.WriteFloat(FName, FValue.AsDouble()); break;
-        case rptInteger: Registry.WriteInteger(FName, FValue.AsInteger()); break;
-        case rptString: Registry.WriteString(FName, VarToStr(FValue)); break;
-        case rptTime: Registry.WriteTime(FName, FValue.AsDateTime()); break;
+        case rptCurrency:
+            Registry.WriteCurrency(FName, FValue.AsCurrency());
+            break;
+        case rptBool:
+            Registry.WriteBool(FName, FValue.AsBoolean());
+            break;
+        case rptDate:
+            Registry.WriteDate(FName, FValue.AsDateTime());
+            break;
+        case rptDateTime:
+            Registry.WriteDateTime(FName, FValue.AsDateTime());
+            break;
+        case rptFloat:
+            Registry.WriteFloat(FName, FValue.AsDouble());
+            break;
+        case rptInteger:
+            Registry.WriteInteger(FName, FValue.AsInteger());
+            break;
+        case rptString:
+            Registry.WriteString(FName, VarToStr(FValue));
+            break;
+        case rptTime:
+            Registry.WriteTime(FName, FValue.AsDateTime());
+            break;
         }
     } catch (const Exception &) {
         return false;

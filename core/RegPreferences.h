@@ -22,8 +22,8 @@ enum TRegPreferenceType
 
 enum TRegPreferenceLocation
 {
-    rplUser,      // the current user's hive
-    rplComputer,  // the machine's hive
+    rplUser,     // the current user's hive
+    rplComputer, // the machine's hive
 };
 
 // "Brak uprawnień do rejestru systemowego przechowującego ustawienia!": a key that exists but

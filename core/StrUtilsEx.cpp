@@ -22,7 +22,7 @@ QString LowerSameLength(const QString &aText)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QString StringReplaceEx(const QString &Source, const QString &OldPattern, const QString &NewPattern,
                         TReplaceFlags Flags)
@@ -33,7 +33,7 @@ QString StringReplaceEx(const QString &Source, const QString &OldPattern, const 
         return Source;
 
     QString pattern = OldPattern;
-    QString searched;  // empty: search Source itself
+    QString searched; // empty: search Source itself
     if (Flags.Contains(rfIgnoreCase)) {
         pattern = UpperSameLength(OldPattern);
         if (pattern != LowerSameLength(OldPattern))

@@ -22,8 +22,7 @@ const QString NameKey = QStringLiteral("Name");
 const QString DefaultCountKey = QStringLiteral("DefaultCount");
 constexpr int DefaultHTTPTimeout = 60000;
 
-template <class T>
-T ReadUserValue(const std::function<T(const TMemIniFile &)> &aRead, const T &aDefault)
+template <class T> T ReadUserValue(const std::function<T(const TMemIniFile &)> &aRead, const T &aDefault)
 {
     try {
         const std::unique_ptr<TMemIniFile> ini = OpenUserIniFile(false);
@@ -59,7 +58,7 @@ void WriteUserValues(const std::function<void(TMemIniFile &)> &aWrite)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString GetFolderPath(int ACSIDL)
 {

@@ -119,7 +119,7 @@ void Guarded(const char *aWhat, const std::function<void()> &aRoutine)
     }
 }
 
-}  // namespace
+} // namespace
 
 QString ControlSectionName(const TControlPath &AControl, const std::optional<QString> &AAction)
 {

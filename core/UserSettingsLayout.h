@@ -70,8 +70,8 @@ public:
     virtual void SetColumnPosition(int AIndex, int APosition) = 0;
     virtual int ColumnWidth(int AIndex) const = 0;
     virtual void SetColumnWidth(int AIndex, int AWidth) = 0;
-    virtual int SortColumn() const = 0;  // index, -1 when none
-    virtual int SortDirection() const = 0;  // 1 descending, 0 ascending
+    virtual int SortColumn() const = 0;    // index, -1 when none
+    virtual int SortDirection() const = 0; // 1 descending, 0 ascending
     virtual void SetSortColumn(int AIndex) = 0;
     virtual void SetSortDirection(int ADirection) = 0;
     virtual void SortTree() = 0;

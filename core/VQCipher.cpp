@@ -32,7 +32,7 @@ QString XorWithKey(const QString &aText, const QString &aKey)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QString ScrambleText(const QString &Text, const QString &Key)
 {

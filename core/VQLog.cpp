@@ -1,5 +1,3 @@
 #include "core/VQLog.h"
 
-void TraceLog(const QString &, const QString &, int, int, int, bool)
-{
-}
+void TraceLog(const QString &, const QString &, int, int, int, bool) {}

@@ -11,9 +11,7 @@ QString XniFileKey()
     return QStringLiteral("7mkp#TRV5hbn&QWE");
 }
 
-TXniFile::TXniFile(const QString &FileName, const QString &AKey) : TXniFile(FileName, AKey, std::nullopt)
-{
-}
+TXniFile::TXniFile(const QString &FileName, const QString &AKey) : TXniFile(FileName, AKey, std::nullopt) {}
 
 TXniFile::TXniFile(const QString &FileName, const QString &AKey, std::optional<TTextEncoding> AEncoding)
     : TMemIniFile(FileName, AEncoding, NoLoad{}), FKey(AKey)

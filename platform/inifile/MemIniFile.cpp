@@ -20,7 +20,7 @@ QString NameOf(const QString &aLine)
     return p < 0 ? QString() : aLine.left(p);
 }
 
-}  // namespace
+} // namespace
 
 TMemIniFile::TMemIniFile(const QString &aFileName, std::optional<TTextEncoding> aEncoding)
     : TMemIniFile(aFileName, aEncoding, NoLoad{})
@@ -123,12 +123,12 @@ bool TMemIniFile::ReadBool(const QString &aSection, const QString &aIdent, bool 
 void TMemIniFile::WriteString(const QString &aSection, const QString &aIdent, const QString &aValue)
 {
     if (HasLineBreak(aSection) || HasLineBreak(aIdent) || aIdent.contains(QLatin1Char('=')))
-        throw EIniFileException(
-            QStringLiteral("Niedozwolona nazwa klucza \"%1\" w sekcji \"%2\" pliku \"%3\"")
-                .arg(aIdent.simplified(), aSection.simplified(), FFileName));
+        throw EIniFileException(QStringLiteral("Niedozwolona nazwa klucza \"%1\" w sekcji \"%2\" pliku \"%3\"")
+                                    .arg(aIdent.simplified(), aSection.simplified(), FFileName));
     if (HasLineBreak(aValue))
-        throw EIniFileException(QStringLiteral("Wartość klucza \"%1\" w sekcji \"%2\" pliku \"%3\" zawiera znak końca wiersza")
-                                    .arg(aIdent, aSection, FFileName));
+        throw EIniFileException(
+            QStringLiteral("Wartość klucza \"%1\" w sekcji \"%2\" pliku \"%3\" zawiera znak końca wiersza")
+                .arg(aIdent, aSection, FFileName));
     Section *section = FindSection(aSection);
     if (!section) {
         FSections.push_back(Section{aSection, {}});

@@ -44,7 +44,7 @@ public:
     // "=": written out, they would turn into other lines or other keys when the file is read back.
     void WriteString(const QString &aSection, const QString &aIdent, const QString &aValue);
     void WriteInteger(const QString &aSection, const QString &aIdent, int aValue);
-    void WriteBool(const QString &aSection, const QString &aIdent, bool aValue);  // "1" / "0"
+    void WriteBool(const QString &aSection, const QString &aIdent, bool aValue); // "1" / "0"
 
     // A section exists when it holds at least one line.
     bool SectionExists(const QString &aSection) const;

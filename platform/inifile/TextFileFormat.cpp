@@ -54,7 +54,7 @@ QString Decode(QByteArrayView aBytes, TTextEncoding aEncoding)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 TDecodedText DecodeTextFile(const QByteArray &aBytes, std::optional<TTextEncoding> aGivenEncoding)
 {

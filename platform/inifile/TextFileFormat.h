@@ -11,8 +11,8 @@
 enum class TTextEncoding
 {
     UTF8,
-    Unicode,           // UTF-16 little-endian
-    BigEndianUnicode,  // UTF-16 big-endian
+    Unicode,          // UTF-16 little-endian
+    BigEndianUnicode, // UTF-16 big-endian
     Windows1250,
 };
 

@@ -13,7 +13,7 @@ QString InvalidType(const QString &aName)
     return QStringLiteral("Invalid data type for '%1'").arg(aName);
 }
 
-}  // namespace
+} // namespace
 
 TRegistryRoots TRegistryRoots::Default()
 {
@@ -37,8 +37,7 @@ QString TRegistryRoots::HiveFileName(const QString &aRoot)
 }
 
 TRegistry::TRegistry(TRegistryRoots aRoots)
-    : FRoots(std::move(aRoots)),
-      FUserHive(std::make_unique<TRegistryHive>(TRegistryRoots::HiveFileName(FRoots.User))),
+    : FRoots(std::move(aRoots)), FUserHive(std::make_unique<TRegistryHive>(TRegistryRoots::HiveFileName(FRoots.User))),
       FMachineHive(std::make_unique<TRegistryHive>(TRegistryRoots::HiveFileName(FRoots.Machine)))
 {
 }
@@ -148,8 +147,7 @@ bool TRegistry::DeleteValue(const QString &aName)
 TRegistryHive::TValue TRegistry::ReadTyped(const QString &aName, TRegistryHive::TValueType aType) const
 {
     const TRegistryHive &hive = Hive();
-    const std::optional<TRegistryHive::TValue> value =
-        FKeyOpen ? hive.Value(FCurrentPath, aName) : std::nullopt;
+    const std::optional<TRegistryHive::TValue> value = FKeyOpen ? hive.Value(FCurrentPath, aName) : std::nullopt;
     if (!value)
         throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(aName));
     if (value->Type != aType)

@@ -68,11 +68,9 @@ std::optional<TRegistryHive::TValue> ValueFromJson(const QJsonValue &aJson)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-TRegistryHive::TRegistryHive(QString aFileName) : FFileName(std::move(aFileName))
-{
-}
+TRegistryHive::TRegistryHive(QString aFileName) : FFileName(std::move(aFileName)) {}
 
 QString TRegistryHive::NormalizeKey(const QString &aKey)
 {

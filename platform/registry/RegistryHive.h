@@ -17,9 +17,9 @@ class TRegistryHive
 public:
     enum class TValueType
     {
-        String,   // REG_SZ
-        Integer,  // REG_DWORD
-        Binary,   // REG_BINARY
+        String,  // REG_SZ
+        Integer, // REG_DWORD
+        Binary,  // REG_BINARY
     };
     struct TValue
     {
@@ -39,7 +39,7 @@ public:
     bool Load();
 
     bool KeyExists(const QString &aKey) const;
-    QStringList KeyNames(const QString &aKey) const;  // direct sub-keys
+    QStringList KeyNames(const QString &aKey) const; // direct sub-keys
     QStringList ValueNames(const QString &aKey) const;
     std::optional<TValue> Value(const QString &aKey, const QString &aName) const;
 

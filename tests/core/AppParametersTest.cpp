@@ -20,7 +20,7 @@ TEST(AppParameters, CommandLine)
     EXPECT_EQ(params.value("mode"), "test");
     EXPECT_TRUE(params.contains("flag"));
     EXPECT_EQ(params.value("c"), "d=e");
-    EXPECT_EQ(params.value(QStringLiteral("ŁÓdŹ")), QStringLiteral("Ą"));  // only ASCII letters are lower-cased
+    EXPECT_EQ(params.value(QStringLiteral("ŁÓdŹ")), QStringLiteral("Ą")); // only ASCII letters are lower-cased
     EXPECT_EQ(params.size(), 7);
 
     const std::unique_ptr<TVQParams> vq = TBaseAppParams::Create<TVQParams>(false, {"/User=Jan"});
@@ -90,7 +90,7 @@ TEST(AppParameters, LoadsTheApplicationSectionOfItsXniFile)
     }
     const TXniFile saved(file, XniFileKey());
     EXPECT_EQ(saved.ReadString("Application", "ChangeType", ""), "3");
-    EXPECT_EQ(saved.ReadString("Application", "ParameterSet_ID", ""), "4");  // 0 is not written
+    EXPECT_EQ(saved.ReadString("Application", "ParameterSet_ID", ""), "4"); // 0 is not written
 
     {
         TXniFile xni(file, XniFileKey());
@@ -98,7 +98,7 @@ TEST(AppParameters, LoadsTheApplicationSectionOfItsXniFile)
         xni.UpdateFile();
     }
     const std::unique_ptr<TVQParams> params = TBaseAppParams::Create<TVQParams>(true, {});
-    EXPECT_EQ(params->CompanyCode(), QString());  // base parameters not loaded: the defaults
+    EXPECT_EQ(params->CompanyCode(), QString()); // base parameters not loaded: the defaults
     EXPECT_EQ(params->AutoLogoffAfterSeconds(), 600);
     qunsetenv("TESSARIA_PROGRAM_DIR");
 }

@@ -59,15 +59,15 @@ public:
     std::promise<void> Release;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FileLogTest, InertBeforeInitAndWhileTheApplicationLogIsOff)
 {
     EXPECT_EQ(GetFileLog(), nullptr);
-    WriteLog("dropped", flwoDateTime);  // nothing to write to, nothing raised
+    WriteLog("dropped", flwoDateTime); // nothing to write to, nothing raised
     EXPECT_FALSE(AppLog("off"));
     EXPECT_FALSE(AppLogIf(true, "off"));
-    EXPECT_EQ(GetFileLog(), nullptr);  // the application log never opened one
+    EXPECT_EQ(GetFileLog(), nullptr); // the application log never opened one
     EXPECT_TRUE(QDir(FDir.path()).isEmpty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(FileLogTest, SecondInitIsRefusedWhileTheFirstIsActive)
     TFileLog *first = GetFileLog();
     EXPECT_FALSE(InitFileLog(Path("second.log"), QString(), QString()));
     EXPECT_EQ(GetFileLog(), first);
-    EXPECT_FALSE(InitFileLog(" \t", QString(), QString()));  // refused before the name is looked at
+    EXPECT_FALSE(InitFileLog(" \t", QString(), QString())); // refused before the name is looked at
     FreeFileLog();
     try {
         InitFileLog(" \t\r\n", QString(), QString());
@@ -171,6 +171,6 @@ TEST_F(FileLogTest, DeleteKeepsACopyBesideTheLog)
     EXPECT_EQ(ReadAll(Path("app.log")), QByteArray("new\r\n"));
     EXPECT_TRUE(log.Close());
     EXPECT_FALSE(log.Close());
-    EXPECT_TRUE(log.Write("inactive", flwoNoDate));  // not active: nothing written, no error
+    EXPECT_TRUE(log.Write("inactive", flwoNoDate)); // not active: nothing written, no error
     EXPECT_EQ(ReadAll(Path("app.log")), QByteArray("new\r\n"));
 }

@@ -29,7 +29,7 @@ protected:
     void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
-}  // namespace globals_test
+} // namespace globals_test
 using TGlobalsTestUser = globals_test::TUser;
 
 class GlobalsTest : public ::testing::Test
@@ -62,7 +62,7 @@ protected:
     TRecordingUserMessages FMessages;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GlobalsTest, MissingParamsFileShowsTheMessageAndCreatesNothing)
 {
@@ -84,11 +84,11 @@ TEST_F(GlobalsTest, ServerUrlFromParams)
     };
     const std::vector<Case> cases = {
         {base + "%s.dll/datasnap/vq/THttpTessaria/", base + "225.dll/datasnap/vq/THttpTessaria/"},
-        {base + "%%s.dll/", base + "225.dll/"},                 // the second pass formats it
-        {"http://srv/a%20b/%s/", "http://srv/a%20b/225/"},      // other % sequences stay
-        {"http://srv/fixed/", "http://srv/fixed/"},             // no placeholder: unchanged
-        {"http://srv/%s/%s/", DefaultServerBaseURL()},          // rejected: the default stays
-        {"", DefaultServerBaseURL()},                           // no URL: the default
+        {base + "%%s.dll/", base + "225.dll/"},            // the second pass formats it
+        {"http://srv/a%20b/%s/", "http://srv/a%20b/225/"}, // other % sequences stay
+        {"http://srv/fixed/", "http://srv/fixed/"},        // no placeholder: unchanged
+        {"http://srv/%s/%s/", DefaultServerBaseURL()},     // rejected: the default stays
+        {"", DefaultServerBaseURL()},                      // no URL: the default
     };
     for (const Case &c : cases) {
         WriteParams("prog", {{"Connection/URL", c.Pattern}});
@@ -150,7 +150,7 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     EXPECT_EQ(AppParams()->Id(), 9);
     EXPECT_TRUE(AppParams()->UseHistory());
     EXPECT_EQ(AppParams()->AutoLogoffAfterSeconds(), 600);
-    EXPECT_EQ(AppParams()->CompanyCode(), QString());  // never loaded
+    EXPECT_EQ(AppParams()->CompanyCode(), QString()); // never loaded
 
     ASSERT_EQ(CompanyList()->Count(), 3);
     EXPECT_EQ(GetOwnerCompanySlot(), CompanyList()->Items(2));
@@ -185,7 +185,7 @@ TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
     WriteParams("prog", {{"User/CompanyCode", "C"}});
     ASSERT_EQ(Start(), TGlobalsStartup::Started);
     const std::unique_ptr<TGlobalsTestUser> user = Create<TGlobalsTestUser>();
-    CacheUser(user.get());  // Id 0: ignored
+    CacheUser(user.get()); // Id 0: ignored
     EXPECT_EQ(GetCachedUser(0), nullptr);
     user->SetId(5);
     user->SetStringProperty(1, "first");
@@ -200,7 +200,7 @@ TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
     EXPECT_EQ(GetCachedUser(6), nullptr);
     FinalizeGlobals();
     EXPECT_EQ(GetCachedUser(5), nullptr);
-    CacheUser(user.get());  // no cache: nothing happens
+    CacheUser(user.get()); // no cache: nothing happens
 }
 
 TEST_F(GlobalsTest, SessionLimitLogoutOnlyForALoggedInUserWithAMainWindow)
@@ -213,14 +213,14 @@ TEST_F(GlobalsTest, SessionLimitLogoutOnlyForALoggedInUserWithAMainWindow)
     SetMainFormRef(&mainForm);
 
     bool retry = true;
-    SessionLimitLogout(retry);  // nobody logged in
+    SessionLimitLogout(retry); // nobody logged in
     EXPECT_FALSE(retry);
     EXPECT_TRUE(FMessages.Errors.isEmpty());
     EXPECT_TRUE(calls.isEmpty());
 
     CurrentUser()->SetId(12);
     SetMainFormRef(nullptr);
-    SessionLimitLogout(retry);  // no main window
+    SessionLimitLogout(retry); // no main window
     EXPECT_FALSE(retry);
 
     SetMainFormRef(&mainForm);
@@ -263,7 +263,7 @@ TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
     };
     SetCompanyServer(server);
 
-    EXPECT_EQ(OwnerCompanyID(), 0);  // unknown code: asked again next time
+    EXPECT_EQ(OwnerCompanyID(), 0); // unknown code: asked again next time
     knownId = 77;
     EXPECT_EQ(OwnerCompanyID(), 77);
     EXPECT_EQ(OwnerCompanyID(), 77);
@@ -273,7 +273,7 @@ TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
 
     EXPECT_EQ(GetOwnerCompanyLoaded()->Id(), 77);
     EXPECT_EQ(GetOwnerCompanyLoaded(), GetOwnerCompanySlot());
-    EXPECT_EQ(calls.count("read 77"), 1);  // the second call found the id already in place
+    EXPECT_EQ(calls.count("read 77"), 1); // the second call found the id already in place
     EXPECT_EQ(GetOwnerCompany(), GetOwnerCompany());
 
     int otherThreadId = -1;

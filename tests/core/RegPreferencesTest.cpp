@@ -37,7 +37,7 @@ protected:
     QTemporaryDir FDir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RegPreferencesTest, KeyPathAndTypedValuesRoundTripInBothHives)
 {
@@ -100,9 +100,9 @@ TEST_F(RegPreferencesTest, ReadsUserFirstThenMachine)
     }
     TRegPreferences prefs("M", "", Roots());
     AddPreference(prefs, "U", rplUser, rptString, Variant());
-    AddPreference(prefs, "C", rplComputer, rptInteger, Variant());  // stored as text: the read raises
+    AddPreference(prefs, "C", rplComputer, rptInteger, Variant()); // stored as text: the read raises
     EXPECT_THROW(prefs.ReadPreferences(), ERegistryException);
-    EXPECT_EQ(prefs.StrValueOf("U"), "from user");  // the user pass had already run
+    EXPECT_EQ(prefs.StrValueOf("U"), "from user"); // the user pass had already run
 }
 
 TEST_F(RegPreferencesTest, FindIgnoresCaseExistsComparesExactly)
@@ -110,18 +110,18 @@ TEST_F(RegPreferencesTest, FindIgnoresCaseExistsComparesExactly)
     TRegPreferences prefs("M", "", Roots());
     AddPreference(prefs, "Alpha", rplUser, rptString, "a");
     AddPreference(prefs, "Beta", rplUser, rptString, "b");
-    EXPECT_FALSE(prefs.ExistsPreferences(QString()));  // no key yet
+    EXPECT_FALSE(prefs.ExistsPreferences(QString())); // no key yet
     prefs.WritePreferences();
     EXPECT_NE(prefs.Find("ALPHA", rplUser), nullptr);
     EXPECT_TRUE(prefs.ExistsPreferences("Alpha"));
-    EXPECT_FALSE(prefs.ExistsPreferences("alpha"));  // no preference of that exact name is tested
+    EXPECT_FALSE(prefs.ExistsPreferences("alpha")); // no preference of that exact name is tested
     EXPECT_TRUE(prefs.ExistsPreferences(QString()));
     AddPreference(prefs, "Gamma", rplUser, rptString, "never written");
     EXPECT_FALSE(prefs.ExistsPreferences(QString()));
 
     EXPECT_TRUE(prefs.DeleteMasterKey(rplUser));
     EXPECT_FALSE(prefs.ExistsPreferences("Alpha"));
-    EXPECT_TRUE(prefs.DeleteMasterKey(rplUser));  // already gone
+    EXPECT_TRUE(prefs.DeleteMasterKey(rplUser)); // already gone
     EXPECT_THROW(prefs.Items(5), EListError);
 }
 
@@ -156,7 +156,7 @@ TEST_F(RegPreferencesTest, EncipherRules)
     EXPECT_EQ(group.EncodeString(QString()), QString());
     EXPECT_EQ(group.DecodeString(QString()), QString());
     const QString once = group.EncodeString("secret");
-    EXPECT_NE(once, group.EncodeString("secret"));  // a new nonce every time
+    EXPECT_NE(once, group.EncodeString("secret")); // a new nonce every time
     EXPECT_EQ(group.DecodeString(once), "secret");
     QString tampered = once;
     tampered[4] = tampered[4] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
@@ -174,8 +174,8 @@ TEST_F(RegPreferencesTest, ProxyTextsAsBooleansAndNumbers)
         int ExpectedPort;
     };
     const std::vector<Case> cases = {
-        {"1", "8080", true, 8080}, {"TRUE", "x80", true, 0}, {"true", "", true, 0},
-        {"yes", "0x10", false, 16}, {"0", "-1", false, -1}, {"", "99999", false, 99999},
+        {"1", "8080", true, 8080},  {"TRUE", "x80", true, 0}, {"true", "", true, 0},
+        {"yes", "0x10", false, 16}, {"0", "-1", false, -1},   {"", "99999", false, 99999},
     };
     for (const Case &c : cases) {
         TRegPreferences prefs("ApplicationServer", "", Roots());
@@ -206,7 +206,7 @@ TEST_F(RegPreferencesTest, ProxySettingsWithoutAnyKeyAreEmptyAndCached)
 
     THTTPProxyReg(QString(), Roots()).SetParams(true, "later", 1, "", "", false);
     EXPECT_TRUE(GetProxySettings(use, server, port, basic, password, user, Roots()));
-    EXPECT_FALSE(use);  // read once per run
+    EXPECT_FALSE(use); // read once per run
     ClearProxySettings();
     EXPECT_TRUE(GetProxySettings(use, server, port, basic, password, user, Roots()));
     EXPECT_TRUE(use);

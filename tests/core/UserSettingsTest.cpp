@@ -22,7 +22,7 @@ protected:
     void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "UserSettingsTest")
-}  // namespace user_settings_test
+} // namespace user_settings_test
 
 namespace {
 
@@ -145,7 +145,7 @@ public:
         int Width = 80;
     };
     std::vector<Column> Columns;
-    std::vector<int> Order;  // column indexes in display order
+    std::vector<int> Order; // column indexes in display order
     TControlPath Path{{"frmMain"}, "tree", 3};
     bool Nodes = true;
     int Sort = -1;
@@ -201,7 +201,7 @@ public:
 
 const std::optional<QString> Action = QStringLiteral("actViewResidents");
 
-}  // namespace
+} // namespace
 
 TEST_F(UserSettingsTest, DefaultsWithoutAUserFile)
 {
@@ -294,7 +294,7 @@ TEST_F(UserSettingsTest, HttpTimeoutFromDefaultIni)
         EXPECT_EQ(GetHTTPTimeout(), expected) << content.toStdString();
     }
     QFile::remove(defaultIni);
-    QDir().mkpath(defaultIni);  // cannot be read as a file
+    QDir().mkpath(defaultIni); // cannot be read as a file
     EXPECT_EQ(GetHTTPTimeout(), 60000);
 }
 
@@ -363,19 +363,19 @@ TEST_F(UserSettingsTest, GridPlacementFromTheFile)
 
 TEST_F(UserSettingsTest, GridWidthsAndVisibility)
 {
-    WriteUserIni("grids/S", {"Position-A=0", "Width-A=5", "Visible-A=1", "Position-B=1", "Width-B=abc",
-                             "Visible-B=0", "Position-C=2", "Width-C=250", "Visible-C=true"});
+    WriteUserIni("grids/S", {"Position-A=0", "Width-A=5", "Visible-A=1", "Position-B=1", "Width-B=abc", "Visible-B=0",
+                             "Position-C=2", "Width-C=250", "Visible-C=true"});
     FakeGrid grid({{"A", 100}, {"B", 90}, {"C", 100}, {"D", 300}, {"E", 150, false}});
     grid.Path = {{}, "grids", 0};
     ReadGridLayout(grid, nullptr, Action, "S");
-    EXPECT_EQ(grid.Of("A").Width, 21);   // too narrow to grab again
-    EXPECT_EQ(grid.Of("B").Width, 90);   // not a number: the current width
+    EXPECT_EQ(grid.Of("A").Width, 21); // too narrow to grab again
+    EXPECT_EQ(grid.Of("B").Width, 90); // not a number: the current width
     EXPECT_FALSE(grid.Of("B").Visible);
-    EXPECT_EQ(grid.Of("C").Width, 250);  // placed: kept
+    EXPECT_EQ(grid.Of("C").Width, 250); // placed: kept
     EXPECT_TRUE(grid.Of("C").Visible);
-    EXPECT_EQ(grid.Of("D").Width, 200);  // not in the file and wider than 200
+    EXPECT_EQ(grid.Of("D").Width, 200); // not in the file and wider than 200
     EXPECT_EQ(grid.Of("E").Width, 150);
-    EXPECT_FALSE(grid.Of("E").Visible);  // not in the file: untouched
+    EXPECT_FALSE(grid.Of("E").Visible); // not in the file: untouched
 }
 
 TEST_F(UserSettingsTest, GridSortThroughTheFrame)
@@ -401,17 +401,17 @@ TEST_F(UserSettingsTest, GridWriteOnlyWhenForcedOrSavedBefore)
 {
     FakeGrid grid({{"A", 50}, {"", 10}, {"B", 0, false}});
     WriteGridLayout(grid, 0, true, QString(), false, Action);
-    EXPECT_EQ(AllFiles(), QStringList());  // never saved and not forced: nothing
+    EXPECT_EQ(AllFiles(), QStringList()); // never saved and not forced: nothing
     WriteGridLayout(grid, 2, true, QString(), true, std::nullopt);
-    EXPECT_EQ(AllFiles(), QStringList());  // no action: no section
+    EXPECT_EQ(AllFiles(), QStringList()); // no action: no section
 
     WriteGridLayout(grid, 2, true, QString(), true, Action);
     const QString section = "actViewResidents/frmMain/pList/grid";
     EXPECT_EQ(TMemIniFile(UserIniFileName()).ReadSectionValues(section),
-              QStringList({"Position-A=0", "Width-A=50", "Visible-A=1", "Position-B=2", "Visible-B=0",
-                           "SortPosition=B", "SortDirection=1"}));
+              QStringList({"Position-A=0", "Width-A=50", "Visible-A=1", "Position-B=2", "Visible-B=0", "SortPosition=B",
+                           "SortDirection=1"}));
     grid.MoveColumn(2, 0);
-    WriteGridLayout(grid, -1, true, QString(), false, Action);  // saved before: rewritten
+    WriteGridLayout(grid, -1, true, QString(), false, Action); // saved before: rewritten
     EXPECT_EQ(TMemIniFile(UserIniFileName()).ReadSectionValues(section),
               QStringList({"Position-B=0", "Visible-B=0", "Position-A=1", "Width-A=50", "Visible-A=1",
                            "SortPosition=", "SortDirection=0"}));
@@ -421,7 +421,7 @@ TEST_F(UserSettingsTest, GridLayoutRoundTripsAndReadGridColumnsNeedsTheSection)
 {
     FakeGrid grid({{"A", 300}, {"B", 80}});
     EXPECT_FALSE(ReadGridColumns(grid, Action, QString()));
-    EXPECT_EQ(grid.Columns[0].Width, 300);  // nothing done without the section
+    EXPECT_EQ(grid.Columns[0].Width, 300); // nothing done without the section
 
     FakeGrid saved({{"C", 40}, {"A", 120, false}, {"B", 80}});
     WriteGridLayout(saved, -1, false, QString(), true, Action);
@@ -436,25 +436,25 @@ TEST_F(UserSettingsTest, GridLayoutRoundTripsAndReadGridColumnsNeedsTheSection)
 TEST_F(UserSettingsTest, TreeLayout)
 {
     FakeTree tree({{"Nazwa"}, {"Kod"}, {"Opis", 300}, {"Typ"}});
-    tree.Columns[1].Width = 0;  // hidden
+    tree.Columns[1].Width = 0; // hidden
     tree.SetColumnPosition(3, 0);
     tree.Sort = 0;
     tree.Direction = 1;
     tree.Nodes = false;
     WriteTreeLayout(tree, Action);
-    EXPECT_EQ(AllFiles(), QStringList());  // an empty tree is not saved
+    EXPECT_EQ(AllFiles(), QStringList()); // an empty tree is not saved
     tree.Nodes = true;
     WriteTreeLayout(tree, Action);
     const QString section = "actViewResidents/frmMain/tree/3";
     EXPECT_EQ(TMemIniFile(UserIniFileName()).ReadSectionValues(section),
-              QStringList({"Position-Nazwa=1", "Width-Nazwa=80", "Visible-Nazwa=1", "Position-Kod=2",
-                           "Visible-Kod=0", "Position-Opis=3", "Width-Opis=300", "Visible-Opis=1", "Position-Typ=0",
-                           "Width-Typ=80", "Visible-Typ=1", "SortPosition=1", "SortDirection=1"}));
+              QStringList({"Position-Nazwa=1", "Width-Nazwa=80", "Visible-Nazwa=1", "Position-Kod=2", "Visible-Kod=0",
+                           "Position-Opis=3", "Width-Opis=300", "Visible-Opis=1", "Position-Typ=0", "Width-Typ=80",
+                           "Visible-Typ=1", "SortPosition=1", "SortDirection=1"}));
 
     FakeTree fresh({{"Typ"}, {"Nazwa"}, {"KOD"}, {"Opis"}, {"Nowa", 500}});
     ReadTreeLayout(fresh, Action);
     EXPECT_EQ(fresh.Captions(), QStringList({"Typ", "Nazwa", "KOD", "Opis", "Nowa"}));
-    EXPECT_EQ(fresh.Columns[fresh.IndexOf("KOD")].Width, 0);  // Visible-Kod=0: width 0
+    EXPECT_EQ(fresh.Columns[fresh.IndexOf("KOD")].Width, 0); // Visible-Kod=0: width 0
     EXPECT_EQ(fresh.Columns[fresh.IndexOf("Opis")].Width, 300);
     EXPECT_EQ(fresh.Columns[fresh.IndexOf("Nowa")].Width, 200);
     EXPECT_EQ(fresh.Sort, fresh.IndexOf("Nazwa"));
@@ -467,8 +467,8 @@ TEST_F(UserSettingsTest, TreeLayout)
     WriteUserIni(section, {"Position-Typ=0", "SortPosition=0", "SortDirection=x"});
     FakeTree third({{"Typ"}, {"B"}});
     third.Direction = 0;
-    third.Info.clear();  // column info of another shape: left alone
+    third.Info.clear(); // column info of another shape: left alone
     ReadTreeLayout(third, Action);
     EXPECT_EQ(third.Sort, 0);
-    EXPECT_EQ(third.Direction, 0);  // not a number: the tree's own direction
+    EXPECT_EQ(third.Direction, 0); // not a number: the tree's own direction
 }

@@ -89,7 +89,7 @@ protected:
     QTemporaryDir FDir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(VQCipher, KnownVectors)
 {
@@ -103,7 +103,7 @@ TEST(VQCipher, KnownVectors)
 
 TEST(VQCipher, AgreesWithTheReferenceAndUndoesItselfOutsideU2080ToU20FF)
 {
-    const std::vector<std::u16string> keys = {RefKey, u"k", u"\u0141\u20AC\uFFFFz"};  // high key bytes
+    const std::vector<std::u16string> keys = {RefKey, u"k", u"\u0141\u20AC\uFFFFz"}; // high key bytes
     QString allBmpButTheBlock;
     for (char16_t c = 0; c < 0xFFFF; c += 7)
         if (c < 0x2080 || c > 0x20FF)
@@ -113,7 +113,8 @@ TEST(VQCipher, AgreesWithTheReferenceAndUndoesItselfOutsideU2080ToU20FF)
         QStringLiteral("\t\r\n\x01 plain ASCII, with CR LF\r\nand TAB\t"),
         QStringLiteral("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ €"),
         QStringLiteral("surrogates \U0001F600\U00010348 end"),
-        QStringLiteral("seventeen chars!!" "and more so the key repeats several times over"),
+        QStringLiteral("seventeen chars!!"
+                       "and more so the key repeats several times over"),
         allBmpButTheBlock,
     };
     for (const std::u16string &key16 : keys) {
@@ -174,7 +175,7 @@ TEST_F(XniFileTest, IniNameIsWrittenAsXniAndTheIniFileIsLeftAlone)
 {
     WriteAll(Path("x.ini"), "[Plain]\r\nA=1\r\n");
     TXniFile xni(Path("x.ini"), XniFileKey());
-    EXPECT_EQ(xni.ReadString("Plain", "A", "none"), "none");  // a plain file is not an .xni file
+    EXPECT_EQ(xni.ReadString("Plain", "A", "none"), "none"); // a plain file is not an .xni file
     xni.Clear();
     xni.WriteString("S", "K", "v");
     xni.UpdateFile();
@@ -208,7 +209,7 @@ TEST_F(XniFileTest, RefusesContentThatWouldNotReadBackAndKeepsTheOldFile)
     // value's position ("[S]\r\nK=" is 7 characters) gives the plain text that would produce it.
     const std::u16string atPosition7 = ReferenceXor(u"1234567/#000A#/", RefKey).substr(7);
     const QString intoEscape = QString::fromStdU16String(atPosition7);
-    const QString block = QStringLiteral("abcdefghij") + QChar(0x2080);  // U+2080 at key position 17 = 1
+    const QString block = QStringLiteral("abcdefghij") + QChar(0x2080); // U+2080 at key position 17 = 1
     for (const QString &value : {intoEscape, block}) {
         TXniFile xni(Path("p.xni"), XniFileKey());
         xni.Clear();
@@ -242,7 +243,7 @@ TEST_F(XniFileTest, ContentCanBeSetAndTakenAsAStringList)
     xni.GetContent(out);
     EXPECT_EQ(out.ToQStringList(), QStringList({"[A]", "x=1", ""}));
     EXPECT_EQ(xni.AsString(), QString());
-    EXPECT_FALSE(xni.ReadFile());  // no file name: nothing loaded, content emptied
+    EXPECT_FALSE(xni.ReadFile()); // no file name: nothing loaded, content emptied
     EXPECT_TRUE(xni.ReadSections().isEmpty());
 }
 
@@ -253,11 +254,10 @@ TEST(StringReplaceEx, Examples)
     EXPECT_EQ(StringReplaceEx("aXbxc", "x", "--", {rfReplaceAll}), "aXb--c");
     EXPECT_EQ(StringReplaceEx("", "x", "y", {rfReplaceAll}), "");
     EXPECT_EQ(StringReplaceEx("abc", "", "y", {rfReplaceAll}), "abc");
-    EXPECT_EQ(StringReplaceEx("aaaa", "aa", "b", {rfReplaceAll}), "bb");  // no overlap
+    EXPECT_EQ(StringReplaceEx("aaaa", "aa", "b", {rfReplaceAll}), "bb"); // no overlap
     EXPECT_EQ(StringReplaceEx("KeepCASE x", "case", "Y", {rfIgnoreCase}), "KeepY x");
     // Upper-casing "ß" as a whole would lengthen the text and shift the matches after it.
-    EXPECT_EQ(StringReplaceEx(QStringLiteral("ßaßa"), "A", "-", {rfReplaceAll, rfIgnoreCase}),
-              QStringLiteral("ß-ß-"));
+    EXPECT_EQ(StringReplaceEx(QStringLiteral("ßaßa"), "A", "-", {rfReplaceAll, rfIgnoreCase}), QStringLiteral("ß-ß-"));
 }
 
 TEST(StringReplaceEx, ManyMatchesWithAnyReplacementLength)
@@ -265,8 +265,8 @@ TEST(StringReplaceEx, ManyMatchesWithAnyReplacementLength)
     QString source;
     for (int i = 0; i < 100; ++i)
         source += QStringLiteral("x#1;");
-    for (const QString &replacement : {QString(), QStringLiteral("@@"), QStringLiteral("##"),
-                                       QStringLiteral("a longer replacement")}) {
+    for (const QString &replacement :
+         {QString(), QStringLiteral("@@"), QStringLiteral("##"), QStringLiteral("a longer replacement")}) {
         QString expected;
         for (int i = 0; i < 100; ++i)
             expected += QStringLiteral("x") + replacement + QStringLiteral(";");

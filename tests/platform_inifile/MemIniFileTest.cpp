@@ -30,7 +30,7 @@ protected:
     QTemporaryDir FDir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MemIniFileTest, ReadsWithThePlatformsLineRules)
 {
@@ -62,8 +62,8 @@ TEST_F(MemIniFileTest, ReadsWithThePlatformsLineRules)
     EXPECT_EQ(ini.ReadInteger("main", "Missing", 7), 7);
     EXPECT_TRUE(ini.ReadBool("main", "Hex", false));
     EXPECT_FALSE(ini.ReadBool("main", "NotNumber", false));
-    EXPECT_EQ(ini.ReadSection("main"), QStringList({"Key", "Quoted", "Dup", "dup", "Hex", "Dollar", "NotNumber",
-                                                    "Empty"}));
+    EXPECT_EQ(ini.ReadSection("main"),
+              QStringList({"Key", "Quoted", "Dup", "dup", "Hex", "Dollar", "NotNumber", "Empty"}));
     EXPECT_TRUE(ini.ReadSectionValues("main").contains("Bare line"));
     EXPECT_EQ(ini.ReadString("other", "k", "x"), "v");
 }
@@ -74,7 +74,7 @@ TEST_F(MemIniFileTest, WritesSectionsWithCrLfAndABlankLineAfterEach)
     ini.WriteString("S", "A", "1");
     ini.WriteBool("S", "B", true);
     ini.WriteInteger("T", "C", -5);
-    ini.WriteString("s", "a", "2");  // same key, other case: replaced in place
+    ini.WriteString("s", "a", "2"); // same key, other case: replaced in place
     ini.UpdateFile();
     EXPECT_EQ(ReadAll(Path("new.ini")), QByteArray("[S]\r\na=2\r\nB=1\r\n\r\n[T]\r\nC=-5\r\n\r\n"));
 }
@@ -84,7 +84,7 @@ TEST_F(MemIniFileTest, SectionsAndKeysCanBeRemoved)
     TMemIniFile ini(QString{});
     ini.WriteString("Empty", "k", "v");
     ini.DeleteKey("empty", "K");
-    EXPECT_FALSE(ini.SectionExists("Empty"));  // no lines left: it does not exist any more
+    EXPECT_FALSE(ini.SectionExists("Empty")); // no lines left: it does not exist any more
     ini.WriteString("Full", "k", "v");
     EXPECT_TRUE(ini.SectionExists("FULL"));
     EXPECT_TRUE(ini.ValueExists("full", "K"));
@@ -110,7 +110,7 @@ TEST_F(MemIniFileTest, EncodingIsFoundAndKeptForWriting)
     {
         const char *Name;
         QByteArray Bytes;
-        QByteArray Prefix;  // what the rewritten file starts with
+        QByteArray Prefix; // what the rewritten file starts with
     };
     const QByteArray body = ("[S]\r\nK=" + polish + "\r\n").toUtf8();
     QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
@@ -143,8 +143,7 @@ TEST_F(MemIniFileTest, EncodingIsFoundAndKeptForWriting)
         EXPECT_EQ(again.FileFormat(), TMemIniFile(file).FileFormat());
     }
     // The Windows-1250 file is written back in Windows-1250, byte for byte what that system wrote.
-    EXPECT_EQ(ReadAll(Path("cp1250.ini")),
-              EncodeCp1250(QStringLiteral("[S]\r\nK=%1\r\nL=x\r\n\r\n").arg(polish)));
+    EXPECT_EQ(ReadAll(Path("cp1250.ini")), EncodeCp1250(QStringLiteral("[S]\r\nK=%1\r\nL=x\r\n\r\n").arg(polish)));
 }
 
 TEST_F(MemIniFileTest, NewFilesAreUtf8WithoutMarkAndNothingIsLostFromWindows1250Files)
@@ -157,7 +156,7 @@ TEST_F(MemIniFileTest, NewFilesAreUtf8WithoutMarkAndNothingIsLostFromWindows1250
     WriteAll(Path("old.ini"), EncodeCp1250(QStringLiteral("[S]\r\nK=żółw\r\n")));
     {
         TMemIniFile ini(Path("old.ini"));
-        ini.WriteString("S", "Cyr", QStringLiteral("Жук"));  // not in Windows-1250
+        ini.WriteString("S", "Cyr", QStringLiteral("Жук")); // not in Windows-1250
         ini.UpdateFile();
     }
     TMemIniFile again(Path("old.ini"));
@@ -178,10 +177,10 @@ TEST_F(MemIniFileTest, FileErrorsRaiseAndLeaveTheOldFile)
     TMemIniFile ini(Path("keep.ini"));
     ini.WriteString("S", "K", "new");
     QFile::remove(Path("keep.ini"));
-    QDir(FDir.path()).mkdir("keep.ini");  // a folder in the way: the rename must fail
+    QDir(FDir.path()).mkdir("keep.ini"); // a folder in the way: the rename must fail
     EXPECT_THROW(ini.UpdateFile(), EIniFileException);
     EXPECT_TRUE(QFileInfo(Path("keep.ini")).isDir());
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList());  // no temporary file left
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList()); // no temporary file left
 }
 
 TEST(ChangeFileExt, ReplacesOnlyTheExtensionOfTheFileName)

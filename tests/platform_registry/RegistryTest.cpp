@@ -18,7 +18,7 @@ protected:
 
 const QString PrefKey = QStringLiteral("Software\\Corvanti\\Tessaria\\Preferences");
 
-}  // namespace
+} // namespace
 
 TEST_F(RegistryTest, TypedValuesRoundTripAndKeepTheirTypes)
 {
@@ -33,7 +33,7 @@ TEST_F(RegistryTest, TypedValuesRoundTripAndKeepTheirTypes)
         reg.WriteDateTime("When", TDateTime(45322.75));
     }
     TRegistry reg(Roots());
-    ASSERT_TRUE(reg.OpenKeyReadOnly("\\software\\CORVANTI\\tessaria\\preferences\\"));  // case and slashes
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\software\\CORVANTI\\tessaria\\preferences\\")); // case and slashes
     EXPECT_EQ(reg.ReadString("TEXT"), QStringLiteral("zażółć \"quoted\"\r\nline"));
     EXPECT_EQ(reg.ReadInteger("int"), -42);
     EXPECT_TRUE(reg.ReadBool("Flag"));
@@ -76,16 +76,16 @@ TEST_F(RegistryTest, KeysNestAndDeleteWithEverythingBelow)
     TRegistry reg(Roots());
     ASSERT_TRUE(reg.OpenKey(PrefKey + "\\LastLoggedUsers", true));
     reg.WriteString("User0", "jan");
-    ASSERT_TRUE(reg.OpenKey("\\" + PrefKey, true));  // absolute: a key is open
+    ASSERT_TRUE(reg.OpenKey("\\" + PrefKey, true)); // absolute: a key is open
     reg.WriteString("Top", "1");
-    ASSERT_TRUE(reg.OpenKey("Sub", true));  // relative to the open key
+    ASSERT_TRUE(reg.OpenKey("Sub", true)); // relative to the open key
     EXPECT_EQ(reg.CurrentPath(), PrefKey + "\\Sub");
-    ASSERT_FALSE(reg.OpenKeyReadOnly(PrefKey));  // relative to the open key: no such key
+    ASSERT_FALSE(reg.OpenKeyReadOnly(PrefKey)); // relative to the open key: no such key
     ASSERT_TRUE(reg.OpenKeyReadOnly("\\" + PrefKey));
     QStringList subKeys = reg.GetKeyNames();
     subKeys.sort();
     EXPECT_EQ(subKeys, QStringList({"LastLoggedUsers", "Sub"}));
-    EXPECT_TRUE(reg.KeyExists("\\Software\\Corvanti"));  // a key that exists only through its sub-keys
+    EXPECT_TRUE(reg.KeyExists("\\Software\\Corvanti")); // a key that exists only through its sub-keys
 
     EXPECT_TRUE(reg.DeleteKey("\\" + PrefKey.toUpper()));
     EXPECT_FALSE(reg.KeyExists("\\" + PrefKey + "\\LastLoggedUsers"));
@@ -119,7 +119,7 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenRefusesWithoutRaisingOnOpen)
     reg.SetRootKey(TRegistryRootKey::HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(reg.OpenKey(PrefKey, true));
     EXPECT_FALSE(reg.KeyExists(PrefKey));
-    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);  // nothing open for writing
+    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException); // nothing open for writing
 
     // A hive file that cannot be parsed is neither read nor overwritten.
     QDir().mkpath(FDir.filePath("user"));

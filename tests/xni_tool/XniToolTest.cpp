@@ -33,7 +33,7 @@ QByteArray ReadAll(const QString &aFileName)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 TEST(XniTool, WriteThenShowRoundTripsAParamsFile)
 {
@@ -51,7 +51,7 @@ TEST(XniTool, WriteThenShowRoundTripsAParamsFile)
                            "\n";
     const TRun written = RunXni({"write", params}, ini);
     ASSERT_EQ(written.ExitCode, 0) << written.Err.toStdString();
-    EXPECT_FALSE(ReadAll(params).contains("CompanyCode"));  // not readable at a glance
+    EXPECT_FALSE(ReadAll(params).contains("CompanyCode")); // not readable at a glance
 
     const TXniFile xni(params, XniFileKey());
     EXPECT_EQ(xni.ReadString("User", "CompanyCode", ""), QStringLiteral("GMINA-Łódź"));

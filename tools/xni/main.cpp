@@ -53,7 +53,7 @@ int Write(const QString &aFileName)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
