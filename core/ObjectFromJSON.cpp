@@ -27,11 +27,8 @@ std::optional<QJsonObject> TObjectFromJSON::ElementObject(const std::optional<QS
     if (!aReply)
         return std::nullopt;
     const std::optional<QJsonValue> element = ReadEnvelope(*aReply);
-    if (!element)
+    if (!element || !element->isObject())
         return std::nullopt;
-    if (!element->isObject()) {
-        return std::nullopt;
-    }
     return element->toObject();
 }
 
