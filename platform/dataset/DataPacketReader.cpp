@@ -1,8 +1,8 @@
 #include "platform/dataset/DataPacket.h"
 
-#include "platform/strings/Cp1250.h"
 #include "platform/dataset/DataPacketFormat.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/Cp1250.h"
 
 #include <QtEndian>
 
