@@ -2,6 +2,8 @@
 
 #include "platform/exceptions/Exceptions.h"
 
+#include <QStringEncoder>
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -142,15 +144,11 @@ void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut)
     aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
     constexpr qsizetype Chunk = 64 * 1024;
     const auto buffer = std::make_unique<char[]>(Chunk);
-    const char16_t *text = aText.utf16();
+    // A character outside Latin-1 becomes '?', which the decoder then refuses.
+    QStringEncoder latin1(QStringConverter::Latin1);
     for (qsizetype at = 0; at < aText.size(); at += Chunk) {
-        const qsizetype length = std::min(Chunk, aText.size() - at);
-        // A character outside Latin-1 becomes '?', which the decoder then refuses.
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = text[at + i];
-            buffer[i] = c < 0x100 ? static_cast<char>(c) : '?';
-        }
-        decoder->Feed(buffer.get(), static_cast<std::size_t>(length));
+        const char *end = latin1.appendToBuffer(buffer.get(), aText.mid(at, std::min(Chunk, aText.size() - at)));
+        decoder->Feed(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
     }
     decoder->Finish();
 }
