@@ -4,7 +4,12 @@
 #include "core/DatabaseItemList.h"
 #include "core/Globals.h"
 #include "core/LPCParameterClasses.h"
+#include "core/LPCParameterHelpers.h"
 #include "core/LPCParameterJSONHelper.h"
+#include "core/LPCVQAddressParameters.h"
+#include "core/FormatSettings.h"
+#include "core/VQParams.h"
+#include "platform/dataset/DataSet.h"
 #include "core/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
 #include "server/LpcParameters.h"
@@ -222,4 +227,45 @@ TEST(LPCParameterJSON, RecordFieldsByName)
         EXPECT_THROW(TLPCParameterJSONHelper::CreateFromJSON(broken), EConvertError) << key;
     }
     EXPECT_THROW(TLPCParameterJSONHelper::CreateFromJSON(QStringLiteral("[1,2]")), EConvertError);
+}
+
+TEST_F(LPCParameterStore, TheDemoSetsServeTheProgram)
+{
+    ASSERT_TRUE(server::seedLpcParameterDemo(Harness.Server()));
+    ApplyDateFormatParameters();
+    EXPECT_EQ(FormatSettings().ShortDateFormat, "yyyy-mm-dd");
+    EXPECT_EQ(AppParams()->AutoLogoffAfterSeconds(), 1800);
+
+    TLPCVQAddressParameters address;
+    LoadLPCParameters(address);
+    EXPECT_EQ(address.SetAdresZamieszkania(), 1);
+    EXPECT_EQ(address.SetAdresZameldowania(), 0);
+    EXPECT_EQ(address.GetBranchEditorClassName(1), "TframeVQAddressLPCParameterEditor");
+
+    class TUrlAddress : public TBaseLPCParameters
+    {
+    public:
+        int ParamID() const override { return 310; }
+        QString UrlAddressParam() const { return RequiredValue<IXMLParam_stringType>(100); }
+    } url;
+    LoadLPCParameters(url);
+    EXPECT_EQ(url.UrlAddressParam(), "");
+
+    class TPaging : public TBaseLPCParameters
+    {
+    public:
+        int ParamID() const override { return 228; }
+    } paging;
+    LoadLPCParameters(paging);
+    EXPECT_EQ(paging.ConfigBranchCount(), 1);
+
+    // The settings page lists them through the data module.
+    ASSERT_TRUE(DataModule->DataSetOpen(DataModule->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true));
+    TClientDataSet &rows = *DataModule->cdsStoredProcLPC_Parameters;
+    EXPECT_EQ(rows.RecordCount(), 5);
+    QStringList names;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        names << rows.FieldByName("Name").AsString();
+    EXPECT_TRUE(names.contains("Formaty dat"));
+    EXPECT_TRUE(names.contains("Parametry ogólne"));
 }
