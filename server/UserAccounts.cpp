@@ -35,7 +35,8 @@ void createUserSchema(Database &db)
         " valid_from INTEGER NOT NULL DEFAULT 0, valid_to INTEGER NOT NULL DEFAULT 0,"
         " last_visit INTEGER NOT NULL DEFAULT 0, last_password_modified INTEGER NOT NULL DEFAULT 0,"
         " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS module_catalogue (id INTEGER PRIMARY KEY, json TEXT NOT NULL);"));
+        "CREATE TABLE IF NOT EXISTS module_catalogue (id INTEGER PRIMARY KEY, json TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS http_user_privileges (login TEXT NOT NULL, tag INTEGER NOT NULL);"));
 }
 
 QJsonArray arrayOf(const QJsonObject &object, const char *key)
@@ -336,6 +337,13 @@ void registerProcedures(Server &server)
     });
     // No residents are linked to users in this installation.
     procs.add(QStringLiteral("ADMIN_User_Get_PersonId"), [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
+    // Web users' rights on the portal and the mobile devices: "1" when the login holds the tag.
+    procs.add(QStringLiteral("ADMIN_imanagerHTTPUserPrivilegeEnabled"), [](const ProcCall &call) {
+        const SqlResult rows = call.db.query(
+            QStringLiteral("SELECT 1 FROM http_user_privileges WHERE login = ?1 AND tag = ?2"),
+            {call.params.text(QStringLiteral("login")), call.params.integer(QStringLiteral("tag"))});
+        return ProcResult(rows.Rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    });
     procs.add(QStringLiteral("ADMIN_User_Get_PersonsCompanyId"),
               [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
 }

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/MainDM.h"
 #include "core/ModuleCatalogue.h"
+#include "core/HTTPUser.h"
 #include "core/Session.h"
 #include "core/Users.h"
 #include "core/widgets/LoginFrm.h"
@@ -27,6 +28,7 @@ void RegisterProgramClasses()
     RegisterCompaniesClasses();
     RegisterUsersClasses();
     RegisterSessionClasses();
+    RegisterHTTPUserClasses();
 }
 
 // What the main window does after a login: the user again with its privileges (keeping the
