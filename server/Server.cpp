@@ -1,6 +1,6 @@
 #include "server/Server.h"
 
-#include "platform/http/Iso8859_2.h"
+#include "platform/strings/CodePages.h"
 #include "server/BasicParams.h"
 #include "server/Listener.h"
 #include "server/LpcParameters.h"

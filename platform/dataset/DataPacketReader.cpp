@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataPacketFormat.h"
 #include "platform/exceptions/Exceptions.h"
-#include "platform/strings/Cp1250.h"
+#include "platform/strings/CodePages.h"
 
 #include <QtEndian>
 

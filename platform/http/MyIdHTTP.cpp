@@ -2,7 +2,7 @@
 
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
-#include "platform/http/Iso8859_2.h"
+#include "platform/strings/CodePages.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QJsonArray>

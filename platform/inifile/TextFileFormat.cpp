@@ -1,6 +1,6 @@
 #include "platform/inifile/TextFileFormat.h"
 
-#include "platform/strings/Cp1250.h"
+#include "platform/strings/CodePages.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,5 +1,5 @@
 #include "platform/http/HttpExceptions.h"
-#include "platform/http/Iso8859_2.h"
+#include "platform/strings/CodePages.h"
 #include "tests/platform_http/HttpTestSupport.h"
 
 #include <QSet>

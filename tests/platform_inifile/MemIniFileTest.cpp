@@ -1,5 +1,5 @@
 #include "platform/inifile/MemIniFile.h"
-#include "platform/strings/Cp1250.h"
+#include "platform/strings/CodePages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/http/Iso8859_2.h"
+#include "platform/strings/CodePages.h"
 #include "server/DemoSeed.h"
 #include "server/ObjectJson.h"
 #include "server/Server.h"

@@ -1,4 +1,4 @@
-#include "platform/strings/Cp1250.h"
+#include "platform/strings/CodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -30,5 +30,19 @@ TEST(Cp1250, UnrepresentableCharactersBecomeOneQuestionMarkEach)
     EXPECT_EQ(EncodeCp1250(QStringLiteral("a\u4E2Db\U0001F600c"), &ok), QByteArray("a?b?c"));
     EXPECT_FALSE(ok);
     EXPECT_EQ(EncodeCp1250(QString(), &ok), QByteArray());
+    EXPECT_TRUE(ok);
+}
+
+TEST(Iso8859_2, PolishLettersSitWhereTheyDifferFromWindows1250)
+{
+    bool ok = false;
+    EXPECT_EQ(EncodeIso8859_2(QStringLiteral("ĄąŚśŹźŁł"), &ok), QByteArray("\xA1\xB1\xA6\xB6\xAC\xBC\xA3\xB3"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(EncodeIso8859_2(QStringLiteral("€"), &ok), QByteArray("?"));
+    EXPECT_FALSE(ok);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(EncodeIso8859_2(DecodeIso8859_2(all), &ok), all);
     EXPECT_TRUE(ok);
 }
