@@ -4,6 +4,7 @@
 #include "platform/strings/StrUtils.h"
 
 #include <QDomText>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -227,6 +228,21 @@ template class TXMLNodeList<TXMLConfig_branchType>;
 
 QDomDocument ParseLPCConfigDocument(const QString &aXML)
 {
+    // The DOM recurses per level when it writes and frees a document: a deeply nested text from
+    // the server must not exhaust the stack. A set needs five levels.
+    constexpr int MaxDepth = 64;
+    QXmlStreamReader reader(aXML);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth)
+            throw EDOMParseError(QStringLiteral("Elements nested deeper than %1 levels (line %2, column %3)")
+                                     .arg(MaxDepth)
+                                     .arg(reader.lineNumber())
+                                     .arg(reader.columnNumber()));
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
     QDomDocument document;
     QString message;
     int line = 0;

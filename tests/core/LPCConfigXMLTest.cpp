@@ -234,3 +234,15 @@ TEST(LPCConfigXMLParse, TextThatIsNotXmlRaises)
     for (const char *text : {"", "<lpc_config>", "<a></b>", "nie xml"})
         EXPECT_THROW(ParseLPCConfigDocument(QString::fromUtf8(text)), EDOMParseError) << text;
 }
+
+TEST(LPCConfigXMLParse, DeeplyNestedTextIsRefused)
+{
+    const auto nested = [](int aLevels) {
+        return QStringLiteral("<lpc_config>") + QStringLiteral("<a>").repeated(aLevels - 1) +
+               QStringLiteral("</a>").repeated(aLevels - 1) + QStringLiteral("</lpc_config>");
+    };
+    EXPECT_NO_THROW(ParseLPCConfigDocument(nested(64)));
+    EXPECT_THROW(ParseLPCConfigDocument(nested(65)), EDOMParseError);
+    EXPECT_THROW(ParseLPCConfigDocument(QStringLiteral("<lpc_config>") + QStringLiteral("<a>").repeated(50000)),
+                 EDOMParseError);
+}
