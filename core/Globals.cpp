@@ -5,9 +5,11 @@
 #include "core/Companies.h"
 #include "core/DatabaseItemList.h"
 #include "core/FileLog.h"
+#include "core/LPCVQAddressParameters.h"
 #include "core/LocalConfigLog.h"
 #include "core/OwnerCompanyUnit.h"
 #include "core/TerritorialDivision.h"
+#include "core/VQParams.h"
 #include "core/UserMessages.h"
 #include "core/VQParams.h"
 #include "core/VQWinSysUtils.h"
@@ -490,4 +492,9 @@ void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function
 {
     Globals().ForgetSession = std::move(aForgetSession);
     Globals().LogoutUser = std::move(aLogoutUser);
+}
+
+bool IsSetAdresZamieszkania()
+{
+    return GetAddressParameters()->SetAdresZamieszkania() == 1;
 }

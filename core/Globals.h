@@ -53,6 +53,8 @@ QString CompanyCode();
 void SetCompanyCode(const QString &aValue);
 bool ApplicationTerminating();
 void SetApplicationTerminating(bool aValue);
+// Whether new residents get the residence address by default (set 308).
+bool IsSetAdresZamieszkania();
 int RegisteredAddressEnabled();
 void SetRegisteredAddressEnabled(int aValue);
 QString WebPortalURL();

@@ -2,6 +2,10 @@
 
 #include "core/AppParameters.h"
 
+#include <memory>
+
+class TLPCVQAddressParameters;
+
 // This program's own parameters: application id 9, history on.
 class TVQParams : public TAppParams
 {
@@ -12,3 +16,6 @@ public:
 protected:
     TVQParams() = default;
 };
+
+// A new address parameter set (set 308) loaded from the server; raises when it cannot be loaded.
+std::unique_ptr<TLPCVQAddressParameters> GetAddressParameters();

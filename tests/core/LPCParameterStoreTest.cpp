@@ -241,6 +241,8 @@ TEST_F(LPCParameterStore, TheDemoSetsServeTheProgram)
     EXPECT_EQ(address.SetAdresZamieszkania(), 1);
     EXPECT_EQ(address.SetAdresZameldowania(), 0);
     EXPECT_EQ(address.GetBranchEditorClassName(1), "TframeVQAddressLPCParameterEditor");
+    EXPECT_EQ(GetAddressParameters()->SetAdresZameldowania(), 0);
+    EXPECT_TRUE(IsSetAdresZamieszkania());
 
     class TUrlAddress : public TBaseLPCParameters
     {
