@@ -9,7 +9,6 @@
 #include "core/LocalConfigLog.h"
 #include "core/OwnerCompanyUnit.h"
 #include "core/TerritorialDivision.h"
-#include "core/VQParams.h"
 #include "core/UserMessages.h"
 #include "core/VQParams.h"
 #include "core/VQWinSysUtils.h"
