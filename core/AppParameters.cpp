@@ -1,5 +1,6 @@
 #include "core/AppParameters.h"
 
+#include "core/AppDBParameters.h"
 #include "core/AppFileLog.h"
 #include "core/VQDateUtils.h"
 #include "core/VQUtils.h"
@@ -123,4 +124,25 @@ void TAppParams::DecodeLogin(const QString &ALogonID, int &BAppId, QString &BIP,
     // The GUID's last group: back from the character before the closing brace to the last "-".
     for (qsizetype i = BGuidID.size() - 2; i >= 0 && BGuidID[i] != QLatin1Char('-'); --i)
         BShortID.prepend(BGuidID[i]);
+}
+
+// Out of line: the DBParams record is an incomplete type in the header.
+TAppParams::TAppParams() = default;
+TAppParams::~TAppParams() = default;
+
+void TAppParams::LoadFromDB()
+{
+    if (!FDBParams)
+        FDBParams = ::Create<TAppDBParams>();
+    FDBParams->ReadFromDatabase(1);
+}
+
+TDateTime TAppParams::DBMaxDate() const
+{
+    return FDBParams ? FDBParams->MaxDate() : TDateTime();
+}
+
+TDateTime TAppParams::MaxCalendarDate() const
+{
+    return FDBParams ? FDBParams->MaxCalendarDate() : TDateTime();
 }

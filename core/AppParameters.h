@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class TAppDBParams;
+
 // The parameters of one program of the product family. The configuration file is an .xni file
 // (section [Application]); this program never loads or saves it, so its values are the defaults
 // set by AfterCreate.
@@ -35,8 +39,12 @@ public:
     const QString &DataSnapServer() const { return fDataSnapServer; }
     void SetDataSnapServer(const QString &aValue) { fDataSnapServer = aValue; }
     // The server's date limits; 0 until the server's DBParams record is loaded.
-    TDateTime DBMaxDate() const { return TDateTime(); }
-    TDateTime MaxCalendarDate() const { return TDateTime(); }
+    TDateTime DBMaxDate() const;
+    TDateTime MaxCalendarDate() const;
+    const TAppDBParams *DBParams() const { return FDBParams.get(); }
+    // Creates the DBParams record when absent and reads record 1 into it.
+    void LoadFromDB();
+    ~TAppParams() override;
 
     bool ReadParams(TMemIniFile &AIni) override;
     bool WriteParams(TMemIniFile &AIni) override;
@@ -55,7 +63,7 @@ public:
                             QString &BShortID);
 
 protected:
-    TAppParams() = default;
+    TAppParams();
     void SetUseHistory(bool aValue) { FUseHistory = aValue; }
 
 private:
@@ -73,4 +81,5 @@ private:
     bool FSendLog = false;
     bool FLoaded = false; // ReadParams read the file
     bool FParameterSetLoaded = false;
+    std::unique_ptr<TAppDBParams> FDBParams;
 };

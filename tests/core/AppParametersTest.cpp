@@ -1,3 +1,4 @@
+#include "core/AppDBParameters.h"
 #include "core/VQParams.h"
 #include "core/XniFile.h"
 
@@ -101,4 +102,19 @@ TEST(AppParameters, LoadsTheApplicationSectionOfItsXniFile)
     EXPECT_EQ(params->CompanyCode(), QString()); // base parameters not loaded: the defaults
     EXPECT_EQ(params->AutoLogoffAfterSeconds(), 600);
     qunsetenv("TESSARIA_PROGRAM_DIR");
+}
+
+TEST(AppParameters, DateLimitsComeFromTheDBParamsRecordOnlyOnceLoaded)
+{
+    const std::unique_ptr<TVQParams> params = TBaseAppParams::Create<TVQParams>(false, {});
+    EXPECT_EQ(params->DBParams(), nullptr);
+    EXPECT_EQ(params->DBMaxDate(), TDateTime());
+    // The record's actions read nothing of their own: the limits stay 0, the record exists.
+    params->LoadFromDB();
+    ASSERT_NE(params->DBParams(), nullptr);
+    EXPECT_EQ(params->DBParams()->GetPropertyArrayLength(diptDateTime), 2);
+    EXPECT_EQ(params->MaxCalendarDate(), TDateTime());
+    const TAppDBParams *first = params->DBParams();
+    params->LoadFromDB();
+    EXPECT_EQ(params->DBParams(), first);
 }
