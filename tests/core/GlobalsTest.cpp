@@ -86,7 +86,7 @@ TEST_F(GlobalsTest, ServerUrlFromParams)
         {base + "%s.dll/datasnap/vq/THttpTessaria/", base + "225.dll/datasnap/vq/THttpTessaria/"},
         {base + "%%s.dll/", base + "225.dll/"},            // the second pass formats it
         {"http://srv/a%20b/%s/", "http://srv/a%20b/225/"}, // other % sequences stay
-        {"http://srv/fixed/", "http://srv/fixed/"},        // no placeholder: unchanged
+        {"http://srv/fixed/", "http://srv/fixed/"},        // no "%s" to fill: unchanged
         {"http://srv/%s/%s/", DefaultServerBaseURL()},     // rejected: the default stays
         {"", DefaultServerBaseURL()},                      // no URL: the default
     };
