@@ -41,6 +41,13 @@ bool OnGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// Queues aAction to the GUI thread's event loop.
+void QueueOnGui(std::function<void()> aAction)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(aAction), Qt::QueuedConnection);
+}
+
 // Runs aAction on the GUI thread: at once when already there, else queued.
 void OnGui(std::function<void()> aAction)
 {
@@ -48,8 +55,7 @@ void OnGui(std::function<void()> aAction)
         aAction();
         return;
     }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(aAction), Qt::QueuedConnection);
+    QueueOnGui(std::move(aAction));
 }
 
 void InstallUpgradeRequiredHandlerOnce()
@@ -60,16 +66,10 @@ void InstallUpgradeRequiredHandlerOnce()
             return;
         SetUpgradeRequiredHandler([](const QString &aMessage) {
             // Shown and acted on by the GUI thread whatever thread met the refusal.
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app)
-                return;
-            QMetaObject::invokeMethod(
-                app,
-                [aMessage]() {
-                    UserMessages().ShowError(aMessage);
-                    QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
+            QueueOnGui([aMessage]() {
+                UserMessages().ShowError(aMessage);
+                QCoreApplication::quit();
+            });
         });
     });
 }
