@@ -57,19 +57,24 @@ TDataStore::TDataStore(const std::vector<TFieldDef> &aDefs)
         FColumns.emplace_back(def);
 }
 
+void TDataStore::ResizeValues(TColumn &aColumn, quint32 aCount)
+{
+    switch (aColumn.Storage) {
+    case TStorage::Int32: aColumn.Int32s.resize(aCount); break;
+    case TStorage::Int64: aColumn.Int64s.resize(aCount); break;
+    case TStorage::Bool: aColumn.Bools.resize(aCount); break;
+    case TStorage::Double: aColumn.Doubles.resize(aCount); break;
+    case TStorage::Bytes: aColumn.Spans.resize(aCount); break;
+    }
+}
+
 void TDataStore::AllocateRecords(quint32 aCount)
 {
     FRecordCount = aCount;
     for (TColumn &column : FColumns) {
         column.Nulls.clear();
         column.Nulls.resizeZeroed((std::size_t(aCount) + 63) / 64);
-        switch (column.Storage) {
-        case TStorage::Int32: column.Int32s.resize(aCount); break;
-        case TStorage::Int64: column.Int64s.resize(aCount); break;
-        case TStorage::Bool: column.Bools.resize(aCount); break;
-        case TStorage::Double: column.Doubles.resize(aCount); break;
-        case TStorage::Bytes: column.Spans.resize(aCount); break;
-        }
+        ResizeValues(column, aCount);
     }
     FOrder.resize(aCount);
     for (quint32 i = 0; i < aCount; ++i)
@@ -83,13 +88,7 @@ void TDataStore::TruncateRecords(quint32 aCount)
     FRecordCount = aCount;
     for (TColumn &column : FColumns) {
         column.Nulls.resize((std::size_t(aCount) + 63) / 64);
-        switch (column.Storage) {
-        case TStorage::Int32: column.Int32s.resize(aCount); break;
-        case TStorage::Int64: column.Int64s.resize(aCount); break;
-        case TStorage::Bool: column.Bools.resize(aCount); break;
-        case TStorage::Double: column.Doubles.resize(aCount); break;
-        case TStorage::Bytes: column.Spans.resize(aCount); break;
-        }
+        ResizeValues(column, aCount);
     }
     FOrder.resize(aCount);
 }

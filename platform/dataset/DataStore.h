@@ -122,6 +122,7 @@ public:
     void Detach(TDataStoreObserver *aObserver);
 
 private:
+    static void ResizeValues(TColumn &aColumn, quint32 aCount);
     void SetString(TColumn &aColumn, quint32 aRecord, const QString &aText);
     // Re-encodes a Windows-1250 column as UTF-16 so that a text outside that code page fits.
     void PromoteToUtf16(TColumn &aColumn);
