@@ -2,11 +2,11 @@
 // tool fetching the same URLs in the same run: 1,000 sequential GetObject calls (curl: one
 // process, one kept-alive connection) and one 100,000-row data-set reply (request sent to body
 // in memory), plus the end-to-end time from the request to an open client data set.
-#include "core/ObjectFromJSON.h"
+#include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/http/HttpSession.h"
-#include "server/Server.h"
+#include "server/http/Server.h"
 
 #include <QCoreApplication>
 #include <QFile>

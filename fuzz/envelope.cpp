@@ -1,7 +1,7 @@
 // The readers of the server's replies: the result envelope, element 0 in every form a caller
 // asks for, and the two transfer objects.
-#include "core/CustomObjectFromJSON.h"
-#include "core/ObjectFromJSON.h"
+#include "core/rest/CustomObjectFromJSON.h"
+#include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"

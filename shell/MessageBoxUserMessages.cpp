@@ -1,6 +1,6 @@
 #include "shell/MessageBoxUserMessages.h"
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>

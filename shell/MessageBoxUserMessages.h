@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserMessages.h"
+#include "core/util/UserMessages.h"
 
 // Core code's messages as message boxes and its hourglass as the wait cursor. With aQuiet (the
 // smoke test, scripts) messages go to standard error and questions answer No, so nothing waits

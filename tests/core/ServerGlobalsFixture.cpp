@@ -1,11 +1,11 @@
 #include "tests/core/ServerGlobalsFixture.h"
 
-#include "core/BasicParam.h"
-#include "core/CustomObjectFromJSON.h"
-#include "core/FormatSettings.h"
-#include "core/Globals.h"
-#include "core/LPCParameterClasses.h"
-#include "core/XniFile.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/rest/CustomObjectFromJSON.h"
+#include "core/util/FormatSettings.h"
+#include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "core/config/XniFile.h"
 
 
 namespace {

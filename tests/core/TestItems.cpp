@@ -1,7 +1,7 @@
-#include "TestItems.h"
+#include "tests/core/TestItems.h"
 
-#include "core/ClassRegistry.h"
-#include "core/DBActions.h"
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/DBActions.h"
 #include "platform/exceptions/Exceptions.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TTestPersistent, TBasicPersistent, "TestModule")

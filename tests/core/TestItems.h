@@ -2,7 +2,7 @@
 
 // Small data-object classes for the data-object tests: a list/sub item, a persistent value and
 // an item that has every kind of property.
-#include "core/BasicClasses.h"
+#include "core/objects/BasicClasses.h"
 
 class TTestPersistent : public TBasicPersistent
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserMessages.h"
+#include "core/util/UserMessages.h"
 
 #include <QStringList>
 

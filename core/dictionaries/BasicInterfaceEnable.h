@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/objects/BasicClasses.h"
+
+#include <QString>
+
+// The interface kinds whose editable columns are listed per table.
+enum TBasicInterfaceEnableKind
+{
+    biekReduction,
+};
+
+// One editable column: its table and column name (at most 30 characters each).
+class TBasicInterfaceEnable : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TBasicInterfaceEnable)
+
+public:
+    QString TableName() const { return GetStringProperty(0); }
+    void SetTableName(const QString &aValue) { SetStringProperty(0, aValue); }
+    QString ColumnName() const { return GetStringProperty(1); }
+    void SetColumnName(const QString &aValue) { SetStringProperty(1, aValue); }
+
+protected:
+    TBasicInterfaceEnable() = default;
+    void InitPropertyArrays() override;
+    void InitPropertyValues() override;
+};
+
+// The editable columns of one interface kind (integer property 0 Kind, object list 0 Items). The
+// feature that uses the list fills it; reading from the server answers false.
+class TBasicInterfaceEnableList : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TBasicInterfaceEnableList)
+
+public:
+    TBasicInterfaceEnableKind Kind() const { return static_cast<TBasicInterfaceEnableKind>(GetIntegerProperty(0)); }
+    void SetKind(TBasicInterfaceEnableKind aValue) { SetIntegerProperty(0, aValue); }
+    TDatabaseItemList *Items() const { return GetObjectListProperty(0); }
+
+    // The first item with both names equal (case-sensitive); nullptr when none.
+    TBasicInterfaceEnable *Find(const QString &aTableName, const QString &aColumnName) const;
+    using TDatabaseItem::ReadFromDatabase;
+    bool ReadFromDatabase(int Id) override;
+    // "[dbo].[TCK_FarePriceReductionEdit]" for biekReduction; empty for other kinds.
+    static QString GetTableNameByKind(TBasicInterfaceEnableKind aKind);
+
+protected:
+    TBasicInterfaceEnableList() = default;
+    void AfterCreate(const TCreateArgs &aArgs) override;
+    void InitPropertyArrays() override;
+    void CreateProperties() override;
+    void CreateDBActions() override;
+};
