@@ -16,6 +16,7 @@
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/ServerCallGuard.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QJsonDocument>
@@ -558,6 +559,7 @@ void InstallServerSeams(std::function<void()> aLogoutUser)
     };
     SetCompanyServer(std::move(companies));
     SetUserPrivileges(&CurrentUserPrivileges());
+    SetServerWaitHook([](bool aWaiting) { UserMessages().SetBusy(aWaiting); });
 }
 
 void RemoveServerSeams()
@@ -567,4 +569,5 @@ void RemoveServerSeams()
     SetSessionLimitHandlers({}, {});
     SetCompanyServer({});
     SetUserPrivileges(nullptr);
+    SetServerWaitHook({});
 }

@@ -170,7 +170,8 @@ inline const QString DataSetOpenErrorMessage = QStringLiteral("Błąd podczas po
 
 // The program's links between the server layer and the global state: the server clock, the
 // session-limit log-out (aLogoutUser: the main window's log-out, which brings the login dialog
-// back), the owner-company look-ups through the global data module and the current user's
-// privileges. RemoveServerSeams takes them out again.
+// back), the owner-company look-ups through the global data module, the current user's
+// privileges and the busy cursor while the GUI thread waits for the server. RemoveServerSeams
+// takes them out again.
 void InstallServerSeams(std::function<void()> aLogoutUser);
 void RemoveServerSeams();

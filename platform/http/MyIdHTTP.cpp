@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/TransferRunner.h"
 #include "platform/strings/CodePages.h"
 #include "platform/strings/StrUtils.h"
 
@@ -252,7 +253,7 @@ THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
     QString url = aArgs.Url;
     for (int hop = 0;; ++hop) {
         request.Url = url;
-        THttpResponse response = FTransport->Perform(request);
+        THttpResponse response = RunTransfer(*FTransport, request);
         FLastStatus = response.Status;
         if (!IsRedirect(response.Status) || !response.HasHeader("Location"))
             return response;
