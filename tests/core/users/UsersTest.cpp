@@ -92,7 +92,7 @@ TEST(UserPrivileges, OwnerTypeKeepsSevenBitsAndLimitsCutTexts)
     RegisterUsersClasses();
     std::unique_ptr<TPrivilege> privilege = Create<TPrivilege>();
     privilege->SetOwnerType(0x81);
-    EXPECT_EQ(privilege->GetIntegerProperty(1), 1);
+    EXPECT_EQ(privilege->GetIntegerProperty(TPrivilege::intOwnerType), 1);
     std::unique_ptr<TUser> user = Create<TUser>();
     user->SetName(QString(60, QLatin1Char('x')));
     EXPECT_EQ(user->Name().size(), 50);
