@@ -99,6 +99,13 @@ void AddTreeNodes(const std::vector<TModuleEntry> &aModules, const TDatabaseItem
     }
 }
 
+QString UserString(const TDatabaseItem *aUser, TUser::TStringIndex aIndex)
+{
+    if (!aUser || aUser->GetPropertyArrayLength(diptString) <= aIndex)
+        return QString();
+    return aUser->GetStringProperty(aIndex);
+}
+
 class TCurrentUserPrivileges final : public IUserPrivileges
 {
 public:
@@ -442,6 +449,16 @@ IUserPrivileges &CurrentUserPrivileges()
 TUser *CurrentTUser()
 {
     return dynamic_cast<TUser *>(CurrentUser());
+}
+
+QString UserLogin(const TDatabaseItem *aUser)
+{
+    return UserString(aUser, TUser::strLogin);
+}
+
+QString UserPassword(const TDatabaseItem *aUser)
+{
+    return UserString(aUser, TUser::strPassword);
 }
 
 void RegisterUsersClasses()

@@ -277,5 +277,9 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
 IUserPrivileges &CurrentUserPrivileges();
 // The current user as a TUser; nullptr while there is none or it is of another class.
 TUser *CurrentTUser();
+// The login and password of a user laid out as TUser, whatever its class (the current user is a
+// plain data item until this module registers TUser); empty for nullptr or a user that lacks them.
+QString UserLogin(const TDatabaseItem *aUser);
+QString UserPassword(const TDatabaseItem *aUser);
 
 void RegisterUsersClasses();

@@ -98,6 +98,27 @@ TEST(UserPrivileges, OwnerTypeKeepsSevenBitsAndLimitsCutTexts)
     EXPECT_EQ(user->Name().size(), 50);
 }
 
+TEST(UserCredentials, AreReadFromTheLoginAndPasswordOfAnyUserObject)
+{
+    RegisterUsersClasses();
+    std::unique_ptr<TUser> user = Create<TUser>();
+    user->SetLogin(QStringLiteral("jan"));
+    user->SetPassword(QStringLiteral("tajne"));
+    user->SetName(QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(UserLogin(user.get()), "jan");
+    EXPECT_EQ(UserPassword(user.get()), "tajne");
+
+    // Before the users module registers its class the current user is a plain data item.
+    const std::unique_ptr<TDatabaseItem> plain = Create<TDatabaseItem>();
+    EXPECT_EQ(UserLogin(plain.get()), QString());
+    EXPECT_EQ(UserPassword(plain.get()), QString());
+    plain->SetPropertyArrayLength(diptString, TUser::strPassword);
+    plain->SetStringProperty(TUser::strLogin, QStringLiteral("ewa"));
+    EXPECT_EQ(UserLogin(plain.get()), "ewa");
+    EXPECT_EQ(UserPassword(plain.get()), QString()) << "one string short of the password";
+    EXPECT_EQ(UserLogin(nullptr), QString());
+}
+
 TEST_F(Users, TheDemoAdministratorLogsOnAndReadsItsPrivileges)
 {
     QString message;
