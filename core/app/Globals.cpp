@@ -10,6 +10,7 @@
 #include "core/app/OwnerCompanyUnit.h"
 #include "core/objects/TerritorialDivision.h"
 #include "core/util/UserMessages.h"
+#include "core/users/Users.h"
 #include "core/app/VQParams.h"
 #include "core/util/VQWinSysUtils.h"
 #include "core/config/XniFile.h"
@@ -118,14 +119,6 @@ void ReadParamsFiles(const QString &aParamsFile, const QString &aCompanyAppDataD
         qCWarning(lcConfig).noquote() << message;
         WriteLog(message, flwoDateTime);
     }
-}
-
-QString CurrentUserString(int aIndex)
-{
-    const TDatabaseItem *user = CurrentUser();
-    if (!user || user->GetPropertyArrayLength(diptString) <= aIndex)
-        return QString();
-    return user->GetStringProperty(aIndex);
 }
 
 TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
@@ -288,11 +281,11 @@ void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser)
 
 QString CurrentUserLogin()
 {
-    return CurrentUserString(1);
+    return UserLogin(CurrentUser());
 }
 QString CurrentUserPassword()
 {
-    return CurrentUserString(3);
+    return UserPassword(CurrentUser());
 }
 
 TDatabaseItem *GetCachedUser(int Key)

@@ -68,7 +68,8 @@ void SetDateDisplayFormat(const QString &aValue);
 // class registered as "TUser" (a plain data item until the users module registers its class).
 TDatabaseItem *CurrentUser();
 void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser);
-// String properties 1 and 3 of the current user; empty when there is none or it lacks them.
+// The current user's login and password, read as the users module lays a user out; empty when
+// there is none or it lacks them.
 QString CurrentUserLogin();
 QString CurrentUserPassword();
 

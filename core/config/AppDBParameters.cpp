@@ -3,8 +3,9 @@
 namespace {
 
 const TPropertyAttributes AppDBParamsAttributes[] = {
-    {"MaxDate", 0, DatabasePropertyType(diptDateTime), DatabaseFieldName("MaxDate")},
-    {"MaxCalendarDate", 1, DatabasePropertyType(diptDateTime), DatabaseFieldName("MaxCalendarDate")},
+    {"MaxDate", TAppDBParams::dtMaxDate, DatabasePropertyType(diptDateTime), DatabaseFieldName("MaxDate")},
+    {"MaxCalendarDate", TAppDBParams::dtMaxCalendarDate, DatabasePropertyType(diptDateTime),
+     DatabaseFieldName("MaxCalendarDate")},
 };
 
 }  // namespace

@@ -9,10 +9,17 @@ class TAppDBParams : public TAutoDatabaseItem
     DECLARE_PERSISTENT_CLASS(TAppDBParams)
 
 public:
-    TDateTime MaxDate() const { return GetDateTimeProperty(0); }
-    void SetMaxDate(TDateTime aValue) { SetDateTimeProperty(0, aValue); }
-    TDateTime MaxCalendarDate() const { return GetDateTimeProperty(1); }
-    void SetMaxCalendarDate(TDateTime aValue) { SetDateTimeProperty(1, aValue); }
+    enum TDateTimeIndex
+    {
+        dtMaxDate,
+        dtMaxCalendarDate,
+        dtCount
+    };
+
+    TDateTime MaxDate() const { return GetDateTimeProperty(dtMaxDate); }
+    void SetMaxDate(TDateTime aValue) { SetDateTimeProperty(dtMaxDate, aValue); }
+    TDateTime MaxCalendarDate() const { return GetDateTimeProperty(dtMaxCalendarDate); }
+    void SetMaxCalendarDate(TDateTime aValue) { SetDateTimeProperty(dtMaxCalendarDate, aValue); }
 
 protected:
     TAppDBParams() = default;

@@ -8,13 +8,13 @@ IMPLEMENT_PERSISTENT_CLASS(TBasicInterfaceEnableList, TDatabaseItem, "BasicParam
 
 void TBasicInterfaceEnable::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptString, 2);
+    SafeSetPropertyArrayLength(diptString, strCount);
 }
 
 void TBasicInterfaceEnable::InitPropertyValues()
 {
-    SetStringLength(0, 30);
-    SetStringLength(1, 30);
+    SetStringLength(strTableName, 30);
+    SetStringLength(strColumnName, 30);
 }
 
 void TBasicInterfaceEnableList::AfterCreate(const TCreateArgs &aArgs)
@@ -27,13 +27,13 @@ void TBasicInterfaceEnableList::AfterCreate(const TCreateArgs &aArgs)
 
 void TBasicInterfaceEnableList::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptInteger, 1);
-    SafeSetPropertyArrayLength(diptObjectList, 1);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
 }
 
 void TBasicInterfaceEnableList::CreateProperties()
 {
-    SafeCreateObjectList(TBasicInterfaceEnable::StaticClass(), 0);
+    SafeCreateObjectList(TBasicInterfaceEnable::StaticClass(), listItems);
 }
 
 void TBasicInterfaceEnableList::CreateDBActions()

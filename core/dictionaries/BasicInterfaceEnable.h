@@ -16,10 +16,17 @@ class TBasicInterfaceEnable : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TBasicInterfaceEnable)
 
 public:
-    QString TableName() const { return GetStringProperty(0); }
-    void SetTableName(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString ColumnName() const { return GetStringProperty(1); }
-    void SetColumnName(const QString &aValue) { SetStringProperty(1, aValue); }
+    enum TStringIndex
+    {
+        strTableName,
+        strColumnName,
+        strCount
+    };
+
+    QString TableName() const { return GetStringProperty(strTableName); }
+    void SetTableName(const QString &aValue) { SetStringProperty(strTableName, aValue); }
+    QString ColumnName() const { return GetStringProperty(strColumnName); }
+    void SetColumnName(const QString &aValue) { SetStringProperty(strColumnName, aValue); }
 
 protected:
     TBasicInterfaceEnable() = default;
@@ -27,16 +34,30 @@ protected:
     void InitPropertyValues() override;
 };
 
-// The editable columns of one interface kind (integer property 0 Kind, object list 0 Items). The
-// feature that uses the list fills it; reading from the server answers false.
+// The editable columns of one interface kind. The feature that uses the list fills it; reading
+// from the server answers false.
 class TBasicInterfaceEnableList : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TBasicInterfaceEnableList)
 
 public:
-    TBasicInterfaceEnableKind Kind() const { return static_cast<TBasicInterfaceEnableKind>(GetIntegerProperty(0)); }
-    void SetKind(TBasicInterfaceEnableKind aValue) { SetIntegerProperty(0, aValue); }
-    TDatabaseItemList *Items() const { return GetObjectListProperty(0); }
+    enum TIntegerIndex
+    {
+        intKind,
+        intCount
+    };
+    enum TObjectListIndex
+    {
+        listItems,
+        listCount
+    };
+
+    TBasicInterfaceEnableKind Kind() const
+    {
+        return static_cast<TBasicInterfaceEnableKind>(GetIntegerProperty(intKind));
+    }
+    void SetKind(TBasicInterfaceEnableKind aValue) { SetIntegerProperty(intKind, aValue); }
+    TDatabaseItemList *Items() const { return GetObjectListProperty(listItems); }
 
     // The first item with both names equal (case-sensitive); nullptr when none.
     TBasicInterfaceEnable *Find(const QString &aTableName, const QString &aColumnName) const;

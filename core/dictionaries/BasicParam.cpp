@@ -80,8 +80,8 @@ void TBasicParam::AfterCreate(const TCreateArgs &aArgs)
     if (!aArgs.Params.empty()) {
         fKind = static_cast<TBasicParamKind>(aArgs.Params.front().AsInteger());
         const TBasicParamKindInfo &info = BasicParamKindInfo(fKind);
-        SetStringLength(0, info.DescriptionLength);
-        SetStringLength(1, info.NameLength);
+        SetStringLength(strDescription, info.DescriptionLength);
+        SetStringLength(strName, info.NameLength);
     }
     Clear();
     SetChanged(false);
@@ -89,8 +89,8 @@ void TBasicParam::AfterCreate(const TCreateArgs &aArgs)
 
 void TBasicParam::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptBoolean, 1);
-    SafeSetPropertyArrayLength(diptString, 2);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
 }
 
 void TBasicParam::CreateDBActions()

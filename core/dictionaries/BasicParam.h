@@ -13,9 +13,9 @@ class TClientDataSet;
 class TStringList;
 
 // One entry of a basic dictionary: a name, a description and a read-only flag (a predefined entry
-// that users may neither edit nor delete), in the server table of its kind. String property 0 is
-// Description, 1 Name; Boolean property 0 ReadOnly. Entries read are cached for the life of the
-// process (CachedBasicParams; the kinds 2 and 20 only for entries whose MemoryRead is set).
+// that users may neither edit nor delete), in the server table of its kind. Entries read are cached
+// for the life of the process (CachedBasicParams; the kinds 2 and 20 only for entries whose
+// MemoryRead is set).
 //
 // Created through the meta class with a parameter array whose element 0 is the kind:
 // Create<TBasicParam>(TVariantArray{int(kind)}); without parameters the entry has kind 0 and no
@@ -25,14 +25,26 @@ class TBasicParam : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TBasicParam)
 
 public:
+    enum TStringIndex
+    {
+        strDescription,
+        strName,
+        strCount
+    };
+    enum TBooleanIndex
+    {
+        boolReadOnly,
+        boolCount
+    };
+
     TBasicParamKind Kind() const { return fKind; }
     void SetKind(TBasicParamKind aValue) { fKind = aValue; }
-    QString Description() const { return GetStringProperty(0); }
-    void SetDescription(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString Name() const { return GetStringProperty(1); }
-    void SetName(const QString &aValue) { SetStringProperty(1, aValue); }
-    bool ReadOnly() const { return GetBooleanProperty(0); }
-    void SetReadOnly(bool aValue) { SetBooleanProperty(0, aValue); }
+    QString Description() const { return GetStringProperty(strDescription); }
+    void SetDescription(const QString &aValue) { SetStringProperty(strDescription, aValue); }
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    bool ReadOnly() const { return GetBooleanProperty(boolReadOnly); }
+    void SetReadOnly(bool aValue) { SetBooleanProperty(boolReadOnly, aValue); }
     QString TableName() const { return GetTableNameByKind(fKind); }
     QString HistoryTableName() const { return GetHistoryTableNameByKind(fKind); }
 

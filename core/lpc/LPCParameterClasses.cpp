@@ -9,8 +9,8 @@
 namespace {
 
 const TPropertyAttributes LPCParameterAttributes[] = {
-    {"Name", 0, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
-    {"Params", 1, DatabasePropertyType(diptString), DatabaseFieldName("Params")},
+    {"Name", TLPCParameter::strName, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
+    {"Params", TLPCParameter::strParams, DatabasePropertyType(diptString), DatabaseFieldName("Params")},
 };
 
 } // namespace

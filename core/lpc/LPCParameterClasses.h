@@ -15,10 +15,17 @@ class TLPCParameter : public TAutoDatabaseItem
     DECLARE_PERSISTENT_CLASS(TLPCParameter)
 
 public:
-    QString Name() const { return GetStringProperty(0); }
-    void SetName(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString Params() const { return GetStringProperty(1); }
-    void SetParams(const QString &aValue) { SetStringProperty(1, aValue); }
+    enum TStringIndex
+    {
+        strName,
+        strParams,
+        strCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString Params() const { return GetStringProperty(strParams); }
+    void SetParams(const QString &aValue) { SetStringProperty(strParams, aValue); }
 
     using TAutoDatabaseItem::WriteToDatabase;
     bool WriteToDatabase() override;

@@ -19,14 +19,17 @@ void TLPCParameterJSONHelper::LoadFromJSON(TLPCParameter &AParameter, const QJso
 {
     const TJSONFieldReader r(AJSON, AParameter.ClassName());
     const QString stringsKey = QStringLiteral("fStringProperties");
-    const QJsonArray strings = r.Array(stringsKey, 2);
+    const QJsonArray strings = r.Array(stringsKey, TLPCParameter::strCount);
+    const auto stringElement = [&](int aIndex) {
+        return r.ToString(strings.at(aIndex), stringsKey + QStringLiteral("[%1]").arg(aIndex));
+    };
     const int id = r.Integer(QStringLiteral("FId"));
     const bool deleted = r.Boolean(QStringLiteral("fToDelete"));
     const bool changed = r.Boolean(QStringLiteral("fChanged"));
     const TDateTime created = r.DateTime(QStringLiteral("FCreated"));
     const TDateTime modified = r.DateTime(QStringLiteral("FModified"));
-    const QString name = r.ToString(strings.at(0), stringsKey + QStringLiteral("[0]"));
-    const QString params = r.ToString(strings.at(1), stringsKey + QStringLiteral("[1]"));
+    const QString name = stringElement(TLPCParameter::strName);
+    const QString params = stringElement(TLPCParameter::strParams);
 
     AParameter.SetId(id);
     AParameter.SetDeleted(deleted);

@@ -38,6 +38,12 @@ enum TDatabaseItemPropertyType
 };
 constexpr int DatabaseItemPropertyTypeCount = 12;
 
+// Entity classes never address a property by a bare number: each class declares, for every kind
+// it uses, a plain enum T<Kind>Index (TIntegerIndex, TStringIndex, TDatabaseItemIndex ...) whose
+// enumerators carry the kind's prefix (byte, int, int64, bool, cur, float, dt, str, var, item,
+// pers, list) and end with <prefix>Count, the array length. The order is the object JSON's, so it
+// is part of the server interface. A derived class starts its enum of a kind at its parent's Count.
+
 enum TReadParam
 {
     rpNoList,

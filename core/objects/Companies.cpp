@@ -24,8 +24,8 @@ QString StoredFunc(TdmMain *dmMain, const QString &aFunctionName, const QString 
 
 void TCustomCompany::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptInteger, 1);
-    SafeSetPropertyArrayLength(diptString, 4);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
 }
 
 QString TCustomCompany::CompanyName(int aID, TdmMain *dmMain)

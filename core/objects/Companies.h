@@ -10,16 +10,28 @@ class TdmMain;
 
 // The company record (a minimal first cut: the global company list and the owner company need
 // only these members; the companies subsystem completes the class).
-// String property 0 is the name, 3 the company code; integer property 0 the company number.
 class TCustomCompany : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TCustomCompany)
 
 public:
-    QString Name() const { return GetStringProperty(0); }
-    void SetName(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString CompanyCode() const { return GetStringProperty(3); }
-    void SetCompanyCode(const QString &aValue) { SetStringProperty(3, aValue); }
+    enum TIntegerIndex
+    {
+        intINumber, // the company number
+        intCount
+    };
+    // Strings 1 and 2 are sized for the server's object JSON; the companies subsystem names them.
+    enum TStringIndex
+    {
+        strName,
+        strCompanyCode = 3,
+        strCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString CompanyCode() const { return GetStringProperty(strCompanyCode); }
+    void SetCompanyCode(const QString &aValue) { SetStringProperty(strCompanyCode, aValue); }
 
     // Stored function "ADMIN_CompanyNameFromId" (schema "dbo", "@Id=<id>"); failures propagate.
     static QString CompanyName(int aID, TdmMain *dmMain);

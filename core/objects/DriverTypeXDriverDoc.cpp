@@ -6,7 +6,7 @@ IMPLEMENT_PERSISTENT_CLASS(TDriverTypeXDriverDocTypeMgr, TDatabaseItem, "DriverT
 
 void TDriverTypeXDriverDocTypeMgr::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptInteger, 1);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
 }
 
 void RegisterDriverTypeXDriverDocClasses()

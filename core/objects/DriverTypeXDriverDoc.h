@@ -8,6 +8,14 @@ class TDriverTypeXDriverDocTypeMgr : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TDriverTypeXDriverDocTypeMgr)
 
+public:
+    // The server's object JSON fills this integer; the program does not read it.
+    enum TIntegerIndex
+    {
+        intServerValue,
+        intCount
+    };
+
 protected:
     TDriverTypeXDriverDocTypeMgr() = default;
     void InitPropertyArrays() override;

@@ -9,21 +9,27 @@
 namespace {
 
 const TPropertyAttributes HttpUserAttributes[] = {
-    {"Activated", 0, DatabasePropertyType(diptBoolean, pmRead, pwmInsertUpdate), DatabaseFieldName("Activated")},
-    {"Blocked", 1, DatabasePropertyType(diptBoolean), DatabaseFieldName("Blocked")},
-    {"InsertWithUser", 2, DatabasePropertyType(diptBoolean, pmWrite, pwmInsert), DatabaseFieldName("InsertWithUser")},
-    {"LastVisitDate", 0, DatabasePropertyType(diptDateTime), DatabaseFieldName("LastVisitDate")},
-    {"ValidFrom", 1, DatabasePropertyType(diptDateTime), DatabaseFieldName("ValidFrom")},
-    {"ValidTo", 2, DatabasePropertyType(diptDateTime), DatabaseFieldName("ValidTo")},
-    {"BusPC_ID", 0, DatabasePropertyType(diptInteger), DatabaseFieldName("BusPC_ID")},
-    {"Company_ID", 1, DatabasePropertyType(diptInteger), DatabaseFieldName("Company_ID", true)},
-    {"CompanyGov_ID", 2, DatabasePropertyType(diptInteger), DatabaseFieldName("CompanyGov_ID")},
-    {"HttpUserType", 3, DatabasePropertyType(diptInteger), DatabaseFieldName("HttpUserType")},
-    {"Email", 0, DatabasePropertyType(diptString), DatabaseFieldName("Email")},
-    {"LastSoftwareDate", 1, DatabasePropertyType(diptString), DatabaseFieldName("LastSoftwareDate")},
-    {"Login", 2, DatabasePropertyType(diptString), DatabaseFieldName("Login")},
-    {"Name", 3, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
-    {"Password", 4, DatabasePropertyType(diptString, pmWrite, pwmInsertUpdate), DatabaseFieldName("PASSWORD")},
+    {"Activated", THttpUser::boolActivated, DatabasePropertyType(diptBoolean, pmRead, pwmInsertUpdate),
+     DatabaseFieldName("Activated")},
+    {"Blocked", THttpUser::boolBlocked, DatabasePropertyType(diptBoolean), DatabaseFieldName("Blocked")},
+    {"InsertWithUser", THttpUser::boolInsertWithUser, DatabasePropertyType(diptBoolean, pmWrite, pwmInsert),
+     DatabaseFieldName("InsertWithUser")},
+    {"LastVisitDate", THttpUser::dtLastVisitDate, DatabasePropertyType(diptDateTime),
+     DatabaseFieldName("LastVisitDate")},
+    {"ValidFrom", THttpUser::dtValidFrom, DatabasePropertyType(diptDateTime), DatabaseFieldName("ValidFrom")},
+    {"ValidTo", THttpUser::dtValidTo, DatabasePropertyType(diptDateTime), DatabaseFieldName("ValidTo")},
+    {"BusPC_ID", THttpUser::intBusPC_ID, DatabasePropertyType(diptInteger), DatabaseFieldName("BusPC_ID")},
+    {"Company_ID", THttpUser::intCompany_ID, DatabasePropertyType(diptInteger), DatabaseFieldName("Company_ID", true)},
+    {"CompanyGov_ID", THttpUser::intCompanyGov_ID, DatabasePropertyType(diptInteger),
+     DatabaseFieldName("CompanyGov_ID")},
+    {"HttpUserType", THttpUser::intHttpUserType, DatabasePropertyType(diptInteger), DatabaseFieldName("HttpUserType")},
+    {"Email", THttpUser::strEmail, DatabasePropertyType(diptString), DatabaseFieldName("Email")},
+    {"LastSoftwareDate", THttpUser::strLastSoftwareDate, DatabasePropertyType(diptString),
+     DatabaseFieldName("LastSoftwareDate")},
+    {"Login", THttpUser::strLogin, DatabasePropertyType(diptString), DatabaseFieldName("Login")},
+    {"Name", THttpUser::strName, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
+    {"Password", THttpUser::strPassword, DatabasePropertyType(diptString, pmWrite, pwmInsertUpdate),
+     DatabaseFieldName("PASSWORD")},
 };
 
 const QString AdminLogin = QStringLiteral("QWRTZB");
@@ -46,8 +52,8 @@ void THttpUser::InitPropertyArrays()
 {
     TAutoDatabaseItem::InitPropertyArrays();
     // Write-only properties are not counted by the attribute table: their slots are added here.
-    SetPropertyArrayLength(diptBoolean, 3);
-    SetPropertyArrayLength(diptString, 5);
+    SetPropertyArrayLength(diptBoolean, boolCount);
+    SetPropertyArrayLength(diptString, strCount);
 }
 
 void THttpUser::CreateDBActions()
@@ -57,10 +63,10 @@ void THttpUser::CreateDBActions()
 
 void THttpUser::InitPropertyValues()
 {
-    SetStringLength(0, 50);
-    SetStringLength(1, 100);
-    SetStringLength(2, 250);
-    SetStringLength(3, 100);
+    SetStringLength(strEmail, 50);
+    SetStringLength(strLastSoftwareDate, 100);
+    SetStringLength(strLogin, 250);
+    SetStringLength(strName, 100);
 }
 
 bool THttpUser::IsAdmin() const

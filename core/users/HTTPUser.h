@@ -12,39 +12,71 @@ class THttpUser : public TAutoDatabaseItem
     DECLARE_PERSISTENT_CLASS(THttpUser)
 
 public:
-    bool Activated() const { return GetBooleanProperty(0); }
-    void SetActivated(bool aValue) { SetBooleanProperty(0, aValue); }
-    bool Blocked() const { return GetBooleanProperty(1); }
-    void SetBlocked(bool aValue) { SetBooleanProperty(1, aValue); }
-    bool InsertWithUser() const { return GetBooleanProperty(2); }
-    void SetInsertWithUser(bool aValue) { SetBooleanProperty(2, aValue); }
+    enum TBooleanIndex
+    {
+        boolActivated,
+        boolBlocked,
+        boolInsertWithUser,
+        boolCount
+    };
+    enum TDateTimeIndex
+    {
+        dtLastVisitDate,
+        dtValidFrom,
+        dtValidTo,
+        dtCount
+    };
+    enum TIntegerIndex
+    {
+        intBusPC_ID,
+        intCompany_ID,
+        intCompanyGov_ID,
+        intHttpUserType,
+        intCount
+    };
+    enum TStringIndex
+    {
+        strEmail,
+        strLastSoftwareDate,
+        strLogin,
+        strName,
+        strPassword,
+        strCount
+    };
+
+    bool Activated() const { return GetBooleanProperty(boolActivated); }
+    void SetActivated(bool aValue) { SetBooleanProperty(boolActivated, aValue); }
+    bool Blocked() const { return GetBooleanProperty(boolBlocked); }
+    void SetBlocked(bool aValue) { SetBooleanProperty(boolBlocked, aValue); }
+    bool InsertWithUser() const { return GetBooleanProperty(boolInsertWithUser); }
+    void SetInsertWithUser(bool aValue) { SetBooleanProperty(boolInsertWithUser, aValue); }
     // No column of its own: the same slot as InsertWithUser.
-    bool SendPassword() const { return GetBooleanProperty(2); }
-    void SetSendPassword(bool aValue) { SetBooleanProperty(2, aValue); }
-    TDateTime LastVisitDate() const { return GetDateTimeProperty(0); }
-    void SetLastVisitDate(TDateTime aValue) { SetDateTimeProperty(0, aValue); }
-    TDateTime ValidFrom() const { return GetDateTimeProperty(1); }
-    void SetValidFrom(TDateTime aValue) { SetDateTimeProperty(1, aValue); }
-    TDateTime ValidTo() const { return GetDateTimeProperty(2); }
-    void SetValidTo(TDateTime aValue) { SetDateTimeProperty(2, aValue); }
-    int BusPC_ID() const { return GetIntegerProperty(0); }
-    void SetBusPC_ID(int aValue) { SetIntegerProperty(0, aValue); }
-    int Company_ID() const { return GetIntegerProperty(1); }
-    void SetCompany_ID(int aValue) { SetIntegerProperty(1, aValue); }
-    int CompanyGov_ID() const { return GetIntegerProperty(2); }
-    void SetCompanyGov_ID(int aValue) { SetIntegerProperty(2, aValue); }
-    int HttpUserType() const { return GetIntegerProperty(3); }
-    void SetHttpUserType(int aValue) { SetIntegerProperty(3, aValue); }
-    QString Email() const { return GetStringProperty(0); }
-    void SetEmail(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString LastSoftwareDate() const { return GetStringProperty(1); }
-    void SetLastSoftwareDate(const QString &aValue) { SetStringProperty(1, aValue); }
-    QString Login() const { return GetStringProperty(2); }
-    void SetLogin(const QString &aValue) { SetStringProperty(2, aValue); }
-    QString Name() const { return GetStringProperty(3); }
-    void SetName(const QString &aValue) { SetStringProperty(3, aValue); }
-    QString Password() const { return GetStringProperty(4); }
-    void SetPassword(const QString &aValue) { SetStringProperty(4, aValue); }
+    bool SendPassword() const { return GetBooleanProperty(boolInsertWithUser); }
+    void SetSendPassword(bool aValue) { SetBooleanProperty(boolInsertWithUser, aValue); }
+    TDateTime LastVisitDate() const { return GetDateTimeProperty(dtLastVisitDate); }
+    void SetLastVisitDate(TDateTime aValue) { SetDateTimeProperty(dtLastVisitDate, aValue); }
+    TDateTime ValidFrom() const { return GetDateTimeProperty(dtValidFrom); }
+    void SetValidFrom(TDateTime aValue) { SetDateTimeProperty(dtValidFrom, aValue); }
+    TDateTime ValidTo() const { return GetDateTimeProperty(dtValidTo); }
+    void SetValidTo(TDateTime aValue) { SetDateTimeProperty(dtValidTo, aValue); }
+    int BusPC_ID() const { return GetIntegerProperty(intBusPC_ID); }
+    void SetBusPC_ID(int aValue) { SetIntegerProperty(intBusPC_ID, aValue); }
+    int Company_ID() const { return GetIntegerProperty(intCompany_ID); }
+    void SetCompany_ID(int aValue) { SetIntegerProperty(intCompany_ID, aValue); }
+    int CompanyGov_ID() const { return GetIntegerProperty(intCompanyGov_ID); }
+    void SetCompanyGov_ID(int aValue) { SetIntegerProperty(intCompanyGov_ID, aValue); }
+    int HttpUserType() const { return GetIntegerProperty(intHttpUserType); }
+    void SetHttpUserType(int aValue) { SetIntegerProperty(intHttpUserType, aValue); }
+    QString Email() const { return GetStringProperty(strEmail); }
+    void SetEmail(const QString &aValue) { SetStringProperty(strEmail, aValue); }
+    QString LastSoftwareDate() const { return GetStringProperty(strLastSoftwareDate); }
+    void SetLastSoftwareDate(const QString &aValue) { SetStringProperty(strLastSoftwareDate, aValue); }
+    QString Login() const { return GetStringProperty(strLogin); }
+    void SetLogin(const QString &aValue) { SetStringProperty(strLogin, aValue); }
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString Password() const { return GetStringProperty(strPassword); }
+    void SetPassword(const QString &aValue) { SetStringProperty(strPassword, aValue); }
 
     // The portal administrator: the fixed login "QWRTZB", activated and not blocked.
     bool IsAdmin() const;

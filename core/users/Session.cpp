@@ -6,10 +6,10 @@
 namespace {
 
 const TPropertyAttributes HTTPSessionAttributes[] = {
-    {"StartDateTime", 0, DatabasePropertyType(diptDateTime), DatabaseFieldName("Date")},
-    {"UserName", 0, DatabasePropertyType(diptString), DatabaseFieldName("UserName")},
-    {"SessionName", 1, DatabasePropertyType(diptString), DatabaseFieldName("SessionName")},
-    {"ExpiresIn", 0, DatabasePropertyType(diptInteger), DatabaseFieldName("ExpiresIn")},
+    {"StartDateTime", THTTPSession::dtStartDateTime, DatabasePropertyType(diptDateTime), DatabaseFieldName("Date")},
+    {"UserName", THTTPSession::strUserName, DatabasePropertyType(diptString), DatabaseFieldName("UserName")},
+    {"SessionName", THTTPSession::strSessionName, DatabasePropertyType(diptString), DatabaseFieldName("SessionName")},
+    {"ExpiresIn", THTTPSession::intExpiresIn, DatabasePropertyType(diptInteger), DatabaseFieldName("ExpiresIn")},
 };
 
 }  // namespace

@@ -11,15 +11,32 @@ class THTTPSession : public TAutoDatabaseItem
     DECLARE_PERSISTENT_CLASS(THTTPSession)
 
 public:
-    TDateTime StartDateTime() const { return GetDateTimeProperty(0); }
-    void SetStartDateTime(TDateTime aValue) { SetDateTimeProperty(0, aValue); }
-    QString UserName() const { return GetStringProperty(0); }
-    void SetUserName(const QString &aValue) { SetStringProperty(0, aValue); }
+    enum TDateTimeIndex
+    {
+        dtStartDateTime,
+        dtCount
+    };
+    enum TStringIndex
+    {
+        strUserName,
+        strSessionName,
+        strCount
+    };
+    enum TIntegerIndex
+    {
+        intExpiresIn,
+        intCount
+    };
+
+    TDateTime StartDateTime() const { return GetDateTimeProperty(dtStartDateTime); }
+    void SetStartDateTime(TDateTime aValue) { SetDateTimeProperty(dtStartDateTime, aValue); }
+    QString UserName() const { return GetStringProperty(strUserName); }
+    void SetUserName(const QString &aValue) { SetStringProperty(strUserName, aValue); }
     // The session identifier, as it follows "dssession=" in the Pragma header.
-    QString SessionName() const { return GetStringProperty(1); }
-    void SetSessionName(const QString &aValue) { SetStringProperty(1, aValue); }
-    int ExpiresIn() const { return GetIntegerProperty(0); }
-    void SetExpiresIn(int aValue) { SetIntegerProperty(0, aValue); }
+    QString SessionName() const { return GetStringProperty(strSessionName); }
+    void SetSessionName(const QString &aValue) { SetStringProperty(strSessionName, aValue); }
+    int ExpiresIn() const { return GetIntegerProperty(intExpiresIn); }
+    void SetExpiresIn(int aValue) { SetIntegerProperty(intExpiresIn, aValue); }
 
     // Fills the data set with the server's session list.
     static void OpenDataset(TClientDataSet *ADataSet);

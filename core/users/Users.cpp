@@ -99,6 +99,13 @@ void AddTreeNodes(const std::vector<TModuleEntry> &aModules, const TDatabaseItem
     }
 }
 
+QString UserString(const TDatabaseItem *aUser, TUser::TStringIndex aIndex)
+{
+    if (!aUser || aUser->GetPropertyArrayLength(diptString) <= aIndex)
+        return QString();
+    return aUser->GetStringProperty(aIndex);
+}
+
 class TCurrentUserPrivileges final : public IUserPrivileges
 {
 public:
@@ -121,9 +128,9 @@ public:
 
 void TPrivilege::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptString, 1);
-    SafeSetPropertyArrayLength(diptInteger, 3);
-    SafeSetPropertyArrayLength(diptBoolean, 2);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
 }
 
 void TPrivilege::CreateDBActions()
@@ -184,19 +191,19 @@ bool TPrivilege::WriteToDatabase()
 
 void TUser::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptString, 6);
-    SafeSetPropertyArrayLength(diptInteger, 3);
-    SafeSetPropertyArrayLength(diptBoolean, 3);
-    SafeSetPropertyArrayLength(diptDateTime, 4);
-    SafeSetPropertyArrayLength(diptObjectList, 1);
-    SetStringLength(0, 50);
-    SetStringLength(1, 100);
-    SetStringLength(5, 100);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
+    SafeSetPropertyArrayLength(diptDateTime, dtCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
+    SetStringLength(strName, 50);
+    SetStringLength(strLogin, 100);
+    SetStringLength(strSysLogin, 100);
 }
 
 void TUser::CreateProperties()
 {
-    CreateObjectList(TPrivilege::StaticClass(), 0);
+    CreateObjectList(TPrivilege::StaticClass(), listPrivileges);
 }
 
 void TUser::CreateDBActions()
@@ -206,14 +213,14 @@ void TUser::CreateDBActions()
 
 int TUser::CompanyId() const
 {
-    const int stored = GetIntegerProperty(1);
+    const int stored = GetIntegerProperty(intCompanyId);
     return stored != 0 ? stored : OwnerCompanyID();
 }
 
 void TUser::Clear()
 {
     TDatabaseItem::Clear();
-    if (GetPropertyArrayLength(diptObjectList) > 0 && GetObjectListProperty(0))
+    if (GetPropertyArrayLength(diptObjectList) > 0 && GetObjectListProperty(listPrivileges))
         Privileges().Clear();
 }
 
@@ -360,15 +367,15 @@ bool TUser::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
 
 void TUserGroup::InitPropertyArrays()
 {
-    SafeSetPropertyArrayLength(diptString, 1);
-    SafeSetPropertyArrayLength(diptBoolean, 1);
-    SafeSetPropertyArrayLength(diptObjectList, 1);
-    SetStringLength(0, 50);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
+    SetStringLength(strName, 50);
 }
 
 void TUserGroup::CreateProperties()
 {
-    CreateObjectList(TPrivilege::StaticClass(), 0);
+    CreateObjectList(TPrivilege::StaticClass(), listPrivileges);
 }
 
 void TUserGroup::CreateDBActions()
@@ -442,6 +449,16 @@ IUserPrivileges &CurrentUserPrivileges()
 TUser *CurrentTUser()
 {
     return dynamic_cast<TUser *>(CurrentUser());
+}
+
+QString UserLogin(const TDatabaseItem *aUser)
+{
+    return UserString(aUser, TUser::strLogin);
+}
+
+QString UserPassword(const TDatabaseItem *aUser)
+{
+    return UserString(aUser, TUser::strPassword);
 }
 
 void RegisterUsersClasses()

@@ -24,19 +24,38 @@ class TPrivilege : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TPrivilege)
 
 public:
-    QString Caption() const { return GetStringProperty(0); }
-    void SetCaption(const QString &aValue) { SetStringProperty(0, aValue); }
-    int OwnerId() const { return GetIntegerProperty(0); }
-    void SetOwnerId(int aValue) { SetIntegerProperty(0, aValue); }
-    TPropertyOwnerType OwnerType() const { return static_cast<TPropertyOwnerType>(GetIntegerProperty(1)); }
+    enum TStringIndex
+    {
+        strCaption,
+        strCount
+    };
+    enum TIntegerIndex
+    {
+        intOwnerId,
+        intOwnerType,
+        intPrivilegeTag,
+        intCount
+    };
+    enum TBooleanIndex
+    {
+        boolEnabled,
+        boolReadOnly,
+        boolCount
+    };
+
+    QString Caption() const { return GetStringProperty(strCaption); }
+    void SetCaption(const QString &aValue) { SetStringProperty(strCaption, aValue); }
+    int OwnerId() const { return GetIntegerProperty(intOwnerId); }
+    void SetOwnerId(int aValue) { SetIntegerProperty(intOwnerId, aValue); }
+    TPropertyOwnerType OwnerType() const { return static_cast<TPropertyOwnerType>(GetIntegerProperty(intOwnerType)); }
     // Stored as its ordinal, masked to 7 bits.
-    void SetOwnerType(int aValue) { SetIntegerProperty(1, aValue & 0x7F); }
-    int PrivilegeTag() const { return GetIntegerProperty(2); }
-    void SetPrivilegeTag(int aValue) { SetIntegerProperty(2, aValue); }
-    bool Enabled() const { return GetBooleanProperty(0); }
-    void SetEnabled(bool aValue) { SetBooleanProperty(0, aValue); }
-    bool ReadOnly() const { return GetBooleanProperty(1); }
-    void SetReadOnly(bool aValue) { SetBooleanProperty(1, aValue); }
+    void SetOwnerType(int aValue) { SetIntegerProperty(intOwnerType, aValue & 0x7F); }
+    int PrivilegeTag() const { return GetIntegerProperty(intPrivilegeTag); }
+    void SetPrivilegeTag(int aValue) { SetIntegerProperty(intPrivilegeTag, aValue); }
+    bool Enabled() const { return GetBooleanProperty(boolEnabled); }
+    void SetEnabled(bool aValue) { SetBooleanProperty(boolEnabled, aValue); }
+    bool ReadOnly() const { return GetBooleanProperty(boolReadOnly); }
+    void SetReadOnly(bool aValue) { SetBooleanProperty(boolReadOnly, aValue); }
 
     // The first privilege of the list with that tag; nullptr when none. Not owned by the caller.
     static TPrivilege *Find(const TDatabaseItemList &APrivilages, int ATag);
@@ -65,41 +84,79 @@ class TUser : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TUser)
 
 public:
-    QString Name() const { return GetStringProperty(0); }
-    void SetName(const QString &aValue) { SetStringProperty(0, aValue); }
-    QString Login() const { return GetStringProperty(1); }
-    void SetLogin(const QString &aValue) { SetStringProperty(1, aValue); }
-    QString GroupName() const { return GetStringProperty(2); }
-    void SetGroupName(const QString &aValue) { SetStringProperty(2, aValue); }
+    enum TStringIndex
+    {
+        strName,
+        strLogin,
+        strGroupName,
+        strPassword,
+        strEMail,
+        strSysLogin,
+        strCount
+    };
+    enum TIntegerIndex
+    {
+        intGroupId,
+        intCompanyId,
+        intCompanyGovId,
+        intCount
+    };
+    enum TBooleanIndex
+    {
+        boolRemovable,
+        boolEnable,
+        boolLockBranchFilter,
+        boolCount
+    };
+    enum TDateTimeIndex
+    {
+        dtValidFrom,
+        dtValidTo,
+        dtLastVisit,
+        dtLastPasswordModified,
+        dtCount
+    };
+    enum TObjectListIndex
+    {
+        listPrivileges,
+        listCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString Login() const { return GetStringProperty(strLogin); }
+    void SetLogin(const QString &aValue) { SetStringProperty(strLogin, aValue); }
+    QString GroupName() const { return GetStringProperty(strGroupName); }
+    void SetGroupName(const QString &aValue) { SetStringProperty(strGroupName, aValue); }
     // The plain password, for the current user the one the session authenticates with.
-    QString Password() const { return GetStringProperty(3); }
-    void SetPassword(const QString &aValue) { SetStringProperty(3, aValue); }
-    QString EMail() const { return GetStringProperty(4); }
-    void SetEMail(const QString &aValue) { SetStringProperty(4, aValue); }
-    QString SysLogin() const { return GetStringProperty(5); }
-    void SetSysLogin(const QString &aValue) { SetStringProperty(5, aValue); }
-    int GroupId() const { return GetIntegerProperty(0); }
-    void SetGroupId(int aValue) { SetIntegerProperty(0, aValue); }
+    QString Password() const { return GetStringProperty(strPassword); }
+    void SetPassword(const QString &aValue) { SetStringProperty(strPassword, aValue); }
+    QString EMail() const { return GetStringProperty(strEMail); }
+    void SetEMail(const QString &aValue) { SetStringProperty(strEMail, aValue); }
+    QString SysLogin() const { return GetStringProperty(strSysLogin); }
+    void SetSysLogin(const QString &aValue) { SetStringProperty(strSysLogin, aValue); }
+    int GroupId() const { return GetIntegerProperty(intGroupId); }
+    void SetGroupId(int aValue) { SetIntegerProperty(intGroupId, aValue); }
     // The stored company, or the owner company's id when none is stored.
     int CompanyId() const;
-    void SetCompanyId(int aValue) { SetIntegerProperty(1, aValue); }
-    int CompanyGovId() const { return GetIntegerProperty(2); }
-    void SetCompanyGovId(int aValue) { SetIntegerProperty(2, aValue); }
-    bool Removable() const { return GetBooleanProperty(0); }
-    void SetRemovable(bool aValue) { SetBooleanProperty(0, aValue); }
-    bool Enable() const { return GetBooleanProperty(1); }
-    void SetEnable(bool aValue) { SetBooleanProperty(1, aValue); }
-    bool LockBranchFilter() const { return GetBooleanProperty(2); }
-    void SetLockBranchFilter(bool aValue) { SetBooleanProperty(2, aValue); }
-    TDateTime ValidFrom() const { return GetDateTimeProperty(0); }
-    void SetValidFrom(TDateTime aValue) { SetDateTimeProperty(0, aValue); }
-    TDateTime ValidTo() const { return GetDateTimeProperty(1); }
-    void SetValidTo(TDateTime aValue) { SetDateTimeProperty(1, aValue); }
-    TDateTime LastVisit() const { return GetDateTimeProperty(2); }
-    void SetLastVisit(TDateTime aValue) { SetDateTimeProperty(2, aValue); }
-    TDateTime LastPasswordModified() const { return GetDateTimeProperty(3); }
-    void SetLastPasswordModified(TDateTime aValue) { SetDateTimeProperty(3, aValue); }
-    TDatabaseItemList &Privileges() const { return *GetObjectListProperty(0); }
+    void SetCompanyId(int aValue) { SetIntegerProperty(intCompanyId, aValue); }
+    int CompanyGovId() const { return GetIntegerProperty(intCompanyGovId); }
+    void SetCompanyGovId(int aValue) { SetIntegerProperty(intCompanyGovId, aValue); }
+    bool Removable() const { return GetBooleanProperty(boolRemovable); }
+    void SetRemovable(bool aValue) { SetBooleanProperty(boolRemovable, aValue); }
+    bool Enable() const { return GetBooleanProperty(boolEnable); }
+    void SetEnable(bool aValue) { SetBooleanProperty(boolEnable, aValue); }
+    bool LockBranchFilter() const { return GetBooleanProperty(boolLockBranchFilter); }
+    void SetLockBranchFilter(bool aValue) { SetBooleanProperty(boolLockBranchFilter, aValue); }
+    TDateTime ValidFrom() const { return GetDateTimeProperty(dtValidFrom); }
+    void SetValidFrom(TDateTime aValue) { SetDateTimeProperty(dtValidFrom, aValue); }
+    TDateTime ValidTo() const { return GetDateTimeProperty(dtValidTo); }
+    void SetValidTo(TDateTime aValue) { SetDateTimeProperty(dtValidTo, aValue); }
+    TDateTime LastVisit() const { return GetDateTimeProperty(dtLastVisit); }
+    void SetLastVisit(TDateTime aValue) { SetDateTimeProperty(dtLastVisit, aValue); }
+    TDateTime LastPasswordModified() const { return GetDateTimeProperty(dtLastPasswordModified); }
+    void SetLastPasswordModified(TDateTime aValue) { SetDateTimeProperty(dtLastPasswordModified, aValue); }
+    TDatabaseItemList &Privileges() const { return *GetObjectListProperty(listPrivileges); }
 
     void Clear() override;
     // True when the first privilege of that tag is enabled; false without one.
@@ -150,12 +207,28 @@ class TUserGroup : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TUserGroup)
 
 public:
-    QString Name() const { return GetStringProperty(0); }
-    void SetName(const QString &aValue) { SetStringProperty(0, aValue); }
+    enum TStringIndex
+    {
+        strName,
+        strCount
+    };
+    enum TBooleanIndex
+    {
+        boolEditable,
+        boolCount
+    };
+    enum TObjectListIndex
+    {
+        listPrivileges,
+        listCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
     // The negation of the server's READONLY: a read-only group is shown but not changed.
-    bool Editable() const { return GetBooleanProperty(0); }
-    void SetEditable(bool aValue) { SetBooleanProperty(0, aValue); }
-    TDatabaseItemList &Privileges() const { return *GetObjectListProperty(0); }
+    bool Editable() const { return GetBooleanProperty(boolEditable); }
+    void SetEditable(bool aValue) { SetBooleanProperty(boolEditable, aValue); }
+    TDatabaseItemList &Privileges() const { return *GetObjectListProperty(listPrivileges); }
 
     // AStrings := (Name, group) for every group, read in full / without privileges. The objects
     // AStrings held are freed first; the caller owns the new ones.
@@ -204,5 +277,9 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
 IUserPrivileges &CurrentUserPrivileges();
 // The current user as a TUser; nullptr while there is none or it is of another class.
 TUser *CurrentTUser();
+// The login and password of a user laid out as TUser, whatever its class (the current user is a
+// plain data item until this module registers TUser); empty for nullptr or a user that lacks them.
+QString UserLogin(const TDatabaseItem *aUser);
+QString UserPassword(const TDatabaseItem *aUser);
 
 void RegisterUsersClasses();

@@ -1,6 +1,6 @@
 #include "server/methods/BasicParams.h"
 
-#include "core/dictionaries/BasicParamKind.h"
+#include "server/methods/DictionaryKinds.h"
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
 #include "server/http/ServerError.h"
@@ -28,9 +28,9 @@ void createBasicParamSchema(Database &db)
 
 QString tableOfKind(int kind)
 {
-    if (kind <= 0 || kind >= BasicParamKindCount || !*BasicParamKindInfo(kind).TableName)
+    if (kind <= 0 || kind >= DictionaryKindCount || !*dictionaryKindInfo(kind).table)
         throw ServerError(500, "Internal Server Error", QStringLiteral("Unknown dictionary kind %1").arg(kind));
-    return QString::fromUtf8(BasicParamKindInfo(kind).TableName);
+    return QString::fromUtf8(dictionaryKindInfo(kind).table);
 }
 
 // A number that may travel as text ("7") or as a number.
@@ -55,11 +55,11 @@ QString localText(qint64 unixMs)
 QJsonObject entryJson(const SqlRow &row)
 {
     const int kind = static_cast<int>(toInt64(row.value(1)));
-    const TBasicParamKindInfo &info = BasicParamKindInfo(kind);
+    const DictionaryKindInfo &info = dictionaryKindInfo(kind);
     ObjectArrays arrays;
     arrays.booleanProperties = {toInt64(row.value(4)) != 0};
     arrays.stringProperties = {toText(row.value(3)), toText(row.value(2))};
-    arrays.stringLengths = {info.DescriptionLength, info.NameLength};
+    arrays.stringLengths = {info.descriptionLength, info.nameLength};
     QJsonObject json = objectJson(toInt64(row.value(0)), arrays, toInt64(row.value(5)), toInt64(row.value(6)));
     json.insert(QStringLiteral("fKind"), kind);
     return json;
@@ -216,23 +216,23 @@ bool seedBasicParamDemo(Server &server)
         return false;
     struct Seed
     {
-        TBasicParamKind kind;
+        DictionaryKind kind;
         const char *name;
         const char *description;
         bool readOnly;
     };
     const Seed seeds[] = {
-        {bpkPaymentType, "Gotówka", "Płatność gotówką w kasie", true},
-        {bpkPaymentType, "Karta płatnicza", "Płatność kartą w terminalu", true},
-        {bpkPaymentType, "Przelew", "Przelew na rachunek urzędu", false},
-        {bpkFarePriceReductionGroup, "Uczniowie", "Ulgi dla uczniów szkół podstawowych i średnich", false},
-        {bpkFarePriceReductionGroup, "Studenci", "Ulgi dla studentów do 26. roku życia", false},
-        {bpkFarePriceReductionGroup, "Seniorzy", "Ulgi dla osób powyżej 70. roku życia", true},
-        {bpkPersonGroupType, "Rodzina", "Osoby wspólnie zamieszkałe", false},
-        {bpkPersonGroupType, "Wspólnota", "Mieszkańcy jednego budynku", false},
-        {bpkVatRate, "23%", "Stawka podstawowa", true},
-        {bpkVatRate, "8%", "Stawka obniżona", true},
-        {bpkVatRate, "zw.", "Zwolnione z podatku", true},
+        {PaymentTypeKind, "Gotówka", "Płatność gotówką w kasie", true},
+        {PaymentTypeKind, "Karta płatnicza", "Płatność kartą w terminalu", true},
+        {PaymentTypeKind, "Przelew", "Przelew na rachunek urzędu", false},
+        {FarePriceReductionGroupKind, "Uczniowie", "Ulgi dla uczniów szkół podstawowych i średnich", false},
+        {FarePriceReductionGroupKind, "Studenci", "Ulgi dla studentów do 26. roku życia", false},
+        {FarePriceReductionGroupKind, "Seniorzy", "Ulgi dla osób powyżej 70. roku życia", true},
+        {PersonGroupTypeKind, "Rodzina", "Osoby wspólnie zamieszkałe", false},
+        {PersonGroupTypeKind, "Wspólnota", "Mieszkańcy jednego budynku", false},
+        {VatRateKind, "23%", "Stawka podstawowa", true},
+        {VatRateKind, "8%", "Stawka obniżona", true},
+        {VatRateKind, "zw.", "Zwolnione z podatku", true},
     };
     for (const Seed &seed : seeds)
         putBasicParam(server, seed.kind, QString::fromUtf8(seed.name), QString::fromUtf8(seed.description),

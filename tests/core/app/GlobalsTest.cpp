@@ -6,6 +6,7 @@
 #include "core/objects/TerritorialDivision.h"
 #include "core/app/VQParams.h"
 #include "core/config/XniFile.h"
+#include "core/users/Users.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <QDir>
@@ -17,8 +18,8 @@
 
 namespace {
 
-// A user class as the users module registers it under "TUser": login in string property 1,
-// password in 3.
+// A user class registered under "TUser" with the strings of the users module's own, which hold
+// the login and password.
 namespace globals_test {
 class TUser : public TDatabaseItem
 {
@@ -26,7 +27,7 @@ class TUser : public TDatabaseItem
 
 protected:
     TUser() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, ::TUser::strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
 } // namespace globals_test
@@ -141,8 +142,8 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     ASSERT_NE(CurrentUser(), nullptr);
     EXPECT_EQ(CurrentUser()->ClassName(), "TUser");
     EXPECT_EQ(CurrentUser()->Id(), 0);
-    CurrentUser()->SetStringProperty(1, "jan");
-    CurrentUser()->SetStringProperty(3, "haslo");
+    CurrentUser()->SetStringProperty(::TUser::strLogin, "jan");
+    CurrentUser()->SetStringProperty(::TUser::strPassword, "haslo");
     EXPECT_EQ(CurrentUserLogin(), "jan");
     EXPECT_EQ(CurrentUserPassword(), "haslo");
 
@@ -188,15 +189,15 @@ TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
     CacheUser(user.get()); // Id 0: ignored
     EXPECT_EQ(GetCachedUser(0), nullptr);
     user->SetId(5);
-    user->SetStringProperty(1, "first");
+    user->SetStringProperty(::TUser::strLogin, "first");
     CacheUser(user.get());
     TDatabaseItem *cached = GetCachedUser(5);
     ASSERT_NE(cached, nullptr);
     EXPECT_NE(cached, user.get());
-    user->SetStringProperty(1, "second");
+    user->SetStringProperty(::TUser::strLogin, "second");
     CacheUser(user.get());
     EXPECT_EQ(GetCachedUser(5), cached);
-    EXPECT_EQ(cached->GetStringProperty(1), "second");
+    EXPECT_EQ(cached->GetStringProperty(::TUser::strLogin), "second");
     EXPECT_EQ(GetCachedUser(6), nullptr);
     FinalizeGlobals();
     EXPECT_EQ(GetCachedUser(5), nullptr);

@@ -2,6 +2,7 @@
 #include "core/app/Globals.h"
 #include "core/config/UserSettings.h"
 #include "core/config/UserSettingsLayout.h"
+#include "core/users/Users.h"
 #include "platform/inifile/MemIniFile.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ class TUser : public TDatabaseItem
 
 protected:
     TUser() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, ::TUser::strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "UserSettingsTest")
 } // namespace user_settings_test
@@ -46,7 +47,7 @@ protected:
     static void LogIn(const QString &aLogin)
     {
         std::unique_ptr<user_settings_test::TUser> user = Create<user_settings_test::TUser>();
-        user->SetStringProperty(1, aLogin);
+        user->SetStringProperty(::TUser::strLogin, aLogin);
         SetCurrentUser(std::move(user));
     }
     // Every file below the temporary folder, relative to it.

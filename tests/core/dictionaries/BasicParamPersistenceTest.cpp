@@ -190,8 +190,9 @@ TEST_F(BasicParamPersistence, SavingAListWithTwoNewAndOneRemoved)
     ASSERT_EQ(body.value("Items").toArray().size(), 2);
     ASSERT_EQ(body.value("Deleted").toArray().size(), 1);
     EXPECT_EQ(body.value("Deleted").toArray().at(0).toObject().value("FId").toInt(), 7);
-    EXPECT_EQ(body.value("Items").toArray().at(1).toObject().value("fStringProperties").toArray().at(1).toString(),
-              "Honorowi dawcy krwi");
+    const QJsonArray secondStrings =
+        body.value("Items").toArray().at(1).toObject().value("fStringProperties").toArray();
+    EXPECT_EQ(secondStrings.at(TBasicParam::strName).toString(), "Honorowi dawcy krwi");
     EXPECT_TRUE(body.value("Items").toArray().at(0).toObject().value("FDBActions").isNull());
 
     // The server's ids, in order; the removed entries are gone and the caches follow.

@@ -170,8 +170,8 @@ TEST_F(BasicParamTest, TheKinds)
         EXPECT_EQ(entry->Kind(), k.Kind);
         EXPECT_EQ(entry->TableName(), QString::fromUtf8(k.Table)) << i;
         EXPECT_EQ(entry->HistoryTableName(), QString::fromUtf8(k.History)) << i;
-        EXPECT_EQ(entry->GetStringLength(0), k.DescriptionLength) << i;
-        EXPECT_EQ(entry->GetStringLength(1), k.NameLength) << i;
+        EXPECT_EQ(entry->GetStringLength(TBasicParam::strDescription), k.DescriptionLength) << i;
+        EXPECT_EQ(entry->GetStringLength(TBasicParam::strName), k.NameLength) << i;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(BasicParamTest, CopiesAndJsonKeepTheKind)
     EXPECT_EQ(copy->Kind(), bpkVatRate);
     EXPECT_EQ(copy->Name(), "Gotówka");
     EXPECT_TRUE(copy->ReadOnly());
-    EXPECT_EQ(copy->GetStringLength(1), 30);
+    EXPECT_EQ(copy->GetStringLength(TBasicParam::strName), 30);
 
     const std::unique_ptr<TBasicParam> other = TBasicParam::New(bpkBusType);
     other->Assign(entry.get());

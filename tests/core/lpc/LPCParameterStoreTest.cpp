@@ -150,15 +150,17 @@ TEST_F(LPCParameterStore, SavingEmptiesTheCacheAndKeepsTheRecordsName)
     ASSERT_EQ(saves.size(), 1);
     const QJsonObject sent = QJsonDocument::fromJson(saves.first().body).object().value("LPCParameter").toObject();
     EXPECT_EQ(sent.value("FId").toInt(), TestSetId);
-    EXPECT_EQ(sent.value("fStringProperties").toArray().at(0).toString(), "") << "the set is saved without a name";
-    EXPECT_EQ(sent.value("fStringProperties").toArray().at(1).toString(), set.GetXML());
+    const QJsonArray sentStrings = sent.value("fStringProperties").toArray();
+    EXPECT_EQ(sentStrings.at(TLPCParameter::strName).toString(), "") << "the set is saved without a name";
+    EXPECT_EQ(sentStrings.at(TLPCParameter::strParams).toString(), set.GetXML());
     EXPECT_TRUE(sent.value("FDBActions").isNull());
 
     TStoreTestParameters next;
     LoadLPCParameters(next);
     EXPECT_EQ(GetObjectRequests(TestSetId), 2) << "the next load asks the server";
     EXPECT_EQ(next.Comment(), "zmiana");
-    EXPECT_EQ(StoredRecord(TestSetId).value("fStringProperties").toArray().at(0).toString(), "Zestaw testowy");
+    EXPECT_EQ(StoredRecord(TestSetId).value("fStringProperties").toArray().at(TLPCParameter::strName).toString(),
+              "Zestaw testowy");
 }
 
 TEST_F(LPCParameterStore, ASaveAnsweredWithoutAnIdAboveZeroFails)

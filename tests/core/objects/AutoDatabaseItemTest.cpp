@@ -11,26 +11,42 @@
 namespace {
 
 // Four texts, one of them write-only; a read-only flag; an owner id; a sub-item and a list.
-const TPropertyAttributes AutoContactAttributes[] = {
-    {"Name", 0, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
-    {"Login", 1, DatabasePropertyType(diptString), DatabaseFieldName("Login")},
-    {"Password", 3, DatabasePropertyType(diptString, pmWrite, pwmInsert), DatabaseFieldName("Password")},
-    {"Company_NAME", 2, DatabasePropertyType(diptString, pmRead, pwmInsertUpdate), DatabaseFieldName("Company_NAME")},
-    {"Active", 0, DatabasePropertyType(diptBoolean, pmRead, pwmInsertUpdate), DatabaseFieldName("Active")},
-    {"Company_ID", 0, DatabasePropertyType(diptInteger), DatabaseFieldName("Company_ID", true),
-     RefDatabaseItemProperty(0, "Id", false)},
-    {"Counter", 1, DatabasePropertyType(diptInteger), DatabaseFieldName("Counter"), std::nullopt, true},
-    {"Company", 0, DatabasePropertyType(diptDatabaseItem)},
-    {"Phones", 0, DatabasePropertyType(diptObjectList)},
-    {"Comment", 0, std::nullopt}, // published, but without a kind: no slot
-};
-
 class TAutoContact : public TAutoDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TAutoContact)
 
 public:
-    QString Password() const { return GetStringProperty(3); }
+    enum TStringIndex
+    {
+        strName,
+        strLogin,
+        strCompany_NAME,
+        strPassword,
+        strCount
+    };
+    enum TBooleanIndex
+    {
+        boolActive,
+        boolCount
+    };
+    enum TIntegerIndex
+    {
+        intCompany_ID,
+        intCounter,
+        intCount
+    };
+    enum TDatabaseItemIndex
+    {
+        itemCompany,
+        itemCount
+    };
+    enum TObjectListIndex
+    {
+        listPhones,
+        listCount
+    };
+
+    QString Password() const { return GetStringProperty(strPassword); }
 
 protected:
     TAutoContact() = default;
@@ -38,44 +54,93 @@ protected:
     {
         TAutoDatabaseItem::AfterCreate(aArgs);
         // The write-only password has no counted slot; the class adds it.
-        SafeSetPropertyArrayLength(diptString, 4);
+        SafeSetPropertyArrayLength(diptString, strCount);
     }
     void CreateDBActions() override
     {
         SetDBActions(std::make_unique<TAutoDBTransActions>(this, QStringLiteral("ADMIN"), QStringLiteral("Contact")));
     }
 };
+const TPropertyAttributes AutoContactAttributes[] = {
+    {"Name", TAutoContact::strName, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
+    {"Login", TAutoContact::strLogin, DatabasePropertyType(diptString), DatabaseFieldName("Login")},
+    {"Password", TAutoContact::strPassword, DatabasePropertyType(diptString, pmWrite, pwmInsert),
+     DatabaseFieldName("Password")},
+    {"Company_NAME", TAutoContact::strCompany_NAME, DatabasePropertyType(diptString, pmRead, pwmInsertUpdate),
+     DatabaseFieldName("Company_NAME")},
+    {"Active", TAutoContact::boolActive, DatabasePropertyType(diptBoolean, pmRead, pwmInsertUpdate),
+     DatabaseFieldName("Active")},
+    {"Company_ID", TAutoContact::intCompany_ID, DatabasePropertyType(diptInteger),
+     DatabaseFieldName("Company_ID", true), RefDatabaseItemProperty(TAutoContact::itemCompany, "Id", false)},
+    {"Counter", TAutoContact::intCounter, DatabasePropertyType(diptInteger), DatabaseFieldName("Counter"), std::nullopt,
+     true},
+    {"Company", TAutoContact::itemCompany, DatabasePropertyType(diptDatabaseItem)},
+    {"Phones", TAutoContact::listPhones, DatabasePropertyType(diptObjectList)},
+    {"Comment", 0, std::nullopt}, // published, but without a kind: no slot, so its index means nothing
+};
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TAutoContact, TAutoDatabaseItem, "AutoTest", AutoContactAttributes)
 
-// Inherits the contact's properties and adds two of its own kinds.
-const TPropertyAttributes AutoEmployeeAttributes[] = {
-    {"Salary", 0, DatabasePropertyType(diptFloat), DatabaseFieldName("Salary")},
-    {"Hired", 0, DatabasePropertyType(diptDateTime), DatabaseFieldName("Hired")},
-    {"Badge", 0, DatabasePropertyType(diptInt64), DatabaseFieldName("Badge")},
-    {"Extra", 0, DatabasePropertyType(diptVariant), DatabaseFieldName("Extra")},
-    {"Grade", 0, DatabasePropertyType(diptByte), DatabaseFieldName("Grade")},
-};
-
+// Inherits the contact's properties and adds kinds of its own.
 class TAutoEmployee : public TAutoContact
 {
     DECLARE_PERSISTENT_CLASS(TAutoEmployee)
 
+public:
+    enum TFloatIndex
+    {
+        floatSalary,
+        floatCount
+    };
+    enum TDateTimeIndex
+    {
+        dtHired,
+        dtCount
+    };
+    enum TInt64Index
+    {
+        int64Badge,
+        int64Count
+    };
+    enum TVariantIndex
+    {
+        varExtra,
+        varCount
+    };
+    enum TByteIndex
+    {
+        byteGrade,
+        byteCount
+    };
+
 protected:
     TAutoEmployee() = default;
+};
+const TPropertyAttributes AutoEmployeeAttributes[] = {
+    {"Salary", TAutoEmployee::floatSalary, DatabasePropertyType(diptFloat), DatabaseFieldName("Salary")},
+    {"Hired", TAutoEmployee::dtHired, DatabasePropertyType(diptDateTime), DatabaseFieldName("Hired")},
+    {"Badge", TAutoEmployee::int64Badge, DatabasePropertyType(diptInt64), DatabaseFieldName("Badge")},
+    {"Extra", TAutoEmployee::varExtra, DatabasePropertyType(diptVariant), DatabaseFieldName("Extra")},
+    {"Grade", TAutoEmployee::byteGrade, DatabasePropertyType(diptByte), DatabaseFieldName("Grade")},
 };
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TAutoEmployee, TAutoContact, "AutoTest", AutoEmployeeAttributes)
 
 // A currency with a column: CopyFromDatabase does not handle that kind.
-const TPropertyAttributes AutoPriceAttributes[] = {
-    {"Price", 0, DatabasePropertyType(diptCurrency), DatabaseFieldName("Price")},
-};
-
 class TAutoPrice : public TAutoDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TAutoPrice)
 
+public:
+    enum TCurrencyIndex
+    {
+        curPrice,
+        curCount
+    };
+
 protected:
     TAutoPrice() = default;
+};
+const TPropertyAttributes AutoPriceAttributes[] = {
+    {"Price", TAutoPrice::curPrice, DatabasePropertyType(diptCurrency), DatabaseFieldName("Price")},
 };
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TAutoPrice, TAutoDatabaseItem, "AutoTest", AutoPriceAttributes)
 
@@ -177,26 +242,27 @@ TEST(AutoDatabaseItem, ArraysAreSizedFromTheDeclarations)
 TEST(AutoDatabaseItem, CopyFromDatabaseReadsColumnsWhateverTheirCase)
 {
     auto employee = Create<TAutoEmployee>();
-    employee->SetStringProperty(1, QStringLiteral("stary"));
-    employee->SetIntegerProperty(1, 5);
+    employee->SetStringProperty(TAutoEmployee::strLogin, QStringLiteral("stary"));
+    employee->SetIntegerProperty(TAutoEmployee::intCounter, 5);
     const std::unique_ptr<TClientDataSet> ds = EmployeeRow(true);
     auto &actions = static_cast<TAutoDBTransActions &>(*employee->DBActions());
     EXPECT_TRUE(actions.CopyFromDatabase(employee.get(), *ds));
 
     EXPECT_EQ(employee->Id(), 41);
     EXPECT_FALSE(employee->IsNew());
-    EXPECT_EQ(employee->GetStringProperty(0), QStringLiteral("Józef Żółtek"));
-    EXPECT_EQ(employee->GetStringProperty(1), QString()); // NULL cell
-    EXPECT_EQ(employee->GetStringProperty(2), QStringLiteral("MPK"));
+    EXPECT_EQ(employee->GetStringProperty(TAutoEmployee::strName), QStringLiteral("Józef Żółtek"));
+    EXPECT_EQ(employee->GetStringProperty(TAutoEmployee::strLogin), QString()); // NULL cell
+    EXPECT_EQ(employee->GetStringProperty(TAutoEmployee::strCompany_NAME), QStringLiteral("MPK"));
     EXPECT_EQ(employee->Password(), QString()); // write-only: never read back
-    EXPECT_TRUE(employee->GetBooleanProperty(0));
-    EXPECT_EQ(employee->GetIntegerProperty(0), 3);
-    EXPECT_EQ(employee->GetIntegerProperty(1), 0); // NULL cell
-    EXPECT_EQ(employee->GetDoubleProperty(0), 4321.5);
-    EXPECT_EQ(employee->GetDateTimeProperty(0), TDateTime::EncodeDateTime(2020, 2, 29, 7, 30, 0, 0));
-    EXPECT_EQ(employee->GetInt64Property(0), 9007199254740993LL);
-    EXPECT_TRUE(employee->GetVariantProperty(0).IsNull());
-    EXPECT_EQ(employee->GetByteProperty(0), 7);
+    EXPECT_TRUE(employee->GetBooleanProperty(TAutoEmployee::boolActive));
+    EXPECT_EQ(employee->GetIntegerProperty(TAutoEmployee::intCompany_ID), 3);
+    EXPECT_EQ(employee->GetIntegerProperty(TAutoEmployee::intCounter), 0); // NULL cell
+    EXPECT_EQ(employee->GetDoubleProperty(TAutoEmployee::floatSalary), 4321.5);
+    EXPECT_EQ(employee->GetDateTimeProperty(TAutoEmployee::dtHired),
+              TDateTime::EncodeDateTime(2020, 2, 29, 7, 30, 0, 0));
+    EXPECT_EQ(employee->GetInt64Property(TAutoEmployee::int64Badge), 9007199254740993LL);
+    EXPECT_TRUE(employee->GetVariantProperty(TAutoEmployee::varExtra).IsNull());
+    EXPECT_EQ(employee->GetByteProperty(TAutoEmployee::byteGrade), 7);
     EXPECT_EQ(employee->Created(), TDateTime::EncodeDate(2021, 1, 2));
     EXPECT_EQ(employee->Modified(), TDateTime::EncodeDate(2022, 3, 4));
     EXPECT_FALSE(employee->Changed());

@@ -22,9 +22,16 @@ protected:
 class TShortItem : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TShortItem)
+public:
+    enum TStringIndex
+    {
+        strFirst,
+        strCount
+    };
+
 protected:
     TShortItem() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 1); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TShortItem, TDatabaseItem, "TestModule")
 
@@ -56,30 +63,30 @@ TEST_F(DatabaseItemCopy, ClearKeepsTheProtectedIntegerAndTheBytes)
     auto item = Create<TTestItem>();
     for (int i = 0; i < TTestItem::Count; ++i)
         item->SetIntegerProperty(i, 10 + i);
-    item->SetByteProperty(0, 9);
-    item->SetStringProperty(0, "x");
-    item->SetVariantProperty(0, Variant(1));
-    item->Subs()->Add(item->CreateObjectListItem(0));
+    item->SetByteProperty(TTestItem::byteFirst, 9);
+    item->SetStringProperty(TTestItem::strFirst, "x");
+    item->SetVariantProperty(TTestItem::varFirst, Variant(1));
+    item->Subs()->Add(item->CreateObjectListItem(TTestItem::listSubs));
     item->SetDeleted(true);
-    item->SetProtectIntPropertyIndex(2);
+    item->SetProtectIntPropertyIndex(TTestItem::intPreset);
     item->Clear();
-    EXPECT_EQ(item->GetIntegerProperty(0), 0);
-    EXPECT_EQ(item->GetIntegerProperty(1), 0);
-    EXPECT_EQ(item->GetIntegerProperty(2), 12);
-    EXPECT_EQ(item->GetByteProperty(0), 9);
-    EXPECT_EQ(item->GetStringProperty(0), QString());
-    EXPECT_TRUE(item->GetVariantProperty(0).IsUnassigned());
+    EXPECT_EQ(item->GetIntegerProperty(TTestItem::intFirst), 0);
+    EXPECT_EQ(item->GetIntegerProperty(TTestItem::intSecond), 0);
+    EXPECT_EQ(item->GetIntegerProperty(TTestItem::intPreset), 12);
+    EXPECT_EQ(item->GetByteProperty(TTestItem::byteFirst), 9);
+    EXPECT_EQ(item->GetStringProperty(TTestItem::strFirst), QString());
+    EXPECT_TRUE(item->GetVariantProperty(TTestItem::varFirst).IsUnassigned());
     EXPECT_EQ(item->Subs()->Count(), 0);
     EXPECT_FALSE(item->Changed());
     EXPECT_FALSE(item->Deleted());
-    EXPECT_EQ(item->GetStringLength(1), 10);  // maximum lengths stay
+    EXPECT_EQ(item->GetStringLength(TTestItem::strLimited), 10); // maximum lengths stay
 
-    item->SetIntegerProperty(2, 5);
+    item->SetIntegerProperty(TTestItem::intPreset, 5);
     item->SetProtectIntPropertyIndex(-1);
     item->Clear();
-    EXPECT_EQ(item->GetIntegerProperty(2), 0);
+    EXPECT_EQ(item->GetIntegerProperty(TTestItem::intPreset), 0);
 
-    item->SetProtectIntPropertyIndex(7);
+    item->SetProtectIntPropertyIndex(TTestItem::intCount);
     item->SetId(3);
     try {
         item->Clear();
@@ -98,25 +105,25 @@ TEST_F(DatabaseItemCopy, AssignCopiesOwnedSubItemsAndSharesSharedOnes)
     auto receiver = Create<TTestItem>();
     receiver->Assign(source.get());
     EXPECT_NE(receiver->Sub(), source->Sub());
-    EXPECT_TRUE(receiver->IsDatabaseItemPropertyOwned(0));
+    EXPECT_TRUE(receiver->IsDatabaseItemPropertyOwned(TTestItem::itemSub));
     EXPECT_EQ(receiver->Sub()->Name(), QStringLiteral("owned"));
     EXPECT_EQ(receiver->Sub()->Owner(), receiver.get());
 
     auto shared = Create<TTestSub>();
     shared->SetName("shared");
-    source->ReplaceDatabaseItemProperty(1, shared.get(), false);
+    source->ReplaceDatabaseItemProperty(TTestItem::itemSpare, shared.get(), false);
     receiver->Assign(source.get());
-    EXPECT_EQ(receiver->GetDatabaseItemProperty(1), shared.get());
-    EXPECT_FALSE(receiver->IsDatabaseItemPropertyOwned(1));
+    EXPECT_EQ(receiver->GetDatabaseItemProperty(TTestItem::itemSpare), shared.get());
+    EXPECT_FALSE(receiver->IsDatabaseItemPropertyOwned(TTestItem::itemSpare));
 
     // Assigning again never writes into the shared object: the receiver gets its own copy.
-    source->ReplaceDatabaseItemProperty(1, Create<TTestSub>().release(), true);
-    source->GetDatabaseItemProperty(1)->SetId(77);
+    source->ReplaceDatabaseItemProperty(TTestItem::itemSpare, Create<TTestSub>().release(), true);
+    source->GetDatabaseItemProperty(TTestItem::itemSpare)->SetId(77);
     receiver->Assign(source.get());
     EXPECT_EQ(shared->Id(), 0);
     EXPECT_EQ(shared->Name(), QStringLiteral("shared"));
-    EXPECT_TRUE(receiver->IsDatabaseItemPropertyOwned(1));
-    EXPECT_EQ(receiver->GetDatabaseItemProperty(1)->Id(), 77);
+    EXPECT_TRUE(receiver->IsDatabaseItemPropertyOwned(TTestItem::itemSpare));
+    EXPECT_EQ(receiver->GetDatabaseItemProperty(TTestItem::itemSpare)->Id(), 77);
 }
 
 TEST_F(DatabaseItemCopy, ItemsSharingASubItemCanBeDestroyedInEitherOrder)
@@ -125,7 +132,7 @@ TEST_F(DatabaseItemCopy, ItemsSharingASubItemCanBeDestroyedInEitherOrder)
         auto sub = Create<TTestSub>();
         auto a = Create<TTestItem>();
         auto b = Create<TTestItem>();
-        a->ReplaceDatabaseItemProperty(0, sub.get(), false);
+        a->ReplaceDatabaseItemProperty(TTestItem::itemSub, sub.get(), false);
         b->Assign(a.get());
         EXPECT_EQ(b->Sub(), sub.get());
         if (sourceFirst) {
@@ -142,13 +149,13 @@ TEST_F(DatabaseItemCopy, ItemsSharingASubItemCanBeDestroyedInEitherOrder)
 TEST_F(DatabaseItemCopy, AssignFromAShorterItemEmptiesTheRest)
 {
     auto source = Create<TShortItem>();
-    source->SetStringProperty(0, "a");
+    source->SetStringProperty(TShortItem::strFirst, "a");
     auto receiver = Create<TTestItem>();
-    receiver->SetStringProperty(1, "b");
-    receiver->SetStringProperty(2, "c");
+    receiver->SetStringProperty(TTestItem::strLimited, "b");
+    receiver->SetStringProperty(TTestItem::strThird, "c");
     receiver->Assign(source.get());
-    EXPECT_EQ(receiver->GetStringProperty(0), QStringLiteral("a"));
-    EXPECT_EQ(receiver->GetStringProperty(1), QString());
+    EXPECT_EQ(receiver->GetStringProperty(TTestItem::strFirst), QStringLiteral("a"));
+    EXPECT_EQ(receiver->GetStringProperty(TTestItem::strLimited), QString());
     EXPECT_EQ(receiver->GetPropertyArrayLength(diptString), TTestItem::Count);
 }
 
@@ -171,7 +178,7 @@ TEST_F(DatabaseItemCopy, IsEqualComparesWhatMatters)
     auto b = Create<TTestItem>();
     a->SetTag(1);
     a->SetMasterId(2);
-    a->SetByteProperty(0, 3);
+    a->SetByteProperty(TTestItem::byteFirst, 3);
     a->SetChanged(false);
     EXPECT_TRUE(a->IsEqual(b.get()));
     a->SetChanged(true);
@@ -181,22 +188,22 @@ TEST_F(DatabaseItemCopy, IsEqualComparesWhatMatters)
     EXPECT_FALSE(a->IsEqual(persistent.get()));
     EXPECT_FALSE(a->IsEqual(nullptr));
     // Empty slots: both absent is equal, one absent is not.
-    a->FreeAndNilDatabaseItemProperties(0);
+    a->FreeAndNilDatabaseItemProperties(TTestItem::itemSub);
     EXPECT_FALSE(a->IsEqual(b.get()));
-    b->FreeAndNilDatabaseItemProperties(0);
+    b->FreeAndNilDatabaseItemProperties(TTestItem::itemSub);
     EXPECT_TRUE(a->IsEqual(b.get()));
     // Lists compare item by item.
     AddSub(a->Subs(), nullptr, "x");
     EXPECT_FALSE(a->IsEqual(b.get()));
     AddSub(b->Subs(), nullptr, "x");
     EXPECT_TRUE(a->IsEqual(b.get()));
-    b->Subs()->Items(0)->SetStringProperty(0, "y");
+    b->Subs()->Items(0)->SetStringProperty(TTestSub::strName, "y");
     b->Subs()->Items(0)->SetChanged(false);
     EXPECT_FALSE(a->IsEqual(b.get()));
     // Different array lengths are unequal.
     auto shorter = Create<TShortItem>();
     auto longer = Create<TShortItem>();
-    longer->SetPropertyArrayLength(diptString, 2);
+    longer->SetPropertyArrayLength(diptString, TShortItem::strCount + 1);
     EXPECT_FALSE(shorter->IsEqual(longer.get()));
 }
 
@@ -256,11 +263,11 @@ TEST_F(DatabaseItemCopy, ClearObjectListDeletedKeepsTheOthersInOrder)
     auto item = Create<TTestItem>();
     for (int i = 1; i <= 4; ++i)
         AddSub(item->Subs(), nullptr, QString::number(i))->SetDeleted(i % 2 == 0);
-    item->ClearObjectListDeleted(0);
+    item->ClearObjectListDeleted(TTestItem::listSubs);
     ASSERT_EQ(item->Subs()->Count(), 2);
     EXPECT_EQ(static_cast<TTestSub *>(item->Subs()->Items(0))->Name(), QStringLiteral("1"));
     EXPECT_EQ(static_cast<TTestSub *>(item->Subs()->Items(1))->Name(), QStringLiteral("3"));
-    EXPECT_THROW(item->ClearObjectListDeleted(1), Exception);
+    EXPECT_THROW(item->ClearObjectListDeleted(TTestItem::listCount), Exception);
 }
 
 TEST_F(DatabaseItemCopy, ListPositionsBecomeTagsAtEveryDepth)
@@ -281,10 +288,10 @@ TEST_F(DatabaseItemCopy, ListPositionsBecomeTagsAtEveryDepth)
 TEST_F(DatabaseItemCopy, TrimStringPropertiesLeavesChangedAlone)
 {
     auto item = Create<TTestItem>();
-    item->SetStringProperty(0, " \t Jan Kowalski \r\n");
+    item->SetStringProperty(TTestItem::strFirst, " \t Jan Kowalski \r\n");
     item->SetChanged(false);
     item->TrimStringProperties();
-    EXPECT_EQ(item->GetStringProperty(0), QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(item->GetStringProperty(TTestItem::strFirst), QStringLiteral("Jan Kowalski"));
     EXPECT_FALSE(item->Changed());
 }
 
@@ -298,11 +305,11 @@ TEST_F(DatabaseItemCopy, AThreeLevelGraphFreesExactlyWhatItOwns)
             for (int k = 0; k < 3; ++k)
                 AddSub(level2->Children(), level2, QString::number(k));
         }
-        root->ReplaceDatabaseItemProperty(1, shared.get(), false);
+        root->ReplaceDatabaseItemProperty(TTestItem::itemSpare, shared.get(), false);
         auto copy = root->Clone();
         EXPECT_TRUE(copy->IsEqual(root.get()));
-        EXPECT_EQ(copy->GetDatabaseItemProperty(1), shared.get());
-        EXPECT_EQ(copy->GetObjectListProperty(0)->Items(2)->Owner(), copy.get());
+        EXPECT_EQ(copy->GetDatabaseItemProperty(TTestItem::itemSpare), shared.get());
+        EXPECT_EQ(copy->GetObjectListProperty(TTestItem::listSubs)->Items(2)->Owner(), copy.get());
         EXPECT_EQ(TTestSub::Alive, 1 + 2 * (1 + 3 + 9));
     }
     EXPECT_EQ(TTestSub::Alive, 1);
@@ -312,7 +319,7 @@ TEST_F(DatabaseItemCopy, AFailureInsideClearIsShownNotRaised)
 {
     TRecordingUserMessages messages;
     auto item = Create<TTestItem>();
-    item->CreatePersistentProperty(TFailingPersistent::StaticClass(), 0);
+    item->CreatePersistentProperty(TFailingPersistent::StaticClass(), TTestItem::persValue);
     item->SetId(4);
     item->SetDeleted(true);
     item->Clear();

@@ -22,12 +22,17 @@ class TJsonSub : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TJsonSub)
 
 public:
+    enum TStringIndex
+    {
+        strName,
+        strCount
+    };
     static int Alive;
     ~TJsonSub() override { --Alive; }
 
 protected:
     TJsonSub() { ++Alive; }
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 1); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, strCount); }
     void CreateDBActions() override { SetDBActions(std::make_unique<TDBActions>(this)); }
 };
 int TJsonSub::Alive = 0;
@@ -40,14 +45,82 @@ class TJsonEntity : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TJsonEntity)
 
 public:
-    TJsonSub *Sub() const { return static_cast<TJsonSub *>(GetDatabaseItemProperty(0)); }
-    TGeoPoint *Point() const { return static_cast<TGeoPoint *>(GetPersistentProperty(0)); }
-    TDatabaseItemList *List() const { return GetObjectListProperty(0); }
+    enum TByteIndex
+    {
+        byteFirst,
+        byteCount
+    };
+    enum TIntegerIndex
+    {
+        intFirst,
+        intSecond,
+        intCount
+    };
+    enum TInt64Index
+    {
+        int64First,
+        int64Second,
+        int64Count
+    };
+    enum TBooleanIndex
+    {
+        boolFirst,
+        boolSecond,
+        boolCount
+    };
+    enum TCurrencyIndex
+    {
+        curFirst,
+        curSecond,
+        curCount
+    };
+    enum TFloatIndex
+    {
+        floatFirst,
+        floatCount
+    };
+    enum TDateTimeIndex
+    {
+        dtFirst,
+        dtCount
+    };
+    enum TStringIndex
+    {
+        strFirst,
+        strSecond,
+        strCount
+    };
+    enum TVariantIndex
+    {
+        varFirst,
+        varSecond,
+        varCount
+    };
+    enum TDatabaseItemIndex
+    {
+        itemSub,
+        itemSpare, // starts empty
+        itemCount
+    };
+    enum TPersistentIndex
+    {
+        persPoint,
+        persCount
+    };
+    enum TObjectListIndex
+    {
+        listItems,
+        listCount
+    };
+
+    TJsonSub *Sub() const { return static_cast<TJsonSub *>(GetDatabaseItemProperty(itemSub)); }
+    TGeoPoint *Point() const { return static_cast<TGeoPoint *>(GetPersistentProperty(persPoint)); }
+    TDatabaseItemList *List() const { return GetObjectListProperty(listItems); }
 
     void FromJsonObject(const QJsonObject &aJson) override
     {
         TDatabaseItem::FromJsonObject(aJson);
-        const QJsonValue sub = aJson.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0);
+        const QJsonValue sub = aJson.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(itemSub);
         if (sub.isObject() && Sub())
             Sub()->FromJsonObject(sub.toObject());
     }
@@ -56,24 +129,24 @@ protected:
     TJsonEntity() = default;
     void InitPropertyArrays() override
     {
-        SetPropertyArrayLength(diptByte, 1);
-        SetPropertyArrayLength(diptInteger, 2);
-        SetPropertyArrayLength(diptInt64, 2);
-        SetPropertyArrayLength(diptBoolean, 2);
-        SetPropertyArrayLength(diptCurrency, 2);
-        SetPropertyArrayLength(diptFloat, 1);
-        SetPropertyArrayLength(diptDateTime, 1);
-        SetPropertyArrayLength(diptString, 2);
-        SetPropertyArrayLength(diptVariant, 2);
-        SetPropertyArrayLength(diptDatabaseItem, 2);
-        SetPropertyArrayLength(diptPersistent, 1);
-        SetPropertyArrayLength(diptObjectList, 1);
+        SetPropertyArrayLength(diptByte, byteCount);
+        SetPropertyArrayLength(diptInteger, intCount);
+        SetPropertyArrayLength(diptInt64, int64Count);
+        SetPropertyArrayLength(diptBoolean, boolCount);
+        SetPropertyArrayLength(diptCurrency, curCount);
+        SetPropertyArrayLength(diptFloat, floatCount);
+        SetPropertyArrayLength(diptDateTime, dtCount);
+        SetPropertyArrayLength(diptString, strCount);
+        SetPropertyArrayLength(diptVariant, varCount);
+        SetPropertyArrayLength(diptDatabaseItem, itemCount);
+        SetPropertyArrayLength(diptPersistent, persCount);
+        SetPropertyArrayLength(diptObjectList, listCount);
     }
     void CreateProperties() override
     {
-        CreateDatabaseItemProperty(TJsonSub::StaticClass(), 0, this);
-        CreatePersistentProperty(TGeoPoint::StaticClass(), 0);
-        CreateObjectList(TJsonSub::StaticClass(), 0);
+        CreateDatabaseItemProperty(TJsonSub::StaticClass(), itemSub, this);
+        CreatePersistentProperty(TGeoPoint::StaticClass(), persPoint);
+        CreateObjectList(TJsonSub::StaticClass(), listItems);
     }
     void CreateDBActions() override { SetDBActions(std::make_unique<TDBActions>(this)); }
 };
@@ -84,9 +157,17 @@ class TJsonTwoStrings : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TJsonTwoStrings)
 
+public:
+    enum TStringIndex
+    {
+        strFirst,
+        strSecond,
+        strCount
+    };
+
 protected:
     TJsonTwoStrings() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 2); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TJsonTwoStrings, TDatabaseItem, "JsonTest")
 
@@ -94,9 +175,18 @@ class TJsonThreeStrings : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TJsonThreeStrings)
 
+public:
+    enum TStringIndex
+    {
+        strFirst,
+        strSecond,
+        strThird,
+        strCount
+    };
+
 protected:
     TJsonThreeStrings() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 3); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TJsonThreeStrings, TDatabaseItem, "JsonTest")
 
@@ -135,22 +225,22 @@ std::unique_ptr<TJsonEntity> FilledEntity()
     item->SetWriteParams(TWriteParams{wpMakeVersion, wpNoWrite, wpLoadMainObjectFromDBOnly});
     item->SetCurrentUser_ID(77);
     item->SetChangeDescription(QStringLiteral("zmiana \"adresu\""));
-    item->SetProtectIntPropertyIndex(1);
-    item->SetByteProperty(0, 255);
-    item->SetIntegerProperty(0, std::numeric_limits<int>::min());
-    item->SetIntegerProperty(1, 42);
-    item->SetInt64Property(0, std::numeric_limits<qint64>::max());
-    item->SetInt64Property(1, -1);
-    item->SetBooleanProperty(1, true);
-    item->SetCurrencyProperty(0, Currency::FromRaw(1234567891234));
-    item->SetCurrencyProperty(1, Currency::FromRaw(-15));
-    item->SetFloatProperty(0, 0.1 + 0.2);
-    item->SetDateTimeProperty(0, TDateTime::EncodeDateTime(1999, 12, 31, 12, 0, 0, 1));
-    item->SetStringProperty(0, QStringLiteral("Zażółć gęślą jaźń ŻÓŁW"));
-    item->SetStringProperty(1, QStringLiteral("cudzysłów \" i '\\ oraz\r\nnowa linia"));
-    item->SetStringLength(1, 200);
-    item->SetVariantProperty(0, Variant(QStringLiteral("Łódź")));
-    item->Sub()->SetStringProperty(0, QStringLiteral("podrzędny"));
+    item->SetProtectIntPropertyIndex(TJsonEntity::intSecond);
+    item->SetByteProperty(TJsonEntity::byteFirst, 255);
+    item->SetIntegerProperty(TJsonEntity::intFirst, std::numeric_limits<int>::min());
+    item->SetIntegerProperty(TJsonEntity::intSecond, 42);
+    item->SetInt64Property(TJsonEntity::int64First, std::numeric_limits<qint64>::max());
+    item->SetInt64Property(TJsonEntity::int64Second, -1);
+    item->SetBooleanProperty(TJsonEntity::boolSecond, true);
+    item->SetCurrencyProperty(TJsonEntity::curFirst, Currency::FromRaw(1234567891234));
+    item->SetCurrencyProperty(TJsonEntity::curSecond, Currency::FromRaw(-15));
+    item->SetFloatProperty(TJsonEntity::floatFirst, 0.1 + 0.2);
+    item->SetDateTimeProperty(TJsonEntity::dtFirst, TDateTime::EncodeDateTime(1999, 12, 31, 12, 0, 0, 1));
+    item->SetStringProperty(TJsonEntity::strFirst, QStringLiteral("Zażółć gęślą jaźń ŻÓŁW"));
+    item->SetStringProperty(TJsonEntity::strSecond, QStringLiteral("cudzysłów \" i '\\ oraz\r\nnowa linia"));
+    item->SetStringLength(TJsonEntity::strSecond, 200);
+    item->SetVariantProperty(TJsonEntity::varFirst, Variant(QStringLiteral("Łódź")));
+    item->Sub()->SetStringProperty(TJsonSub::strName, QStringLiteral("podrzędny"));
     item->Sub()->SetId(12);
     item->Point()->SetLatitude(52.25);
     return item;
@@ -178,10 +268,10 @@ TEST(DatabaseItemJSON, RoundTripKeepsEveryValueExactly)
     EXPECT_EQ(target->State(), source->State());
     EXPECT_EQ(target->CurrentUser_ID(), 77);
     EXPECT_EQ(target->ChangeDescription(), source->ChangeDescription());
-    EXPECT_EQ(target->ProtectIntPropertyIndex(), 1);
-    EXPECT_EQ(target->GetByteProperty(0), 255);
-    EXPECT_EQ(target->GetStringLength(1), 200);
-    EXPECT_EQ(target->GetCurrencyProperty(0), Currency::FromRaw(1234567891234));
+    EXPECT_EQ(target->ProtectIntPropertyIndex(), TJsonEntity::intSecond);
+    EXPECT_EQ(target->GetByteProperty(TJsonEntity::byteFirst), 255);
+    EXPECT_EQ(target->GetStringLength(TJsonEntity::strSecond), 200);
+    EXPECT_EQ(target->GetCurrencyProperty(TJsonEntity::curFirst), Currency::FromRaw(1234567891234));
     EXPECT_EQ(target->Created(), source->Created());
     EXPECT_EQ(target->Sub()->Id(), 12);
 }
@@ -198,18 +288,29 @@ TEST(DatabaseItemJSON, WriterSpellsFieldsAndValueForms)
               (1 << wpMakeVersion) | (1 << wpNoWrite) | (1 << wpLoadMainObjectFromDBOnly));
     EXPECT_EQ(json.value("fState").toInteger(), 1 << disRead);
     EXPECT_EQ(json.value("fFlags").toInteger(), static_cast<int>(0x80000005u));
-    EXPECT_EQ(json.value("fCurrencyProperties").toArray().at(0).toDouble(), 123456789.1234);
+    EXPECT_EQ(json.value("fCurrencyProperties").toArray().at(TJsonEntity::curFirst).toDouble(), 123456789.1234);
     EXPECT_EQ(json.value("fVariantProperties").toArray(), QJsonArray({QStringLiteral("Łódź"), QJsonValue()}));
 
     // Every array at the class's length, sub-items and persistents nested, empty slots null.
     EXPECT_EQ(json.value("fIntegerProperties").toArray().size(), 2);
     const QJsonArray subItems = json.value("fDatabaseItemProperties").toArray();
     ASSERT_EQ(subItems.size(), 2);
-    EXPECT_EQ(subItems.at(0).toObject().value("fStringProperties").toArray().at(0).toString(),
+    EXPECT_EQ(subItems.at(TJsonEntity::itemSub)
+                  .toObject()
+                  .value("fStringProperties")
+                  .toArray()
+                  .at(TJsonSub::strName)
+                  .toString(),
               QStringLiteral("podrzędny"));
-    EXPECT_TRUE(subItems.at(1).isNull());
+    EXPECT_TRUE(subItems.at(TJsonEntity::itemSpare).isNull());
     EXPECT_EQ(json.value("fDatabaseItemFree").toArray(), QJsonArray({true, false}));
-    EXPECT_EQ(json.value("fPersistentProperties").toArray().at(0).toObject().value("FLatitude").toDouble(), 52.25);
+    EXPECT_EQ(json.value("fPersistentProperties")
+                  .toArray()
+                  .at(TJsonEntity::persPoint)
+                  .toObject()
+                  .value("FLatitude")
+                  .toDouble(),
+              52.25);
     EXPECT_EQ(json.value("fTObjectListProperties").toArray(), QJsonArray({QJsonArray()}));
 }
 
@@ -238,12 +339,14 @@ TEST(DatabaseItemJSON, ListItemsAreNestedInListOrder)
     auto item = Create<TJsonEntity>();
     for (const char *name : {"pierwszy", "drugi"}) {
         auto sub = Create<TJsonSub>();
-        sub->SetStringProperty(0, QString::fromUtf8(name));
+        sub->SetStringProperty(TJsonSub::strName, QString::fromUtf8(name));
         item->List()->Add(std::move(sub));
     }
-    const QJsonArray list = item->ToJsonObject().value("fTObjectListProperties").toArray().at(0).toArray();
+    const QJsonArray list =
+        item->ToJsonObject().value("fTObjectListProperties").toArray().at(TJsonEntity::listItems).toArray();
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list.at(1).toObject().value("fStringProperties").toArray().at(0).toString(), QStringLiteral("drugi"));
+    EXPECT_EQ(list.at(1).toObject().value("fStringProperties").toArray().at(TJsonSub::strName).toString(),
+              QStringLiteral("drugi"));
 }
 
 TEST(DatabaseItemJSON, ReaderNeverTurnsDataIntoAnAddress)
@@ -258,15 +361,15 @@ TEST(DatabaseItemJSON, ReaderNeverTurnsDataIntoAnAddress)
 TEST(DatabaseItemJSON, ReaderFillsOnlyTheReceiversLengthAndKeepsChangedAsSent)
 {
     auto three = Create<TJsonThreeStrings>();
-    three->SetStringProperty(0, "a");
-    three->SetStringProperty(1, "b");
-    three->SetStringProperty(2, "c");
+    three->SetStringProperty(TJsonThreeStrings::strFirst, "a");
+    three->SetStringProperty(TJsonThreeStrings::strSecond, "b");
+    three->SetStringProperty(TJsonThreeStrings::strThird, "c");
     ASSERT_TRUE(three->Changed());
 
     auto two = Create<TJsonTwoStrings>();
     two->FromJsonStr(three->ToJsonStr());
     EXPECT_EQ(two->GetPropertyArrayLength(diptString), 2);
-    EXPECT_EQ(two->GetStringProperty(1), "b");
+    EXPECT_EQ(two->GetStringProperty(TJsonTwoStrings::strSecond), "b");
     EXPECT_TRUE(two->Changed()); // as "fChanged" said, not reset by the read
 
     three->SetChanged(false);
@@ -281,8 +384,8 @@ TEST(DatabaseItemJSON, VariantsComeBackAsTheirText)
     QJsonObject json = item->ToJsonObject();
     json.insert("fVariantProperties", QJsonArray({12, QJsonValue()}));
     item->FromJsonStr(ObjectText(json));
-    EXPECT_EQ(item->GetVariantProperty(0), Variant(QStringLiteral("12")));
-    EXPECT_TRUE(item->GetVariantProperty(1).IsUnassigned());
+    EXPECT_EQ(item->GetVariantProperty(TJsonEntity::varFirst), Variant(QStringLiteral("12")));
+    EXPECT_TRUE(item->GetVariantProperty(TJsonEntity::varSecond).IsUnassigned());
 }
 
 TEST(DatabaseItemJSON, MalformedTextRaisesAndKeepsWhatWasReadBefore)
@@ -342,14 +445,14 @@ TEST(DatabaseItemJSON, RangesOfNarrowKindsAreChecked)
     EXPECT_THROW(item->FromJsonStr(with("fCurrencyProperties", QJsonArray({1e300, 0}))), EConvertError);
     EXPECT_THROW(item->FromJsonStr(with("fCurrencyProperties", QJsonArray({1000000000000000LL, 0}))), EConvertError);
     item->FromJsonStr(with("fCurrencyProperties", QJsonArray({922337203685477LL, -0.00005})));
-    EXPECT_EQ(item->GetCurrencyProperty(0), Currency::FromInt(922337203685477LL));
-    EXPECT_EQ(item->GetCurrencyProperty(1), Currency::FromRaw(-1)); // rounded to four decimals
+    EXPECT_EQ(item->GetCurrencyProperty(TJsonEntity::curFirst), Currency::FromInt(922337203685477LL));
+    EXPECT_EQ(item->GetCurrencyProperty(TJsonEntity::curSecond), Currency::FromRaw(-1)); // rounded to four decimals
 }
 
 TEST(DatabaseItemJSON, JSONPrepareStripsAsAskedAndKeepsChanged)
 {
     auto item = Create<TJsonEntity>();
-    item->CreateDatabaseItemProperty(TJsonSub::StaticClass(), 1);
+    item->CreateDatabaseItemProperty(TJsonSub::StaticClass(), TJsonEntity::itemSpare);
     item->List()->Add(Create<TJsonSub>());
     item->Messages().Add("x");
     item->SetChanged(true);
@@ -387,7 +490,8 @@ TEST(DatabaseItemJSON, PreparedJSONLeavesTheCallersObjectWhole)
     // And the text is what a stripped copy marshals.
     const auto strippedCopy = [&item](const TJSONPrepareOptions &aPrepare) {
         std::unique_ptr<TDatabaseItem> copy = item->Clone();
-        copy->SetStringLength(1, item->GetStringLength(1)); // Clone leaves maximum lengths to the class
+        // Clone leaves maximum lengths to the class.
+        copy->SetStringLength(TJsonEntity::strSecond, item->GetStringLength(TJsonEntity::strSecond));
         copy->JSONPrepare(aPrepare);
         return copy->ToJsonStr();
     };

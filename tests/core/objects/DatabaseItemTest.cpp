@@ -61,7 +61,7 @@ TEST_F(DatabaseItem, IsCreatedByNameThroughEveryConstructorWithItsStepsRun)
         EXPECT_EQ(item->Steps, QStringList({"InitPropertyArrays", "CreateProperties", "CreateDBActions",
                                             "InitPropertyValues"}));
         EXPECT_FALSE(item->Changed());
-        EXPECT_EQ(item->GetIntegerProperty(2), 7);
+        EXPECT_EQ(item->GetIntegerProperty(TTestItem::intPreset), 7);
         EXPECT_NE(item->Sub(), nullptr);
         EXPECT_NE(item->DBActions(), nullptr);
         EXPECT_TRUE(item->InheritsFrom(TDatabaseItem::StaticClass()));
@@ -155,91 +155,94 @@ TEST_F(DatabaseItem, EveryKindRoundTripsAndChangesOnlyOnADifferentValue)
     }
     // Sub-items and persistents: a value equal to the current one changes nothing.
     t.SetChanged(false);
-    t.SetDatabaseItemProperty(0, t.Sub());
+    t.SetDatabaseItemProperty(TTestItem::itemSub, t.Sub());
     EXPECT_FALSE(t.Changed());
-    t.SetDatabaseItemProperty(0, sub.get());
+    t.SetDatabaseItemProperty(TTestItem::itemSub, sub.get());
     EXPECT_TRUE(t.Changed());
     EXPECT_EQ(t.Sub()->Name(), QStringLiteral("inner"));
     EXPECT_NE(t.Sub(), sub.get());
     t.SetChanged(false);
-    t.SetPersistentProperty(0, persistent.get());
+    t.SetPersistentProperty(TTestItem::persValue, persistent.get());
     EXPECT_TRUE(t.Changed());
     EXPECT_EQ(t.Persistent()->Value, QStringLiteral("p"));
-    EXPECT_EQ(MessageOf([&] { t.GetDatabaseItemProperty(2); }),
+    EXPECT_EQ(MessageOf([&] { t.GetDatabaseItemProperty(TTestItem::itemCount); }),
               "TTestItem: Getting databaseitem property 2 out of range");
-    EXPECT_EQ(MessageOf([&] { t.GetPersistentProperty(1); }), "TTestItem: Getting persistent property 1 out of range");
-    EXPECT_EQ(MessageOf([&] { t.GetObjectListProperty(1); }), "TTestItem: Getting objectlist property 1 out of range");
+    EXPECT_EQ(MessageOf([&] { t.GetPersistentProperty(TTestItem::persCount); }),
+              "TTestItem: Getting persistent property 1 out of range");
+    EXPECT_EQ(MessageOf([&] { t.GetObjectListProperty(TTestItem::listCount); }),
+              "TTestItem: Getting objectlist property 1 out of range");
 }
 
 TEST_F(DatabaseItem, IntegerWritesReportTheChangeBeforeStoring)
 {
     auto item = Create<TTestItem>();
-    EXPECT_EQ(item->IntegerChanges, QList<int>({2}));  // the default value set during initialisation
+    EXPECT_EQ(item->IntegerChanges, QList<int>({TTestItem::intPreset})); // set during initialisation
     item->IntegerChanges.clear();
-    item->SetIntegerProperty(0, 0);
+    item->SetIntegerProperty(TTestItem::intFirst, 0);
     EXPECT_TRUE(item->IntegerChanges.isEmpty());
     EXPECT_FALSE(item->Changed());
-    item->SetIntegerProperty(1, 3);
-    EXPECT_EQ(item->IntegerChanges, QList<int>({1}));
+    item->SetIntegerProperty(TTestItem::intSecond, 3);
+    EXPECT_EQ(item->IntegerChanges, QList<int>({TTestItem::intSecond}));
     EXPECT_EQ(MessageOf([&] { item->SetIntegerProperty(-1, 1); }),
               "TTestItem: Setting integer property -1 out of range");
-    EXPECT_EQ(MessageOf([&] { item->GetIntegerProperty(3); }), "TTestItem: Getting integer property 3 out of range");
+    EXPECT_EQ(MessageOf([&] { item->GetIntegerProperty(TTestItem::intCount); }),
+              "TTestItem: Getting integer property 3 out of range");
 }
 
 TEST_F(DatabaseItem, StringsAreCutToTheirMaximumLength)
 {
     auto item = Create<TTestItem>();
-    EXPECT_EQ(item->GetStringLength(1), 10);
-    item->SetStringProperty(1, "0123456789ABC");
-    EXPECT_EQ(item->GetStringProperty(1), QStringLiteral("0123456789"));
+    EXPECT_EQ(item->GetStringLength(TTestItem::strLimited), 10);
+    item->SetStringProperty(TTestItem::strLimited, "0123456789ABC");
+    EXPECT_EQ(item->GetStringProperty(TTestItem::strLimited), QStringLiteral("0123456789"));
     item->SetChanged(false);
-    item->SetStringProperty(1, "0123456789XYZ");  // cuts to the stored value: no change
+    item->SetStringProperty(TTestItem::strLimited, "0123456789XYZ"); // cuts to the stored value: no change
     EXPECT_FALSE(item->Changed());
     const QString longText(5000, QLatin1Char('x'));
-    item->SetStringProperty(0, longText);  // length 0: never cut
-    EXPECT_EQ(item->GetStringProperty(0), longText);
+    item->SetStringProperty(TTestItem::strFirst, longText); // length 0: never cut
+    EXPECT_EQ(item->GetStringProperty(TTestItem::strFirst), longText);
 }
 
 TEST_F(DatabaseItem, SafeOperationsRefuseToOverrideWithTheirMessages)
 {
     auto item = Create<TTestItem>();
-    EXPECT_EQ(MessageOf([&] { item->SafeSetPropertyArrayLength(diptString, 3); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeSetPropertyArrayLength(diptString, TTestItem::strCount); }),
               "TTestItem.SafeSetPropertyArrayLength: Overrideing String array length!");
-    EXPECT_EQ(MessageOf([&] { item->SafeSetPropertyArrayLength(diptString, 2); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeSetPropertyArrayLength(diptString, TTestItem::strCount - 1); }),
               "TTestItem.SafeSetPropertyArrayLength: Decresing #String array length!");
-    EXPECT_EQ(MessageOf([&] { item->SafeCreateDatabaseItemProperty(TTestSub::StaticClass(), 0); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeCreateDatabaseItemProperty(TTestSub::StaticClass(), TTestItem::itemSub); }),
               "TTestItem.SafeCreateDatabaseItemProperty: duplicating class in DatabaseItem array at 0 index");
-    EXPECT_EQ(MessageOf([&] { item->SafeCreateDatabaseItemProperty(TTestItem::StaticClass(), 0); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeCreateDatabaseItemProperty(TTestItem::StaticClass(), TTestItem::itemSub); }),
               "TTestItem.SafeCreateDatabaseItemProperty: overriding class in DatabaseItem array at 0 index");
-    EXPECT_EQ(MessageOf([&] { item->SafeCreateObjectList(TTestSub::StaticClass(), 0); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeCreateObjectList(TTestSub::StaticClass(), TTestItem::listSubs); }),
               "TTestItem.SafeCreateObjectList: duplicating class in ObjectList array at 0 index");
-    EXPECT_EQ(MessageOf([&] { item->SafeCreateObjectList(TTestItem::StaticClass(), 0); }),
+    EXPECT_EQ(MessageOf([&] { item->SafeCreateObjectList(TTestItem::StaticClass(), TTestItem::listSubs); }),
               "TTestItem.SafeCreateObjectList: overriding class in ObjectList array at 0 index");
     EXPECT_EQ(item->GetPropertyArrayLength(static_cast<TDatabaseItemPropertyType>(40)), 0);
-    item->SafeSetPropertyArrayLength(diptString, 5);
-    EXPECT_EQ(item->GetPropertyArrayLength(diptString), 5);
-    EXPECT_EQ(item->GetStringLength(4), 0);
+    item->SafeSetPropertyArrayLength(diptString, TTestItem::strCount + 2);
+    EXPECT_EQ(item->GetPropertyArrayLength(diptString), TTestItem::strCount + 2);
+    EXPECT_EQ(item->GetStringLength(TTestItem::strCount + 1), 0); // a new slot has no maximum
 }
 
 TEST_F(DatabaseItem, SlotsFreeOnlyWhatTheyOwn)
 {
     auto item = Create<TTestItem>();
     auto outside = Create<TTestSub>();
-    item->FreeAndNilDatabaseItemProperties(2);  // the array length: nothing happens
-    item->ReplaceDatabaseItemProperty(1, outside.get(), false);
-    EXPECT_FALSE(item->IsDatabaseItemPropertyOwned(1));
-    item->FreeAndNilDatabaseItemProperties(1);  // not owned: emptied, not freed
-    EXPECT_EQ(item->GetDatabaseItemProperty(1), nullptr);
+    item->FreeAndNilDatabaseItemProperties(TTestItem::itemCount); // the array length: nothing happens
+    item->ReplaceDatabaseItemProperty(TTestItem::itemSpare, outside.get(), false);
+    EXPECT_FALSE(item->IsDatabaseItemPropertyOwned(TTestItem::itemSpare));
+    item->FreeAndNilDatabaseItemProperties(TTestItem::itemSpare); // not owned: emptied, not freed
+    EXPECT_EQ(item->GetDatabaseItemProperty(TTestItem::itemSpare), nullptr);
     EXPECT_EQ(TTestSub::Alive, 2);
-    item->FreeAndNilDatabaseItemProperties(0);  // owned: freed
+    item->FreeAndNilDatabaseItemProperties(TTestItem::itemSub); // owned: freed
     EXPECT_EQ(TTestSub::Alive, 1);
     // An empty slot receives an owned copy instead of a write through nothing.
     outside->SetName("copied");
-    item->SetDatabaseItemProperty(0, outside.get());
-    EXPECT_TRUE(item->IsDatabaseItemPropertyOwned(0));
+    item->SetDatabaseItemProperty(TTestItem::itemSub, outside.get());
+    EXPECT_TRUE(item->IsDatabaseItemPropertyOwned(TTestItem::itemSub));
     EXPECT_EQ(item->Sub()->Name(), QStringLiteral("copied"));
     // Replacing an owned sub-item frees it; the new one is owned as asked.
-    item->ReplaceDatabaseItemProperty(0, Create<TTestSub>().release(), true);
+    item->ReplaceDatabaseItemProperty(TTestItem::itemSub, Create<TTestSub>().release(), true);
     EXPECT_EQ(TTestSub::Alive, 2);
     item->FreeDatabaseItems();
     EXPECT_EQ(TTestSub::Alive, 1);
@@ -248,8 +251,8 @@ TEST_F(DatabaseItem, SlotsFreeOnlyWhatTheyOwn)
 TEST_F(DatabaseItem, ListsAreFreedAndRecreated)
 {
     auto item = Create<TTestItem>();
-    item->Subs()->Add(item->CreateOwnedObjectListItem(0));
-    item->Subs()->Add(item->CreateObjectListItem(0));
+    item->Subs()->Add(item->CreateOwnedObjectListItem(TTestItem::listSubs));
+    item->Subs()->Add(item->CreateObjectListItem(TTestItem::listSubs));
     EXPECT_EQ(item->Subs()->Items(0)->Owner(), item.get());
     EXPECT_EQ(item->Subs()->Items(1)->Owner(), nullptr);
     item->FreeList();
@@ -257,7 +260,7 @@ TEST_F(DatabaseItem, ListsAreFreedAndRecreated)
     item->CreateList();
     ASSERT_NE(item->Subs(), nullptr);
     EXPECT_EQ(item->Subs()->Count(), 0);
-    EXPECT_EQ(item->GetTObjectListItemType(0), &TTestSub::StaticClass());
+    EXPECT_EQ(item->GetTObjectListItemType(TTestItem::listSubs), &TTestSub::StaticClass());
 }
 
 TEST_F(DatabaseItem, OwnValuesFollowTheirSetterRules)

@@ -16,10 +16,22 @@ class TTreeNode : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TTreeNode)
 
 public:
+    enum TDatabaseItemIndex
+    {
+        itemFirst,
+        itemSecond,
+        itemCount
+    };
+    enum TObjectListIndex
+    {
+        listFirst,
+        listSecond,
+        listCount
+    };
     static int Alive;
     ~TTreeNode() override { --Alive; }
-    TTreeNode *Sub(int ix) const { return static_cast<TTreeNode *>(GetDatabaseItemProperty(ix)); }
-    TDatabaseItemList *List(int ix) const { return GetObjectListProperty(ix); }
+    TTreeNode *Sub(TDatabaseItemIndex ix) const { return static_cast<TTreeNode *>(GetDatabaseItemProperty(ix)); }
+    TDatabaseItemList *List(TObjectListIndex ix) const { return GetObjectListProperty(ix); }
 
 protected:
     TTreeNode() { ++Alive; }
@@ -27,15 +39,15 @@ protected:
 int TTreeNode::Alive = 0;
 IMPLEMENT_PERSISTENT_CLASS(TTreeNode, TDatabaseItem, "TreeTest")
 
-// An item with two sub-item slots and two list slots (list 0 left out unless asked for).
+// An item with two sub-item slots and two list slots (the lists left out unless asked for).
 std::unique_ptr<TTreeNode> Node(int aId, bool aWithLists = false)
 {
     auto node = Create<TTreeNode>();
-    node->SetPropertyArrayLength(diptDatabaseItem, 2);
-    node->SetPropertyArrayLength(diptObjectList, 2);
+    node->SetPropertyArrayLength(diptDatabaseItem, TTreeNode::itemCount);
+    node->SetPropertyArrayLength(diptObjectList, TTreeNode::listCount);
     if (aWithLists) {
-        node->CreateObjectList(TTreeNode::StaticClass(), 0);
-        node->CreateObjectList(TTreeNode::StaticClass(), 1);
+        node->CreateObjectList(TTreeNode::StaticClass(), TTreeNode::listFirst);
+        node->CreateObjectList(TTreeNode::StaticClass(), TTreeNode::listSecond);
     }
     node->SetId(aId);
     return node;
@@ -64,19 +76,19 @@ QJsonObject Tree(int aTag, int aId, const QJsonArray &aItems = {}, const QJsonAr
 TEST(ObjectIdTree, UnsavedItemIsEmptyObject)
 {
     auto node = Node(0, true);
-    node->ReplaceDatabaseItemProperty(0, Node(5).release(), true);
+    node->ReplaceDatabaseItemProperty(TTreeNode::itemFirst, Node(5).release(), true);
     EXPECT_EQ(Text(node->GetObjectIdList()), "{}");
 }
 
 TEST(ObjectIdTree, WriterLeavesOutDeletedAndAbsentItems)
 {
     auto root = Node(10, true);
-    root->ReplaceDatabaseItemProperty(1, Node(11).release(), true);
-    AddTo(root->List(0), 20);
-    AddTo(root->List(0), 21)->SetDeleted(true);
-    AddTo(root->List(0), 0);
+    root->ReplaceDatabaseItemProperty(TTreeNode::itemSecond, Node(11).release(), true);
+    AddTo(root->List(TTreeNode::listFirst), 20);
+    AddTo(root->List(TTreeNode::listFirst), 21)->SetDeleted(true);
+    AddTo(root->List(TTreeNode::listFirst), 0);
     root->SetListPositionToTag();
-    root->FreeAndNilDatabaseItemProperties(0);
+    root->FreeAndNilDatabaseItemProperties(TTreeNode::itemFirst);
 
     const QJsonObject expected = Tree(0, 10, {Tree(0, 11)}, {QJsonArray{Tree(0, 20), QJsonObject()}, QJsonArray()});
     EXPECT_EQ(Text(root->GetObjectIdList()), Text(expected));
@@ -87,7 +99,7 @@ TEST(ObjectIdTree, ListItemsMatchByTagWhateverTheOrder)
     TTreeNode::Alive = 0;
     {
         auto root = Node(0, true);
-        TDatabaseItemList *list = root->List(1);
+        TDatabaseItemList *list = root->List(TTreeNode::listSecond);
         TTreeNode *first = AddTo(list, 0);
         TTreeNode *deleted = AddTo(list, 0);
         TTreeNode *stored = AddTo(list, 33);
@@ -97,8 +109,8 @@ TEST(ObjectIdTree, ListItemsMatchByTagWhateverTheOrder)
         bool deletedFreed = false;
         deleted->SetOnNotifyDestroy([&deletedFreed](TDatabaseItem *) { deletedFreed = true; });
 
-        // The server's answer lists the items in another order; list 0 is empty, so the answer
-        // for list 1 is the second element.
+        // The server's answer lists the items in another order; the first list is empty, so the
+        // answer for the second list is the second element.
         const QJsonObject answer =
             Tree(0, 7, {}, {QJsonArray(), QJsonArray{Tree(3, 103), QJsonObject(), Tree(2, 102), Tree(0, 100)}});
         root->SetObjectIdFromList(Text(answer));
@@ -117,20 +129,20 @@ TEST(ObjectIdTree, ListItemsMatchByTagWhateverTheOrder)
 TEST(ObjectIdTree, SubItemsFollowTheWritersCompaction)
 {
     auto root = Node(0);
-    root->ReplaceDatabaseItemProperty(0, Node(0).release(), true);
-    root->ReplaceDatabaseItemProperty(1, Node(0).release(), true);
-    root->Sub(0)->SetDeleted(true);
+    root->ReplaceDatabaseItemProperty(TTreeNode::itemFirst, Node(0).release(), true);
+    root->ReplaceDatabaseItemProperty(TTreeNode::itemSecond, Node(0).release(), true);
+    root->Sub(TTreeNode::itemFirst)->SetDeleted(true);
 
-    // The writer sent only sub-item 1, so the first answer element is sub-item 1's.
+    // The writer sent only the second sub-item, so the first answer element is the second's.
     root->SetObjectIdFromList(Text(Tree(0, 1, {Tree(0, 51)})));
-    EXPECT_EQ(root->Sub(0)->Id(), 0);
-    EXPECT_EQ(root->Sub(1)->Id(), 51);
+    EXPECT_EQ(root->Sub(TTreeNode::itemFirst)->Id(), 0);
+    EXPECT_EQ(root->Sub(TTreeNode::itemSecond)->Id(), 51);
 
     // The same with an empty slot in front.
     auto other = Node(0);
-    other->ReplaceDatabaseItemProperty(1, Node(0).release(), true);
+    other->ReplaceDatabaseItemProperty(TTreeNode::itemSecond, Node(0).release(), true);
     other->SetObjectIdFromList(Text(Tree(0, 1, {Tree(0, 61)})));
-    EXPECT_EQ(other->Sub(1)->Id(), 61);
+    EXPECT_EQ(other->Sub(TTreeNode::itemSecond)->Id(), 61);
 }
 
 TEST(ObjectIdTree, ForeignOrDeletedTreesChangeNothing)
@@ -149,7 +161,7 @@ TEST(ObjectIdTree, ForeignOrDeletedTreesChangeNothing)
 TEST(ObjectIdTree, OddlyShapedAnswersAreIgnoredAndBadTextRaises)
 {
     auto root = Node(0, true);
-    AddTo(root->List(0), 0);
+    AddTo(root->List(TTreeNode::listFirst), 0);
     root->SetListPositionToTag();
     for (const char *text :
          {"{\"Tag\":0,\"id\":\"x\",\"Items\":5,\"Lists\":[[1,\"a\",{\"id\":4},{\"Tag\":\"0\",\"id\":5}]]}",
@@ -157,7 +169,7 @@ TEST(ObjectIdTree, OddlyShapedAnswersAreIgnoredAndBadTextRaises)
           "{\"Tag\":0,\"id\":1e40}"}) {
         root->SetObjectIdFromList(QString::fromUtf8(text));
         EXPECT_EQ(root->Id(), 0) << text;
-        EXPECT_EQ(root->List(0)->Items(0)->Id(), 0) << text;
+        EXPECT_EQ(root->List(TTreeNode::listFirst)->Items(0)->Id(), 0) << text;
     }
     EXPECT_THROW(root->SetObjectIdFromList("[{}]"), EConvertError);
     EXPECT_THROW(root->SetObjectIdFromList("Internal error"), EConvertError);

@@ -167,8 +167,8 @@ TEST_F(ObjectFromJSON, SetObjectStoresTheItemAndLeavesItAsItWas)
 {
     RegisterTestItems();
     auto item = Create<TTestItem>();
-    item->SetStringProperty(0, QStringLiteral("Łódź, ul. Piotrkowska"));
-    item->SetIntegerProperty(1, 42);
+    item->SetStringProperty(TTestItem::strFirst, QStringLiteral("Łódź, ul. Piotrkowska"));
+    item->SetIntegerProperty(TTestItem::intSecond, 42);
     item->SetChanged(true);
     auto client = NewClient();
     const qint64 id = client->SetObject("TestModule.TTestItem", *item);
@@ -181,8 +181,8 @@ TEST_F(ObjectFromJSON, SetObjectStoresTheItemAndLeavesItAsItWas)
     auto read = Create<TTestItem>();
     read->FromJsonStr(client->GetObject("TestModule.TTestItem", 1));
     EXPECT_EQ(read->Id(), 1);
-    EXPECT_EQ(read->GetStringProperty(0), QStringLiteral("Łódź, ul. Piotrkowska"));
-    EXPECT_EQ(read->GetIntegerProperty(1), 42);
+    EXPECT_EQ(read->GetStringProperty(TTestItem::strFirst), QStringLiteral("Łódź, ul. Piotrkowska"));
+    EXPECT_EQ(read->GetIntegerProperty(TTestItem::intSecond), 42);
     EXPECT_GT(read->Created().Value(), 0.0);
 
     Harness.AddFault(Fault::respond("POST", "SetObject", 200, "OK", R"({"x":1})"));

@@ -22,8 +22,8 @@ TEST_F(HTTPUser, HasTheSlotsOfItsColumnsPlusTheWriteOnlyOnes)
     EXPECT_EQ(user->GetPropertyArrayLength(diptDateTime), 3);
     EXPECT_EQ(user->GetPropertyArrayLength(diptInteger), 4);
     EXPECT_EQ(user->GetPropertyArrayLength(diptString), 5);
-    EXPECT_EQ(user->GetStringLength(2), 250);
-    EXPECT_EQ(user->GetStringLength(4), 0);
+    EXPECT_EQ(user->GetStringLength(THttpUser::strLogin), 250);
+    EXPECT_EQ(user->GetStringLength(THttpUser::strPassword), 0);
     EXPECT_FALSE(user->Changed());
     EXPECT_EQ(user->Id(), 0);
     EXPECT_FALSE(user->InsertWithUser());

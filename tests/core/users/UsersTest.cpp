@@ -92,10 +92,31 @@ TEST(UserPrivileges, OwnerTypeKeepsSevenBitsAndLimitsCutTexts)
     RegisterUsersClasses();
     std::unique_ptr<TPrivilege> privilege = Create<TPrivilege>();
     privilege->SetOwnerType(0x81);
-    EXPECT_EQ(privilege->GetIntegerProperty(1), 1);
+    EXPECT_EQ(privilege->GetIntegerProperty(TPrivilege::intOwnerType), 1);
     std::unique_ptr<TUser> user = Create<TUser>();
     user->SetName(QString(60, QLatin1Char('x')));
     EXPECT_EQ(user->Name().size(), 50);
+}
+
+TEST(UserCredentials, AreReadFromTheLoginAndPasswordOfAnyUserObject)
+{
+    RegisterUsersClasses();
+    std::unique_ptr<TUser> user = Create<TUser>();
+    user->SetLogin(QStringLiteral("jan"));
+    user->SetPassword(QStringLiteral("tajne"));
+    user->SetName(QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(UserLogin(user.get()), "jan");
+    EXPECT_EQ(UserPassword(user.get()), "tajne");
+
+    // Before the users module registers its class the current user is a plain data item.
+    const std::unique_ptr<TDatabaseItem> plain = Create<TDatabaseItem>();
+    EXPECT_EQ(UserLogin(plain.get()), QString());
+    EXPECT_EQ(UserPassword(plain.get()), QString());
+    plain->SetPropertyArrayLength(diptString, TUser::strPassword);
+    plain->SetStringProperty(TUser::strLogin, QStringLiteral("ewa"));
+    EXPECT_EQ(UserLogin(plain.get()), "ewa");
+    EXPECT_EQ(UserPassword(plain.get()), QString()) << "one string short of the password";
+    EXPECT_EQ(UserLogin(nullptr), QString());
 }
 
 TEST_F(Users, TheDemoAdministratorLogsOnAndReadsItsPrivileges)

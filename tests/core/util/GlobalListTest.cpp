@@ -16,13 +16,18 @@ class TCachedItem : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TCachedItem)
 
 public:
+    enum TIntegerIndex
+    {
+        intKind,
+        intCount
+    };
     static int Alive;
     ~TCachedItem() override { --Alive; }
-    int Kind() const { return GetIntegerProperty(0); }
+    int Kind() const { return GetIntegerProperty(intKind); }
 
 protected:
     TCachedItem() { ++Alive; }
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptInteger, 1); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptInteger, intCount); }
 };
 int TCachedItem::Alive = 0;
 IMPLEMENT_PERSISTENT_CLASS(TCachedItem, TDatabaseItem, "GlobalListTest")
@@ -31,7 +36,7 @@ std::unique_ptr<TCachedItem> Item(int aId, int aKind = 0)
 {
     auto item = Create<TCachedItem>();
     item->SetId(aId);
-    item->SetIntegerProperty(0, aKind);
+    item->SetIntegerProperty(TCachedItem::intKind, aKind);
     return item;
 }
 

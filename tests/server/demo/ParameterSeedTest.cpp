@@ -1,7 +1,8 @@
 // The demo's parameter sets and dictionaries in the server's database.
-#include "core/dictionaries/BasicParamKind.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoSeed.h"
+#include "server/methods/DictionaryKinds.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Server.h"
 
@@ -36,8 +37,8 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
         ASSERT_TRUE(record.has_value()) << id;
         const QJsonArray strings =
             QJsonDocument::fromJson(record->toUtf8()).object().value("fStringProperties").toArray();
-        EXPECT_FALSE(strings.at(0).toString().isEmpty()) << id;
-        EXPECT_TRUE(strings.at(1).toString().contains("<lpc_config>")) << id;
+        EXPECT_FALSE(strings.at(TLPCParameter::strName).toString().isEmpty()) << id;
+        EXPECT_TRUE(strings.at(TLPCParameter::strParams).toString().contains("<lpc_config>")) << id;
     }
 
     const server::ResultTable tree =
@@ -61,13 +62,14 @@ TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
     server::Server demo;
     demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
     const qint64 fixed =
-        server::putBasicParam(demo, bpkVatRate, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);
-    const qint64 own = server::putBasicParam(demo, bpkVatRate, QStringLiteral("7%"), QStringLiteral("Dawna"), false);
+        server::putBasicParam(demo, server::VatRateKind, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);
+    const qint64 own =
+        server::putBasicParam(demo, server::VatRateKind, QStringLiteral("7%"), QStringLiteral("Dawna"), false);
     const auto entry = [](qint64 aId, const char *aName) {
         return QJsonObject{
             {"FId", aId}, {"fStringProperties", QJsonArray{"opis", aName}}, {"fBooleanProperties", QJsonArray{false}}};
     };
-    const QJsonObject body{{"Kind", bpkVatRate},
+    const QJsonObject body{{"Kind", server::VatRateKind},
                            {"Items", QJsonArray{entry(fixed, "zmieniona"), entry(0, "5%")}},
                            {"Deleted", QJsonArray{entry(fixed, "23%"), entry(own, "7%")}}};
     server::IncomingRequest request;

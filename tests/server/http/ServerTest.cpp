@@ -1,3 +1,4 @@
+#include "core/users/Session.h"
 #include "platform/strings/CodePages.h"
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
@@ -138,7 +139,7 @@ TEST_F(ServerPipeline, MethodsByVerbAndDecodedArguments)
     const QJsonObject object = QJsonDocument::fromJson(Element(found).toString().toUtf8()).object();
     EXPECT_EQ(object.value("FId").toInteger(), 1);
     EXPECT_GT(object.value("FCreated").toInteger(), 0);
-    EXPECT_EQ(object.value("fStringProperties").toArray().at(1).toString(), QStringLiteral("Łódź"));
+    EXPECT_EQ(object.value("fStringProperties").toArray(), QJsonArray({"a/b c", QStringLiteral("Łódź")}));
     EXPECT_EQ(Element(Send("GET", "THttpTessaria/GetObjectByStr/place.tplace/%C5%81%C3%B3d%C5%BA", auth)),
               Element(found));
 
@@ -181,8 +182,10 @@ TEST_F(ServerPipeline, SessionObjectsCarryEveryArray)
                             "fVariantProperties", "fDateTimeProperties", "fIntegerProperties", "fBooleanProperties",
                             "fStringProperties", "fStringLengths"})
         EXPECT_TRUE(session.value(key).isArray()) << key;
-    EXPECT_EQ(session.value("fStringProperties").toArray().at(0).toString(), QStringLiteral("żółw"));
-    EXPECT_EQ(session.value("fStringProperties").toArray().at(1).toString(), Server.sessions().list().first().id);
+    // Laid out as the program's session class reads it.
+    const QJsonArray strings = session.value("fStringProperties").toArray();
+    EXPECT_EQ(strings.at(THTTPSession::strUserName).toString(), QStringLiteral("żółw"));
+    EXPECT_EQ(strings.at(THTTPSession::strSessionName).toString(), Server.sessions().list().first().id);
     EXPECT_EQ(Element(Send("GET", "THttpTessaria/Session/999", auth)).toString(), QString());
     const QJsonObject sessions = Element(Send("GET", "THttpTessaria/Sessions", auth)).toObject();
     EXPECT_FALSE(sessions.value("FData").toString().isEmpty());
