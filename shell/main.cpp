@@ -51,8 +51,8 @@ void EndServerSession()
 {
     if (SessionPragma().isEmpty())
         return;
-    SetCloseSessionOnFree(true);
     TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
+    client.IdHttp()->CloseSession();
 }
 
 }  // namespace

@@ -262,10 +262,23 @@ void TDatabaseItem::SetReadParams(TReadParam aParam)
                 slot.Item->SetReadParams(rpNoList);
 }
 
+void TDatabaseItem::SetDataObject(TObject *aValue)
+{
+    if (aValue != fOwnedData.get())
+        fOwnedData.reset();
+    fData = aValue;
+}
+
+void TDatabaseItem::SetDataObject(std::unique_ptr<TObject> aValue)
+{
+    fData = aValue.get();
+    fOwnedData = std::move(aValue);
+}
+
 void TDatabaseItem::FreeDataObject()
 {
-    delete fData;
     fData = nullptr;
+    fOwnedData.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

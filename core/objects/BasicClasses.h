@@ -175,8 +175,11 @@ public:
     void SetWriteParams(TWriteParams aValue) { FWriteParams = aValue; }
     int ProtectIntPropertyIndex() const { return fProtectIntPropertyIndex; }
     void SetProtectIntPropertyIndex(int aValue) { fProtectIntPropertyIndex = aValue; }
+    // The attached object. The item frees it only when it was handed over with a unique_ptr; one
+    // attached by address, or copied by Assign, stays its owner's to free.
     TObject *DataObject() const { return fData; }
-    void SetDataObject(TObject *aValue) { fData = aValue; }
+    void SetDataObject(TObject *aValue);
+    void SetDataObject(std::unique_ptr<TObject> aValue);
     int CurrentUser_ID() const { return fCurrentUser_ID; }
     void SetCurrentUser_ID(int aValue) { fCurrentUser_ID = aValue; }
     const QString &ChangeDescription() const { return fChangeDescription; }
@@ -280,6 +283,7 @@ public:
     void FreePersistent();
     void FreeList();
     void CreateList();
+    // Frees the attached object when the item owns it, and clears it either way.
     void FreeDataObject();
 
     // --- copy, comparison, clearing ---
@@ -445,6 +449,7 @@ private:
     TWriteParams FWriteParams;
     int fProtectIntPropertyIndex = -1;
     TObject *fData = nullptr;
+    std::unique_ptr<TObject> fOwnedData;  // fData when the item owns it, else empty
     TDatabaseItem *fOwner = nullptr;
     std::vector<TDateTime> fDateTimeProperties;
     std::vector<int> fIntegerProperties;

@@ -54,7 +54,8 @@ void TDatabaseItem::Clear()
         FObjectName.clear();
         fState.Clear();
         FWriteParams.Clear();
-        fData = nullptr;
+        // A borrowed object is only let go; an owned one has nobody else to free it.
+        FreeDataObject();
         fTag = 0;
         fMessages.reset();
 
@@ -123,7 +124,7 @@ void TDatabaseItem::AssignBase(const TBasicPersistent *Source)
     fChangeDescription = source->fChangeDescription;
     FWriteParams = source->FWriteParams;
     fProtectIntPropertyIndex = source->fProtectIntPropertyIndex;
-    fData = source->fData;
+    fData = source->fData;  // borrowed: the source, or whoever attached it there, frees it
 
     CopyOver(fByteProperties, source->fByteProperties);
     CopyOver(fIntegerProperties, source->fIntegerProperties);

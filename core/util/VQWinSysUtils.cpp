@@ -87,15 +87,18 @@ int EventTypeToSyslogPriority(std::uint16_t AType)
     }
 }
 
-void WriteEventLog(const QString &ASource, const QString &AMessage, std::uint16_t AType)
+void WriteSyslog(const QByteArray &AIdent, int APriority, const QByteArray &AMessage, int AExtraOptions)
 {
     // openlog keeps the pointer: the identity must outlive closelog.
-    const QByteArray ident = ASource.toUtf8();
-    const QByteArray message = AMessage.toUtf8();
-    openlog(ident.isEmpty() ? nullptr : ident.constData(), LOG_PID, LOG_USER);
+    openlog(AIdent.isEmpty() ? nullptr : AIdent.constData(), LOG_PID | AExtraOptions, LOG_USER);
     // The message is data, never a format: a '%' in a server reply must not be interpreted.
-    syslog(EventTypeToSyslogPriority(AType), "%s", message.constData());
+    syslog(APriority, "%s", AMessage.constData());
     closelog();
+}
+
+void WriteEventLog(const QString &ASource, const QString &AMessage, std::uint16_t AType)
+{
+    WriteSyslog(ASource.toUtf8(), EventTypeToSyslogPriority(AType), AMessage.toUtf8());
 }
 
 void WriteEventLogError(const QString &ASource, const QString &AMessage)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,10 @@ enum : std::uint16_t
     EVENTLOG_AUDIT_FAILURE = 0x0010,
 };
 int EventTypeToSyslogPriority(std::uint16_t AType);
+
+// One syslog line: openlog with AIdent (empty: the program's name) and LOG_PID | AExtraOptions,
+// the message as data whatever it holds, closelog. LOG_PERROR copies the line to stderr.
+void WriteSyslog(const QByteArray &AIdent, int APriority, const QByteArray &AMessage, int AExtraOptions = 0);
 
 // One message to syslog with ASource as the identity.
 void WriteEventLog(const QString &ASource, const QString &AMessage, std::uint16_t AType);

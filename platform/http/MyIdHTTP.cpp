@@ -125,9 +125,11 @@ TMyIdHTTP::TMyIdHTTP() : FTransport(std::make_unique<TCurlTransport>())
         SetPragma(session);
 }
 
-TMyIdHTTP::~TMyIdHTTP()
+TMyIdHTTP::~TMyIdHTTP() = default;
+
+void TMyIdHTTP::CloseSession()
 {
-    if (fBaseUrl.isEmpty() || !fUseSession || FFixedSession || !CloseSessionOnFree() || SessionPragma().isEmpty())
+    if (fBaseUrl.isEmpty() || !fUseSession || FFixedSession || SessionPragma().isEmpty())
         return;
     try {
         Get(fBaseUrl + QStringLiteral("CloseSession/"));
@@ -136,7 +138,6 @@ TMyIdHTTP::~TMyIdHTTP()
         // say goodbye must not keep sending a session the user has ended.
     }
     SetSessionPragma(QString());
-    SetCloseSessionOnFree(false);
 }
 
 void TMyIdHTTP::SetUseSession(bool aValue)

@@ -39,7 +39,7 @@ public:
     using TLogOutEvent = std::function<void(TMyIdHTTP *Sender, bool &ARetry)>;
 
     TMyIdHTTP();
-    // Ends the session on the server when CloseSessionOnFree asks for it (see the .cpp).
+    // Destroying a client never ends the session: that is CloseSession's job alone.
     ~TMyIdHTTP();
     TMyIdHTTP(const TMyIdHTTP &) = delete;
     TMyIdHTTP &operator=(const TMyIdHTTP &) = delete;
@@ -84,6 +84,11 @@ public:
 
     void SetPragma(const QString &aPragma);
     void ClearPragma();
+    // Ends the process's session on the server (log-out, program end): GET BaseUrl +
+    // "CloseSession/" with the session, then the process forgets it whatever the server answered
+    // or whether it answered at all. Nothing is sent without a base URL or a session, nor by a
+    // client that does not use the session or is bound to a fixed one.
+    void CloseSession();
     // Binds the client to one session whatever the process holds: every request carries aPragma
     // (empty: Basic credentials) and no reply changes the process-wide session. Used to act on
     // another user's session and to probe credentials without touching the program's own.

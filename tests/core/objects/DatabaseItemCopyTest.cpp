@@ -315,6 +315,57 @@ TEST_F(DatabaseItemCopy, AThreeLevelGraphFreesExactlyWhatItOwns)
     EXPECT_EQ(TTestSub::Alive, 1);
 }
 
+TEST_F(DatabaseItemCopy, TheDataObjectIsFreedOnlyByItsOwner)
+{
+    // Counts its live instances: a second free or a leak shows in the count (and under ASan).
+    struct TAttached : public TObject
+    {
+        explicit TAttached(int &aAlive) : Alive(aAlive) { ++Alive; }
+        ~TAttached() override { --Alive; }
+        int &Alive;
+    };
+    int alive = 0;
+
+    // Attached by address: the caller keeps it, freeing or clearing the item only lets go.
+    auto borrowed = std::make_unique<TAttached>(alive);
+    auto item = Create<TTestItem>();
+    item->SetDataObject(borrowed.get());
+    item->FreeDataObject();
+    EXPECT_EQ(item->DataObject(), nullptr);
+    EXPECT_EQ(alive, 1);
+    item->SetDataObject(borrowed.get());
+    item->Clear();
+    EXPECT_EQ(item->DataObject(), nullptr);
+    EXPECT_EQ(alive, 1);
+
+    // Handed over: the item owns it; a copy made by Assign only borrows it.
+    auto owned = std::make_unique<TAttached>(alive);
+    TObject *ownedAddress = owned.get();
+    item->SetDataObject(std::move(owned));
+    auto copy = Create<TTestItem>();
+    copy->Assign(item.get());
+    EXPECT_EQ(copy->DataObject(), ownedAddress);
+    copy->FreeDataObject();
+    EXPECT_EQ(copy->DataObject(), nullptr);
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(item->DataObject(), ownedAddress);
+    copy->Assign(item.get());
+    copy.reset();
+    EXPECT_EQ(alive, 2);
+
+    // Setting the owned object's own address again keeps it; anything else frees it.
+    item->SetDataObject(ownedAddress);
+    EXPECT_EQ(alive, 2);
+    item->SetDataObject(borrowed.get());
+    EXPECT_EQ(alive, 1);
+    item->SetDataObject(std::make_unique<TAttached>(alive));
+    item->Clear();
+    EXPECT_EQ(alive, 1);
+    item->SetDataObject(std::make_unique<TAttached>(alive));
+    item.reset();
+    EXPECT_EQ(alive, 1);
+}
+
 TEST_F(DatabaseItemCopy, AFailureInsideClearIsShownNotRaised)
 {
     TRecordingUserMessages messages;

@@ -86,6 +86,31 @@ TEST_F(CustomObjectFromJSON, UrlsAndTheSessionCloseBase)
     EXPECT_TRUE(client->IdHttp()->UseSession());
 }
 
+TEST_F(CustomObjectFromJSON, LogOutEndsTheSessionOnlyWhenAskedTo)
+{
+    // Every call makes and drops a client: none of that may end the session.
+    NewClient()->Get(QStringLiteral("Connection"));
+    NewClient()->Get(QStringLiteral("Connection"));
+    const QString session = SessionPragma();
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_EQ(Harness.Server().sessions().list().size(), 1);
+
+    // The log-out: a client made for the user ends the session explicitly.
+    const int before = Harness.RequestCount();
+    NewClient()->IdHttp()->CloseSession();
+    ASSERT_EQ(Harness.RequestCount(), before + 1);
+    const server::JournalEntry close = Harness.Journal().last();
+    EXPECT_EQ(close.target, Harness.Server().config().basePath + "CloseSession/");
+    EXPECT_EQ(close.header("Pragma"), session.toLatin1());
+    EXPECT_TRUE(Harness.Server().sessions().list().isEmpty());
+    EXPECT_EQ(SessionPragma(), QString());
+
+    // The next login authenticates with the credentials again.
+    NewClient()->Get(QStringLiteral("Connection"));
+    EXPECT_TRUE(Harness.Journal().last().hasHeader("Authorization"));
+    EXPECT_FALSE(Harness.Journal().last().hasHeader("Pragma"));
+}
+
 TEST_F(CustomObjectFromJSON, StoredProcSendsOneLineAndReadsTheInteger)
 {
     auto client = NewClient();

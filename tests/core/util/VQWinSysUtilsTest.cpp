@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
 #include <syslog.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -37,6 +42,23 @@ private:
     const char *FName;
     std::optional<QByteArray> FOld;
 };
+
+// What an action writes to the process's standard error, read back from a temporary file.
+QByteArray CapturedStderr(const std::function<void()> &aAction)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "(no temporary file)";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    aAction();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
 
 // A private home with its own XDG roots, so no folder of the real user is touched.
 class VQWinSysUtilsTest : public ::testing::Test
@@ -126,8 +148,31 @@ TEST(VQWinSysUtilsEventLogTest, EventTypesMapToSyslogPriorities)
 TEST(VQWinSysUtilsEventLogTest, AMessageIsNeverTakenAsAFormat)
 {
     // A server reply may hold any text; as a format these would read arguments that do not exist.
-    WriteEventLogError(QStringLiteral("JSON"), QStringLiteral("Błąd %s%s%s%n%n 100%"));
-    WriteEventLog(QString(), QStringLiteral("%p%p%p"), EVENTLOG_WARNING_TYPE);
+    // syslog's own copy of each line on stderr shows the text exactly as it was sent.
+    const QByteArray pid = QByteArray::number(getpid());
+    const QByteArray program(program_invocation_short_name);  // syslog's identity when none is given
+    const struct
+    {
+        QByteArray ident;
+        QString message;
+        QByteArray expected;
+    } cases[] = {
+        {"JSON", QStringLiteral("Błąd %s%s%s%n%n 100%"), "JSON[" + pid + "]: " + QStringLiteral("Błąd %s%s%s%n%n 100%").toUtf8()},
+        {{}, QStringLiteral("%p%p%p"), program + "[" + pid + "]: %p%p%p"},
+        // Harmless as a format, yet it would arrive changed ("100%").
+        {"VeltoUpdSrv", QStringLiteral("Zniżka 100%%"), "VeltoUpdSrv[" + pid + "]: " + QStringLiteral("Zniżka 100%%").toUtf8()},
+    };
+    for (const auto &c : cases) {
+        const QByteArray echoed =
+            CapturedStderr([&c] { WriteSyslog(c.ident, LOG_ERR, c.message.toUtf8(), LOG_PERROR); });
+        EXPECT_EQ(echoed, c.expected + "\n") << c.expected.constData();
+    }
+    // The event-log calls take the same path; here only that they neither crash nor echo.
+    const QByteArray quiet = CapturedStderr([] {
+        WriteEventLogError(QStringLiteral("JSON"), QStringLiteral("Błąd %s%s%s%n%n 100%"));
+        WriteEventLog(QString(), QStringLiteral("%p%p%p"), EVENTLOG_WARNING_TYPE);
+    });
+    EXPECT_EQ(quiet, QByteArray());
 }
 
 TEST(VQWinSysUtilsDomainTest, NoDomainIsAnEmptyText)

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -129,47 +130,88 @@ TEST_F(MyIdHTTPSession, ClientWithoutUseSessionNeverAdoptsOne)
     EXPECT_EQ(SessionPragma(), QString());
 }
 
-TEST_F(MyIdHTTPSession, CloseSessionOnFreeEndsTheSessionOutsideTheMethodPath)
+TEST_F(MyIdHTTPSession, CloseSessionEndsTheSessionOutsideTheMethodPath)
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
     client->Get(Url("Connection"));
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
-    SetCloseSessionOnFree(true);
-    client.reset();
+    client->CloseSession();
 
     const server::JournalEntry request = LastRequest();
     EXPECT_EQ(request.verb, "GET");
     EXPECT_EQ(request.target, Harness.Server().config().basePath + "CloseSession/");
     EXPECT_EQ(request.header("Pragma"), session.toLatin1());
     EXPECT_EQ(SessionPragma(), QString());
-    EXPECT_FALSE(CloseSessionOnFree());
     EXPECT_TRUE(Harness.Server().sessions().list().isEmpty());
+
+    // Destroying the client afterwards sends nothing more.
+    const int before = Harness.RequestCount();
+    client.reset();
+    EXPECT_EQ(Harness.RequestCount(), before);
 }
 
-TEST_F(MyIdHTTPSession, CloseSessionOnFreeForgetsTheSessionEvenWhenTheServerIsGone)
+TEST_F(MyIdHTTPSession, CloseSessionForgetsTheSessionEvenWhenTheServerIsGone)
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
     client->Get(Url("Connection"));
     ASSERT_FALSE(SessionPragma().isEmpty());
     Harness.Server().stopListening();
-    SetCloseSessionOnFree(true);
-    client.reset();
+    client->CloseSession();
     EXPECT_EQ(SessionPragma(), QString());
-    EXPECT_FALSE(CloseSessionOnFree());
 }
 
-TEST_F(MyIdHTTPSession, ClientWithoutBaseUrlNeverEndsTheSession)
+TEST_F(MyIdHTTPSession, DestroyingAClientNeverEndsTheSession)
 {
-    auto client = NewClient();
-    client->Get(Url("Connection"));
-    SetCloseSessionOnFree(true);
-    const int before = Harness.RequestCount();
-    client.reset();
-    EXPECT_EQ(Harness.RequestCount(), before);
+    // However many clients come and go (every REST call makes one), the session lives on until
+    // someone ends it on purpose.
+    for (int i = 0; i < 3; ++i) {
+        auto client = NewClient();
+        client->SetBaseUrl(Harness.SessionBaseUrl());
+        client->Get(Url("Connection"));
+    }
+    ASSERT_EQ(Harness.RequestCount(), 3);
     EXPECT_FALSE(SessionPragma().isEmpty());
+    EXPECT_EQ(Harness.Server().sessions().list().size(), 1);
+    for (const server::JournalEntry &entry : Harness.Journal())
+        EXPECT_FALSE(entry.target.contains("CloseSession")) << entry.target.toStdString();
+}
+
+TEST_F(MyIdHTTPSession, CloseSessionSendsNothingWhereThereIsNoSessionOfTheProcessToEnd)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TMyIdHTTP &)> prepare;
+    };
+    const Case cases[] = {
+        {"no base URL", [](TMyIdHTTP &aClient) { aClient.SetBaseUrl(QString()); }},
+        {"session not used", [](TMyIdHTTP &aClient) { aClient.SetUseSession(false); }},
+        {"bound to another session", [](TMyIdHTTP &aClient) { aClient.SetFixedSession(QString()); }},
+    };
+    auto first = NewClient();
+    first->Get(Url("Connection"));
+    const QString session = SessionPragma();
+    ASSERT_FALSE(session.isEmpty());
+    for (const Case &c : cases) {
+        auto client = NewClient();
+        client->SetBaseUrl(Harness.SessionBaseUrl());
+        c.prepare(*client);
+        const int before = Harness.RequestCount();
+        client->CloseSession();
+        EXPECT_EQ(Harness.RequestCount(), before) << c.name;
+        EXPECT_EQ(SessionPragma(), session) << c.name;
+    }
+
+    // Without a session there is nothing to end either.
+    SetSessionPragma(QString());
+    auto client = NewClient();
+    client->SetBaseUrl(Harness.SessionBaseUrl());
+    const int before = Harness.RequestCount();
+    client->CloseSession();
+    EXPECT_EQ(Harness.RequestCount(), before);
 }
 
 TEST_F(MyIdHTTPSession, GzipBodiesAreOnlySentWhenSwitchedOn)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 TEST(Variant, StrictEqualityNeedsSameTypeAndValue)
 {
     struct Row
@@ -70,4 +72,39 @@ TEST(Variant, HoldsObjectsWithoutOwningThem)
     EXPECT_TRUE(v.IsObject());
     EXPECT_EQ(v.AsObject(), &object);
     EXPECT_EQ(v, Variant(&object));
+}
+
+namespace {
+
+class TDerivedObject : public TObject
+{
+};
+
+// Each of these once compiled through the pointer-to-bool conversion and stored Boolean true.
+static_assert(!std::is_constructible_v<Variant, const TObject *>);
+static_assert(!std::is_constructible_v<Variant, const TDerivedObject *>);
+static_assert(!std::is_constructible_v<Variant, QString *>);
+static_assert(!std::is_constructible_v<Variant, const QString *>);
+static_assert(!std::is_constructible_v<Variant, int *>);
+static_assert(!std::is_constructible_v<Variant, void *>);
+static_assert(!std::is_constructible_v<Variant, void (*)()>);
+static_assert(!std::is_convertible_v<QString *, Variant>);
+// What stays: object pointers, derived ones included, and C text.
+static_assert(std::is_constructible_v<Variant, TObject *>);
+static_assert(std::is_convertible_v<TDerivedObject *, Variant>);
+static_assert(std::is_convertible_v<const char *, Variant>);
+static_assert(std::is_convertible_v<char *, Variant>);
+static_assert(std::is_convertible_v<bool, Variant>);
+
+}  // namespace
+
+TEST(Variant, PointersThatStayAllowedKeepTheirMeaning)
+{
+    TDerivedObject derived;
+    const Variant object(&derived);
+    EXPECT_EQ(object.VarType(), TVarType::Object);
+    EXPECT_EQ(object.AsObject(), &derived);
+    char text[] = "tekst";
+    EXPECT_EQ(Variant(text).VarType(), TVarType::String);
+    EXPECT_EQ(Variant(static_cast<const char *>(text)), Variant(QStringLiteral("tekst")));
 }
