@@ -5,6 +5,7 @@
 #include "core/util/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/ResultEnvelope.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -97,13 +98,7 @@ QString ExceptionReply(const QString &aMessage, int aErrorCode)
 
 std::optional<QJsonValue> ResultElement(const QString &aReply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(aReply.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonValue result = document.object().value(QLatin1String("result"));
-    if (!result.isArray() || result.toArray().isEmpty())
-        return std::nullopt;
-    return result.toArray().at(0);
+    return ReadResultEnvelope(aReply.toUtf8()).Element;
 }
 
 std::optional<qint64> ElementAsInteger(const QJsonValue &aValue)

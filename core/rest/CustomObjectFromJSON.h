@@ -13,7 +13,8 @@
 // --- the result envelope {"result":[v, ...]}: callers read element 0 only ---
 
 // Element 0, or nullopt when the text is not an object with a non-empty "result" array (the
-// client's own codes "-1".."-5" and its {"error":...} replies are not).
+// client's own codes "-1".."-5" and its {"error":...} replies are not). Read by the one
+// envelope reader of the HTTP client (ReadResultEnvelope).
 std::optional<QJsonValue> ResultElement(const QString &aReply);
 // A JSON integer or the text of one; nullopt for anything else.
 std::optional<qint64> ElementAsInteger(const QJsonValue &aValue);

@@ -44,7 +44,8 @@ TEST_F(MyIdHTTPSession, FirstRequestCarriesBasicCredentialsThenEveryClientCarrie
     // A second client, and one on another thread, send the session and no credentials.
     auto second = NewClient();
     EXPECT_EQ(second->Get(Url("Connection")), R"({"result":[true]})");
-    std::thread worker([this]() { NewClient()->Get(Url("CurrentDateTime")); });
+    std::thread worker(
+        [this]() { EXPECT_TRUE(NewClient()->Get(Url("CurrentDateTime")).startsWith(R"({"result":[)")); });
     worker.join();
     const QList<server::JournalEntry> journal = Harness.Journal();
     ASSERT_EQ(journal.size(), 3);
@@ -105,18 +106,18 @@ TEST_F(MyIdHTTPSession, Iso8859_2AgreesWithTheSystemConverter)
 TEST_F(MyIdHTTPSession, ReplyPragmaWithoutCommaDropsTheSessionButNoCacheIsIgnored)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
 
     Harness.AddFault(server::Fault::overridePragma("GET", "Connection", "no-cache"));
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), session);
 
     Harness.AddFault(server::Fault::overridePragma("GET", "Connection", "dssession=ABC"));
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), QString());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_TRUE(LastRequest().hasHeader("Authorization"));
     EXPECT_FALSE(LastRequest().hasHeader("Pragma"));
 }
@@ -125,7 +126,7 @@ TEST_F(MyIdHTTPSession, ClientWithoutUseSessionNeverAdoptsOne)
 {
     auto client = NewClient();
     client->SetUseSession(false);
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), QString());
 }
 
@@ -133,7 +134,7 @@ TEST_F(MyIdHTTPSession, CloseSessionOnFreeEndsTheSessionOutsideTheMethodPath)
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
     SetCloseSessionOnFree(true);
@@ -152,7 +153,7 @@ TEST_F(MyIdHTTPSession, CloseSessionOnFreeForgetsTheSessionEvenWhenTheServerIsGo
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     ASSERT_FALSE(SessionPragma().isEmpty());
     Harness.Server().stopListening();
     SetCloseSessionOnFree(true);
@@ -164,7 +165,7 @@ TEST_F(MyIdHTTPSession, CloseSessionOnFreeForgetsTheSessionEvenWhenTheServerIsGo
 TEST_F(MyIdHTTPSession, ClientWithoutBaseUrlNeverEndsTheSession)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     SetCloseSessionOnFree(true);
     const int before = Harness.RequestCount();
     client.reset();
@@ -224,7 +225,8 @@ TEST_F(MyIdHTTPSession, HttpsUrlsUseTlsWhateverTheCaseOfTheScheme)
 TEST_F(MyIdHTTPSession, OnlyWebSchemesAreFetched)
 {
     auto client = NewClient();
-    EXPECT_THROW(client->Get(QStringLiteral("file:///etc/passwd")), EIdException);
+    // The call throws before any reply exists, so there is none to look at.
+    EXPECT_THROW(static_cast<void>(client->Get(QStringLiteral("file:///etc/passwd"))), EIdException);
 }
 
 }  // namespace
