@@ -18,13 +18,13 @@ public:
     using TDBActions::DeleteFromDatabase;
     using TDBActions::ReadFromDatabase;
     using TDBActions::WriteToDatabase;
-    bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
     // The user of that id with its privileges (unless the read parameters hold rpNoList); an
     // unknown id leaves an empty user and answers true, a read that failed answers false.
-    bool ReadFromDatabase(TObject *AOwner, int id) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
     // AParams[0] is the id; read through "GetObjectByStr", always with privileges.
-    bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams) override;
-    bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
 
     // The password procedures. A password holding CR, LF or ", @" is refused (false) before
     // anything is sent: it could add parameters of its own.
@@ -60,9 +60,9 @@ public:
     using TDBActions::ReadFromDatabase;
     using TDBActions::WriteToDatabase;
     // The group row and its privileges; privileges whose tag the catalogue lacks are dropped.
-    bool ReadFromDatabase(TObject *AOwner, int id) override;
-    bool WriteToDatabase(TObject *aOwner) override;
-    bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
 };
 
 class TDBPrivilegeActions : public TDBActions

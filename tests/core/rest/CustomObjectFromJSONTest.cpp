@@ -100,8 +100,8 @@ TEST_F(CustomObjectFromJSON, StoredProcSendsOneLineAndReadsTheInteger)
     EXPECT_EQ(client->StoredProc("dbo", "X_Delete", "@a=1"), 0);
     EXPECT_EQ(client->LastOutcome(), TRestOutcome::NotAnEnvelope);
 
-    // Errors that escape the HTTP client reach the caller.
-    EXPECT_THROW(client->StoredProc("dbo", "Unknown_Proc", "@a=1"), Exception);
+    // Errors that escape the HTTP client reach the caller (the call then has no answer).
+    EXPECT_THROW(static_cast<void>(client->StoredProc("dbo", "Unknown_Proc", "@a=1")), Exception);
 }
 
 TEST_F(CustomObjectFromJSON, StoredFuncReadsText)
@@ -181,7 +181,7 @@ TEST_F(CustomObjectFromJSON, UpdateTextPropagatesAndSetsConnectToTwiceTheRead)
 {
     auto client = NewClient();
     Harness.AddFault(Fault::respond("POST", "SetThing", 500, "Internal Server Error"));
-    EXPECT_THROW(client->Update("SetThing", "{}", 300), Exception);
+    EXPECT_THROW(static_cast<void>(client->Update("SetThing", "{}", 300)), Exception); // raises: no answer
     EXPECT_EQ(client->IdHttp()->ReadTimeout(), 2000);
     EXPECT_EQ(client->Update("StoredFunc", R"({"schema":"dbo","proc":"A_Delete","params":""})"), R"({"result":["1"]})");
 }
