@@ -34,6 +34,8 @@ public:
     static bool ResetPassword(const TUser &AOwner, const QString &ANewPassword);
     static bool ResetPasswordById(int aId, const QString &ANewPassword, TdmMain *admMain);
 
+    // The groups and users of "ADMIN_User_Group_AllID", every group then read in full. When the
+    // list or a group cannot be read, List ends empty (the data module shows the error once).
     static void AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain);
     static int PersonIDFromUserId(TdmMain *AdmMain, int AUserID);
     static int PersonsCompanyIDFromUserId(TdmMain *AdmMain, int AUserID);
@@ -53,6 +55,9 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TDBUserGroupActions"); }
 
+    // Every group read in full, as (Name, group). A group that cannot be read ends the list with
+    // the groups read before it (the data module shows the error); an exception shows "Operacja
+    // nie powiodła się z powodu nieznanego błędu!" and keeps them likewise.
     static void AllGroups(TStringList &AStrings, TdmMain *dmMain);
     static void AllGroupsLight(TStringList &AStrings, TdmMain *dmMain);
 
