@@ -9,6 +9,8 @@
 #include "server/http/Server.h"
 
 #include <QCoreApplication>
+
+#include <stdexcept>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +53,8 @@ struct TBenchServer
         // One session for both clients, so that neither pays for logging on.
         SetSessionPragma(QString());
         TObjectFromJSON client(Server.methodUrl(), Login, Password);
-        client.Get(QStringLiteral("Connection"));
+        if (client.Get(QStringLiteral("Connection")).isEmpty())
+            throw std::runtime_error("the server did not answer the log-on");
         Session = SessionPragma();
     }
     ~TBenchServer() { Server.stop(); }

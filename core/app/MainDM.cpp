@@ -222,9 +222,11 @@ QString ParamText(const TClientDataSet *ADataSet, const QString &aName)
     return param ? param->AsString() : QString();
 }
 
-[[noreturn]] void RaiseCallFailed(const QString &aCall, TRestOutcome aOutcome)
+// The call's name goes to the log; the user gets the failure's own text.
+[[noreturn]] void RaiseCallFailed(const QString &aCall, const TServerOutcome &aOutcome)
 {
-    throw EDatabaseError(QStringLiteral("%1: %2").arg(aCall, RestOutcomeText(aOutcome)));
+    qCWarning(lcServerAccess).noquote() << aCall << "failed:" << RestOutcomeText(aOutcome.Kind());
+    RaiseServerFailure(aOutcome);
 }
 
 }  // namespace
@@ -317,7 +319,7 @@ bool TdmMain::DataSetOpen(TClientDataSet *ADataSet, const QString &Params, const
     DataSetClose(ADataSet);
     if (!IsSearch(Params))
         SetParamInit(ADataSet, Params);
-    TRestOutcome outcome = TRestOutcome::None;
+    TServerOutcome outcome;
     try {
         const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
         const std::unique_ptr<TDatasetSimpleObj> transfer = client->updateGetDataSet(SchemaName, StroredProcName, Params);
@@ -416,7 +418,7 @@ QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredPro
 
 int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
 {
-    TRestOutcome outcome = TRestOutcome::None;
+    TServerOutcome outcome;
     try {
         const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
         const QString reply = client->Update(aFuncName, aParams);
@@ -426,7 +428,7 @@ int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
             const std::optional<qint64> value = element ? ElementAsInteger(*element) : std::nullopt;
             if (value)
                 return static_cast<int>(*value);
-            outcome = TRestOutcome::NotAnEnvelope;
+            outcome = outcome.WithKind(TRestOutcome::NotAnEnvelope);
         }
     } catch (const std::exception &) {
         if (outcome == TRestOutcome::None || outcome == TRestOutcome::Ok)

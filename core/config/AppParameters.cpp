@@ -130,11 +130,11 @@ void TAppParams::DecodeLogin(const QString &ALogonID, int &BAppId, QString &BIP,
 TAppParams::TAppParams() = default;
 TAppParams::~TAppParams() = default;
 
-void TAppParams::LoadFromDB()
+bool TAppParams::LoadFromDB()
 {
     if (!FDBParams)
         FDBParams = ::Create<TAppDBParams>();
-    FDBParams->ReadFromDatabase(1);
+    return FDBParams->ReadFromDatabase(1);
 }
 
 TDateTime TAppParams::DBMaxDate() const

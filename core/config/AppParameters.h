@@ -42,8 +42,10 @@ public:
     TDateTime DBMaxDate() const;
     TDateTime MaxCalendarDate() const;
     const TAppDBParams *DBParams() const { return FDBParams.get(); }
-    // Creates the DBParams record when absent and reads record 1 into it.
-    void LoadFromDB();
+    // Creates the DBParams record when absent and reads record 1 into it; false when the record
+    // was not read, so the limits are not the server's (the record's actions read nothing of their
+    // own, so today it is always false).
+    [[nodiscard]] bool LoadFromDB();
     ~TAppParams() override;
 
     bool ReadParams(TMemIniFile &AIni) override;

@@ -62,7 +62,7 @@ public:
     // The first item with both names equal (case-sensitive); nullptr when none.
     TBasicInterfaceEnable *Find(const QString &aTableName, const QString &aColumnName) const;
     using TDatabaseItem::ReadFromDatabase;
-    bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     // "[dbo].[TCK_FarePriceReductionEdit]" for biekReduction; empty for other kinds.
     static QString GetTableNameByKind(TBasicInterfaceEnableKind aKind);
 

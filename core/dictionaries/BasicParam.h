@@ -61,7 +61,7 @@ public:
 
     using TDatabaseItem::DeleteFromDatabase;
     // A single entry is never deleted on its own: removals travel with the list. Always false.
-    static bool DeleteFromDatabase(int aId, TBasicParamKind aKind, TdmMain *dmMain);
+    [[nodiscard]] static bool DeleteFromDatabase(int aId, TBasicParamKind aKind, TdmMain *dmMain);
     using TDatabaseItem::CanDeleteFromDatabase;
     // For a list row (a client data set): refuses a read-only row with an error box; any other
     // source: false.
@@ -70,14 +70,14 @@ public:
     // Id 0 clears the entry and succeeds without the server. Otherwise the entry of that id and the
     // receiver's kind from CachedBasicParams, else through the actions (BasicParamCache, else the
     // server). A failed read clears the entry, caches nothing and answers false.
-    bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     using TDatabaseItem::WriteToDatabase;
     // Saves through the actions; on success the caches hold the saved entry.
-    bool WriteToDatabase() override;
-    bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
+    [[nodiscard]] bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
     // Clears the entry, takes the entry JSON of AObj, assigns it and writes it.
     using TDatabaseItem::WriteToDatabaseFromJSON;
-    bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
     using TDatabaseItem::Filters;
     // "Wszystkie" (no filter), "Predefiniowane" ("ReadOnly=1"), "Własne" ("ReadOnly=0").
     void Filters(TFilterList *AFilter, TdmMain *dmMain) override;

@@ -56,11 +56,11 @@ public:
     void Assign(const TBasicPersistent *Source) override;
 
     using TDatabaseItem::ReadFromDatabase;
-    bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     using TDatabaseItem::WriteToDatabase;
-    bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase() override;
     using TDatabaseItem::DeleteFromDatabase;
-    static bool DeleteFromDatabase(int aId, TBasicParamKind aKind);
+    [[nodiscard]] static bool DeleteFromDatabase(int aId, TBasicParamKind aKind);
     static QString GetTableNameByKind(TBasicParamKind aKind) { return TBasicParam::GetTableNameByKind(aKind); }
     static QString GetHistoryTableNameByKind(TBasicParamKind aKind)
     {

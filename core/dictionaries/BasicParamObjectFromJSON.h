@@ -17,13 +17,13 @@ public:
 
     // POST "GetBasicParam" {"id": "<id>", "kind": "<kind>"} (both as decimal text): always a new
     // entry of kind aKind, filled from the reply; any failure leaves it empty (id 0).
-    std::unique_ptr<TBasicParam> GetBasicParam(int aId, TBasicParamKind aKind);
+    [[nodiscard]] std::unique_ptr<TBasicParam> GetBasicParam(int aId, TBasicParamKind aKind);
     // The generic save under "BasicParam.TBasicParam": the new id, or -1.
-    int SetBasicParam(const TBasicParam &aObject);
+    [[nodiscard]] int SetBasicParam(const TBasicParam &aObject);
     // POST "SetBasicParamList" {"Kind": kind, "Items": [...], "Deleted": [...]} with the prepared
     // object JSON of every entry and removed entry (the entries themselves keep their actions):
     // the JSON text of the reply's "Id"; empty on any failure.
-    QString SetBasicParamList(const TBasicParamList &aObject);
+    [[nodiscard]] QString SetBasicParamList(const TBasicParamList &aObject);
 };
 
 // The class text of an entry on the server.

@@ -17,16 +17,16 @@ public:
     QString ClassName() const override { return QStringLiteral("TDBBasicParam"); }
 
     using TDBActions::DeleteFromDatabase;
-    bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
-                            TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
+                                          TdmMain *dmMain) override;
     using TDBActions::ReadFromDatabase;
     // Clears the entry and fills it from BasicParamCache (same id and kind), else from the server,
     // caching a copy. A read the server did not answer with that entry leaves it empty, caches
     // nothing and answers false.
-    bool ReadFromDatabase(TObject *aOwner, int aId) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *aOwner, int aId) override;
     using TDBActions::WriteToDatabase;
     // An id above 0 in the answer becomes the entry's id: true; otherwise false, id unchanged.
-    bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
 
     // For a list row: true without a "ReadOnly" column; a read-only row shows
     // "Nie można usuwać rekordów TYLKO DO ODCZYTU!" and gives false. Other sources and any
@@ -50,12 +50,12 @@ public:
     using TDBActions::ReadFromDatabase;
     // Raises for an owner that is not a list. Empties the list and appends one entry per row;
     // false when the rows could not be read (entries read so far stay).
-    bool ReadFromDatabase(TObject *aOwner, int aId) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *aOwner, int aId) override;
     using TDBActions::WriteToDatabase;
     // Sends the entries and the removed entries; with an id array in the answer every entry whose
     // id is 0 takes the id above 0 at its own position, the removed entries are freed, and both
     // caches follow (saved ids refreshed, removed ones evicted): true. Otherwise false.
-    bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
 };
 
 class TDBBasicInterfaceEnableList : public TDBActions

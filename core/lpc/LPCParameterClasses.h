@@ -28,10 +28,10 @@ public:
     void SetParams(const QString &aValue) { SetStringProperty(strParams, aValue); }
 
     using TAutoDatabaseItem::WriteToDatabase;
-    bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase() override;
     using TAutoDatabaseItem::WriteToDatabaseFromJSON;
     // Clears the record, takes the record under "LPCParameter" of AObj, assigns it and writes it.
-    bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
 
 protected:
     TLPCParameter() = default;

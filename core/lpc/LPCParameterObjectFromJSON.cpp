@@ -25,6 +25,10 @@ std::unique_ptr<TLPCParameter> TLPCParameterObjectFromJSON::GetLPCParameter(int 
 {
     std::unique_ptr<TLPCParameter> result = Create<TLPCParameter>();
     const QString reply = GetObject(LPCParameterClassText(), aId);
+    // The server answers a record it has not got with an empty text in the envelope; no reply, an
+    // error status or a reply without an envelope is a failure, never an absent record.
+    if (!LastOutcome().Succeeded())
+        RaiseServerFailure(LastOutcome());
     if (!reply.isEmpty()) {
         const std::unique_ptr<TLPCParameter> fetched = TLPCParameterJSONHelper::CreateFromJSON(reply);
         result->Assign(fetched.get());

@@ -14,12 +14,13 @@ public:
     using TObjectFromJSON::TObjectFromJSON;
 
     // GET "GetObject/LPCParameterClasses.TLPCParameter/<id>": the record, or an empty record (id 0)
-    // when the server returned none. A reply that is not a record's JSON raises EConvertError.
-    std::unique_ptr<TLPCParameter> GetLPCParameter(int aId);
+    // when the server has none. A call that failed raises EServerCallFailed; a reply that is not a
+    // record's JSON raises EConvertError.
+    [[nodiscard]] std::unique_ptr<TLPCParameter> GetLPCParameter(int aId);
     // POST "SetLPCParameter" {"LPCParameter": the record's object JSON}: element 0 of the reply (the
     // record's id); -1 for a reply without one. Transport and HTTP errors propagate.
-    int SetLPCParameter(const TLPCParameter &aObject);
-    bool DelLPCParameter(int aId);
+    [[nodiscard]] int SetLPCParameter(const TLPCParameter &aObject);
+    [[nodiscard]] bool DelLPCParameter(int aId);
 };
 
 // The class text of the record on the server.

@@ -7,8 +7,9 @@
 void LoadLPCParameters(TBaseLPCParameters &AParameters)
 {
     const std::unique_ptr<TLPCParameter> record = Create<TLPCParameter>();
-    record->ReadFromDatabase(AParameters.ParamID());
-    if (record->Params().isEmpty())
+    // A failed server call raises its own error on the way; a record that was not read or holds no
+    // document is a missing parameter.
+    if (!record->ReadFromDatabase(AParameters.ParamID()) || record->Params().isEmpty())
         throw Exception(QStringLiteral("Brak parametru: %1!").arg(record->Name()));
     AParameters.Load(record->Params());
 }

@@ -21,9 +21,9 @@ public:
     void FromJsonObject(const QJsonObject &aJson) override;
     using TDatabaseItem::ReadFromDatabase;
     // Reads through the actions object; raises "Błędnie zainicjowany obiekt <class>" without one.
-    bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     // Always raises: reading a row goes through the actions' CopyFromDatabase.
-    bool ReadFromDatabase(TClientDataSet *ADS);
+    [[nodiscard]] bool ReadFromDatabase(TClientDataSet *ADS);
 
 protected:
     TAutoDatabaseItem() = default;

@@ -322,24 +322,24 @@ public:
     // The base refuses with "No implementation for method <text> in <class>" or forwards to
     // DBActions; entity classes override. The "class" operations need no state of the item.
     virtual void Restore(int aSourceID);
-    virtual bool DeleteFromDatabase(int Id, TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(TDateTime ValidDate, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(int Id, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(TDateTime ValidDate, TdmMain *dmMain);
     virtual bool CanDeleteFromDatabase(TObject *ASource);
     virtual bool CanDeleteFromDatabase(int aId, TdmMain *admMain, QString &aMessage);
-    virtual bool ReadFromDatabase(int Id);
-    virtual bool ReadFromDatabase(const TVariantArray &AParams);
-    virtual bool ReadBaseFromDatabase(int Id);
-    virtual bool ReadFromDatabase(TDateTime ValidDate);
-    virtual bool ReadDatabaseItemsFromDatabase();
-    virtual bool WriteToDatabaseSQL();
-    virtual bool WriteToDatabase();
-    virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid);
-    virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid, const TVariantArray &AParams);
-    virtual bool WriteToDatabase(const TVariantArray &AParams);
-    virtual bool WriteToDatabaseFromJSON(const QString &AObj);
-    virtual bool WriteToDatabaseFromJSON(const QJsonObject &AObj);
-    virtual bool RunProc(int AProcID, TObject *AOwner, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool ReadFromDatabase(int Id);
+    [[nodiscard]] virtual bool ReadFromDatabase(const TVariantArray &AParams);
+    [[nodiscard]] virtual bool ReadBaseFromDatabase(int Id);
+    [[nodiscard]] virtual bool ReadFromDatabase(TDateTime ValidDate);
+    [[nodiscard]] virtual bool ReadDatabaseItemsFromDatabase();
+    [[nodiscard]] virtual bool WriteToDatabaseSQL();
+    [[nodiscard]] virtual bool WriteToDatabase();
+    [[nodiscard]] virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid);
+    [[nodiscard]] virtual bool WriteToDatabase(int &ResultIndex, const QString &Guid, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool WriteToDatabase(const TVariantArray &AParams);
+    [[nodiscard]] virtual bool WriteToDatabaseFromJSON(const QString &AObj);
+    [[nodiscard]] virtual bool WriteToDatabaseFromJSON(const QJsonObject &AObj);
+    [[nodiscard]] virtual bool RunProc(int AProcID, TObject *AOwner, const TVariantArray &AParams);
     // The change list: one "field;new;old" line per changed field; the base has none (nullptr).
     virtual std::unique_ptr<TStringList> Compare(int id);
     virtual std::unique_ptr<TStringList> Compare(const TDatabaseItem *aObject);

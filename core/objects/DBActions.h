@@ -45,24 +45,26 @@ public:
     void SetTag(int aValue) { fTag = aValue; }
     const Variant &RunProcResult() const { return FRunProcResult; }
 
-    virtual bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(int id, const QString &Guid, TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
-                                    TdmMain *dmMain);
-    virtual bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
-                                    int &ResultIndex, const QString &Guid, TdmMain *dmMain);
-    virtual bool ReadFromDatabase(TObject *AOwner, int id);
-    virtual bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams);
-    virtual bool ReadItemsFromDatabase(TObject *AOwner, int id);
-    virtual bool ReadBaseFromDatabase(TObject *AOwner, int id);
-    virtual bool RunProc(int AProcID, TObject *AOwner, const TVariantArray &AParams);
-    virtual bool WriteToDatabaseSQL(TObject *AOwner);
-    virtual bool WriteToDatabaseSQL(TObject *aOwner, int &ResultIndex, const QString &aGuid, TStringList *aSQL);
-    virtual bool WriteToDatabase(TObject *AOwner, const TVariantArray &AParams);
-    virtual bool WriteToDatabase(TObject *AOwner);
-    virtual bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid);
-    virtual bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(int id, const QString &Guid, TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
+                                                  TdmMain *dmMain);
+    [[nodiscard]] virtual bool DeleteFromDatabase(int aId, const QString &aTableName, const QString &aHistoryTableName,
+                                                  int &ResultIndex, const QString &Guid, TdmMain *dmMain);
+    [[nodiscard]] virtual bool ReadFromDatabase(TObject *AOwner, int id);
+    [[nodiscard]] virtual bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool ReadItemsFromDatabase(TObject *AOwner, int id);
+    [[nodiscard]] virtual bool ReadBaseFromDatabase(TObject *AOwner, int id);
+    [[nodiscard]] virtual bool RunProc(int AProcID, TObject *AOwner, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool WriteToDatabaseSQL(TObject *AOwner);
+    [[nodiscard]] virtual bool WriteToDatabaseSQL(TObject *aOwner, int &ResultIndex, const QString &aGuid,
+                                                  TStringList *aSQL);
+    [[nodiscard]] virtual bool WriteToDatabase(TObject *AOwner, const TVariantArray &AParams);
+    [[nodiscard]] virtual bool WriteToDatabase(TObject *AOwner);
+    [[nodiscard]] virtual bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid);
+    [[nodiscard]] virtual bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid,
+                                               const TVariantArray &AParams);
     virtual void Filters(TFilterList *AFilter, TdmMain *dmMain);
     virtual void Filters(TFilterList *AFilter, const TVariantArray &AParams, TdmMain *dmMain);
     virtual void Filter(TObject *AOwner, TFilterList *AFilter);

@@ -20,7 +20,7 @@ public:
     const QString &Prefix() const { return fPrefix; }
     const QString &BaseTableName() const { return fBaseTableName; }
 
-    virtual bool ReadDatabaseItemsFromDatabase(TObject *aOwner, TdmMain *dmMain);
+    [[nodiscard]] virtual bool ReadDatabaseItemsFromDatabase(TObject *aOwner, TdmMain *dmMain);
     // The owner item's Id, -1 without an owner item.
     int Owner_ID() const;
     QString StrOwner_ID() const;

@@ -5,6 +5,7 @@
 #include "core/util/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/ResultEnvelope.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -97,13 +98,7 @@ QString ExceptionReply(const QString &aMessage, int aErrorCode)
 
 std::optional<QJsonValue> ResultElement(const QString &aReply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(aReply.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonValue result = document.object().value(QLatin1String("result"));
-    if (!result.isArray() || result.toArray().isEmpty())
-        return std::nullopt;
-    return result.toArray().at(0);
+    return ReadResultEnvelope(aReply.toUtf8()).Element;
 }
 
 std::optional<qint64> ElementAsInteger(const QJsonValue &aValue)
@@ -361,19 +356,22 @@ void TCustomObjectFromJSON::SetProxyPort(int aValue)
 
 void TCustomObjectFromJSON::RecordTransport()
 {
-    switch (id->LastOutcome()) {
+    const THttpOutcome transport = id->LastOutcome();
+    TRestOutcome kind = TRestOutcome::TransportFailure;
+    switch (transport) {
     case THttpOutcome::Ok:
-        FLastOutcome = TRestOutcome::Ok;
+        kind = TRestOutcome::Ok;
         break;
     case THttpOutcome::HttpError:
-        FLastOutcome = TRestOutcome::HttpError;
+        kind = TRestOutcome::HttpError;
         break;
     case THttpOutcome::None:
-        FLastOutcome = TRestOutcome::None;
+        kind = TRestOutcome::None;
         break;
     default:
-        FLastOutcome = TRestOutcome::TransportFailure;
+        break;
     }
+    FLastOutcome = TServerOutcome(kind, transport, id->ResponseCode());
 }
 
 std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aReply)
@@ -382,7 +380,7 @@ std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aRe
         return std::nullopt;
     std::optional<QJsonValue> element = ResultElement(aReply);
     if (!element)
-        FLastOutcome = aReply.isEmpty() ? TRestOutcome::Empty : TRestOutcome::NotAnEnvelope;
+        SetOutcomeKind(aReply.isEmpty() ? TRestOutcome::Empty : TRestOutcome::NotAnEnvelope);
     return element;
 }
 
@@ -402,12 +400,12 @@ QString TCustomObjectFromJSON::Get(const QString &AURL, int aReadTimeout)
     } catch (const std::exception &e) {
         RecordTransport();
         if (FLastOutcome == TRestOutcome::Ok)
-            FLastOutcome = TRestOutcome::TransportFailure;
+            SetOutcomeKind(TRestOutcome::TransportFailure);
         WriteEventLogError(QString::fromLatin1(EventSource), QStringLiteral("Unknown Error. URL: %1 Message: %2")
                                                                  .arg(url, QString::fromUtf8(e.what())));
     }
     if (FLastOutcome == TRestOutcome::Ok && result.isEmpty())
-        FLastOutcome = TRestOutcome::Empty;
+        SetOutcomeKind(TRestOutcome::Empty);
     return result;
 }
 
@@ -416,7 +414,7 @@ qint64 TCustomObjectFromJSON::GetInteger(const QString &AURL, int aReadTimeout)
     const std::optional<QJsonValue> element = ReadEnvelope(Get(AURL, aReadTimeout));
     const std::optional<qint64> value = element ? ElementAsInteger(*element) : std::nullopt;
     if (element && !value)
-        FLastOutcome = TRestOutcome::NotAnEnvelope;
+        SetOutcomeKind(TRestOutcome::NotAnEnvelope);
     return value.value_or(-1);
 }
 
@@ -430,8 +428,6 @@ QString TCustomObjectFromJSON::SendPost(const QString &AURL, const QString &APar
         throw;
     }
     RecordTransport();
-    if (id->LastOutcome() == THttpOutcome::ReadTimeout)
-        FLastOutcome = TRestOutcome::TransportFailure;
     return QString::fromUtf8(reply);
 }
 

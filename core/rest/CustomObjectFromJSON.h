@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rest/ServerOutcome.h"
 #include "platform/http/MyIdHTTP.h"
 #include "platform/object/Object.h"
 
@@ -13,7 +14,8 @@
 // --- the result envelope {"result":[v, ...]}: callers read element 0 only ---
 
 // Element 0, or nullopt when the text is not an object with a non-empty "result" array (the
-// client's own codes "-1".."-5" and its {"error":...} replies are not).
+// client's own codes "-1".."-5" and its {"error":...} replies are not). Read by the one
+// envelope reader of the HTTP client (ReadResultEnvelope).
 std::optional<QJsonValue> ResultElement(const QString &aReply);
 // A JSON integer or the text of one; nullopt for anything else.
 std::optional<qint64> ElementAsInteger(const QJsonValue &aValue);
@@ -26,17 +28,6 @@ QString ElementAsText(const QJsonValue &aValue);
 // "@", "=", ",", ";", ":", so every text that travelled unencoded before is sent unchanged and
 // a blank is "%20", while "/", "?", "#", "%" and line breaks can no longer change the request.
 QString EncodePathArgument(const QString &aText);
-
-// How the last call of a REST client ended, besides its legacy answer.
-enum class TRestOutcome
-{
-    None,
-    Ok,                // an envelope (or, for the raw calls, a 2xx reply)
-    Empty,             // a 2xx reply with no body
-    TransportFailure,  // refused, reset, timed out, closed, TLS, refused redirect
-    HttpError,         // an error status (possibly turned into a code or an error reply)
-    NotAnEnvelope,     // a 2xx reply that is not {"result":[...]} with an element
-};
 
 // The seams to the configuration and the main window, installed at start-up.
 // The default connect and read time-out, read on the first client of the run ("default.ini"
@@ -80,26 +71,32 @@ public:
     void CreateIdHTTP();
     void FreeIdHTTP();
 
+    // The calls answer the documents' values (an empty text, -1, 0, False on a failure); how the
+    // call really ended is LastOutcome(), which a caller checks before it trusts such a value.
     // aReadTimeout > 0 overrides the default for this call (0: none).
-    QString Get(const QString &AURL, int aReadTimeout = 0);
-    qint64 GetInteger(const QString &AURL, int aReadTimeout = 0);
+    [[nodiscard]] QString Get(const QString &AURL, int aReadTimeout = 0);
+    [[nodiscard]] qint64 GetInteger(const QString &AURL, int aReadTimeout = 0);
     // Errors that escape the HTTP client propagate.
-    QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    [[nodiscard]] QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
     // False with {"Exception":{"Message":...,"ErrorCode":...}} in AResponse on any failure.
-    bool Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout = 0);
-    qint64 StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
-    QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
-    bool DelObject(const QString &AClass, int AId);
-    QString GetObject(const QString &AClass, int AId);
-    QString GetObjectByStr(const QString &AClass, const QString &AText);
+    [[nodiscard]] bool Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    [[nodiscard]] qint64 StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] bool DelObject(const QString &AClass, int AId);
+    [[nodiscard]] QString GetObject(const QString &AClass, int AId);
+    [[nodiscard]] QString GetObjectByStr(const QString &AClass, const QString &AText);
 
-    TRestOutcome LastOutcome() const { return FLastOutcome; }
+    // How the last call ended; ServerFailureText / RaiseServerFailure turn a failure into the
+    // user's message.
+    const TServerOutcome &LastOutcome() const { return FLastOutcome; }
 
 protected:
     // Records how a reply read as an envelope ended and answers its element 0.
-    std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
+    [[nodiscard]] std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
     // POST of UTF-8 text, errors caught: the reply, or nullopt after a failure.
-    std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
+    [[nodiscard]] std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
+    // Marks the last call as ended the way aKind says, keeping what the transport reported.
+    void SetOutcomeKind(TRestOutcome aKind) { FLastOutcome = FLastOutcome.WithKind(aKind); }
     void RecordTransport();
 
 private:
@@ -117,7 +114,7 @@ private:
     bool fUseSession = true;
     std::unique_ptr<TMyIdHTTP> id;
     QString fHttpUrl;
-    TRestOutcome FLastOutcome = TRestOutcome::None;
+    TServerOutcome FLastOutcome;
 };
 
 // The default time-out every REST client starts with (read once per run).

@@ -30,25 +30,26 @@ class TObjectFromJSON : public TCustomObjectFromJSON
 public:
     using TCustomObjectFromJSON::TCustomObjectFromJSON;
 
-    std::unique_ptr<TDatasetSimpleObj> GetDataSet(const QString &SchemaName, const QString &StroredProcName,
-                                                  const QString &Params);
-    std::unique_ptr<TDatasetSimpleObj> updateGetDataSet(const QString &SchemaName, const QString &StroredProcName,
-                                                        const QString &Params);
-    std::unique_ptr<TIntArrSimpleObj> GetIdList(const QString &SchemaName, const QString &StroredProcName,
-                                                const QString &AParams);
-    std::unique_ptr<TIntArrSimpleObj> updateGetIdList(const QString &SchemaName, const QString &StroredProcName,
-                                                      const QString &AParams);
+    [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> GetDataSet(const QString &SchemaName,
+                                                                const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] std::unique_ptr<TDatasetSimpleObj>
+    updateGetDataSet(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] std::unique_ptr<TIntArrSimpleObj> GetIdList(const QString &SchemaName, const QString &StroredProcName,
+                                                              const QString &AParams);
+    [[nodiscard]] std::unique_ptr<TIntArrSimpleObj>
+    updateGetIdList(const QString &SchemaName, const QString &StroredProcName, const QString &AParams);
     // The stored object's id, -1 on any failure.
-    qint64 SetObject(const QString &aClass, const QString &aStringObject);
+    [[nodiscard]] qint64 SetObject(const QString &aClass, const QString &aStringObject);
     // The item's object JSON as it would be after JSONPrepare(false, false, true, true, true, false);
     // the caller's item itself is left as it is.
-    qint64 SetObject(const QString &aClass, const TDatabaseItem &aObject);
+    [[nodiscard]] qint64 SetObject(const QString &aClass, const TDatabaseItem &aObject);
 
 private:
-    std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
+    [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
     static QString ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
 };
 
 // The server's clock through a REST client on aServerBaseURL with the given credentials: the
 // local date-time of the server's "CurrentDateTime", 0 on any failure or a value <= 0.
-TDateTime GetServerDateTime(const QString &aServerBaseURL, const QString &aUserName, const QString &aPassword);
+[[nodiscard]] TDateTime GetServerDateTime(const QString &aServerBaseURL, const QString &aUserName,
+                                          const QString &aPassword);

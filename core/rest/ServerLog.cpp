@@ -23,9 +23,11 @@ QString RestOutcomeText(TRestOutcome aOutcome)
     return QString();
 }
 
-void LogRestFailure(const QString &aCall, TRestOutcome aOutcome)
+void LogRestFailure(const QString &aCall, const TServerOutcome &aOutcome)
 {
-    const QString line = QStringLiteral("%1 failed: %2").arg(aCall, RestOutcomeText(aOutcome));
+    QString line = QStringLiteral("%1 failed: %2").arg(aCall, RestOutcomeText(aOutcome.Kind()));
+    if (aOutcome.HttpStatus() > 0 && aOutcome.Kind() == TRestOutcome::HttpError)
+        line += QStringLiteral(" %1").arg(aOutcome.HttpStatus());
     qCWarning(lcServerAccess).noquote() << line;
     WriteLog(line, flwoDateTime);
 }

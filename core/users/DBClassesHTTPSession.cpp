@@ -78,6 +78,12 @@ bool TDBHTTPSession::DeleteFromDatabase(TObject *, int id, TdmMain *)
     if (http->BaseUrl().isEmpty())
         return false;
     http->SetFixedSession(otherPragma);
-    http->Get(http->BaseUrl() + QStringLiteral("CloseSession/"));
+    // CloseSession's reply holds nothing the program reads; what counts is that the server took it.
+    static_cast<void>(http->Get(http->BaseUrl() + QStringLiteral("CloseSession/")));
+    if (http->LastOutcome() != THttpOutcome::Ok) {
+        qCWarning(lcServerAccess).noquote()
+            << "CloseSession of session" << id << "failed, status" << http->ResponseCode();
+        return false;
+    }
     return true;
 }

@@ -16,12 +16,13 @@ public:
     static void OpenDataset(TClientDataSet *aDataset);
     using TAutoDBTransActions::ReadFromDatabase;
     // GET "Session/<id>" into AOwner; false when the server has no such session or no answer.
-    bool ReadFromDatabase(TObject *AOwner, int aId) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int aId) override;
     using TAutoDBTransActions::DeleteFromDatabase;
     // Ends session id with a CloseSession request that carries that session; the program's own
-    // session is refused with a message, one that cannot be read is not ended (false, silent).
+    // session is refused with a message, one that cannot be read is not ended (false, silent),
+    // and a CloseSession the server did not take answers false.
     // The process-wide session is never replaced, so no other request runs as the other user.
-    bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
 };
 
 // The information shown when the user tries to end the program's own session.

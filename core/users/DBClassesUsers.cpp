@@ -217,9 +217,16 @@ void TDBUserActions::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
         List.Add(std::move(user));
     }
     main.StoredProcClose(1);
-    for (TDatabaseItem *item : List)
-        if (auto *group = dynamic_cast<TUserGroup *>(item))
-            group->ReadFromDatabase(group->Id());
+    for (TDatabaseItem *item : List) {
+        auto *group = dynamic_cast<TUserGroup *>(item);
+        // The data module has shown why a group could not be read; an emptied group must not
+        // stand in the list as if it had no name and no privileges, nor the next reads repeat the
+        // message for every group.
+        if (group && !group->ReadFromDatabase(group->Id())) {
+            List.Clear();
+            return;
+        }
+    }
 }
 
 int TDBUserActions::PersonIDFromUserId(TdmMain *AdmMain, int AUserID)
@@ -290,7 +297,10 @@ void TDBUserGroupActions::AllGroups(TStringList &AStrings, TdmMain *dmMain)
         for (const int id : GroupIds(RequireDataModule(dmMain))) {
             std::unique_ptr<TUserGroup> group = Create<TUserGroup>();
             group->SetdmMain(dmMain);
-            group->ReadFromDatabase(id);
+            // The data module has shown why the group could not be read: the groups read so far
+            // stay, an empty one is not added and the next reads are not tried.
+            if (!group->ReadFromDatabase(id))
+                return;
             const QString name = group->Name();
             AStrings.AddObject(name, group.release());
         }

@@ -18,13 +18,13 @@ public:
     using TDBActions::DeleteFromDatabase;
     using TDBActions::ReadFromDatabase;
     using TDBActions::WriteToDatabase;
-    bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
     // The user of that id with its privileges (unless the read parameters hold rpNoList); an
     // unknown id leaves an empty user and answers true, a read that failed answers false.
-    bool ReadFromDatabase(TObject *AOwner, int id) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
     // AParams[0] is the id; read through "GetObjectByStr", always with privileges.
-    bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams) override;
-    bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, const TVariantArray &AParams) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
 
     // The password procedures. A password holding CR, LF or ", @" is refused (false) before
     // anything is sent: it could add parameters of its own.
@@ -34,6 +34,8 @@ public:
     static bool ResetPassword(const TUser &AOwner, const QString &ANewPassword);
     static bool ResetPasswordById(int aId, const QString &ANewPassword, TdmMain *admMain);
 
+    // The groups and users of "ADMIN_User_Group_AllID", every group then read in full. When the
+    // list or a group cannot be read, List ends empty (the data module shows the error once).
     static void AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain);
     static int PersonIDFromUserId(TdmMain *AdmMain, int AUserID);
     static int PersonsCompanyIDFromUserId(TdmMain *AdmMain, int AUserID);
@@ -53,6 +55,9 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TDBUserGroupActions"); }
 
+    // Every group read in full, as (Name, group). A group that cannot be read ends the list with
+    // the groups read before it (the data module shows the error); an exception shows "Operacja
+    // nie powiodła się z powodu nieznanego błędu!" and keeps them likewise.
     static void AllGroups(TStringList &AStrings, TdmMain *dmMain);
     static void AllGroupsLight(TStringList &AStrings, TdmMain *dmMain);
 
@@ -60,9 +65,9 @@ public:
     using TDBActions::ReadFromDatabase;
     using TDBActions::WriteToDatabase;
     // The group row and its privileges; privileges whose tag the catalogue lacks are dropped.
-    bool ReadFromDatabase(TObject *AOwner, int id) override;
-    bool WriteToDatabase(TObject *aOwner) override;
-    bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
 };
 
 class TDBPrivilegeActions : public TDBActions

@@ -42,7 +42,7 @@ public:
     static void OpenDataset(TClientDataSet *ADataSet);
     using TAutoDatabaseItem::DeleteFromDatabase;
     // Ends the session Id on the server (not this program's own).
-    bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
 
 protected:
     THTTPSession() = default;

@@ -69,8 +69,8 @@ public:
 
     using TDatabaseItem::ReadFromDatabase;
     using TDatabaseItem::WriteToDatabase;
-    bool ReadFromDatabase(int Id) override;
-    bool WriteToDatabase() override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool WriteToDatabase() override;
 
 protected:
     TPrivilege() = default;
@@ -184,13 +184,13 @@ public:
     using TDatabaseItem::ReadFromDatabase;
     using TDatabaseItem::WriteToDatabase;
     using TDatabaseItem::WriteToDatabaseFromJSON;
-    bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
-    bool ReadFromDatabase(int Id) override;
-    bool ReadFromDatabase(const TVariantArray &AParams) override;
-    bool ReadBaseFromDatabase(int Id) override;
-    bool WriteToDatabase() override;
-    bool WriteToDatabase(const TVariantArray &AParams) override;
-    bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool ReadFromDatabase(const TVariantArray &AParams) override;
+    [[nodiscard]] bool ReadBaseFromDatabase(int Id) override;
+    [[nodiscard]] bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase(const TVariantArray &AParams) override;
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
     bool UserEdit(const TVariantArray &AParams, int ATop, int ALeft) override;
     bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
 
@@ -242,10 +242,10 @@ public:
     using TDatabaseItem::ReadFromDatabase;
     using TDatabaseItem::WriteToDatabase;
     using TDatabaseItem::WriteToDatabaseFromJSON;
-    bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
-    bool ReadFromDatabase(int Id) override;
-    bool WriteToDatabase() override;
-    bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
+    [[nodiscard]] bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
 
 protected:
     TUserGroup() = default;

@@ -17,10 +17,10 @@ public:
 
     // A new user from "GetObject" / "GetObjectByStr"; empty when the reply is empty. Check
     // LastOutcome() to tell an unknown user from a failed read.
-    std::unique_ptr<TUser> GetUser(int aId);
-    std::unique_ptr<TUser> GetUserStr(int aId);
+    [[nodiscard]] std::unique_ptr<TUser> GetUser(int aId);
+    [[nodiscard]] std::unique_ptr<TUser> GetUserStr(int aId);
     // POST of the user JSON {"User":...,"Privileges":[...]}: the new id, -1 on any failure.
-    qint64 SetUser(const TUser &aObject);
+    [[nodiscard]] qint64 SetUser(const TUser &aObject);
 };
 
 class TUserGroupObjectFromJSON : public TObjectFromJSON
@@ -29,7 +29,7 @@ public:
     using TObjectFromJSON::TObjectFromJSON;
 
     // POST of the group JSON {"UserGroup":...,"Privileges":[...]}: the new id, -1 on any failure.
-    qint64 SetGroup(const TUserGroup &aObject);
+    [[nodiscard]] qint64 SetGroup(const TUserGroup &aObject);
 };
 
 // The user or group JSON as it travels: the item without its lists under aMember, and its

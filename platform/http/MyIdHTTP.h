@@ -72,15 +72,17 @@ public:
     const TProxyParams &ProxyParams() const { return FProxyParams; }
     void SetProxyParams(const TProxyParams &aValue);
 
-    QString Get(const QString &AURL);
+    // The reply body or a result code "-1".."-5": LastOutcome() tells a failure from a reply.
+    [[nodiscard]] QString Get(const QString &AURL);
     void Post(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
     // File upload: ASource is a multipart/form-data body, AContentType its header with boundary.
     void PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
                        QByteArray &AResponseContent);
     void Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
-    // Element 0 of the reply's "result" array when there is one, else the whole reply object.
-    QJsonValue Post(const QString &AURL, const QJsonObject &ARequest);
-    QJsonValue Put(const QString &AURL, const QByteArray &ARequest);
+    // Element 0 of the reply's "result" array when there is one, else the whole reply object
+    // (an {"error":...} reply among them); undefined when the reply is no JSON object.
+    [[nodiscard]] QJsonValue Post(const QString &AURL, const QJsonObject &ARequest);
+    [[nodiscard]] QJsonValue Put(const QString &AURL, const QByteArray &ARequest);
 
     void SetPragma(const QString &aPragma);
     void ClearPragma();

@@ -75,7 +75,7 @@ void FaultTable::clear()
     FFaults.clear();
 }
 
-std::optional<Fault> FaultTable::take(const QByteArray &verb, const QByteArray &target)
+std::optional<Fault> FaultTable::take(const QByteArray &verb, const QByteArray &target, const QByteArray &body)
 {
     std::lock_guard guard(FLock);
     for (qsizetype i = 0; i < FFaults.size(); ++i) {
@@ -83,6 +83,8 @@ std::optional<Fault> FaultTable::take(const QByteArray &verb, const QByteArray &
         if (!fault.verb.isEmpty() && fault.verb.compare(verb, Qt::CaseInsensitive) != 0)
             continue;
         if (!fault.pathContains.isEmpty() && !target.contains(fault.pathContains))
+            continue;
+        if (!fault.bodyContains.isEmpty() && !body.contains(fault.bodyContains))
             continue;
         Fault hit = fault;
         if (fault.times > 0 && --fault.times == 0)

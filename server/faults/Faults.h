@@ -23,6 +23,7 @@ struct Fault
 
     QByteArray verb;          // empty: any verb
     QByteArray pathContains;  // matched against the raw target; empty: any
+    QByteArray bodyContains;  // matched against the request body (one procedure of many); empty: any
     int times = 1;            // how many requests it hits; < 0: all of them
     Action action = Action::Respond;
     int status = 500;
@@ -47,7 +48,7 @@ public:
     void add(Fault fault);
     void clear();
     // The first fault that matches, counted down; nullopt when none does.
-    std::optional<Fault> take(const QByteArray &verb, const QByteArray &target);
+    std::optional<Fault> take(const QByteArray &verb, const QByteArray &target, const QByteArray &body = {});
 
 private:
     std::mutex FLock;

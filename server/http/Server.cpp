@@ -233,7 +233,7 @@ Outcome Server::handle(const IncomingRequest &request)
 {
     d->journal.add({request.verb, request.target, request.headers, request.body});
     Outcome outcome;
-    const std::optional<Fault> fault = d->faults.take(request.verb, request.target);
+    const std::optional<Fault> fault = d->faults.take(request.verb, request.target, request.body);
     if (fault) {
         switch (fault->action) {
         case Fault::Action::Respond:

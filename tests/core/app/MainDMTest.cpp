@@ -191,6 +191,27 @@ TEST_F(MainDM, ProceduresAndFunctionsReportAMissingAnswer)
     EXPECT_THROW(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1")), std::exception);
 }
 
+TEST_F(MainDM, AFailedProcedureCallRaisesTheFailuresOwnText)
+{
+    Harness.AddFault(Fault::respond("POST", "StoredFunc", 200, "OK", "-2"));
+    try {
+        const QString answer = dm().StoredFunc(QStringLiteral("dbo"), QStringLiteral("X_Name"), QStringLiteral("@b=1"));
+        ADD_FAILURE() << "no exception, answered " << answer.toStdString();
+    } catch (const EServerCallFailed &e) {
+        EXPECT_EQ(e.Outcome(), TRestOutcome::NotAnEnvelope);
+        EXPECT_EQ(e.Message(), QStringLiteral("Serwer aplikacji przysłał odpowiedź, której program nie rozumie."));
+    }
+    // The HTTP client turns a 405 into an {"error":...} reply; the status stays the message.
+    Harness.AddFault(Fault::respond("POST", "StoredProc", 405, "Method Not Allowed"));
+    try {
+        const int answer = dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1"));
+        ADD_FAILURE() << "no exception, answered " << answer;
+    } catch (const EServerCallFailed &e) {
+        EXPECT_EQ(e.Outcome(), TRestOutcome::HttpError);
+        EXPECT_EQ(e.Message(), QStringLiteral("Brak uprawnień do wykonania tego polecenia."));
+    }
+}
+
 TEST_F(MainDM, DataSetFromJSONPostsTheParamsAndOpensTheReply)
 {
     Harness.Server().procedures().add(QStringLiteral("X_List"), OneRow());

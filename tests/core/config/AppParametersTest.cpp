@@ -109,12 +109,13 @@ TEST(AppParameters, DateLimitsComeFromTheDBParamsRecordOnlyOnceLoaded)
     const std::unique_ptr<TVQParams> params = TBaseAppParams::Create<TVQParams>(false, {});
     EXPECT_EQ(params->DBParams(), nullptr);
     EXPECT_EQ(params->DBMaxDate(), TDateTime());
-    // The record's actions read nothing of their own: the limits stay 0, the record exists.
-    params->LoadFromDB();
+    // The record's actions read nothing of their own: the load says so, the limits stay 0, the
+    // record exists.
+    EXPECT_FALSE(params->LoadFromDB());
     ASSERT_NE(params->DBParams(), nullptr);
     EXPECT_EQ(params->DBParams()->GetPropertyArrayLength(diptDateTime), 2);
     EXPECT_EQ(params->MaxCalendarDate(), TDateTime());
     const TAppDBParams *first = params->DBParams();
-    params->LoadFromDB();
+    EXPECT_FALSE(params->LoadFromDB());
     EXPECT_EQ(params->DBParams(), first);
 }

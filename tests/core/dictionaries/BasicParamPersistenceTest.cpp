@@ -165,7 +165,8 @@ TEST_F(BasicParamPersistence, ReadingAList)
     EXPECT_EQ(Messages.Errors, QStringList({"Błąd podczas pobierania danych z serwera!"}));
 
     const std::unique_ptr<TBasicParam> entry = TBasicParam::New(bpkPaymentType);
-    EXPECT_EQ(MessageOf([&] { TDBBasicParamList().ReadFromDatabase(entry.get(), 0); }),
+    // Raises before it has an answer.
+    EXPECT_EQ(MessageOf([&] { static_cast<void>(TDBBasicParamList().ReadFromDatabase(entry.get(), 0)); }),
               "BŁĄD: TDBBasicParamList.ReadFromDatabase - podany parametr nie jest TBasicParamList.");
 }
 

@@ -11,6 +11,7 @@
 #include "core/app/VQParams.h"
 #include "platform/dataset/DataSet.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/rest/ServerOutcome.h"
 #include "platform/exceptions/Exceptions.h"
 #include "server/methods/LpcParameters.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -18,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
@@ -108,6 +111,50 @@ TEST_F(LPCParameterStore, MissingRecordsAndEmptyDocuments)
 
     server::putLpcParameter(Harness.Server(), 555, QStringLiteral("Pusty zestaw"), QString());
     EXPECT_EQ(MessageOf([&] { LoadLPCParameters(absent); }), "Brak parametru: Pusty zestaw!");
+}
+
+TEST_F(LPCParameterStore, AServerThatCannotBeAskedIsNoMissingParameter)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TServerHarness &)> Misbehave;
+        QString Message;
+    } rows[] = {
+        {"refused", [](TServerHarness &h) { h.Server().stopListening(); },
+         QStringLiteral("Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń.")},
+        {"reset", [](TServerHarness &h) { h.AddFault(server::Fault::resetAfterBody("GET", "TLPCParameter/901")); },
+         QStringLiteral("Brak połączenia z serwerem aplikacji: połączenie zostało przerwane.")},
+        {"500",
+         [](TServerHarness &h) {
+             h.AddFault(server::Fault::respond("GET", "TLPCParameter/901", 500, "Internal Server Error"));
+         },
+         QStringLiteral("Wewnętrzny błąd serwera aplikacji.")},
+        {"404",
+         [](TServerHarness &h) { h.AddFault(server::Fault::respond("GET", "TLPCParameter/901", 404, "Not Found")); },
+         QStringLiteral("Serwer aplikacji nie zna żądanego zasobu.")},
+        {"empty",
+         [](TServerHarness &h) { h.AddFault(server::Fault::respond("GET", "TLPCParameter/901", 200, "OK", "")); },
+         QStringLiteral("Serwer aplikacji przysłał pustą odpowiedź.")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        row.Misbehave(Harness);
+        TStoreTestParameters set;
+        try {
+            LoadLPCParameters(set);
+            ADD_FAILURE() << "no exception";
+        } catch (const EServerCallFailed &e) {
+            EXPECT_EQ(e.Message(), row.Message);
+        } catch (const Exception &e) {
+            ADD_FAILURE() << "reported as " << e.Message().toStdString();
+        }
+        Harness.Server().resumeListening();
+        EXPECT_EQ(LPCParameterCache()->Count(), 0) << "nothing is cached of a failed read";
+    }
+    TStoreTestParameters set;
+    LoadLPCParameters(set);
+    EXPECT_EQ(set.Required(), 7);
 }
 
 TEST_F(LPCParameterStore, ARecordThatIsNotJsonRaisesAConversionError)

@@ -298,11 +298,11 @@ TEST(AutoDatabaseItem, ReadingNeedsTheActionsObject)
 {
     auto contact = Create<TAutoContact>();
     EXPECT_FALSE(contact->ReadFromDatabase(5)); // the base actions read nothing
-    EXPECT_THROW(contact->ReadFromDatabase(static_cast<TClientDataSet *>(nullptr)), Exception);
+    EXPECT_THROW(static_cast<void>(contact->ReadFromDatabase(static_cast<TClientDataSet *>(nullptr))), Exception);
     contact->FreeDBActions();
     try {
-        contact->ReadFromDatabase(5);
-        FAIL();
+        const bool read = contact->ReadFromDatabase(5);
+        FAIL() << "no exception, answered " << read;
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Błędnie zainicjowany obiekt TAutoContact");
     }

@@ -112,27 +112,31 @@ TEST(PersistenceOperations, ItemRefusesWhatOnlyEntityClassesCanDo)
     TDatabaseItem &i = *item;
     int resultIndex = 0;
     const TVariantArray params;
+    // Every call raises, so none leaves an answer to look at.
     const struct
     {
         const char *Method;
         std::function<void()> Call;
     } rows[] = {
         {"Restore", [&] { i.Restore(1); }},
-        {"DeleteFromDatabase(id,dmMain)", [&] { i.DeleteFromDatabase(1, nullptr); }},
-        {"DeleteFromDatabase(id,Guid)", [&] { i.DeleteFromDatabase(1, QStringLiteral("g"), nullptr); }},
-        {"DeleteFromDatabase(ValidDate)", [&] { i.DeleteFromDatabase(TDateTime(45000), nullptr); }},
-        {"ReadFromDatabase(Id:int)", [&] { i.ReadFromDatabase(1); }},
-        {"ReadFromDatabase(Id:string)", [&] { i.ReadFromDatabase(params); }},
-        {"ReadBaseFromDatabase(Id)", [&] { i.ReadBaseFromDatabase(1); }},
-        {"ReadFromDatabase(ValidDate)", [&] { i.ReadFromDatabase(TDateTime(45000)); }},
-        {"ReadDatabaseItemsFromDatabase", [&] { i.ReadDatabaseItemsFromDatabase(); }},
-        {"WriteToDatabaseSQL", [&] { i.WriteToDatabaseSQL(); }},
-        {"WriteToDatabase", [&] { i.WriteToDatabase(); }},
-        {"WriteToDatabase(ResultIndex,Guid)", [&] { i.WriteToDatabase(resultIndex, QStringLiteral("g")); }},
-        {"WriteToDatabase(ResultIndex,Guid)", [&] { i.WriteToDatabase(resultIndex, QStringLiteral("g"), params); }},
-        {"WriteToDatabase(AParams)", [&] { i.WriteToDatabase(params); }},
-        {"WriteToDatabase(AObj)", [&] { i.WriteToDatabaseFromJSON(QStringLiteral("{}")); }},
-        {"WriteToDatabase(AObj)", [&] { i.WriteToDatabaseFromJSON(QJsonObject()); }},
+        {"DeleteFromDatabase(id,dmMain)", [&] { static_cast<void>(i.DeleteFromDatabase(1, nullptr)); }},
+        {"DeleteFromDatabase(id,Guid)",
+         [&] { static_cast<void>(i.DeleteFromDatabase(1, QStringLiteral("g"), nullptr)); }},
+        {"DeleteFromDatabase(ValidDate)", [&] { static_cast<void>(i.DeleteFromDatabase(TDateTime(45000), nullptr)); }},
+        {"ReadFromDatabase(Id:int)", [&] { static_cast<void>(i.ReadFromDatabase(1)); }},
+        {"ReadFromDatabase(Id:string)", [&] { static_cast<void>(i.ReadFromDatabase(params)); }},
+        {"ReadBaseFromDatabase(Id)", [&] { static_cast<void>(i.ReadBaseFromDatabase(1)); }},
+        {"ReadFromDatabase(ValidDate)", [&] { static_cast<void>(i.ReadFromDatabase(TDateTime(45000))); }},
+        {"ReadDatabaseItemsFromDatabase", [&] { static_cast<void>(i.ReadDatabaseItemsFromDatabase()); }},
+        {"WriteToDatabaseSQL", [&] { static_cast<void>(i.WriteToDatabaseSQL()); }},
+        {"WriteToDatabase", [&] { static_cast<void>(i.WriteToDatabase()); }},
+        {"WriteToDatabase(ResultIndex,Guid)",
+         [&] { static_cast<void>(i.WriteToDatabase(resultIndex, QStringLiteral("g"))); }},
+        {"WriteToDatabase(ResultIndex,Guid)",
+         [&] { static_cast<void>(i.WriteToDatabase(resultIndex, QStringLiteral("g"), params)); }},
+        {"WriteToDatabase(AParams)", [&] { static_cast<void>(i.WriteToDatabase(params)); }},
+        {"WriteToDatabase(AObj)", [&] { static_cast<void>(i.WriteToDatabaseFromJSON(QStringLiteral("{}"))); }},
+        {"WriteToDatabase(AObj)", [&] { static_cast<void>(i.WriteToDatabaseFromJSON(QJsonObject())); }},
         {"Filters(Filter)", [&] { i.Filters(nullptr, nullptr); }},
         {"Filters(Filter,aParams)", [&] { i.Filters(nullptr, params, nullptr); }},
         {"UserCopy", [&] { i.UserCopy(params, 0, 0); }},
@@ -186,7 +190,9 @@ TEST(PersistenceOperations, ItemForwardsUserOperationsToItsActions)
 
     auto bare = Create<TPlainItem>();
     EXPECT_EQ(MessageOf([&] { bare->UserEdit({}, 0, 0); }), "Błędnie zainicjowany obiekt TPlainItem");
-    EXPECT_EQ(MessageOf([&] { bare->RunProc(1, nullptr, {}); }), "Błędnie zainicjowany obiekt TPlainItem");
+    // Raises before it has an answer.
+    EXPECT_EQ(MessageOf([&] { static_cast<void>(bare->RunProc(1, nullptr, {})); }),
+              "Błędnie zainicjowany obiekt TPlainItem");
 }
 
 TEST(PersistenceOperations, ActionsRefusalsAndNeutralAnswers)
@@ -195,12 +201,13 @@ TEST(PersistenceOperations, ActionsRefusalsAndNeutralAnswers)
     TDBActions &a = actions; // the base versions, not the recording overrides
     int resultIndex = 0;
     const TVariantArray params;
+    // Every call raises, so none leaves an answer to look at.
     const struct
     {
         const char *Method;
         std::function<void()> Call;
     } rows[] = {
-        {"WriteToDatabase(AOwner)", [&] { a.WriteToDatabase(nullptr); }},
+        {"WriteToDatabase(AOwner)", [&] { static_cast<void>(a.WriteToDatabase(nullptr)); }},
         {"Filters(AFilter)", [&] { a.Filters(nullptr, nullptr); }},
         {"Filters(AFilter,aParams)", [&] { a.Filters(nullptr, params, nullptr); }},
         {"Filter(AOwner,AFilter)", [&] { a.Filter(nullptr, nullptr); }},

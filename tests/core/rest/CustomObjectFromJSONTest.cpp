@@ -89,8 +89,8 @@ TEST_F(CustomObjectFromJSON, UrlsAndTheSessionCloseBase)
 TEST_F(CustomObjectFromJSON, LogOutEndsTheSessionOnlyWhenAskedTo)
 {
     // Every call makes and drops a client: none of that may end the session.
-    NewClient()->Get(QStringLiteral("Connection"));
-    NewClient()->Get(QStringLiteral("Connection"));
+    EXPECT_FALSE(NewClient()->Get(QStringLiteral("Connection")).isEmpty());
+    EXPECT_FALSE(NewClient()->Get(QStringLiteral("Connection")).isEmpty());
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
     ASSERT_EQ(Harness.Server().sessions().list().size(), 1);
@@ -106,7 +106,7 @@ TEST_F(CustomObjectFromJSON, LogOutEndsTheSessionOnlyWhenAskedTo)
     EXPECT_EQ(SessionPragma(), QString());
 
     // The next login authenticates with the credentials again.
-    NewClient()->Get(QStringLiteral("Connection"));
+    EXPECT_FALSE(NewClient()->Get(QStringLiteral("Connection")).isEmpty());
     EXPECT_TRUE(Harness.Journal().last().hasHeader("Authorization"));
     EXPECT_FALSE(Harness.Journal().last().hasHeader("Pragma"));
 }
@@ -125,8 +125,8 @@ TEST_F(CustomObjectFromJSON, StoredProcSendsOneLineAndReadsTheInteger)
     EXPECT_EQ(client->StoredProc("dbo", "X_Delete", "@a=1"), 0);
     EXPECT_EQ(client->LastOutcome(), TRestOutcome::NotAnEnvelope);
 
-    // Errors that escape the HTTP client reach the caller.
-    EXPECT_THROW(client->StoredProc("dbo", "Unknown_Proc", "@a=1"), Exception);
+    // Errors that escape the HTTP client reach the caller (the call then has no answer).
+    EXPECT_THROW(static_cast<void>(client->StoredProc("dbo", "Unknown_Proc", "@a=1")), Exception);
 }
 
 TEST_F(CustomObjectFromJSON, StoredFuncReadsText)
@@ -206,7 +206,7 @@ TEST_F(CustomObjectFromJSON, UpdateTextPropagatesAndSetsConnectToTwiceTheRead)
 {
     auto client = NewClient();
     Harness.AddFault(Fault::respond("POST", "SetThing", 500, "Internal Server Error"));
-    EXPECT_THROW(client->Update("SetThing", "{}", 300), Exception);
+    EXPECT_THROW(static_cast<void>(client->Update("SetThing", "{}", 300)), Exception); // raises: no answer
     EXPECT_EQ(client->IdHttp()->ReadTimeout(), 2000);
     EXPECT_EQ(client->Update("StoredFunc", R"({"schema":"dbo","proc":"A_Delete","params":""})"), R"({"result":["1"]})");
 }

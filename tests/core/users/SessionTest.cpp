@@ -83,6 +83,17 @@ TEST_F(Sessions, AnUnknownSessionIsNotEnded)
     EXPECT_TRUE(Messages.Information.isEmpty());
 }
 
+TEST_F(Sessions, AnEndTheServerNeverGotIsNoEnd)
+{
+    const server::SessionInfo other = OtherSession();
+    std::unique_ptr<THTTPSession> session = Create<THTTPSession>();
+    Harness.AddFault(Fault::resetAfterBody("GET", "CloseSession"));
+    EXPECT_FALSE(session->DeleteFromDatabase(static_cast<int>(other.rowId), DataModule.get()));
+    EXPECT_EQ(Requests("CloseSession").size(), 1);
+    EXPECT_TRUE(Harness.Server().sessions().touch(other.id).has_value()) << "the session lives on";
+    EXPECT_EQ(SessionPragma(), OwnSession);
+}
+
 TEST_F(Sessions, EndingAnotherSessionNeverLendsItsIdentityToOurRequests)
 {
     const server::SessionInfo other = OtherSession();
@@ -93,7 +104,7 @@ TEST_F(Sessions, EndingAnotherSessionNeverLendsItsIdentityToOurRequests)
     std::thread worker([&] {
         while (closing) {
             TCustomObjectFromJSON client(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
-            client.Get(QStringLiteral("Connection"));
+            EXPECT_EQ(client.Get(QStringLiteral("Connection")), R"({"result":[true]})");
             ++concurrent;
         }
     });

@@ -305,6 +305,41 @@ TEST_F(Users, GroupsAndUsersList)
     EXPECT_EQ(static_cast<TUserGroup *>(groups.Objects(1))->Privileges().Count(), 7);
 }
 
+TEST_F(Users, AGroupThatCannotBeReadIsNoEmptyGroup)
+{
+    QString message;
+    ASSERT_TRUE(LogOn(server::DemoAccount::Login, server::DemoAccount::Password, message));
+    LoadCatalogue();
+    // Every read of one group fails, the lists themselves come: once as an error status, once
+    // as a connection the server drops.
+    Fault status = Fault::respond("POST", "GetDataSet", 500, "Internal Server Error");
+    Fault dropped = Fault::resetAfterBody("POST", "GetDataSet");
+    for (Fault *fault : {&status, &dropped}) {
+        fault->bodyContains = R"("ADMIN_UserGroup_Get")";
+        fault->times = -1;
+    }
+    for (const Fault &fault : {status, dropped}) {
+        SCOPED_TRACE(static_cast<int>(fault.action));
+        Harness.Server().faults().clear();
+        Harness.AddFault(fault);
+        Messages.Errors.clear();
+        TDatabaseItemList list;
+        TUser::AllUsersAndGroups(list, DataModule.get());
+        EXPECT_TRUE(list.IsEmpty());
+        EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd podczas pobierania danych z serwera!")});
+
+        Messages.Errors.clear();
+        TStringList groups(true);
+        TUserGroup::AllGroups(groups, DataModule.get());
+        EXPECT_EQ(groups.Count(), 0);
+        EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd podczas pobierania danych z serwera!")});
+    }
+    Harness.Server().faults().clear();
+    TStringList groups(true);
+    TUserGroup::AllGroups(groups, DataModule.get());
+    EXPECT_EQ(groups.Count(), 2);
+}
+
 TEST_F(Users, PasswordsWithLineBreaksOrParameterSeparatorsAreRefusedUnsent)
 {
     QString message;

@@ -61,8 +61,8 @@ TEST_F(MyIdHTTPGet, OtherStatusesAreRaisedWithTheUrlAndTheStatusLine)
         Harness.AddFault(Fault::respond("GET", "Connection", row.Status, row.Reason, "{}"));
         auto client = NewClient();
         try {
-            client->Get(Url("Connection"));
-            ADD_FAILURE() << "no exception";
+            const QString reply = client->Get(Url("Connection"));
+            ADD_FAILURE() << "no exception, reply " << reply.toStdString();
         } catch (const EIdHTTPProtocolException &e) {
             EXPECT_EQ(e.Message(), "GET [" + Url("Connection") + "]: " + row.Expected);
             EXPECT_EQ(e.ErrorCode(), row.Status);
@@ -74,7 +74,7 @@ TEST_F(MyIdHTTPGet, OtherStatusesAreRaisedWithTheUrlAndTheStatusLine)
 TEST_F(MyIdHTTPGet, ExpiredSessionIsRetriedOnceWithBasicCredentials)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     const QString oldSession = SessionPragma();
     Harness.Server().sessions().expireAll();
     Harness.ClearJournal();
@@ -111,7 +111,7 @@ TEST_F(MyIdHTTPGet, FailedRetryAnswersEmpty)
 TEST_F(MyIdHTTPGet, NotAcceptableCallsTheLogOutEventAndRepeatsWithoutSessionWhenAsked)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     ASSERT_FALSE(SessionPragma().isEmpty());
     int calls = 0;
     bool askRetry = false;
@@ -176,8 +176,8 @@ TEST_F(MyIdHTTPGet, TransportFailures)
     Harness.AddFault(Fault::closeWithoutReply("GET", "Connection"));
     client = NewClient();
     try {
-        client->Get(Url("Connection"));
-        ADD_FAILURE() << "no exception";
+        const QString reply = client->Get(Url("Connection"));
+        ADD_FAILURE() << "no exception, reply " << reply.toStdString();
     } catch (const EIdException &e) {
         EXPECT_EQ(e.Message(), "GET [" + Url("Connection") + "]: Connection Closed Gracefully.");
     }
@@ -209,7 +209,7 @@ TEST_F(MyIdHTTPGet, ReadTimeoutOfMinusOneBecomesSixtySeconds)
 {
     auto client = NewClient();
     client->SetReadTimeout(-1);
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(client->ReadTimeout(), 60000);
 }
 

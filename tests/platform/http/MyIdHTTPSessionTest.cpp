@@ -45,7 +45,8 @@ TEST_F(MyIdHTTPSession, FirstRequestCarriesBasicCredentialsThenEveryClientCarrie
     // A second client, and one on another thread, send the session and no credentials.
     auto second = NewClient();
     EXPECT_EQ(second->Get(Url("Connection")), R"({"result":[true]})");
-    std::thread worker([this]() { NewClient()->Get(Url("CurrentDateTime")); });
+    std::thread worker(
+        [this]() { EXPECT_TRUE(NewClient()->Get(Url("CurrentDateTime")).startsWith(R"({"result":[)")); });
     worker.join();
     const QList<server::JournalEntry> journal = Harness.Journal();
     ASSERT_EQ(journal.size(), 3);
@@ -106,18 +107,18 @@ TEST_F(MyIdHTTPSession, Iso8859_2AgreesWithTheSystemConverter)
 TEST_F(MyIdHTTPSession, ReplyPragmaWithoutCommaDropsTheSessionButNoCacheIsIgnored)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
 
     Harness.AddFault(server::Fault::overridePragma("GET", "Connection", "no-cache"));
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), session);
 
     Harness.AddFault(server::Fault::overridePragma("GET", "Connection", "dssession=ABC"));
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), QString());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_TRUE(LastRequest().hasHeader("Authorization"));
     EXPECT_FALSE(LastRequest().hasHeader("Pragma"));
 }
@@ -126,7 +127,7 @@ TEST_F(MyIdHTTPSession, ClientWithoutUseSessionNeverAdoptsOne)
 {
     auto client = NewClient();
     client->SetUseSession(false);
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     EXPECT_EQ(SessionPragma(), QString());
 }
 
@@ -134,7 +135,7 @@ TEST_F(MyIdHTTPSession, CloseSessionEndsTheSessionOutsideTheMethodPath)
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
     client->CloseSession();
@@ -156,7 +157,7 @@ TEST_F(MyIdHTTPSession, CloseSessionForgetsTheSessionEvenWhenTheServerIsGone)
 {
     auto client = NewClient();
     client->SetBaseUrl(Harness.SessionBaseUrl());
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     ASSERT_FALSE(SessionPragma().isEmpty());
     Harness.Server().stopListening();
     client->CloseSession();
@@ -170,7 +171,7 @@ TEST_F(MyIdHTTPSession, DestroyingAClientNeverEndsTheSession)
     for (int i = 0; i < 3; ++i) {
         auto client = NewClient();
         client->SetBaseUrl(Harness.SessionBaseUrl());
-        client->Get(Url("Connection"));
+        EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     }
     ASSERT_EQ(Harness.RequestCount(), 3);
     EXPECT_FALSE(SessionPragma().isEmpty());
@@ -192,7 +193,7 @@ TEST_F(MyIdHTTPSession, CloseSessionSendsNothingWhereThereIsNoSessionOfTheProces
         {"bound to another session", [](TMyIdHTTP &aClient) { aClient.SetFixedSession(QString()); }},
     };
     auto first = NewClient();
-    first->Get(Url("Connection"));
+    EXPECT_EQ(first->Get(Url("Connection")), R"({"result":[true]})");
     const QString session = SessionPragma();
     ASSERT_FALSE(session.isEmpty());
     for (const Case &c : cases) {
@@ -266,7 +267,8 @@ TEST_F(MyIdHTTPSession, HttpsUrlsUseTlsWhateverTheCaseOfTheScheme)
 TEST_F(MyIdHTTPSession, OnlyWebSchemesAreFetched)
 {
     auto client = NewClient();
-    EXPECT_THROW(client->Get(QStringLiteral("file:///etc/passwd")), EIdException);
+    // The call throws before any reply exists, so there is none to look at.
+    EXPECT_THROW(static_cast<void>(client->Get(QStringLiteral("file:///etc/passwd"))), EIdException);
 }
 
 }  // namespace

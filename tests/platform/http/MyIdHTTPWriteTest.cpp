@@ -1,6 +1,8 @@
 #include "platform/http/HttpExceptions.h"
 #include "tests/platform/http/HttpTestSupport.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,7 +87,7 @@ TEST_F(MyIdHTTPWrite, PostErrorsThatPropagate)
 TEST_F(MyIdHTTPWrite, ExpiredSessionAndResetAreRetriedOnceWithTheSameBody)
 {
     auto client = NewClient();
-    client->Get(Url("Connection"));
+    EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
     Harness.Server().sessions().expireAll();
     Harness.ClearJournal();
     QByteArray reply;
@@ -206,6 +208,24 @@ TEST_F(MyIdHTTPWrite, JsonPostAnswersElementZeroOrTheWholeObject)
     EXPECT_EQ(one.toInteger(), 1);
     Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", R"({"x":1})"));
     EXPECT_EQ(client->Post(Url("StoredProc"), QJsonObject{}), QJsonValue(QJsonObject{{"x", 1}}));
+}
+
+TEST_F(MyIdHTTPWrite, JsonPostReadsTheEnvelopeAsTheRestLayerDoes)
+{
+    auto client = NewClient();
+    // An empty result array has no element 0: the whole reply, as for any other object.
+    Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", R"({"result":[]})"));
+    EXPECT_EQ(client->Post(Url("StoredProc"), QJsonObject{}), QJsonValue(QJsonObject{{"result", QJsonArray()}}));
+    // A reply that is no JSON object has no reply object either: undefined, never a null element.
+    Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", "-2"));
+    EXPECT_TRUE(client->Post(Url("StoredProc"), QJsonObject{}).isUndefined());
+    Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", R"({"result":[null]})"));
+    EXPECT_TRUE(client->Post(Url("StoredProc"), QJsonObject{}).isNull());
+    // The reply is read as text: a malformed UTF-8 sequence no longer hides the envelope.
+    Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK",
+                                    "{\"result\":[\"a\xff"
+                                    "b\"]}"));
+    EXPECT_EQ(client->Post(Url("StoredProc"), QJsonObject{}), QJsonValue(QStringLiteral(u"a\uFFFDb")));
 }
 
 }  // namespace
