@@ -225,8 +225,9 @@ void TfrmBaseEditor::SetFrame(TframeBaseEditor *aFrame)
 void TfrmBaseEditor::SetCaption(const QString &aCaption)
 {
     setWindowTitle(aCaption);
+    // While the window floats over the main window, its caption shows there.
     IEditorMainWindow *main = EditorMainWindow();
-    if (!ShowModalOldStyle && main && main->MainAreaPanel() && main->FloatingEditorCaption())
+    if (IsShownNewStyle() && !ShowModalOldStyle && main && main->MainAreaPanel() && main->FloatingEditorCaption())
         main->FloatingEditorCaption()->setText(aCaption);
 }
 
