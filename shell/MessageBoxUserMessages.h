@@ -13,6 +13,8 @@ public:
     void ShowInformation(const QString &aText) override;
     void ShowError(const QString &aText) override;
     bool ShowQuestion(const QString &aText) override;
+    TQuestionAnswer AskYesNoCancel(const QString &aText) override;
+    QString ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName) override;
     void SetBusy(bool aBusy) override;
 
 private:

@@ -14,6 +14,12 @@ public:
         qInfo().noquote() << aText;
         return false;
     }
+    TQuestionAnswer AskYesNoCancel(const QString &aText) override
+    {
+        qInfo().noquote() << aText;
+        return TQuestionAnswer::Cancel;
+    }
+    QString ChooseFile(TFileDialogKind, const QString &, const QString &) override { return QString(); }
     void SetBusy(bool) override {}
 };
 
