@@ -15,6 +15,9 @@
 #include "platform/http/HttpSession.h"
 #include "shell/LoggedInWindow.h"
 #include "shell/MessageBoxUserMessages.h"
+#include "shell/update/ApplicationInfoClasses.h"
+#include "shell/update/ApplicationVersionChecking.h"
+#include "shell/update/UpdateCheck.h"
 
 #include <QApplication>
 
@@ -29,6 +32,7 @@ void RegisterProgramClasses()
     RegisterUsersClasses();
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
+    RegisterApplicationInfoClasses();
 }
 
 // What the main window does after a login: the user again with its privileges (keeping the
@@ -42,8 +46,13 @@ void AfterLogin(TdmMain &admMain)
         user->SetPassword(password);
     }
     LoadModuleCatalogue();
-    if (admMain.Privileges().IsEmpty())
+    const bool firstLogin = admMain.Privileges().IsEmpty();
+    if (firstLogin)
         BuildGroupPrivileges(admMain.Privileges(), -1);
+    if (const TDatabaseItem *user = CurrentUser())
+        (void)WriteApplicationInfo(user->Id());  // a refusal was shown; the program goes on
+    if (firstLogin)
+        ApplicationVersionCheck();
 }
 
 // Ends the program's session on the server (log-out, program end).
@@ -90,7 +99,9 @@ int main(int argc, char **argv)
             login();
         });
 
-        if (smokeTest) {
+        if (!smokeTest && StartupUpdateCheck(ProgramDir(), CompanyCode())) {
+            // The updater runs and replaces this program's files: end at once.
+        } else if (smokeTest) {
             std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
         } else if (login()) {
             exitCode = QApplication::exec();
