@@ -1,5 +1,5 @@
-// A stand-in for the program being updated: notes that it was started (in the file the
-// environment names) and, with "--sleep", runs until it is stopped.
+// A stand-in for the program being updated: notes that it was started and with which arguments
+// (in the file the environment names) and, with "--sleep", runs until it is stopped.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,10 @@ int main(int argc, char **argv)
 {
     if (const char *marker = std::getenv("UPDATE_TEST_MARKER")) {
         if (FILE *file = std::fopen(marker, "a")) {
-            std::fprintf(file, "started %s\n", argv[0]);
+            std::fprintf(file, "started");
+            for (int i = 0; i < argc; ++i)
+                std::fprintf(file, " %s", argv[i]);
+            std::fprintf(file, "\n");
             std::fclose(file);
         }
     }
