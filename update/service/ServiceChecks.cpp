@@ -44,10 +44,11 @@ std::optional<uid_t> LoopbackPeerUid(quint16 aServerPort, quint16 aPeerPort)
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // /proc files report no size: read line by line until the end.
-    table.readLine();  // header
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    // /proc files report no size, so reading stops only at the real end of the file; a busy
+    // machine's table is longer than one buffer.
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
         if (fields.size() < 8)
             continue;
         const std::optional<TSocketEnd> local = ParseEnd(fields.at(1));

@@ -2,7 +2,7 @@
 // 127.0.0.1.
 #include "shell/update/UpdateArchive.h"
 #include "shell/update/UpdaterDataModule.h"
-#include "tests/shell/update/UpdateFixture.h"
+#include "tests/update/support/UpdateFixture.h"
 
 #include <QTcpServer>
 

@@ -3,7 +3,7 @@
 #include "shell/update/UpdateArchive.h"
 #include "shell/update/UpdateFtp.h"
 #include "shell/update/UpdaterDataModule.h"
-#include "tests/shell/update/UpdateFixture.h"
+#include "tests/update/support/UpdateFixture.h"
 
 namespace {
 
