@@ -16,6 +16,9 @@
 #include "platform/http/HttpSession.h"
 #include "shell/LoggedInWindow.h"
 #include "shell/MessageBoxUserMessages.h"
+#include "shell/update/ApplicationInfoClasses.h"
+#include "shell/update/ApplicationVersionChecking.h"
+#include "shell/update/UpdateCheck.h"
 
 #include <QApplication>
 
@@ -30,6 +33,7 @@ void RegisterProgramClasses()
     RegisterUsersClasses();
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
+    RegisterApplicationInfoClasses();
 }
 
 // What the main window does after a login: the user again with its privileges (keeping the
@@ -40,8 +44,13 @@ bool AfterLogin(TdmMain &admMain)
     if (!ReloadCurrentUser())
         return false;
     LoadModuleCatalogue();
-    if (admMain.Privileges().IsEmpty())
+    const bool firstLogin = admMain.Privileges().IsEmpty();
+    if (firstLogin)
         BuildGroupPrivileges(admMain.Privileges(), -1);
+    if (const TDatabaseItem *user = CurrentUser())
+        (void)WriteApplicationInfo(user->Id()); // a refusal was shown; the program goes on
+    if (firstLogin)
+        ApplicationVersionCheck();
     return true;
 }
 
@@ -90,7 +99,9 @@ int main(int argc, char **argv)
             login();
         });
 
-        if (smokeTest) {
+        if (!smokeTest && StartupUpdateCheck(ProgramDir(), CompanyCode())) {
+            // The updater runs and replaces this program's files: end at once.
+        } else if (smokeTest) {
             std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
         } else if (login()) {
             exitCode = QApplication::exec();

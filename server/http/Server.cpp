@@ -1,6 +1,7 @@
 #include "server/http/Server.h"
 
 #include "platform/strings/CodePages.h"
+#include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
@@ -58,6 +59,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerStandardMethods(*this);
     registerLpcParameterMethods(*this);
     registerBasicParamMethods(*this);
+    registerApplicationInfoMethods(*this);
 }
 
 Server::~Server()

@@ -1,0 +1,157 @@
+#include "shell/update/UpdateArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+struct TZipCloser
+{
+    void operator()(zip_t *aZip) const { zip_discard(aZip); }
+};
+struct TZipFileCloser
+{
+    void operator()(zip_file_t *aFile) const { zip_fclose(aFile); }
+};
+
+struct TEntry
+{
+    zip_uint64_t Index = 0;
+    QString Name;
+    bool Folder = false;
+    mode_t Mode = 0644;
+};
+
+[[noreturn]] void Refuse(const QString &aWhy)
+{
+    throw EUpdateArchiveError(QStringLiteral("Nieprawidłowe archiwum aktualizacji: ") + aWhy);
+}
+
+// The entry's name and kind, or a refusal.
+TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
+{
+    TEntry entry;
+    entry.Index = aIndex;
+    const char *rawName = zip_get_name(aZip, aIndex, ZIP_FL_ENC_GUESS);
+    if (!rawName)
+        Refuse(QStringLiteral("pozycja bez nazwy"));
+    QString name = QString::fromUtf8(rawName);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QChar(0)))
+        Refuse(name);
+    entry.Folder = name.endsWith(QLatin1Char('/'));
+    if (entry.Folder)
+        name.chop(1);
+    for (const QString &part : name.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
+            Refuse(QString::fromUtf8(rawName));
+    }
+    entry.Name = name;
+
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(aZip, aIndex, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+        const mode_t mode = static_cast<mode_t>(attributes >> 16);
+        const mode_t type = mode & S_IFMT;
+        if (type == S_IFDIR)
+            entry.Folder = true;
+        else if (type != 0 && type != S_IFREG)
+            Refuse(QString::fromUtf8(rawName));
+        if ((mode & 0777) != 0)
+            entry.Mode = mode & 0755;
+    }
+    return entry;
+}
+
+void MakeFolders(const QString &aRoot, const QString &aRelative)
+{
+    QString current = aRoot;
+    for (const QString &part : aRelative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        current += QLatin1Char('/') + part;
+        const QByteArray path = QFile::encodeName(current);
+        struct stat st{};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (::mkdir(path.constData(), 0755) != 0)
+            Refuse(QStringLiteral("nie można utworzyć folderu ") + aRelative);
+    }
+}
+
+void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder)
+{
+    const qsizetype slash = aEntry.Name.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        MakeFolders(aFolder, aEntry.Name.left(slash));
+    std::unique_ptr<zip_file_t, TZipFileCloser> in(zip_fopen_index(aZip, aEntry.Index, 0));
+    if (!in)
+        Refuse(aEntry.Name);
+    const QByteArray target = QFile::encodeName(aFolder + QLatin1Char('/') + aEntry.Name);
+    // O_EXCL: a name that occurs twice in the archive is refused, never written over.
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        Refuse(aEntry.Name);
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (::write(out, buffer, static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fchmod(out, aEntry.Mode) == 0;
+    ::close(out);
+    if (!ok)
+        Refuse(aEntry.Name);
+}
+
+void EmptyFolder(const QString &aFolder)
+{
+    QDir folder(aFolder);
+    for (const QFileInfo &info : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (info.isDir() && !info.isSymLink())
+            QDir(info.filePath()).removeRecursively();
+        else
+            QFile::remove(info.filePath());
+    }
+}
+
+} // namespace
+
+void ExtractUpdateArchive(const QString &aArchive, const QString &aFolder)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, TZipCloser> zip(zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY, &error));
+    if (!zip)
+        Refuse(QStringLiteral("nie można otworzyć pliku ") + aArchive);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    std::vector<TEntry> entries;
+    for (zip_int64_t i = 0; i < count; ++i)
+        entries.push_back(CheckEntry(zip.get(), static_cast<zip_uint64_t>(i)));
+    try {
+        for (const TEntry &entry : entries) {
+            if (entry.Folder)
+                MakeFolders(aFolder, entry.Name);
+            else
+                ExtractFile(zip.get(), entry, aFolder);
+        }
+    } catch (...) {
+        EmptyFolder(aFolder);
+        throw;
+    }
+}

@@ -1,0 +1,203 @@
+// The service as a process: what it refuses, and what a hostile client or file cannot make it do.
+#include "tests/update/service/ServiceFixture.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Hardening = ServiceFixture;
+
+TEST_F(Hardening, FoldersAndProgramsTheServiceRefuse)
+{
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Write(Path(QStringLiteral("other/Tessaria")), "not the configured program");
+    const QString worldWritable = Path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(worldWritable));
+    ASSERT_EQ(::chmod(QFile::encodeName(worldWritable).constData(), 0777), 0);
+    const QString linkedFolder = Path(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(UpdateFolder(), linkedFolder));
+    const QString programLink = Path(QStringLiteral("Tessaria-link"));
+    ASSERT_TRUE(QFile::link(Program(), programLink));
+
+    struct Case
+    {
+        const char *Name;
+        QString Program;
+        QString Folder;
+        const char *Reply;
+    };
+    const Case cases[] = {
+        {"a program the service was not configured for", Path(QStringLiteral("other/Tessaria")), UpdateFolder(), "0"},
+        {"a world-writable folder", Program(), worldWritable, "0"},
+        {"a folder that is a link", Program(), linkedFolder + QStringLiteral("/"), "0"},
+        {"a relative folder", Program(), QStringLiteral("upd/"), "0"},
+        // A link that resolves to the configured program names that program.
+        {"a link to the configured program", programLink, UpdateFolder(), "1"},
+    };
+    for (const Case &c : cases) {
+        const auto client = Connect();
+        EXPECT_EQ(Offer(*client, c.Program, c.Folder), QLatin1String(c.Reply)) << c.Name;
+        if (QLatin1String(c.Reply) == QLatin1String("1")) {
+            EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3")) << c.Name;
+        }
+    }
+}
+
+TEST_F(Hardening, AFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    ASSERT_EQ(::chown(QFile::encodeName(UpdateFolder()).constData(), 65534, 65534), 0);
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(ProgramDir() + QStringLiteral("/a.txt")));
+}
+
+TEST_F(Hardening, ALinkInsideTheUpdateFolderIsNotFollowed)
+{
+    Write(Path(QStringLiteral("secret.txt")), "secret");
+    Write(UpdateFolder() + QStringLiteral("/plain.txt"), "plain");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/linked.txt")));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("outside"))));
+    Write(Path(QStringLiteral("outside/deep.txt")), "deep");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("outside")), UpdateFolder() + QStringLiteral("/dir")));
+
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
+    // The run copied what it could but refused the links: not a clean update.
+    EXPECT_EQ(client->PollUntilDone(), QStringLiteral("-1"));
+    EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/plain.txt")), QByteArray("plain"));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/linked.txt")));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir")));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir/deep.txt")));
+}
+
+TEST_F(Hardening, ALinkInTheProgramFolderDoesNotLeadTheCopyOutside)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), ProgramDir() + QStringLiteral("/lib")));
+    Write(UpdateFolder() + QStringLiteral("/lib/x.so"), "x");
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(client->PollUntilDone(), QStringLiteral("-1"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("elsewhere/x.so"))));
+}
+
+TEST_F(Hardening, OnlyTheExactExecutableIsStopped)
+{
+    const QString twin = Path(QStringLiteral("twin/Tessaria"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("twin"))));
+    ASSERT_TRUE(QFile::copy(Program(), twin));
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    QProcess running;
+    QProcess sameName;
+    running.start(Program(), {QStringLiteral("--sleep")});
+    sameName.start(twin, {QStringLiteral("--sleep")});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    ASSERT_TRUE(sameName.waitForStarted(5000));
+
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3"));
+    EXPECT_TRUE(running.waitForFinished(5000));
+    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit);  // ended by a signal
+    EXPECT_EQ(sameName.state(), QProcess::Running);
+    EXPECT_TRUE(QString::fromUtf8(Read(UpdateFolder() + QStringLiteral("/update_log.txt")))
+                    .contains(QStringLiteral("Killed tasks: 1\r\n")));
+    sameName.kill();
+    sameName.waitForFinished(5000);
+}
+
+TEST_F(Hardening, HttpLinesLongLinesAndSilenceCloseTheConnection)
+{
+    {
+        const auto client = Connect();
+        EXPECT_EQ(client->Send(QStringLiteral("GET / HTTP/1.1")), TServiceClient::Closed);
+    }
+    {
+        const auto client = Connect();
+        EXPECT_EQ(client->SendRaw(QByteArray(9000, 'a')), TServiceClient::Closed);
+    }
+    {
+        const auto client = Connect();
+        EXPECT_EQ(client->SendRaw("filename=" + QByteArray(9000, 'a') + "\r\n"), TServiceClient::Closed);
+    }
+    {
+        // Silence after a value: the connection goes and its values with it.
+        const auto client = Connect();
+        EXPECT_EQ(client->Send(QStringLiteral("filename=") + Program()), Program());
+        EXPECT_TRUE(client->ClosedByService(std::chrono::seconds(10)));
+    }
+    const auto next = Connect();
+    EXPECT_EQ(next->Send(QStringLiteral("updatefolder=") + UpdateFolder()), UpdateFolder());
+    EXPECT_EQ(next->Send(QString()), QStringLiteral("-1"));
+}
+
+TEST_F(Hardening, TheDialogueBelongsToTheConnectionThatBeganIt)
+{
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    const auto first = Connect();
+    const auto second = Connect();
+    EXPECT_EQ(first->Send(QStringLiteral("filename=") + Program()), Program());
+    // While the first collects, others are told the service is busy and cannot add values.
+    EXPECT_EQ(second->Send(QStringLiteral("updatefolder=/tmp/")), QStringLiteral("2"));
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
+    EXPECT_EQ(first->Send(QStringLiteral("updatefolder=") + UpdateFolder()), UpdateFolder());
+    EXPECT_EQ(first->Send(QString()), QStringLiteral("1"));
+
+    // During the run and after it, the second connection only ever hears "2".
+    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (!deadline.hasExpired() && !QFile::exists(UpdateFolder() + QStringLiteral("/update_log.txt"))) {
+        EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
+        QThread::msleep(50);
+    }
+    QThread::msleep(200);
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
+    EXPECT_EQ(first->Send(QString()), QStringLiteral("3"));
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
+}
+
+TEST_F(Hardening, TheEndOfARunGoesToAnyoneOnceItsConnectionHasClosed)
+{
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    {
+        const auto first = Connect();
+        EXPECT_EQ(Offer(*first, Program(), UpdateFolder()), QStringLiteral("1"));
+    }
+    const auto second = Connect();
+    EXPECT_EQ(second->PollUntilDone(), QStringLiteral("3"));
+    EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/a.txt")), QByteArray("a"));
+}
+
+class ConnectionCap : public ServiceFixture
+{
+protected:
+    QStringList ExtraArguments() const override { return {QStringLiteral("--max-connections"), QStringLiteral("2")}; }
+};
+
+TEST_F(ConnectionCap, ConnectionsBeyondTheCapAreClosed)
+{
+    const auto first = Connect();
+    const auto second = Connect();
+    EXPECT_EQ(first->Send(QString()), QStringLiteral("-1"));
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
+    const auto third = Connect();
+    EXPECT_EQ(third->Send(QString()), TServiceClient::Closed);
+    first->Close();
+    // The slot comes free once the service has seen the first one go.
+    const QDeadlineTimer deadline(std::chrono::seconds(5));
+    QString reply;
+    do {
+        const auto fourth = Connect();
+        reply = fourth->Send(QString());
+    } while (reply != QLatin1String("-1") && !deadline.hasExpired());
+    EXPECT_EQ(reply, QStringLiteral("-1"));
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// `cmake --install` lays out the program folder and the service's unit with its hardening.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(VeltoUpdSrvInstall, TheProgramsShareOneFolderThatIsAllTheServiceMayWrite)
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+
+    const QString programDir = prefix.filePath(QStringLiteral("lib/tessaria"));
+    for (const char *program : {"Tessaria", "updater", "VeltoUpdSrv"})
+        EXPECT_TRUE(QFile::exists(programDir + QLatin1Char('/') + QLatin1String(program))) << program;
+
+    QFile unit(prefix.filePath(QStringLiteral("lib/systemd/system/velto-update.service")));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(unit.readAll()).split(QLatin1Char('\n'));
+    const QStringList expected = {
+        QStringLiteral("ExecStart=") + programDir + QStringLiteral("/VeltoUpdSrv --port 3211 --program ") + programDir +
+            QStringLiteral("/Tessaria"),
+        QStringLiteral("User=tessaria"),
+        QStringLiteral("NoNewPrivileges=yes"),
+        QStringLiteral("ProtectSystem=strict"),
+        QStringLiteral("ReadWritePaths=") + programDir,
+        QStringLiteral("PrivateTmp=yes"),
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
