@@ -10,6 +10,7 @@
 #include "core/users/ModuleCatalogue.h"
 #include "core/users/HTTPUser.h"
 #include "core/users/Session.h"
+#include "core/users/UserSettings.h"
 #include "core/users/Users.h"
 #include "core/widgets/LoginFrm.h"
 #include "platform/http/HttpSession.h"
@@ -52,7 +53,7 @@ void EndServerSession()
     if (SessionPragma().isEmpty())
         return;
     SetCloseSessionOnFree(true);
-    TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
 }
 
 }  // namespace
@@ -64,6 +65,8 @@ int main(int argc, char **argv)
     const bool smokeTest = QApplication::arguments().contains(QStringLiteral("--smoke-test"));
     TMessageBoxUserMessages messages(smokeTest);
     SetUserMessages(&messages);
+    SetCurrentCredentialsProvider(&CurrentUserCredentials);
+    SetRestTimeoutProvider(&GetHTTPTimeout);
     RegisterProgramClasses();
 
     if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)

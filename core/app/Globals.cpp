@@ -1,24 +1,24 @@
 #include "core/app/Globals.h"
 
 #include "core/config/AppEnvironment.h"
+#include "core/config/LocalConfigLog.h"
+#include "core/config/XniFile.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/util/FileLog.h"
-#include "core/lpc/LPCVQAddressParameters.h"
-#include "core/config/LocalConfigLog.h"
-#include "core/app/OwnerCompanyUnit.h"
 #include "core/objects/TerritorialDivision.h"
+#include "core/users/OwnerCompanyUnit.h"
+#include "core/util/FileLog.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
-#include "core/app/VQParams.h"
 #include "core/util/VQWinSysUtils.h"
-#include "core/config/XniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -27,23 +27,18 @@ const QString ServerInterfaceVersion = QStringLiteral("225");
 
 struct TGlobalObjects
 {
-    std::unique_ptr<TDatabaseItem> CurrentUser;
-    std::unique_ptr<TVQParams> AppParams;
     std::unique_ptr<TDatabaseItemList> PlaceList;
     std::unique_ptr<TDatabaseItemList> CompanyList;
     std::unique_ptr<std::vector<QPointer<QObject>>> FloatingPanels;
     std::unique_ptr<TDatabaseItemList> DriverDocTypeManagers;
-    std::unique_ptr<TDatabaseItemList> BasicParamCache;
     std::unique_ptr<QByteArray> PrintOutLayoutStream;
     std::unique_ptr<QByteArray> PrintOutLayoutMasterStream;
     std::unique_ptr<QByteArray> PrintOutPictureStream;
-    std::unique_ptr<TDatabaseItemList> LPCParameterCache;
     std::unique_ptr<std::map<int, std::unique_ptr<TDatabaseItem>>> UserCache;
 
     bool ApplicationTerminating = false;
     int RegisteredAddressEnabled = 0;
     QString WebPortalURL;
-    QString DateDisplayFormat;
 
     QPointer<QObject> MainFormRef;
     QPointer<QObject> SplashFormRef;
@@ -61,24 +56,6 @@ TGlobalObjects &Globals()
 {
     static TGlobalObjects globals;
     return globals;
-}
-
-// Read by REST clients on other threads, written by start-up and the main window.
-std::mutex TextsMutex;
-QString ServerBaseURLValue = DefaultServerBaseURL();
-QString CompanyCodeValue;
-
-std::unique_ptr<TDatabaseItem> NewEmptyUser()
-{
-    const TMetaClass *userClass = GetClass(QStringLiteral("TUser"));
-    if (userClass && !userClass->IsAbstract()) {
-        std::unique_ptr<TBasicPersistent> object = userClass->Create();
-        if (auto *user = dynamic_cast<TDatabaseItem *>(object.get())) {
-            object.release();
-            return std::unique_ptr<TDatabaseItem>(user);
-        }
-    }
-    return Create<TDatabaseItem>();
 }
 
 // The configured URL through both formatting passes; nothing when the pattern is rejected.
@@ -120,14 +97,6 @@ void ReadParamsFiles(const QString &aParamsFile, const QString &aCompanyAppDataD
     }
 }
 
-QString CurrentUserString(int aIndex)
-{
-    const TDatabaseItem *user = CurrentUser();
-    if (!user || user->GetPropertyArrayLength(diptString) <= aIndex)
-        return QString();
-    return user->GetStringProperty(aIndex);
-}
-
 TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
 {
     if (!aList || aList->Count() < aMinCount)
@@ -136,11 +105,6 @@ TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
 }
 
 } // namespace
-
-QString DefaultServerBaseURL()
-{
-    return QStringLiteral("http://127.0.0.1:8211/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/THttpTessaria/");
-}
 
 std::optional<QString> FormatServerURL(const QString &aPattern, const QString &aArgument)
 {
@@ -177,17 +141,18 @@ TGlobalsStartup InitializeGlobals(const QString &aProgramDir, const QString &aCo
 
     TGlobalObjects &g = Globals();
     g.ApplicationTerminating = false;
-    g.CurrentUser = NewEmptyUser();
-    g.AppParams = TBaseAppParams::Create<TVQParams>(false);
+    // A plain data item until the users module registers its class.
+    SetCurrentUser(CreateRegistered<TDatabaseItem>(QStringLiteral("TUser")));
+    SetAppParams(TBaseAppParams::Create<TVQParams>(false));
     CreatePlaceList();
     CreateCompanyList();
     g.FloatingPanels = std::make_unique<std::vector<QPointer<QObject>>>();
     g.DriverDocTypeManagers = std::make_unique<TDatabaseItemList>(true);
-    g.BasicParamCache = std::make_unique<TDatabaseItemList>(true);
+    SetBasicParamCache(std::make_unique<TDatabaseItemList>(true));
     g.PrintOutLayoutStream = std::make_unique<QByteArray>();
     g.PrintOutLayoutMasterStream = std::make_unique<QByteArray>();
     g.PrintOutPictureStream = std::make_unique<QByteArray>();
-    g.LPCParameterCache = std::make_unique<TDatabaseItemList>(true);
+    SetLPCParameterCache(std::make_unique<TDatabaseItemList>(true));
     g.UserCache = std::make_unique<std::map<int, std::unique_ptr<TDatabaseItem>>>();
     return TGlobalsStartup::Started;
 }
@@ -200,14 +165,14 @@ TGlobalsStartup InitializeGlobals()
 void FinalizeGlobals()
 {
     TGlobalObjects &g = Globals();
-    g.CurrentUser.reset();
-    g.AppParams.reset();
+    SetCurrentUser(nullptr);
+    SetAppParams(nullptr);
     g.PlaceList.reset();
     g.FloatingPanels.reset();
     g.CompanyList.reset();
     g.DriverDocTypeManagers.reset();
-    g.BasicParamCache.reset();
-    g.LPCParameterCache.reset();
+    SetBasicParamCache(nullptr);
+    SetLPCParameterCache(nullptr);
     g.PrintOutLayoutStream.reset();
     g.PrintOutLayoutMasterStream.reset();
     g.PrintOutPictureStream.reset();
@@ -217,31 +182,7 @@ void FinalizeGlobals()
     SetCompanyCode(QString());
     SetServerBaseURL(QString());
     g.WebPortalURL.clear();
-    g.DateDisplayFormat.clear();
-}
-
-QString ServerBaseURL()
-{
-    const std::lock_guard lock(TextsMutex);
-    return ServerBaseURLValue;
-}
-
-void SetServerBaseURL(const QString &aValue)
-{
-    const std::lock_guard lock(TextsMutex);
-    ServerBaseURLValue = aValue;
-}
-
-QString CompanyCode()
-{
-    const std::lock_guard lock(TextsMutex);
-    return CompanyCodeValue;
-}
-
-void SetCompanyCode(const QString &aValue)
-{
-    const std::lock_guard lock(TextsMutex);
-    CompanyCodeValue = aValue;
+    SetDateDisplayFormat(QString());
 }
 
 bool ApplicationTerminating()
@@ -268,33 +209,6 @@ void SetWebPortalURL(const QString &aValue)
 {
     Globals().WebPortalURL = aValue;
 }
-QString DateDisplayFormat()
-{
-    return Globals().DateDisplayFormat;
-}
-void SetDateDisplayFormat(const QString &aValue)
-{
-    Globals().DateDisplayFormat = aValue;
-}
-
-TDatabaseItem *CurrentUser()
-{
-    return Globals().CurrentUser.get();
-}
-void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser)
-{
-    Globals().CurrentUser = std::move(aUser);
-}
-
-QString CurrentUserLogin()
-{
-    return CurrentUserString(1);
-}
-QString CurrentUserPassword()
-{
-    return CurrentUserString(3);
-}
-
 TDatabaseItem *GetCachedUser(int Key)
 {
     const auto &cache = Globals().UserCache;
@@ -315,10 +229,6 @@ void CacheUser(const TDatabaseItem *AUser)
         cache->emplace(AUser->Id(), AUser->Clone());
 }
 
-TVQParams *AppParams()
-{
-    return Globals().AppParams.get();
-}
 TDatabaseItemList *CompanyList()
 {
     return Globals().CompanyList.get();
@@ -330,14 +240,6 @@ TDatabaseItemList *PlaceList()
 TDatabaseItemList *DriverDocTypeManagers()
 {
     return Globals().DriverDocTypeManagers.get();
-}
-TDatabaseItemList *BasicParamCache()
-{
-    return Globals().BasicParamCache.get();
-}
-TDatabaseItemList *LPCParameterCache()
-{
-    return Globals().LPCParameterCache.get();
 }
 QByteArray *PrintOutLayoutStream()
 {
@@ -364,7 +266,7 @@ void CreateCompanyList()
     else
         list = std::make_unique<TDatabaseItemList>(true);
     for (int i = 0; i < 3; ++i)
-        list->Add(Create<TCompany>());
+        list->Add(CreateRegistered<TCompany>(QStringLiteral("TCompany")));
 }
 
 void CreatePlaceList()
@@ -374,7 +276,7 @@ void CreatePlaceList()
         list->Clear();
     else
         list = std::make_unique<TDatabaseItemList>(true);
-    list->Add(Create<TPlace>());
+    list->Add(CreateRegistered<TPlace>(QStringLiteral("TPlace")));
 }
 
 TCompany *GetOwnerCompanySlot()
@@ -491,9 +393,4 @@ void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function
 {
     Globals().ForgetSession = std::move(aForgetSession);
     Globals().LogoutUser = std::move(aLogoutUser);
-}
-
-bool IsSetAdresZamieszkania()
-{
-    return GetAddressParameters()->SetAdresZamieszkania() == 1;
 }

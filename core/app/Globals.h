@@ -1,5 +1,13 @@
 #pragma once
 
+// The program's globals that lower concerns use live in those concerns. The most used are
+// gathered here: the server context (ServerBaseURL, CompanyCode), the current user and the
+// program's parameters (AppParams). The others: BasicParamCache (BasicParam.h), LPCParameterCache
+// (LPCParameterClasses.h), DateDisplayFormat (FormatSettings.h), IsSetAdresZamieszkania
+// (LPCVQAddressParameters.h), the owner company (OwnerCompanyUnit.h).
+#include "core/config/VQParams.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/CurrentUser.h"
 #include "platform/datetime/DateTime.h"
 
 #include <QByteArray>
@@ -16,11 +24,10 @@ class TCompany;
 class TDatabaseItem;
 class TDatabaseItemList;
 class TPlace;
-class TVQParams;
 
 // The process-wide state of the program. InitializeGlobals creates it before any window exists
 // and FinalizeGlobals frees it at the end; before and after, the objects below are absent
-// (nullptr). GUI thread only, except ServerBaseURL and CompanyCode, which any thread may read.
+// (nullptr). GUI thread only.
 
 // ---- start-up and end ----
 
@@ -39,38 +46,20 @@ TGlobalsStartup InitializeGlobals();
 // Frees the global objects and clears the texts and window references.
 void FinalizeGlobals();
 
-// The compiled-in server URL: the local demo server.
-QString DefaultServerBaseURL();
 // One formatting pass of a URL pattern with one text argument: "%s" becomes aArgument and "%%"
 // becomes "%"; any other "%" stays as it is ("%20"). Nothing for a pattern with more than one "%s".
 std::optional<QString> FormatServerURL(const QString &aPattern, const QString &aArgument);
 
 // ---- texts and switches ----
 
-QString ServerBaseURL();
-void SetServerBaseURL(const QString &aValue);
-QString CompanyCode();
-void SetCompanyCode(const QString &aValue);
 bool ApplicationTerminating();
 void SetApplicationTerminating(bool aValue);
-// Whether new residents get the residence address by default (set 308).
-bool IsSetAdresZamieszkania();
 int RegisteredAddressEnabled();
 void SetRegisteredAddressEnabled(int aValue);
 QString WebPortalURL();
 void SetWebPortalURL(const QString &aValue);
-QString DateDisplayFormat();
-void SetDateDisplayFormat(const QString &aValue);
 
-// ---- the current user and the user cache ----
-
-// The logged-in user; an empty user (Id 0) while nobody is logged in. Start-up makes it of the
-// class registered as "TUser" (a plain data item until the users module registers its class).
-TDatabaseItem *CurrentUser();
-void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser);
-// String properties 1 and 3 of the current user; empty when there is none or it lacks them.
-QString CurrentUserLogin();
-QString CurrentUserPassword();
+// ---- the user cache ----
 
 // The cached copy of the user with that id; nullptr when absent.
 TDatabaseItem *GetCachedUser(int Key);
@@ -79,20 +68,21 @@ TDatabaseItem *GetCachedUser(int Key);
 void CacheUser(const TDatabaseItem *AUser);
 
 // ---- owned objects ----
+// Start-up also creates, and the end frees, CurrentUser, AppParams, BasicParamCache and
+// LPCParameterCache.
 
-TVQParams *AppParams();
 TDatabaseItemList *CompanyList(); // three companies; the third is the owner company's
 TDatabaseItemList *PlaceList();   // one place, used by the person editor
 TDatabaseItemList *DriverDocTypeManagers();
-TDatabaseItemList *BasicParamCache();
-TDatabaseItemList *LPCParameterCache();
 QByteArray *PrintOutLayoutStream();
 QByteArray *PrintOutLayoutMasterStream();
 QByteArray *PrintOutPictureStream();
 // Not owned: floating panels of editor windows shown as wizards.
 std::vector<QPointer<QObject>> *FloatingPanels();
 
-// Empties (or creates) the list and adds three new companies / one new place.
+// Empties (or creates) the list and adds three new companies / one new place, of the classes
+// registered as "TCompany" and "TPlace" (the placeholders here until the companies and territory
+// modules register theirs).
 void CreateCompanyList();
 void CreatePlaceList();
 // Raise EListError when the list is too short.

@@ -5,6 +5,7 @@
 #include "core/app/Globals.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/rest/ObjectFromJSON.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 #include "core/users/Session.h"
 #include "core/util/StoredProcParamText.h"
@@ -29,13 +30,6 @@ namespace {
 const QString InitParam = QStringLiteral("@Init");
 const QString SearchParam = QStringLiteral("@Search");
 constexpr int ConnectionProbeTimeout = 500;
-
-// A REST client made for one call, as the current user.
-template <class T = TObjectFromJSON>
-std::unique_ptr<T> CurrentUserClient()
-{
-    return std::make_unique<T>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
 
 // Closes the data set's controls for the duration of an open and resets its tag afterwards.
 class TControlsDisabled
@@ -318,7 +312,7 @@ bool TdmMain::DataSetOpen(TClientDataSet *ADataSet, const QString &Params, const
         SetParamInit(ADataSet, Params);
     TRestOutcome outcome = TRestOutcome::None;
     try {
-        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
         const std::unique_ptr<TDatasetSimpleObj> transfer = client->updateGetDataSet(SchemaName, StroredProcName, Params);
         outcome = client->LastOutcome();
         if (!transfer)
@@ -392,21 +386,40 @@ bool TdmMain::StoredProcClose(int Tag)
 
 int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const qint64 result = client->StoredProc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredProc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
     return static_cast<int>(result);
 }
 
-int TdmMain::StoredProc(TdmMain *, const QString &SchemaName, const QString &StroredProcName, const QString &Params)
+int TdmMain::StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                        const QString &Params)
 {
-    return StoredProc(SchemaName, StroredProcName, Params);
+    return Target(admMain).StoredProc(SchemaName, StroredProcName, Params);
+}
+
+QString TdmMain::StoredFunc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                            const QString &Params)
+{
+    return Target(admMain).StoredFunc(SchemaName, StroredProcName, Params);
+}
+
+bool TdmMain::DataSetOpen(TdmMain *admMain, TClientDataSet *ADataSet, const QString &Params,
+                          const QString &SchemaName, const QString &StroredProcName, bool aShowMessage)
+{
+    return Target(admMain).DataSetOpen(ADataSet, Params, SchemaName, StroredProcName, aShowMessage);
+}
+
+bool TdmMain::StoredProcOpen(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                             const QString &Params, int Tag, bool aShowMessage)
+{
+    return Target(admMain).StoredProcOpen(SchemaName, StroredProcName, Params, Tag, aShowMessage);
 }
 
 QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const QString result = client->StoredFunc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredFunc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
@@ -417,7 +430,7 @@ int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
 {
     TRestOutcome outcome = TRestOutcome::None;
     try {
-        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
         const QString reply = client->Update(aFuncName, aParams);
         outcome = client->LastOutcome();
         if (outcome == TRestOutcome::Ok) {
@@ -438,7 +451,7 @@ int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
 bool TdmMain::DataSetFromJSON(TClientDataSet &ADataSet, const QString &ProcName, const QJsonValue &isoParams)
 {
     DataSetClose(&ADataSet);
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const QString body = QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("params"), isoParams}}).toJson(QJsonDocument::Compact));
     const QString reply = client->Update(ProcName, body);
@@ -503,12 +516,12 @@ QString TdmMain::StrToStrInParam(const QString &aStr, const QString &aNull)
 bool TdmMain::CheckConnection(const QString &ALogin, const QString &APassword)
 {
     try {
-        TCustomObjectFromJSON client(ServerBaseURL(), ALogin, APassword);
+        const std::unique_ptr<TCustomObjectFromJSON> client = NewServerClient<TCustomObjectFromJSON>({ALogin, APassword});
         // A probe of other credentials must neither use nor replace the program's session, nor
         // log the user out when the server refuses it for its session limit.
-        client.IdHttp()->SetFixedSession(QString());
-        client.IdHttp()->SetLogOutEvent({});
-        const std::optional<QJsonValue> element = ResultElement(client.Get(QStringLiteral("Connection"),
+        client->IdHttp()->SetFixedSession(QString());
+        client->IdHttp()->SetLogOutEvent({});
+        const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Connection"),
                                                                            ConnectionProbeTimeout));
         return element && ElementAsBoolean(*element).value_or(false);
     } catch (const std::exception &) {
@@ -546,7 +559,10 @@ bool TdmMain::UserLogin(const TUserAfterLoginEvent &AfterLogin)
 void InstallServerSeams(std::function<void()> aLogoutUser)
 {
     SetServerDateTimeProvider(
-        [] { return GetServerDateTime(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword()); });
+        [] {
+            const TServerCredentials user = CurrentCredentials();
+            return GetServerDateTime(ServerBaseURL(), user.Login, user.Password);
+        });
     SetSessionLimitHandler([](bool &ARetry) { SessionLimitLogout(ARetry); });
     SetSessionLimitHandlers([] { SetSessionPragma(QString()); }, std::move(aLogoutUser));
     TCompanyServer companies;

@@ -157,16 +157,24 @@ public:
 
 private:
     TClientDataSet *AddDataSet(const char *aName);
+    // The data-module calls of entities, each run by admMain (this one when nullptr).
+    TdmMain &Target(TdmMain *admMain) { return admMain ? *admMain : *this; }
     int StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
                    const QString &Params) override;
+    QString StoredFunc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                       const QString &Params) override;
+    bool DataSetOpen(TdmMain *admMain, TClientDataSet *ADataSet, const QString &Params, const QString &SchemaName,
+                     const QString &StroredProcName, bool aShowMessage) override;
+    bool StoredProcOpen(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                        const QString &Params, int Tag, bool aShowMessage) override;
+    TClientDataSet *CustomDataSet(TdmMain *admMain, int Tag) override { return Target(admMain).CustomDataSet(Tag); }
+    bool StoredProcClose(TdmMain *admMain, int Tag) override { return Target(admMain).StoredProcClose(Tag); }
+    TDatabaseItemList &Privileges(TdmMain *admMain) override { return Target(admMain).Privileges(); }
 
     std::unique_ptr<TDatabaseItemList> fPrivileges;
     TLoginDialogRunner FLoginDialogRunner;
     IDataModuleCalls *FPreviousCalls = nullptr;
 };
-
-// The message of every failed data-set read.
-inline const QString DataSetOpenErrorMessage = QStringLiteral("Błąd podczas pobierania danych z serwera!");
 
 // The program's links between the server layer and the global state: the server clock, the
 // session-limit log-out (aLogoutUser: the main window's log-out, which brings the login dialog

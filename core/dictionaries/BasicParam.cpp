@@ -7,7 +7,6 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
-#include "core/app/Globals.h"
 #include "core/util/JSONFieldReader.h"
 #include "core/util/ObjectList.h"
 #include "core/util/UserMessages.h"
@@ -21,6 +20,12 @@ namespace {
 TObjectList<TBasicParam> &CachedBasicParams()
 {
     static TObjectList<TBasicParam> cache;
+    return cache;
+}
+
+std::unique_ptr<TDatabaseItemList> &GlobalBasicParamCache()
+{
+    static std::unique_ptr<TDatabaseItemList> cache;
     return cache;
 }
 
@@ -250,6 +255,16 @@ int CachedBasicParamCount()
 void ClearCachedBasicParams()
 {
     CachedBasicParams().Clear();
+}
+
+TDatabaseItemList *BasicParamCache()
+{
+    return GlobalBasicParamCache().get();
+}
+
+void SetBasicParamCache(std::unique_ptr<TDatabaseItemList> aCache)
+{
+    GlobalBasicParamCache() = std::move(aCache);
 }
 
 TBasicParam *FindBasicParam(int aId, TBasicParamKind aKind)

@@ -7,7 +7,45 @@ namespace {
 IDataModuleCalls *GDataModuleCalls = nullptr;
 TdmMain *GGlobaldmMain = nullptr;
 
+[[noreturn]] void RaiseNotProvided(const QString &aCall)
+{
+    throw Exception(QStringLiteral("Brak modułu danych: nie można wywołać %1").arg(aCall));
+}
+
 } // namespace
+
+QString IDataModuleCalls::StoredFunc(TdmMain *, const QString &SchemaName, const QString &StroredProcName,
+                                     const QString &)
+{
+    RaiseNotProvided(QStringLiteral("funkcji %1.%2").arg(SchemaName, StroredProcName));
+}
+
+bool IDataModuleCalls::DataSetOpen(TdmMain *, TClientDataSet *, const QString &, const QString &SchemaName,
+                                   const QString &StroredProcName, bool)
+{
+    RaiseNotProvided(QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName));
+}
+
+bool IDataModuleCalls::StoredProcOpen(TdmMain *, const QString &SchemaName, const QString &StroredProcName,
+                                      const QString &, int, bool)
+{
+    RaiseNotProvided(QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName));
+}
+
+TClientDataSet *IDataModuleCalls::CustomDataSet(TdmMain *, int)
+{
+    RaiseNotProvided(QStringLiteral("CustomDataSet"));
+}
+
+bool IDataModuleCalls::StoredProcClose(TdmMain *, int)
+{
+    RaiseNotProvided(QStringLiteral("StoredProcClose"));
+}
+
+TDatabaseItemList &IDataModuleCalls::Privileges(TdmMain *)
+{
+    RaiseNotProvided(QStringLiteral("Privileges"));
+}
 
 IDataModuleCalls *SetDataModuleCalls(IDataModuleCalls *aCalls)
 {
@@ -33,4 +71,12 @@ TdmMain *GlobaldmMain()
 void SetGlobaldmMain(TdmMain *admMain)
 {
     GGlobaldmMain = admMain;
+}
+
+TDataModuleRef RequireDataModule(TdmMain *admMain)
+{
+    TdmMain *module = admMain ? admMain : GlobaldmMain();
+    if (!module || !GDataModuleCalls)
+        throw EDatabaseError(QStringLiteral("Brak modułu danych"));
+    return TDataModuleRef(*GDataModuleCalls, module);
 }

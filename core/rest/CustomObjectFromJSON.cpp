@@ -1,7 +1,6 @@
 #include "core/rest/CustomObjectFromJSON.h"
 
 #include "core/util/UserMessages.h"
-#include "core/config/UserSettings.h"
 #include "core/util/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
@@ -188,7 +187,7 @@ int RestDefaultTimeout()
 {
     std::lock_guard guard(Seams().Lock);
     if (!Seams().Timeout) {
-        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : GetHTTPTimeout();
+        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : 0;
         Seams().Timeout = value > 0 ? value : FallbackTimeout;
     }
     return *Seams().Timeout;

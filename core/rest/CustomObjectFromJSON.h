@@ -39,8 +39,9 @@ enum class TRestOutcome
 };
 
 // The seams to the configuration and the main window, installed at start-up.
-// The default connect and read time-out, read on the first client of the run ("default.ini"
-// through GetHTTPTimeout unless a provider is installed; setting one reads it again).
+// The default connect and read time-out, read on the first client of the run from the provider
+// the program installs (its "default.ini"); 60 s while none is installed or it answers no
+// positive number. Setting one reads it again.
 void SetRestTimeoutProvider(std::function<int()> aProvider);
 // The proxy of the registry settings; an empty server means none.
 void SetRestProxyProvider(std::function<TProxyParams()> aProvider);

@@ -3,10 +3,11 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/users/DBClassesUsers.h"
 #include "core/users/DBClassesUsersHelper.h"
-#include "core/app/Globals.h"
-#include "core/app/MainDM.h"
+#include "core/config/VQParams.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/CurrentUser.h"
 #include "core/users/ModuleCatalogue.h"
-#include "core/app/VQParams.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <QJsonArray>
@@ -207,7 +208,7 @@ void TUser::CreateDBActions()
 int TUser::CompanyId() const
 {
     const int stored = GetIntegerProperty(1);
-    return stored != 0 ? stored : OwnerCompanyID();
+    return stored != 0 ? stored : GetOwnerCompanyID();
 }
 
 void TUser::Clear()

@@ -14,6 +14,7 @@ struct TFormatState
     bool UpdateFormatSettings = true;
     std::function<TLocaleDateFormat()> UserLocale;
     std::function<TLocaleDateFormat()> SystemDefaultLocale;
+    QString DateDisplayFormat;
 };
 
 TFormatState &State()
@@ -282,6 +283,16 @@ bool UpdateFormatSettings()
 void SetUpdateFormatSettings(bool aValue)
 {
     State().UpdateFormatSettings = aValue;
+}
+
+QString DateDisplayFormat()
+{
+    return State().DateDisplayFormat;
+}
+
+void SetDateDisplayFormat(const QString &aValue)
+{
+    State().DateDisplayFormat = aValue;
 }
 
 void RegionalSettingsChanged()

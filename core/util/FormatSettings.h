@@ -49,6 +49,11 @@ TLocaleDateFormat LocaleDateFormatFromPattern(const QString &aPattern);
 // (the platform application's switch for updating format settings). On at start.
 bool UpdateFormatSettings();
 void SetUpdateFormatSettings(bool aValue);
+// The date format the program's windows show: the short date format in force once the
+// date-format parameters were applied; empty before (and after the global objects are freed).
+QString DateDisplayFormat();
+void SetDateDisplayFormat(const QString &aValue);
+
 // The operating system announced new regional settings: with updating on, the user locale's
 // short date format and separator are taken over; with it off, nothing changes.
 void RegionalSettingsChanged();

@@ -1,6 +1,7 @@
 // The main() of every test program: a Qt application object (widget tests get a QApplication
 // from their own main), the registered classes, then GoogleTest.
 #include "core/objects/BasicClasses.h"
+#include "core/users/CurrentUser.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     RegisterBasicClasses();
+    SetCurrentCredentialsProvider(&CurrentUserCredentials);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

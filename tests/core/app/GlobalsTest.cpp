@@ -1,10 +1,12 @@
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
-#include "core/app/OwnerCompanyUnit.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "core/objects/TerritorialDivision.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
 #include "tests/support/RecordingUserMessages.h"
 
@@ -29,8 +31,49 @@ protected:
     void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
+
+// The full company and place classes as later modules register them under the placeholders' names.
+class TCompany : public ::TCompany
+{
+    DECLARE_PERSISTENT_CLASS(TCompany)
+
+protected:
+    TCompany() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompany, "GlobalsTest")
+
+class TPlace : public ::TPlace
+{
+    DECLARE_PERSISTENT_CLASS(TPlace)
+
+protected:
+    TPlace() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TPlace, ::TPlace, "GlobalsTest")
 } // namespace globals_test
 using TGlobalsTestUser = globals_test::TUser;
+
+// Registers aClass for the guard's lifetime, then puts back what the registry held under its name.
+class TClassRegistration
+{
+public:
+    explicit TClassRegistration(const TMetaClass &aClass) : FClass(aClass), FPrevious(GetClass(aClass.ClassName()))
+    {
+        RegisterClass(FClass);
+    }
+    ~TClassRegistration()
+    {
+        UnRegisterClass(FClass);
+        if (FPrevious)
+            RegisterClass(*FPrevious);
+    }
+    TClassRegistration(const TClassRegistration &) = delete;
+    TClassRegistration &operator=(const TClassRegistration &) = delete;
+
+private:
+    const TMetaClass &FClass;
+    const TMetaClass *FPrevious;
+};
 
 class GlobalsTest : public ::testing::Test
 {
@@ -178,6 +221,27 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     EXPECT_EQ(WebPortalURL(), QString());
     EXPECT_EQ(CompanyCode(), QString());
     EXPECT_THROW(GetOwnerCompanySlot(), EListError);
+}
+
+TEST_F(GlobalsTest, CompaniesAndPlaceAreOfTheRegisteredClasses)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    {
+        const TClassRegistration company(globals_test::TCompany::StaticClass());
+        const TClassRegistration place(globals_test::TPlace::StaticClass());
+        ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    }
+    ASSERT_EQ(CompanyList()->Count(), 3);
+    for (TDatabaseItem *company : *CompanyList())
+        EXPECT_NE(dynamic_cast<globals_test::TCompany *>(company), nullptr);
+    EXPECT_NE(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
+
+    // Once the full classes are gone, the placeholders serve again.
+    CreateCompanyList();
+    CreatePlaceList();
+    EXPECT_EQ(dynamic_cast<globals_test::TCompany *>(GetOwnerCompanySlot()), nullptr);
+    EXPECT_EQ(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
+    EXPECT_EQ(GetOwnerCompanySlot()->ClassName(), "TCompany");
 }
 
 TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)

@@ -1,7 +1,7 @@
 // The main data module against the server over real sockets: data sets by name, their parameter
 // texts, the custom data sets, procedures, functions, counts and the connection probes.
 #include "core/util/HelpContextHelpers.h"
-#include "core/app/OwnerCompanyUnit.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"

@@ -4,7 +4,7 @@
 #include "core/lpc/LPCDateFormatsParameters.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCParameterHelpers.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "platform/exceptions/Exceptions.h"
 #include "server/methods/LpcParameters.h"
 #include "tests/core/ServerGlobalsFixture.h"

@@ -1,6 +1,7 @@
 // The main() of the widget tests: a QApplication on the headless platform, the registered classes,
 // then GoogleTest.
 #include "core/objects/BasicClasses.h"
+#include "core/users/CurrentUser.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterBasicClasses();
+    SetCurrentCredentialsProvider(&CurrentUserCredentials);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
