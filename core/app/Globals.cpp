@@ -14,6 +14,7 @@
 #include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQWinSysUtils.h"
+#include "platform/seam/Seam.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,16 +47,24 @@ struct TGlobalObjects
     QPointer<QObject> FloatingEditorPanel;
     QPointer<QObject> FloatingEditorCaption;
     QPointer<QObject> CurrentViewAction;
-
-    std::function<TDateTime()> ServerDateTimeProvider;
-    std::function<void()> ForgetSession;
-    std::function<void()> LogoutUser;
 };
 
 TGlobalObjects &Globals()
 {
     static TGlobalObjects globals;
     return globals;
+}
+
+TSeam<std::function<TDateTime()>> &ServerDateTimeSeam()
+{
+    static TSeam<std::function<TDateTime()>> seam;
+    return seam;
+}
+
+TSeam<TSessionLimitHandlers> &SessionLimitSeam()
+{
+    static TSeam<TSessionLimitHandlers> seam;
+    return seam;
 }
 
 // The configured URL through both formatting passes; nothing when the pattern is rejected.
@@ -358,7 +367,7 @@ void SetCurrentViewAction(QObject *aValue)
 
 TDateTime GetServerDateTime()
 {
-    const auto &provider = Globals().ServerDateTimeProvider;
+    const std::function<TDateTime()> provider = ServerDateTimeSeam().Get();
     if (!provider)
         return TDateTime();
     try {
@@ -369,9 +378,9 @@ TDateTime GetServerDateTime()
     }
 }
 
-void SetServerDateTimeProvider(std::function<TDateTime()> aProvider)
+std::function<TDateTime()> SetServerDateTimeProvider(std::function<TDateTime()> aProvider)
 {
-    Globals().ServerDateTimeProvider = std::move(aProvider);
+    return ServerDateTimeSeam().Set(std::move(aProvider));
 }
 
 void SessionLimitLogout(bool &ARetry)
@@ -380,17 +389,16 @@ void SessionLimitLogout(bool &ARetry)
     const TDatabaseItem *user = CurrentUser();
     if (!user || user->Id() <= 0 || !MainFormRef())
         return;
-    TGlobalObjects &g = Globals();
-    if (g.ForgetSession)
-        g.ForgetSession();
+    const TSessionLimitHandlers handlers = SessionLimitSeam().Get();
+    if (handlers.ForgetSession)
+        handlers.ForgetSession();
     UserMessages().ShowError(QStringLiteral("Wyczerpany limit sesji!"));
-    if (g.LogoutUser)
-        g.LogoutUser();
+    if (handlers.LogoutUser)
+        handlers.LogoutUser();
     ARetry = true;
 }
 
-void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function<void()> aLogoutUser)
+TSessionLimitHandlers SetSessionLimitHandlers(TSessionLimitHandlers aHandlers)
 {
-    Globals().ForgetSession = std::move(aForgetSession);
-    Globals().LogoutUser = std::move(aLogoutUser);
+    return SessionLimitSeam().Set(std::move(aHandlers));
 }

@@ -108,16 +108,22 @@ void SetFloatingEditorCaption(QObject *aValue);
 QObject *CurrentViewAction();
 void SetCurrentViewAction(QObject *aValue);
 
-// ---- server-backed routines, filled in by the HTTP layer and the main window ----
+// ---- server-backed routines: seams filled in by the program's composition ----
+// Each installer answers what it replaced.
 
 // The server's current time; 0 on any failure and while no provider is installed.
 TDateTime GetServerDateTime();
-void SetServerDateTimeProvider(std::function<TDateTime()> aProvider);
+std::function<TDateTime()> SetServerDateTimeProvider(std::function<TDateTime()> aProvider);
 
 // The HTTP client's handler of a refused session (GUI thread). While a user is logged in and the
 // main window exists: forgets the server session, shows "Wyczerpany limit sesji!", logs the user
 // out through the main window and sets ARetry. Otherwise ARetry stays False and nothing is shown.
 void SessionLimitLogout(bool &ARetry);
-// aForgetSession: the HTTP layer's forgetting of the session; aLogoutUser: the main window's
-// log-out (automatic log-out off), which brings the login dialog back.
-void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function<void()> aLogoutUser);
+struct TSessionLimitHandlers
+{
+    // The HTTP layer's forgetting of the session.
+    std::function<void()> ForgetSession;
+    // The main window's log-out (automatic log-out off), which brings the login dialog back.
+    std::function<void()> LogoutUser;
+};
+TSessionLimitHandlers SetSessionLimitHandlers(TSessionLimitHandlers aHandlers);

@@ -1,6 +1,5 @@
 #include "core/app/MainDM.h"
 
-#include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
 #include "core/util/HelpContextHelpers.h"
@@ -10,13 +9,10 @@
 #include "core/users/Session.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
-#include "core/users/Users.h"
-#include "core/util/VQPrivilagesUtil.h"
 #include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
-#include "platform/http/HttpSession.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QJsonDocument>
@@ -229,7 +225,6 @@ QString ParamText(const TClientDataSet *ADataSet, const QString &aName)
 TdmMain::TdmMain()
     : TESSARIA_DMMAIN_DATASETS(TESSARIA_DMMAIN_INIT) fPrivileges(std::make_unique<TDatabaseItemList>())
 {
-    FPreviousCalls = SetDataModuleCalls(this);
     SetGlobaldmMain(this);
 }
 
@@ -239,7 +234,6 @@ TdmMain::~TdmMain()
 {
     if (GlobaldmMain() == this)
         SetGlobaldmMain(nullptr);
-    SetDataModuleCalls(FPreviousCalls);
 }
 
 TClientDataSet *TdmMain::AddDataSet(const char *aName)
@@ -393,30 +387,6 @@ int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcNam
     return static_cast<int>(result);
 }
 
-int TdmMain::StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
-                        const QString &Params)
-{
-    return Target(admMain).StoredProc(SchemaName, StroredProcName, Params);
-}
-
-QString TdmMain::StoredFunc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
-                            const QString &Params)
-{
-    return Target(admMain).StoredFunc(SchemaName, StroredProcName, Params);
-}
-
-bool TdmMain::DataSetOpen(TdmMain *admMain, TClientDataSet *ADataSet, const QString &Params,
-                          const QString &SchemaName, const QString &StroredProcName, bool aShowMessage)
-{
-    return Target(admMain).DataSetOpen(ADataSet, Params, SchemaName, StroredProcName, aShowMessage);
-}
-
-bool TdmMain::StoredProcOpen(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
-                             const QString &Params, int Tag, bool aShowMessage)
-{
-    return Target(admMain).StoredProcOpen(SchemaName, StroredProcName, Params, Tag, aShowMessage);
-}
-
 QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
@@ -554,33 +524,63 @@ bool TdmMain::UserLogin(const TUserAfterLoginEvent &AfterLogin)
     return logged;
 }
 
-// ---- the program's seams ----
+// ---- the data-module calls of entities ----
 
-void InstallServerSeams(std::function<void()> aLogoutUser)
-{
-    SetServerDateTimeProvider(
-        [] {
-            const TServerCredentials user = CurrentCredentials();
-            return GetServerDateTime(ServerBaseURL(), user.Login, user.Password);
-        });
-    SetSessionLimitHandler([](bool &ARetry) { SessionLimitLogout(ARetry); });
-    SetSessionLimitHandlers([] { SetSessionPragma(QString()); }, std::move(aLogoutUser));
-    TCompanyServer companies;
-    companies.StoredFunc = [](TdmMain *admMain, const QString &aSchema, const QString &aName, const QString &aParams) {
-        TdmMain *main = admMain ? admMain : GlobaldmMain();
-        if (!main)
-            throw EDatabaseError(QStringLiteral("Brak modułu danych: nie można wywołać funkcji %1").arg(aName));
-        return main->StoredFunc(aSchema, aName, aParams);
-    };
-    SetCompanyServer(std::move(companies));
-    SetUserPrivileges(&CurrentUserPrivileges());
-}
+namespace {
 
-void RemoveServerSeams()
+class TDataModuleCalls final : public IDataModuleCalls
 {
-    SetServerDateTimeProvider({});
-    SetSessionLimitHandler({});
-    SetSessionLimitHandlers({}, {});
-    SetCompanyServer({});
-    SetUserPrivileges(nullptr);
+public:
+    int StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                   const QString &Params) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .StoredProc(SchemaName, StroredProcName, Params);
+    }
+    QString StoredFunc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                       const QString &Params) override
+    {
+        return Module(admMain, QStringLiteral("funkcji %1.%2").arg(SchemaName, StroredProcName))
+            .StoredFunc(SchemaName, StroredProcName, Params);
+    }
+    bool DataSetOpen(TdmMain *admMain, TClientDataSet *ADataSet, const QString &Params, const QString &SchemaName,
+                     const QString &StroredProcName, bool aShowMessage) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .DataSetOpen(ADataSet, Params, SchemaName, StroredProcName, aShowMessage);
+    }
+    bool StoredProcOpen(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                        const QString &Params, int Tag, bool aShowMessage) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .StoredProcOpen(SchemaName, StroredProcName, Params, Tag, aShowMessage);
+    }
+    TClientDataSet *CustomDataSet(TdmMain *admMain, int Tag) override
+    {
+        return Module(admMain, QStringLiteral("CustomDataSet")).CustomDataSet(Tag);
+    }
+    bool StoredProcClose(TdmMain *admMain, int Tag) override
+    {
+        return Module(admMain, QStringLiteral("StoredProcClose")).StoredProcClose(Tag);
+    }
+    TDatabaseItemList &Privileges(TdmMain *admMain) override
+    {
+        return Module(admMain, QStringLiteral("Privileges")).Privileges();
+    }
+
+private:
+    static TdmMain &Module(TdmMain *admMain, const QString &aCall)
+    {
+        TdmMain *module = admMain ? admMain : GlobaldmMain();
+        if (!module)
+            throw Exception(QStringLiteral("Brak modułu danych: nie można wywołać %1").arg(aCall));
+        return *module;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IDataModuleCalls> NewDataModuleCalls()
+{
+    return std::make_unique<TDataModuleCalls>();
 }

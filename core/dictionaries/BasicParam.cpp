@@ -12,6 +12,7 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TBasicParam, TDatabaseItem, "BasicParam")
 
@@ -25,14 +26,19 @@ TObjectList<TBasicParam> &CachedBasicParams()
 
 std::unique_ptr<TDatabaseItemList> &GlobalBasicParamCache()
 {
-    static std::unique_ptr<TDatabaseItemList> cache;
-    return cache;
+    static std::unique_ptr<TDatabaseItemList> basicParamCache;
+    return basicParamCache;
 }
 
-TBasicParamEditor &Editor()
+TSeam<TBasicParamEditor> &EditorSeam()
 {
-    static TBasicParamEditor editor;
-    return editor;
+    static TSeam<TBasicParamEditor> seam;
+    return seam;
+}
+
+TBasicParamEditor Editor()
+{
+    return EditorSeam().Get();
 }
 
 // The kinds whose entries the module caches only when they were read into memory on purpose.
@@ -352,9 +358,9 @@ void TBasicParam::UserShowProperty(const TVariantArray &AParams, int ATop, int A
         editor(*this, TBasicParamEditMode::ShowProperty, AParams, ATop, ALeft);
 }
 
-void SetBasicParamEditor(TBasicParamEditor aEditor)
+TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor)
 {
-    Editor() = std::move(aEditor);
+    return EditorSeam().Set(std::move(aEditor));
 }
 
 void RegisterBasicParamClasses()

@@ -112,7 +112,7 @@ enum class TBasicParamEditMode
 };
 using TBasicParamEditor = std::function<bool(TBasicParam &AParam, TBasicParamEditMode AMode,
                                              const TVariantArray &AParams, int ATop, int ALeft)>;
-void SetBasicParamEditor(TBasicParamEditor aEditor);
+TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor);
 
 // The module's entry cache, searched by id and kind together.
 TBasicParam *FindCachedBasicParam(int aId, TBasicParamKind aKind);

@@ -14,8 +14,8 @@ const TPropertyAttributes LPCParameterAttributes[] = {
 
 std::unique_ptr<TDatabaseItemList> &GlobalLPCParameterCache()
 {
-    static std::unique_ptr<TDatabaseItemList> cache;
-    return cache;
+    static std::unique_ptr<TDatabaseItemList> lpcParameterCache;
+    return lpcParameterCache;
 }
 
 } // namespace

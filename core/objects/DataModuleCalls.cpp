@@ -1,10 +1,16 @@
 #include "core/objects/DataModuleCalls.h"
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 namespace {
 
-IDataModuleCalls *GDataModuleCalls = nullptr;
+TSeam<IDataModuleCalls *> &CallsSeam()
+{
+    static TSeam<IDataModuleCalls *> seam;
+    return seam;
+}
+
 TdmMain *GGlobaldmMain = nullptr;
 
 [[noreturn]] void RaiseNotProvided(const QString &aCall)
@@ -49,18 +55,17 @@ TDatabaseItemList &IDataModuleCalls::Privileges(TdmMain *)
 
 IDataModuleCalls *SetDataModuleCalls(IDataModuleCalls *aCalls)
 {
-    IDataModuleCalls *previous = GDataModuleCalls;
-    GDataModuleCalls = aCalls;
-    return previous;
+    return CallsSeam().Set(aCalls);
 }
 
 int DataModuleStoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
                          const QString &Params)
 {
-    if (!GDataModuleCalls)
+    IDataModuleCalls *calls = CallsSeam().Get();
+    if (!calls)
         throw Exception(
             QStringLiteral("Brak modułu danych: nie można wywołać procedury %1.%2").arg(SchemaName, StroredProcName));
-    return GDataModuleCalls->StoredProc(admMain, SchemaName, StroredProcName, Params);
+    return calls->StoredProc(admMain, SchemaName, StroredProcName, Params);
 }
 
 TdmMain *GlobaldmMain()
@@ -76,7 +81,8 @@ void SetGlobaldmMain(TdmMain *admMain)
 TDataModuleRef RequireDataModule(TdmMain *admMain)
 {
     TdmMain *module = admMain ? admMain : GlobaldmMain();
-    if (!module || !GDataModuleCalls)
+    IDataModuleCalls *calls = CallsSeam().Get();
+    if (!module || !calls)
         throw EDatabaseError(QStringLiteral("Brak modułu danych"));
-    return TDataModuleRef(*GDataModuleCalls, module);
+    return TDataModuleRef(*calls, module);
 }

@@ -7,9 +7,9 @@ class TDatabaseItemList;
 class TdmMain;
 
 // The main data module's services that entities call. The data module is built on top of the
-// entities and the REST layer, so they reach it only through this interface: the data module
-// installs itself here while it exists (each test installs what it needs). Every call names the
-// module it is for (admMain, as the entity holds it); nullptr means the installed one.
+// entities and the REST layer, so they reach it only through this interface, which the program's
+// composition installs (tests may install their own). Every call names the module it is for
+// (admMain, as the entity holds it); nullptr means the global data module.
 class IDataModuleCalls
 {
 public:

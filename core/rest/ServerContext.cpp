@@ -1,5 +1,7 @@
 #include "core/rest/ServerContext.h"
 
+#include "platform/seam/Seam.h"
+
 #include <mutex>
 
 namespace {
@@ -10,13 +12,18 @@ struct TServerContext
     std::mutex Lock;
     QString ServerBaseURL = DefaultServerBaseURL();
     QString CompanyCode;
-    std::function<TServerCredentials()> CredentialsProvider;
 };
 
 TServerContext &Context()
 {
     static TServerContext context;
     return context;
+}
+
+TSeam<TServerCredentialsProvider> &CredentialsSeam()
+{
+    static TSeam<TServerCredentialsProvider> seam;
+    return seam;
 }
 
 } // namespace
@@ -52,16 +59,11 @@ void SetCompanyCode(const QString &aValue)
 
 TServerCredentials CurrentCredentials()
 {
-    std::function<TServerCredentials()> provider;
-    {
-        const std::lock_guard lock(Context().Lock);
-        provider = Context().CredentialsProvider;
-    }
+    const TServerCredentialsProvider provider = CredentialsSeam().Get();
     return provider ? provider() : TServerCredentials();
 }
 
-void SetCurrentCredentialsProvider(std::function<TServerCredentials()> aProvider)
+TServerCredentialsProvider SetCurrentCredentialsProvider(TServerCredentialsProvider aProvider)
 {
-    const std::lock_guard lock(Context().Lock);
-    Context().CredentialsProvider = std::move(aProvider);
+    return CredentialsSeam().Set(std::move(aProvider));
 }

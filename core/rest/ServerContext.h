@@ -24,9 +24,11 @@ struct TServerCredentials
 };
 
 // The logged-in user's credentials, from the provider the program installs (the users module
-// knows the current user); empty while none is installed.
+// knows the current user); empty while none is installed. The installer answers the provider it
+// replaced.
+using TServerCredentialsProvider = std::function<TServerCredentials()>;
 TServerCredentials CurrentCredentials();
-void SetCurrentCredentialsProvider(std::function<TServerCredentials()> aProvider);
+TServerCredentialsProvider SetCurrentCredentialsProvider(TServerCredentialsProvider aProvider);
 
 // A REST client of class T (TCustomObjectFromJSON or a descendant) on ServerBaseURL with
 // aCredentials, for a call made as someone else (a login probe, a user's own session).

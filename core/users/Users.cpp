@@ -434,9 +434,9 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
         AddTreeNodes(application->Modules, APrivileges, ATree);
 }
 
-IUserPrivileges &CurrentUserPrivileges()
+const IUserPrivileges &CurrentUserPrivileges()
 {
-    static TCurrentUserPrivileges privileges;
+    static const TCurrentUserPrivileges privileges{};
     return privileges;
 }
 

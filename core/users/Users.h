@@ -201,7 +201,7 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
                        int AApplication);
 
 // The current user's privileges as the list pages ask for them.
-IUserPrivileges &CurrentUserPrivileges();
+const IUserPrivileges &CurrentUserPrivileges();
 // The current user as a TUser; nullptr while there is none or it is of another class.
 TUser *CurrentTUser();
 

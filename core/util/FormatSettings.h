@@ -35,10 +35,14 @@ TFormatSettings &FormatSettings();
 // Back to the user's locale, updating on (tests and a new start).
 void ResetFormatSettings();
 
-// The locale seams: the user's locale and the system default locale. The default providers read
-// the process locale; tests install their own. An empty function restores the default.
-void SetLocaleDateFormatProviders(std::function<TLocaleDateFormat()> aUserLocale,
-                                  std::function<TLocaleDateFormat()> aSystemDefaultLocale);
+// The locale seam: the user's locale and the system default locale. An empty function reads the
+// process locale; tests install their own. The installer answers the providers it replaced.
+struct TLocaleDateFormatProviders
+{
+    std::function<TLocaleDateFormat()> UserLocale;
+    std::function<TLocaleDateFormat()> SystemDefaultLocale;
+};
+TLocaleDateFormatProviders SetLocaleDateFormatProviders(TLocaleDateFormatProviders aProviders);
 TLocaleDateFormat UserLocaleDateFormat();
 TLocaleDateFormat SystemDefaultLocaleDateFormat();
 // The locale's short format as the operating system writes it, and its separator (the first

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What core code needs of the user's screen: a message box of each kind and the hourglass.
-// The widgets layer installs a real implementation; tests install one that records and answers.
+// The program's composition installs message boxes; tests install one that records and answers.
 class IUserMessages
 {
 public:

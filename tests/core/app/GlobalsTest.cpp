@@ -8,6 +8,7 @@
 #include "core/objects/TerritorialDivision.h"
 #include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <QDir>
@@ -86,9 +87,6 @@ protected:
     void TearDown() override
     {
         FinalizeGlobals();
-        SetCompanyServer({});
-        SetServerDateTimeProvider({});
-        SetSessionLimitHandlers({}, {});
         FreeOwnerCompany();
     }
     QString Dir(const char *aName) const { return FDir.filePath(aName); }
@@ -272,7 +270,8 @@ TEST_F(GlobalsTest, SessionLimitLogoutOnlyForALoggedInUserWithAMainWindow)
     WriteParams("prog", {{"User/CompanyCode", "C"}});
     ASSERT_EQ(Start(), TGlobalsStartup::Started);
     QStringList calls;
-    SetSessionLimitHandlers([&] { calls << "forget"; }, [&] { calls << "logout"; });
+    const TSeamGuard<TSessionLimitHandlers> handlers(&SetSessionLimitHandlers,
+                                                     {[&] { calls << "forget"; }, [&] { calls << "logout"; }});
     QObject mainForm;
     SetMainFormRef(&mainForm);
 
@@ -325,7 +324,7 @@ TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
         company.SetId(id);
         return true;
     };
-    SetCompanyServer(server);
+    const TSeamGuard<TCompanyServer> installed(&SetCompanyServer, server);
 
     EXPECT_EQ(OwnerCompanyID(), 0); // unknown code: asked again next time
     knownId = 77;
