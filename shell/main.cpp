@@ -1,19 +1,16 @@
 // Tessaria: the settings of "params.xni", the login, and a plain window naming the user. The
 // main window, the embedded browser and the update check come with the program's own shell.
 
-#include "core/config/AppEnvironment.h"
-#include "core/objects/BasicClasses.h"
-#include "core/objects/Companies.h"
-#include "core/rest/CustomObjectFromJSON.h"
 #include "core/app/Globals.h"
+#include "core/config/AppEnvironment.h"
 #include "core/app/MainDM.h"
+#include "core/rest/CustomObjectFromJSON.h"
 #include "core/users/ModuleCatalogue.h"
 #include "core/users/CurrentUserReload.h"
-#include "core/users/HTTPUser.h"
-#include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/widgets/LoginFrm.h"
 #include "platform/http/HttpSession.h"
+#include "shell/Composition.h"
 #include "shell/LoggedInWindow.h"
 #include "shell/MessageBoxUserMessages.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -23,18 +20,9 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
-
-void RegisterProgramClasses()
-{
-    RegisterBasicClasses();
-    RegisterCompaniesClasses();
-    RegisterUsersClasses();
-    RegisterSessionClasses();
-    RegisterHTTPUserClasses();
-    RegisterApplicationInfoClasses();
-}
 
 // What the main window does after a login: the user again with its privileges (keeping the
 // password the session authenticates with), the module catalogue, and the privilege catalogue
@@ -59,8 +47,8 @@ void EndServerSession()
 {
     if (SessionPragma().isEmpty())
         return;
-    TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-    client.IdHttp()->CloseSession();
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
+    client->IdHttp()->CloseSession();
 }
 
 }  // namespace
@@ -71,8 +59,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tessaria"));
     const bool smokeTest = QApplication::arguments().contains(QStringLiteral("--smoke-test"));
     TMessageBoxUserMessages messages(smokeTest);
-    SetUserMessages(&messages);
-    RegisterProgramClasses();
+    // The main window's log-out, once the window exists.
+    std::function<void()> logoutUser;
+    const TSeamGuards seams = ComposeProgram({&messages, [&logoutUser]() {
+                                                  if (logoutUser)
+                                                      logoutUser();
+                                              }});
 
     if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)
         return 0;
@@ -93,11 +85,11 @@ int main(int argc, char **argv)
             window.show();
             return true;
         };
-        InstallServerSeams([&window, &login]() {
+        logoutUser = [&window, &login]() {
             window.hide();
             EndServerSession();
             login();
-        });
+        };
 
         if (!smokeTest && StartupUpdateCheck(ProgramDir(), CompanyCode())) {
             // The updater runs and replaces this program's files: end at once.
@@ -107,10 +99,9 @@ int main(int argc, char **argv)
             exitCode = QApplication::exec();
             EndServerSession();
         }
-        RemoveServerSeams();
+        logoutUser = nullptr;
         SetMainFormRef(nullptr);
     }
     FinalizeGlobals();
-    SetUserMessages(nullptr);
     return exitCode;
 }

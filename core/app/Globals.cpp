@@ -1,25 +1,25 @@
 #include "core/app/Globals.h"
 
 #include "core/config/AppEnvironment.h"
+#include "core/config/LocalConfigLog.h"
+#include "core/config/XniFile.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/util/FileLog.h"
-#include "core/lpc/LPCVQAddressParameters.h"
-#include "core/config/LocalConfigLog.h"
-#include "core/app/OwnerCompanyUnit.h"
 #include "core/objects/TerritorialDivision.h"
+#include "core/users/OwnerCompanyUnit.h"
+#include "core/util/FileLog.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
-#include "core/users/Users.h"
-#include "core/app/VQParams.h"
 #include "core/util/VQWinSysUtils.h"
-#include "core/config/XniFile.h"
+#include "platform/seam/Seam.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -28,23 +28,18 @@ const QString ServerInterfaceVersion = QStringLiteral("225");
 
 struct TGlobalObjects
 {
-    std::unique_ptr<TDatabaseItem> CurrentUser;
-    std::unique_ptr<TVQParams> AppParams;
     std::unique_ptr<TDatabaseItemList> PlaceList;
     std::unique_ptr<TDatabaseItemList> CompanyList;
     std::unique_ptr<std::vector<QPointer<QObject>>> FloatingPanels;
     std::unique_ptr<TDatabaseItemList> DriverDocTypeManagers;
-    std::unique_ptr<TDatabaseItemList> BasicParamCache;
     std::unique_ptr<QByteArray> PrintOutLayoutStream;
     std::unique_ptr<QByteArray> PrintOutLayoutMasterStream;
     std::unique_ptr<QByteArray> PrintOutPictureStream;
-    std::unique_ptr<TDatabaseItemList> LPCParameterCache;
     std::unique_ptr<std::map<int, std::unique_ptr<TDatabaseItem>>> UserCache;
 
     bool ApplicationTerminating = false;
     int RegisteredAddressEnabled = 0;
     QString WebPortalURL;
-    QString DateDisplayFormat;
 
     QPointer<QObject> MainFormRef;
     QPointer<QObject> SplashFormRef;
@@ -52,10 +47,6 @@ struct TGlobalObjects
     QPointer<QObject> FloatingEditorPanel;
     QPointer<QObject> FloatingEditorCaption;
     QPointer<QObject> CurrentViewAction;
-
-    std::function<TDateTime()> ServerDateTimeProvider;
-    std::function<void()> ForgetSession;
-    std::function<void()> LogoutUser;
 };
 
 TGlobalObjects &Globals()
@@ -64,22 +55,16 @@ TGlobalObjects &Globals()
     return globals;
 }
 
-// Read by REST clients on other threads, written by start-up and the main window.
-std::mutex TextsMutex;
-QString ServerBaseURLValue = DefaultServerBaseURL();
-QString CompanyCodeValue;
-
-std::unique_ptr<TDatabaseItem> NewEmptyUser()
+TSeam<std::function<TDateTime()>> &ServerDateTimeSeam()
 {
-    const TMetaClass *userClass = GetClass(QStringLiteral("TUser"));
-    if (userClass && !userClass->IsAbstract()) {
-        std::unique_ptr<TBasicPersistent> object = userClass->Create();
-        if (auto *user = dynamic_cast<TDatabaseItem *>(object.get())) {
-            object.release();
-            return std::unique_ptr<TDatabaseItem>(user);
-        }
-    }
-    return Create<TDatabaseItem>();
+    static TSeam<std::function<TDateTime()>> seam;
+    return seam;
+}
+
+TSeam<TSessionLimitHandlers> &SessionLimitSeam()
+{
+    static TSeam<TSessionLimitHandlers> seam;
+    return seam;
 }
 
 // The configured URL through both formatting passes; nothing when the pattern is rejected.
@@ -130,11 +115,6 @@ TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
 
 } // namespace
 
-QString DefaultServerBaseURL()
-{
-    return QStringLiteral("http://127.0.0.1:8211/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/THttpTessaria/");
-}
-
 std::optional<QString> FormatServerURL(const QString &aPattern, const QString &aArgument)
 {
     QString result;
@@ -170,17 +150,18 @@ TGlobalsStartup InitializeGlobals(const QString &aProgramDir, const QString &aCo
 
     TGlobalObjects &g = Globals();
     g.ApplicationTerminating = false;
-    g.CurrentUser = NewEmptyUser();
-    g.AppParams = TBaseAppParams::Create<TVQParams>(false);
+    // A plain data item until the users module registers its class.
+    SetCurrentUser(CreateRegistered<TDatabaseItem>(QStringLiteral("TUser")));
+    SetAppParams(TBaseAppParams::Create<TVQParams>(false));
     CreatePlaceList();
     CreateCompanyList();
     g.FloatingPanels = std::make_unique<std::vector<QPointer<QObject>>>();
     g.DriverDocTypeManagers = std::make_unique<TDatabaseItemList>(true);
-    g.BasicParamCache = std::make_unique<TDatabaseItemList>(true);
+    SetBasicParamCache(std::make_unique<TDatabaseItemList>(true));
     g.PrintOutLayoutStream = std::make_unique<QByteArray>();
     g.PrintOutLayoutMasterStream = std::make_unique<QByteArray>();
     g.PrintOutPictureStream = std::make_unique<QByteArray>();
-    g.LPCParameterCache = std::make_unique<TDatabaseItemList>(true);
+    SetLPCParameterCache(std::make_unique<TDatabaseItemList>(true));
     g.UserCache = std::make_unique<std::map<int, std::unique_ptr<TDatabaseItem>>>();
     return TGlobalsStartup::Started;
 }
@@ -193,14 +174,14 @@ TGlobalsStartup InitializeGlobals()
 void FinalizeGlobals()
 {
     TGlobalObjects &g = Globals();
-    g.CurrentUser.reset();
-    g.AppParams.reset();
+    SetCurrentUser(nullptr);
+    SetAppParams(nullptr);
     g.PlaceList.reset();
     g.FloatingPanels.reset();
     g.CompanyList.reset();
     g.DriverDocTypeManagers.reset();
-    g.BasicParamCache.reset();
-    g.LPCParameterCache.reset();
+    SetBasicParamCache(nullptr);
+    SetLPCParameterCache(nullptr);
     g.PrintOutLayoutStream.reset();
     g.PrintOutLayoutMasterStream.reset();
     g.PrintOutPictureStream.reset();
@@ -210,31 +191,7 @@ void FinalizeGlobals()
     SetCompanyCode(QString());
     SetServerBaseURL(QString());
     g.WebPortalURL.clear();
-    g.DateDisplayFormat.clear();
-}
-
-QString ServerBaseURL()
-{
-    const std::lock_guard lock(TextsMutex);
-    return ServerBaseURLValue;
-}
-
-void SetServerBaseURL(const QString &aValue)
-{
-    const std::lock_guard lock(TextsMutex);
-    ServerBaseURLValue = aValue;
-}
-
-QString CompanyCode()
-{
-    const std::lock_guard lock(TextsMutex);
-    return CompanyCodeValue;
-}
-
-void SetCompanyCode(const QString &aValue)
-{
-    const std::lock_guard lock(TextsMutex);
-    CompanyCodeValue = aValue;
+    SetDateDisplayFormat(QString());
 }
 
 bool ApplicationTerminating()
@@ -261,33 +218,6 @@ void SetWebPortalURL(const QString &aValue)
 {
     Globals().WebPortalURL = aValue;
 }
-QString DateDisplayFormat()
-{
-    return Globals().DateDisplayFormat;
-}
-void SetDateDisplayFormat(const QString &aValue)
-{
-    Globals().DateDisplayFormat = aValue;
-}
-
-TDatabaseItem *CurrentUser()
-{
-    return Globals().CurrentUser.get();
-}
-void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser)
-{
-    Globals().CurrentUser = std::move(aUser);
-}
-
-QString CurrentUserLogin()
-{
-    return UserLogin(CurrentUser());
-}
-QString CurrentUserPassword()
-{
-    return UserPassword(CurrentUser());
-}
-
 TDatabaseItem *GetCachedUser(int Key)
 {
     const auto &cache = Globals().UserCache;
@@ -308,10 +238,6 @@ void CacheUser(const TDatabaseItem *AUser)
         cache->emplace(AUser->Id(), AUser->Clone());
 }
 
-TVQParams *AppParams()
-{
-    return Globals().AppParams.get();
-}
 TDatabaseItemList *CompanyList()
 {
     return Globals().CompanyList.get();
@@ -323,14 +249,6 @@ TDatabaseItemList *PlaceList()
 TDatabaseItemList *DriverDocTypeManagers()
 {
     return Globals().DriverDocTypeManagers.get();
-}
-TDatabaseItemList *BasicParamCache()
-{
-    return Globals().BasicParamCache.get();
-}
-TDatabaseItemList *LPCParameterCache()
-{
-    return Globals().LPCParameterCache.get();
 }
 QByteArray *PrintOutLayoutStream()
 {
@@ -357,7 +275,7 @@ void CreateCompanyList()
     else
         list = std::make_unique<TDatabaseItemList>(true);
     for (int i = 0; i < 3; ++i)
-        list->Add(Create<TCompany>());
+        list->Add(CreateRegistered<TCompany>(QStringLiteral("TCompany")));
 }
 
 void CreatePlaceList()
@@ -367,7 +285,7 @@ void CreatePlaceList()
         list->Clear();
     else
         list = std::make_unique<TDatabaseItemList>(true);
-    list->Add(Create<TPlace>());
+    list->Add(CreateRegistered<TPlace>(QStringLiteral("TPlace")));
 }
 
 TCompany *GetOwnerCompanySlot()
@@ -449,7 +367,7 @@ void SetCurrentViewAction(QObject *aValue)
 
 TDateTime GetServerDateTime()
 {
-    const auto &provider = Globals().ServerDateTimeProvider;
+    const std::function<TDateTime()> provider = ServerDateTimeSeam().Get();
     if (!provider)
         return TDateTime();
     try {
@@ -460,9 +378,9 @@ TDateTime GetServerDateTime()
     }
 }
 
-void SetServerDateTimeProvider(std::function<TDateTime()> aProvider)
+std::function<TDateTime()> SetServerDateTimeProvider(std::function<TDateTime()> aProvider)
 {
-    Globals().ServerDateTimeProvider = std::move(aProvider);
+    return ServerDateTimeSeam().Set(std::move(aProvider));
 }
 
 void SessionLimitLogout(bool &ARetry)
@@ -471,22 +389,16 @@ void SessionLimitLogout(bool &ARetry)
     const TDatabaseItem *user = CurrentUser();
     if (!user || user->Id() <= 0 || !MainFormRef())
         return;
-    TGlobalObjects &g = Globals();
-    if (g.ForgetSession)
-        g.ForgetSession();
+    const TSessionLimitHandlers handlers = SessionLimitSeam().Get();
+    if (handlers.ForgetSession)
+        handlers.ForgetSession();
     UserMessages().ShowError(QStringLiteral("Wyczerpany limit sesji!"));
-    if (g.LogoutUser)
-        g.LogoutUser();
+    if (handlers.LogoutUser)
+        handlers.LogoutUser();
     ARetry = true;
 }
 
-void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function<void()> aLogoutUser)
+TSessionLimitHandlers SetSessionLimitHandlers(TSessionLimitHandlers aHandlers)
 {
-    Globals().ForgetSession = std::move(aForgetSession);
-    Globals().LogoutUser = std::move(aLogoutUser);
-}
-
-bool IsSetAdresZamieszkania()
-{
-    return GetAddressParameters()->SetAdresZamieszkania() == 1;
+    return SessionLimitSeam().Set(std::move(aHandlers));
 }

@@ -1,22 +1,18 @@
 #include "core/app/MainDM.h"
 
-#include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/rest/ObjectFromJSON.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 #include "core/users/Session.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
-#include "core/users/Users.h"
-#include "core/util/VQPrivilagesUtil.h"
 #include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
-#include "platform/http/HttpSession.h"
-#include "platform/http/ServerCallGuard.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QJsonDocument>
@@ -30,13 +26,6 @@ namespace {
 const QString InitParam = QStringLiteral("@Init");
 const QString SearchParam = QStringLiteral("@Search");
 constexpr int ConnectionProbeTimeout = 500;
-
-// A REST client made for one call, as the current user.
-template <class T = TObjectFromJSON>
-std::unique_ptr<T> CurrentUserClient()
-{
-    return std::make_unique<T>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
 
 // Closes the data set's controls for the duration of an open and resets its tag afterwards.
 class TControlsDisabled
@@ -238,7 +227,6 @@ QString ParamText(const TClientDataSet *ADataSet, const QString &aName)
 TdmMain::TdmMain()
     : TESSARIA_DMMAIN_DATASETS(TESSARIA_DMMAIN_INIT) fPrivileges(std::make_unique<TDatabaseItemList>())
 {
-    FPreviousCalls = SetDataModuleCalls(this);
     SetGlobaldmMain(this);
 }
 
@@ -248,7 +236,6 @@ TdmMain::~TdmMain()
 {
     if (GlobaldmMain() == this)
         SetGlobaldmMain(nullptr);
-    SetDataModuleCalls(FPreviousCalls);
 }
 
 TClientDataSet *TdmMain::AddDataSet(const char *aName)
@@ -321,7 +308,7 @@ bool TdmMain::DataSetOpen(TClientDataSet *ADataSet, const QString &Params, const
         SetParamInit(ADataSet, Params);
     TServerOutcome outcome;
     try {
-        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
         const std::unique_ptr<TDatasetSimpleObj> transfer = client->updateGetDataSet(SchemaName, StroredProcName, Params);
         outcome = client->LastOutcome();
         if (!transfer)
@@ -395,21 +382,16 @@ bool TdmMain::StoredProcClose(int Tag)
 
 int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const qint64 result = client->StoredProc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredProc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
     return static_cast<int>(result);
 }
 
-int TdmMain::StoredProc(TdmMain *, const QString &SchemaName, const QString &StroredProcName, const QString &Params)
-{
-    return StoredProc(SchemaName, StroredProcName, Params);
-}
-
 QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const QString result = client->StoredFunc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredFunc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
@@ -420,7 +402,7 @@ int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
 {
     TServerOutcome outcome;
     try {
-        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
         const QString reply = client->Update(aFuncName, aParams);
         outcome = client->LastOutcome();
         if (outcome == TRestOutcome::Ok) {
@@ -441,7 +423,7 @@ int TdmMain::GetInteger(const QString &aFuncName, const QString &aParams)
 bool TdmMain::DataSetFromJSON(TClientDataSet &ADataSet, const QString &ProcName, const QJsonValue &isoParams)
 {
     DataSetClose(&ADataSet);
-    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const QString body = QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("params"), isoParams}}).toJson(QJsonDocument::Compact));
     const QString reply = client->Update(ProcName, body);
@@ -506,12 +488,12 @@ QString TdmMain::StrToStrInParam(const QString &aStr, const QString &aNull)
 bool TdmMain::CheckConnection(const QString &ALogin, const QString &APassword)
 {
     try {
-        TCustomObjectFromJSON client(ServerBaseURL(), ALogin, APassword);
+        const std::unique_ptr<TCustomObjectFromJSON> client = NewServerClient<TCustomObjectFromJSON>({ALogin, APassword});
         // A probe of other credentials must neither use nor replace the program's session, nor
         // log the user out when the server refuses it for its session limit.
-        client.IdHttp()->SetFixedSession(QString());
-        client.IdHttp()->SetLogOutEvent({});
-        const std::optional<QJsonValue> element = ResultElement(client.Get(QStringLiteral("Connection"),
+        client->IdHttp()->SetFixedSession(QString());
+        client->IdHttp()->SetLogOutEvent({});
+        const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Connection"),
                                                                            ConnectionProbeTimeout));
         return element && ElementAsBoolean(*element).value_or(false);
     } catch (const std::exception &) {
@@ -544,32 +526,63 @@ bool TdmMain::UserLogin(const TUserAfterLoginEvent &AfterLogin)
     return logged;
 }
 
-// ---- the program's seams ----
+// ---- the data-module calls of entities ----
 
-void InstallServerSeams(std::function<void()> aLogoutUser)
-{
-    SetServerDateTimeProvider(
-        [] { return GetServerDateTime(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword()); });
-    SetSessionLimitHandler([](bool &ARetry) { SessionLimitLogout(ARetry); });
-    SetSessionLimitHandlers([] { SetSessionPragma(QString()); }, std::move(aLogoutUser));
-    TCompanyServer companies;
-    companies.StoredFunc = [](TdmMain *admMain, const QString &aSchema, const QString &aName, const QString &aParams) {
-        TdmMain *main = admMain ? admMain : GlobaldmMain();
-        if (!main)
-            throw EDatabaseError(QStringLiteral("Brak modułu danych: nie można wywołać funkcji %1").arg(aName));
-        return main->StoredFunc(aSchema, aName, aParams);
-    };
-    SetCompanyServer(std::move(companies));
-    SetUserPrivileges(&CurrentUserPrivileges());
-    SetServerWaitHook([](bool aWaiting) { UserMessages().SetBusy(aWaiting); });
-}
+namespace {
 
-void RemoveServerSeams()
+class TDataModuleCalls final : public IDataModuleCalls
 {
-    SetServerDateTimeProvider({});
-    SetSessionLimitHandler({});
-    SetSessionLimitHandlers({}, {});
-    SetCompanyServer({});
-    SetUserPrivileges(nullptr);
-    SetServerWaitHook({});
+public:
+    int StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                   const QString &Params) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .StoredProc(SchemaName, StroredProcName, Params);
+    }
+    QString StoredFunc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                       const QString &Params) override
+    {
+        return Module(admMain, QStringLiteral("funkcji %1.%2").arg(SchemaName, StroredProcName))
+            .StoredFunc(SchemaName, StroredProcName, Params);
+    }
+    bool DataSetOpen(TdmMain *admMain, TClientDataSet *ADataSet, const QString &Params, const QString &SchemaName,
+                     const QString &StroredProcName, bool aShowMessage) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .DataSetOpen(ADataSet, Params, SchemaName, StroredProcName, aShowMessage);
+    }
+    bool StoredProcOpen(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
+                        const QString &Params, int Tag, bool aShowMessage) override
+    {
+        return Module(admMain, QStringLiteral("procedury %1.%2").arg(SchemaName, StroredProcName))
+            .StoredProcOpen(SchemaName, StroredProcName, Params, Tag, aShowMessage);
+    }
+    TClientDataSet *CustomDataSet(TdmMain *admMain, int Tag) override
+    {
+        return Module(admMain, QStringLiteral("CustomDataSet")).CustomDataSet(Tag);
+    }
+    bool StoredProcClose(TdmMain *admMain, int Tag) override
+    {
+        return Module(admMain, QStringLiteral("StoredProcClose")).StoredProcClose(Tag);
+    }
+    TDatabaseItemList &Privileges(TdmMain *admMain) override
+    {
+        return Module(admMain, QStringLiteral("Privileges")).Privileges();
+    }
+
+private:
+    static TdmMain &Module(TdmMain *admMain, const QString &aCall)
+    {
+        TdmMain *module = admMain ? admMain : GlobaldmMain();
+        if (!module)
+            throw Exception(QStringLiteral("Brak modułu danych: nie można wywołać %1").arg(aCall));
+        return *module;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IDataModuleCalls> NewDataModuleCalls()
+{
+    return std::make_unique<TDataModuleCalls>();
 }

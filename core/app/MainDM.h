@@ -62,8 +62,9 @@ using TUserAfterLoginEvent = std::function<void(TObject *Sender, TObject *AUser,
 // made for that call on ServerBaseURL with the current user's credentials.
 //
 // One instance exists while the main window lives: creating it makes it the global data module
-// (GlobaldmMain) and the data-module calls of core code; destroying it removes both.
-class TdmMain : public TObject, private IDataModuleCalls
+// (GlobaldmMain), which entities reach through the data-module calls the program installs
+// (InstallCoreSeams); destroying it removes it.
+class TdmMain : public TObject
 {
     // First, so that it exists when the named data set members below are set from it.
     std::vector<std::unique_ptr<TClientDataSet>> FDataSets;
@@ -157,21 +158,11 @@ public:
 
 private:
     TClientDataSet *AddDataSet(const char *aName);
-    int StoredProc(TdmMain *admMain, const QString &SchemaName, const QString &StroredProcName,
-                   const QString &Params) override;
 
     std::unique_ptr<TDatabaseItemList> fPrivileges;
     TLoginDialogRunner FLoginDialogRunner;
-    IDataModuleCalls *FPreviousCalls = nullptr;
 };
 
-// The message of every failed data-set read.
-inline const QString DataSetOpenErrorMessage = QStringLiteral("Błąd podczas pobierania danych z serwera!");
-
-// The program's links between the server layer and the global state: the server clock, the
-// session-limit log-out (aLogoutUser: the main window's log-out, which brings the login dialog
-// back), the owner-company look-ups through the global data module, the current user's
-// privileges and the busy cursor while the GUI thread waits for the server. RemoveServerSeams
-// takes them out again.
-void InstallServerSeams(std::function<void()> aLogoutUser);
-void RemoveServerSeams();
+// The data-module calls of entities, each run by the module the entity names, else by the global
+// data module; without either they raise. InstallCoreSeams installs one.
+std::unique_ptr<IDataModuleCalls> NewDataModuleCalls();

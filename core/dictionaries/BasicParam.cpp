@@ -7,12 +7,12 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
-#include "core/app/Globals.h"
 #include "core/util/JSONFieldReader.h"
 #include "core/util/ObjectList.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TBasicParam, TDatabaseItem, "BasicParam")
 
@@ -24,10 +24,21 @@ TObjectList<TBasicParam> &CachedBasicParams()
     return cache;
 }
 
-TBasicParamEditor &Editor()
+std::unique_ptr<TDatabaseItemList> &GlobalBasicParamCache()
 {
-    static TBasicParamEditor editor;
-    return editor;
+    static std::unique_ptr<TDatabaseItemList> basicParamCache;
+    return basicParamCache;
+}
+
+TSeam<TBasicParamEditor> &EditorSeam()
+{
+    static TSeam<TBasicParamEditor> seam;
+    return seam;
+}
+
+TBasicParamEditor Editor()
+{
+    return EditorSeam().Get();
 }
 
 // The kinds whose entries the module caches only when they were read into memory on purpose.
@@ -252,6 +263,16 @@ void ClearCachedBasicParams()
     CachedBasicParams().Clear();
 }
 
+TDatabaseItemList *BasicParamCache()
+{
+    return GlobalBasicParamCache().get();
+}
+
+void SetBasicParamCache(std::unique_ptr<TDatabaseItemList> aCache)
+{
+    GlobalBasicParamCache() = std::move(aCache);
+}
+
 TBasicParam *FindBasicParam(int aId, TBasicParamKind aKind)
 {
     if (const TDatabaseItemList *cache = BasicParamCache())
@@ -337,9 +358,9 @@ void TBasicParam::UserShowProperty(const TVariantArray &AParams, int ATop, int A
         editor(*this, TBasicParamEditMode::ShowProperty, AParams, ATop, ALeft);
 }
 
-void SetBasicParamEditor(TBasicParamEditor aEditor)
+TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor)
 {
-    Editor() = std::move(aEditor);
+    return EditorSeam().Set(std::move(aEditor));
 }
 
 void RegisterBasicParamClasses()

@@ -124,13 +124,17 @@ enum class TBasicParamEditMode
 };
 using TBasicParamEditor = std::function<bool(TBasicParam &AParam, TBasicParamEditMode AMode,
                                              const TVariantArray &AParams, int ATop, int ALeft)>;
-void SetBasicParamEditor(TBasicParamEditor aEditor);
+TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor);
 
 // The module's entry cache, searched by id and kind together.
 TBasicParam *FindCachedBasicParam(int aId, TBasicParamKind aKind);
 int CachedBasicParamCount();
 void ClearCachedBasicParams();
-// BasicParamCache of the global objects, searched by id and kind together.
+// The process-wide dictionary cache, owned by the global objects (nullptr before they exist and
+// after they are freed). GUI thread only.
+TDatabaseItemList *BasicParamCache();
+void SetBasicParamCache(std::unique_ptr<TDatabaseItemList> aCache);
+// BasicParamCache, searched by id and kind together.
 TBasicParam *FindBasicParam(int aId, TBasicParamKind aKind);
 // The cached entry of AItem's id and kind when there is one (AItem is then freed); otherwise the
 // cache takes AItem over. Without a cache AItem stays with the caller.

@@ -3,8 +3,8 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/dictionaries/BasicParamList.h"
 #include "core/dictionaries/BasicParamObjectFromJSON.h"
-#include "core/app/Globals.h"
-#include "core/app/MainDM.h"
+#include "core/objects/DataModuleCalls.h"
+#include "core/rest/ServerContext.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
@@ -16,11 +16,6 @@
 
 namespace {
 
-std::unique_ptr<TBasicParamObjectFromJSON> NewClient()
-{
-    return std::make_unique<TBasicParamObjectFromJSON>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
-
 // Opens aDataSet with the rows of a stored procedure of schema "dbo" through the data module (its
 // message on failure), then closes the module's first general-purpose data set as every reader
 // of a temporary data set does.
@@ -30,8 +25,9 @@ bool OpenProcDataSet(TdmMain *admMain, TClientDataSet &aDataSet, const QString &
         UserMessages().ShowError(DataSetOpenErrorMessage);
         return false;
     }
-    const bool opened = admMain->DataSetOpen(&aDataSet, aParams, QStringLiteral("dbo"), aProcName, true);
-    admMain->StoredProcClose(1);
+    const TDataModuleRef module = RequireDataModule(admMain);
+    const bool opened = module.DataSetOpen(&aDataSet, aParams, QStringLiteral("dbo"), aProcName, true);
+    module.StoredProcClose(1);
     return opened && aDataSet.Active();
 }
 
@@ -72,7 +68,7 @@ bool TDBBasicParam::ReadFromDatabase(TObject *aOwner, int aId)
         AssignKeepingOwner(*entry, *cached);
         return true;
     }
-    const std::unique_ptr<TBasicParam> fetched = NewClient()->GetBasicParam(aId, entry->Kind());
+    const std::unique_ptr<TBasicParam> fetched = CurrentUserClient<TBasicParamObjectFromJSON>()->GetBasicParam(aId, entry->Kind());
     // Socket errors and replies without the entry come back empty: nothing to cache or show.
     if (fetched->Id() != aId)
         return false;
@@ -88,7 +84,7 @@ bool TDBBasicParam::WriteToDatabase(TObject *aOwner)
     auto *entry = dynamic_cast<TBasicParam *>(aOwner);
     if (!entry)
         return false;
-    const int id = NewClient()->SetBasicParam(*entry);
+    const int id = CurrentUserClient<TBasicParamObjectFromJSON>()->SetBasicParam(*entry);
     if (id <= 0)
         return false;
     entry->SetId(id);
@@ -177,7 +173,7 @@ bool TDBBasicParamList::WriteToDatabase(TObject *aOwner)
     auto *list = dynamic_cast<TBasicParamList *>(aOwner);
     if (!list)
         return false;
-    const QJsonDocument answer = QJsonDocument::fromJson(NewClient()->SetBasicParamList(*list).toUtf8());
+    const QJsonDocument answer = QJsonDocument::fromJson(CurrentUserClient<TBasicParamObjectFromJSON>()->SetBasicParamList(*list).toUtf8());
     if (!answer.isArray())
         return false;
     const QJsonArray ids = answer.array();

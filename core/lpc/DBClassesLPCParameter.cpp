@@ -1,17 +1,8 @@
 #include "core/lpc/DBClassesLPCParameter.h"
 
-#include "core/app/Globals.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCParameterObjectFromJSON.h"
-
-namespace {
-
-std::unique_ptr<TLPCParameterObjectFromJSON> NewClient()
-{
-    return std::make_unique<TLPCParameterObjectFromJSON>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
-
-} // namespace
+#include "core/rest/ServerContext.h"
 
 bool TDBLPCParameterActions::ReadFromDatabase(TObject *AOwner, int id)
 {
@@ -23,7 +14,7 @@ bool TDBLPCParameterActions::ReadFromDatabase(TObject *AOwner, int id)
         owner->Assign(cached);
         return true;
     }
-    const std::unique_ptr<TLPCParameter> fetched = NewClient()->GetLPCParameter(id);
+    const std::unique_ptr<TLPCParameter> fetched = CurrentUserClient<TLPCParameterObjectFromJSON>()->GetLPCParameter(id);
     // A record the server does not have comes back empty (id 0); caching it would serve nobody.
     if (fetched->Id() > 0) {
         std::unique_ptr<TLPCParameter> copy(static_cast<TLPCParameter *>(owner->Clone().release()));
@@ -39,7 +30,7 @@ bool TDBLPCParameterActions::WriteToDatabase(TObject *aOwner)
     auto *owner = dynamic_cast<TLPCParameter *>(aOwner);
     if (!owner)
         return false;
-    const int id = NewClient()->SetLPCParameter(*owner);
+    const int id = CurrentUserClient<TLPCParameterObjectFromJSON>()->SetLPCParameter(*owner);
     if (id <= 0)
         return false;
     owner->SetId(id);

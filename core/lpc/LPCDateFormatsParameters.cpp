@@ -1,7 +1,6 @@
 #include "core/lpc/LPCDateFormatsParameters.h"
 
-#include "core/app/Globals.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 
 int TLPCDateFormatsParameters::AutoLogoffAfterSeconds() const
 {

@@ -3,7 +3,6 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/lpc/DBClassesLPCParameter.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/app/Globals.h"
 #include "core/lpc/LPCParameterJSONHelper.h"
 
 namespace {
@@ -12,6 +11,12 @@ const TPropertyAttributes LPCParameterAttributes[] = {
     {"Name", TLPCParameter::strName, DatabasePropertyType(diptString), DatabaseFieldName("Name")},
     {"Params", TLPCParameter::strParams, DatabasePropertyType(diptString), DatabaseFieldName("Params")},
 };
+
+std::unique_ptr<TDatabaseItemList> &GlobalLPCParameterCache()
+{
+    static std::unique_ptr<TDatabaseItemList> lpcParameterCache;
+    return lpcParameterCache;
+}
 
 } // namespace
 
@@ -34,6 +39,16 @@ bool TLPCParameter::WriteToDatabaseFromJSON(const QJsonObject &AObj)
         TLPCParameterJSONHelper::CreateFromJSON(AObj.value(QStringLiteral("LPCParameter")).toObject());
     Assign(source.get());
     return WriteToDatabase();
+}
+
+TDatabaseItemList *LPCParameterCache()
+{
+    return GlobalLPCParameterCache().get();
+}
+
+void SetLPCParameterCache(std::unique_ptr<TDatabaseItemList> aCache)
+{
+    GlobalLPCParameterCache() = std::move(aCache);
 }
 
 TLPCParameter *FindLPCParameter(int AId)

@@ -38,7 +38,11 @@ protected:
     void CreateDBActions() override;
 };
 
-// The process-wide parameter cache (the owning list of the global objects), by Id.
+// The process-wide parameter cache, owned by the global objects (nullptr before they exist and
+// after they are freed). GUI thread only.
+TDatabaseItemList *LPCParameterCache();
+void SetLPCParameterCache(std::unique_ptr<TDatabaseItemList> aCache);
+// The cached record of that Id; nullptr when there is none.
 TLPCParameter *FindLPCParameter(int AId);
 // The cached record with AItem's Id when there is one (AItem is then freed); otherwise the cache
 // takes AItem over. Without a cache AItem stays with the caller and is answered.

@@ -2,10 +2,9 @@
 
 #include "core/util/FileLog.h"
 #include "core/util/FormatSettings.h"
-#include "core/app/Globals.h"
 #include "core/lpc/LPCDateFormatsParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <QLoggingCategory>

@@ -2,6 +2,8 @@
 
 #include "core/lpc/BaseLPCParameters.h"
 
+#include <memory>
+
 // Parameter set 308: which of a resident's addresses is the default one (1 = this one); both items
 // are required.
 class TLPCVQAddressParameters : public TBaseLPCParameters
@@ -19,3 +21,8 @@ public:
     int SetAdresZameldowania() const { return RequiredValue<IXMLParam_integerType>(101); }
     void SetSetAdresZameldowania(int aValue) { SetRequiredValue<IXMLParam_integerType>(101, aValue); }
 };
+
+// A new address parameter set loaded from the server; raises when it cannot be loaded.
+std::unique_ptr<TLPCVQAddressParameters> GetAddressParameters();
+// Whether new residents get the residence address by default (set 308).
+bool IsSetAdresZamieszkania();

@@ -2,21 +2,22 @@
 
 #include "core/objects/ClassRegistry.h"
 #include "platform/strings/StrUtils.h"
+#include "platform/seam/Seam.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TCustomCompany, TDatabaseItem, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompany, TCustomCompany, "Companies")
 
 namespace {
 
-TCompanyServer &Server()
+TSeam<TCompanyServer> &ServerSeam()
 {
-    static TCompanyServer server;
-    return server;
+    static TSeam<TCompanyServer> seam;
+    return seam;
 }
 
 QString StoredFunc(TdmMain *dmMain, const QString &aFunctionName, const QString &aParams)
 {
-    const TCompanyServer &server = Server();
+    const TCompanyServer server = ServerSeam().Get();
     return server.StoredFunc ? server.StoredFunc(dmMain, QStringLiteral("dbo"), aFunctionName, aParams) : QString();
 }
 
@@ -43,13 +44,13 @@ int TCustomCompany::IdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMa
 
 bool TCustomCompany::ReadCompany(int aId)
 {
-    const TCompanyServer &server = Server();
+    const TCompanyServer server = ServerSeam().Get();
     return server.ReadFromDatabase && server.ReadFromDatabase(*this, aId);
 }
 
-void SetCompanyServer(TCompanyServer aServer)
+TCompanyServer SetCompanyServer(TCompanyServer aServer)
 {
-    Server() = std::move(aServer);
+    return ServerSeam().Set(std::move(aServer));
 }
 
 void RegisterCompaniesClasses()

@@ -55,8 +55,9 @@ protected:
     TCompany() = default;
 };
 
-// What the company needs of the server until the data module and the companies subsystem are
-// linked in; they install it. Without it the lookups answer empty, 0 and False.
+// What the company needs of the server from the data module and the companies subsystem, which
+// core objects cannot include: the program's composition installs it (the installer answers the
+// one it replaced). Without it the lookups answer empty, 0 and False.
 struct TCompanyServer
 {
     std::function<QString(TdmMain *admMain, const QString &aSchemaName, const QString &aFunctionName,
@@ -64,6 +65,6 @@ struct TCompanyServer
         StoredFunc;
     std::function<bool(TCustomCompany &aCompany, int aId)> ReadFromDatabase;
 };
-void SetCompanyServer(TCompanyServer aServer);
+TCompanyServer SetCompanyServer(TCompanyServer aServer);
 
 void RegisterCompaniesClasses();

@@ -1,11 +1,11 @@
 #include "core/rest/CustomObjectFromJSON.h"
 
 #include "core/util/UserMessages.h"
-#include "core/config/UserSettings.h"
 #include "core/util/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
 #include "platform/http/ResultEnvelope.h"
+#include "platform/seam/Seam.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -21,19 +21,30 @@ namespace {
 constexpr int FallbackTimeout = 60000;
 const char *const EventSource = "JSON";
 
-struct TRestSeams
+// A time-out provider with the value it gave: read once, on the first client that needs it.
+struct TTimeoutSource
 {
-    std::mutex Lock;
-    std::function<int()> TimeoutProvider;
-    std::optional<int> Timeout;
-    std::function<TProxyParams()> ProxyProvider;
-    std::function<void(bool &)> SessionLimitHandler;
+    std::function<int()> Provider;
+    std::once_flag Read;
+    int Value = FallbackTimeout;
 };
 
-TRestSeams &Seams()
+TSeam<std::shared_ptr<TTimeoutSource>> &TimeoutSeam()
 {
-    static TRestSeams seams;
-    return seams;
+    static TSeam<std::shared_ptr<TTimeoutSource>> seam(std::make_shared<TTimeoutSource>());
+    return seam;
+}
+
+TSeam<std::function<TProxyParams()>> &ProxySeam()
+{
+    static TSeam<std::function<TProxyParams()>> seam;
+    return seam;
+}
+
+TSeam<std::function<void(bool &)>> &SessionLimitSeam()
+{
+    static TSeam<std::function<void(bool &)>> seam;
+    return seam;
 }
 
 bool OnGuiThread()
@@ -57,22 +68,6 @@ void OnGui(std::function<void()> aAction)
         return;
     }
     QueueOnGui(std::move(aAction));
-}
-
-void InstallUpgradeRequiredHandlerOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, []() {
-        if (HasUpgradeRequiredHandler())
-            return;
-        SetUpgradeRequiredHandler([](const QString &aMessage) {
-            // Shown and acted on by the GUI thread whatever thread met the refusal.
-            QueueOnGui([aMessage]() {
-                UserMessages().ShowError(aMessage);
-                QCoreApplication::quit();
-            });
-        });
-    });
 }
 
 // Removes the first "<aSegment>/" in any case; false when absent.
@@ -160,33 +155,40 @@ QString EncodePathArgument(const QString &aText)
 
 // --- seams ---
 
-void SetRestTimeoutProvider(std::function<int()> aProvider)
+std::function<int()> SetRestTimeoutProvider(std::function<int()> aProvider)
 {
-    std::lock_guard guard(Seams().Lock);
-    Seams().TimeoutProvider = std::move(aProvider);
-    Seams().Timeout.reset();
+    auto source = std::make_shared<TTimeoutSource>();
+    source->Provider = std::move(aProvider);
+    return TimeoutSeam().Set(std::move(source))->Provider;
 }
 
-void SetRestProxyProvider(std::function<TProxyParams()> aProvider)
+std::function<TProxyParams()> SetRestProxyProvider(std::function<TProxyParams()> aProvider)
 {
-    std::lock_guard guard(Seams().Lock);
-    Seams().ProxyProvider = std::move(aProvider);
+    return ProxySeam().Set(std::move(aProvider));
 }
 
-void SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler)
+std::function<void(bool &ARetry)> SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler)
 {
-    std::lock_guard guard(Seams().Lock);
-    Seams().SessionLimitHandler = std::move(aHandler);
+    return SessionLimitSeam().Set(std::move(aHandler));
+}
+
+void ShowUpgradeRequiredAndQuit(const QString &aMessage)
+{
+    // Shown and acted on by the GUI thread whatever thread met the refusal.
+    QueueOnGui([aMessage]() {
+        UserMessages().ShowError(aMessage);
+        QCoreApplication::quit();
+    });
 }
 
 int RestDefaultTimeout()
 {
-    std::lock_guard guard(Seams().Lock);
-    if (!Seams().Timeout) {
-        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : GetHTTPTimeout();
-        Seams().Timeout = value > 0 ? value : FallbackTimeout;
-    }
-    return *Seams().Timeout;
+    const std::shared_ptr<TTimeoutSource> source = TimeoutSeam().Get();
+    std::call_once(source->Read, [&source]() {
+        const int value = source->Provider ? source->Provider() : 0;
+        source->Value = value > 0 ? value : FallbackTimeout;
+    });
+    return source->Value;
 }
 
 // --- the client ---
@@ -220,11 +222,7 @@ TCustomObjectFromJSON::TCustomObjectFromJSON(const QString &aHttpUrl, const QStr
 {
     if (!fHttpUrl.endsWith(QLatin1Char('/')))
         fHttpUrl += QLatin1Char('/');
-    std::function<TProxyParams()> proxyProvider;
-    {
-        std::lock_guard guard(Seams().Lock);
-        proxyProvider = Seams().ProxyProvider;
-    }
+    const std::function<TProxyParams()> proxyProvider = ProxySeam().Get();
     if (proxyProvider) {
         const TProxyParams proxy = proxyProvider();
         if (!proxy.ProxyServer.isEmpty()) {
@@ -246,16 +244,11 @@ TCustomObjectFromJSON::~TCustomObjectFromJSON()
 void TCustomObjectFromJSON::CreateIdHTTP()
 {
     const int timeout = RestDefaultTimeout();
-    InstallUpgradeRequiredHandlerOnce();
     FreeIdHTTP();
     id = std::make_unique<TMyIdHTTP>();
     id->SetLogOutEvent([](TMyIdHTTP *, bool &ARetry) {
         ARetry = false;
-        std::function<void(bool &)> handler;
-        {
-            std::lock_guard guard(Seams().Lock);
-            handler = Seams().SessionLimitHandler;
-        }
+        const std::function<void(bool &)> handler = SessionLimitSeam().Get();
         if (!handler)
             return;
         // The log-out shows a dialog and brings the login back: GUI thread only. A worker

@@ -29,14 +29,20 @@ QString ElementAsText(const QJsonValue &aValue);
 // a blank is "%20", while "/", "?", "#", "%" and line breaks can no longer change the request.
 QString EncodePathArgument(const QString &aText);
 
-// The seams to the configuration and the main window, installed at start-up.
-// The default connect and read time-out, read on the first client of the run ("default.ini"
-// through GetHTTPTimeout unless a provider is installed; setting one reads it again).
-void SetRestTimeoutProvider(std::function<int()> aProvider);
+// The seams to the configuration and the main window, installed by the program's composition;
+// each installer answers what it replaced.
+// The default connect and read time-out, read on the first client of the run from the provider
+// the program installs (its "default.ini"); 60 s while none is installed or it answers no
+// positive number. Setting one reads it again.
+std::function<int()> SetRestTimeoutProvider(std::function<int()> aProvider);
 // The proxy of the registry settings; an empty server means none.
-void SetRestProxyProvider(std::function<TProxyParams()> aProvider);
+std::function<TProxyParams()> SetRestProxyProvider(std::function<TProxyParams()> aProvider);
 // The session-limit log-out (SessionLimitLogout); runs on the GUI thread only.
-void SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler);
+std::function<void(bool &ARetry)> SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler);
+// The program's answer to a server that refuses this program version, for
+// SetUpgradeRequiredHandler: the text shown and the program ended, both on the GUI thread
+// whatever thread met the refusal.
+void ShowUpgradeRequiredAndQuit(const QString &aMessage);
 
 // A REST client: builds method URLs, sends JSON text through its own HTTP client and unpacks
 // the server's result envelope. Lives for one call or a few, on the thread that created it.

@@ -1,36 +1,32 @@
 #include "core/rest/HTTPFileTransferForm.h"
 
+#include "platform/seam/Seam.h"
+
 namespace {
 
-struct THandlers
+TSeam<THttpFileTransferHandlers> &HandlersSeam()
 {
-    std::function<void(const QString &, const QString &, const QString &)> Create;
-    std::function<void()> Free;
-};
-
-THandlers &Handlers()
-{
-    static THandlers handlers;
-    return handlers;
+    static TSeam<THttpFileTransferHandlers> seam;
+    return seam;
 }
 
 } // namespace
 
 void CreateHttpFileTransfer(const QString &AUrl, const QString &AUserName, const QString &AUserPassword)
 {
-    if (Handlers().Create)
-        Handlers().Create(AUrl, AUserName, AUserPassword);
+    const THttpFileTransferHandlers handlers = HandlersSeam().Get();
+    if (handlers.Create)
+        handlers.Create(AUrl, AUserName, AUserPassword);
 }
 
 void FreeHttpFileTransfer()
 {
-    if (Handlers().Free)
-        Handlers().Free();
+    const THttpFileTransferHandlers handlers = HandlersSeam().Get();
+    if (handlers.Free)
+        handlers.Free();
 }
 
-void SetHttpFileTransferHandlers(
-    std::function<void(const QString &AUrl, const QString &AUserName, const QString &AUserPassword)> aCreate,
-    std::function<void()> aFree)
+THttpFileTransferHandlers SetHttpFileTransferHandlers(THttpFileTransferHandlers aHandlers)
 {
-    Handlers() = {std::move(aCreate), std::move(aFree)};
+    return HandlersSeam().Set(std::move(aHandlers));
 }

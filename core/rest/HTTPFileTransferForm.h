@@ -10,6 +10,10 @@
 void CreateHttpFileTransfer(const QString &AUrl, const QString &AUserName, const QString &AUserPassword);
 void FreeHttpFileTransfer();
 
-void SetHttpFileTransferHandlers(
-    std::function<void(const QString &AUrl, const QString &AUserName, const QString &AUserPassword)> aCreate,
-    std::function<void()> aFree);
+struct THttpFileTransferHandlers
+{
+    std::function<void(const QString &AUrl, const QString &AUserName, const QString &AUserPassword)> Create;
+    std::function<void()> Free;
+};
+// Answers the handlers it replaced.
+THttpFileTransferHandlers SetHttpFileTransferHandlers(THttpFileTransferHandlers aHandlers);

@@ -1,7 +1,7 @@
 #include "core/users/DBClassesHTTPSession.h"
 
-#include "core/app/Globals.h"
-#include "core/app/MainDM.h"
+#include "core/objects/DataModuleCalls.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 #include "core/users/Session.h"
 #include "core/util/UserMessages.h"
@@ -11,11 +11,6 @@
 #include "platform/http/HttpSession.h"
 
 namespace {
-
-std::unique_ptr<TCustomObjectFromJSON> CurrentUserClient()
-{
-    return std::make_unique<TCustomObjectFromJSON>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
 
 QString SessionPragmaOf(const THTTPSession &aSession)
 {
@@ -29,7 +24,7 @@ void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
     if (!aDataset)
         return;
     try {
-        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
         const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Sessions")));
         if (!element || !element->isObject()) {
             LogRestFailure(QStringLiteral("Sessions"), element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
@@ -49,7 +44,7 @@ bool TDBHTTPSession::ReadFromDatabase(TObject *AOwner, int aId)
         return false;
     session->Clear();
     try {
-        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
         const std::optional<QJsonValue> element =
             ResultElement(client->Get(QStringLiteral("Session/") + QString::number(aId)));
         if (!element)
@@ -73,7 +68,7 @@ bool TDBHTTPSession::DeleteFromDatabase(TObject *, int id, TdmMain *)
         UserMessages().ShowInformation(OwnSessionMessage);
         return false;
     }
-    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
     TMyIdHTTP *http = client->IdHttp();
     if (http->BaseUrl().isEmpty())
         return false;

@@ -1,14 +1,13 @@
 #include "core/users/DBClassesUsers.h"
 
 #include "core/objects/DataModuleCalls.h"
-#include "core/app/Globals.h"
-#include "core/app/MainDM.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
+#include "core/config/VQParams.h"
 #include "core/users/Users.h"
 #include "core/users/UsersObjectFromJSON.h"
-#include "core/app/VQParams.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
@@ -19,12 +18,6 @@
 namespace {
 
 const QString Dbo = QStringLiteral("dbo");
-
-template <class T>
-std::unique_ptr<T> CurrentUserClient()
-{
-    return std::make_unique<T>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-}
 
 // A stored procedure whose result above 0 means success; any failure is False.
 bool SucceedingProc(TdmMain *admMain, const QString &aName, const QList<TProcParam> &aParams)
@@ -79,7 +72,7 @@ void FreeAndClear(TStringList &AStrings)
     AStrings.Clear();
 }
 
-QList<int> GroupIds(TdmMain &aMain)
+QList<int> GroupIds(const TDataModuleRef &aMain)
 {
     QList<int> ids;
     if (aMain.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true)) {
@@ -92,14 +85,6 @@ QList<int> GroupIds(TdmMain &aMain)
 }
 
 }  // namespace
-
-TdmMain &RequireDataModule(TdmMain *admMain)
-{
-    TdmMain *main = admMain ? admMain : GlobaldmMain();
-    if (!main)
-        throw EDatabaseError(QStringLiteral("Brak modułu danych"));
-    return *main;
-}
 
 // ---- TDBUserActions ----
 
@@ -192,7 +177,7 @@ bool TDBUserActions::ResetPasswordById(int aId, const QString &ANewPassword, Tdm
 void TDBUserActions::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
 {
     List.Clear();
-    TdmMain &main = RequireDataModule(dmMain);
+    const TDataModuleRef main = RequireDataModule(dmMain);
     if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_User_Group_AllID"), QString(), 1, true))
         return;
     TClientDataSet *dataSet = main.CustomDataSet(1);
@@ -242,13 +227,13 @@ int TDBUserActions::PersonsCompanyIDFromUserId(TdmMain *AdmMain, int AUserID)
 bool TDBUserActions::SoftVersion_Enabled(const TUser &AOwner, const QString &SoftwareDate)
 {
     try {
-        TObjectFromJSON client(ServerBaseURL(), AOwner.Login(), AOwner.Password());
-        const QString answer = client.StoredFunc(
+        const std::unique_ptr<TObjectFromJSON> client = NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
+        const QString answer = client->StoredFunc(
             Dbo, QStringLiteral("ADMIN_HTTPUserSoftVersion_Enabled"),
             StoredProcParamText({{QStringLiteral("Version"), SoftwareDate},
                                  {QStringLiteral("HTTPUSER_ID"), QString::number(AOwner.Id())},
                                  {QStringLiteral("Software"), QString::number(AppParams() ? AppParams()->Id() : 9)}}));
-        return client.LastOutcome() == TRestOutcome::Ok && answer != QLatin1String("0");
+        return client->LastOutcome() == TRestOutcome::Ok && answer != QLatin1String("0");
     } catch (const std::exception &) {
         return false;
     }
@@ -259,8 +244,8 @@ bool TDBUserActions::UpdateSoftwareVer(const TUser &AOwner, const QString &Softw
     try {
         if (!IsSafeParamValue(SoftwareDate))
             return false;
-        TObjectFromJSON client(ServerBaseURL(), AOwner.Login(), AOwner.Password());
-        return client.StoredProc(Dbo, QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
+        const std::unique_ptr<TObjectFromJSON> client = NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
+        return client->StoredProc(Dbo, QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
                                  QStringLiteral("@LastSoftwareDate=%1, @id=%2").arg(SoftwareDate).arg(AOwner.Id()))
             == 1;
     } catch (const std::exception &) {
@@ -272,8 +257,8 @@ bool TDBUserActions::LogonUser(TUser &AOwner, const QString &APassword, QString 
 {
     try {
         SetSessionPragma(QString());
-        TCustomObjectFromJSON client(ServerBaseURL(), AOwner.Login(), APassword);
-        const QString reply = client.Get(QStringLiteral("GetCurrentUserId/") + EncodePathArgument(AOwner.Login()));
+        const std::unique_ptr<TCustomObjectFromJSON> client = NewServerClient<TCustomObjectFromJSON>({AOwner.Login(), APassword});
+        const QString reply = client->Get(QStringLiteral("GetCurrentUserId/") + EncodePathArgument(AOwner.Login()));
         const std::optional<QJsonValue> element = ResultElement(reply);
         const std::optional<qint64> id = element ? ElementAsInteger(*element) : std::nullopt;
         if (id) {
@@ -312,7 +297,7 @@ void TDBUserGroupActions::AllGroups(TStringList &AStrings, TdmMain *dmMain)
 void TDBUserGroupActions::AllGroupsLight(TStringList &AStrings, TdmMain *dmMain)
 {
     FreeAndClear(AStrings);
-    TdmMain &main = RequireDataModule(dmMain);
+    const TDataModuleRef main = RequireDataModule(dmMain);
     if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true))
         return;
     TClientDataSet *dataSet = main.CustomDataSet(1);
@@ -333,7 +318,7 @@ bool TDBUserGroupActions::ReadFromDatabase(TObject *AOwner, int id)
     group->Clear();
     bool result = false;
     try {
-        TdmMain &main = RequireDataModule(group->dmMain());
+        const TDataModuleRef main = RequireDataModule(group->dmMain());
         if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_Get"),
                                  StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}), 1, true))
             return false;
@@ -393,10 +378,10 @@ bool TDBPrivilegeActions::ParentsPrivilagesForUser(int aUserId, TDatabaseItemLis
                                                    const TDatabaseItemList *, TdmMain *dmMain)
 {
     aUserPrivilages.Clear();
-    TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-    const QString reply = client.Get(QStringLiteral("UserPrivilages/") + QString::number(aUserId));
-    if (client.LastOutcome() != TRestOutcome::Ok) {
-        LogRestFailure(QStringLiteral("UserPrivilages/%1").arg(aUserId), client.LastOutcome());
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
+    const QString reply = client->Get(QStringLiteral("UserPrivilages/") + QString::number(aUserId));
+    if (client->LastOutcome() != TRestOutcome::Ok) {
+        LogRestFailure(QStringLiteral("UserPrivilages/%1").arg(aUserId), client->LastOutcome());
         return false;
     }
     const std::optional<QJsonValue> element = ResultElement(reply);

@@ -84,6 +84,3 @@ public:
     static bool ResetGroupUsersPrivilages(int aGroupId, TdmMain *dmMain);
     static bool ResetUserPrivilages(int aUserId, TdmMain *dmMain);
 };
-
-// The data module of a call: the one given, else the global one; raises when there is none.
-TdmMain &RequireDataModule(TdmMain *admMain);

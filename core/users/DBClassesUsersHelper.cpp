@@ -3,13 +3,19 @@
 #include "core/util/UserMessages.h"
 #include "core/users/Users.h"
 #include "core/util/VQUtils.h"
+#include "platform/seam/Seam.h"
 
 namespace {
 
-TUserEditor &Editor()
+TSeam<TUserEditor> &EditorSeam()
 {
-    static TUserEditor editor;
-    return editor;
+    static TSeam<TUserEditor> seam;
+    return seam;
+}
+
+TUserEditor Editor()
+{
+    return EditorSeam().Get();
 }
 
 // Runs the form on a copy of the user, with the hourglass while it is prepared; on OK the copy
@@ -45,9 +51,9 @@ bool PersonGiven(const TVariantArray &AParams)
 
 }  // namespace
 
-void SetUserEditor(TUserEditor aEditor)
+TUserEditor SetUserEditor(TUserEditor aEditor)
 {
-    Editor() = std::move(aEditor);
+    return EditorSeam().Set(std::move(aEditor));
 }
 
 bool UserEditHelper(TUser &AUser, const TVariantArray &AParams, int ATop, int ALeft)

@@ -28,7 +28,7 @@ struct TUserEditorResult
 
 using TUserEditor = std::function<TUserEditorResult(TUserEditorRequest &aRequest)>;
 // Installs the form (an empty function removes it; without one the operations answer false).
-void SetUserEditor(TUserEditor aEditor);
+TUserEditor SetUserEditor(TUserEditor aEditor);
 
 // The user editor operations of TUser (edit, insert, write with the linked person).
 bool UserEditHelper(TUser &AUser, const TVariantArray &AParams, int ATop, int ALeft);

@@ -2,7 +2,7 @@
 
 #include "core/objects/ClassRegistry.h"
 #include "core/users/DBClassesUsers.h"
-#include "core/app/MainDM.h"
+#include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"
 #include "core/util/StoredProcParamText.h"
 

@@ -1,7 +1,7 @@
 #include "core/users/ModuleCatalogue.h"
 
 #include "core/rest/CustomObjectFromJSON.h"
-#include "core/app/Globals.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 
 #include <QJsonArray>
@@ -134,14 +134,14 @@ void SetModuleCatalogue(TModuleCatalogue aCatalogue)
 
 bool LoadModuleCatalogue()
 {
-    TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
-    const std::optional<QJsonValue> element = ResultElement(client.Get(QStringLiteral("ModuleCatalogue")));
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
+    const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("ModuleCatalogue")));
     std::optional<TModuleCatalogue> catalogue;
     if (element)
         catalogue = TModuleCatalogue::FromJson(element->isString() ? element->toString().toUtf8()
                                                                    : ElementAsText(*element).toUtf8());
     if (!catalogue) {
-        LogRestFailure(QStringLiteral("ModuleCatalogue"), element ? TRestOutcome::NotAnEnvelope : client.LastOutcome());
+        LogRestFailure(QStringLiteral("ModuleCatalogue"), element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
         return false;
     }
     SetModuleCatalogue(std::move(*catalogue));

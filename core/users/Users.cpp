@@ -3,10 +3,11 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/users/DBClassesUsers.h"
 #include "core/users/DBClassesUsersHelper.h"
-#include "core/app/Globals.h"
-#include "core/app/MainDM.h"
+#include "core/config/VQParams.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/CurrentUser.h"
 #include "core/users/ModuleCatalogue.h"
-#include "core/app/VQParams.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <QJsonArray>
@@ -214,7 +215,7 @@ void TUser::CreateDBActions()
 int TUser::CompanyId() const
 {
     const int stored = GetIntegerProperty(intCompanyId);
-    return stored != 0 ? stored : OwnerCompanyID();
+    return stored != 0 ? stored : GetOwnerCompanyID();
 }
 
 void TUser::Clear()
@@ -440,9 +441,9 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
         AddTreeNodes(application->Modules, APrivileges, ATree);
 }
 
-IUserPrivileges &CurrentUserPrivileges()
+const IUserPrivileges &CurrentUserPrivileges()
 {
-    static TCurrentUserPrivileges privileges;
+    static const TCurrentUserPrivileges privileges{};
     return privileges;
 }
 

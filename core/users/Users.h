@@ -274,7 +274,7 @@ void FillPrivilegeTree(const TDatabaseItemList &APrivileges, std::vector<std::un
                        int AApplication);
 
 // The current user's privileges as the list pages ask for them.
-IUserPrivileges &CurrentUserPrivileges();
+const IUserPrivileges &CurrentUserPrivileges();
 // The current user as a TUser; nullptr while there is none or it is of another class.
 TUser *CurrentTUser();
 // The login and password of a user laid out as TUser, whatever its class (the current user is a

@@ -1,6 +1,7 @@
 #include "core/util/FormatSettings.h"
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 #include <QLocale>
 
@@ -12,14 +13,19 @@ struct TFormatState
 {
     std::optional<TFormatSettings> Settings;
     bool UpdateFormatSettings = true;
-    std::function<TLocaleDateFormat()> UserLocale;
-    std::function<TLocaleDateFormat()> SystemDefaultLocale;
+    QString DateDisplayFormat;
 };
 
 TFormatState &State()
 {
     static TFormatState state;
     return state;
+}
+
+TSeam<TLocaleDateFormatProviders> &LocaleSeam()
+{
+    static TSeam<TLocaleDateFormatProviders> seam;
+    return seam;
 }
 
 TLocaleDateFormat ProcessLocaleDateFormat()
@@ -240,23 +246,21 @@ void ResetFormatSettings()
     State().UpdateFormatSettings = true;
 }
 
-void SetLocaleDateFormatProviders(std::function<TLocaleDateFormat()> aUserLocale,
-                                  std::function<TLocaleDateFormat()> aSystemDefaultLocale)
+TLocaleDateFormatProviders SetLocaleDateFormatProviders(TLocaleDateFormatProviders aProviders)
 {
-    State().UserLocale = std::move(aUserLocale);
-    State().SystemDefaultLocale = std::move(aSystemDefaultLocale);
+    return LocaleSeam().Set(std::move(aProviders));
 }
 
 TLocaleDateFormat UserLocaleDateFormat()
 {
-    const TFormatState &state = State();
-    return state.UserLocale ? state.UserLocale() : ProcessLocaleDateFormat();
+    const TLocaleDateFormatProviders providers = LocaleSeam().Get();
+    return providers.UserLocale ? providers.UserLocale() : ProcessLocaleDateFormat();
 }
 
 TLocaleDateFormat SystemDefaultLocaleDateFormat()
 {
-    const TFormatState &state = State();
-    return state.SystemDefaultLocale ? state.SystemDefaultLocale() : ProcessLocaleDateFormat();
+    const TLocaleDateFormatProviders providers = LocaleSeam().Get();
+    return providers.SystemDefaultLocale ? providers.SystemDefaultLocale() : ProcessLocaleDateFormat();
 }
 
 TLocaleDateFormat LocaleDateFormatFromPattern(const QString &aPattern)
@@ -282,6 +286,16 @@ bool UpdateFormatSettings()
 void SetUpdateFormatSettings(bool aValue)
 {
     State().UpdateFormatSettings = aValue;
+}
+
+QString DateDisplayFormat()
+{
+    return State().DateDisplayFormat;
+}
+
+void SetDateDisplayFormat(const QString &aValue)
+{
+    State().DateDisplayFormat = aValue;
 }
 
 void RegionalSettingsChanged()

@@ -35,10 +35,14 @@ TFormatSettings &FormatSettings();
 // Back to the user's locale, updating on (tests and a new start).
 void ResetFormatSettings();
 
-// The locale seams: the user's locale and the system default locale. The default providers read
-// the process locale; tests install their own. An empty function restores the default.
-void SetLocaleDateFormatProviders(std::function<TLocaleDateFormat()> aUserLocale,
-                                  std::function<TLocaleDateFormat()> aSystemDefaultLocale);
+// The locale seam: the user's locale and the system default locale. An empty function reads the
+// process locale; tests install their own. The installer answers the providers it replaced.
+struct TLocaleDateFormatProviders
+{
+    std::function<TLocaleDateFormat()> UserLocale;
+    std::function<TLocaleDateFormat()> SystemDefaultLocale;
+};
+TLocaleDateFormatProviders SetLocaleDateFormatProviders(TLocaleDateFormatProviders aProviders);
 TLocaleDateFormat UserLocaleDateFormat();
 TLocaleDateFormat SystemDefaultLocaleDateFormat();
 // The locale's short format as the operating system writes it, and its separator (the first
@@ -49,6 +53,11 @@ TLocaleDateFormat LocaleDateFormatFromPattern(const QString &aPattern);
 // (the platform application's switch for updating format settings). On at start.
 bool UpdateFormatSettings();
 void SetUpdateFormatSettings(bool aValue);
+// The date format the program's windows show: the short date format in force once the
+// date-format parameters were applied; empty before (and after the global objects are freed).
+QString DateDisplayFormat();
+void SetDateDisplayFormat(const QString &aValue);
+
 // The operating system announced new regional settings: with updating on, the user locale's
 // short date format and separator are taken over; with it off, nothing changes.
 void RegionalSettingsChanged();

@@ -1,5 +1,7 @@
 #include "core/util/UserMessages.h"
 
+#include "platform/seam/Seam.h"
+
 #include <QDebug>
 
 namespace {
@@ -23,19 +25,23 @@ public:
     void SetBusy(bool) override {}
 };
 
-IUserMessages *GUserMessages = nullptr;
+TSeam<IUserMessages *> &MessagesSeam()
+{
+    static TSeam<IUserMessages *> seam;
+    return seam;
+}
 
 }  // namespace
 
 IUserMessages &UserMessages()
 {
+    // Holds nothing: it only writes to the log output.
     static TLogUserMessages fallback;
-    return GUserMessages ? *GUserMessages : fallback;
+    IUserMessages *installed = MessagesSeam().Get();
+    return installed ? *installed : fallback;
 }
 
 IUserMessages *SetUserMessages(IUserMessages *aMessages)
 {
-    IUserMessages *previous = GUserMessages;
-    GUserMessages = aMessages;
-    return previous;
+    return MessagesSeam().Set(aMessages);
 }

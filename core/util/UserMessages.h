@@ -18,7 +18,7 @@ enum class TFileDialogKind
 };
 
 // What core code needs of the user's screen: a message box of each kind, the file dialogs and the
-// hourglass. The widgets layer installs a real implementation; tests install one that records and
+// hourglass. The program's composition installs message boxes; tests install one that records and
 // answers.
 class IUserMessages
 {

@@ -1,32 +1,41 @@
 #include "core/util/VQPrivilagesUtil.h"
 
+#include "platform/seam/Seam.h"
+
 namespace {
 
-IMainWindowActions *GMainWindowActions = nullptr;
-IUserPrivileges *GUserPrivileges = nullptr;
+TSeam<const IMainWindowActions *> &MainWindowActionsSeam()
+{
+    static TSeam<const IMainWindowActions *> seam;
+    return seam;
+}
+
+TSeam<const IUserPrivileges *> &UserPrivilegesSeam()
+{
+    static TSeam<const IUserPrivileges *> seam;
+    return seam;
+}
 
 } // namespace
 
-IMainWindowActions *SetMainWindowActions(IMainWindowActions *aActions)
+const IMainWindowActions *SetMainWindowActions(const IMainWindowActions *aActions)
 {
-    IMainWindowActions *previous = GMainWindowActions;
-    GMainWindowActions = aActions;
-    return previous;
+    return MainWindowActionsSeam().Set(aActions);
 }
 
-IUserPrivileges *SetUserPrivileges(IUserPrivileges *aPrivileges)
+const IUserPrivileges *SetUserPrivileges(const IUserPrivileges *aPrivileges)
 {
-    IUserPrivileges *previous = GUserPrivileges;
-    GUserPrivileges = aPrivileges;
-    return previous;
+    return UserPrivilegesSeam().Set(aPrivileges);
 }
 
 bool CurrentActionReadOnly()
 {
-    if (!GMainWindowActions || !GUserPrivileges)
+    const IMainWindowActions *actions = MainWindowActionsSeam().Get();
+    const IUserPrivileges *privileges = UserPrivilegesSeam().Get();
+    if (!actions || !privileges)
         return false;
-    const std::optional<int> tag = GMainWindowActions->LastExecutedActionTag();
-    if (!tag || !GUserPrivileges->IsLoggedIn())
+    const std::optional<int> tag = actions->LastExecutedActionTag();
+    if (!tag || !privileges->IsLoggedIn())
         return false;
-    return GUserPrivileges->PrivilegeReadOnly(*tag).value_or(false);
+    return privileges->PrivilegeReadOnly(*tag).value_or(false);
 }

@@ -21,10 +21,11 @@ public:
     virtual std::optional<bool> PrivilegeReadOnly(int aTag) const = 0;
 };
 
-// The main window and the user module install their answers here (not owned; nullptr removes).
+// The program's composition installs the answers of the main window and of the users module
+// here (not owned; nullptr removes).
 // Each returns the previous one.
-IMainWindowActions *SetMainWindowActions(IMainWindowActions *aActions);
-IUserPrivileges *SetUserPrivileges(IUserPrivileges *aPrivileges);
+const IMainWindowActions *SetMainWindowActions(const IMainWindowActions *aActions);
+const IUserPrivileges *SetUserPrivileges(const IUserPrivileges *aPrivileges);
 
 // True only when an action was executed, a user is logged in and holds a privilege for that
 // action's tag that is marked read-only; false in every other case.

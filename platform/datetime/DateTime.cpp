@@ -1,5 +1,7 @@
 #include "platform/datetime/DateTime.h"
 
+#include "platform/seam/Seam.h"
+
 #include "platform/exceptions/Exceptions.h"
 
 #include <cmath>
@@ -37,8 +39,6 @@ double Compose(qint64 aDays, qint64 aMSec)
     const double fraction = static_cast<double>(aMSec) / MSecsPerDay;
     return aDays >= 0 ? static_cast<double>(aDays) + fraction : static_cast<double>(aDays) - fraction;
 }
-
-const TClock *GClock = nullptr;
 
 }  // namespace
 
@@ -172,15 +172,22 @@ TDateTime TClock::Now() const
     return TDateTime::FromQDateTime(QDateTime::currentDateTime());
 }
 
+TSeam<const TClock *> &ClockSeam()
+{
+    static TSeam<const TClock *> seam;
+    return seam;
+}
+
 const TClock &Clock()
 {
     static const TClock systemClock;
-    return GClock ? *GClock : systemClock;
+    const TClock *clock = ClockSeam().Get();
+    return clock ? *clock : systemClock;
 }
 
-void SetClock(const TClock *aClock)
+const TClock *SetClock(const TClock *aClock)
 {
-    GClock = aClock;
+    return ClockSeam().Set(aClock);
 }
 
 TDateTime Now()

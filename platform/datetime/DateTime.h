@@ -64,8 +64,9 @@ public:
 };
 
 const TClock &Clock();
-// Replaces the process clock (tests); nullptr restores the system clock. Not owned.
-void SetClock(const TClock *aClock);
+// Replaces the process clock (tests) and answers the one replaced; nullptr stands for the system
+// clock. Not owned.
+const TClock *SetClock(const TClock *aClock);
 
 TDateTime Now();
 TDateTime Date();

@@ -1,5 +1,7 @@
 #include "platform/http/HttpSession.h"
 
+#include "platform/seam/Seam.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -13,15 +15,30 @@ struct TSharedState
 {
     std::mutex Lock;
     QString SessionPragma;
-    THttpLogSink LogSink;
-    TUpgradeRequiredHandler UpgradeRequired;
-    QString ExtraCAFile;
 };
 
 TSharedState &State()
 {
     static TSharedState state;
     return state;
+}
+
+TSeam<THttpLogSink> &LogSinkSeam()
+{
+    static TSeam<THttpLogSink> seam;
+    return seam;
+}
+
+TSeam<TUpgradeRequiredHandler> &UpgradeRequiredSeam()
+{
+    static TSeam<TUpgradeRequiredHandler> seam;
+    return seam;
+}
+
+TSeam<QString> &ExtraCAFileSeam()
+{
+    static TSeam<QString> seam;
+    return seam;
 }
 
 void DefaultUpgradeRequired(const QString &aMessage)
@@ -52,58 +69,40 @@ void SetSessionPragma(const QString &aValue)
     State().SessionPragma = aValue;
 }
 
-void SetHttpLogSink(THttpLogSink aSink)
+THttpLogSink SetHttpLogSink(THttpLogSink aSink)
 {
-    std::lock_guard lock(State().Lock);
-    State().LogSink = std::move(aSink);
+    return LogSinkSeam().Set(std::move(aSink));
 }
 
 void HttpLog(const QString &aLine)
 {
-    THttpLogSink sink;
-    {
-        std::lock_guard lock(State().Lock);
-        sink = State().LogSink;
-    }
+    const THttpLogSink sink = LogSinkSeam().Get();
     if (sink)
         sink(aLine);
     else
         qCDebug(lcHttp).noquote() << aLine;
 }
 
-void SetUpgradeRequiredHandler(TUpgradeRequiredHandler aHandler)
+TUpgradeRequiredHandler SetUpgradeRequiredHandler(TUpgradeRequiredHandler aHandler)
 {
-    std::lock_guard lock(State().Lock);
-    State().UpgradeRequired = std::move(aHandler);
-}
-
-bool HasUpgradeRequiredHandler()
-{
-    std::lock_guard lock(State().Lock);
-    return static_cast<bool>(State().UpgradeRequired);
+    return UpgradeRequiredSeam().Set(std::move(aHandler));
 }
 
 void NotifyUpgradeRequired(const QString &aMessage)
 {
-    TUpgradeRequiredHandler handler;
-    {
-        std::lock_guard lock(State().Lock);
-        handler = State().UpgradeRequired;
-    }
+    const TUpgradeRequiredHandler handler = UpgradeRequiredSeam().Get();
     if (handler)
         handler(aMessage);
     else
         DefaultUpgradeRequired(aMessage);
 }
 
-void SetExtraCAFile(const QString &aFileName)
+QString SetExtraCAFile(QString aFileName)
 {
-    std::lock_guard lock(State().Lock);
-    State().ExtraCAFile = aFileName;
+    return ExtraCAFileSeam().Set(std::move(aFileName));
 }
 
 QString ExtraCAFile()
 {
-    std::lock_guard lock(State().Lock);
-    return State().ExtraCAFile;
+    return ExtraCAFileSeam().Get();
 }

@@ -49,8 +49,6 @@ TServerGlobalsFixture::~TServerGlobalsFixture()
     FinalizeGlobals();
     ClearCachedBasicParams();
     ResetFormatSettings();
-    SetLocaleDateFormatProviders({}, {});
-    SetRestTimeoutProvider({});
 }
 
 QList<server::JournalEntry> TServerGlobalsFixture::Requests(const QString &aMethod) const

@@ -37,7 +37,6 @@ public:
     {
         DataModule.reset();
         SetCurrentUser(nullptr);
-        SetRestTimeoutProvider({});
         SetServerBaseURL(DefaultServerBaseURL());
         SetCompanyCode(QString());
     }

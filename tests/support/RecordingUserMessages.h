@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/UserMessages.h"
+#include "platform/seam/Seam.h"
 
 #include <QStringList>
 
@@ -9,8 +10,9 @@
 class TRecordingUserMessages final : public IUserMessages
 {
 public:
-    TRecordingUserMessages();
-    ~TRecordingUserMessages() override;
+    TRecordingUserMessages() = default;
+    TRecordingUserMessages(const TRecordingUserMessages &) = delete;
+    TRecordingUserMessages &operator=(const TRecordingUserMessages &) = delete;
 
     void ShowInformation(const QString &aText) override { Information.append(aText); }
     void ShowError(const QString &aText) override { Errors.append(aText); }
@@ -44,5 +46,5 @@ public:
     QString ChosenFile;  // empty: the dialog is cancelled
 
 private:
-    IUserMessages *FPrevious;
+    const TSeamGuard<IUserMessages *> FInstalled{&SetUserMessages, this};
 };

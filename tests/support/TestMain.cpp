@@ -1,6 +1,7 @@
-// The main() of every test program: a Qt application object (widget tests get a QApplication
-// from their own main), the registered classes, then GoogleTest.
-#include "core/objects/BasicClasses.h"
+// The main() of every test program: the test environment (temporary XDG folders, the test
+// composition, every seam put back after each test), a Qt application object (widget tests get a
+// QApplication from their own main), then GoogleTest.
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 
@@ -8,8 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    const TTestEnvironment environment;
     QCoreApplication app(argc, argv);
-    RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,8 @@
 #include "core/objects/BasicClasses.h"
 #include "tests/ui/TestCard.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
     // Test discovery and a direct run have no ctest environment: they must never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" UI_TEST_SCREEN);
+    const TTestEnvironment environment;
     QApplication app(argc, argv);
     RegisterBasicClasses();
     RegisterTestCard();

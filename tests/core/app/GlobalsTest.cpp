@@ -1,12 +1,15 @@
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
-#include "core/app/OwnerCompanyUnit.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "core/objects/TerritorialDivision.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
 #include "core/users/Users.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <QDir>
@@ -30,8 +33,49 @@ protected:
     void InitPropertyArrays() override { SetPropertyArrayLength(diptString, ::TUser::strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
+
+// The full company and place classes as later modules register them under the placeholders' names.
+class TCompany : public ::TCompany
+{
+    DECLARE_PERSISTENT_CLASS(TCompany)
+
+protected:
+    TCompany() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompany, "GlobalsTest")
+
+class TPlace : public ::TPlace
+{
+    DECLARE_PERSISTENT_CLASS(TPlace)
+
+protected:
+    TPlace() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TPlace, ::TPlace, "GlobalsTest")
 } // namespace globals_test
 using TGlobalsTestUser = globals_test::TUser;
+
+// Registers aClass for the guard's lifetime, then puts back what the registry held under its name.
+class TClassRegistration
+{
+public:
+    explicit TClassRegistration(const TMetaClass &aClass) : FClass(aClass), FPrevious(GetClass(aClass.ClassName()))
+    {
+        RegisterClass(FClass);
+    }
+    ~TClassRegistration()
+    {
+        UnRegisterClass(FClass);
+        if (FPrevious)
+            RegisterClass(*FPrevious);
+    }
+    TClassRegistration(const TClassRegistration &) = delete;
+    TClassRegistration &operator=(const TClassRegistration &) = delete;
+
+private:
+    const TMetaClass &FClass;
+    const TMetaClass *FPrevious;
+};
 
 class GlobalsTest : public ::testing::Test
 {
@@ -44,9 +88,6 @@ protected:
     void TearDown() override
     {
         FinalizeGlobals();
-        SetCompanyServer({});
-        SetServerDateTimeProvider({});
-        SetSessionLimitHandlers({}, {});
         FreeOwnerCompany();
     }
     QString Dir(const char *aName) const { return FDir.filePath(aName); }
@@ -181,6 +222,27 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     EXPECT_THROW(GetOwnerCompanySlot(), EListError);
 }
 
+TEST_F(GlobalsTest, CompaniesAndPlaceAreOfTheRegisteredClasses)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    {
+        const TClassRegistration company(globals_test::TCompany::StaticClass());
+        const TClassRegistration place(globals_test::TPlace::StaticClass());
+        ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    }
+    ASSERT_EQ(CompanyList()->Count(), 3);
+    for (TDatabaseItem *company : *CompanyList())
+        EXPECT_NE(dynamic_cast<globals_test::TCompany *>(company), nullptr);
+    EXPECT_NE(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
+
+    // Once the full classes are gone, the placeholders serve again.
+    CreateCompanyList();
+    CreatePlaceList();
+    EXPECT_EQ(dynamic_cast<globals_test::TCompany *>(GetOwnerCompanySlot()), nullptr);
+    EXPECT_EQ(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
+    EXPECT_EQ(GetOwnerCompanySlot()->ClassName(), "TCompany");
+}
+
 TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
 {
     WriteParams("prog", {{"User/CompanyCode", "C"}});
@@ -209,7 +271,8 @@ TEST_F(GlobalsTest, SessionLimitLogoutOnlyForALoggedInUserWithAMainWindow)
     WriteParams("prog", {{"User/CompanyCode", "C"}});
     ASSERT_EQ(Start(), TGlobalsStartup::Started);
     QStringList calls;
-    SetSessionLimitHandlers([&] { calls << "forget"; }, [&] { calls << "logout"; });
+    const TSeamGuard<TSessionLimitHandlers> handlers(&SetSessionLimitHandlers,
+                                                     {[&] { calls << "forget"; }, [&] { calls << "logout"; }});
     QObject mainForm;
     SetMainFormRef(&mainForm);
 
@@ -262,7 +325,7 @@ TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
         company.SetId(id);
         return true;
     };
-    SetCompanyServer(server);
+    const TSeamGuard<TCompanyServer> installed(&SetCompanyServer, server);
 
     EXPECT_EQ(OwnerCompanyID(), 0); // unknown code: asked again next time
     knownId = 77;

@@ -1,7 +1,8 @@
 // The main data module against the server over real sockets: data sets by name, their parameter
 // texts, the custom data sets, procedures, functions, counts and the connection probes.
+#include "core/app/ProgramSeams.h"
 #include "core/util/HelpContextHelpers.h"
-#include "core/app/OwnerCompanyUnit.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
@@ -300,21 +301,23 @@ TEST_F(MainDM, AttachmentsFolderCheckAsTheCurrentUser)
 TEST_F(MainDM, TheOwnerCompanyIsResolvedThroughTheStoredFunctions)
 {
     SeedDemo();
-    InstallServerSeams({});
     // The owner company is cached per thread for good: a fresh thread starts unresolved.
     int id = 0;
     QString name;
     int fallback = 0;
     int stored = 0;
-    std::thread([&] {
-        id = GetOwnerCompanyID();
-        name = GetOwnerCompanyName();
-        std::unique_ptr<TUser> user = Create<TUser>();
-        fallback = user->CompanyId();
-        user->SetCompanyId(77);
-        stored = user->CompanyId();
-    }).join();
-    RemoveServerSeams();
+    {
+        TSeamGuards seams;
+        InstallServerSeams(seams, {});
+        std::thread([&] {
+            id = GetOwnerCompanyID();
+            name = GetOwnerCompanyName();
+            std::unique_ptr<TUser> user = Create<TUser>();
+            fallback = user->CompanyId();
+            user->SetCompanyId(77);
+            stored = user->CompanyId();
+        }).join();
+    }
     EXPECT_GT(id, 0);
     EXPECT_EQ(name, server::DemoAccount::CompanyName);
     EXPECT_EQ(fallback, id);

@@ -1,5 +1,5 @@
 #include "core/config/AppDBParameters.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
 
 #include <QCoreApplication>

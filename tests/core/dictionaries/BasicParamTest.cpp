@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@ class BasicParamTest : public ::testing::Test
 {
 protected:
     BasicParamTest() { RegisterBasicParamClasses(); }
-    ~BasicParamTest() override
-    {
-        ClearCachedBasicParams();
-        SetBasicParamEditor({});
-    }
+    ~BasicParamTest() override { ClearCachedBasicParams(); }
 
     // A saved (aId > 0) or new entry of the list's kind.
     static std::unique_ptr<TBasicParam> Entry(int aId, const QString &aName, bool aReadOnly = false,
@@ -235,10 +232,11 @@ TEST_F(BasicParamTest, FiltersAndWindows)
     EXPECT_EQ(filters[2]->Filter, "ReadOnly=0");
 
     QList<TBasicParamEditMode> opened;
-    SetBasicParamEditor([&opened](TBasicParam &, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-        opened.append(aMode);
-        return true;
-    });
+    const TSeamGuard<TBasicParamEditor> editor(
+        &SetBasicParamEditor, [&opened](TBasicParam &, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
+            opened.append(aMode);
+            return true;
+        });
     EXPECT_TRUE(entry->UserEdit({}, 0, 0));
     entry->SetReadOnly(true);
     EXPECT_FALSE(entry->UserEdit({}, 0, 0));

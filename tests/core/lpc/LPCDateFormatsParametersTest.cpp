@@ -4,8 +4,9 @@
 #include "core/lpc/LPCDateFormatsParameters.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCParameterHelpers.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 #include "server/methods/LpcParameters.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
@@ -58,11 +59,6 @@ class LPCDateFormats : public TServerGlobalsFixture
 protected:
     LPCDateFormats()
     {
-        SetLocaleDateFormatProviders(
-            []() {
-                return TLocaleDateFormat{QStringLiteral("yyyy-MM-dd"), QLatin1Char('-')};
-            },
-            [this]() { return SystemDefault; });
         ResetFormatSettings();
         AppParams()->SetAutoLogoffAfterSeconds(1234);
     }
@@ -75,6 +71,10 @@ protected:
     }
 
     TLocaleDateFormat SystemDefault{QStringLiteral("dd/MM/yyyy"), QLatin1Char('.')};
+    const TSeamGuard<TLocaleDateFormatProviders> FLocale{
+        &SetLocaleDateFormatProviders,
+        {[]() { return TLocaleDateFormat{QStringLiteral("yyyy-MM-dd"), QLatin1Char('-')}; },
+         [this]() { return SystemDefault; }}};
 };
 
 } // namespace
@@ -172,8 +172,9 @@ TEST_F(LPCDateFormats, ASetWithoutTheDateKindChangesNothing)
 TEST_F(LPCDateFormats, LaterRegionalChangesNoLongerReplaceTheFormat)
 {
     QString userFormat = QStringLiteral("yyyy-MM-dd");
-    SetLocaleDateFormatProviders([&userFormat]() { return LocaleDateFormatFromPattern(userFormat); },
-                                 [this]() { return SystemDefault; });
+    const TSeamGuard<TLocaleDateFormatProviders> locale(
+        &SetLocaleDateFormatProviders,
+        {[&userFormat]() { return LocaleDateFormatFromPattern(userFormat); }, [this]() { return SystemDefault; }});
     ResetFormatSettings();
     userFormat = QStringLiteral("d.M.yyyy");
     RegionalSettingsChanged();

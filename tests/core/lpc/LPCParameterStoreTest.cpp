@@ -8,7 +8,7 @@
 #include "core/lpc/LPCParameterJSONHelper.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/util/FormatSettings.h"
-#include "core/app/VQParams.h"
+#include "core/config/VQParams.h"
 #include "platform/dataset/DataSet.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/rest/ServerOutcome.h"

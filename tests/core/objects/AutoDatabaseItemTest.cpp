@@ -4,6 +4,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <gtest/gtest.h>
@@ -189,8 +190,6 @@ std::unique_ptr<TClientDataSet> EmployeeRow(bool aWithId)
 class TRecordingDataModule : public IDataModuleCalls
 {
 public:
-    TRecordingDataModule() { FPrevious = SetDataModuleCalls(this); }
-    ~TRecordingDataModule() override { SetDataModuleCalls(FPrevious); }
 
     int StoredProc(TdmMain *, const QString &SchemaName, const QString &StroredProcName, const QString &Params) override
     {
@@ -205,7 +204,7 @@ public:
     QString Failure;
 
 private:
-    IDataModuleCalls *FPrevious;
+    const TSeamGuard<IDataModuleCalls *> FInstalled{&SetDataModuleCalls, this};
 };
 
 } // namespace

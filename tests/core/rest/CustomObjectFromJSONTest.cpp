@@ -1,6 +1,7 @@
 #include "core/rest/CustomObjectFromJSON.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QJsonDocument>
@@ -24,12 +25,6 @@ protected:
     {
         SetRestTimeoutProvider([]() { return 2000; });
         SetUpgradeRequiredHandler([](const QString &) {});
-    }
-    ~CustomObjectFromJSON() override
-    {
-        SetRestTimeoutProvider({});
-        SetSessionLimitHandler({});
-        SetUpgradeRequiredHandler({});
     }
 
     std::unique_ptr<TCustomObjectFromJSON> NewClient(const QString &aUrl = {}) const
@@ -216,7 +211,7 @@ TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)
     Harness.Server().sessions().setMaxPerUser(1);
     Harness.Server().sessions().create(Harness.UserId(), TServerHarness::UserLogin);  // another workstation
     int calls = 0;
-    SetSessionLimitHandler([&calls](bool &ARetry) {
+    const TSeamGuard<std::function<void(bool &)>> handler(&SetSessionLimitHandler, [&calls](bool &ARetry) {
         ++calls;
         ARetry = false;
     });

@@ -42,11 +42,6 @@ protected:
             return server::ProcResult(QList<qint64>{3, 1, 2});
         });
     }
-    ~ObjectFromJSON() override
-    {
-        SetRestTimeoutProvider({});
-        SetUpgradeRequiredHandler({});
-    }
 
     std::unique_ptr<TObjectFromJSON> NewClient() const
     {

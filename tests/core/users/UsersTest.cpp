@@ -5,6 +5,7 @@
 #include "core/users/UsersObjectFromJSON.h"
 #include "platform/http/HttpSession.h"
 #include "platform/strings/StringList.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QRegularExpression>
@@ -381,7 +382,7 @@ TEST_F(Users, ResettingPrivilegesGivesTheUserItsGroups)
 TEST_F(Users, ANewUserGetsAGeneratedPasswordShownOnlyWithoutAPerson)
 {
     int forms = 0;
-    SetUserEditor([&forms](TUserEditorRequest &request) {
+    const TSeamGuard<TUserEditor> editor(&SetUserEditor, [&forms](TUserEditorRequest &request) {
         ++forms;
         EXPECT_EQ(request.Caption, QStringLiteral("Dodanie..."));
         EXPECT_FALSE(request.ResetPrivilagesEnabled);

@@ -2,6 +2,7 @@
 #include "core/util/FileLog.h"
 #include "platform/datetime/DateTime.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +33,7 @@ class FileLogTest : public ::testing::Test
 {
 protected:
     void SetUp() override { FreeFileLog(); }
-    void TearDown() override
-    {
-        FreeFileLog();
-        SetClock(nullptr);
-    }
+    void TearDown() override { FreeFileLog(); }
     QString Path(const QString &aName) const { return FDir.filePath(aName); }
     QTemporaryDir FDir;
 };
@@ -74,7 +71,7 @@ TEST_F(FileLogTest, InertBeforeInitAndWhileTheApplicationLogIsOff)
 TEST_F(FileLogTest, LinesAreStampedAndEndedWithCrLf)
 {
     const FixedClock clock;
-    SetClock(&clock);
+    const TSeamGuard<const TClock *> installed(&SetClock, &clock);
     ASSERT_TRUE(InitFileLog(Path("app.log"), QString(), QString()));
     WriteLog("with date", flwoDate);
     WriteLog("with date and time", flwoDateTime);
@@ -160,7 +157,7 @@ TEST_F(FileLogTest, ManyThreadsWriteWholeLinesOnly)
 TEST_F(FileLogTest, DeleteKeepsACopyBesideTheLog)
 {
     const FixedClock clock;
-    SetClock(&clock);
+    const TSeamGuard<const TClock *> installed(&SetClock, &clock);
     TFileLog log(Path("app.log"));
     ASSERT_TRUE(log.Open());
     EXPECT_TRUE(log.Write("old", flwoNoDate));

@@ -1,6 +1,7 @@
 // The program's date format settings: writing and reading dates with the format in force.
 #include "core/util/FormatSettings.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,8 @@ private:
 class FormatSettingsTest : public ::testing::Test
 {
 protected:
-    FormatSettingsTest()
-    {
-        SetLocaleDateFormatProviders([this]() { return UserLocale; }, [this]() { return UserLocale; });
-        ResetFormatSettings();
-        SetClock(&Clock);
-    }
-    ~FormatSettingsTest() override
-    {
-        SetClock(nullptr);
-        SetLocaleDateFormatProviders({}, {});
-        ResetFormatSettings();
-    }
+    FormatSettingsTest() { ResetFormatSettings(); }
+    ~FormatSettingsTest() override { ResetFormatSettings(); }
     static void Use(const char *aFormat, char aSeparator)
     {
         FormatSettings().ShortDateFormat = QString::fromUtf8(aFormat);
@@ -39,6 +30,9 @@ protected:
 
     TLocaleDateFormat UserLocale{QStringLiteral("dd.MM.yyyy"), QLatin1Char('.')};
     TFixedClock Clock{TDateTime::EncodeDateTime(2025, 6, 15, 12, 0, 0, 0)};
+    const TSeamGuard<TLocaleDateFormatProviders> FLocale{
+        &SetLocaleDateFormatProviders, {[this]() { return UserLocale; }, [this]() { return UserLocale; }}};
+    const TSeamGuard<const TClock *> FClock{&SetClock, &Clock};
 };
 
 } // namespace

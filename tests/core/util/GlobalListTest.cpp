@@ -4,6 +4,7 @@
 #include "core/util/GlobalList.h"
 #include "core/util/GlobalObjects.h"
 #include "core/util/VQPrivilagesUtil.h"
+#include "platform/seam/Seam.h"
 
 #include <gtest/gtest.h>
 
@@ -64,22 +65,12 @@ public:
 class TPrivilegeScope
 {
 public:
-    TPrivilegeScope()
-    {
-        FActions = SetMainWindowActions(&Actions);
-        FPrivileges = SetUserPrivileges(&Privileges);
-    }
-    ~TPrivilegeScope()
-    {
-        SetMainWindowActions(FActions);
-        SetUserPrivileges(FPrivileges);
-    }
     TTestActions Actions;
     TTestPrivileges Privileges;
 
 private:
-    IMainWindowActions *FActions;
-    IUserPrivileges *FPrivileges;
+    const TSeamGuard<const IMainWindowActions *> FActions{&SetMainWindowActions, &Actions};
+    const TSeamGuard<const IUserPrivileges *> FPrivileges{&SetUserPrivileges, &Privileges};
 };
 
 class TTestCommunication : public TBaseGUICommunication

@@ -1,6 +1,7 @@
 #include "core/util/VQDateUtils.h"
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,11 @@ private:
 class ScopedClock
 {
 public:
-    explicit ScopedClock(TDateTime ANow) : FClock(ANow) { SetClock(&FClock); }
-    ~ScopedClock() { SetClock(nullptr); }
+    explicit ScopedClock(TDateTime ANow) : FClock(ANow) {}
 
 private:
     TFixedClock FClock;
+    const TSeamGuard<const TClock *> FInstalled{&SetClock, &FClock};
 };
 
 TEST(VQDateUtilsTest, AgeInYearsCountsUpOnTheBirthdayItself)

@@ -1,23 +1,5 @@
 #include "tests/platform/http/HttpTestSupport.h"
 
-THttpTestBase::THttpTestBase()
-{
-    SetHttpLogSink([this](const QString &aLine) {
-        std::lock_guard guard(FLock);
-        FLog.append(aLine);
-    });
-    SetUpgradeRequiredHandler([this](const QString &aMessage) {
-        std::lock_guard guard(FLock);
-        FUpgradeMessages.append(aMessage);
-    });
-}
-
-THttpTestBase::~THttpTestBase()
-{
-    SetHttpLogSink({});
-    SetUpgradeRequiredHandler({});
-}
-
 std::unique_ptr<TMyIdHTTP> THttpTestBase::NewClient(int aReadTimeout) const
 {
     auto client = std::make_unique<TMyIdHTTP>();

@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpSession.h"
 #include "platform/http/MyIdHTTP.h"
+#include "platform/seam/Seam.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QStringList>
@@ -14,8 +15,6 @@
 class THttpTestBase
 {
 protected:
-    THttpTestBase();
-    ~THttpTestBase();
 
     std::unique_ptr<TMyIdHTTP> NewClient(int aReadTimeout = 2000) const;
     QString Url(const QString &aMethodPath) const { return Harness.BaseUrl() + aMethodPath; }
@@ -29,4 +28,13 @@ private:
     mutable std::mutex FLock;
     QStringList FLog;
     QStringList FUpgradeMessages;
+    const TSeamGuard<THttpLogSink> FLogSink{&SetHttpLogSink, [this](const QString &aLine) {
+                                                std::lock_guard guard(FLock);
+                                                FLog.append(aLine);
+                                            }};
+    const TSeamGuard<TUpgradeRequiredHandler> FUpgradeRequired{&SetUpgradeRequiredHandler,
+                                                               [this](const QString &aMessage) {
+                                                                   std::lock_guard guard(FLock);
+                                                                   FUpgradeMessages.append(aMessage);
+                                                               }};
 };

@@ -1,6 +1,8 @@
 // The main() of the updater's tests: a QApplication on the headless platform, then GoogleTest.
 #include "core/objects/BasicClasses.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TTestEnvironment environment;
     QApplication app(argc, argv);
     RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,7 +1,7 @@
 #include "core/objects/BasicClasses.h"
 #include "core/app/Globals.h"
-#include "core/config/UserSettings.h"
-#include "core/config/UserSettingsLayout.h"
+#include "core/users/UserSettings.h"
+#include "core/users/UserSettingsLayout.h"
 #include "core/users/Users.h"
 #include "platform/inifile/MemIniFile.h"
 

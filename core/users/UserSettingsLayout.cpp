@@ -1,7 +1,7 @@
-#include "core/config/UserSettingsLayout.h"
+#include "core/users/UserSettingsLayout.h"
 
 #include "core/config/LocalConfigLog.h"
-#include "core/config/UserSettings.h"
+#include "core/users/UserSettings.h"
 #include "platform/inifile/MemIniFile.h"
 #include "platform/strings/StrUtils.h"
 

@@ -1,7 +1,7 @@
-#include "core/app/OwnerCompanyUnit.h"
+#include "core/users/OwnerCompanyUnit.h"
 
 #include "core/objects/Companies.h"
-#include "core/app/Globals.h"
+#include "core/rest/ServerContext.h"
 
 #include <memory>
 

@@ -1,17 +1,15 @@
-#include "core/app/VQParams.h"
-
 #include "core/lpc/LPCVQAddressParameters.h"
-#include "core/lpc/ReloadLPCParametersProc.h"
 
-void TVQParams::AfterCreate()
-{
-    TAppParams::AfterCreate();
-    SetUseHistory(true);
-}
+#include "core/lpc/ReloadLPCParametersProc.h"
 
 std::unique_ptr<TLPCVQAddressParameters> GetAddressParameters()
 {
     auto parameters = std::make_unique<TLPCVQAddressParameters>();
     LoadLPCParameters(*parameters);
     return parameters;
+}
+
+bool IsSetAdresZamieszkania()
+{
+    return GetAddressParameters()->SetAdresZamieszkania() == 1;
 }

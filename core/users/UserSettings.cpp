@@ -1,8 +1,8 @@
-#include "core/config/UserSettings.h"
+#include "core/users/UserSettings.h"
 
 #include "core/config/AppEnvironment.h"
-#include "core/app/Globals.h"
 #include "core/config/LocalConfigLog.h"
+#include "core/users/CurrentUser.h"
 #include "core/util/VQWinSysUtils.h"
 #include "platform/inifile/MemIniFile.h"
 

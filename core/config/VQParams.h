@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class TLPCVQAddressParameters;
-
 // This program's own parameters: application id 9, history on.
 class TVQParams : public TAppParams
 {
@@ -17,5 +15,7 @@ protected:
     TVQParams() = default;
 };
 
-// A new address parameter set (set 308) loaded from the server; raises when it cannot be loaded.
-std::unique_ptr<TLPCVQAddressParameters> GetAddressParameters();
+// The program's parameters, owned by the global objects (nullptr before they exist and after
+// they are freed). GUI thread only.
+TVQParams *AppParams();
+void SetAppParams(std::unique_ptr<TVQParams> aParams);

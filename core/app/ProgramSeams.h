@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/seam/Seam.h"
+
+#include <functional>
+
+// The seams of core code as the program installs them. The program's composition (shell) calls
+// both; its test twin (tests/support) only the first, and the tests that need the second install
+// it themselves. The guards put everything back.
+
+// What every run of core code needs: the data-module calls of entities (to the global data module
+// while there is one), the credentials of the server context from the current user, the REST
+// layer's time-out from "default.ini", and its answer to a server that refuses this program
+// version.
+void InstallCoreSeams(TSeamGuards &aSeams);
+
+// The links between the server layer and the global state: the server clock, the session-limit
+// log-out (aLogoutUser: the main window's log-out, which brings the login dialog back), the
+// owner-company look-ups through the global data module and the current user's privileges.
+void InstallServerSeams(TSeamGuards &aSeams, std::function<void()> aLogoutUser);

@@ -1,0 +1,37 @@
+#include "shell/Composition.h"
+
+#include "core/app/ProgramSeams.h"
+#include "core/objects/BasicClasses.h"
+#include "core/objects/Companies.h"
+#include "core/users/HTTPUser.h"
+#include "core/users/Session.h"
+#include "core/users/Users.h"
+#include "core/util/UserMessages.h"
+#include "shell/update/ApplicationInfoClasses.h"
+
+namespace {
+
+void RegisterProgramClasses()
+{
+    RegisterBasicClasses();
+    RegisterCompaniesClasses();
+    RegisterUsersClasses();
+    RegisterSessionClasses();
+    RegisterHTTPUserClasses();
+    RegisterApplicationInfoClasses();
+}
+
+} // namespace
+
+TSeamGuards ComposeProgram(TProgramParts aParts)
+{
+    RegisterProgramClasses();
+    TSeamGuards seams;
+    seams.Install(&SetUserMessages, aParts.Messages);
+    InstallCoreSeams(seams);
+    InstallServerSeams(seams, std::move(aParts.LogoutUser));
+    // Left as they start until the subsystems that answer them exist: the main window's actions,
+    // the user and dictionary editors, the attachment transfer, the REST proxy, the HTTP log sink
+    // and the extra CA file; the clock and the locale are the system's.
+    return seams;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/seam/Seam.h"
+
+#include <functional>
+
+class IUserMessages;
+
+// The parts the program is made of that core code reaches through seams.
+struct TProgramParts
+{
+    IUserMessages *Messages = nullptr;
+    // The main window's log-out, which brings the login dialog back (a refused session).
+    std::function<void()> LogoutUser;
+};
+
+// The composition root: registers the program's classes and installs every seam of the program
+// (tests/support/TestComposition is its twin for the test programs). The seams stay installed
+// until the answer is destroyed.
+TSeamGuards ComposeProgram(TProgramParts aParts);
