@@ -46,6 +46,7 @@ public:
 
 private:
     std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
+    std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QString> &aReply);
     static QString ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
 };
 

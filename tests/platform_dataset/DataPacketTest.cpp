@@ -182,6 +182,8 @@ TEST(DataPacket, EveryColumnTypeSurvivesWriterAndReader)
         {"DEC", TFieldType::ftBCD,
          {Currency::FromRaw(Q_INT64_C(9223372036854775807)), Currency::FromRaw(-123456789), Currency(),
           Variant::Null()}},
+        {"EXACT", TFieldType::ftFMTBcd,
+         {QStringLiteral("12345678901234567890.123456789012"), QStringLiteral("-0.5"), QStringLiteral("0"), Variant::Null()}},
         {"DAY", TFieldType::ftDate,
          {TDateTime::EncodeDate(1, 1, 1), TDateTime::EncodeDate(9999, 12, 31), TDateTime(), Variant::Null()}},
         {"HOUR", TFieldType::ftTime,
