@@ -1,6 +1,6 @@
 #include "tests/platform_http/HttpTestSupport.h"
 
-THttpTestBase::THttpTestBase()
+THttpTestBase::THttpTestBase(server::ServerConfig aConfig) : Harness(std::move(aConfig))
 {
     SetHttpLogSink([this](const QString &aLine) {
         std::lock_guard guard(FLock);

@@ -14,7 +14,7 @@
 class THttpTestBase
 {
 protected:
-    THttpTestBase();
+    explicit THttpTestBase(server::ServerConfig aConfig = {});
     ~THttpTestBase();
 
     std::unique_ptr<TMyIdHTTP> NewClient(int aReadTimeout = 2000) const;
