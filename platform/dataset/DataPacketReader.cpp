@@ -52,6 +52,40 @@ std::size_t MinimalRecordSize(std::size_t aFieldCount)
     return 1 + (aFieldCount + 3) / 4;
 }
 
+// The common case of money and small decimals, in 64-bit arithmetic: up to 19 digits and four
+// places. False when the slot is anything else (or invalid), for the exact path to decide.
+inline bool BcdToCurrencyRaw(const unsigned char *aSlot, qint64 &aRaw)
+{
+    static constexpr quint64 Scales[] = {10000, 1000, 100, 10, 1};
+    const unsigned precision = aSlot[0];
+    const unsigned places = aSlot[1] & 0x3F;
+    if (precision > 19 || places > 4)
+        return false;
+    quint64 value = 0;
+    const unsigned char *digits = aSlot + 2;
+    for (unsigned i = 0; i + 1 < precision; i += 2) {
+        const unsigned high = digits[i / 2] >> 4;
+        const unsigned low = digits[i / 2] & 0x0F;
+        if (high > 9 || low > 9)
+            return false;
+        value = value * 100 + high * 10 + low;
+    }
+    if (precision % 2 != 0) {
+        const unsigned high = digits[precision / 2] >> 4;
+        if (high > 9)
+            return false;
+        value = value * 10 + high;
+    }
+    const bool negative = (aSlot[1] & 0x80) != 0;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    const quint64 scale = Scales[places];
+    if (value > limit / scale)
+        return false;
+    value *= scale;
+    aRaw = negative ? static_cast<qint64>(quint64(0) - value) : static_cast<qint64>(value);
+    return true;
+}
+
 class TRecordReader
 {
 public:
@@ -169,6 +203,11 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
                 field.Doubles[row] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
                 break;
             }
+            case TValueOp::BcdCurrency:
+                // Money: nearly always the 64-bit path; anything else takes the exact one.
+                if (!BcdToCurrencyRaw(pos, field.Int64s[row]))
+                    ReadConverted(field, record, row, pos);
+                break;
             default: ReadConverted(field, record, row, pos); break;
             }
             pos += field.Width;
