@@ -162,7 +162,7 @@ void ChooseBcd(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecim
         BadSize(aDescriptor);
     aField.Width = BcdSlotSize;
     aField.Precision = aDescriptor.Width ? ClampedWidth(*aDescriptor.Width) : (aDescriptor.Size - 2) * 2;
-    aField.Size = aDescriptor.Decimals ? ClampedWidth(*aDescriptor.Decimals) : 0;
+    aField.Size = aDescriptor.Decimals ? static_cast<int>(std::min<quint32>(*aDescriptor.Decimals, MaxBcdPrecision)) : 0;
     // Currency holds every value of up to 19 digits with up to four places that a server's money
     // and small decimals carry; a value that proves otherwise makes the field a decimal one.
     const bool currency = !aDecimal && aField.Precision <= CurrencyBcdPrecision && aField.Size <= CurrencyBcdScale;

@@ -115,7 +115,6 @@ private:
                     const unsigned char *aEnd);
     void ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *aPos);
 
-    TDataStore &FStore;
     std::vector<TFieldTarget> FTargets;
     TPacketCursor &FCursor;
     TPodArray<char> &FPoolArray;
@@ -126,7 +125,7 @@ private:
 
 TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
                              TPodArray<char> &aPool)
-    : FStore(aStore), FCursor(aCursor), FPoolArray(aPool)
+    : FCursor(aCursor), FPoolArray(aPool)
 {
     for (std::size_t i = 0; i < aFields.size(); ++i) {
         TColumn &column = aStore.Column(static_cast<int>(i));

@@ -85,7 +85,7 @@ struct TColumnLayout
 TColumnLayout BcdLayout(quint16 aType, const TFieldDef &aDef, int aDefaultPrecision)
 {
     const int precision = aDef.Precision() > 0 ? std::min(aDef.Precision(), MaxBcdPrecision) : aDefaultPrecision;
-    const int scale = std::clamp(aDef.Size(), 0, precision);
+    const int scale = std::clamp(aDef.Size(), 0, MaxBcdPrecision);
     return {aType, static_cast<quint16>(2 + (precision + 1) / 2), nullptr, precision, scale};
 }
 
@@ -147,10 +147,12 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
     return layout;
 }
 
-// The value in its 18-byte slot, with the field's places when it has no more than those.
-void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &aLayout)
+// The value in its 18-byte slot, with the field's places where that keeps it exact. A decimal
+// keeps places beyond the field's, zeros included: they are part of its text.
+void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &aLayout, bool aKeepPlaces)
 {
-    const TDecimal value = aLayout.Decimals >= 0 ? aValue.Rescaled(aLayout.Decimals).value_or(aValue) : aValue;
+    const bool rescale = aLayout.Decimals >= 0 && (!aKeepPlaces || aValue.Scale() < aLayout.Decimals);
+    const TDecimal value = rescale ? aValue.Rescaled(aLayout.Decimals).value_or(aValue) : aValue;
     unsigned char slot[BcdSlotSize];
     value.ToBcd(slot);
     aOut.Raw(reinterpret_cast<const char *>(slot), BcdSlotSize);
@@ -170,8 +172,10 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
     case TFieldType::ftBoolean: aOut.Number(static_cast<qint16>(aColumn.Bools[aRecord] ? -1 : 0)); return;
     case TFieldType::ftFloat: aOut.Number(aColumn.Doubles[aRecord]); return;
     case TFieldType::ftCurrency: aOut.Number(Currency::FromRaw(aColumn.Int64s[aRecord]).ToDouble()); return;
-    case TFieldType::ftBCD: WriteBcd(aOut, TDecimal::FromCurrency(Currency::FromRaw(aColumn.Int64s[aRecord])), aLayout); return;
-    case TFieldType::ftFMTBcd: WriteBcd(aOut, aColumn.Decimals[aRecord], aLayout); return;
+    case TFieldType::ftBCD:
+        WriteBcd(aOut, TDecimal::FromCurrency(Currency::FromRaw(aColumn.Int64s[aRecord])), aLayout, false);
+        return;
+    case TFieldType::ftFMTBcd: WriteBcd(aOut, aColumn.Decimals[aRecord], aLayout, true); return;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: {
