@@ -21,6 +21,15 @@
 
 namespace server {
 
+// How data-set replies carry the transfer object: bare {"FCols","FRows","FData"}, as the
+// platform's JSON marshaller writes objects {"type","id","fields":{...}}, or that as JSON text.
+enum class TransferForm
+{
+    Bare,
+    Marshalled,
+    MarshalledText,
+};
+
 struct ServerConfig
 {
     QString host = QStringLiteral("127.0.0.1");
@@ -35,6 +44,7 @@ struct ServerConfig
     // Answer a request it cannot authenticate (an unknown session, no or wrong credentials) with
     // 401 and a Basic challenge, as a stock server does, instead of 403.
     bool basicChallenge = false;
+    TransferForm dataSetForm = TransferForm::Bare;
 };
 
 struct Reply
