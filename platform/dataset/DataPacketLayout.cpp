@@ -27,10 +27,14 @@ const unsigned char *TPacketCursor::Take(std::size_t aCount, const QString &aWha
 quint32 TPacketCursor::Unsigned(int aSize, const QString &aWhat)
 {
     switch (aSize) {
-    case 1: return UInt8(aWhat);
-    case 2: return UInt16(aWhat);
-    case 4: return UInt32(aWhat);
-    default: Malformed(QStringLiteral("%1 has the invalid length prefix size %2").arg(aWhat).arg(aSize));
+    case 1:
+        return UInt8(aWhat);
+    case 2:
+        return UInt16(aWhat);
+    case 4:
+        return UInt32(aWhat);
+    default:
+        Malformed(QStringLiteral("%1 has the invalid length prefix size %2").arg(aWhat).arg(aSize));
     }
 }
 
@@ -46,9 +50,9 @@ namespace {
 struct TProperty
 {
     QString Name;
-    quint32 Number = 0;  // a fixed property of 1, 2 or 4 bytes
-    QString Text;        // a varying property, without the NUL the platform ends texts with
-    const unsigned char *Elements = nullptr;  // an array property
+    quint32 Number = 0;                      // a fixed property of 1, 2 or 4 bytes
+    QString Text;                            // a varying property, without the NUL the platform ends texts with
+    const unsigned char *Elements = nullptr; // an array property
     quint32 Count = 0;
     quint16 ElementSize = 0;
 };
@@ -162,7 +166,8 @@ void ChooseBcd(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecim
         BadSize(aDescriptor);
     aField.Width = BcdSlotSize;
     aField.Precision = aDescriptor.Width ? ClampedWidth(*aDescriptor.Width) : (aDescriptor.Size - 2) * 2;
-    aField.Size = aDescriptor.Decimals ? static_cast<int>(std::min<quint32>(*aDescriptor.Decimals, MaxBcdPrecision)) : 0;
+    aField.Size =
+        aDescriptor.Decimals ? static_cast<int>(std::min<quint32>(*aDescriptor.Decimals, MaxBcdPrecision)) : 0;
     // Currency holds every value of up to 19 digits with up to four places that a server's money
     // and small decimals carry; a value that proves otherwise makes the field a decimal one.
     const bool currency = !aDecimal && aField.Precision <= CurrencyBcdPrecision && aField.Size <= CurrencyBcdScale;
@@ -173,7 +178,8 @@ void ChooseBcd(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecim
 void ChooseText(TFieldLayout &aField, const TDescriptor &aDescriptor, quint16 aBase, bool aVarying)
 {
     if (aVarying && aDescriptor.Size != 1 && aDescriptor.Size != 2 && aDescriptor.Size != 4)
-        Malformed(QStringLiteral("field '%1' has the invalid length prefix size %2").arg(aField.Name).arg(aDescriptor.Size));
+        Malformed(
+            QStringLiteral("field '%1' has the invalid length prefix size %2").arg(aField.Name).arg(aDescriptor.Size));
     aField.Width = aDescriptor.Size;
     aField.Op = aVarying ? TValueOp::Varying : TValueOp::Fixed;
     const QString &subType = aDescriptor.SubType;
@@ -206,7 +212,8 @@ void ChooseOp(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecima
         const bool sign = base == ptSignedInt;
         RequireSize(aDescriptor, {1, 2, 4, 8});
         static constexpr TValueOp signedOps[] = {TValueOp::Int8, TValueOp::Int16, TValueOp::Int32, TValueOp::Int64};
-        static constexpr TValueOp unsignedOps[] = {TValueOp::UInt8, TValueOp::UInt16, TValueOp::UInt32, TValueOp::UInt64};
+        static constexpr TValueOp unsignedOps[] = {TValueOp::UInt8, TValueOp::UInt16, TValueOp::UInt32,
+                                                   TValueOp::UInt64};
         const int slot = aDescriptor.Size == 1 ? 0 : aDescriptor.Size == 2 ? 1 : aDescriptor.Size == 4 ? 2 : 3;
         aField.Op = sign ? signedOps[slot] : unsignedOps[slot];
         // An unsigned 32-bit value does not fit an integer field: it keeps all its bits as a 64-bit one.
@@ -230,7 +237,9 @@ void ChooseOp(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecima
         }
         return;
     case ptBCD:
-    case ptFMTBcd: ChooseBcd(aField, aDescriptor, aDecimal); return;
+    case ptFMTBcd:
+        ChooseBcd(aField, aDescriptor, aDecimal);
+        return;
     case ptDate:
     case ptTime:
         RequireSize(aDescriptor, {4});
@@ -250,19 +259,22 @@ void ChooseOp(TFieldLayout &aField, const TDescriptor &aDescriptor, bool aDecima
         return;
     case ptString:
     case ptWideString:
-    case ptBytes: ChooseText(aField, aDescriptor, base, (aDescriptor.Type & VaryingFlag) != 0); return;
+    case ptBytes:
+        ChooseText(aField, aDescriptor, base, (aDescriptor.Type & VaryingFlag) != 0);
+        return;
     case ptNested:
         aField.Op = TValueOp::Nested;
         aField.Type = TFieldType::ftDataSet;
         return;
-    default: Malformed(QStringLiteral("field '%1' has the unsupported type %2").arg(aField.Name).arg(base));
+    default:
+        Malformed(QStringLiteral("field '%1' has the unsupported type %2").arg(aField.Name).arg(base));
     }
 }
 
 // The aCount descriptors from aPos on as one level of fields; a nested field takes the
 // descriptors its size counts as its own.
-std::vector<TFieldLayout> BuildLevel(const std::vector<TDescriptor> &aDescriptors, std::size_t &aPos, std::size_t aCount,
-                                     int aDepth, const std::vector<bool> &aDecimal)
+std::vector<TFieldLayout> BuildLevel(const std::vector<TDescriptor> &aDescriptors, std::size_t &aPos,
+                                     std::size_t aCount, int aDepth, const std::vector<bool> &aDecimal)
 {
     std::vector<TFieldLayout> fields;
     const std::size_t end = aPos + aCount;
@@ -301,7 +313,7 @@ void SkipNestedProperties(TPacketCursor &aCursor, const std::vector<TFieldLayout
     }
 }
 
-}  // namespace
+} // namespace
 
 TPacketLayout ReadLayout(TPacketCursor &aCursor, quint16 aFieldCount, const std::vector<bool> &aDecimal)
 {
@@ -344,4 +356,4 @@ std::vector<TFieldDef> FieldDefsOf(const std::vector<TFieldLayout> &aFields)
     return defs;
 }
 
-}  // namespace DataPacketLayout
+} // namespace DataPacketLayout

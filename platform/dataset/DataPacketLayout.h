@@ -52,44 +52,44 @@ enum class TValueOp : quint8
     Int32,
     UInt8,
     UInt16,
-    UInt32,  // into Int64
+    UInt32, // into Int64
     Int64,
     UInt64,
     Bool,
     Float32,
     Float64,
-    Money,        // a float read as Currency
-    BcdCurrency,  // a BCD slot read as Currency, which must hold it exactly
-    BcdDecimal,   // a BCD slot read as TDecimal
+    Money,       // a float read as Currency
+    BcdCurrency, // a BCD slot read as Currency, which must hold it exactly
+    BcdDecimal,  // a BCD slot read as TDecimal
     Date,
     Time,
     DateTime,
-    SqlTimeStamp,  // also the one with an offset, whose last four bytes are the offset
-    Varying,       // length prefix of Width bytes, then the bytes
-    Fixed,         // Width bytes
-    Nested,        // a record count, then the nested records
+    SqlTimeStamp, // also the one with an offset, whose last four bytes are the offset
+    Varying,      // length prefix of Width bytes, then the bytes
+    Fixed,        // Width bytes
+    Nested,       // a record count, then the nested records
 };
 
 struct TFieldLayout
 {
     QString Name;
-    int Index = 0;  // among all descriptors, in packet order
+    int Index = 0; // among all descriptors, in packet order
     TFieldType Type = TFieldType::ftUnknown;
     TValueOp Op = TValueOp::Int32;
-    int Width = 0;          // bytes of a fixed value in a record, or of a varying value's length prefix
-    bool Utf16 = false;     // the bytes are UTF-16LE: their length must be even
-    bool CutAtNul = false;  // a fixed-size string ends at its first NUL
-    int Size = 0;           // the definition's size: characters of a string, places of a BCD
-    int Precision = 0;      // digits of a BCD
+    int Width = 0;         // bytes of a fixed value in a record, or of a varying value's length prefix
+    bool Utf16 = false;    // the bytes are UTF-16LE: their length must be even
+    bool CutAtNul = false; // a fixed-size string ends at its first NUL
+    int Size = 0;          // the definition's size: characters of a string, places of a BCD
+    int Precision = 0;     // digits of a BCD
     TFieldAttributes Attributes;
-    std::vector<TFieldLayout> Children;  // the fields of a nested data set
+    std::vector<TFieldLayout> Children; // the fields of a nested data set
 };
 
 struct TPacketLayout
 {
-    std::vector<TFieldLayout> Fields;  // the top level
+    std::vector<TFieldLayout> Fields; // the top level
     std::optional<quint32> Lcid;
-    std::vector<qint32> ChangeLog;     // triples: record, record it replaces, action
+    std::vector<qint32> ChangeLog; // triples: record, record it replaces, action
 };
 
 // Reads aFieldCount descriptors and the property lists that follow them. aDecimal names, by
@@ -99,4 +99,4 @@ TPacketLayout ReadLayout(TPacketCursor &aCursor, quint16 aFieldCount, const std:
 
 std::vector<TFieldDef> FieldDefsOf(const std::vector<TFieldLayout> &aFields);
 
-}  // namespace DataPacketLayout
+} // namespace DataPacketLayout

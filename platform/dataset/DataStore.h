@@ -17,7 +17,7 @@ class TDataStore;
 // Where a column keeps its cells.
 enum class TStorage : quint8
 {
-    Int32,   // ftInteger
+    Int32,    // ftInteger
     Int64,    // ftLargeint; ftCurrency and ftBCD as Currency's raw value
     Bool,     // ftBoolean
     Double,   // ftFloat; ftDate, ftTime, ftDateTime as TDateTime's value

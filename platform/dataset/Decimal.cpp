@@ -20,7 +20,7 @@ constexpr u128 Pow10(int aExponent)
     return value;
 }
 
-constexpr u128 DigitLimit = Pow10(TDecimal::MaxDigits);  // 10^32: the first value with 33 digits
+constexpr u128 DigitLimit = Pow10(TDecimal::MaxDigits); // 10^32: the first value with 33 digits
 
 int DigitCount(u128 aValue)
 {
@@ -30,7 +30,7 @@ int DigitCount(u128 aValue)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<TDecimal> TDecimal::FromParts(u128 aDigits, int aScale, bool aNegative)
 {
@@ -67,7 +67,8 @@ std::optional<TDecimal> TDecimal::FromBcd(const unsigned char *aSlot)
 
 TDecimal TDecimal::FromInt64(qint64 aValue, int aScale)
 {
-    const u128 magnitude = aValue < 0 ? u128(0) - static_cast<u128>(static_cast<__int128>(aValue)) : static_cast<u128>(aValue);
+    const u128 magnitude =
+        aValue < 0 ? u128(0) - static_cast<u128>(static_cast<__int128>(aValue)) : static_cast<u128>(aValue);
     return *FromParts(magnitude, aScale, aValue < 0);
 }
 
@@ -86,7 +87,7 @@ std::optional<TDecimal> TDecimal::FromString(QStringView aText)
     }
     u128 digits = 0;
     int count = 0;
-    int scale = -1;  // -1 until the separator
+    int scale = -1; // -1 until the separator
     for (const QChar c : text) {
         if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && scale < 0) {
             scale = 0;
@@ -152,7 +153,7 @@ Currency TDecimal::ToCurrencyRounded() const
         const bool up = digits % factor >= factor / 2;
         digits = digits / factor + (up ? 1 : 0);
     } else {
-        digits *= Pow10(4 - scale);  // < 10^36: no overflow of 128 bits
+        digits *= Pow10(4 - scale); // < 10^36: no overflow of 128 bits
     }
     const u128 limit = static_cast<u128>(std::numeric_limits<qint64>::max()) + (Negative() ? 1 : 0);
     if (digits > limit)

@@ -27,7 +27,7 @@ public:
     // precision or places exceed 32 or a digit is not 0..9.
     static std::optional<TDecimal> FromBcd(const unsigned char *aSlot);
     static TDecimal FromCurrency(Currency aValue);
-    static TDecimal FromInt64(qint64 aValue, int aScale = 0);  // aScale 0..18
+    static TDecimal FromInt64(qint64 aValue, int aScale = 0); // aScale 0..18
     // "-12.340", "+7", ".5", "3," (either separator, surrounding blanks); no exponent.
     static std::optional<TDecimal> FromString(QStringView aText);
     // The shortest decimal text that reads back as aValue; nullopt when it does not fit.
@@ -55,8 +55,8 @@ public:
 
 private:
     static constexpr int ScaleShift = 48;
-    static constexpr quint64 HiDigitMask = (quint64(1) << 43) - 1;  // 10^32 < 2^107
+    static constexpr quint64 HiDigitMask = (quint64(1) << 43) - 1; // 10^32 < 2^107
 
     quint64 FLo = 0;
-    quint64 FHi = 0;  // digits' bits 64..106, scale at bits 48..53, sign at bit 63
+    quint64 FHi = 0; // digits' bits 64..106, scale at bits 48..53, sign at bit 63
 };

@@ -10,12 +10,13 @@ namespace {
 
 struct TLocaleCodePage
 {
-    quint16 Language;  // a whole language id, or a primary language (below 0x400) for all its variants
+    quint16 Language; // a whole language id, or a primary language (below 0x400) for all its variants
     quint16 CodePage;
 };
 
 // Windows' ANSI code pages by locale. Whole language ids first: they decide for the languages
 // written in two scripts.
+// clang-format off
 constexpr TLocaleCodePage LocaleCodePages[] = {
     // Serbian, Bosnian, Azeri and Uzbek in Cyrillic; Chinese by region.
     {0x0C1A, 1251}, {0x1C1A, 1251}, {0x201A, 1251}, {0x082C, 1251}, {0x0843, 1251},
@@ -35,8 +36,9 @@ constexpr TLocaleCodePage LocaleCodePages[] = {
     // Thai, Japanese, Korean.
     {0x1E, 874}, {0x11, 932}, {0x12, 949},
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 int CodePageOfLcid(quint32 aLcid)
 {

@@ -10,17 +10,17 @@ TEST(Decimal, TextsReadAndWriteWithTheirPlaces)
     const struct
     {
         const char *Text;
-        const char *Expected;  // nullptr: refused
+        const char *Expected; // nullptr: refused
     } cases[] = {
         {"12.50", "12.50"},
         {"-0.001", "-0.001"},
         {" +7 ", "7"},
         {"3,25", "3.25"},
         {".5", "0.5"},
-        {"-0.00", "0.00"},  // no negative zero
+        {"-0.00", "0.00"}, // no negative zero
         {"99999999999999999999999999999999", "99999999999999999999999999999999"},
         {"0.12345678901234567890123456789012", "0.12345678901234567890123456789012"},
-        {"999999999999999999999999999999999", nullptr},  // 33 digits
+        {"999999999999999999999999999999999", nullptr}, // 33 digits
         {"1e5", nullptr},
         {"1.2.3", nullptr},
         {"", nullptr},
@@ -29,8 +29,9 @@ TEST(Decimal, TextsReadAndWriteWithTheirPlaces)
     for (const auto &c : cases) {
         const std::optional<TDecimal> value = TDecimal::FromString(QString::fromLatin1(c.Text));
         ASSERT_EQ(value.has_value(), c.Expected != nullptr) << c.Text;
-        if (value)
+        if (value) {
             EXPECT_EQ(value->ToString(), QString::fromLatin1(c.Expected)) << c.Text;
+        }
     }
 }
 
@@ -44,7 +45,7 @@ TEST(Decimal, CurrencyOnlyWhereItFitsExactly)
     } cases[] = {
         {"12.5", 125000, 125000},
         {"1.500000", 15000, 15000},
-        {"0.00005", std::nullopt, 1},   // half rounds away from zero
+        {"0.00005", std::nullopt, 1}, // half rounds away from zero
         {"-0.00005", std::nullopt, -1},
         {"0.00004999", std::nullopt, 0},
         {"922337203685477.5807", std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()},
@@ -54,8 +55,9 @@ TEST(Decimal, CurrencyOnlyWhereItFitsExactly)
         const TDecimal value = *TDecimal::FromString(QString::fromLatin1(c.Text));
         const std::optional<Currency> exact = value.ToCurrency();
         EXPECT_EQ(exact.has_value(), c.Exact.has_value()) << c.Text;
-        if (exact && c.Exact)
+        if (exact && c.Exact) {
             EXPECT_EQ(exact->Raw(), *c.Exact) << c.Text;
+        }
         EXPECT_EQ(value.ToCurrencyRounded().Raw(), c.Rounded) << c.Text;
     }
     const TDecimal beyond = *TDecimal::FromString(QStringLiteral("922337203685477.5808"));
@@ -74,7 +76,7 @@ TEST(Decimal, BcdRecordsRoundTripAndRescaleExactly)
     const TDecimal value = *TDecimal::FromString(QStringLiteral("1.50"));
     EXPECT_EQ(value.Rescaled(4)->ToString(), QStringLiteral("1.5000"));
     EXPECT_EQ(value.Rescaled(1)->ToString(), QStringLiteral("1.5"));
-    EXPECT_FALSE(value.Rescaled(0));  // would lose the 5
+    EXPECT_FALSE(value.Rescaled(0)); // would lose the 5
     EXPECT_FALSE(TDecimal::FromString(QStringLiteral("1234567890123456789012345678901.2"))->Rescaled(2));
     EXPECT_EQ(TDecimal::FromDouble(0.1)->ToString(), QStringLiteral("0.1"));
     EXPECT_EQ(TDecimal::FromString(QStringLiteral("-2.25"))->ToDouble(), -2.25);

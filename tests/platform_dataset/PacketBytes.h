@@ -25,8 +25,7 @@ struct TBytes
         Data.append(aBytes);
         return *this;
     }
-    template <class T>
-    TBytes &Le(T aValue)
+    template <class T> TBytes &Le(T aValue)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(aValue, bytes);
@@ -69,8 +68,8 @@ inline QByteArray Int32Array(const QByteArray &aName, std::initializer_list<qint
 }
 
 // A field descriptor: name, size, type, attributes, properties.
-inline QByteArray Field(const QByteArray &aName, quint16 aSize, quint16 aType, std::initializer_list<QByteArray> aProperties = {},
-                        quint16 aAttributes = 0)
+inline QByteArray Field(const QByteArray &aName, quint16 aSize, quint16 aType,
+                        std::initializer_list<QByteArray> aProperties = {}, quint16 aAttributes = 0)
 {
     TBytes b;
     b.Name(aName).U16(aSize).U16(aType).U16(aAttributes).U16(static_cast<quint16>(aProperties.size()));
@@ -129,4 +128,4 @@ inline QByteArray Bcd(int aPrecision, int aPlaces, bool aNegative, const QByteAr
     return slot;
 }
 
-}  // namespace PacketBytes
+} // namespace PacketBytes

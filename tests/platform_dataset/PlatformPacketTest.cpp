@@ -35,7 +35,7 @@ QString Text(const TClientDataSet &aDataSet, const char *aField)
     return field.IsNull() ? QStringLiteral("<null>") : field.AsString();
 }
 
-}  // namespace
+} // namespace
 
 TEST(PlatformPacket, SubTypesEndInANulAndWideWidthsCountBytes)
 {
@@ -47,12 +47,17 @@ TEST(PlatformPacket, SubTypesEndInANulAndWideWidthsCountBytes)
                                    Field("Kod", 1, 9 | 0x40, {Word("WIDTH", 30)});
     const QString longName = QStringLiteral("Ż").repeated(255);
     const QByteArray values = TBytes()
-                                  .Le<quint32>(6).Raw("Za\xBF\xF3\xB3\xE6")  // "Zażółć" in Windows-1250
+                                  .Le<quint32>(6)
+                                  .Raw("Za\xBF\xF3\xB3\xE6") // "Zażółć" in Windows-1250
                                   .Le<double>(1234.56)
-                                  .Le<quint32>(4).Raw(Utf16(QStringLiteral("Ωx")))
-                                  .Le<quint32>(3).Raw("\x89PN")
-                                  .U16(510).Raw(Utf16(longName))
-                                  .U8(3).Raw("ABC")
+                                  .Le<quint32>(4)
+                                  .Raw(Utf16(QStringLiteral("Ωx")))
+                                  .Le<quint32>(3)
+                                  .Raw("\x89PN")
+                                  .U16(510)
+                                  .Raw(Utf16(longName))
+                                  .U8(3)
+                                  .Raw("ABC")
                                   .Data;
     TClientDataSet ds;
     ds.LoadFromBytes(Packet(1, 6, 1, descriptors, Properties({}), Record(0, {0, 0, 0, 0, 0, 0}, values)));
@@ -87,8 +92,7 @@ TEST(PlatformPacket, BcdValuesTakeEighteenByteSlotsAndStayExact)
     const QByteArray descriptors = Field("Saldo", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)}) +
                                    Field("Rabat", 7, 5, {Word("WIDTH", 10), Word("DECIMALS", 2)}) +
                                    Field("Ilosc", 5, 5, {Word("WIDTH", 5), Word("DECIMALS", 0)}) +
-                                   Field("Duza", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)}) +
-                                   Field("ID", 4, 1);
+                                   Field("Duza", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)}) + Field("ID", 4, 1);
     const QByteArray records =
         Record(0, {0, 0, 0, 0, 0},
                Bcd(19, 4, false, "1234567890123456789") + Bcd(10, 2, true, "0000001250") + Bcd(5, 0, false, "99999") +
@@ -152,11 +156,13 @@ TEST(PlatformPacket, FmtBcdSqlTimeStampsAndSingles)
     EXPECT_EQ(kurs.Size(), 8);
     EXPECT_EQ(kurs.AsString(), QStringLiteral("1234567890123456789.12345678"));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Zmiana")).DataType(), TFieldType::ftDateTime);
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("Zmiana")).AsDateTime(), TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 30, 250));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Zmiana")).AsDateTime(),
+              TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 30, 250));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Waga")).DataType(), TFieldType::ftFloat);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Waga")).AsFloat(), 1.5);
     // The wall-clock time as written, whatever its offset.
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("Strefa")).AsDateTime(), TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 30, 250));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Strefa")).AsDateTime(),
+              TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 30, 250));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
     ds.Next();
     EXPECT_EQ(kurs.AsString(), QStringLiteral("-0.00000001"));
@@ -164,8 +170,9 @@ TEST(PlatformPacket, FmtBcdSqlTimeStampsAndSingles)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
 
     // A time stamp no calendar has is an error, not a date.
-    const QByteArray badStamp = Packet(2, 1, 1, Field("Zmiana", 16, 17), Properties({}),
-                                       Record(0, {0}, TBytes().Le<qint16>(2023).U16(2).U16(29).U16(0).U16(0).U16(0).Le<quint32>(0).Data));
+    const QByteArray badStamp =
+        Packet(2, 1, 1, Field("Zmiana", 16, 17), Properties({}),
+               Record(0, {0}, TBytes().Le<qint16>(2023).U16(2).U16(29).U16(0).U16(0).U16(0).Le<quint32>(0).Data));
     EXPECT_TRUE(ErrorOf(badStamp).contains(QStringLiteral("record 1: a time stamp out of range of field 'Zmiana'")));
 }
 
@@ -208,8 +215,8 @@ TEST(PlatformPacket, NestedDataSetsOpenAsDataSets)
     EXPECT_EQ(addressSet.FieldCount(), 2);
 
     // A nested data set that claims more fields than follow it.
-    const QByteArray claimsTooMany = Packet(2, 2, 0, Field("ID", 4, 1) + Field("Adresy", 5, 0x050E),
-                                            Properties({}) + Properties({}), {});
+    const QByteArray claimsTooMany =
+        Packet(2, 2, 0, Field("ID", 4, 1) + Field("Adresy", 5, 0x050E), Properties({}) + Properties({}), {});
     EXPECT_TRUE(ErrorOf(claimsTooMany).contains(QStringLiteral("the nested data set 'Adresy' claims 5 fields")));
 }
 
@@ -218,11 +225,15 @@ TEST(PlatformPacket, ChangeLogKeepsUnchangedValuesAndTheRowsPlaces)
     const QByteArray descriptors = Field("ID", 4, 1) + Field("Nazwisko", 1, 9 | 0x40, {Word("WIDTH", 20)}) +
                                    Field("Miasto", 1, 9 | 0x40, {Word("WIDTH", 20)}) +
                                    Field("Kwota", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)});
-    const auto name = [](const QByteArray &aText) { return TBytes().U8(static_cast<quint8>(aText.size())).Raw(aText).Data; };
+    const auto name = [](const QByteArray &aText) {
+        return TBytes().U8(static_cast<quint8>(aText.size())).Raw(aText).Data;
+    };
     const QByteArray records =
-        Record(0x00, {0, 0, 0, 0}, TBytes().I32(1).Data + name("Kowalski") + name("\xA3\xF3\x64\x9F") + Bcd(6, 4, false, "100000")) +
+        Record(0x00, {0, 0, 0, 0},
+               TBytes().I32(1).Data + name("Kowalski") + name("\xA3\xF3\x64\x9F") + Bcd(6, 4, false, "100000")) +
         // Record 2 was edited twice (records 4 and 6): both older versions are superseded.
-        Record(0x01, {0, 0, 0, 0}, TBytes().I32(2).Data + name("Nowak") + name("Gda\xF1sk") + Bcd(6, 4, false, "200000")) +
+        Record(0x01, {0, 0, 0, 0},
+               TBytes().I32(2).Data + name("Nowak") + name("Gda\xF1sk") + Bcd(6, 4, false, "200000")) +
         Record(0x00, {0, 0, 0, 1}, TBytes().I32(3).Data + name("Wi\x9Cniewski") + name("Pozna\xF1")) +
         Record(0x09, {2, 0, 2, 2}, name("Nowakowska")) +
         // Inserted: "not changed" is a value never assigned.
@@ -245,7 +256,8 @@ TEST(PlatformPacket, ChangeLogKeepsUnchangedValuesAndTheRowsPlaces)
         EXPECT_EQ(actual, expected[row]) << row;
     }
 
-    const QByteArray circle = Packet(1, 4, 6, descriptors, Properties({Int32Array("CHANGE_LOG", {4, 6, 8, 6, 4, 8})}), records);
+    const QByteArray circle =
+        Packet(1, 4, 6, descriptors, Properties({Int32Array("CHANGE_LOG", {4, 6, 8, 6, 4, 8})}), records);
     EXPECT_TRUE(ErrorOf(circle).contains(QStringLiteral("the change log links record 4 in a circle")));
     const QByteArray outside = Packet(1, 4, 6, descriptors, Properties({Int32Array("CHANGE_LOG", {7, 2, 8})}), records);
     EXPECT_TRUE(ErrorOf(outside).contains(QStringLiteral("the change log names record 7 replacing 2 among 6 records")));
@@ -259,18 +271,24 @@ TEST(PlatformPacket, SingleByteTextsUseTheCodePageOfTheLocale)
         QByteArray Bytes;
         QString Expected;
     } cases[] = {
-        {std::nullopt, "\xA3\xF3\x64\x9F", QStringLiteral("Łódź")},  // no LCID: Windows-1250
+        {std::nullopt, "\xA3\xF3\x64\x9F", QStringLiteral("Łódź")}, // no LCID: Windows-1250
         {1045, "\xA3\xF3\x64\x9F", QStringLiteral("Łódź")},
-        {1049, "\xCF\xF0\xE8\xE2\xE5\xF2", QStringLiteral("Привет")},  // Russian: Windows-1251
-        {1033, "\xA3\x20\xE9", QStringLiteral("£ é")},                  // English: Windows-1252
-        {0x0C1A, "\xCF", QStringLiteral("П")},                           // Serbian in Cyrillic
-        {1041, "\x93\xFA\x96\x7B", QStringLiteral("日本")},              // Japanese: Shift JIS
+        {1049, "\xCF\xF0\xE8\xE2\xE5\xF2", QStringLiteral("Привет")}, // Russian: Windows-1251
+        {1033, "\xA3\x20\xE9", QStringLiteral("£ é")},                // English: Windows-1252
+        {0x0C1A, "\xCF", QStringLiteral("П")},                        // Serbian in Cyrillic
+        {1041, "\x93\xFA\x96\x7B", QStringLiteral("日本")},           // Japanese: Shift JIS
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Lcid.value_or(0));
         const QByteArray properties = c.Lcid ? Properties({Long("LCID", *c.Lcid)}) : Properties({});
-        const QByteArray descriptors = Field("Nazwa", 1, 9 | 0x40) + Field("Uwagi", 4, 11 | 0x40, {PacketBytes::Text("SUBTYPE", "Text")});
-        const QByteArray value = TBytes().U8(static_cast<quint8>(c.Bytes.size())).Raw(c.Bytes).Le<quint32>(static_cast<quint32>(c.Bytes.size())).Raw(c.Bytes).Data;
+        const QByteArray descriptors =
+            Field("Nazwa", 1, 9 | 0x40) + Field("Uwagi", 4, 11 | 0x40, {PacketBytes::Text("SUBTYPE", "Text")});
+        const QByteArray value = TBytes()
+                                     .U8(static_cast<quint8>(c.Bytes.size()))
+                                     .Raw(c.Bytes)
+                                     .Le<quint32>(static_cast<quint32>(c.Bytes.size()))
+                                     .Raw(c.Bytes)
+                                     .Data;
         TClientDataSet ds;
         ds.LoadFromBytes(Packet(1, 2, 1, descriptors, properties, Record(0, {0, 0}, value)));
         EXPECT_EQ(ds.FieldByName(QStringLiteral("Nazwa")).AsString(), c.Expected);
@@ -298,7 +316,9 @@ TEST(PlatformPacket, OurWriterWritesWhatThePlatformWrites)
                                    Field("OPIS", 4, 11 | 0x40, {PacketBytes::Text("SUBTYPE", "Text")}) +
                                    Field("KWOTA", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)});
     const QByteArray slot = QByteArray("\x06\x04\x12\x50\x00", 5) + QByteArray(13, '\0');
-    const QByteArray values = TBytes().I32(7).U8(6).Raw(Utf16(QStringLiteral("Żak"))).Le<quint32>(1).Raw("x").Raw(slot).Data;
-    const QByteArray expected = Packet(1, 4, 1, descriptors, Properties({Long("LCID", 1045)}), Record(0, {0, 0, 0, 0}, values));
+    const QByteArray values =
+        TBytes().I32(7).U8(6).Raw(Utf16(QStringLiteral("Żak"))).Le<quint32>(1).Raw("x").Raw(slot).Data;
+    const QByteArray expected =
+        Packet(1, 4, 1, descriptors, Properties({Long("LCID", 1045)}), Record(0, {0, 0, 0, 0}, values));
     EXPECT_EQ(source.SaveToBytes().toHex(' '), expected.toHex(' '));
 }

@@ -78,4 +78,4 @@ TEST_F(MyIdHTTPChallenge, RefusedCredentialsAnswerLikeAForbiddenRequest)
     EXPECT_EQ(Harness.RequestCount(), 2);
 }
 
-}  // namespace
+} // namespace
