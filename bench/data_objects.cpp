@@ -1,6 +1,6 @@
 // Creating, setting and copying data objects: one million items of a class with 20 properties
 // (4 integers, 2 int64, 2 Booleans, 2 currencies, 2 floats, 2 date-times, 6 strings).
-#include "core/BasicClasses.h"
+#include "core/objects/BasicClasses.h"
 
 #include <benchmark/benchmark.h>
 

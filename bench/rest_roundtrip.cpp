@@ -2,13 +2,15 @@
 // tool fetching the same URLs in the same run: 1,000 sequential GetObject calls (curl: one
 // process, one kept-alive connection) and one 100,000-row data-set reply (request sent to body
 // in memory), plus the end-to-end time from the request to an open client data set.
-#include "core/ObjectFromJSON.h"
+#include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/http/HttpSession.h"
-#include "server/Server.h"
+#include "server/http/Server.h"
 
 #include <QCoreApplication>
+
+#include <stdexcept>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +53,8 @@ struct TBenchServer
         // One session for both clients, so that neither pays for logging on.
         SetSessionPragma(QString());
         TObjectFromJSON client(Server.methodUrl(), Login, Password);
-        client.Get(QStringLiteral("Connection"));
+        if (client.Get(QStringLiteral("Connection")).isEmpty())
+            throw std::runtime_error("the server did not answer the log-on");
         Session = SessionPragma();
     }
     ~TBenchServer() { Server.stop(); }

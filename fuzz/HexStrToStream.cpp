@@ -1,6 +1,6 @@
 // Print layouts arrive from the server as hexadecimal text; any text must give a stream of at
 // most half its length, never a crash.
-#include "core/VQUtils.h"
+#include "core/util/VQUtils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Object JSON from the server into data items (FromJsonStr) and geographic points: any text must
 // either fill the item or raise the conversion error, never crash or read out of bounds.
-#include "core/AutoDatabaseItem.h"
-#include "core/BasicClasses.h"
-#include "core/GeoPoint.h"
+#include "core/objects/AutoDatabaseItem.h"
+#include "core/objects/BasicClasses.h"
+#include "core/objects/GeoPoint.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <cstddef>

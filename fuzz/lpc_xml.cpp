@@ -1,7 +1,7 @@
 // The LPC parameter document reader on arbitrary text: parsing, the typed nodes, value conversions
 // and the look-ups of the parameter sets must fail only with the program's exceptions.
-#include "core/BaseLPCParameters.h"
-#include "core/LPCConfigXML.h"
+#include "core/lpc/BaseLPCParameters.h"
+#include "core/lpc/LPCConfigXML.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The module catalogue document as the server sends it: any bytes give a document or nothing.
-#include "core/ModuleCatalogue.h"
+#include "core/users/ModuleCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

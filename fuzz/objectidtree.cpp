@@ -1,7 +1,7 @@
 // The id tree a save returns (SetObjectIdFromList): any answer must either be applied or raise
 // the conversion error; deleted list items are freed exactly once.
-#include "core/BasicClasses.h"
-#include "core/DatabaseItemList.h"
+#include "core/objects/BasicClasses.h"
+#include "core/objects/DatabaseItemList.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 // The server stand-in's request handling: raw HTTP parsed, then the whole pipeline (faults,
 // authentication, routing, percent-decoding, parameter texts, methods) without a socket.
-#include "server/Server.h"
+#include "server/http/Server.h"
 
 #include <cstddef>
 #include <cstdint>

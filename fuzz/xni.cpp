@@ -1,6 +1,6 @@
 // The .xni settings reader on arbitrary file bytes: encoding detection, line splitting,
 // unscrambling and INI parsing must never crash or read out of bounds.
-#include "core/XniFile.h"
+#include "core/config/XniFile.h"
 #include "platform/inifile/TextFileFormat.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "shell/LoggedInWindow.h"
 
-#include "core/AppEnvironment.h"
-#include "core/Users.h"
+#include "core/config/AppEnvironment.h"
+#include "core/users/Users.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,11 @@
 #include "shell/MessageBoxUserMessages.h"
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -43,6 +45,41 @@ bool TMessageBoxUserMessages::ShowQuestion(const QString &aText)
         return false;
     }
     return QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(), aText) == QMessageBox::Yes;
+}
+
+TQuestionAnswer TMessageBoxUserMessages::AskYesNoCancel(const QString &aText)
+{
+    if (FQuiet) {
+        PrintLine("Pytanie", aText);
+        return TQuestionAnswer::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), aText, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
+    box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return TQuestionAnswer::Yes;
+    return box.clickedButton() == no ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
+}
+
+QString TMessageBoxUserMessages::ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName)
+{
+    if (FQuiet)
+        return QString();
+    // "Opis|*.a;*.b|Opis 2|*.c" becomes Qt's "Opis (*.a *.b);;Opis 2 (*.c)"; "*.*" means any file.
+    const QStringList parts = aFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1String("*.*"), QLatin1String("*"));
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    }
+    QWidget *parent = QApplication::activeWindow();
+    const QString filter = filters.join(QLatin1String(";;"));
+    return aKind == TFileDialogKind::Open ? QFileDialog::getOpenFileName(parent, QString(), aFileName, filter)
+                                          : QFileDialog::getSaveFileName(parent, QString(), aFileName, filter);
 }
 
 void TMessageBoxUserMessages::SetBusy(bool aBusy)

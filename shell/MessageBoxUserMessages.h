@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserMessages.h"
+#include "core/util/UserMessages.h"
 
 // Core code's messages as message boxes and its hourglass as the wait cursor. With aQuiet (the
 // smoke test, scripts) messages go to standard error and questions answer No, so nothing waits
@@ -13,6 +13,8 @@ public:
     void ShowInformation(const QString &aText) override;
     void ShowError(const QString &aText) override;
     bool ShowQuestion(const QString &aText) override;
+    TQuestionAnswer AskYesNoCancel(const QString &aText) override;
+    QString ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName) override;
     void SetBusy(bool aBusy) override;
 
 private:

@@ -1,16 +1,17 @@
 // Tessaria: the settings of "params.xni", the login, and a plain window naming the user. The
 // main window, the embedded browser and the update check come with the program's own shell.
 
-#include "core/AppEnvironment.h"
-#include "core/BasicClasses.h"
-#include "core/Companies.h"
-#include "core/CustomObjectFromJSON.h"
-#include "core/Globals.h"
-#include "core/MainDM.h"
-#include "core/ModuleCatalogue.h"
-#include "core/HTTPUser.h"
-#include "core/Session.h"
-#include "core/Users.h"
+#include "core/config/AppEnvironment.h"
+#include "core/objects/BasicClasses.h"
+#include "core/objects/Companies.h"
+#include "core/rest/CustomObjectFromJSON.h"
+#include "core/app/Globals.h"
+#include "core/app/MainDM.h"
+#include "core/users/ModuleCatalogue.h"
+#include "core/users/CurrentUserReload.h"
+#include "core/users/HTTPUser.h"
+#include "core/users/Session.h"
+#include "core/users/Users.h"
 #include "core/widgets/LoginFrm.h"
 #include "platform/http/HttpSession.h"
 #include "shell/LoggedInWindow.h"
@@ -33,17 +34,15 @@ void RegisterProgramClasses()
 
 // What the main window does after a login: the user again with its privileges (keeping the
 // password the session authenticates with), the module catalogue, and the privilege catalogue
-// on the first login of the run.
-void AfterLogin(TdmMain &admMain)
+// on the first login of the run. False when the login must not stand.
+bool AfterLogin(TdmMain &admMain)
 {
-    if (TUser *user = CurrentTUser()) {
-        const QString password = user->Password();
-        user->ReadFromDatabase(user->Id());
-        user->SetPassword(password);
-    }
+    if (!ReloadCurrentUser())
+        return false;
     LoadModuleCatalogue();
     if (admMain.Privileges().IsEmpty())
         BuildGroupPrivileges(admMain.Privileges(), -1);
+    return true;
 }
 
 // Ends the program's session on the server (log-out, program end).
@@ -51,8 +50,8 @@ void EndServerSession()
 {
     if (SessionPragma().isEmpty())
         return;
-    SetCloseSessionOnFree(true);
     TCustomObjectFromJSON client(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
+    client.IdHttp()->CloseSession();
 }
 
 }  // namespace
@@ -75,7 +74,8 @@ int main(int argc, char **argv)
         SetMainFormRef(&window);
         dmMain.SetLoginDialogRunner(&TfrmLogin::Execute);
         const auto login = [&dmMain, &window]() {
-            const bool logged = dmMain.UserLogin([&dmMain](TObject *, TObject *, bool &, QString &) { AfterLogin(dmMain); });
+            const bool logged = dmMain.UserLogin(
+                [&dmMain](TObject *, TObject *, bool &ALogged, QString &) { ALogged = AfterLogin(dmMain); });
             if (!logged) {
                 QApplication::quit();
                 return false;

@@ -1,11 +1,11 @@
 #include "core/widgets/LoginFrm.h"
 
-#include "core/AppEnvironment.h"
-#include "core/Globals.h"
-#include "core/LastLoggedUsers.h"
-#include "core/MainDM.h"
-#include "core/ProductVersionUtil.h"
-#include "core/Users.h"
+#include "core/config/AppEnvironment.h"
+#include "core/app/Globals.h"
+#include "core/config/LastLoggedUsers.h"
+#include "core/app/MainDM.h"
+#include "core/util/ProductVersionUtil.h"
+#include "core/users/Users.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QComboBox>

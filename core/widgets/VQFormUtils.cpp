@@ -1,6 +1,6 @@
 #include "core/widgets/VQFormUtils.h"
 
-#include "core/VQUtils.h"
+#include "core/util/VQUtils.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

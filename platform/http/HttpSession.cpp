@@ -13,7 +13,6 @@ struct TSharedState
 {
     std::mutex Lock;
     QString SessionPragma;
-    bool CloseSessionOnFree = false;
     THttpLogSink LogSink;
     TUpgradeRequiredHandler UpgradeRequired;
     QString ExtraCAFile;
@@ -51,18 +50,6 @@ void SetSessionPragma(const QString &aValue)
 {
     std::lock_guard lock(State().Lock);
     State().SessionPragma = aValue;
-}
-
-bool CloseSessionOnFree()
-{
-    std::lock_guard lock(State().Lock);
-    return State().CloseSessionOnFree;
-}
-
-void SetCloseSessionOnFree(bool aValue)
-{
-    std::lock_guard lock(State().Lock);
-    State().CloseSessionOnFree = aValue;
 }
 
 void SetHttpLogSink(THttpLogSink aSink)

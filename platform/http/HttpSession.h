@@ -12,10 +12,6 @@
 QString SessionPragma();
 void SetSessionPragma(const QString &aValue);
 
-// When set, the next client destroyed with a base URL and a session ends that session.
-bool CloseSessionOnFree();
-void SetCloseSessionOnFree(bool aValue);
-
 // The program's log file (off unless someone installs a sink). Lines come without the date.
 using THttpLogSink = std::function<void(const QString &aLine)>;
 void SetHttpLogSink(THttpLogSink aSink);

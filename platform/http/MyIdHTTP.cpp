@@ -2,10 +2,12 @@
 
 #include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/TransferRunner.h"
+#include "platform/http/HttpStatusText.h"
+#include "platform/http/ResultEnvelope.h"
 #include "platform/strings/CodePages.h"
 #include "platform/strings/StrUtils.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -17,10 +19,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int DefaultReadTimeout = 60000;
 constexpr int MaxRedirects = 15;
-
-const char *const NoPermissionReply = "Brak uprawnień do wykonania tego polecenia.";
-const char *const NotAcceptableReply = "Zażądany zasób nie jest w stanie zwrócić odpowiedzi.";
-const char *const UpgradeRequiredText = "Jest już nowsza wersja programu. Zaktualizuj program.";
 
 // The one place that reads an error status: everything the verbs do differently starts here.
 enum class TFailure
@@ -116,16 +114,15 @@ QByteArray GzipCompress(const QByteArray &aData)
     return out;
 }
 
-QJsonValue ResultElement(const QByteArray &aReply)
+// Element 0 of the envelope, else the whole reply object, else (no JSON object) undefined.
+QJsonValue ElementOrReply(const QByteArray &aReply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(aReply);
-    if (!document.isObject())
-        return {};
-    const QJsonObject object = document.object();
-    const QJsonValue result = object.value(QLatin1String("result"));
-    if (result.isArray() && !result.toArray().isEmpty())
-        return result.toArray().at(0);
-    return object;
+    const TResultEnvelope envelope = ReadResultEnvelope(aReply);
+    if (envelope.Element)
+        return *envelope.Element;
+    if (envelope.Reply)
+        return *envelope.Reply;
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 }  // namespace
@@ -138,18 +135,20 @@ TMyIdHTTP::TMyIdHTTP() : FTransport(std::make_unique<TCurlTransport>())
         SetPragma(session);
 }
 
-TMyIdHTTP::~TMyIdHTTP()
+TMyIdHTTP::~TMyIdHTTP() = default;
+
+void TMyIdHTTP::CloseSession()
 {
-    if (fBaseUrl.isEmpty() || !fUseSession || FFixedSession || !CloseSessionOnFree() || SessionPragma().isEmpty())
+    if (fBaseUrl.isEmpty() || !fUseSession || FFixedSession || SessionPragma().isEmpty())
         return;
     try {
-        Get(fBaseUrl + QStringLiteral("CloseSession/"));
+        // The goodbye's reply carries nothing the program needs; how it failed is logged by Get.
+        static_cast<void>(Get(fBaseUrl + QStringLiteral("CloseSession/")));
     } catch (const std::exception &) {
         // The session is forgotten below whatever the server answered: a client that failed to
         // say goodbye must not keep sending a session the user has ended.
     }
     SetSessionPragma(QString());
-    SetCloseSessionOnFree(false);
 }
 
 void TMyIdHTTP::SetUseSession(bool aValue)
@@ -266,7 +265,7 @@ THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
     QString url = aArgs.Url;
     for (int hop = 0;; ++hop) {
         request.Url = url;
-        THttpResponse response = FTransport->Perform(request);
+        THttpResponse response = RunTransfer(*FTransport, request);
         FLastStatus = response.Status;
         if (!IsRedirect(response.Status) || !response.HasHeader("Location"))
             return response;
@@ -368,7 +367,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
         Adopt(response);
         return QStringLiteral("-5");
     case TFailure::UpgradeRequired:
-        NotifyUpgradeRequired(QString::fromUtf8(UpgradeRequiredText));
+        NotifyUpgradeRequired(HttpStatusText(409));
         return {};
     case TFailure::Other:
         break;
@@ -504,7 +503,7 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
             multipartPrefix + QStringLiteral("ErrorCode=%1 Message=%2").arg(response.Status).arg(message),
             response.Status, response.Body);
     if (failure == TFailure::NotAllowed && kind == TSendKind::PostStream) {
-        AResponseContent = ErrorReply(QString::fromUtf8(NoPermissionReply));
+        AResponseContent = ErrorReply(HttpStatusText(405));
         return;
     }
     if (failure == TFailure::NotAcceptable && message.contains(QLatin1String("acceptable"), Qt::CaseInsensitive)) {
@@ -516,7 +515,7 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
         bool retry = false;
         FLogOutEvent(this, retry);
         if (retry)
-            AResponseContent = ErrorReply(QString::fromUtf8(NotAcceptableReply));
+            AResponseContent = ErrorReply(HttpStatusText(406));
         return;
     }
     if (failure == TFailure::UpgradeRequired) {
@@ -533,12 +532,12 @@ QJsonValue TMyIdHTTP::Post(const QString &AURL, const QJsonObject &ARequest)
 {
     QByteArray reply;
     Post(AURL, QJsonDocument(ARequest).toJson(QJsonDocument::Compact), reply);
-    return ResultElement(reply);
+    return ElementOrReply(reply);
 }
 
 QJsonValue TMyIdHTTP::Put(const QString &AURL, const QByteArray &ARequest)
 {
     QByteArray reply;
     Put(AURL, ARequest, reply);
-    return ResultElement(reply);
+    return ElementOrReply(reply);
 }

@@ -39,7 +39,7 @@ public:
     using TLogOutEvent = std::function<void(TMyIdHTTP *Sender, bool &ARetry)>;
 
     TMyIdHTTP();
-    // Ends the session on the server when CloseSessionOnFree asks for it (see the .cpp).
+    // Destroying a client never ends the session: that is CloseSession's job alone.
     ~TMyIdHTTP();
     TMyIdHTTP(const TMyIdHTTP &) = delete;
     TMyIdHTTP &operator=(const TMyIdHTTP &) = delete;
@@ -72,18 +72,25 @@ public:
     const TProxyParams &ProxyParams() const { return FProxyParams; }
     void SetProxyParams(const TProxyParams &aValue);
 
-    QString Get(const QString &AURL);
+    // The reply body or a result code "-1".."-5": LastOutcome() tells a failure from a reply.
+    [[nodiscard]] QString Get(const QString &AURL);
     void Post(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
     // File upload: ASource is a multipart/form-data body, AContentType its header with boundary.
     void PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
                        QByteArray &AResponseContent);
     void Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
-    // Element 0 of the reply's "result" array when there is one, else the whole reply object.
-    QJsonValue Post(const QString &AURL, const QJsonObject &ARequest);
-    QJsonValue Put(const QString &AURL, const QByteArray &ARequest);
+    // Element 0 of the reply's "result" array when there is one, else the whole reply object
+    // (an {"error":...} reply among them); undefined when the reply is no JSON object.
+    [[nodiscard]] QJsonValue Post(const QString &AURL, const QJsonObject &ARequest);
+    [[nodiscard]] QJsonValue Put(const QString &AURL, const QByteArray &ARequest);
 
     void SetPragma(const QString &aPragma);
     void ClearPragma();
+    // Ends the process's session on the server (log-out, program end): GET BaseUrl +
+    // "CloseSession/" with the session, then the process forgets it whatever the server answered
+    // or whether it answered at all. Nothing is sent without a base URL or a session, nor by a
+    // client that does not use the session or is bound to a fixed one.
+    void CloseSession();
     // Binds the client to one session whatever the process holds: every request carries aPragma
     // (empty: Basic credentials) and no reply changes the process-wide session. Used to act on
     // another user's session and to probe credentials without touching the program's own.

@@ -1,113 +1,121 @@
 #include "platform/strings/CodePages.h"
 
-#include <array>
+#include "platform/exceptions/Exceptions.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
-// Bytes 0x80..0xFF of a code page; below 0x80 both are ASCII.
-using THighHalf = std::array<char16_t, 128>;
-
-constexpr THighHalf Cp1250 = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, // 0x88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, // 0x98
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, // 0xA0
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, // 0xA8
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, // 0xB0
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, // 0xB8
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, // 0xC0
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, // 0xC8
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, // 0xD0
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, // 0xD8
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, // 0xE0
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, // 0xE8
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, // 0xF0
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
-};
-
-constexpr THighHalf Iso8859_2 = {
-    0x0080, 0x0081, 0x0082, 0x0083, 0x0084, 0x0085, 0x0086, 0x0087, // 0x80: C1 controls
-    0x0088, 0x0089, 0x008A, 0x008B, 0x008C, 0x008D, 0x008E, 0x008F, // 0x88
-    0x0090, 0x0091, 0x0092, 0x0093, 0x0094, 0x0095, 0x0096, 0x0097, // 0x90
-    0x0098, 0x0099, 0x009A, 0x009B, 0x009C, 0x009D, 0x009E, 0x009F, // 0x98
-    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, // 0xA0
-    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B, // 0xA8
-    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7, // 0xB0
-    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C, // 0xB8
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, // 0xC0
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, // 0xC8
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, // 0xD0
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, // 0xD8
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, // 0xE0
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, // 0xE8
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, // 0xF0
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
-};
-
-QString Decode(const THighHalf &aTable, QByteArrayView aBytes)
+// One code page's converters. Opening an ICU converter costs as much as converting a few hundred
+// characters and data-set cells are converted one at a time, so each thread keeps its own pair.
+class TCodePage
 {
-    QString result(aBytes.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (const char byte : aBytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = QChar(b < 0x80 ? char16_t(b) : aTable[b - 0x80]);
+public:
+    explicit TCodePage(const char *aName) : FDecoder(aName), FEncoder(aName)
+    {
+        if (!FDecoder.isValid() || !FEncoder.isValid())
+            throw Exception(QStringLiteral("Qt has no converter for %1 (Qt without ICU?)").arg(QLatin1String(aName)));
     }
-    return result;
-}
 
-// -1 when the character has no byte in the code page.
-int EncodeChar(const THighHalf &aTable, char16_t aChar)
-{
-    if (aChar < 0x80)
-        return aChar;
-    for (size_t i = 0; i < aTable.size(); ++i) {
-        if (aTable[i] == aChar)
-            return static_cast<int>(0x80 + i);
+    QString Decode(QByteArrayView aBytes)
+    {
+        if (IsAscii(aBytes))
+            return QString::fromLatin1(aBytes);
+        FDecoder.resetState();
+        return FDecoder.decode(aBytes);
     }
-    return -1;
-}
 
-QByteArray Encode(const THighHalf &aTable, QStringView aText, bool *ok)
-{
-    QByteArray result;
-    result.reserve(aText.size());
-    bool allRepresentable = true;
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        const char16_t c = aText[i].unicode();
-        const int byte = EncodeChar(aTable, c);
-        if (byte < 0) {
-            allRepresentable = false;
-            result.append('?');
-            if (QChar::isHighSurrogate(c) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate())
-                ++i;
-            continue;
+    QByteArray Encode(QStringView aText, bool *ok)
+    {
+        QByteArray bytes;
+        if (IsAscii(aText)) {
+            bytes = QStringView(aText).toLatin1();
+        } else {
+            // The encoder's error count survives resetState, and ICU drops some characters
+            // (joiners, fillers) without a substitute: reading the bytes back is the one
+            // reliable test that the code page holds the text.
+            bytes = EncodeWhole(aText);
+            if (Decode(bytes) != aText) {
+                if (ok)
+                    *ok = false;
+                return EncodeEachCharacter(aText);
+            }
         }
-        result.append(static_cast<char>(byte));
+        if (ok)
+            *ok = true;
+        return bytes;
     }
-    if (ok)
-        *ok = allRepresentable;
-    return result;
+
+private:
+    static bool IsAscii(QByteArrayView aBytes)
+    {
+        return std::all_of(aBytes.begin(), aBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    static bool IsAscii(QStringView aText)
+    {
+        return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    QByteArray EncodeWhole(QStringView aText)
+    {
+        FEncoder.resetState();
+        return FEncoder.encode(aText);
+    }
+
+    // The slow path after a refusal: '?' for each character (a surrogate pair, or a lone
+    // surrogate) that does not come back as itself.
+    QByteArray EncodeEachCharacter(QStringView aText)
+    {
+        QByteArray result;
+        result.reserve(aText.size());
+        for (qsizetype i = 0; i < aText.size(); ++i) {
+            const qsizetype length =
+                aText[i].isHighSurrogate() && i + 1 < aText.size() && aText[i + 1].isLowSurrogate() ? 2 : 1;
+            const QStringView character = aText.mid(i, length);
+            const QByteArray byte = EncodeWhole(character);
+            result.append(byte.size() == 1 && Decode(byte) == character ? byte.front() : '?');
+            i += length - 1;
+        }
+        return result;
+    }
+
+    QStringDecoder FDecoder;
+    QStringEncoder FEncoder;
+};
+
+TCodePage &Windows1250()
+{
+    thread_local TCodePage codePage("windows-1250");
+    return codePage;
+}
+
+TCodePage &Iso8859_2()
+{
+    thread_local TCodePage codePage("ISO-8859-2");
+    return codePage;
 }
 
 } // namespace
 
 QString DecodeCp1250(QByteArrayView aBytes)
 {
-    return Decode(Cp1250, aBytes);
+    return Windows1250().Decode(aBytes);
 }
 
 QByteArray EncodeCp1250(QStringView aText, bool *ok)
 {
-    return Encode(Cp1250, aText, ok);
+    return Windows1250().Encode(aText, ok);
 }
 
 QString DecodeIso8859_2(QByteArrayView aBytes)
 {
-    return Decode(Iso8859_2, aBytes);
+    return Iso8859_2().Decode(aBytes);
 }
 
 QByteArray EncodeIso8859_2(QStringView aText, bool *ok)
 {
-    return Encode(Iso8859_2, aText, ok);
+    return Iso8859_2().Encode(aText, ok);
 }

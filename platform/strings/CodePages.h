@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-// The two 8-bit code pages the system meets. Qt 6 has converters for neither.
+// The two 8-bit code pages the system meets, converted by Qt's converters (Debian's Qt reaches
+// them through ICU; without it every call raises Exception, never a silently empty text).
 //
 // Windows-1250, the code page of Polish Windows installations: files and data packets written
 // there without a byte-order mark are in it. The five bytes it leaves undefined (0x81, 0x83,
@@ -15,7 +16,7 @@
 //
 // Every byte decodes. On encoding, a character the code page cannot represent becomes '?' (a
 // surrogate pair counting as one); *ok, when given, tells whether every character was
-// representable.
+// representable, that is whether the bytes read back as the text.
 
 QString DecodeCp1250(QByteArrayView aBytes);
 QByteArray EncodeCp1250(QStringView aText, bool *ok = nullptr);

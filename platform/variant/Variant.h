@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     Variant(const QString &aValue) : FData(aValue) {}
     Variant(const char *aValue) : FData(QString::fromUtf8(aValue)) {}
     Variant(TObject *aValue) : FData(aValue) {}
+    // Any other pointer would become Boolean true through the pointer-to-bool conversion: a
+    // const object, a QString* or an unrelated class must not compile. Text stays const char*.
+    template <class T>
+        requires(!std::is_convertible_v<T *, TObject *> && !std::is_same_v<std::remove_cv_t<T>, char>)
+    Variant(T *) = delete;
     Variant(const TVariantArray &aValue) : FData(aValue) {}
 
     static Variant Null() { return Variant(NullTag{}); }

@@ -1,10 +1,10 @@
 // tessaria-demo-server: the application server stand-in with a demo database, so that the
 // program can be started and used on a machine without the real server.
 
-#include "server/DemoSeed.h"
-#include "server/Server.h"
-#include "server/ServerError.h"
-#include "server/UserAccounts.h"
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
+#include "server/http/ServerError.h"
+#include "server/methods/UserAccounts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

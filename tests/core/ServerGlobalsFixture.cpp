@@ -1,24 +1,24 @@
 #include "tests/core/ServerGlobalsFixture.h"
 
-#include "core/BasicParam.h"
-#include "core/CustomObjectFromJSON.h"
-#include "core/FormatSettings.h"
-#include "core/Globals.h"
-#include "core/LPCParameterClasses.h"
-#include "core/XniFile.h"
-
+#include "core/dictionaries/BasicParam.h"
+#include "core/rest/CustomObjectFromJSON.h"
+#include "core/util/FormatSettings.h"
+#include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "core/config/XniFile.h"
+#include "core/users/Users.h"
 
 namespace {
 
 namespace server_globals_fixture {
-// The current user as the users module makes it: login in string property 1, password in 3.
+// The current user with the strings of the users module's TUser, which hold its credentials.
 class TFixtureUser : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TFixtureUser)
 
 protected:
     TFixtureUser() = default;
-    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, 4); }
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, TUser::strCount); }
 };
 IMPLEMENT_PERSISTENT_CLASS(TFixtureUser, TDatabaseItem, "ServerGlobalsFixture")
 } // namespace server_globals_fixture
@@ -37,8 +37,8 @@ TServerGlobalsFixture::TServerGlobalsFixture()
     SetServerBaseURL(Harness.BaseUrl());
     auto user = Create<server_globals_fixture::TFixtureUser>();
     user->SetId(static_cast<int>(Harness.UserId()));
-    user->SetStringProperty(1, TServerHarness::UserLogin);
-    user->SetStringProperty(3, TServerHarness::UserPassword);
+    user->SetStringProperty(TUser::strLogin, TServerHarness::UserLogin);
+    user->SetStringProperty(TUser::strPassword, TServerHarness::UserPassword);
     SetCurrentUser(std::move(user));
     DataModule = std::make_unique<TdmMain>();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainDM.h"
+#include "core/app/MainDM.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/support/ServerHarness.h"
 

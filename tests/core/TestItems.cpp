@@ -1,12 +1,18 @@
-#include "TestItems.h"
+#include "tests/core/TestItems.h"
 
-#include "core/ClassRegistry.h"
-#include "core/DBActions.h"
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/DBActions.h"
 #include "platform/exceptions/Exceptions.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TTestPersistent, TBasicPersistent, "TestModule")
 IMPLEMENT_PERSISTENT_CLASS(TTestSub, TDatabaseItem, "TestModule")
 IMPLEMENT_PERSISTENT_CLASS(TTestItem, TDatabaseItem, "TestModule")
+
+static_assert(TTestItem::byteCount == TTestItem::Count && TTestItem::intCount == TTestItem::Count &&
+              TTestItem::int64Count == TTestItem::Count && TTestItem::boolCount == TTestItem::Count &&
+              TTestItem::curCount == TTestItem::Count && TTestItem::floatCount == TTestItem::Count &&
+              TTestItem::dtCount == TTestItem::Count && TTestItem::strCount == TTestItem::Count &&
+              TTestItem::varCount == TTestItem::Count);
 
 int TTestSub::Alive = 0;
 bool TTestItem::FailInCreateProperties = false;
@@ -28,14 +34,14 @@ void TTestPersistent::Assign(const TBasicPersistent *Source)
 
 void TTestSub::InitPropertyArrays()
 {
-    SetPropertyArrayLength(diptString, 1);
-    SetPropertyArrayLength(diptInteger, 1);
-    SetPropertyArrayLength(diptObjectList, 1);
+    SetPropertyArrayLength(diptString, strCount);
+    SetPropertyArrayLength(diptInteger, intCount);
+    SetPropertyArrayLength(diptObjectList, listCount);
 }
 
 void TTestSub::CreateProperties()
 {
-    CreateObjectList(TTestSub::StaticClass(), 0);
+    CreateObjectList(TTestSub::StaticClass(), listChildren);
 }
 
 void TTestItem::AfterCreate(const TCreateArgs &aArgs)
@@ -47,21 +53,28 @@ void TTestItem::AfterCreate(const TCreateArgs &aArgs)
 void TTestItem::InitPropertyArrays()
 {
     Steps << "InitPropertyArrays";
-    for (int kind = diptByte; kind <= diptVariant; ++kind)
-        SafeSetPropertyArrayLength(static_cast<TDatabaseItemPropertyType>(kind), Count);
-    SafeSetPropertyArrayLength(diptDatabaseItem, 2);
-    SafeSetPropertyArrayLength(diptPersistent, 1);
-    SafeSetPropertyArrayLength(diptObjectList, 1);
+    SafeSetPropertyArrayLength(diptByte, byteCount);
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptInt64, int64Count);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
+    SafeSetPropertyArrayLength(diptCurrency, curCount);
+    SafeSetPropertyArrayLength(diptFloat, floatCount);
+    SafeSetPropertyArrayLength(diptDateTime, dtCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptVariant, varCount);
+    SafeSetPropertyArrayLength(diptDatabaseItem, itemCount);
+    SafeSetPropertyArrayLength(diptPersistent, persCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
 }
 
 void TTestItem::CreateProperties()
 {
     Steps << "CreateProperties";
-    SafeCreateDatabaseItemProperty(TTestSub::StaticClass(), 0, this);
-    CreatePersistentProperty(TTestPersistent::StaticClass(), 0);
+    SafeCreateDatabaseItemProperty(TTestSub::StaticClass(), itemSub, this);
+    CreatePersistentProperty(TTestPersistent::StaticClass(), persValue);
     if (FailInCreateProperties)
         throw Exception("CreateProperties failed");
-    SafeCreateObjectList(TTestSub::StaticClass(), 0);
+    SafeCreateObjectList(TTestSub::StaticClass(), listSubs);
 }
 
 void TTestItem::CreateDBActions()
@@ -73,8 +86,8 @@ void TTestItem::CreateDBActions()
 void TTestItem::InitPropertyValues()
 {
     Steps << "InitPropertyValues";
-    SetStringLength(1, 10);
-    SetIntegerProperty(2, 7);
+    SetStringLength(strLimited, 10);
+    SetIntegerProperty(intPreset, 7);
 }
 
 void TTestItem::PropertyChanging(TDatabaseItemPropertyType aKind, int aIndex, const Variant &, const Variant &)

@@ -2,7 +2,7 @@
 
 // Small data-object classes for the data-object tests: a list/sub item, a persistent value and
 // an item that has every kind of property.
-#include "core/BasicClasses.h"
+#include "core/objects/BasicClasses.h"
 
 class TTestPersistent : public TBasicPersistent
 {
@@ -23,9 +23,25 @@ class TTestSub : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TTestSub)
 
 public:
-    QString Name() const { return GetStringProperty(0); }
-    void SetName(const QString &aValue) { SetStringProperty(0, aValue); }
-    TDatabaseItemList *Children() const { return GetObjectListProperty(0); }
+    enum TStringIndex
+    {
+        strName,
+        strCount
+    };
+    enum TIntegerIndex
+    {
+        intValue,
+        intCount
+    };
+    enum TObjectListIndex
+    {
+        listChildren,
+        listCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    TDatabaseItemList *Children() const { return GetObjectListProperty(listChildren); }
     static int Alive;  // instances not yet destroyed
     ~TTestSub() override { --Alive; }
 
@@ -40,15 +56,97 @@ class TTestItem : public TDatabaseItem
     DECLARE_PERSISTENT_CLASS(TTestItem)
 
 public:
-    static constexpr int Count = 3;  // elements of every scalar kind
+    // Every scalar kind, byte to variant, has Count slots; the names tell the roles some play.
+    static constexpr int Count = 3;
+    enum TByteIndex
+    {
+        byteFirst,
+        byteSecond,
+        byteThird,
+        byteCount
+    };
+    enum TIntegerIndex
+    {
+        intFirst,
+        intSecond,
+        intPreset, // starts at 7
+        intCount
+    };
+    enum TInt64Index
+    {
+        int64First,
+        int64Second,
+        int64Third,
+        int64Count
+    };
+    enum TBooleanIndex
+    {
+        boolFirst,
+        boolSecond,
+        boolThird,
+        boolCount
+    };
+    enum TCurrencyIndex
+    {
+        curFirst,
+        curSecond,
+        curThird,
+        curCount
+    };
+    enum TFloatIndex
+    {
+        floatFirst,
+        floatSecond,
+        floatThird,
+        floatCount
+    };
+    enum TDateTimeIndex
+    {
+        dtFirst,
+        dtSecond,
+        dtThird,
+        dtCount
+    };
+    enum TStringIndex
+    {
+        strFirst,
+        strLimited, // holds at most 10 characters
+        strThird,
+        strCount
+    };
+    enum TVariantIndex
+    {
+        varFirst,
+        varSecond,
+        varThird,
+        varCount
+    };
+    // itemSub is created, owned, with the item; itemSpare starts empty.
+    enum TDatabaseItemIndex
+    {
+        itemSub,
+        itemSpare,
+        itemCount
+    };
+    enum TPersistentIndex
+    {
+        persValue,
+        persCount
+    };
+    enum TObjectListIndex
+    {
+        listSubs,
+        listCount
+    };
+
     QStringList Steps;                // initialisation steps in the order they ran
     TVariantArray ReceivedParams;
     QList<int> IntegerChanges;        // indexes PropertyChanging was called for
     static bool FailInCreateProperties;
 
-    TTestSub *Sub() const { return static_cast<TTestSub *>(GetDatabaseItemProperty(0)); }
-    TDatabaseItemList *Subs() const { return GetObjectListProperty(0); }
-    TTestPersistent *Persistent() const { return static_cast<TTestPersistent *>(GetPersistentProperty(0)); }
+    TTestSub *Sub() const { return static_cast<TTestSub *>(GetDatabaseItemProperty(itemSub)); }
+    TDatabaseItemList *Subs() const { return GetObjectListProperty(listSubs); }
+    TTestPersistent *Persistent() const { return static_cast<TTestPersistent *>(GetPersistentProperty(persValue)); }
 
 protected:
     TTestItem() = default;

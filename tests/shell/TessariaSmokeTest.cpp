@@ -1,6 +1,6 @@
 // Tessaria starts and quits: without "params.xni" it says so and ends, with one it reaches the
 // login (quitting there in the smoke-test mode).
-#include "core/XniFile.h"
+#include "core/config/XniFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -3,14 +3,14 @@
 // The program's server side as the data module sees it: the server harness with the users'
 // methods, the current user "jan" logged on by credentials, and a data module on that server.
 
-#include "core/Companies.h"
-#include "core/CustomObjectFromJSON.h"
-#include "core/Globals.h"
-#include "core/MainDM.h"
-#include "core/Session.h"
-#include "core/Users.h"
-#include "server/DemoSeed.h"
-#include "server/UserAccounts.h"
+#include "core/objects/Companies.h"
+#include "core/rest/CustomObjectFromJSON.h"
+#include "core/app/Globals.h"
+#include "core/app/MainDM.h"
+#include "core/users/Session.h"
+#include "core/users/Users.h"
+#include "server/demo/DemoSeed.h"
+#include "server/methods/UserAccounts.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/support/ServerHarness.h"
 

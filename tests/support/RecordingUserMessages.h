@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/UserMessages.h"
+#include "core/util/UserMessages.h"
 
 #include <QStringList>
 
-// Records every message core code shows and answers questions with a preset reply.
-// Installs itself for its lifetime.
+// Records every message core code shows and answers questions and file dialogs with preset
+// replies. Installs itself for its lifetime.
 class TRecordingUserMessages final : public IUserMessages
 {
 public:
@@ -19,13 +19,29 @@ public:
         Questions.append(aText);
         return Answer;
     }
+    TQuestionAnswer AskYesNoCancel(const QString &aText) override
+    {
+        Questions.append(aText);
+        return ThreeWayAnswer;
+    }
+    QString ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName) override
+    {
+        FileDialogs.append(QStringLiteral("%1 %2 %3")
+                               .arg(aKind == TFileDialogKind::Open ? QLatin1String("Open") : QLatin1String("Save"),
+                                    aFilter, aFileName));
+        return ChosenFile;
+    }
     void SetBusy(bool aBusy) override { BusyCalls.append(aBusy); }
 
     QStringList Information;
     QStringList Errors;
     QStringList Questions;
+    // "Open <filter> <file name>" or "Save ..." for every file dialog asked for.
+    QStringList FileDialogs;
     QList<bool> BusyCalls;
     bool Answer = false;
+    TQuestionAnswer ThreeWayAnswer = TQuestionAnswer::Cancel;
+    QString ChosenFile;  // empty: the dialog is cancelled
 
 private:
     IUserMessages *FPrevious;

@@ -11,7 +11,6 @@ const QString TServerHarness::UserPassword = QStringLiteral("tajne");
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
     SetSessionPragma(QString());
-    SetCloseSessionOnFree(false);
     FServer = std::make_unique<server::Server>(std::move(aConfig));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
     FServer->start();
@@ -21,7 +20,6 @@ TServerHarness::~TServerHarness()
 {
     FServer->stop();
     SetSessionPragma(QString());
-    SetCloseSessionOnFree(false);
 }
 
 QString TServerHarness::SessionBaseUrl() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/Server.h"
+#include "server/http/Server.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The main() of every test program: a Qt application object (widget tests get a QApplication
 // from their own main), the registered classes, then GoogleTest.
-#include "core/BasicClasses.h"
+#include "core/objects/BasicClasses.h"
 
 #include <QCoreApplication>
 

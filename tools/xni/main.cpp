@@ -1,7 +1,7 @@
 // xni: the administrator's tool for the scrambled settings files ("params.xni").
 //   xni show FILE           prints the file as plain INI text
 //   xni write FILE < INI    writes FILE (under the extension .xni) from INI text on standard input
-#include "core/XniFile.h"
+#include "core/config/XniFile.h"
 #include "platform/inifile/TextFileFormat.h"
 
 #include <QCoreApplication>

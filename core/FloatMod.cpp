@@ -1,8 +1,0 @@
-#include "core/FloatMod.h"
-
-#include <cmath>
-
-double FloatMod(double AValue, double ADivisor)
-{
-    return AValue - ADivisor * std::floor(AValue / ADivisor);
-}

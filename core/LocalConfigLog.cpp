@@ -1,3 +1,0 @@
-#include "core/LocalConfigLog.h"
-
-Q_LOGGING_CATEGORY(lcConfig, "tessaria.core.config")

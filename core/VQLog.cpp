@@ -1,3 +1,0 @@
-#include "core/VQLog.h"
-
-void TraceLog(const QString &, const QString &, int, int, int, bool) {}

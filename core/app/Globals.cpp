@@ -1,0 +1,492 @@
+#include "core/app/Globals.h"
+
+#include "core/config/AppEnvironment.h"
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/Companies.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/util/FileLog.h"
+#include "core/lpc/LPCVQAddressParameters.h"
+#include "core/config/LocalConfigLog.h"
+#include "core/app/OwnerCompanyUnit.h"
+#include "core/objects/TerritorialDivision.h"
+#include "core/util/UserMessages.h"
+#include "core/users/Users.h"
+#include "core/app/VQParams.h"
+#include "core/util/VQWinSysUtils.h"
+#include "core/config/XniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The server interface version the program speaks; "%s" in the configured URL stands for it.
+const QString ServerInterfaceVersion = QStringLiteral("225");
+
+struct TGlobalObjects
+{
+    std::unique_ptr<TDatabaseItem> CurrentUser;
+    std::unique_ptr<TVQParams> AppParams;
+    std::unique_ptr<TDatabaseItemList> PlaceList;
+    std::unique_ptr<TDatabaseItemList> CompanyList;
+    std::unique_ptr<std::vector<QPointer<QObject>>> FloatingPanels;
+    std::unique_ptr<TDatabaseItemList> DriverDocTypeManagers;
+    std::unique_ptr<TDatabaseItemList> BasicParamCache;
+    std::unique_ptr<QByteArray> PrintOutLayoutStream;
+    std::unique_ptr<QByteArray> PrintOutLayoutMasterStream;
+    std::unique_ptr<QByteArray> PrintOutPictureStream;
+    std::unique_ptr<TDatabaseItemList> LPCParameterCache;
+    std::unique_ptr<std::map<int, std::unique_ptr<TDatabaseItem>>> UserCache;
+
+    bool ApplicationTerminating = false;
+    int RegisteredAddressEnabled = 0;
+    QString WebPortalURL;
+    QString DateDisplayFormat;
+
+    QPointer<QObject> MainFormRef;
+    QPointer<QObject> SplashFormRef;
+    QPointer<QObject> MainAreaPanel;
+    QPointer<QObject> FloatingEditorPanel;
+    QPointer<QObject> FloatingEditorCaption;
+    QPointer<QObject> CurrentViewAction;
+
+    std::function<TDateTime()> ServerDateTimeProvider;
+    std::function<void()> ForgetSession;
+    std::function<void()> LogoutUser;
+};
+
+TGlobalObjects &Globals()
+{
+    static TGlobalObjects globals;
+    return globals;
+}
+
+// Read by REST clients on other threads, written by start-up and the main window.
+std::mutex TextsMutex;
+QString ServerBaseURLValue = DefaultServerBaseURL();
+QString CompanyCodeValue;
+
+std::unique_ptr<TDatabaseItem> NewEmptyUser()
+{
+    const TMetaClass *userClass = GetClass(QStringLiteral("TUser"));
+    if (userClass && !userClass->IsAbstract()) {
+        std::unique_ptr<TBasicPersistent> object = userClass->Create();
+        if (auto *user = dynamic_cast<TDatabaseItem *>(object.get())) {
+            object.release();
+            return std::unique_ptr<TDatabaseItem>(user);
+        }
+    }
+    return Create<TDatabaseItem>();
+}
+
+// The configured URL through both formatting passes; nothing when the pattern is rejected.
+std::optional<QString> ConfiguredURL(const QString &aPattern)
+{
+    std::optional<QString> url = FormatServerURL(aPattern, ServerInterfaceVersion);
+    if (url && url->contains(QLatin1String("%s")))
+        url = FormatServerURL(*url, ServerInterfaceVersion);
+    return url;
+}
+
+void ReadParamsFiles(const QString &aParamsFile, const QString &aCompanyAppDataDir)
+{
+    const QString section = QStringLiteral("User");
+    const QString companyCodeKey = QStringLiteral("CompanyCode");
+    bool urlRead = false;
+    try {
+        const TXniFile params(aParamsFile, XniFileKey());
+        const std::optional<QString> url =
+            ConfiguredURL(params.ReadString(QStringLiteral("Connection"), QStringLiteral("URL"), QString()));
+        if (url && !url->isEmpty()) {
+            SetServerBaseURL(*url);
+            urlRead = true;
+        }
+        SetCompanyCode(params.ReadString(section, companyCodeKey, CompanyCode()));
+        const QString copy = QDir(aCompanyAppDataDir).filePath(QStringLiteral("params.xni"));
+        if (CompanyCode().isEmpty() && !aCompanyAppDataDir.isEmpty() && QFileInfo(copy).isFile())
+            SetCompanyCode(TXniFile(copy, XniFileKey()).ReadString(section, companyCodeKey, CompanyCode()));
+    } catch (const Exception &e) {
+        qCWarning(lcConfig) << "params.xni could not be read:" << e.Message();
+    } catch (const std::exception &e) {
+        qCWarning(lcConfig) << "params.xni could not be read:" << e.what();
+    }
+    if (!urlRead) {
+        // The program would quietly talk to the built-in server: say so where an administrator looks.
+        const QString message = QStringLiteral("params.xni gives no usable server URL; using %1").arg(ServerBaseURL());
+        qCWarning(lcConfig).noquote() << message;
+        WriteLog(message, flwoDateTime);
+    }
+}
+
+TDatabaseItemList *CheckedList(TDatabaseItemList *aList, int aMinCount)
+{
+    if (!aList || aList->Count() < aMinCount)
+        throw EListError(QStringLiteral("Argument out of range"));
+    return aList;
+}
+
+} // namespace
+
+QString DefaultServerBaseURL()
+{
+    return QStringLiteral("http://127.0.0.1:8211/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/THttpTessaria/");
+}
+
+std::optional<QString> FormatServerURL(const QString &aPattern, const QString &aArgument)
+{
+    QString result;
+    int substituted = 0;
+    for (qsizetype i = 0; i < aPattern.size(); ++i) {
+        const QChar c = aPattern[i];
+        const QChar next = i + 1 < aPattern.size() ? aPattern[i + 1] : QChar();
+        if (c == QLatin1Char('%') && next == QLatin1Char('s')) {
+            if (++substituted > 1)
+                return std::nullopt;
+            result += aArgument;
+            ++i;
+        } else if (c == QLatin1Char('%') && next == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+TGlobalsStartup InitializeGlobals(const QString &aProgramDir, const QString &aCompanyAppDataDir)
+{
+    SetServerBaseURL(DefaultServerBaseURL());
+    SetCompanyCode(QString());
+    const QString paramsFile = QDir(aProgramDir).filePath(QStringLiteral("params.xni"));
+    if (!QFileInfo(paramsFile).isFile()) {
+        UserMessages().ShowError(QStringLiteral("Brak pliku parametrów!"));
+        return TGlobalsStartup::ParamsFileMissing;
+    }
+    ReadParamsFiles(paramsFile, aCompanyAppDataDir);
+
+    TGlobalObjects &g = Globals();
+    g.ApplicationTerminating = false;
+    g.CurrentUser = NewEmptyUser();
+    g.AppParams = TBaseAppParams::Create<TVQParams>(false);
+    CreatePlaceList();
+    CreateCompanyList();
+    g.FloatingPanels = std::make_unique<std::vector<QPointer<QObject>>>();
+    g.DriverDocTypeManagers = std::make_unique<TDatabaseItemList>(true);
+    g.BasicParamCache = std::make_unique<TDatabaseItemList>(true);
+    g.PrintOutLayoutStream = std::make_unique<QByteArray>();
+    g.PrintOutLayoutMasterStream = std::make_unique<QByteArray>();
+    g.PrintOutPictureStream = std::make_unique<QByteArray>();
+    g.LPCParameterCache = std::make_unique<TDatabaseItemList>(true);
+    g.UserCache = std::make_unique<std::map<int, std::unique_ptr<TDatabaseItem>>>();
+    return TGlobalsStartup::Started;
+}
+
+TGlobalsStartup InitializeGlobals()
+{
+    return InitializeGlobals(ProgramDir(), GetCompanyAppDataDir());
+}
+
+void FinalizeGlobals()
+{
+    TGlobalObjects &g = Globals();
+    g.CurrentUser.reset();
+    g.AppParams.reset();
+    g.PlaceList.reset();
+    g.FloatingPanels.reset();
+    g.CompanyList.reset();
+    g.DriverDocTypeManagers.reset();
+    g.BasicParamCache.reset();
+    g.LPCParameterCache.reset();
+    g.PrintOutLayoutStream.reset();
+    g.PrintOutLayoutMasterStream.reset();
+    g.PrintOutPictureStream.reset();
+    g.UserCache.reset();
+    g.MainFormRef.clear();
+    g.SplashFormRef.clear();
+    SetCompanyCode(QString());
+    SetServerBaseURL(QString());
+    g.WebPortalURL.clear();
+    g.DateDisplayFormat.clear();
+}
+
+QString ServerBaseURL()
+{
+    const std::lock_guard lock(TextsMutex);
+    return ServerBaseURLValue;
+}
+
+void SetServerBaseURL(const QString &aValue)
+{
+    const std::lock_guard lock(TextsMutex);
+    ServerBaseURLValue = aValue;
+}
+
+QString CompanyCode()
+{
+    const std::lock_guard lock(TextsMutex);
+    return CompanyCodeValue;
+}
+
+void SetCompanyCode(const QString &aValue)
+{
+    const std::lock_guard lock(TextsMutex);
+    CompanyCodeValue = aValue;
+}
+
+bool ApplicationTerminating()
+{
+    return Globals().ApplicationTerminating;
+}
+void SetApplicationTerminating(bool aValue)
+{
+    Globals().ApplicationTerminating = aValue;
+}
+int RegisteredAddressEnabled()
+{
+    return Globals().RegisteredAddressEnabled;
+}
+void SetRegisteredAddressEnabled(int aValue)
+{
+    Globals().RegisteredAddressEnabled = aValue;
+}
+QString WebPortalURL()
+{
+    return Globals().WebPortalURL;
+}
+void SetWebPortalURL(const QString &aValue)
+{
+    Globals().WebPortalURL = aValue;
+}
+QString DateDisplayFormat()
+{
+    return Globals().DateDisplayFormat;
+}
+void SetDateDisplayFormat(const QString &aValue)
+{
+    Globals().DateDisplayFormat = aValue;
+}
+
+TDatabaseItem *CurrentUser()
+{
+    return Globals().CurrentUser.get();
+}
+void SetCurrentUser(std::unique_ptr<TDatabaseItem> aUser)
+{
+    Globals().CurrentUser = std::move(aUser);
+}
+
+QString CurrentUserLogin()
+{
+    return UserLogin(CurrentUser());
+}
+QString CurrentUserPassword()
+{
+    return UserPassword(CurrentUser());
+}
+
+TDatabaseItem *GetCachedUser(int Key)
+{
+    const auto &cache = Globals().UserCache;
+    if (!cache)
+        return nullptr;
+    const auto it = cache->find(Key);
+    return it == cache->end() ? nullptr : it->second.get();
+}
+
+void CacheUser(const TDatabaseItem *AUser)
+{
+    auto &cache = Globals().UserCache;
+    if (!cache || !AUser || AUser->Id() <= 0)
+        return;
+    if (TDatabaseItem *cached = GetCachedUser(AUser->Id()))
+        cached->Assign(AUser);
+    else
+        cache->emplace(AUser->Id(), AUser->Clone());
+}
+
+TVQParams *AppParams()
+{
+    return Globals().AppParams.get();
+}
+TDatabaseItemList *CompanyList()
+{
+    return Globals().CompanyList.get();
+}
+TDatabaseItemList *PlaceList()
+{
+    return Globals().PlaceList.get();
+}
+TDatabaseItemList *DriverDocTypeManagers()
+{
+    return Globals().DriverDocTypeManagers.get();
+}
+TDatabaseItemList *BasicParamCache()
+{
+    return Globals().BasicParamCache.get();
+}
+TDatabaseItemList *LPCParameterCache()
+{
+    return Globals().LPCParameterCache.get();
+}
+QByteArray *PrintOutLayoutStream()
+{
+    return Globals().PrintOutLayoutStream.get();
+}
+QByteArray *PrintOutLayoutMasterStream()
+{
+    return Globals().PrintOutLayoutMasterStream.get();
+}
+QByteArray *PrintOutPictureStream()
+{
+    return Globals().PrintOutPictureStream.get();
+}
+std::vector<QPointer<QObject>> *FloatingPanels()
+{
+    return Globals().FloatingPanels.get();
+}
+
+void CreateCompanyList()
+{
+    auto &list = Globals().CompanyList;
+    if (list)
+        list->Clear();
+    else
+        list = std::make_unique<TDatabaseItemList>(true);
+    for (int i = 0; i < 3; ++i)
+        list->Add(Create<TCompany>());
+}
+
+void CreatePlaceList()
+{
+    auto &list = Globals().PlaceList;
+    if (list)
+        list->Clear();
+    else
+        list = std::make_unique<TDatabaseItemList>(true);
+    list->Add(Create<TPlace>());
+}
+
+TCompany *GetOwnerCompanySlot()
+{
+    return static_cast<TCompany *>(CheckedList(CompanyList(), 3)->Items(2));
+}
+
+TPlace *GetGlobalPlace()
+{
+    return static_cast<TPlace *>(CheckedList(PlaceList(), 1)->Items(0));
+}
+
+TCompany *GetOwnerCompanyLoaded()
+{
+    TCompany *company = GetOwnerCompanySlot();
+    const int id = OwnerCompanyID();
+    if (company->Id() != id)
+        company->ReadCompany(id);
+    return company;
+}
+
+int OwnerCompanyID()
+{
+    return GetOwnerCompanyID();
+}
+QString OwnerCompanyName()
+{
+    return GetOwnerCompanyName();
+}
+
+QObject *MainFormRef()
+{
+    return Globals().MainFormRef.data();
+}
+void SetMainFormRef(QObject *aValue)
+{
+    Globals().MainFormRef = aValue;
+}
+QObject *SplashFormRef()
+{
+    return Globals().SplashFormRef.data();
+}
+void SetSplashFormRef(QObject *aValue)
+{
+    Globals().SplashFormRef = aValue;
+}
+QObject *MainAreaPanel()
+{
+    return Globals().MainAreaPanel.data();
+}
+void SetMainAreaPanel(QObject *aValue)
+{
+    Globals().MainAreaPanel = aValue;
+}
+QObject *FloatingEditorPanel()
+{
+    return Globals().FloatingEditorPanel.data();
+}
+void SetFloatingEditorPanel(QObject *aValue)
+{
+    Globals().FloatingEditorPanel = aValue;
+}
+QObject *FloatingEditorCaption()
+{
+    return Globals().FloatingEditorCaption.data();
+}
+void SetFloatingEditorCaption(QObject *aValue)
+{
+    Globals().FloatingEditorCaption = aValue;
+}
+QObject *CurrentViewAction()
+{
+    return Globals().CurrentViewAction.data();
+}
+void SetCurrentViewAction(QObject *aValue)
+{
+    Globals().CurrentViewAction = aValue;
+}
+
+TDateTime GetServerDateTime()
+{
+    const auto &provider = Globals().ServerDateTimeProvider;
+    if (!provider)
+        return TDateTime();
+    try {
+        const TDateTime value = provider();
+        return value.Value() > 0 ? value : TDateTime();
+    } catch (...) {
+        return TDateTime();
+    }
+}
+
+void SetServerDateTimeProvider(std::function<TDateTime()> aProvider)
+{
+    Globals().ServerDateTimeProvider = std::move(aProvider);
+}
+
+void SessionLimitLogout(bool &ARetry)
+{
+    ARetry = false;
+    const TDatabaseItem *user = CurrentUser();
+    if (!user || user->Id() <= 0 || !MainFormRef())
+        return;
+    TGlobalObjects &g = Globals();
+    if (g.ForgetSession)
+        g.ForgetSession();
+    UserMessages().ShowError(QStringLiteral("Wyczerpany limit sesji!"));
+    if (g.LogoutUser)
+        g.LogoutUser();
+    ARetry = true;
+}
+
+void SetSessionLimitHandlers(std::function<void()> aForgetSession, std::function<void()> aLogoutUser)
+{
+    Globals().ForgetSession = std::move(aForgetSession);
+    Globals().LogoutUser = std::move(aLogoutUser);
+}
+
+bool IsSetAdresZamieszkania()
+{
+    return GetAddressParameters()->SetAdresZamieszkania() == 1;
+}

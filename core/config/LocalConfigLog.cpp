@@ -1,0 +1,3 @@
+#include "core/config/LocalConfigLog.h"
+
+Q_LOGGING_CATEGORY(lcConfig, "tessaria.core.config")

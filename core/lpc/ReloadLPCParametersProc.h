@@ -1,0 +1,13 @@
+#pragma once
+
+class TBaseLPCParameters;
+
+// Loads a set from its record (the parameter cache, else the server): raises "Brak parametru: %s!"
+// with the record's name when the server has no such record or it has no document,
+// EDOMParseError when the document is not XML, and EServerCallFailed when the server could not
+// be asked (never read as a missing record); other errors of the server access reach the caller.
+void LoadLPCParameters(TBaseLPCParameters &AParameters);
+
+// Empties the parameter cache and writes the set's whole document as the record ParamID (with an
+// empty name). Answers whether the server took it; errors of the REST layer reach the caller.
+bool SaveLPCParameter(const TBaseLPCParameters &ASet);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/objects/BasicClasses.h"
+
+#include <QString>
+
+#include <functional>
+
+class TdmMain;
+
+// The company record (a minimal first cut: the global company list and the owner company need
+// only these members; the companies subsystem completes the class).
+class TCustomCompany : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TCustomCompany)
+
+public:
+    enum TIntegerIndex
+    {
+        intINumber, // the company number
+        intCount
+    };
+    // Strings 1 and 2 are sized for the server's object JSON; the companies subsystem names them.
+    enum TStringIndex
+    {
+        strName,
+        strCompanyCode = 3,
+        strCount
+    };
+
+    QString Name() const { return GetStringProperty(strName); }
+    void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString CompanyCode() const { return GetStringProperty(strCompanyCode); }
+    void SetCompanyCode(const QString &aValue) { SetStringProperty(strCompanyCode, aValue); }
+
+    // Stored function "ADMIN_CompanyNameFromId" (schema "dbo", "@Id=<id>"); failures propagate.
+    static QString CompanyName(int aID, TdmMain *dmMain);
+    // Stored function "ADMIN_CompanyIdFromCompanyCode" (schema "dbo", "@CompanyCode=<code>" CR LF
+    // "@CompanyTypeId=<type>"); 0 when the answer is not a number; failures propagate.
+    static int IdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMain, int CompanyType_id);
+    // Reads the company with that id from the server; False when it could not be read.
+    bool ReadCompany(int aId);
+
+protected:
+    TCustomCompany() = default;
+    void InitPropertyArrays() override;
+};
+
+// The ordinary company.
+class TCompany : public TCustomCompany
+{
+    DECLARE_PERSISTENT_CLASS(TCompany)
+
+protected:
+    TCompany() = default;
+};
+
+// What the company needs of the server until the data module and the companies subsystem are
+// linked in; they install it. Without it the lookups answer empty, 0 and False.
+struct TCompanyServer
+{
+    std::function<QString(TdmMain *admMain, const QString &aSchemaName, const QString &aFunctionName,
+                          const QString &aParams)>
+        StoredFunc;
+    std::function<bool(TCustomCompany &aCompany, int aId)> ReadFromDatabase;
+};
+void SetCompanyServer(TCompanyServer aServer);
+
+void RegisterCompaniesClasses();

@@ -1,0 +1,519 @@
+#include "core/rest/CustomObjectFromJSON.h"
+
+#include "core/util/UserMessages.h"
+#include "core/config/UserSettings.h"
+#include "core/util/VQWinSysUtils.h"
+#include "platform/http/HttpExceptions.h"
+#include "platform/http/HttpSession.h"
+#include "platform/http/ResultEnvelope.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+constexpr int FallbackTimeout = 60000;
+const char *const EventSource = "JSON";
+
+struct TRestSeams
+{
+    std::mutex Lock;
+    std::function<int()> TimeoutProvider;
+    std::optional<int> Timeout;
+    std::function<TProxyParams()> ProxyProvider;
+    std::function<void(bool &)> SessionLimitHandler;
+};
+
+TRestSeams &Seams()
+{
+    static TRestSeams seams;
+    return seams;
+}
+
+bool OnGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Queues aAction to the GUI thread's event loop.
+void QueueOnGui(std::function<void()> aAction)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(aAction), Qt::QueuedConnection);
+}
+
+// Runs aAction on the GUI thread: at once when already there, else queued.
+void OnGui(std::function<void()> aAction)
+{
+    if (OnGuiThread()) {
+        aAction();
+        return;
+    }
+    QueueOnGui(std::move(aAction));
+}
+
+void InstallUpgradeRequiredHandlerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, []() {
+        if (HasUpgradeRequiredHandler())
+            return;
+        SetUpgradeRequiredHandler([](const QString &aMessage) {
+            // Shown and acted on by the GUI thread whatever thread met the refusal.
+            QueueOnGui([aMessage]() {
+                UserMessages().ShowError(aMessage);
+                QCoreApplication::quit();
+            });
+        });
+    });
+}
+
+// Removes the first "<aSegment>/" in any case; false when absent.
+bool RemoveSegment(QString &aUrl, const QString &aSegment)
+{
+    const qsizetype at = aUrl.indexOf(aSegment + QLatin1Char('/'), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    aUrl.remove(at, aSegment.size() + 1);
+    return true;
+}
+
+QString ExceptionReply(const QString &aMessage, int aErrorCode)
+{
+    const QJsonObject exception{{QStringLiteral("Message"), aMessage}, {QStringLiteral("ErrorCode"), aErrorCode}};
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("Exception"), exception}}).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+// --- envelope ---
+
+std::optional<QJsonValue> ResultElement(const QString &aReply)
+{
+    return ReadResultEnvelope(aReply.toUtf8()).Element;
+}
+
+std::optional<qint64> ElementAsInteger(const QJsonValue &aValue)
+{
+    if (aValue.isDouble()) {
+        // Qt keeps integers of up to 64 bits exact; a fraction is no integer.
+        const qint64 integer = aValue.toInteger();
+        if (static_cast<double>(integer) == aValue.toDouble() || QJsonValue(integer) == aValue)
+            return integer;
+        return std::nullopt;
+    }
+    if (aValue.isString()) {
+        bool ok = false;
+        const qint64 integer = aValue.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return integer;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ElementAsBoolean(const QJsonValue &aValue)
+{
+    if (aValue.isBool())
+        return aValue.toBool();
+    if (aValue.isString()) {
+        const QString text = aValue.toString().trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return std::nullopt;
+}
+
+QString ElementAsText(const QJsonValue &aValue)
+{
+    switch (aValue.type()) {
+    case QJsonValue::String:
+        return aValue.toString();
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(aValue.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(aValue.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Bool:
+        return aValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const std::optional<qint64> integer = ElementAsInteger(aValue);
+        return integer ? QString::number(*integer) : QString::number(aValue.toDouble(), 'g', 17);
+    }
+    default:
+        return {};
+    }
+}
+
+QString EncodePathArgument(const QString &aText)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(aText, QByteArrayLiteral("@=,;:")));
+}
+
+// --- seams ---
+
+void SetRestTimeoutProvider(std::function<int()> aProvider)
+{
+    std::lock_guard guard(Seams().Lock);
+    Seams().TimeoutProvider = std::move(aProvider);
+    Seams().Timeout.reset();
+}
+
+void SetRestProxyProvider(std::function<TProxyParams()> aProvider)
+{
+    std::lock_guard guard(Seams().Lock);
+    Seams().ProxyProvider = std::move(aProvider);
+}
+
+void SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler)
+{
+    std::lock_guard guard(Seams().Lock);
+    Seams().SessionLimitHandler = std::move(aHandler);
+}
+
+int RestDefaultTimeout()
+{
+    std::lock_guard guard(Seams().Lock);
+    if (!Seams().Timeout) {
+        const int value = Seams().TimeoutProvider ? Seams().TimeoutProvider() : GetHTTPTimeout();
+        Seams().Timeout = value > 0 ? value : FallbackTimeout;
+    }
+    return *Seams().Timeout;
+}
+
+// --- the client ---
+
+// Sets a call's time-outs and puts the default back whatever the call's outcome.
+class TCustomObjectFromJSON::TTimeoutOverride
+{
+public:
+    TTimeoutOverride(TMyIdHTTP &aHttp, int aConnectTimeout, int aReadTimeout, bool aActive) : FHttp(aHttp)
+    {
+        if (!aActive)
+            return;
+        FHttp.SetConnectTimeout(aConnectTimeout);
+        FHttp.SetReadTimeout(aReadTimeout);
+    }
+    ~TTimeoutOverride()
+    {
+        FHttp.SetConnectTimeout(RestDefaultTimeout());
+        FHttp.SetReadTimeout(RestDefaultTimeout());
+    }
+    TTimeoutOverride(const TTimeoutOverride &) = delete;
+    TTimeoutOverride &operator=(const TTimeoutOverride &) = delete;
+
+private:
+    TMyIdHTTP &FHttp;
+};
+
+TCustomObjectFromJSON::TCustomObjectFromJSON(const QString &aHttpUrl, const QString &aUserName,
+                                             const QString &aPassword)
+    : fUserName(aUserName), fUserPassword(aPassword), fHttpUrl(aHttpUrl)
+{
+    if (!fHttpUrl.endsWith(QLatin1Char('/')))
+        fHttpUrl += QLatin1Char('/');
+    std::function<TProxyParams()> proxyProvider;
+    {
+        std::lock_guard guard(Seams().Lock);
+        proxyProvider = Seams().ProxyProvider;
+    }
+    if (proxyProvider) {
+        const TProxyParams proxy = proxyProvider();
+        if (!proxy.ProxyServer.isEmpty()) {
+            fProxyServer = proxy.ProxyServer;
+            fProxyPort = proxy.ProxyPort;
+            fProxyUserName = proxy.ProxyUsername;
+            fProxyPassword = proxy.ProxyPassword;
+            fProxyBasicAuthentication = proxy.BasicAuthentication;
+        }
+    }
+    CreateIdHTTP();
+}
+
+TCustomObjectFromJSON::~TCustomObjectFromJSON()
+{
+    FreeIdHTTP();
+}
+
+void TCustomObjectFromJSON::CreateIdHTTP()
+{
+    const int timeout = RestDefaultTimeout();
+    InstallUpgradeRequiredHandlerOnce();
+    FreeIdHTTP();
+    id = std::make_unique<TMyIdHTTP>();
+    id->SetLogOutEvent([](TMyIdHTTP *, bool &ARetry) {
+        ARetry = false;
+        std::function<void(bool &)> handler;
+        {
+            std::lock_guard guard(Seams().Lock);
+            handler = Seams().SessionLimitHandler;
+        }
+        if (!handler)
+            return;
+        // The log-out shows a dialog and brings the login back: GUI thread only. A worker
+        // thread gets "-4" while the GUI thread handles the limit.
+        if (OnGuiThread()) {
+            handler(ARetry);
+            return;
+        }
+        OnGui([handler]() {
+            bool ignored = false;
+            handler(ignored);
+        });
+    });
+
+    QString baseUrl = fHttpUrl;
+    if (fHttpUrl.contains(QLatin1String("THttpTransServMethods"), Qt::CaseInsensitive))
+        RemoveSegment(baseUrl, QStringLiteral("THttpTransServMethods"));
+    else if (fHttpUrl.contains(QLatin1String("THttpTessaria"), Qt::CaseInsensitive))
+        RemoveSegment(baseUrl, QStringLiteral("THttpTessaria"));
+    else
+        baseUrl.clear();
+    id->SetBaseUrl(baseUrl);
+
+    ApplyProxy();
+    id->SetUseGZip(false);
+    id->SetGzipThreshold(1024);
+    id->LoginInfo(fUserName, fUserPassword, true);
+    id->SetMaxAuthRetries(3);
+    id->SetConnectTimeout(timeout);
+    id->SetReadTimeout(timeout);
+    id->SetRequestContentType(QStringLiteral("text/plain;charset=UTF-8"));
+    id->SetRequestAccept(QStringLiteral("application/json"));
+    fUseSession = true;
+    id->SetUseSession(true);
+}
+
+void TCustomObjectFromJSON::FreeIdHTTP()
+{
+    id.reset();
+}
+
+void TCustomObjectFromJSON::SetUseSession(bool aValue)
+{
+    fUseSession = aValue;
+    if (id)
+        id->SetUseSession(aValue);
+}
+
+void TCustomObjectFromJSON::SetUserName(const QString &aValue)
+{
+    fUserName = aValue;
+    if (id)
+        id->LoginInfo(fUserName, fUserPassword, true);
+}
+
+void TCustomObjectFromJSON::SetPassword(const QString &aValue)
+{
+    fUserPassword = aValue;
+    if (id)
+        id->LoginInfo(fUserName, fUserPassword, true);
+}
+
+void TCustomObjectFromJSON::ApplyProxy()
+{
+    if (id)
+        id->SetProxyParams({fProxyServer, fProxyPort, fProxyUserName, fProxyPassword, fProxyBasicAuthentication});
+}
+
+void TCustomObjectFromJSON::SetProxyBasicAuthentication(bool aValue)
+{
+    fProxyBasicAuthentication = aValue;
+    ApplyProxy();
+}
+
+void TCustomObjectFromJSON::SetProxyUserName(const QString &aValue)
+{
+    fProxyUserName = aValue;
+    ApplyProxy();
+}
+
+void TCustomObjectFromJSON::SetProxyPassword(const QString &aValue)
+{
+    fProxyPassword = aValue;
+    ApplyProxy();
+}
+
+void TCustomObjectFromJSON::SetProxyServer(const QString &aValue)
+{
+    fProxyServer = aValue;
+    ApplyProxy();
+}
+
+void TCustomObjectFromJSON::SetProxyPort(int aValue)
+{
+    fProxyPort = aValue;
+    ApplyProxy();
+}
+
+void TCustomObjectFromJSON::RecordTransport()
+{
+    const THttpOutcome transport = id->LastOutcome();
+    TRestOutcome kind = TRestOutcome::TransportFailure;
+    switch (transport) {
+    case THttpOutcome::Ok:
+        kind = TRestOutcome::Ok;
+        break;
+    case THttpOutcome::HttpError:
+        kind = TRestOutcome::HttpError;
+        break;
+    case THttpOutcome::None:
+        kind = TRestOutcome::None;
+        break;
+    default:
+        break;
+    }
+    FLastOutcome = TServerOutcome(kind, transport, id->ResponseCode());
+}
+
+std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aReply)
+{
+    if (FLastOutcome != TRestOutcome::Ok)
+        return std::nullopt;
+    std::optional<QJsonValue> element = ResultElement(aReply);
+    if (!element)
+        SetOutcomeKind(aReply.isEmpty() ? TRestOutcome::Empty : TRestOutcome::NotAnEnvelope);
+    return element;
+}
+
+QString TCustomObjectFromJSON::Get(const QString &AURL, int aReadTimeout)
+{
+    const TTimeoutOverride timeouts(*id, aReadTimeout, aReadTimeout, aReadTimeout > 0);
+    const QString url = fHttpUrl + AURL;
+    QString result;
+    try {
+        result = id->Get(url);
+        RecordTransport();
+    } catch (const EIdSocketError &e) {
+        RecordTransport();
+        WriteEventLogError(QString::fromLatin1(EventSource), QStringLiteral("EIdSocketError. URL: %1").arg(url));
+        if (e.Message().contains(QLatin1String("Connection refused")))
+            result = QStringLiteral("-1");
+    } catch (const std::exception &e) {
+        RecordTransport();
+        if (FLastOutcome == TRestOutcome::Ok)
+            SetOutcomeKind(TRestOutcome::TransportFailure);
+        WriteEventLogError(QString::fromLatin1(EventSource), QStringLiteral("Unknown Error. URL: %1 Message: %2")
+                                                                 .arg(url, QString::fromUtf8(e.what())));
+    }
+    if (FLastOutcome == TRestOutcome::Ok && result.isEmpty())
+        SetOutcomeKind(TRestOutcome::Empty);
+    return result;
+}
+
+qint64 TCustomObjectFromJSON::GetInteger(const QString &AURL, int aReadTimeout)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(Get(AURL, aReadTimeout));
+    const std::optional<qint64> value = element ? ElementAsInteger(*element) : std::nullopt;
+    if (element && !value)
+        SetOutcomeKind(TRestOutcome::NotAnEnvelope);
+    return value.value_or(-1);
+}
+
+QString TCustomObjectFromJSON::SendPost(const QString &AURL, const QString &AParams)
+{
+    QByteArray reply;
+    try {
+        id->Post(fHttpUrl + AURL, AParams.toUtf8(), reply);
+    } catch (...) {
+        RecordTransport();
+        throw;
+    }
+    RecordTransport();
+    return QString::fromUtf8(reply);
+}
+
+QString TCustomObjectFromJSON::Update(const QString &AURL, const QString &AParams, int aReadTimeout)
+{
+    const TTimeoutOverride timeouts(*id, 2 * aReadTimeout, aReadTimeout, aReadTimeout > 0);
+    return SendPost(AURL, AParams);
+}
+
+bool TCustomObjectFromJSON::Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout)
+{
+    const TTimeoutOverride timeouts(*id, aReadTimeout, aReadTimeout, aReadTimeout > 0);
+    try {
+        AResponse = SendPost(AURL, AParams);
+    } catch (const EIdHTTPProtocolException &e) {
+        AResponse = ExceptionReply(e.Message(), e.ErrorCode());
+        return false;
+    } catch (const EIdSocketError &e) {
+        AResponse = ExceptionReply(e.Message(), e.LastError());
+        return false;
+    } catch (const Exception &e) {
+        AResponse = ExceptionReply(e.Message(), 0);
+        return false;
+    } catch (const std::exception &e) {
+        AResponse = ExceptionReply(QString::fromUtf8(e.what()), 0);
+        return false;
+    }
+    if (id->LastOutcome() == THttpOutcome::ReadTimeout) {
+        // The HTTP client swallows a read time-out; an empty text here would pass for success.
+        AResponse = ExceptionReply(EIdReadTimeout().Message(), WSAETIMEDOUT);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> TCustomObjectFromJSON::PostCatching(const QString &AURL, const QString &ABody)
+{
+    try {
+        return SendPost(AURL, ABody);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+qint64 TCustomObjectFromJSON::StoredProc(const QString &SchemaName, const QString &StroredProcName,
+                                         const QString &Params)
+{
+    const QJsonObject body{{QStringLiteral("schema"), SchemaName},
+                           {QStringLiteral("proc"), StroredProcName},
+                           {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
+    const QString reply = Update(QStringLiteral("StoredProc"),
+                                 QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const std::optional<QJsonValue> element = ReadEnvelope(reply);
+    return element ? ElementAsInteger(*element).value_or(0) : 0;
+}
+
+QString TCustomObjectFromJSON::StoredFunc(const QString &SchemaName, const QString &StroredProcName,
+                                          const QString &Params)
+{
+    const QJsonObject body{{QStringLiteral("schema"), SchemaName},
+                           {QStringLiteral("proc"), StroredProcName},
+                           {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
+    const QString reply = Update(QStringLiteral("StoredFunc"),
+                                 QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const std::optional<QJsonValue> element = ReadEnvelope(reply);
+    return element ? ElementAsText(*element) : QString();
+}
+
+bool TCustomObjectFromJSON::DelObject(const QString &AClass, int AId)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(
+        Get(QStringLiteral("DelObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+    return element ? ElementAsBoolean(*element).value_or(false) : false;
+}
+
+QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(
+        Get(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+    return element ? ElementAsText(*element) : QString();
+}
+
+QString TCustomObjectFromJSON::GetObjectByStr(const QString &AClass, const QString &AText)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(Get(QStringLiteral("GetObjectByStr/")
+                                                               + EncodePathArgument(AClass) + QLatin1Char('/')
+                                                               + EncodePathArgument(AText)));
+    return element ? ElementAsText(*element) : QString();
+}

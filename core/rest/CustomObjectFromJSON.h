@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/rest/ServerOutcome.h"
+#include "platform/http/MyIdHTTP.h"
+#include "platform/object/Object.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// --- the result envelope {"result":[v, ...]}: callers read element 0 only ---
+
+// Element 0, or nullopt when the text is not an object with a non-empty "result" array (the
+// client's own codes "-1".."-5" and its {"error":...} replies are not). Read by the one
+// envelope reader of the HTTP client (ReadResultEnvelope).
+std::optional<QJsonValue> ResultElement(const QString &aReply);
+// A JSON integer or the text of one; nullopt for anything else.
+std::optional<qint64> ElementAsInteger(const QJsonValue &aValue);
+// true/false, or their texts (case ignored); nullopt for anything else.
+std::optional<bool> ElementAsBoolean(const QJsonValue &aValue);
+// A string's value; an object or array in compact form; a number or literal as its text.
+QString ElementAsText(const QJsonValue &aValue);
+
+// A path argument as sent: UTF-8, percent-encoded except for the unreserved characters and
+// "@", "=", ",", ";", ":", so every text that travelled unencoded before is sent unchanged and
+// a blank is "%20", while "/", "?", "#", "%" and line breaks can no longer change the request.
+QString EncodePathArgument(const QString &aText);
+
+// The seams to the configuration and the main window, installed at start-up.
+// The default connect and read time-out, read on the first client of the run ("default.ini"
+// through GetHTTPTimeout unless a provider is installed; setting one reads it again).
+void SetRestTimeoutProvider(std::function<int()> aProvider);
+// The proxy of the registry settings; an empty server means none.
+void SetRestProxyProvider(std::function<TProxyParams()> aProvider);
+// The session-limit log-out (SessionLimitLogout); runs on the GUI thread only.
+void SetSessionLimitHandler(std::function<void(bool &ARetry)> aHandler);
+
+// A REST client: builds method URLs, sends JSON text through its own HTTP client and unpacks
+// the server's result envelope. Lives for one call or a few, on the thread that created it.
+class TCustomObjectFromJSON : public TObject
+{
+public:
+    TCustomObjectFromJSON(const QString &aHttpUrl, const QString &aUserName, const QString &aPassword);
+    ~TCustomObjectFromJSON() override;
+    TCustomObjectFromJSON(const TCustomObjectFromJSON &) = delete;
+    TCustomObjectFromJSON &operator=(const TCustomObjectFromJSON &) = delete;
+
+    TMyIdHTTP *IdHttp() const { return id.get(); }
+    bool UseSession() const { return fUseSession; }
+    void SetUseSession(bool aValue);
+    const QString &HTTPUrl() const { return fHttpUrl; }
+    void SetHTTPUrl(const QString &aValue) { fHttpUrl = aValue; }
+    const QString &UserName() const { return fUserName; }
+    void SetUserName(const QString &aValue);
+    const QString &Password() const { return fUserPassword; }
+    void SetPassword(const QString &aValue);
+    bool ProxyBasicAuthentication() const { return fProxyBasicAuthentication; }
+    void SetProxyBasicAuthentication(bool aValue);
+    const QString &ProxyUserName() const { return fProxyUserName; }
+    void SetProxyUserName(const QString &aValue);
+    const QString &ProxyPassword() const { return fProxyPassword; }
+    void SetProxyPassword(const QString &aValue);
+    const QString &ProxyServer() const { return fProxyServer; }
+    void SetProxyServer(const QString &aValue);
+    int ProxyPort() const { return fProxyPort; }
+    void SetProxyPort(int aValue);
+
+    void CreateIdHTTP();
+    void FreeIdHTTP();
+
+    // The calls answer the documents' values (an empty text, -1, 0, False on a failure); how the
+    // call really ended is LastOutcome(), which a caller checks before it trusts such a value.
+    // aReadTimeout > 0 overrides the default for this call (0: none).
+    [[nodiscard]] QString Get(const QString &AURL, int aReadTimeout = 0);
+    [[nodiscard]] qint64 GetInteger(const QString &AURL, int aReadTimeout = 0);
+    // Errors that escape the HTTP client propagate.
+    [[nodiscard]] QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    // False with {"Exception":{"Message":...,"ErrorCode":...}} in AResponse on any failure.
+    [[nodiscard]] bool Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    [[nodiscard]] qint64 StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
+    [[nodiscard]] bool DelObject(const QString &AClass, int AId);
+    [[nodiscard]] QString GetObject(const QString &AClass, int AId);
+    [[nodiscard]] QString GetObjectByStr(const QString &AClass, const QString &AText);
+
+    // How the last call ended; ServerFailureText / RaiseServerFailure turn a failure into the
+    // user's message.
+    const TServerOutcome &LastOutcome() const { return FLastOutcome; }
+
+protected:
+    // Records how a reply read as an envelope ended and answers its element 0.
+    [[nodiscard]] std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
+    // POST of UTF-8 text, errors caught: the reply, or nullopt after a failure.
+    [[nodiscard]] std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
+    // Marks the last call as ended the way aKind says, keeping what the transport reported.
+    void SetOutcomeKind(TRestOutcome aKind) { FLastOutcome = FLastOutcome.WithKind(aKind); }
+    void RecordTransport();
+
+private:
+    class TTimeoutOverride;
+    void ApplyProxy();
+    QString SendPost(const QString &AURL, const QString &AParams);
+
+    QString fUserName;
+    QString fUserPassword;
+    bool fProxyBasicAuthentication = false;
+    QString fProxyPassword;
+    QString fProxyServer;
+    QString fProxyUserName;
+    int fProxyPort = 0;
+    bool fUseSession = true;
+    std::unique_ptr<TMyIdHTTP> id;
+    QString fHttpUrl;
+    TServerOutcome FLastOutcome;
+};
+
+// The default time-out every REST client starts with (read once per run).
+int RestDefaultTimeout();

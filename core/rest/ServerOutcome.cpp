@@ -1,0 +1,53 @@
+#include "core/rest/ServerOutcome.h"
+
+#include "platform/http/HttpStatusText.h"
+
+namespace {
+
+QString TransportFailureText(THttpOutcome aTransport)
+{
+    switch (aTransport) {
+    case THttpOutcome::ConnectionRefused:
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń.");
+    case THttpOutcome::ReadTimeout:
+        return QStringLiteral("Brak odpowiedzi serwera aplikacji w wyznaczonym czasie.");
+    case THttpOutcome::TlsFailure:
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: nie udało się nawiązać bezpiecznego połączenia.");
+    case THttpOutcome::RedirectRefused:
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer przekierował żądanie pod inny adres.");
+    default:
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: połączenie zostało przerwane.");
+    }
+}
+
+} // namespace
+
+QString ServerFailureText(const TServerOutcome &aOutcome)
+{
+    switch (aOutcome.Kind()) {
+    case TRestOutcome::Ok:
+        return QString();
+    case TRestOutcome::TransportFailure:
+        return TransportFailureText(aOutcome.Transport());
+    case TRestOutcome::HttpError:
+        return aOutcome.HttpStatus() > 0 ? HttpStatusText(aOutcome.HttpStatus())
+                                         : QStringLiteral("Serwer aplikacji odrzucił żądanie.");
+    case TRestOutcome::Empty:
+        return QStringLiteral("Serwer aplikacji przysłał pustą odpowiedź.");
+    case TRestOutcome::NotAnEnvelope:
+        return QStringLiteral("Serwer aplikacji przysłał odpowiedź, której program nie rozumie.");
+    case TRestOutcome::None:
+        break;
+    }
+    return QStringLiteral("Wywołanie serwera aplikacji nie powiodło się.");
+}
+
+EServerCallFailed::EServerCallFailed(const TServerOutcome &aOutcome)
+    : Exception(ServerFailureText(aOutcome)), FOutcome(aOutcome)
+{
+}
+
+void RaiseServerFailure(const TServerOutcome &aOutcome)
+{
+    throw EServerCallFailed(aOutcome);
+}

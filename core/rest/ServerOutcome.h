@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/exceptions/Exceptions.h"
+#include "platform/http/MyIdHTTP.h"
+
+#include <QString>
+
+// How a server call ended, besides its legacy answer (the documents' empty text, -1, False ...).
+enum class TRestOutcome
+{
+    None,
+    Ok,               // an envelope (or, for the raw calls, a 2xx reply)
+    Empty,            // a 2xx reply with no body
+    TransportFailure, // refused, reset, timed out, closed, TLS, refused redirect
+    HttpError,        // an error status (possibly turned into a code or an error reply)
+    NotAnEnvelope,    // a 2xx reply that is not {"result":[...]} with an element
+};
+
+// The outcome of one server call as a value: its kind and, for the user's message, what the
+// transport reported and the HTTP status that came back. Compared with a TRestOutcome only the
+// kind counts, so `client.LastOutcome() == TRestOutcome::Ok` reads as it says.
+class TServerOutcome
+{
+public:
+    TServerOutcome() = default;
+    // An outcome of that kind with no transport detail (a reply read as no envelope ...).
+    TServerOutcome(TRestOutcome aKind) : FKind(aKind) {} // implicit: a kind is an outcome
+    TServerOutcome(TRestOutcome aKind, THttpOutcome aTransport, int aHttpStatus)
+        : FKind(aKind), FTransport(aTransport), FHttpStatus(aHttpStatus)
+    {
+    }
+
+    TRestOutcome Kind() const { return FKind; }
+    THttpOutcome Transport() const { return FTransport; }
+    // The status of the reply, 0 when none arrived.
+    int HttpStatus() const { return FHttpStatus; }
+    bool Succeeded() const { return FKind == TRestOutcome::Ok; }
+    // The same call, read as another kind (a 2xx reply that held no envelope ...).
+    TServerOutcome WithKind(TRestOutcome aKind) const { return {aKind, FTransport, FHttpStatus}; }
+
+    friend bool operator==(const TServerOutcome &aOutcome, TRestOutcome aKind) { return aOutcome.FKind == aKind; }
+
+private:
+    TRestOutcome FKind = TRestOutcome::None;
+    THttpOutcome FTransport = THttpOutcome::None;
+    int FHttpStatus = 0;
+};
+
+// The message the user sees for a failed server call: one text per way a call can fail, the
+// HTTP statuses through their table. Empty for a call that succeeded.
+QString ServerFailureText(const TServerOutcome &aOutcome);
+
+// A server call that failed; the message is ServerFailureText of its outcome.
+class EServerCallFailed : public Exception
+{
+public:
+    explicit EServerCallFailed(const TServerOutcome &aOutcome);
+    const TServerOutcome &Outcome() const { return FOutcome; }
+
+private:
+    TServerOutcome FOutcome;
+};
+
+// The one way a failed outcome becomes an error: raises EServerCallFailed.
+[[noreturn]] void RaiseServerFailure(const TServerOutcome &aOutcome);

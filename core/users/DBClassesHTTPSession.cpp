@@ -1,0 +1,90 @@
+#include "core/users/DBClassesHTTPSession.h"
+
+#include "core/app/Globals.h"
+#include "core/app/MainDM.h"
+#include "core/rest/ServerLog.h"
+#include "core/users/Session.h"
+#include "core/util/UserMessages.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DatasetSimpleObj.h"
+#include "platform/exceptions/Exceptions.h"
+#include "platform/http/HttpSession.h"
+
+namespace {
+
+std::unique_ptr<TCustomObjectFromJSON> CurrentUserClient()
+{
+    return std::make_unique<TCustomObjectFromJSON>(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
+}
+
+QString SessionPragmaOf(const THTTPSession &aSession)
+{
+    return QStringLiteral("dssession=") + aSession.SessionName();
+}
+
+}  // namespace
+
+void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
+{
+    if (!aDataset)
+        return;
+    try {
+        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+        const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Sessions")));
+        const std::unique_ptr<TDatasetSimpleObj> transfer = element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
+        if (!transfer) {
+            LogRestFailure(QStringLiteral("Sessions"), element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
+            throw EDatabaseError(DataSetOpenErrorMessage);
+        }
+        transfer->ToClientDataSet(*aDataset);
+    } catch (const std::exception &) {
+        aDataset->Close();
+        UserMessages().ShowError(DataSetOpenErrorMessage);
+    }
+}
+
+bool TDBHTTPSession::ReadFromDatabase(TObject *AOwner, int aId)
+{
+    auto *session = dynamic_cast<TDatabaseItem *>(AOwner);
+    if (!session)
+        return false;
+    session->Clear();
+    try {
+        const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+        const std::optional<QJsonValue> element =
+            ResultElement(client->Get(QStringLiteral("Session/") + QString::number(aId)));
+        if (!element)
+            return false;
+        session->FromJsonStr(ElementAsText(*element));
+        return true;
+    } catch (const std::exception &) {
+        // An empty or broken record names no session: nothing may be ended on its account.
+        session->Clear();
+        return false;
+    }
+}
+
+bool TDBHTTPSession::DeleteFromDatabase(TObject *, int id, TdmMain *)
+{
+    const std::unique_ptr<THTTPSession> other = Create<THTTPSession>();
+    if (!other->DBActions()->ReadFromDatabase(other.get(), id) || other->SessionName().isEmpty())
+        return false;
+    const QString otherPragma = SessionPragmaOf(*other);
+    if (otherPragma == SessionPragma()) {
+        UserMessages().ShowInformation(OwnSessionMessage);
+        return false;
+    }
+    const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient();
+    TMyIdHTTP *http = client->IdHttp();
+    if (http->BaseUrl().isEmpty())
+        return false;
+    http->SetFixedSession(otherPragma);
+    // CloseSession's reply holds nothing the program reads; what counts is that the server took it.
+    static_cast<void>(http->Get(http->BaseUrl() + QStringLiteral("CloseSession/")));
+    if (http->LastOutcome() != THttpOutcome::Ok) {
+        qCWarning(lcServerAccess).noquote()
+            << "CloseSession of session" << id << "failed, status" << http->ResponseCode();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <mutex>
+#include <optional>
+
+namespace server {
+
+// A misbehaviour the server shows for requests of one verb whose target contains a text.
+struct Fault
+{
+    enum class Action
+    {
+        Respond,            // answer status/reason/body instead of handling the request
+        Delay,              // wait delayMs, then handle the request as usual
+        ResetAfterBody,     // read the request, then reset the connection (linger 0)
+        CloseWithoutReply,  // read the request, then close the connection quietly
+        Redirect,           // answer status (default 302) with Location
+        Pass,               // handle as usual; only the Pragma override applies
+    };
+
+    QByteArray verb;          // empty: any verb
+    QByteArray pathContains;  // matched against the raw target; empty: any
+    QByteArray bodyContains;  // matched against the request body (one procedure of many); empty: any
+    int times = 1;            // how many requests it hits; < 0: all of them
+    Action action = Action::Respond;
+    int status = 500;
+    QByteArray reason;
+    QByteArray body;
+    int delayMs = 0;
+    QByteArray location;
+    // Replaces the reply's Pragma header; an empty value sends none.
+    std::optional<QByteArray> pragma;
+
+    static Fault respond(QByteArray verb, QByteArray path, int status, QByteArray reason, QByteArray body = {});
+    static Fault delay(QByteArray verb, QByteArray path, int delayMs);
+    static Fault resetAfterBody(QByteArray verb, QByteArray path);
+    static Fault closeWithoutReply(QByteArray verb, QByteArray path);
+    static Fault redirect(QByteArray verb, QByteArray path, QByteArray location, int status = 302);
+    static Fault overridePragma(QByteArray verb, QByteArray path, QByteArray pragma);
+};
+
+class FaultTable
+{
+public:
+    void add(Fault fault);
+    void clear();
+    // The first fault that matches, counted down; nullopt when none does.
+    std::optional<Fault> take(const QByteArray &verb, const QByteArray &target, const QByteArray &body = {});
+
+private:
+    std::mutex FLock;
+    QList<Fault> FFaults;
+};
+
+}  // namespace server

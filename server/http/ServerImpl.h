@@ -1,0 +1,42 @@
+#pragma once
+
+#include "server/http/Server.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace server {
+
+class Listener;
+
+// What the pieces of the server share; lives as long as the Server.
+struct Server::Impl
+{
+    explicit Impl(ServerConfig aConfig);
+    ~Impl();
+
+    ServerConfig config;
+    Database db;
+    ObjectStore objects;
+    ProcedureRegistry procedures;
+    SessionStore sessions;
+    Journal journal;
+    FaultTable faults;
+
+    std::mutex lock;  // methods, clock, log
+    QHash<QString, MethodHandler> methods;  // key: "GET name" in lower case
+    std::optional<qint64> fixedNow;
+    std::function<void(const QString &)> requestLog;
+
+    std::unique_ptr<Listener> listener;
+};
+
+void createSchema(Database &db);
+void registerStandardMethods(Server &server);
+
+}  // namespace server

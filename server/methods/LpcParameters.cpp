@@ -1,0 +1,148 @@
+#include "server/methods/LpcParameters.h"
+
+#include "server/store/ObjectJson.h"
+#include "server/http/Server.h"
+#include "server/http/ServerError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace server {
+
+namespace {
+
+const QString LpcClassPath = QStringLiteral("LPCParameterClasses.TLPCParameter");
+
+void createLpcSchema(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS lpc_parameter_tree ("
+                           " id INTEGER NOT NULL, app_id INTEGER NOT NULL, name TEXT NOT NULL,"
+                           " parent_id INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (app_id, id))"));
+}
+
+QJsonObject recordJson(qint64 id, const QString &name, const QString &params)
+{
+    ObjectArrays arrays;
+    arrays.stringProperties = {name, params};
+    QJsonObject record = objectJson(id, arrays);
+    record.insert(QStringLiteral("FWizardAsWindow"), false);
+    return record;
+}
+
+QString recordName(const QJsonObject &record)
+{
+    return record.value(QLatin1String("fStringProperties")).toArray().at(0).toString();
+}
+
+// The program saves a set with an empty name: the record keeps the name it has.
+Reply setLpcParameter(const MethodCall &call)
+{
+    QJsonObject record = call.bodyObject().value(QLatin1String("LPCParameter")).toObject();
+    if (record.isEmpty())
+        throw ServerError(500, "Internal Server Error", QStringLiteral("SetLPCParameter: no LPCParameter"));
+    const qint64 id = record.value(QLatin1String("FId")).toInteger();
+    QJsonArray strings = record.value(QLatin1String("fStringProperties")).toArray();
+    if (id > 0 && strings.size() >= 2 && strings.at(0).toString().isEmpty()) {
+        if (const std::optional<QString> stored = call.server.objects().load(LpcClassPath, id)) {
+            strings[0] = recordName(QJsonDocument::fromJson(stored->toUtf8()).object());
+            record.insert(QStringLiteral("fStringProperties"), strings);
+        }
+    }
+    return resultReply(call.server.objects().save(LpcClassPath, record, call.server.nowMs()));
+}
+
+ProcResult lpcParameterGetAll(const ProcCall &call)
+{
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT id, name, parent_id FROM lpc_parameter_tree WHERE app_id = ?1"
+                                       " ORDER BY parent_id, id"),
+                        {call.params.integer(QStringLiteral("APP_ID"))},
+                        {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("Name"), FieldKind::String, 200},
+                         {QStringLiteral("ParentId"), FieldKind::Integer}});
+}
+
+// A one-branch document with the given items (already written as XML).
+QString document(const QString &editorClassName, const QString &caption, const QString &items)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lpc_config>\n"
+                          "  <config_branch editorClassName=\"%1\">\n    <id>1</id>\n    <name>%2</name>\n%3"
+                          "  </config_branch>\n</lpc_config>\n")
+        .arg(editorClassName, caption, items);
+}
+
+QString item(const char *type, int id, const QString &name, const QString &value)
+{
+    return QStringLiteral("    <param_%1><id>%2</id><name>%3</name><value>%4</value></param_%1>\n")
+        .arg(QLatin1String(type))
+        .arg(id)
+        .arg(name, value);
+}
+
+} // namespace
+
+void registerLpcParameterMethods(Server &server)
+{
+    createLpcSchema(server.database());
+    server.addMethod("POST", QStringLiteral("SetLPCParameter"), setLpcParameter);
+    server.procedures().add(QStringLiteral("LPC_Parameter_GetAll"), lpcParameterGetAll);
+}
+
+void putLpcParameter(Server &server, qint64 id, const QString &name, const QString &params)
+{
+    server.objects().save(LpcClassPath, recordJson(id, name, params), server.nowMs());
+}
+
+void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId)
+{
+    server.database().query(
+        QStringLiteral(
+            "INSERT OR REPLACE INTO lpc_parameter_tree (id, app_id, name, parent_id) VALUES (?1, ?2, ?3, ?4)"),
+        {id, appId, name, parentId});
+}
+
+bool seedLpcParameterDemo(Server &server)
+{
+    constexpr qint64 appId = 9;
+    constexpr qint64 groupId = 1;
+    struct Seed
+    {
+        qint64 id;
+        QString name;
+        QString params;
+    };
+    const Seed seeds[] = {
+        {243, QStringLiteral("Formaty dat"),
+         document(QStringLiteral("TframeDateFormatsLPCParameterEditor"), QStringLiteral("Formaty dat"),
+                  item("integer", 100, QStringLiteral("DateKind"), QStringLiteral("1")) +
+                      item("string", 101, QStringLiteral("DateFormat"), QStringLiteral("yyyy-mm-dd")) +
+                      item("string", 102, QStringLiteral("AllDateFormats"),
+                           QStringLiteral("yyyy-mm-dd;yy-mm-dd;dd-mm-yyyy;dd-mm-yy;dd/mm/yyyy")) +
+                      item("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
+                      item("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
+        {228, QStringLiteral("Stronicowanie list"),
+         document(QStringLiteral("TframePaginationCountLPCParameterEditor"), QStringLiteral("Stronicowanie list"),
+                  QString())},
+        {308, QStringLiteral("Adres domyślny mieszkańca"),
+         document(QStringLiteral("TframeVQAddressLPCParameterEditor"), QStringLiteral("Adres domyślny mieszkańca"),
+                  item("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
+                      item("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
+        // No portal runs beside the demo: an empty address keeps e-mail sending switched off.
+        {310, QStringLiteral("Adres portalu WWW"),
+         document(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), QStringLiteral("Adres portalu WWW"),
+                  item("string", 100, QStringLiteral("UrlAddressParam"), QString()))},
+    };
+    bool added = false;
+    for (const Seed &seed : seeds) {
+        if (server.objects().load(LpcClassPath, seed.id))
+            continue;
+        putLpcParameter(server, seed.id, seed.name, seed.params);
+        putLpcParameterTreeEntry(server, seed.id, seed.name, groupId, appId);
+        added = true;
+    }
+    if (added)
+        putLpcParameterTreeEntry(server, groupId, QStringLiteral("Parametry ogólne"), 0, appId);
+    return added;
+}
+
+} // namespace server

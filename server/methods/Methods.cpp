@@ -1,0 +1,173 @@
+#include "server/store/ObjectJson.h"
+#include "server/http/ServerError.h"
+#include "server/http/ServerImpl.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+// The generic methods of the server-method class: objects, data sets, id lists, stored
+// procedures and functions, the clock, the log-on checks and the session list.
+
+namespace server {
+
+namespace {
+
+QString argAt(const MethodCall &call, qsizetype index)
+{
+    if (index >= call.args.size())
+        throw ServerError(500, "Internal Server Error", QStringLiteral("%1: missing argument %2").arg(call.name).arg(index + 1));
+    return call.args.at(index);
+}
+
+qint64 integerArg(const MethodCall &call, qsizetype index)
+{
+    bool ok = false;
+    const qint64 value = argAt(call, index).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ServerError(500, "Internal Server Error", QStringLiteral("%1: '%2' is not a valid integer value")
+                                                            .arg(call.name, argAt(call, index)));
+    return value;
+}
+
+// GET <name>/<schema>/<proc>/<param text>: the text is everything after the procedure, so a
+// "/" inside a value that reached the server undecoded still belongs to it.
+ProcResult callFromPath(const MethodCall &call)
+{
+    const QString text = call.args.mid(2).join(QLatin1Char('/'));
+    return call.server.procedures().call(
+        {argAt(call, 0), argAt(call, 1), parseParamText(text), call.server.database(), call.session.userId});
+}
+
+ProcResult callFromBody(const MethodCall &call, const char *schemaKey, const char *procKey)
+{
+    const QJsonObject body = call.bodyObject();
+    return call.server.procedures().call({body.value(QLatin1String(schemaKey)).toString(),
+                                          body.value(QLatin1String(procKey)).toString(),
+                                          parseParamText(body.value(QLatin1String("params")).toString()),
+                                          call.server.database(), call.session.userId});
+}
+
+// The table as the transfer object, in the form the server is set to send it.
+Reply dataSetReply(const MethodCall &call, const ResultTable &table)
+{
+    const ServerConfig &config = call.server.config();
+    const QJsonObject object = dataSetObject(table, config.wrapBase64);
+    if (config.dataSetForm == TransferForm::Bare)
+        return resultReply(object);
+    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                 {QStringLiteral("id"), 1},
+                                 {QStringLiteral("fields"), object}};
+    if (config.dataSetForm == TransferForm::Marshalled)
+        return resultReply(marshalled);
+    return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
+}
+
+Reply dataSetReply(const MethodCall &call, const ProcResult &result)
+{
+    return dataSetReply(call, resultAsTable(result));
+}
+
+Reply idListReply(const ProcResult &result)
+{
+    QJsonArray ids;
+    for (const qint64 id : resultAsIds(result))
+        ids.append(id);
+    return resultReply(QJsonObject{{QStringLiteral("FDynIntArray"), ids}});
+}
+
+QString localDateTimeText(qint64 unixMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(unixMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
+{
+    ObjectArrays arrays;
+    arrays.dateTimeProperties = {session.startMs};
+    arrays.stringProperties = {session.userName, session.id};
+    arrays.integerProperties = {sessions.remainingMs(session)};
+    // THTTPSession is an attribute-mapped item, whose object JSON carries this field too.
+    QJsonObject object = objectJson(session.rowId, arrays);
+    object.insert(QStringLiteral("FWizardAsWindow"), false);
+    return object;
+}
+
+}  // namespace
+
+void registerStandardMethods(Server &server)
+{
+    server.addMethod("GET", QStringLiteral("GetObject"), [](const MethodCall &call) {
+        return resultReply(call.server.objects().load(argAt(call, 0), integerArg(call, 1)).value_or(QString()));
+    });
+    server.addMethod("GET", QStringLiteral("GetObjectByStr"), [](const MethodCall &call) {
+        return resultReply(call.server.objects().loadByText(argAt(call, 0), argAt(call, 1)).value_or(QString()));
+    });
+    server.addMethod("GET", QStringLiteral("DelObject"), [](const MethodCall &call) {
+        return resultReply(call.server.objects().remove(argAt(call, 0), integerArg(call, 1)));
+    });
+    server.addMethod("POST", QStringLiteral("SetObject"), [](const MethodCall &call) {
+        return resultReply(call.server.objects().save(argAt(call, 0), call.bodyObject(), call.server.nowMs()));
+    });
+
+    server.addMethod("GET", QStringLiteral("GetDataSet"),
+                     [](const MethodCall &call) { return dataSetReply(call, callFromPath(call)); });
+    server.addMethod("POST", QStringLiteral("GetDataSet"), [](const MethodCall &call) {
+        return dataSetReply(call, callFromBody(call, "schemaname", "stroredprocname"));
+    });
+    server.addMethod("GET", QStringLiteral("GetIdList"),
+                     [](const MethodCall &call) { return idListReply(callFromPath(call)); });
+    server.addMethod("POST", QStringLiteral("GetIdList"), [](const MethodCall &call) {
+        return idListReply(callFromBody(call, "schemaname", "stroredprocname"));
+    });
+    server.addMethod("POST", QStringLiteral("StoredProc"), [](const MethodCall &call) {
+        return resultReply(resultAsInteger(callFromBody(call, "schema", "proc")));
+    });
+    server.addMethod("POST", QStringLiteral("StoredFunc"), [](const MethodCall &call) {
+        return resultReply(resultAsText(callFromBody(call, "schema", "proc")));
+    });
+
+    server.addMethod("GET", QStringLiteral("CurrentDateTime"),
+                     [](const MethodCall &call) { return resultReply(call.server.nowMs()); });
+    server.addMethod("GET", QStringLiteral("Connection"), [](const MethodCall &) { return resultReply(true); });
+    server.addMethod("GET", QStringLiteral("IsAttachmentsDirectoryWriteable"),
+                     [](const MethodCall &) { return resultReply(true); });
+
+    server.addMethod("GET", QStringLiteral("GetCurrentUserId"), [](const MethodCall &call) {
+        const bool same = call.args.value(0).compare(call.session.userName, Qt::CaseInsensitive) == 0;
+        return resultReply(same ? call.session.userId : 0);
+    });
+    server.addMethod("GET", QStringLiteral("UserPrivilages"), [](const MethodCall &call) {
+        const SqlResult rows = call.server.database().query(
+            QStringLiteral("SELECT json FROM privileges WHERE user_id = ?1 ORDER BY id"), {integerArg(call, 0)});
+        QJsonArray privileges;
+        for (const SqlRow &row : rows.Rows)
+            privileges.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
+        return resultReply(QJsonObject{{QStringLiteral("Privilages"), privileges}});
+    });
+
+    server.addMethod("GET", QStringLiteral("Sessions"), [](const MethodCall &call) {
+        ResultTable table;
+        table.columns = {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("StartDateTime"), FieldKind::DateTime},
+                         {QStringLiteral("UserName"), FieldKind::String, 100},
+                         {QStringLiteral("SessionName"), FieldKind::String, 100},
+                         {QStringLiteral("ExpiresIn"), FieldKind::Integer}};
+        SessionStore &sessions = call.server.sessions();
+        for (const SessionInfo &session : sessions.list()) {
+            table.rows.append(SqlRow{session.rowId, localDateTimeText(session.startMs), session.userName, session.id,
+                                     sessions.remainingMs(session)});
+        }
+        return dataSetReply(call, table);
+    });
+    server.addMethod("GET", QStringLiteral("Session"), [](const MethodCall &call) {
+        SessionStore &sessions = call.server.sessions();
+        const std::optional<SessionInfo> session = sessions.byRowId(integerArg(call, 0));
+        if (!session)
+            return resultReply(QString());
+        return resultReply(
+            QString::fromUtf8(QJsonDocument(sessionObject(sessions, *session)).toJson(QJsonDocument::Compact)));
+    });
+}
+
+}  // namespace server

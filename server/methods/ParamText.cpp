@@ -1,0 +1,88 @@
+#include "server/methods/ParamText.h"
+
+#include <QRegularExpression>
+
+namespace server {
+
+bool ParamList::has(const QString &name) const
+{
+    for (const ProcParam &p : FItems) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> ParamList::value(const QString &name) const
+{
+    for (const ProcParam &p : FItems) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return std::nullopt;
+}
+
+QString ParamList::text(const QString &name, const QString &fallback) const
+{
+    return value(name).value_or(fallback);
+}
+
+qint64 ParamList::integer(const QString &name, qint64 fallback) const
+{
+    bool ok = false;
+    const qint64 result = text(name).trimmed().toLongLong(&ok);
+    return ok ? result : fallback;
+}
+
+namespace {
+
+ProcParam parsePiece(QString piece)
+{
+    piece = piece.trimmed();
+    if (piece.startsWith(QLatin1Char('@')))
+        piece.remove(0, 1);
+    ProcParam param;
+    const qsizetype equals = piece.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        param.name = piece.trimmed();
+        return param;
+    }
+    param.name = piece.left(equals).trimmed();
+    const QString value = piece.mid(equals + 1);
+    if (!value.isEmpty())
+        param.value = value;
+    return param;
+}
+
+}  // namespace
+
+ParamList parseParamText(const QString &text)
+{
+    QStringList pieces;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+        pieces = text.split(lineBreak);
+    } else if (text.contains(QLatin1String(", @"))) {
+        pieces = text.split(QLatin1String(", @"));
+    } else if (text.contains(QLatin1Char('|'))) {
+        pieces = text.split(QLatin1Char('|'));
+    } else {
+        pieces = QStringList{text};
+    }
+    QList<ProcParam> items;
+    for (const QString &piece : pieces) {
+        if (piece.trimmed().isEmpty())
+            continue;
+        ProcParam param = parsePiece(piece);
+        if (!param.name.isEmpty())
+            items.append(std::move(param));
+    }
+    return ParamList(std::move(items));
+}
+
+ParamList parseParamArray(const QStringList &texts)
+{
+    return parseParamText(texts.join(QLatin1String("\r\n")));
+}
+
+}  // namespace server

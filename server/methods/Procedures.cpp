@@ -1,0 +1,89 @@
+#include "server/methods/Procedures.h"
+
+#include "server/http/ServerError.h"
+
+namespace server {
+
+void ProcedureRegistry::add(const QString &name, ProcHandler handler)
+{
+    std::lock_guard guard(FLock);
+    FHandlers.insert(name.toLower(), std::move(handler));
+}
+
+ProcHandler ProcedureRegistry::handler(const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    return FHandlers.value(name.toLower());
+}
+
+ProcResult ProcedureRegistry::call(const ProcCall &call) const
+{
+    ProcHandler handler;
+    {
+        std::lock_guard guard(FLock);
+        handler = FHandlers.value(call.name.toLower());
+    }
+    if (handler)
+        return handler(call);
+    if (call.name.endsWith(QLatin1String("_Delete"), Qt::CaseInsensitive))
+        return qint64(1);
+    throw ServerError(500, "Internal Server Error",
+                      QStringLiteral("Could not find stored procedure '%1.%2'.").arg(call.schema, call.name));
+}
+
+qint64 resultAsInteger(const ProcResult &result)
+{
+    if (const auto *value = std::get_if<qint64>(&result))
+        return *value;
+    if (const auto *text = std::get_if<QString>(&result))
+        return text->trimmed().toLongLong();
+    if (const auto *table = std::get_if<ResultTable>(&result))
+        return table->rows.isEmpty() || table->rows.first().isEmpty() ? 0 : toInt64(table->rows.first().first());
+    const auto &ids = std::get<QList<qint64>>(result);
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+QString resultAsText(const ProcResult &result)
+{
+    if (const auto *text = std::get_if<QString>(&result))
+        return *text;
+    if (const auto *table = std::get_if<ResultTable>(&result))
+        return table->rows.isEmpty() || table->rows.first().isEmpty() ? QString() : toText(table->rows.first().first());
+    return QString::number(resultAsInteger(result));
+}
+
+ResultTable resultAsTable(const ProcResult &result)
+{
+    if (const auto *table = std::get_if<ResultTable>(&result))
+        return *table;
+    ResultTable table;
+    if (const auto *ids = std::get_if<QList<qint64>>(&result)) {
+        table.columns.append({QStringLiteral("ID"), FieldKind::Integer});
+        for (const qint64 id : *ids)
+            table.rows.append(SqlRow{id});
+    } else if (const auto *text = std::get_if<QString>(&result)) {
+        table.columns.append({QStringLiteral("RESULT"), FieldKind::String, 255});
+        table.rows.append(SqlRow{*text});
+    } else {
+        table.columns.append({QStringLiteral("RESULT"), FieldKind::Integer});
+        table.rows.append(SqlRow{std::get<qint64>(result)});
+    }
+    return table;
+}
+
+QList<qint64> resultAsIds(const ProcResult &result)
+{
+    if (const auto *ids = std::get_if<QList<qint64>>(&result))
+        return *ids;
+    if (const auto *table = std::get_if<ResultTable>(&result)) {
+        QList<qint64> list;
+        for (const SqlRow &row : table->rows) {
+            if (!row.isEmpty())
+                list.append(toInt64(row.first()));
+        }
+        return list;
+    }
+    return {resultAsInteger(result)};
+}
+
+}  // namespace server

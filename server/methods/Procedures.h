@@ -1,0 +1,51 @@
+#pragma once
+
+#include "server/store/Database.h"
+#include "server/methods/ParamText.h"
+#include "server/store/ResultTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <variant>
+
+namespace server {
+
+struct ProcCall
+{
+    QString schema;
+    QString name;
+    ParamList params;
+    Database &db;
+    qint64 userId = 0;
+};
+
+// What a procedure answers: rows, an integer, a text or a list of ids.
+using ProcResult = std::variant<ResultTable, qint64, QString, QList<qint64>>;
+using ProcHandler = std::function<ProcResult(const ProcCall &)>;
+
+// The stored procedures of the server, by name (case ignored). "<x>_Delete" answers 1 unless a
+// handler of that name exists; any other unknown name fails with 500.
+class ProcedureRegistry
+{
+public:
+    void add(const QString &name, ProcHandler handler);
+    ProcResult call(const ProcCall &call) const;
+    // The handler registered under the name, empty when none.
+    ProcHandler handler(const QString &name) const;
+
+private:
+    mutable std::mutex FLock;
+    QHash<QString, ProcHandler> FHandlers;
+};
+
+// Conversions a method applies to a result of another shape.
+qint64 resultAsInteger(const ProcResult &result);
+QString resultAsText(const ProcResult &result);
+ResultTable resultAsTable(const ProcResult &result);
+QList<qint64> resultAsIds(const ProcResult &result);
+
+}  // namespace server

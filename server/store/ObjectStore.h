@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/store/Database.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace server {
+
+// Object JSON kept per class path ("Person.TPerson") as the client posted it, the id and the two
+// stamps set by the server.
+class ObjectStore
+{
+public:
+    explicit ObjectStore(Database &db);
+    static void createSchema(Database &db);
+
+    // Stores the object under its "FId" (a new id when 0 or less) and answers the id.
+    qint64 save(const QString &classPath, QJsonObject object, qint64 nowMs);
+    std::optional<QString> load(const QString &classPath, qint64 id);
+    // By decimal id, else the first object one of whose strings equals the text (case ignored).
+    std::optional<QString> loadByText(const QString &classPath, const QString &text);
+    bool remove(const QString &classPath, qint64 id);
+
+private:
+    Database &FDb;
+};
+
+}  // namespace server

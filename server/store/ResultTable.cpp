@@ -1,0 +1,175 @@
+#include "server/store/ResultTable.h"
+
+#include "server/http/ServerError.h"
+
+#include "platform/dataset/Base64.h"
+#include "platform/dataset/DataPacket.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace server {
+
+namespace {
+
+// The platform's field type numbers, which "FCols" carries in "DataType".
+int fieldTypeNumber(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Integer:
+        return 3;
+    case FieldKind::Int64:
+        return 25;
+    case FieldKind::Boolean:
+        return 5;
+    case FieldKind::Float:
+        return 6;
+    case FieldKind::Currency:
+        return 8;  // BCD, as the server's driver hands out money
+    case FieldKind::Date:
+        return 9;
+    case FieldKind::Time:
+        return 10;
+    case FieldKind::DateTime:
+        return 11;
+    case FieldKind::String:
+        return 24;
+    case FieldKind::Memo:
+        return 38;
+    case FieldKind::Blob:
+        return 15;
+    }
+    return 0;
+}
+
+TFieldType fieldType(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Integer:
+        return TFieldType::ftInteger;
+    case FieldKind::Int64:
+        return TFieldType::ftLargeint;
+    case FieldKind::Boolean:
+        return TFieldType::ftBoolean;
+    case FieldKind::Float:
+        return TFieldType::ftFloat;
+    case FieldKind::Currency:
+        // As the real server's driver sends money: BCD of 19 digits and 4 places.
+        return TFieldType::ftBCD;
+    case FieldKind::Date:
+        return TFieldType::ftDate;
+    case FieldKind::Time:
+        return TFieldType::ftTime;
+    case FieldKind::DateTime:
+        return TFieldType::ftDateTime;
+    case FieldKind::String:
+        return TFieldType::ftWideString;
+    case FieldKind::Memo:
+        return TFieldType::ftWideMemo;
+    case FieldKind::Blob:
+        return TFieldType::ftBlob;
+    }
+    return TFieldType::ftUnknown;
+}
+
+TDateTime dateTimeFromText(const QString &text)
+{
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
+        const QDateTime value = QDateTime::fromString(text, format);
+        if (value.isValid())
+            return TDateTime::FromQDateTime(value);
+    }
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        return TDateTime::FromQDate(date);
+    const QTime time = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    if (time.isValid())
+        return TDateTime::FromQTime(time);
+    throw ServerError(500, "Internal Server Error", QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+// A cell in the Variant form the data store takes for the column's kind.
+Variant cellValue(FieldKind kind, const SqlValue &cell)
+{
+    if (isNull(cell))
+        return Variant::Null();
+    switch (kind) {
+    case FieldKind::Integer:
+        return Variant(static_cast<int>(toInt64(cell)));
+    case FieldKind::Int64:
+        return Variant(toInt64(cell));
+    case FieldKind::Boolean:
+        return Variant(toInt64(cell) != 0);
+    case FieldKind::Float:
+        return Variant(std::holds_alternative<double>(cell) ? std::get<double>(cell) : toText(cell).toDouble());
+    case FieldKind::Currency:
+        if (std::holds_alternative<QString>(cell))
+            return Variant(Currency::FromString(std::get<QString>(cell)));
+        return Variant(Currency::FromDouble(std::holds_alternative<double>(cell) ? std::get<double>(cell)
+                                                                                 : static_cast<double>(toInt64(cell))));
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::DateTime:
+        if (std::holds_alternative<double>(cell))
+            return Variant(TDateTime(std::get<double>(cell)));
+        return Variant(dateTimeFromText(toText(cell)));
+    case FieldKind::Blob:
+        if (std::holds_alternative<QByteArray>(cell))
+            return Variant(QString::fromLatin1(std::get<QByteArray>(cell)));
+        return Variant(toText(cell));
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return Variant(toText(cell));
+    }
+    return Variant::Null();
+}
+
+}  // namespace
+
+ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
+                         const QList<ResultColumn> &columns)
+{
+    SqlResult result = db.query(sql, params);
+    ResultTable table;
+    table.columns = columns;
+    for (qsizetype c = table.columns.size(); c < result.Columns.size(); ++c)
+        table.columns.append({result.Columns[c], FieldKind::String, 0, false});
+    table.rows = std::move(result.Rows);
+    return table;
+}
+
+QByteArray writePacket(const ResultTable &table)
+{
+    std::vector<TFieldDef> defs;
+    defs.reserve(static_cast<size_t>(table.columns.size()));
+    for (const ResultColumn &column : table.columns)
+        defs.emplace_back(column.name, fieldType(column.kind), column.size, column.required);
+    TDataStore store(defs);
+    store.AllocateRecords(static_cast<quint32>(table.rows.size()));
+    for (quint32 record = 0; record < static_cast<quint32>(table.rows.size()); ++record) {
+        const SqlRow &row = table.rows[record];
+        for (int c = 0; c < store.ColumnCount(); ++c) {
+            const Variant value = cellValue(table.columns[c].kind, row.value(c));
+            store.SetValue(c, record, TDataStore::ToColumnKind(store.Column(c), value));
+        }
+    }
+    return WriteDataPacket(store);
+}
+
+QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
+{
+    QJsonArray cols;
+    for (const ResultColumn &column : table.columns) {
+        cols.append(QJsonObject{{QStringLiteral("Name"), column.name},
+                                {QStringLiteral("Required"), column.required},
+                                {QStringLiteral("DataType"), fieldTypeNumber(column.kind)},
+                                {QStringLiteral("Size"), column.size}});
+    }
+    const QByteArray base64 = EncodePacketBase64(writePacket(table), wrapLines);
+    return QJsonObject{{QStringLiteral("FCols"), cols},
+                       {QStringLiteral("FRows"), QJsonArray()},
+                       {QStringLiteral("FData"), QString::fromLatin1(base64)}};
+}
+
+}  // namespace server

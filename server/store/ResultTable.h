@@ -1,0 +1,57 @@
+#pragma once
+
+#include "server/store/Database.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+
+namespace server {
+
+// The column kinds a data-set reply carries.
+enum class FieldKind
+{
+    Integer,
+    Int64,
+    Boolean,
+    Float,
+    Currency,
+    Date,
+    Time,
+    DateTime,
+    String,
+    Memo,
+    Blob,
+};
+
+struct ResultColumn
+{
+    QString name;
+    FieldKind kind = FieldKind::String;
+    int size = 0;  // declared width of strings
+    bool required = false;
+};
+
+// The rows a stored procedure answers. Cells are SQL values: NULL, integers (Booleans as 0/1),
+// reals (currency too), texts, blobs. Date and time cells are texts "yyyy-MM-dd HH:mm:ss[.zzz]"
+// in the server's local time, as SQL Server hands them out.
+struct ResultTable
+{
+    QList<ResultColumn> columns;
+    QList<SqlRow> rows;
+};
+
+// Runs SQL and types the result with the given columns (matched by position).
+ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
+                         const QList<ResultColumn> &columns);
+
+// The table as the client data set's binary packet, written by the data set's own writer.
+QByteArray writePacket(const ResultTable &table);
+
+// The data-set transfer object: {"FCols":[...],"FRows":[],"FData":"<Base64 packet>"}. With
+// wrapLines the Base64 text is broken into lines of 76 characters with CR LF, as the platform's
+// encoder writes it.
+QJsonObject dataSetObject(const ResultTable &table, bool wrapLines);
+
+}  // namespace server

@@ -1,0 +1,293 @@
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/Companies.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/app/Globals.h"
+#include "core/app/OwnerCompanyUnit.h"
+#include "core/objects/TerritorialDivision.h"
+#include "core/app/VQParams.h"
+#include "core/config/XniFile.h"
+#include "core/users/Users.h"
+#include "tests/support/RecordingUserMessages.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// A user class registered under "TUser" with the strings of the users module's own, which hold
+// the login and password.
+namespace globals_test {
+class TUser : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TUser)
+
+protected:
+    TUser() = default;
+    void InitPropertyArrays() override { SetPropertyArrayLength(diptString, ::TUser::strCount); }
+};
+IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
+} // namespace globals_test
+using TGlobalsTestUser = globals_test::TUser;
+
+class GlobalsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(FDir.path()).mkpath("prog");
+        QDir(FDir.path()).mkpath("appdata");
+    }
+    void TearDown() override
+    {
+        FinalizeGlobals();
+        SetCompanyServer({});
+        SetServerDateTimeProvider({});
+        SetSessionLimitHandlers({}, {});
+        FreeOwnerCompany();
+    }
+    QString Dir(const char *aName) const { return FDir.filePath(aName); }
+    void WriteParams(const char *aFolder, const QList<std::pair<QString, QString>> &aValues)
+    {
+        TXniFile xni(QDir(Dir(aFolder)).filePath("params.xni"), XniFileKey());
+        for (const auto &[key, value] : aValues)
+            xni.WriteString(key.section('/', 0, 0), key.section('/', 1), value);
+        xni.UpdateFile();
+    }
+    TGlobalsStartup Start() { return InitializeGlobals(Dir("prog"), Dir("appdata")); }
+
+    QTemporaryDir FDir;
+    TRecordingUserMessages FMessages;
+};
+
+} // namespace
+
+TEST_F(GlobalsTest, MissingParamsFileShowsTheMessageAndCreatesNothing)
+{
+    EXPECT_EQ(Start(), TGlobalsStartup::ParamsFileMissing);
+    EXPECT_EQ(FMessages.Errors, QStringList({"Brak pliku parametrów!"}));
+    EXPECT_EQ(CurrentUser(), nullptr);
+    EXPECT_EQ(AppParams(), nullptr);
+    EXPECT_EQ(CompanyList(), nullptr);
+    EXPECT_EQ(PrintOutLayoutStream(), nullptr);
+}
+
+TEST_F(GlobalsTest, ServerUrlFromParams)
+{
+    const QString base = "http://srv:8080/isapissl/GMINA/VQISAPI";
+    struct Case
+    {
+        QString Pattern;
+        QString Expected;
+    };
+    const std::vector<Case> cases = {
+        {base + "%s.dll/datasnap/vq/THttpTessaria/", base + "225.dll/datasnap/vq/THttpTessaria/"},
+        {base + "%%s.dll/", base + "225.dll/"},            // the second pass formats it
+        {"http://srv/a%20b/%s/", "http://srv/a%20b/225/"}, // other % sequences stay
+        {"http://srv/fixed/", "http://srv/fixed/"},        // no "%s" to fill: unchanged
+        {"http://srv/%s/%s/", DefaultServerBaseURL()},     // rejected: the default stays
+        {"", DefaultServerBaseURL()},                      // no URL: the default
+    };
+    for (const Case &c : cases) {
+        WriteParams("prog", {{"Connection/URL", c.Pattern}});
+        ASSERT_EQ(Start(), TGlobalsStartup::Started);
+        EXPECT_EQ(ServerBaseURL(), c.Expected) << c.Pattern.toStdString();
+        FinalizeGlobals();
+        EXPECT_EQ(ServerBaseURL(), QString());
+    }
+    EXPECT_TRUE(DefaultServerBaseURL().startsWith("http://127.0.0.1:8211/"));
+    EXPECT_TRUE(FMessages.Errors.isEmpty());
+}
+
+TEST_F(GlobalsTest, CompanyCodeComesFromTheAppDataCopyOnlyWhenTheProgramFileLacksIt)
+{
+    WriteParams("appdata", {{"User/CompanyCode", "FROM-APPDATA"}});
+    WriteParams("prog", {{"Connection/URL", "http://x/"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    EXPECT_EQ(CompanyCode(), "FROM-APPDATA");
+    FinalizeGlobals();
+
+    WriteParams("prog", {{"User/CompanyCode", "FROM-PROGRAM"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    EXPECT_EQ(CompanyCode(), "FROM-PROGRAM");
+    EXPECT_EQ(ServerBaseURL(), "http://x/");
+}
+
+TEST_F(GlobalsTest, AnUndecipherableParamsFileKeepsTheDefaults)
+{
+    QFile plain(QDir(Dir("prog")).filePath("params.xni"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("[Connection]\r\nURL=http://plain/\r\n");
+    plain.close();
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    EXPECT_EQ(ServerBaseURL(), DefaultServerBaseURL());
+    EXPECT_EQ(CompanyCode(), QString());
+    EXPECT_TRUE(FMessages.Errors.isEmpty());
+}
+
+TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
+{
+    // The users module's own class, once it is linked in and registered, serves as well.
+    const bool ownUserClass = GetClass("TUser") == nullptr;
+    if (ownUserClass)
+        RegisterClass(TGlobalsTestUser::StaticClass());
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    if (ownUserClass)
+        UnRegisterClass(TGlobalsTestUser::StaticClass());
+
+    ASSERT_NE(CurrentUser(), nullptr);
+    EXPECT_EQ(CurrentUser()->ClassName(), "TUser");
+    EXPECT_EQ(CurrentUser()->Id(), 0);
+    CurrentUser()->SetStringProperty(::TUser::strLogin, "jan");
+    CurrentUser()->SetStringProperty(::TUser::strPassword, "haslo");
+    EXPECT_EQ(CurrentUserLogin(), "jan");
+    EXPECT_EQ(CurrentUserPassword(), "haslo");
+
+    ASSERT_NE(AppParams(), nullptr);
+    EXPECT_EQ(AppParams()->Id(), 9);
+    EXPECT_TRUE(AppParams()->UseHistory());
+    EXPECT_EQ(AppParams()->AutoLogoffAfterSeconds(), 600);
+    EXPECT_EQ(AppParams()->CompanyCode(), QString()); // never loaded
+
+    ASSERT_EQ(CompanyList()->Count(), 3);
+    EXPECT_EQ(GetOwnerCompanySlot(), CompanyList()->Items(2));
+    ASSERT_EQ(PlaceList()->Count(), 1);
+    EXPECT_EQ(GetGlobalPlace()->ClassName(), "TPlace");
+    EXPECT_TRUE(DriverDocTypeManagers()->IsEmpty());
+    EXPECT_TRUE(BasicParamCache()->IsEmpty());
+    EXPECT_TRUE(LPCParameterCache()->IsEmpty());
+    EXPECT_TRUE(FloatingPanels()->empty());
+    EXPECT_TRUE(PrintOutLayoutStream()->isEmpty() && PrintOutLayoutMasterStream()->isEmpty() &&
+                PrintOutPictureStream()->isEmpty());
+    EXPECT_FALSE(ApplicationTerminating());
+
+    PlaceList()->Clear();
+    EXPECT_THROW(GetGlobalPlace(), EListError);
+    CreatePlaceList();
+    EXPECT_EQ(PlaceList()->Count(), 1);
+
+    QObject mainForm;
+    SetMainFormRef(&mainForm);
+    SetWebPortalURL("http://portal/");
+    FinalizeGlobals();
+    EXPECT_EQ(CurrentUser(), nullptr);
+    EXPECT_EQ(MainFormRef(), nullptr);
+    EXPECT_EQ(WebPortalURL(), QString());
+    EXPECT_EQ(CompanyCode(), QString());
+    EXPECT_THROW(GetOwnerCompanySlot(), EListError);
+}
+
+TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    const std::unique_ptr<TGlobalsTestUser> user = Create<TGlobalsTestUser>();
+    CacheUser(user.get()); // Id 0: ignored
+    EXPECT_EQ(GetCachedUser(0), nullptr);
+    user->SetId(5);
+    user->SetStringProperty(::TUser::strLogin, "first");
+    CacheUser(user.get());
+    TDatabaseItem *cached = GetCachedUser(5);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_NE(cached, user.get());
+    user->SetStringProperty(::TUser::strLogin, "second");
+    CacheUser(user.get());
+    EXPECT_EQ(GetCachedUser(5), cached);
+    EXPECT_EQ(cached->GetStringProperty(::TUser::strLogin), "second");
+    EXPECT_EQ(GetCachedUser(6), nullptr);
+    FinalizeGlobals();
+    EXPECT_EQ(GetCachedUser(5), nullptr);
+    CacheUser(user.get()); // no cache: nothing happens
+}
+
+TEST_F(GlobalsTest, SessionLimitLogoutOnlyForALoggedInUserWithAMainWindow)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    QStringList calls;
+    SetSessionLimitHandlers([&] { calls << "forget"; }, [&] { calls << "logout"; });
+    QObject mainForm;
+    SetMainFormRef(&mainForm);
+
+    bool retry = true;
+    SessionLimitLogout(retry); // nobody logged in
+    EXPECT_FALSE(retry);
+    EXPECT_TRUE(FMessages.Errors.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+
+    CurrentUser()->SetId(12);
+    SetMainFormRef(nullptr);
+    SessionLimitLogout(retry); // no main window
+    EXPECT_FALSE(retry);
+
+    SetMainFormRef(&mainForm);
+    SessionLimitLogout(retry);
+    EXPECT_TRUE(retry);
+    EXPECT_EQ(FMessages.Errors, QStringList({"Wyczerpany limit sesji!"}));
+    EXPECT_EQ(calls, QStringList({"forget", "logout"}));
+}
+
+TEST_F(GlobalsTest, ServerDateTimeIsZeroOnAnyFailure)
+{
+    EXPECT_EQ(GetServerDateTime(), TDateTime());
+    SetServerDateTimeProvider([] { return TDateTime::FromUnixMSec(0); });
+    EXPECT_EQ(GetServerDateTime(), TDateTime());
+    SetServerDateTimeProvider([] { return TDateTime(-3.0); });
+    EXPECT_EQ(GetServerDateTime(), TDateTime());
+    SetServerDateTimeProvider([]() -> TDateTime { throw Exception("down"); });
+    EXPECT_EQ(GetServerDateTime(), TDateTime());
+    SetServerDateTimeProvider([] { return TDateTime(45000.25); });
+    EXPECT_EQ(GetServerDateTime(), TDateTime(45000.25));
+}
+
+TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
+{
+    WriteParams("prog", {{"User/CompanyCode", "GMINA"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    QStringList calls;
+    int knownId = 0;
+    TCompanyServer server;
+    server.StoredFunc = [&](TdmMain *, const QString &schema, const QString &name, const QString &params) {
+        calls << schema + "." + name + "(" + params + ")";
+        if (name == "ADMIN_CompanyIdFromCompanyCode")
+            return knownId == 0 ? QString("not a number") : QString::number(knownId);
+        return QString("Gmina Testowa");
+    };
+    server.ReadFromDatabase = [&](TCustomCompany &company, int id) {
+        calls << QString("read %1").arg(id);
+        company.SetId(id);
+        return true;
+    };
+    SetCompanyServer(server);
+
+    EXPECT_EQ(OwnerCompanyID(), 0); // unknown code: asked again next time
+    knownId = 77;
+    EXPECT_EQ(OwnerCompanyID(), 77);
+    EXPECT_EQ(OwnerCompanyID(), 77);
+    EXPECT_EQ(calls.count("dbo.ADMIN_CompanyIdFromCompanyCode(@CompanyCode=GMINA\r\n@CompanyTypeId=0)"), 2);
+    EXPECT_EQ(OwnerCompanyName(), "Gmina Testowa");
+    EXPECT_TRUE(calls.contains("dbo.ADMIN_CompanyNameFromId(@Id=77)"));
+
+    EXPECT_EQ(GetOwnerCompanyLoaded()->Id(), 77);
+    EXPECT_EQ(GetOwnerCompanyLoaded(), GetOwnerCompanySlot());
+    EXPECT_EQ(calls.count("read 77"), 1); // the second call found the id already in place
+    EXPECT_EQ(GetOwnerCompany(), GetOwnerCompany());
+
+    int otherThreadId = -1;
+    knownId = 78;
+    std::thread([&] { otherThreadId = GetOwnerCompanyID(); }).join();
+    EXPECT_EQ(otherThreadId, 78);
+    EXPECT_EQ(OwnerCompanyID(), 77);
+}
+
+TEST(FormatServerURL, OnePass)
+{
+    EXPECT_EQ(FormatServerURL("a%sb", "225"), QString("a225b"));
+    EXPECT_EQ(FormatServerURL("a%%sb", "225"), QString("a%sb"));
+    EXPECT_EQ(FormatServerURL("%20%d%", "225"), QString("%20%d%"));
+    EXPECT_EQ(FormatServerURL("%s%s", "225"), std::nullopt);
+}

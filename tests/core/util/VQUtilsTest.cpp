@@ -1,0 +1,222 @@
+#include "core/util/VQUtils.h"
+
+#include "platform/object/Object.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// General
+
+TEST(VQUtilsTest, VarArrayToStrQuotesTextsAndMarksArrays)
+{
+    const TVariantArray values{1, QStringLiteral("it's"), TVariantArray{1, 2}, 2.5, Variant::Null(), true};
+    EXPECT_EQ(VarArrayToStr(values, QStringLiteral(", ")), "1, 'it''s', [ARRAY(INDEX=2))], 2.5, , True");
+    EXPECT_EQ(VarArrayToStr({}, QStringLiteral(", ")), "");
+    EXPECT_EQ(VarArrayToStr({QString()}, QStringLiteral(";")), "''");
+    TObject object;
+    EXPECT_EQ(VarArrayToStr({&object, static_cast<TObject *>(nullptr)}, QStringLiteral(";")), "TObject;nil");
+}
+
+TEST(VQUtilsTest, PosFromSearchesFromTheOffset)
+{
+    struct Case
+    {
+        const char *Sub;
+        const char *Text;
+        int Offset;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"@", "a@b@c", 1, 2}, {"@", "a@b@c", 2, 2}, {"@", "a@b@c", 3, 4}, {"@", "a@b@c", 5, 0},
+        {"@", "a@b@c", 6, 0}, {"@", "a@b@c", 0, 0}, {"@", "a@b@c", -3, 0}, {"", "abc", 1, 0},
+        {"bc", "abcbc", 3, 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PosFrom(QString::fromUtf8(c.Sub), QString::fromUtf8(c.Text), c.Offset), c.Expected)
+            << c.Sub << " in " << c.Text << " from " << c.Offset;
+}
+
+TEST(VQUtilsTest, GetLocalIPAddressIsEmptyOrADottedIPv4Address)
+{
+    const QString address = GetLocalIPAddress();
+    if (address.isEmpty())
+        return;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(address).hasMatch())
+        << address.toStdString();
+}
+
+TEST(VQUtilsTest, RandomPasswordDrawsFromTheWholeAlphabet)
+{
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#$%&");
+    EXPECT_EQ(RandomPassword(0), "");
+    EXPECT_EQ(RandomPassword(-5), "");
+    EXPECT_EQ(RandomPassword(1).size(), 1);
+
+    const QString password = RandomPassword(20000);
+    ASSERT_EQ(password.size(), 20000);
+    QSet<QChar> seen;
+    for (const QChar c : password) {
+        ASSERT_TRUE(alphabet.contains(c)) << int(c.unicode());
+        seen.insert(c);
+    }
+    // 20 000 draws miss one of 67 characters with a probability far below 1e-100.
+    EXPECT_EQ(seen.size(), alphabet.size());
+    EXPECT_NE(RandomPassword(16), RandomPassword(16));
+}
+
+TEST(VQUtilsTest, HexStrToStreamHoldsExactlyTheBytesConverted)
+{
+    struct Case
+    {
+        QString Text;
+        QByteArray Bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0x48656C6c6F"), QByteArrayLiteral("Hello")},
+        {QStringLiteral("0xff0001"), QByteArray("\xff\x00\x01", 3)},
+        {QStringLiteral("null"), QByteArray()},
+        {QStringLiteral("0x4865ZZ6C6C"), QByteArrayLiteral("He")},  // stops at the first bad pair
+        {QStringLiteral("0x48 65"), QByteArrayLiteral("H")},
+        {QStringLiteral("0x486"), QByteArrayLiteral("H")},           // an odd last digit is no byte
+        {QStringLiteral("0x4\u0105"), QByteArray()},
+        {QStringLiteral("0x"), QByteArray()},
+        {QStringLiteral("0"), QByteArray()},
+        {QString(), QByteArray()},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<QBuffer> stream = HexStrToStream(c.Text);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->pos(), 0);
+        EXPECT_EQ(stream->size(), c.Bytes.size()) << c.Text.toStdString();
+        EXPECT_EQ(stream->readAll(), c.Bytes) << c.Text.toStdString();
+    }
+}
+
+// Option strings
+
+TEST(VQUtilsTest, ParamWritersUseTheConventionalValues)
+{
+    EXPECT_EQ(StrToParam(QStringLiteral("Caption"), QStringLiteral("A=B")), "Caption=A=B");
+    EXPECT_EQ(BoolToParam(QStringLiteral("MultiSelect"), true), "MultiSelect=T");
+    EXPECT_EQ(BoolToParam(QStringLiteral("MultiSelect"), false), "MultiSelect=F");
+    EXPECT_EQ(ObjectToParam(QStringLiteral("Owner"), nullptr), "Owner=nil");
+}
+
+TEST(VQUtilsTest, FindParamValueMatchesNamesIgnoringCase)
+{
+    struct Case
+    {
+        TVariantArray Params;
+        bool Found;
+        QString Value;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("caption=A=B")}, true, QStringLiteral("A=B")},
+        {{QStringLiteral("CAPTION")}, true, QStringLiteral("<undefined>")},
+        {{QStringLiteral("captionX=1")}, false, QStringLiteral("<undefined>")},
+        {{QStringLiteral("Caption=")}, true, QString()},
+        {{QStringLiteral("xcaption=1"), QStringLiteral("CaPtIoN=first"), QStringLiteral("caption=second")}, true,
+         QStringLiteral("first")},
+        // Only texts take part: numbers, Booleans and objects passed positionally are skipped.
+        {{5, true, Variant::Null(), QStringLiteral("caption=text")}, true, QStringLiteral("text")},
+        {{}, false, QStringLiteral("<undefined>")},
+        {{QStringLiteral(" caption=1")}, false, QStringLiteral("<undefined>")},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QString value = QStringLiteral("stale");
+        EXPECT_EQ(FindParamValue(QStringLiteral("Caption"), cases[i].Params, value), cases[i].Found) << "case " << i;
+        EXPECT_EQ(value, cases[i].Value) << "case " << i;
+    }
+}
+
+TEST(VQUtilsTest, FindParamValueInArrayReadsTexts)
+{
+    QString value;
+    EXPECT_TRUE(
+        FindParamValueInArray(QStringLiteral("Url"), {QStringLiteral("a=1"), QStringLiteral("URL=x=y")}, value));
+    EXPECT_EQ(value, "x=y");
+    EXPECT_FALSE(FindParamValueInArray(QStringLiteral("Url"), {QStringLiteral("Urls=1")}, value));
+    EXPECT_EQ(value, "<undefined>");
+}
+
+TEST(VQUtilsTest, ParamAsStringGivesEmptyForAnAbsentName)
+{
+    QString value = QStringLiteral("stale");
+    ParamAsString(QStringLiteral("mode"), {QStringLiteral("mode=edit")}, value);
+    EXPECT_EQ(value, "edit");
+    ParamAsString(QStringLiteral("mode"), {QStringLiteral("Mode")}, value);
+    EXPECT_EQ(value, "<undefined>");
+    ParamAsString(QStringLiteral("mode"), {QStringLiteral("other=1")}, value);
+    EXPECT_EQ(value, "");
+}
+
+TEST(VQUtilsTest, ParamAsIntegerLeavesTheValueAloneOnFailure)
+{
+    struct Case
+    {
+        const char *Item;
+        bool Ok;
+        int Value;
+    };
+    const Case cases[] = {
+        {"top=100", true, 100}, {"top=-20", true, -20}, {"TOP= 7 ", true, 7},  {"top=$10", true, 16},
+        {"top=", false, 42},    {"top", false, 42},     {"top=1.5", false, 42}, {"top=abc", false, 42},
+        {"top=99999999999", false, 42}, {"left=5", false, 42},
+    };
+    for (const Case &c : cases) {
+        int value = 42;
+        EXPECT_EQ(ParamAsInteger(QStringLiteral("top"), {QString::fromUtf8(c.Item)}, value), c.Ok) << c.Item;
+        EXPECT_EQ(value, c.Value) << c.Item;
+    }
+}
+
+TEST(VQUtilsTest, ParamAsBoolIsTrueOnlyForCapitalT)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"MultiSelect=T", true}, {"multiselect=T", true}, {"MultiSelect=t", false}, {"MultiSelect=F", false},
+        {"MultiSelect=True", false}, {"MultiSelect=1", false}, {"MultiSelect", false}, {"Other=T", false},
+    };
+    for (const auto &[item, expected] : cases)
+        EXPECT_EQ(ParamAsBool(QStringLiteral("MultiSelect"), {QString::fromUtf8(item)}), expected) << item;
+}
+
+TEST(VQUtilsTest, ParamAsObjectResolvesOnlyLiveObjectsItsWriterIssued)
+{
+    auto owner = std::make_unique<TObject>();
+    const TVariantArray params{ObjectToParam(QStringLiteral("Owner"), owner.get())};
+    EXPECT_EQ(ParamAsObject(QStringLiteral("owner"), params), owner.get());
+    // The same object always travels under the same handle.
+    EXPECT_EQ(ObjectToParam(QStringLiteral("Owner"), owner.get()), params.front().AsString());
+
+    QString handle;
+    ASSERT_TRUE(FindParamValue(QStringLiteral("Owner"), params, handle));
+    const qint64 number = handle.toLongLong();
+    const auto address = static_cast<qint64>(reinterpret_cast<quintptr>(owner.get()));
+    const std::pair<QString, const char *> refused[] = {
+        {QStringLiteral("Owner=nil"), "nil"},
+        {QStringLiteral("Owner=NIL"), "upper-case nil"},
+        {QStringLiteral("Owner=abc"), "not a number"},
+        {QStringLiteral("Owner=-1"), "-1"},
+        {QStringLiteral("Owner=0"), "0"},
+        {QStringLiteral("Owner"), "bare name"},
+        {QStringLiteral("Owner=%1").arg(number + 1000), "a number never issued"},
+        {QStringLiteral("Owner=%1").arg(address), "the object's address"},
+    };
+    for (const auto &[item, why] : refused)
+        EXPECT_EQ(ParamAsObject(QStringLiteral("Owner"), {item}), nullptr) << why;
+    EXPECT_EQ(ParamAsObject(QStringLiteral("Other"), params), nullptr);
+
+    // Once the object is gone its text names nothing, even if a new object takes its place.
+    owner.reset();
+    const auto successor = std::make_unique<TObject>();
+    EXPECT_EQ(ParamAsObject(QStringLiteral("Owner"), params), nullptr);
+    EXPECT_NE(ObjectToParam(QStringLiteral("Owner"), successor.get()), params.front().AsString());
+}
+
+}  // namespace

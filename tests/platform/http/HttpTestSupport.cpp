@@ -1,0 +1,43 @@
+#include "tests/platform/http/HttpTestSupport.h"
+
+THttpTestBase::THttpTestBase(server::ServerConfig aConfig) : Harness(std::move(aConfig))
+{
+    SetHttpLogSink([this](const QString &aLine) {
+        std::lock_guard guard(FLock);
+        FLog.append(aLine);
+    });
+    SetUpgradeRequiredHandler([this](const QString &aMessage) {
+        std::lock_guard guard(FLock);
+        FUpgradeMessages.append(aMessage);
+    });
+}
+
+THttpTestBase::~THttpTestBase()
+{
+    SetHttpLogSink({});
+    SetUpgradeRequiredHandler({});
+}
+
+std::unique_ptr<TMyIdHTTP> THttpTestBase::NewClient(int aReadTimeout) const
+{
+    auto client = std::make_unique<TMyIdHTTP>();
+    client->LoginInfo(TServerHarness::UserLogin, TServerHarness::UserPassword, true);
+    client->SetRequestContentType(QStringLiteral("text/plain;charset=UTF-8"));
+    client->SetRequestAccept(QStringLiteral("application/json"));
+    client->SetConnectTimeout(aReadTimeout);
+    client->SetReadTimeout(aReadTimeout);
+    client->SetUseSession(true);
+    return client;
+}
+
+QStringList THttpTestBase::Log() const
+{
+    std::lock_guard guard(FLock);
+    return FLog;
+}
+
+QStringList THttpTestBase::UpgradeMessages() const
+{
+    std::lock_guard guard(FLock);
+    return FUpgradeMessages;
+}

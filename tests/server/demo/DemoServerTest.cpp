@@ -1,0 +1,116 @@
+#include "platform/http/HttpSession.h"
+#include "platform/http/MyIdHTTP.h"
+#include "server/demo/DemoSeed.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo program as a user starts it, on a free port and a database of its own.
+class TDemoProcess
+{
+public:
+    explicit TDemoProcess(const QString &aDatabase)
+    {
+        FProcess.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
+        FProcess.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), aDatabase});
+        FProcess.start();
+        const QRegularExpression listening(QStringLiteral("Listening on (\\S+)"));
+        WaitFor([&]() {
+            const QRegularExpressionMatch match = listening.match(FOutput);
+            if (match.hasMatch())
+                FUrl = match.captured(1);
+            return !FUrl.isEmpty();
+        });
+    }
+    ~TDemoProcess()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    const QString &Url() const { return FUrl; }
+    const QString &Output() const { return FOutput; }
+    // Reads the output until aCondition holds; false after 10 s.
+    bool WaitFor(const std::function<bool()> &aCondition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!aCondition()) {
+            if (timer.elapsed() > 10000 || FProcess.state() == QProcess::NotRunning)
+                return aCondition();
+            FProcess.waitForReadyRead(100);
+            FOutput += QString::fromLocal8Bit(FProcess.readAllStandardOutput());
+        }
+        return true;
+    }
+    int Stop()
+    {
+        FProcess.terminate();
+        FProcess.waitForFinished(10000);
+        FOutput += QString::fromLocal8Bit(FProcess.readAllStandardOutput());
+        return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
+    }
+
+private:
+    QProcess FProcess;
+    QString FOutput;
+    QString FUrl;
+};
+
+QString CurrentUserId(const QString &aUrl)
+{
+    SetSessionPragma(QString());
+    TMyIdHTTP client;
+    client.LoginInfo(server::DemoAccount::Login, server::DemoAccount::Password, true);
+    client.SetReadTimeout(5000);
+    return client.Get(aUrl + QStringLiteral("GetCurrentUserId/") + server::DemoAccount::Login);
+}
+
+void DisconnectMidRequest(const QUrl &aUrl, const QByteArray &aPartialRequest)
+{
+    QTcpSocket socket;
+    socket.connectToHost(aUrl.host(), static_cast<quint16>(aUrl.port()));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(aPartialRequest);
+    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    socket.abort();
+}
+
+TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString database = folder.filePath(QStringLiteral("sub/demo.sqlite"));
+    {
+        TDemoProcess demo(database);
+        ASSERT_FALSE(demo.Url().isEmpty()) << demo.Output().toStdString();
+        EXPECT_TRUE(demo.Output().contains(QStringLiteral("Created the demo database")));
+        const QUrl url(demo.Url());
+        const QByteArray path = url.path().toUtf8();
+        DisconnectMidRequest(url, "POST " + path + "SetObject/A.TB HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"FId\"");
+        DisconnectMidRequest(url, "GET " + path.left(10));
+        DisconnectMidRequest(url, "GET " + path + "Connection HTTP/1.1\r\nHost: x\r\n\r\n");
+
+        EXPECT_EQ(CurrentUserId(demo.Url()), QStringLiteral(R"({"result":[1]})"));
+        EXPECT_TRUE(demo.WaitFor([&demo]() {
+            return demo.Output().contains(QStringLiteral("GetCurrentUserId/admin 200 admin"));
+        })) << demo.Output().toStdString();
+        EXPECT_EQ(demo.Stop(), 0);
+    }
+    TDemoProcess again(database);
+    ASSERT_FALSE(again.Url().isEmpty());
+    EXPECT_FALSE(again.Output().contains(QStringLiteral("Created the demo database")));
+    EXPECT_EQ(CurrentUserId(again.Url()), QStringLiteral(R"({"result":[1]})"));
+    SetSessionPragma(QString());
+}
+
+}  // namespace

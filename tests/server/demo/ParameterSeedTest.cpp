@@ -1,0 +1,99 @@
+// The demo's parameter sets and dictionaries in the server's database.
+#include "core/lpc/LPCParameterClasses.h"
+#include "server/methods/BasicParams.h"
+#include "server/demo/DemoSeed.h"
+#include "server/methods/DictionaryKinds.h"
+#include "server/methods/LpcParameters.h"
+#include "server/http/Server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+server::ResultTable CallProc(server::Server &aServer, const QString &aName, const QString &aParams)
+{
+    return server::resultAsTable(aServer.procedures().call(
+        {QStringLiteral("dbo"), aName, server::parseParamText(aParams), aServer.database(), 0}));
+}
+
+} // namespace
+
+TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
+{
+    server::Server demo;
+    server::registerDemoProcedures(demo);
+    EXPECT_TRUE(server::seedDemoDatabase(demo));
+    EXPECT_FALSE(server::seedDemoDatabase(demo));
+    EXPECT_FALSE(server::seedLpcParameterDemo(demo));
+    EXPECT_FALSE(server::seedBasicParamDemo(demo));
+
+    for (const int id : {243, 228, 308, 310}) {
+        const std::optional<QString> record =
+            demo.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), id);
+        ASSERT_TRUE(record.has_value()) << id;
+        const QJsonArray strings =
+            QJsonDocument::fromJson(record->toUtf8()).object().value("fStringProperties").toArray();
+        EXPECT_FALSE(strings.at(TLPCParameter::strName).toString().isEmpty()) << id;
+        EXPECT_TRUE(strings.at(TLPCParameter::strParams).toString().contains("<lpc_config>")) << id;
+    }
+
+    const server::ResultTable tree =
+        CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=9"));
+    ASSERT_EQ(tree.columns.size(), 3);
+    EXPECT_EQ(tree.columns[0].name, "ID");
+    EXPECT_EQ(tree.columns[1].name, "Name");
+    EXPECT_EQ(tree.columns[2].name, "ParentId");
+    EXPECT_EQ(tree.rows.size(), 5) << "one group and four sets";
+    EXPECT_TRUE(CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=3")).rows.isEmpty());
+
+    const server::ResultTable payments =
+        CallProc(demo, QStringLiteral("BasicParam_GetAll"), QStringLiteral("@tbl=[dbo].[SLS_PaymentType]"));
+    ASSERT_EQ(payments.rows.size(), 3);
+    EXPECT_EQ(server::toText(payments.rows[0][3]), "Gotówka");
+    EXPECT_EQ(server::toInt64(payments.rows[0][5]), 1) << "read-only";
+}
+
+TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
+{
+    server::Server demo;
+    demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
+    const qint64 fixed =
+        server::putBasicParam(demo, server::VatRateKind, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);
+    const qint64 own =
+        server::putBasicParam(demo, server::VatRateKind, QStringLiteral("7%"), QStringLiteral("Dawna"), false);
+    const auto entry = [](qint64 aId, const char *aName) {
+        return QJsonObject{
+            {"FId", aId}, {"fStringProperties", QJsonArray{"opis", aName}}, {"fBooleanProperties", QJsonArray{false}}};
+    };
+    const QJsonObject body{{"Kind", server::VatRateKind},
+                           {"Items", QJsonArray{entry(fixed, "zmieniona"), entry(0, "5%")}},
+                           {"Deleted", QJsonArray{entry(fixed, "23%"), entry(own, "7%")}}};
+    server::IncomingRequest request;
+    request.verb = "POST";
+    request.target = demo.config().basePath + "THttpTessaria/SetBasicParamList";
+    request.headers.append({"Authorization", "Basic " + QByteArray("jan:tajne").toBase64()});
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const server::Outcome outcome = demo.handle(request);
+    ASSERT_EQ(outcome.reply.status, 200) << outcome.reply.body.constData();
+    const QJsonArray ids = QJsonDocument::fromJson(outcome.reply.body)
+                               .object()
+                               .value("result")
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value("Id")
+                               .toArray();
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.at(0).toInteger(), fixed);
+    EXPECT_GT(ids.at(1).toInteger(), own);
+
+    const server::ResultTable after =
+        CallProc(demo, QStringLiteral("BasicParam_GetAll"), QStringLiteral("@tbl=[dbo].[TCK_VatRate]"));
+    ASSERT_EQ(after.rows.size(), 2) << "the own entry went, the read-only one stayed, the new one came";
+    EXPECT_EQ(server::toText(after.rows[0][3]), "23%");
+    EXPECT_EQ(server::toText(after.rows[1][3]), "5%");
+}

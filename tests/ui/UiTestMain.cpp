@@ -1,0 +1,20 @@
+// The main() of the subsystem-2 tests: a QApplication on the headless platform with one
+// 1920 x 1080 screen, the registered classes, then GoogleTest.
+#include "core/objects/BasicClasses.h"
+#include "tests/ui/TestCard.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    // Test discovery and a direct run have no ctest environment: they must never need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" UI_TEST_SCREEN);
+    QApplication app(argc, argv);
+    RegisterBasicClasses();
+    RegisterTestCard();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

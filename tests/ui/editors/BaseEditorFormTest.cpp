@@ -1,0 +1,264 @@
+// The editor window against the project's server: the modes, validation marks, the messages
+// question, the write and its failure.
+#include "tests/ui/EditorFixture.h"
+#include "tests/ui/ModalScript.h"
+#include "ui/editors/ControlErrorFrame.h"
+
+#include "platform/dataset/DataSet.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using TEditorWindow = TEditorFixture;
+
+TEST_F(TEditorWindow, PropertiesShowOnlyOkWhichClosesAsCancelWithoutWriting)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Anna"));
+    MakeEditor();
+    Editor->MessageAdd(vqmtWarning, QStringLiteral("Karta wygasa"));
+    QList<TModalResult> beforeClose;
+    Editor->OnBeforeClose = [&](QObject *, TModalResult aResult, bool &) { beforeClose << aResult; };
+    Editor->Initialize(card.get(), femProperties, {});
+
+    EXPECT_FALSE(Button("btnOk")->isHidden());
+    EXPECT_TRUE(Button("btnOk")->isEnabled());
+    EXPECT_TRUE(Button("bitbtnSave")->isHidden());
+    EXPECT_TRUE(Button("bitbtnCancel")->isHidden());
+    EXPECT_TRUE(Frame->edName->isReadOnly());
+    EXPECT_EQ(Frame->edName->text(), "Anna");
+
+    TModalScript script(*Editor, {[&]() { Click("btnOk"); }});
+    EXPECT_EQ(Editor->ShowModal(), 2);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(Server.Harness.RequestCount(), 0);
+    // A read-only window never asks about its messages and reports a result of 0.
+    EXPECT_TRUE(Server.Messages.Questions.isEmpty());
+    EXPECT_EQ(beforeClose, QList<TModalResult>({mrNone}));
+}
+
+TEST_F(TEditorWindow, InsertClearsTheItemBeforeTheFramePreparesIt)
+{
+    std::unique_ptr<TTestCard> card = NewCard(QStringLiteral("Stare dane"));
+    card->SetCode(QStringLiteral("X1"));
+    MakeEditor();
+    Editor->Initialize(card.get(), femInsert, {});
+    EXPECT_EQ(card->Name(), QString());
+    EXPECT_EQ(card->Code(), QString());
+    EXPECT_EQ(Frame->edName->text(), QString());
+    EXPECT_EQ(Frame->PrepareCount, 1);
+    EXPECT_FALSE(Button("bitbtnSave")->isHidden());
+    EXPECT_FALSE(Button("bitbtnCancel")->isHidden());
+    EXPECT_TRUE(Button("btnOk")->isHidden());
+}
+
+TEST_F(TEditorWindow, HideBtnSaveKeepsSaveHiddenAndCancelShown)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Ewa"));
+    MakeEditor();
+    Editor->HideBtnSave = true;
+    Editor->Initialize(card.get(), femEdit, {});
+    EXPECT_TRUE(Button("bitbtnSave")->isHidden());
+    EXPECT_FALSE(Button("bitbtnCancel")->isHidden());
+}
+
+TEST_F(TEditorWindow, AnInvalidFieldOnAnInactiveTabKeepsTheWindowOpenAndBringsTheUserToIt)
+{
+    std::unique_ptr<TTestCard> card = NewCard();
+    MakeEditor();
+    Editor->Initialize(card.get(), femInsert, {});
+    Frame->Tabs->setCurrentIndex(0);
+    Frame->edCode->setText(QStringLiteral("K-7"));
+
+    TModalScript script(*Editor, {
+                                     [&]() { Click("bitbtnSave"); },
+                                     [&]() {
+                                         EXPECT_TRUE(Editor->IsInModalLoop());
+                                         EXPECT_EQ(Frame->Tabs->currentWidget()->objectName(), "tsDetails");
+                                         const TErrorFrame *mark = Frame->Errors().GetItem(Frame->edName);
+                                         ASSERT_NE(mark, nullptr);
+                                         EXPECT_TRUE(mark->Visible());
+                                         EXPECT_FALSE(mark->Frame()->isHidden());
+                                         EXPECT_EQ(mark->Color(), QColor(Qt::red));
+                                         EXPECT_EQ(mark->Frame()->geometry(),
+                                                   Frame->edName->geometry().adjusted(-1, -1, 1, 1));
+                                         EXPECT_EQ(Frame->edName->toolTip(), "Nazwa|Pole nie może być puste.|0");
+                                         SharedBalloonHint().ShowFor(Frame->edName);
+                                         EXPECT_EQ(SharedBalloonHint().Title(), "Nazwa");
+                                         EXPECT_EQ(SharedBalloonHint().Text(), "Pole nie może być puste.");
+                                         Click("bitbtnCancel");
+                                     },
+                                 });
+    EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(TEditorWindow, ValidInputIsWrittenOnceAndTheServerKeepsIt)
+{
+    std::unique_ptr<TTestCard> card = NewCard();
+    MakeEditor();
+    Editor->Initialize(card.get(), femInsert, {});
+    TModalScript script(*Editor, {[&]() {
+                                      Frame->edName->setText(QStringLiteral("Józef Żółtek"));
+                                      Frame->edCode->setText(QStringLiteral("Z-1"));
+                                      Click("bitbtnSave");
+                                  }});
+    EXPECT_EQ(Editor->ShowModal(), mrOk);
+    EXPECT_EQ(Server.Messages.Errors, QStringList());
+    EXPECT_TRUE(Editor->WasSaveToDatabase());
+    EXPECT_EQ(Writes(), 1);
+    ASSERT_GT(card->Id(), 0);
+    EXPECT_EQ(ReadBack(card->Id())->Name(), "Józef Żółtek");
+    EXPECT_EQ(ReadBack(card->Id())->Code(), "Z-1");
+}
+
+TEST_F(TEditorWindow, WithMessagesSaveAsksOnceNoWritesNothingYesWritesOnceAndASecondCloseNothingMore)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Adam"));
+    MakeEditor();
+    Editor->Initialize(card.get(), femEdit, {});
+    Editor->MessageAdd(vqmtTips, QStringLiteral("Sprawdź kod karty"));
+    const QString question = QStringLiteral("Zignoruj ostrzeżenia lub podpowiedzi?");
+
+    {
+        TModalScript script(*Editor, {
+                                         [&]() {
+                                             Server.Messages.Answer = false;
+                                             Click("bitbtnSave");
+                                         },
+                                         [&]() {
+                                             EXPECT_TRUE(Editor->IsInModalLoop());
+                                             EXPECT_EQ(Server.Messages.Questions, QStringList{question});
+                                             EXPECT_EQ(Writes(), 0);
+                                             Server.Messages.Answer = true;
+                                             Click("bitbtnSave");
+                                         },
+                                     });
+        EXPECT_EQ(Editor->ShowModal(), mrOk);
+        EXPECT_EQ(Server.Messages.Questions, QStringList({question, question}));
+        EXPECT_EQ(Writes(), 1);
+    }
+
+    TModalScript again(*Editor, {[&]() { Click("bitbtnSave"); }});
+    EXPECT_EQ(Editor->ShowModal(), mrOk);
+    EXPECT_EQ(Writes(), 1);
+    EXPECT_EQ(Server.Messages.Questions.size(), 2);
+}
+
+TEST_F(TEditorWindow, AFailedWriteKeepsTheWindowOpenAndNeverReturnsOk)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Olga"));
+    MakeEditor();
+    Editor->Initialize(card.get(), femEdit, {});
+    int writeErrors = 0;
+    Editor->OnDatabaseItemWriteError = [&](QObject *, TDatabaseItem *aItem) {
+        EXPECT_EQ(aItem, card.get());
+        ++writeErrors;
+    };
+    Server.Harness.AddFault(server::Fault::respond("POST", "SetObject", 500, "Internal Server Error"));
+
+    TModalScript script(*Editor, {
+                                     [&]() { Click("bitbtnSave"); },
+                                     [&]() {
+                                         EXPECT_TRUE(Editor->IsInModalLoop());
+                                         EXPECT_EQ(writeErrors, 1);
+                                         EXPECT_FALSE(Editor->WasSaveToDatabase());
+                                         Click("bitbtnCancel");
+                                     },
+                                 });
+    EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_EQ(Writes(), 1);
+    EXPECT_EQ(ReadBack(card->Id())->Name(), "Olga");
+}
+
+TEST_F(TEditorWindow, WithoutSaveToDatabaseOkCopiesTheValuesAndCallsNoServer)
+{
+    std::unique_ptr<TTestCard> card = NewCard();
+    MakeEditor();
+    Editor->SaveToDatabase = false;
+    Editor->Initialize(card.get(), femInsert, {});
+    int afterWrite = 0;
+    Editor->OnAfterDatabaseItemWrite = [&]() { ++afterWrite; };
+    TModalScript script(*Editor, {[&]() {
+                                      Frame->edName->setText(QStringLiteral("Bez zapisu"));
+                                      Click("bitbtnSave");
+                                  }});
+    EXPECT_EQ(Editor->ShowModal(), mrOk);
+    EXPECT_EQ(afterWrite, 1);
+    EXPECT_EQ(card->Name(), "Bez zapisu");
+    EXPECT_EQ(Server.Harness.RequestCount(), 0);
+}
+
+TEST_F(TEditorWindow, AnAutomaticLogoutEndsTheWindowWithCancelWithoutSaving)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Piotr"));
+    MakeEditor();
+    Editor->Initialize(card.get(), femEdit, {});
+    TModalScript script(*Editor, {[&]() {
+                                      Frame->edName->setText(QStringLiteral("Zmienione"));
+                                      Editor->SetAutoLogout(true);
+                                  }});
+    EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(TEditorWindow, TheFramesBeforeCloseAnswerCanKeepTheWindowOpen)
+{
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Irena"));
+    MakeEditor();
+    Editor->Initialize(card.get(), femEdit, {});
+    bool allow = false;
+    QList<TModalResult> asked;
+    Frame->OnBeforeClose = [&](QObject *, TModalResult aResult, bool &AContinueClose) {
+        asked << aResult;
+        AContinueClose = allow;
+    };
+    TModalScript script(*Editor, {
+                                     [&]() { Click("bitbtnCancel"); },
+                                     [&]() {
+                                         EXPECT_TRUE(Editor->IsInModalLoop());
+                                         allow = true;
+                                         Click("bitbtnCancel");
+                                     },
+                                 });
+    EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_EQ(asked, QList<TModalResult>({mrCancel, mrCancel}));
+}
+
+TEST_F(TEditorWindow, NextRecordReadsTheItemFromTheServerAndShowsItReadOnly)
+{
+    std::unique_ptr<TTestCard> first = StoredCard(QStringLiteral("Pierwsza"));
+    std::unique_ptr<TTestCard> second = StoredCard(QStringLiteral("Druga"));
+    TClientDataSet list;
+    list.FieldDefs().Add(QStringLiteral("id"), TFieldType::ftInteger);
+    list.CreateDataSet();
+    for (const int id : {first->Id(), second->Id()}) {
+        list.Append();
+        list.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        list.Post();
+    }
+    list.First();
+    std::unique_ptr<TTestCard> shown = Create<TTestCard>();
+    shown->Assign(first.get());
+    MakeEditor();
+    Editor->Initialize(shown.get(), false, {}, &list);
+    auto *prev = Editor->findChild<QToolButton *>(QStringLiteral("btnPrevItemOnList"));
+    auto *next = Editor->findChild<QToolButton *>(QStringLiteral("btnNextItemOnList"));
+    EXPECT_FALSE(prev->isHidden());
+    EXPECT_FALSE(prev->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+
+    next->click();
+    EXPECT_EQ(shown->Id(), second->Id());
+    EXPECT_EQ(Frame->edName->text(), "Druga");
+    EXPECT_TRUE(Frame->edName->isReadOnly());
+    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(Server.Requests("GetObject").size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Editor frames: read-only colours, required fields, clearing, marks and the window size rule.
+#include "tests/ui/TestCardFrame.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/editors/ControlErrorFrame.h"
+#include "ui/widgets/CommonDM.h"
+#include "ui/widgets/ControlTag.h"
+#include "ui/widgets/DateTimePicker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "platform/exceptions/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TColourPair ColoursOf(const QWidget *aControl)
+{
+    return {aControl->palette().color(QPalette::Text), aControl->palette().color(QPalette::Base)};
+}
+
+void ExpectPair(const QWidget *aControl, const TColourPair &aPair)
+{
+    EXPECT_EQ(ColoursOf(aControl).Font, aPair.Font) << aControl->objectName().toStdString();
+    EXPECT_EQ(ColoursOf(aControl).Background, aPair.Background) << aControl->objectName().toStdString();
+}
+
+TEST(EditorFrame, ReadOnlyControlsTakeTheReadOnlyPairAndEditableComboBoxesAndRequiredFieldsBlackOnMoneyGreen)
+{
+    const TEditorColourScheme &colours = EditorColourScheme();
+    const TColourPair moneyGreen{QColor(Qt::black), QColor(0xC0, 0xDC, 0xC0)};
+    EXPECT_EQ(colours.Required.Font, moneyGreen.Font);
+    EXPECT_EQ(colours.Required.Background, moneyGreen.Background);
+    EXPECT_NE(colours.Pair(true).Background, colours.Pair(false).Background);
+
+    TTestCardFrame frame;
+    frame.SetReadOnlyToControls(true);
+    for (const QLineEdit *edit : {frame.edName, frame.edCode}) {
+        EXPECT_TRUE(edit->isReadOnly());
+        ExpectPair(edit, colours.Pair(true));
+    }
+    EXPECT_FALSE(frame.cbKind->isEnabled());
+    ExpectPair(frame.cbKind, colours.Pair(true));
+    EXPECT_FALSE(frame.lblName->isEnabled());
+    EXPECT_EQ(frame.Tabs->currentIndex(), 0);
+
+    frame.SetReadOnlyToControls(false);
+    EXPECT_FALSE(frame.edName->isReadOnly());
+    ExpectPair(frame.edName, colours.Pair(false));
+    EXPECT_TRUE(frame.cbKind->isEnabled());
+    ExpectPair(frame.cbKind, moneyGreen);
+    EXPECT_TRUE(frame.lblName->isEnabled());
+
+    SetControlTag(frame.edCode, 4);
+    frame.MarkRequiredControls(4);
+    ExpectPair(frame.edCode, moneyGreen);
+    ExpectPair(frame.edName, colours.Pair(false));
+}
+
+TEST(EditorFrame, ATagLimitsTheReadOnlyWalkToItsControlsButLabelsFollowAlways)
+{
+    TTestCardFrame frame;
+    SetControlTag(frame.edCode, 7);
+    frame.SetReadOnlyToControls(true, nullptr, 7);
+    EXPECT_TRUE(frame.edCode->isReadOnly());
+    EXPECT_FALSE(frame.edName->isReadOnly());
+    EXPECT_TRUE(frame.cbKind->isEnabled());
+    EXPECT_FALSE(frame.lblName->isEnabled());
+}
+
+TEST(EditorFrame, ClearingEmptiesEditsAndPicksTheFirstComboEntry)
+{
+    TTestCardFrame frame;
+    frame.edName->setText(QStringLiteral("x"));
+    frame.edCode->setText(QStringLiteral("y"));
+    frame.cbKind->setCurrentIndex(1);
+    auto *picker = new TDateTimePicker(frame.Tabs->widget(0));
+    picker->SetShowCheckbox(true);
+    picker->SetChecked(true);
+    frame.ClearEditorControls();
+    EXPECT_EQ(frame.edName->text(), QString());
+    EXPECT_EQ(frame.edCode->text(), QString());
+    EXPECT_EQ(frame.cbKind->currentIndex(), 0);
+    EXPECT_FALSE(picker->Checked());
+    EXPECT_EQ(TframeBaseEditor::GetDateTimePicker(picker), TDateTime());
+
+    TframeBaseEditor::SetDateTimePicker(picker, TDateTime::EncodeDateTime(2024, 5, 6, 14, 30, 0, 0), false);
+    EXPECT_EQ(TframeBaseEditor::GetDateTimePicker(picker), TDateTime::EncodeDate(2024, 5, 6));
+}
+
+TEST(EditorFrame, ValidationMarksOnlyWhileInvalidAndKeepTheControlsOwnHint)
+{
+    TTestCardFrame frame;
+    frame.show();
+    frame.edName->setToolTip(QStringLiteral("Imię i nazwisko"));
+    EXPECT_FALSE(frame.Validate());
+    const TErrorFrame *mark = frame.Errors().GetItem(frame.edName);
+    EXPECT_TRUE(mark->Visible());
+    EXPECT_EQ(frame.Tabs->currentIndex(), 1);
+    // Showing a mark again keeps the control's own hint for later.
+    frame.SetControlValid(frame.edName, false);
+    EXPECT_EQ(frame.edName->toolTip(), TTestCardFrame::NameMessage);
+
+    frame.edName->setText(QStringLiteral("Jan"));
+    EXPECT_TRUE(frame.Validate());
+    EXPECT_FALSE(mark->Visible());
+    EXPECT_TRUE(mark->Frame()->isHidden());
+    EXPECT_EQ(frame.edName->toolTip(), "Imię i nazwisko");
+
+    TframeBaseEditorEx empty;
+    EXPECT_TRUE(empty.Validate());
+}
+
+TEST(EditorFrame, AMarkNeedsAControlWithAParent)
+{
+    QLineEdit alone;
+    TErrorFrameList marks;
+    try {
+        marks.Add(&alone, QStringLiteral("x|y|0"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Control not have parent");
+    }
+}
+
+TEST(EditorWindowSize, ResizeWindowKeepsTheWindowOnTheScreen)
+{
+    TfrmBaseEditor editor;
+    ASSERT_EQ(editor.screen()->size(), QSize(1920, 1080));
+    const struct
+    {
+        QSize Asked;
+        QSize Given;
+    } cases[] = {
+        {{2000, 2000}, {1920, 1020}},
+        {{2000, 800}, {1920, 800}},
+        {{800, 600}, {800, 600}},
+        {{1000, 1200}, {1000, 1020}},
+    };
+    for (const auto &c : cases) {
+        editor.ResizeWindow(c.Asked.width(), c.Asked.height());
+        EXPECT_EQ(editor.size(), c.Given) << c.Asked.width() << "x" << c.Asked.height();
+    }
+}
+
+TEST(EditorWindowMessages, TheListShowsWhileItHasRowsAndRemovesByTag)
+{
+    TfrmBaseEditor editor;
+    auto *panel = editor.findChild<QWidget *>(QStringLiteral("pMessage"));
+    EXPECT_TRUE(panel->isHidden());
+    int mine = 0;
+    int other = 0;
+    editor.MessageAdd(vqmtWarning, QStringLiteral("a"), &mine);
+    editor.MessageInsert(0, vqmtError, QStringLiteral("b"), &other);
+    editor.MessageAdd(vqmtWarning, QStringLiteral("c"), &mine);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(editor.MessageCount(vqmtWarning), 2);
+    EXPECT_EQ(editor.MessageCount(vqmtError), 1);
+    editor.MessageRemove(&mine);
+    EXPECT_EQ(editor.MessageCount(), 1);
+    EXPECT_FALSE(panel->isHidden());
+    editor.MessageRemove(&other);
+    EXPECT_TRUE(panel->isHidden());
+    editor.MessageAdd(vqmtInformation, QStringLiteral("d"));
+    editor.MessagesClear();
+    EXPECT_EQ(editor.MessageCount(), 0);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST(EditorWindowTitle, CustomTitleButtonTakesTheTwoStateGlyphAndHidesWithNumberZero)
+{
+    TfrmBaseEditor editor;
+    auto *button = editor.findChild<QToolButton *>(QStringLiteral("CustomTitleButton1"));
+    int clicks = 0;
+    editor.SetCustomTitleButton(1, ggRefresh, [&]() { ++clicks; }, QStringLiteral("Odśwież"));
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->toolTip(), "Odśwież");
+    EXPECT_FALSE(button->icon().isNull());
+    button->click();
+    EXPECT_EQ(clicks, 1);
+    editor.SetCustomTitleButton(0, 0, nullptr, QString());
+    EXPECT_TRUE(button->isHidden());
+}
+
+}  // namespace

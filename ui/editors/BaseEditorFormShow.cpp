@@ -1,0 +1,402 @@
+// TfrmBaseEditor: the three ways of showing, the window's own modal loop and the close.
+#include "ui/editors/BaseEditorForm.h"
+
+#include "core/objects/BasicClasses.h"
+#include "core/util/FormatSettings.h"
+#include "core/widgets/VQFormUtils.h"
+#include "platform/http/ServerCallGuard.h"
+#include "ui/editors/FloatingPanel.h"
+#include "ui/models/VQMessageListModel.h"
+#include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/ClientAlign.h"
+#include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/EventBoundary.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
+#include <QScopedValueRollback>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+constexpr int DockMargin = 5;
+
+// Runs aRestore when the scope ends, exceptions included.
+class TScopeExit
+{
+public:
+    explicit TScopeExit(std::function<void()> aRestore) : FRestore(std::move(aRestore)) {}
+    ~TScopeExit() { FRestore(); }
+    TScopeExit(const TScopeExit &) = delete;
+    TScopeExit &operator=(const TScopeExit &) = delete;
+
+private:
+    std::function<void()> FRestore;
+};
+
+// The program's short date format for date pickers: the platform's letters in Qt's ("m" is the
+// month in a date) and the date separator in place of "/".
+QString PickerDateFormat()
+{
+    const TFormatSettings &settings = FormatSettings();
+    QString format = settings.ShortDateFormat.toLower();
+    format.replace(QLatin1Char('m'), QLatin1Char('M'));
+    format.replace(QLatin1Char('/'), settings.DateSeparator);
+    return format;
+}
+
+QPoint CentredIn(const QWidget *aHost, QSize aSize)
+{
+    return QPoint(qRound((aHost->width() - aSize.width()) / 2.0), qRound((aHost->height() - aSize.height()) / 2.0));
+}
+
+}  // namespace
+
+void TfrmBaseEditor::ApplyDatePickerFormats()
+{
+    const QString format = PickerDateFormat();
+    if (format.isEmpty())
+        return;
+    for (TDateTimePicker *picker : findChildren<TDateTimePicker *>())
+        if (picker->Kind() == dtkDate)
+            picker->SetFormat(format);
+}
+
+int TfrmBaseEditor::ShowModal()
+{
+    ApplyDatePickerFormats();
+    IEditorMainWindow *main = EditorMainWindow();
+    if (ShowModalOldStyle || !main || !main->MainAreaPanel())
+        return RunOrdinaryModal();
+
+    QWidget *mainForm = main->MainForm();
+    FSavedMainWindow = TSavedMainWindow{mainForm->windowTitle(), mainForm->minimumSize(), {}, MainFormDock, {}, true};
+    main->MainAreaPanel()->setEnabled(false);
+    const TScopeExit restore([this]() { LeaveNewStyle(); });
+    if (MainFormDock) {
+        mainForm->setWindowTitle(Caption());
+        DockInto(main->MainAreaPanel()->parentWidget(), QMargins());
+        FSavedMainWindow->CloseHandler = main->MainFormCloseHandler();
+        main->SetMainFormCloseHandler([this]() { return MainFormClosing(); });
+    } else if (QWidget *panel = main->FloatingEditorPanel()) {
+        FloatIn(panel, QSize(0, 0));
+        if (QLabel *caption = main->FloatingEditorCaption())
+            caption->setText(Caption());
+    }
+    QCoreApplication::processEvents();
+    if (OnAfterShow)
+        OnAfterShow(this);
+    show();
+    FModalResult = mrNone;
+    RunModalLoop(true);
+    return FModalResult;
+}
+
+int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &AProcAfterDock, bool AShowHelpButton)
+{
+    ApplyDatePickerFormats();
+    IEditorMainWindow *main = EditorMainWindow();
+    if (ShowModalOldStyle || !main || !main->MainAreaPanel())
+        return RunOrdinaryModal();
+
+    QWidget *mainForm = main->MainForm();
+    FSavedMainWindow = TSavedMainWindow{mainForm->windowTitle(), mainForm->minimumSize(), {}, MainFormDock, {}, true};
+    const TScopeExit restore([this]() { LeaveNewStyle(); });
+    QWidget *host = main->FloatingEditorPanel() ? main->FloatingEditorPanel()->parentWidget()
+                                                : main->MainAreaPanel()->parentWidget();
+    FWizardPanel = new TFloatingPanel(host, AShowHelpButton);
+    connect(FWizardPanel, &TFloatingPanel::HelpRequested, this, []() {
+        if (IEditorMainWindow *m = EditorMainWindow())
+            m->ShowHelp();
+    });
+    std::vector<QPointer<QObject>> &panels = main->FloatingPanels();
+    if (!panels.empty())
+        if (auto *top = qobject_cast<QWidget *>(panels.back().data()))
+            top->setEnabled(false);
+    panels.emplace_back(FWizardPanel.data());
+
+    if (MainFormDock) {
+        DockInto(ADockParent ? ADockParent : main->MainAreaPanel()->parentWidget(), QMargins());
+        FSavedMainWindow->CloseHandler = main->MainFormCloseHandler();
+        main->SetMainFormCloseHandler([this]() { return MainFormClosing(); });
+    } else {
+        FWizardPanel->Caption()->setText(Caption());
+        main->MainAreaPanel()->setEnabled(false);
+        FloatIn(FWizardPanel, QSize(0, TFloatingPanel::CaptionHeight));
+    }
+    // The steps' after-dock hook runs in both ways, once the window sits where it will be used.
+    if (AProcAfterDock)
+        AProcAfterDock();
+    QCoreApplication::processEvents();
+    if (OnAfterShow)
+        OnAfterShow(this);
+    show();
+    FModalResult = mrNone;
+    RunModalLoop(false);
+    return FModalResult;
+}
+
+int TfrmBaseEditor::RunOrdinaryModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (OnAfterShow)
+        OnAfterShow(this);
+    FModalResult = mrNone;
+    RunModalLoop(true);
+    hide();
+    return FModalResult;
+}
+
+void TfrmBaseEditor::RunModalLoop(bool aWatchAutoLogout)
+{
+    QEventLoop loop;
+    FLoop = &loop;
+    FWatchAutoLogout = aWatchAutoLogout;
+    // The program's end and an automatic log-out are looked at whenever the loop has nothing
+    // more to do, as after every message.
+    const QMetaObject::Connection watch =
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this]() {
+            if (FLoop && Terminating(FWatchAutoLogout)) {
+                FModalResult = mrCancel;
+                std::exchange(FLoop, nullptr)->exit();
+            }
+        });
+    if (Terminating(aWatchAutoLogout))
+        FModalResult = mrCancel;
+    else
+        loop.exec(QEventLoop::DialogExec);
+    disconnect(watch);
+    FLoop = nullptr;
+    // The loop also ends when the application quits.
+    if (FModalResult == mrNone)
+        FModalResult = mrCancel;
+}
+
+bool TfrmBaseEditor::Terminating(bool aWatchAutoLogout) const
+{
+    const IEditorMainWindow *main = EditorMainWindow();
+    return (main && main->ApplicationTerminating()) || (aWatchAutoLogout && FAutoLogout);
+}
+
+void TfrmBaseEditor::SetModalResult(TModalResult aResult)
+{
+    FModalResult = aResult;
+    // The close runs from the loop as user input would: never inside another server call's wait.
+    if (aResult != mrNone && FLoop)
+        QMetaObject::invokeMethod(
+            this, [this]() { RunWhenNoServerCall(this, [this]() { ProcessModalResult(); }); }, Qt::QueuedConnection);
+}
+
+void TfrmBaseEditor::ProcessModalResult()
+{
+    if (!FLoop || FClosingModal)
+        return;
+    const QScopedValueRollback<bool> closing(FClosingModal, true);
+    if (Terminating(FWatchAutoLogout)) {
+        FModalResult = mrCancel;
+        std::exchange(FLoop, nullptr)->exit();
+        return;
+    }
+    if (FModalResult == mrNone)
+        return;
+    CloseModal();
+    if (FModalResult != mrNone && FLoop)
+        std::exchange(FLoop, nullptr)->exit();
+}
+
+void TfrmBaseEditor::CloseModal()
+{
+    const bool completed = AtEventBoundary([this]() {
+        TModalResult result = FModalResult;
+        const TEditorCloseProtocol::TQueryHooks hooks{
+            [this]() { return FFrame ? FFrame->Validate() : true; },
+            [this]() { hide(); },
+        };
+        if (!FClose.CloseQuery(result, hooks)) {
+            FModalResult = mrNone;
+            return;
+        }
+        FModalResult = result;
+        if (!DoClose())
+            FModalResult = mrNone;
+    });
+    if (!completed)
+        FModalResult = mrNone;
+}
+
+bool TfrmBaseEditor::DoClose()
+{
+    if (FClose.WasSaveToDatabase())
+        return true;
+    if (OnBeforeClose) {
+        bool continueClose = true;
+        OnBeforeClose(this, FReadOnly ? mrNone : FModalResult, continueClose);
+        if (!continueClose)
+            return false;
+    }
+    if (FModalResult != mrOk) {
+        if (IsShownNewStyle())
+            RestoreMainWindow();
+        return true;
+    }
+    if (FFrame && !FFrame->Validate())
+        return false;
+    const TBusyCursor busy;
+    if (MessageCount() > 0 && !UseBrowser &&
+        !UserMessages().ShowQuestion(QStringLiteral("Zignoruj ostrzeżenia lub podpowiedzi?")))
+        return false;
+    if (FFrame)
+        FFrame->GetValuesFromInterface(FDatabaseItem);
+    if (!SaveToDatabase) {
+        if (OnAfterDatabaseItemWrite)
+            OnAfterDatabaseItemWrite();
+        return true;
+    }
+    bool written = false;
+    if (SaveToDatabaseInTransaction) {
+        int resultIndex = 0;
+        written = FDatabaseItem && FDatabaseItem->WriteToDatabase(resultIndex, QString());
+    } else {
+        written = FDatabaseItem && FDatabaseItem->WriteToDatabase();
+    }
+    if (written) {
+        FClose.ItemWritten();
+        return true;
+    }
+    if (OnDatabaseItemWriteError)
+        OnDatabaseItemWriteError(this, FDatabaseItem);
+    return false;
+}
+
+void TfrmBaseEditor::closeEvent(QCloseEvent *aEvent)
+{
+    // The title bar's close is a Cancel; the loop decides whether the window goes.
+    if (FLoop) {
+        aEvent->ignore();
+        SetModalResult(mrCancel);
+        return;
+    }
+    QDialog::closeEvent(aEvent);
+}
+
+void TfrmBaseEditor::reject()
+{
+    // Escape presses the button that cancels: "OK" of a read-only window, else "Anuluj".
+    for (QPushButton *button : {FOk, FCancel}) {
+        if (!button->isHidden() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
+
+void TfrmBaseEditor::DockInto(QWidget *aParent, QMargins aMargins)
+{
+    setParent(aParent, Qt::Widget);
+    new TClientAlign(this, aParent, aMargins);
+    show();
+    raise();
+}
+
+void TfrmBaseEditor::Undock()
+{
+    if (!parentWidget())
+        return;
+    for (TClientAlign *align : findChildren<TClientAlign *>(QString(), Qt::FindDirectChildrenOnly))
+        delete align;
+    hide();
+    clearMask();
+    setParent(nullptr, Qt::Dialog);
+}
+
+// aChrome: what the panel adds around the area the window docks into (a caption strip).
+void TfrmBaseEditor::FloatIn(QWidget *aPanel, QSize aChrome)
+{
+    IEditorMainWindow *main = EditorMainWindow();
+    QWidget *mainForm = main->MainForm();
+    auto *floating = qobject_cast<TFloatingPanel *>(aPanel);
+    QWidget *body = floating ? floating->Body() : aPanel;
+    const QSize panelSize = size() + QSize(2 * DockMargin, 2 * DockMargin) + aChrome;
+    aPanel->resize(panelSize);
+    if (QWidget *host = aPanel->parentWidget())
+        aPanel->move(CentredIn(host, panelSize));
+    aPanel->show();
+    aPanel->raise();
+    SetRoundRegion(aPanel, 11);
+    if (floating)
+        floating->layout()->activate();
+    DockInto(body, QMargins(DockMargin, DockMargin, DockMargin, DockMargin));
+    SetRoundRegion(this, 3);
+    FHeaderDragger = new TPanelDragger(Header(), aPanel);
+    FSavedMainWindow->Panel = aPanel;
+    // The main window may not become smaller than the panel floating in it.
+    mainForm->setMinimumSize(mainForm->minimumSize().expandedTo(panelSize));
+}
+
+bool TfrmBaseEditor::MainFormClosing()
+{
+    SetModalResult(mrCancel);
+    const IEditorMainWindow *main = EditorMainWindow();
+    return (main && main->ApplicationTerminating()) || QCoreApplication::closingDown();
+}
+
+void TfrmBaseEditor::RestoreMainWindow()
+{
+    if (!FSavedMainWindow)
+        return;
+    const TSavedMainWindow saved = *std::exchange(FSavedMainWindow, std::nullopt);
+    delete FHeaderDragger;
+    FHeaderDragger = nullptr;
+    IEditorMainWindow *main = EditorMainWindow();
+    if (!main)
+        return;
+    main->MainForm()->setWindowTitle(saved.Caption);
+    if (saved.Panel)
+        saved.Panel->hide();
+    if (QWidget *floating = main->FloatingEditorPanel())
+        floating->hide();
+    // A wizard over another wizard leaves the main area to the lower one.
+    const std::vector<QPointer<QObject>> &panels = main->FloatingPanels();
+    const bool lastPanel = !FWizardPanel || (panels.size() == 1 && panels.front() == FWizardPanel.data());
+    if (lastPanel && main->MainAreaPanel())
+        main->MainAreaPanel()->setEnabled(true);
+    if (saved.Docked)
+        main->SetMainFormCloseHandler(saved.CloseHandler);
+    else
+        main->MainForm()->setMinimumSize(saved.MinimumSize);
+}
+
+void TfrmBaseEditor::LeaveNewStyle()
+{
+    RestoreMainWindow();
+    Undock();
+    if (!FWizardPanel)
+        return;
+    if (IEditorMainWindow *main = EditorMainWindow()) {
+        std::vector<QPointer<QObject>> &panels = main->FloatingPanels();
+        std::erase_if(panels, [this](const QPointer<QObject> &p) { return p.isNull() || p == FWizardPanel.data(); });
+        if (!panels.empty())
+            if (auto *top = qobject_cast<QWidget *>(panels.back().data()))
+                top->setEnabled(true);
+    }
+    delete FWizardPanel.data();
+}
+
+void TfrmBaseEditor::Maximize()
+{
+    IEditorMainWindow *main = EditorMainWindow();
+    if (!main || !FSavedMainWindow || FSavedMainWindow->Docked || !FSavedMainWindow->Panel ||
+        FSavedMainWindow->Panel != main->FloatingEditorPanel() || !main->MainAreaPanel())
+        return;
+    QWidget *panel = FSavedMainWindow->Panel;
+    panel->setGeometry(QRect(QPoint(0, 0), main->MainAreaPanel()->size()));
+    panel->clearMask();
+    clearMask();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/datetime/DateTime.h"
+#include "platform/variant/Variant.h"
+#include "ui/widgets/ModalResult.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class TDatabaseItem;
+class TDateTimePicker;
+class TdmMain;
+class TfrmBaseEditor;
+
+enum TFrameEditorMode
+{
+    femInsert,
+    femEdit,
+    femProperties,
+};
+
+using TFrameNotifyEvent = std::function<void(QObject *Sender)>;
+using TOnBeforeCloseEvent = std::function<void(QObject *Sender, TModalResult aModalResult, bool &AContinueClose)>;
+using TEventDisableButtons = std::function<void(QObject *Sender, bool ADisable)>;
+
+// The base of every editor frame: the contract between the editor window and the frame (prepare
+// the controls from an item, validate, copy the values back) and routines that walk the frame's
+// controls to clear them, make them read-only with the shared colours and mark required fields.
+class TframeBaseEditor : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframeBaseEditor)
+
+public:
+    explicit TframeBaseEditor(QWidget *aParent = nullptr);
+    ~TframeBaseEditor() override;
+
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool aValue) { FReadOnly = aValue; }
+    bool NotReadOnly() const { return !FReadOnly; }
+    TFrameEditorMode FrameEditorMode() const { return FFrameEditorMode; }
+    void SetFrameEditorMode(TFrameEditorMode aValue) { FFrameEditorMode = aValue; }
+    TDatabaseItem *DatabaseItem() const { return FDatabaseItem; }
+    void SetDatabaseItem(TDatabaseItem *aValue) { FDatabaseItem = aValue; }
+    TdmMain *dmMain() const { return FdmMain; }
+    void SetdmMain(TdmMain *aValue) { FdmMain = aValue; }
+    bool MultiInsert() const { return FMultiInsert; }
+    void SetMultiInsert(bool aValue) { FMultiInsert = aValue; }
+
+    bool OnlyPriceEdit = false;
+    int ItemVisible = 0;
+
+    TFrameNotifyEvent OnBeforePrepareInterface;
+    TFrameNotifyEvent OnAfterPrepareInterface;
+    TFrameNotifyEvent OnChanging;
+    TFrameNotifyEvent OnCancelBtnActivate;
+    TOnBeforeCloseEvent OnBeforeClose;
+    TEventDisableButtons OnDisableButtons;
+
+    // The nearest editor window among the frame's parents, or nullptr.
+    TfrmBaseEditor *BaseEditorForm() const;
+
+    virtual void LoadGridSettings() {}
+    virtual void Clear() = 0;
+    // OnBeforePrepareInterface, DoPrepareInterface, then OnAfterPrepareInterface even when the
+    // preparation raised.
+    virtual void PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
+    virtual void GetValuesFromInterface(TDatabaseItem *ADatabaseItem) = 0;
+    virtual bool Validate() = 0;
+    // Empties the controls below aWinControl (the frame when nullptr).
+    virtual void ClearEditorControls(QWidget *AWinControl = nullptr);
+    virtual void DisableFormButtons(bool ADisable);
+
+    // The frame's answer to closing: OnBeforeClose with 0 when the hosting window is read-only,
+    // else that window's modal result (mrOk without a hosting window).
+    bool BeforeClose();
+    void SetCustomTitleButton(int aNo, int aImageIndex, const std::function<void()> &aOnClick, const QString &aHint);
+    void Maximize();
+
+    static void SelectDatabaseItemInComboBox(const TDatabaseItem *ADatabaseItem, QComboBox *AComboBox);
+    static void SelectComboBoxItemById(QComboBox *AComboBox, int AId);
+    // Line edits and text edits: text and maximum length; frames and labels: caption; spin boxes:
+    // the value as an integer; other controls: nothing.
+    void FillControl(QWidget *AControl, const QString &AText, int AMaxLength);
+    void FillControlInt(QWidget *AControl, int AMaxLength, qint64 AValue);
+    // Read-only state and colours for aControl (the frame when nullptr) and everything below it;
+    // with ATag other than 0 only controls of that Tag change, while labels and tool buttons
+    // follow AReadOnly regardless.
+    void SetReadOnlyToControls(bool AReadOnly, QWidget *AControl = nullptr, int ATag = 0);
+    // The required colours for the editable controls below aControl whose Tag is ATag.
+    void MarkRequiredControls(int ATag, QWidget *AControl = nullptr);
+    // A value of 0 or less puts now into the picker (unless AKeepValue) and unchecks it.
+    static void SetDateTimePicker(TDateTimePicker *APicker, TDateTime AValue, bool AKeepValue);
+    // Whole days; 0 when the picker shows an unchecked check box.
+    static TDateTime GetDateTimePicker(const TDateTimePicker *APicker);
+
+protected:
+    virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
+    // Runs aStep; an exception leaves as "<frame class>.<routine>: <message>!" with the control.
+    void Guarded(const char *aRoutine, QWidget *aControl, const std::function<void()> &aStep) const;
+
+private:
+    void SetReadOnlyToControl(bool AReadOnly, QWidget *AControl, int ATag);
+
+    bool FReadOnly = false;
+    TFrameEditorMode FFrameEditorMode = femEdit;
+    TDatabaseItem *FDatabaseItem = nullptr;
+    TdmMain *FdmMain = nullptr;
+    bool FMultiInsert = false;
+};

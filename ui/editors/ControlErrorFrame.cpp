@@ -1,0 +1,294 @@
+#include "ui/editors/ControlErrorFrame.h"
+
+#include "platform/exceptions/Exceptions.h"
+#include "ui/widgets/CommonDM.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The red rectangle itself: paints its border, lets the mouse through to what lies under it.
+class TErrorFrameShape final : public QWidget
+{
+public:
+    explicit TErrorFrameShape(QWidget *aParent) : QWidget(aParent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("ErrorFrame"));
+    }
+    QColor Color = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(Color, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+QPointer<TBalloonHint> GBalloon;
+
+void DeleteBalloon()
+{
+    delete GBalloon.data();
+}
+
+}  // namespace
+
+TBalloonHint::TBalloonHint()
+    : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FIcon(new QLabel(this)), FTitle(new QLabel(this)),
+      FText(new QLabel(this))
+{
+    setObjectName(QStringLiteral("BalloonHint"));
+    setFrameShape(QFrame::Box);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAutoFillBackground(true);
+    QFont bold = FTitle->font();
+    bold.setBold(true);
+    FTitle->setFont(bold);
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(FIcon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(FTitle, 0, 1);
+    layout->addWidget(FText, 1, 1);
+}
+
+void TBalloonHint::ShowFor(QWidget *aControl)
+{
+    const QStringList parts = aControl ? aControl->toolTip().split(QLatin1Char('|')) : QStringList();
+    if (parts.join(QString()).isEmpty()) {
+        hide();
+        return;
+    }
+    FControl = aControl;
+    FTitle->setText(parts.value(0));
+    FText->setText(parts.value(1));
+    bool numeric = false;
+    const int image = parts.value(2).toInt(&numeric);
+    const QIcon icon = numeric ? dmCommon().imglMessages.Icon(image) : QIcon();
+    FIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+    FIcon->setVisible(!icon.isNull());
+    adjustSize();
+    move(aControl->mapToGlobal(QPoint(0, aControl->height() + 2)));
+    show();
+    raise();
+}
+
+void TBalloonHint::HideFor(const QWidget *aControl)
+{
+    if (FControl == aControl) {
+        hide();
+        FControl = nullptr;
+    }
+}
+
+QString TBalloonHint::Title() const
+{
+    return FTitle->text();
+}
+
+QString TBalloonHint::Text() const
+{
+    return FText->text();
+}
+
+TBalloonHint &SharedBalloonHint()
+{
+    if (!GBalloon) {
+        GBalloon = new TBalloonHint();
+        qAddPostRoutine(DeleteBalloon);
+    }
+    return *GBalloon;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TErrorFrame::TErrorFrame(QWidget *aOwner, const QString &aErrorMessage) : FOwner(aOwner), FErrorMessage(aErrorMessage)
+{
+    if (!aOwner || !aOwner->parentWidget())
+        throw Exception(QStringLiteral("Control not have parent"));
+    FFrame = new TErrorFrameShape(aOwner->parentWidget());
+    FFrame->hide();
+    Refit();
+}
+
+TErrorFrame::~TErrorFrame()
+{
+    SetVisible(false);
+    delete FFrame.data();
+}
+
+void TErrorFrame::SetErrorMessage(const QString &aMessage)
+{
+    FErrorMessage = aMessage;
+    if (FVisible && FOwner)
+        FOwner->setToolTip(aMessage);
+}
+
+QColor TErrorFrame::Color() const
+{
+    return FFrame ? static_cast<TErrorFrameShape *>(FFrame.data())->Color : QColor();
+}
+
+void TErrorFrame::SetColor(const QColor &aColor)
+{
+    if (FFrame) {
+        static_cast<TErrorFrameShape *>(FFrame.data())->Color = aColor;
+        FFrame->update();
+    }
+}
+
+void TErrorFrame::SetVisible(bool aVisible)
+{
+    if (aVisible == FVisible || !FOwner || !FFrame)
+        return;
+    FVisible = aVisible;
+    Refit();
+    FFrame->setVisible(aVisible);
+    if (aVisible) {
+        fOwnerHint = FOwner->toolTip();
+        FOwner->setToolTip(FErrorMessage);
+        FOwner->installEventFilter(this);
+    } else {
+        FOwner->removeEventFilter(this);
+        FOwner->setToolTip(fOwnerHint);
+        if (GBalloon)
+            GBalloon->HideFor(FOwner);
+    }
+    FOwner->update();
+}
+
+bool TErrorFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched != FOwner)
+        return false;
+    switch (aEvent->type()) {
+    case QEvent::ToolTip:
+        SharedBalloonHint().ShowFor(FOwner);
+        return true;
+    case QEvent::Enter:
+        QTimer::singleShot(TBalloonHint::ShowDelayMs, this, [this]() {
+            if (FVisible && FOwner && FOwner->underMouse())
+                SharedBalloonHint().ShowFor(FOwner);
+        });
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        if (GBalloon)
+            GBalloon->HideFor(FOwner);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        Refit();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TErrorFrame::Refit()
+{
+    if (!FOwner || !FFrame)
+        return;
+    FFrame->setGeometry(FOwner->geometry().adjusted(-1, -1, 1, 1));
+    FFrame->stackUnder(FOwner);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TErrorFrame *TErrorFrameList::Add(QWidget *aControl, const QString &aErrorMessage)
+{
+    FItems.push_back(std::make_unique<TErrorFrame>(aControl, aErrorMessage));
+    return FItems.back().get();
+}
+
+TErrorFrame *TErrorFrameList::Add(QWidget *aControl)
+{
+    // Qt shows a control's hint whenever it has one; nothing to switch on.
+    return Add(aControl, QString());
+}
+
+TErrorFrame *TErrorFrameList::GetItem(const QWidget *aControl) const
+{
+    for (const auto &item : FItems)
+        if (item->Owner() == aControl)
+            return item.get();
+    return nullptr;
+}
+
+TErrorFrame *TErrorFrameList::GetItemByIndex(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < Count() ? FItems[static_cast<size_t>(aIndex)].get() : nullptr;
+}
+
+bool TErrorFrameList::GetFrameVisible(const QWidget *aControl) const
+{
+    const TErrorFrame *item = GetItem(aControl);
+    return item && item->Visible();
+}
+
+void TErrorFrameList::SetFrameVisible(const QWidget *aControl, bool aValue)
+{
+    if (TErrorFrame *item = GetItem(aControl))
+        item->SetVisible(aValue);
+}
+
+QString TErrorFrameList::GetFrameMessage(const QWidget *aControl) const
+{
+    const TErrorFrame *item = GetItem(aControl);
+    return item ? item->ErrorMessage() : QString();
+}
+
+void TErrorFrameList::SetFrameMessage(const QWidget *aControl, const QString &aValue)
+{
+    if (TErrorFrame *item = GetItem(aControl))
+        item->SetErrorMessage(aValue);
+}
+
+bool TErrorFrameList::ErrorsExists() const
+{
+    for (const auto &item : FItems)
+        if (item->Visible())
+            return true;
+    return false;
+}
+
+void TErrorFrameList::SetFocusOnFirstError()
+{
+    for (const auto &item : FItems) {
+        QWidget *control = item->Owner();
+        // A control on a page not shown yet can still take the focus once its page is current.
+        if (!item->Visible() || !control || control->isHidden() || !control->isEnabled() ||
+            control->focusPolicy() == Qt::NoFocus)
+            continue;
+        ShowTabPagesOf(control);
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void TErrorFrameList::HideAllErrorFrames()
+{
+    for (const auto &item : FItems)
+        item->SetVisible(false);
+}
+
+void ShowTabPagesOf(QWidget *aControl)
+{
+    for (QWidget *w = aControl; w && w->parentWidget(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
+}

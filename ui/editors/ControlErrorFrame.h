@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+// The shared balloon that shows an invalid control's reason: the control's hint in three parts
+// joined by bars, "caption|message|image index": the caption as the title, the message as the
+// text and the image of the message list at that index.
+class TBalloonHint final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TBalloonHint)
+
+public:
+    static constexpr int ShowDelayMs = 50;
+
+    TBalloonHint();
+
+    // Shows the balloon under aControl with aControl's hint; hides it for a control without one.
+    void ShowFor(QWidget *aControl);
+    void HideFor(const QWidget *aControl);
+    QWidget *Control() const { return FControl; }
+    QString Title() const;
+    QString Text() const;
+
+private:
+    QPointer<QWidget> FControl;
+    QLabel *FIcon;
+    QLabel *FTitle;
+    QLabel *FText;
+};
+
+// The one balloon of the program, made on first use and freed with the application.
+TBalloonHint &SharedBalloonHint();
+
+// A thin red frame around an invalid control, drawn on the control's parent one pixel outside
+// the control; while it shows, the control's hint is the mark's message and hovering it shows
+// the shared balloon.
+class TErrorFrame final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TErrorFrame)
+
+public:
+    // Raises "Control not have parent" for a control without a parent.
+    TErrorFrame(QWidget *aOwner, const QString &aErrorMessage);
+    ~TErrorFrame() override;
+
+    QWidget *Owner() const { return FOwner; }
+    QWidget *Frame() const { return FFrame; }
+    const QString &ErrorMessage() const { return FErrorMessage; }
+    void SetErrorMessage(const QString &aMessage);
+    QColor Color() const;
+    void SetColor(const QColor &aColor);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool aVisible);
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
+private:
+    void Refit();
+
+    QPointer<QWidget> FOwner;
+    QPointer<QWidget> FFrame;
+    QString FErrorMessage;
+    QString fOwnerHint;
+    bool FVisible = false;
+};
+
+// The marks of one editor frame, in the order they were registered.
+class TErrorFrameList
+{
+public:
+    TErrorFrame *Add(QWidget *aControl, const QString &aErrorMessage);
+    // Turns the control's hint on and adds a mark with an empty message.
+    TErrorFrame *Add(QWidget *aControl);
+    TErrorFrame *GetItem(const QWidget *aControl) const;
+    TErrorFrame *GetItemByIndex(int aIndex) const;
+    bool GetFrameVisible(const QWidget *aControl) const;
+    void SetFrameVisible(const QWidget *aControl, bool aValue);
+    QString GetFrameMessage(const QWidget *aControl) const;
+    void SetFrameMessage(const QWidget *aControl, const QString &aValue);
+    bool ErrorsExists() const;
+    // Brings the user to the first visible mark whose control can take the focus: its tab page
+    // becomes current and the control gets the focus. Never raises.
+    void SetFocusOnFirstError();
+    void HideAllErrorFrames();
+    void Clear() { FItems.clear(); }
+    int Count() const { return static_cast<int>(FItems.size()); }
+
+private:
+    std::vector<std::unique_ptr<TErrorFrame>> FItems;
+};
+
+// Makes every tab page that holds aControl the current page of its tab widget.
+void ShowTabPagesOf(QWidget *aControl);

@@ -1,0 +1,129 @@
+#include "ui/widgets/CommonDM.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+// The icon resource is compiled into the static ui library; its initialiser must be named from
+// outside any namespace.
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(tango_icons);
+}
+
+namespace {
+
+QImage Greyed(const QImage &aImage)
+{
+    QImage image = aImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return image;
+}
+
+QImage Lightened(const QImage &aImage)
+{
+    QImage image = aImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto light = [](int c) { return c + (255 - c) / 4; };
+            line[x] = qRgba(light(qRed(line[x])), light(qGreen(line[x])), light(qBlue(line[x])), qAlpha(line[x]));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+TdmCommon::TdmCommon()
+{
+    InitIconResource();
+    for (const TIconTableEntry &entry : IconTable()) {
+        const QImage image(QString::fromLatin1(IconResourcePrefix()) + QLatin1String(entry.Picture));
+        List(entry.List).Add(image);
+    }
+    for (int i = 0; i < imglGlossaryBaseFrame.Count(); ++i) {
+        imglGlossaryBaseFrameDisable.Add(Greyed(imglGlossaryBaseFrame.Image(i)));
+        imglGlossaryBaseFrameHot.Add(Lightened(imglGlossaryBaseFrame.Image(i)));
+    }
+    // The system's information, warning and error icons, appended in that order.
+    InfoMessageImages[imtInformation] = imglMessages.Add(imglMessages.Image(miInformation));
+    InfoMessageImages[imtWarning] = imglMessages.Add(imglMessages.Image(miWarning));
+    InfoMessageImages[imtError] = imglMessages.Add(imglMessages.Image(miError));
+}
+
+TImageList &TdmCommon::List(TImageListId aId)
+{
+    switch (aId) {
+    case TImageListId::GlossaryBaseFrame: return imglGlossaryBaseFrame;
+    case TImageListId::Buttons16: return imglButtons16;
+    case TImageListId::Messages: return imglMessages;
+    case TImageListId::TreeView: return imglTreeView;
+    case TImageListId::Users: return imglUsers;
+    case TImageListId::Dialog32: return imglDialog32;
+    }
+    return imgSpec16;
+}
+
+std::unique_ptr<QImage> TdmCommon::GetGlossaryBaseGlyph(int aIndex) const
+{
+    if (!imglGlossaryBaseFrame.IsValidIndex(aIndex))
+        return nullptr;
+    const int width = imglGlossaryBaseFrame.Width();
+    auto glyph = std::make_unique<QImage>(width * 2, imglGlossaryBaseFrame.Height(),
+                                          QImage::Format_ARGB32_Premultiplied);
+    // The platform filled the background with magenta and drew it transparent; the alpha channel
+    // does the same without tinting the images' soft edges.
+    glyph->fill(Qt::transparent);
+    QPainter painter(glyph.get());
+    painter.drawImage(0, 0, imglGlossaryBaseFrame.Image(aIndex));
+    painter.drawImage(width, 0, imglGlossaryBaseFrameDisable.Image(aIndex));
+    return glyph;
+}
+
+TdmCommon &dmCommon()
+{
+    static TdmCommon module;
+    return module;
+}
+
+QIcon TwoStateGlyphIcon(const QImage &aGlyph)
+{
+    const int half = aGlyph.width() / 2;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(aGlyph.copy(0, 0, half, aGlyph.height())), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(aGlyph.copy(half, 0, half, aGlyph.height())), QIcon::Disabled);
+    return icon;
+}
+
+const TEditorColourScheme &EditorColourScheme()
+{
+    static const TEditorColourScheme scheme = [] {
+        const QPalette palette = QGuiApplication::palette();
+        TEditorColourScheme s;
+        s.ByReadOnly[0] = {palette.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Base)};
+        s.ByReadOnly[1] = {palette.color(QPalette::Active, QPalette::ToolTipText),
+                           palette.color(QPalette::Active, QPalette::ToolTipBase)};
+        s.Required = {QColor(Qt::black), QColor(0xC0, 0xDC, 0xC0)};
+        return s;
+    }();
+    return scheme;
+}
+
+void SetControlColours(QWidget *aControl, const TColourPair &aPair)
+{
+    if (!aControl)
+        return;
+    QPalette palette = aControl->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, aPair.Font);
+    palette.setColor(QPalette::Base, aPair.Background);
+    aControl->setPalette(palette);
+}

@@ -1,0 +1,63 @@
+#include "ui/widgets/DateTimePicker.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+
+TDateTimePicker::TDateTimePicker(QWidget *aParent, TDateTimeKind aKind)
+    : QWidget(aParent), FKind(aKind), FCheck(new QCheckBox(this)), FEdit(new QDateTimeEdit(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(FCheck);
+    layout->addWidget(FEdit, 1);
+    FCheck->setVisible(false);
+    FCheck->setChecked(true);
+    FEdit->setCalendarPopup(aKind == dtkDate);
+    FEdit->setDisplayFormat(aKind == dtkDate ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm:ss"));
+    connect(FCheck, &QCheckBox::toggled, FEdit, &QWidget::setEnabled);
+    setFocusProxy(FEdit);
+}
+
+bool TDateTimePicker::ShowCheckbox() const
+{
+    return !FCheck->isHidden();
+}
+
+void TDateTimePicker::SetShowCheckbox(bool aShow)
+{
+    FCheck->setVisible(aShow);
+    if (!aShow)
+        FCheck->setChecked(true);
+}
+
+bool TDateTimePicker::Checked() const
+{
+    return FCheck->isChecked();
+}
+
+void TDateTimePicker::SetChecked(bool aChecked)
+{
+    FCheck->setChecked(aChecked);
+}
+
+TDateTime TDateTimePicker::DateTime() const
+{
+    return TDateTime::FromQDateTime(FEdit->dateTime());
+}
+
+void TDateTimePicker::SetDateTime(TDateTime aValue)
+{
+    FEdit->setDateTime(aValue.ToQDateTime());
+}
+
+QString TDateTimePicker::Format() const
+{
+    return FEdit->displayFormat();
+}
+
+void TDateTimePicker::SetFormat(const QString &aFormat)
+{
+    FEdit->setDisplayFormat(aFormat);
+}
