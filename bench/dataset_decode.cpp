@@ -1,6 +1,7 @@
-// Loading a server's data-set reply: one million rows of eight columns (int32, int64, a Polish
-// name of about 20 characters, date-time, Boolean, float, currency and a mostly-NULL text) from
-// the Base64 text of "FData" to an open data set.
+// Loading a server's data-set reply: one million rows of ten columns (int32, int64, a Polish
+// name of about 20 characters, date-time, Boolean, float, currency, a mostly-NULL text, an amount
+// as BCD the way the server's driver sends money, and a memo of a short Polish note) from the
+// Base64 text of "FData" to an open data set.
 //
 // Targets, both reported as counters of BM_LoadFromBase64:
 //   x_evp    whole load time / OpenSSL EVP_DecodeBlock on the same text, same run   (<= 3)
@@ -46,7 +47,11 @@ const TFixture &Fixture()
         ds.FieldDefs().Add(QStringLiteral("DISTANCE"), TFieldType::ftFloat);
         ds.FieldDefs().Add(QStringLiteral("FARE"), TFieldType::ftCurrency);
         ds.FieldDefs().Add(QStringLiteral("REMARKS"), TFieldType::ftString, 100);
+        ds.FieldDefs().Add(QStringLiteral("AMOUNT"), TFieldType::ftBCD);
+        ds.FieldDefs().Add(QStringLiteral("NOTE"), TFieldType::ftMemo);
         ds.CreateDataSet();
+        static const QString notes[] = {QStringLiteral("Ulga ustawowa 50%"), QStringLiteral("Bilet miesięczny, strefa A"),
+                                        QStringLiteral("Zwrot za niewykorzystany okres"), QStringLiteral("Duplikat karty")};
         for (int i = 0; i < RowCount; ++i) {
             ds.Append();
             ds.Fields(0).SetAsInteger(i + 1);
@@ -59,6 +64,8 @@ const TFixture &Fixture()
             ds.Fields(6).SetAsCurrency(Currency::FromRaw(i * 25LL));
             if (i % 20 == 0)
                 ds.Fields(7).SetAsString(QStringLiteral("Zgłoszenie reklamacji nr %1").arg(i));
+            ds.Fields(8).SetAsCurrency(Currency::FromRaw((i % 2 == 0 ? 1 : -1) * (i * 12345LL % 100000000LL)));
+            ds.Fields(9).SetAsString(notes[i % 4]);
             ds.Post();
         }
         TFixture f;
@@ -153,6 +160,27 @@ void BM_EvpDecodeBlock(benchmark::State &state)
         state.SetIterationTime(EvpDecodeSeconds(f.Text, out));
 }
 BENCHMARK(BM_EvpDecodeBlock)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The two halves of a load: Base64 into a packet, and the packet into a data set.
+void BM_DecodeBase64Only(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TPodArray<char> packet;
+        DecodePacketBase64(QByteArrayView(Fixture().Text), packet);
+        benchmark::DoNotOptimize(packet.data());
+    }
+}
+BENCHMARK(BM_DecodeBase64Only)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromBytes(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TClientDataSet ds;
+        ds.LoadFromBytes(Fixture().Packet);
+        benchmark::DoNotOptimize(ds.RecordCount());
+    }
+}
+BENCHMARK(BM_LoadFromBytes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllCells(benchmark::State &state)
 {

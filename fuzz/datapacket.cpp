@@ -1,5 +1,6 @@
 // Fuzzes the data packet reader with raw bytes and with Base64 text. A packet that reads must
-// also write, and the written packet must read back to the same values.
+// also write (unless it holds a nested data set, which the writer refuses), and the written
+// packet must read back to the same values. Nested data sets are opened and read as well.
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
@@ -12,16 +13,16 @@
 
 namespace {
 
-bool HasCurrency(const TClientDataSet &aDataSet)
+bool HasField(const TClientDataSet &aDataSet, TFieldType aType)
 {
     for (int i = 0; i < aDataSet.FieldCount(); ++i)
-        if (aDataSet.Fields(i).DataType() == TFieldType::ftCurrency)
+        if (aDataSet.Fields(i).DataType() == aType)
             return true;
     return false;
 }
 
-// Every cell as text, NULL apart from empty; currency left out (a float on the wire, it may
-// move by a ten-thousandth at the edge of its range).
+// Every cell as text, NULL apart from empty, nested rows after their cell; currency left out (a
+// float on the wire, it may move by a ten-thousandth at the edge of its range).
 QStringList Cells(TClientDataSet &aDataSet)
 {
     QStringList cells;
@@ -30,9 +31,24 @@ QStringList Cells(TClientDataSet &aDataSet)
             const TField &field = aDataSet.Fields(i);
             if (field.DataType() == TFieldType::ftCurrency)
                 continue;
-            cells << (field.IsNull() ? QStringLiteral("<null>") : field.AsString());
+            QString text = field.IsNull() ? QStringLiteral("<null>") : field.AsString();
+            // A BCD field may read as Currency or as decimals, depending on every value the packet
+            // holds (dropped records too): compare the numbers, not the places shown.
+            if (!field.IsNull() && (field.DataType() == TFieldType::ftBCD || field.DataType() == TFieldType::ftFMTBcd) &&
+                text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0')))
+                    text.chop(1);
+                if (text.endsWith(QLatin1Char('.')))
+                    text.chop(1);
+            }
+            cells << text;
             field.AsVariant();
             field.AsBytes();
+            if (field.DataType() == TFieldType::ftDataSet) {
+                TClientDataSet nested;
+                nested.LoadFromNested(field);
+                cells << Cells(nested);
+            }
         }
     }
     return cells;
@@ -47,11 +63,13 @@ void CheckRoundTrip(QByteArrayView aPacket)
         return;
     }
     const QStringList cells = Cells(first);
+    if (HasField(first, TFieldType::ftDataSet))
+        return;
     TClientDataSet second;
     try {
         second.LoadFromBytes(first.SaveToBytes());
     } catch (const EDatabaseError &) {
-        if (HasCurrency(first))
+        if (HasField(first, TFieldType::ftCurrency))
             return;
         std::abort();  // the writer wrote what the reader refuses
     }

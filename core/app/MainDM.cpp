@@ -429,9 +429,9 @@ bool TdmMain::DataSetFromJSON(TClientDataSet &ADataSet, const QString &ProcName,
     const QString reply = client->Update(ProcName, body);
     const std::optional<QJsonValue> element =
         client->LastOutcome() == TRestOutcome::Ok ? ResultElement(reply) : std::nullopt;
-    if (!element || !element->isObject())
+    const std::unique_ptr<TDatasetSimpleObj> transfer = element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
+    if (!transfer)
         RaiseCallFailed(ProcName, element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
-    const std::unique_ptr<TDatasetSimpleObj> transfer = TDatasetSimpleObj::FromJson(element->toObject());
     transfer->ToClientDataSet(ADataSet);
     return true;
 }

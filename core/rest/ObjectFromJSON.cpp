@@ -32,6 +32,13 @@ std::optional<QJsonObject> TObjectFromJSON::ElementObject(const std::optional<QS
     return element->toObject();
 }
 
+std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::optional<QString> &aReply)
+{
+    const std::optional<QJsonValue> element = aReply ? ReadEnvelope(*aReply) : std::nullopt;
+    // The transfer object comes bare, marshalled or as JSON text, depending on the server.
+    return element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
+}
+
 QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
     // "stroredprocname" is the server's spelling.
@@ -44,19 +51,15 @@ QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &Stro
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::GetDataSet(const QString &SchemaName,
                                                                const QString &StroredProcName, const QString &Params)
 {
-    const std::optional<QJsonObject> object = ElementObject(
-        Get(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/')
-            + EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params)));
-    return object ? TDatasetSimpleObj::FromJson(*object) : nullptr;
+    return DataSetElement(Get(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/')
+                              + EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params)));
 }
 
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::updateGetDataSet(const QString &SchemaName,
                                                                      const QString &StroredProcName,
                                                                      const QString &Params)
 {
-    const std::optional<QJsonObject> object =
-        ElementObject(PostCatching(QStringLiteral("GetDataSet"), ProcBody(SchemaName, StroredProcName, Params)));
-    return object ? TDatasetSimpleObj::FromJson(*object) : nullptr;
+    return DataSetElement(PostCatching(QStringLiteral("GetDataSet"), ProcBody(SchemaName, StroredProcName, Params)));
 }
 
 std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::GetIdList(const QString &SchemaName,

@@ -46,6 +46,7 @@ public:
 
 private:
     [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
+    [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QString> &aReply);
     static QString ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
 };
 

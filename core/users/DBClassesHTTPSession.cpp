@@ -26,11 +26,12 @@ void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
     try {
         const std::unique_ptr<TCustomObjectFromJSON> client = CurrentUserClient<TCustomObjectFromJSON>();
         const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Sessions")));
-        if (!element || !element->isObject()) {
+        const std::unique_ptr<TDatasetSimpleObj> transfer = element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
+        if (!transfer) {
             LogRestFailure(QStringLiteral("Sessions"), element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
             throw EDatabaseError(DataSetOpenErrorMessage);
         }
-        TDatasetSimpleObj::FromJson(element->toObject())->ToClientDataSet(*aDataset);
+        transfer->ToClientDataSet(*aDataset);
     } catch (const std::exception &) {
         aDataset->Close();
         UserMessages().ShowError(DataSetOpenErrorMessage);

@@ -49,9 +49,10 @@ Currency Currency::FromString(const QString &aText)
 
 QString Currency::ToString() const
 {
-    const qint64 absRaw = FRaw < 0 ? -FRaw : FRaw;
+    // Unsigned, so that the smallest value has a magnitude too.
+    const quint64 absRaw = FRaw < 0 ? quint64(0) - static_cast<quint64>(FRaw) : static_cast<quint64>(FRaw);
     QString text = QString::number(absRaw / Scale);
-    qint64 frac = absRaw % Scale;
+    quint64 frac = absRaw % Scale;
     if (frac != 0) {
         QString digits = QString::number(frac).rightJustified(4, QLatin1Char('0'));
         while (digits.endsWith(QLatin1Char('0')))

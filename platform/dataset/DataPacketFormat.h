@@ -13,7 +13,9 @@ namespace DataPacketFormat {
 constexpr unsigned char Signature[4] = {0x96, 0x19, 0xE0, 0xBD};
 constexpr int HeaderSize = 24;
 constexpr qint32 Version = 1;
-constexpr qint32 HeaderWord8 = 18;
+// Packets with FMTBcd, SQL time-stamp or nested fields.
+constexpr qint32 VersionExtendedTypes = 2;
+constexpr qint32 HeaderWord8 = 24;
 constexpr qint32 HeaderWord18 = 3;
 
 enum TPacketType : quint16
@@ -29,17 +31,38 @@ enum TPacketType : quint16
     ptString = 9,
     ptWideString = 10,
     ptBytes = 11,
+    ptNested = 14,
+    ptSqlTimeStamp = 17,
+    ptFMTBcd = 18,
+    ptSingle = 27,
+    ptSqlTimeStampOffset = 36,
 };
 constexpr quint16 TypeMask = 0x3F;
 constexpr quint16 VaryingFlag = 0x40;
 constexpr quint16 ArrayFlag = 0x80;
 
-constexpr quint8 RecordOriginal = 0x01;
+constexpr quint8 RecordOriginal = 0x01;  // superseded by a later version
 constexpr quint8 RecordDeleted = 0x02;
+constexpr quint8 RecordUnused = 0x20;
+constexpr quint8 RecordHidden = RecordOriginal | RecordDeleted | RecordUnused;
+
+// Field status: 2 bits per field.
+constexpr unsigned FieldValue = 0;
+constexpr unsigned FieldNull = 1;
+constexpr unsigned FieldNotChanged = 2;
+
+// Change-log actions.
+constexpr qint32 ChangeModify = 8;
 
 constexpr quint16 PolishLcid = 1045;
-constexpr int BcdSize = 34;
-constexpr int BcdPrecision = 32;
+// Every BCD and FMTBcd value takes this slot in a record, whatever its descriptor's size.
+constexpr int BcdSlotSize = 18;
+constexpr int MaxBcdPrecision = 32;
+// The precision our writer declares when a definition names none: Currency's (SQL Server money).
+constexpr int CurrencyBcdPrecision = 19;
+constexpr int CurrencyBcdScale = 4;
+// Nested data sets deeper than this are refused rather than read recursively.
+constexpr int MaxNesting = 32;
 
 // Time stamps count days from 0001-01-01 as day 1; TDateTime counts from 1899-12-30.
 constexpr qint64 DateDelta = 693594;

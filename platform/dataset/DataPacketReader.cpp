@@ -1,305 +1,28 @@
 #include "platform/dataset/DataPacket.h"
 
 #include "platform/dataset/DataPacketFormat.h"
+#include "platform/dataset/DataPacketLayout.h"
+#include "platform/dataset/PacketCodePage.h"
 #include "platform/exceptions/Exceptions.h"
-#include "platform/strings/CodePages.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 using namespace DataPacketFormat;
+using namespace DataPacketLayout;
 
 namespace {
 
-[[noreturn]] void Malformed(const QString &aWhat)
+// A BCD value that Currency cannot hold exactly, in a field read as Currency: the packet is read
+// again with that field as a decimal one.
+struct TCurrencyMisfit
 {
-    throw EDatabaseError(QStringLiteral("invalid data packet: ") + aWhat);
-}
-
-// How one field's values are read from a record.
-enum class TValueOp : quint8
-{
-    Int8,
-    Int16,
-    Int32,
-    UInt8,
-    UInt16,
-    UInt32,  // into Int64
-    Int64,
-    UInt64,
-    Bool,
-    Float32,
-    Float64,
-    Money,   // a float read as Currency
-    BCD,
-    Date,
-    Time,
-    DateTime,
-    Varying,  // length prefix of Width bytes, then the bytes
-    Fixed,    // Width bytes
+    int FieldIndex;
 };
-
-struct TFieldLayout
-{
-    QString Name;
-    TFieldType Type = TFieldType::ftUnknown;
-    TValueOp Op = TValueOp::Int32;
-    int Width = 0;       // fixed size, or the size of a varying field's length prefix
-    bool Utf16 = false;  // the bytes are UTF-16LE: their length must be even
-    bool CutAtNul = false;  // a fixed-size string ends at its first NUL
-    int DeclaredWidth = 0;
-    TFieldAttributes Attributes;
-};
-
-// A bounds-checked cursor over the packet. Every read states what it reads so that a short packet
-// is reported by name.
-class TPacketCursor
-{
-public:
-    TPacketCursor(const unsigned char *aBegin, const unsigned char *aEnd) : FBegin(aBegin), FPos(aBegin), FEnd(aEnd) {}
-
-    std::size_t Remaining() const { return static_cast<std::size_t>(FEnd - FPos); }
-    std::size_t Offset() const { return static_cast<std::size_t>(FPos - FBegin); }
-    const unsigned char *Here() const { return FPos; }
-    const unsigned char *End() const { return FEnd; }
-    // Moves to aPos, which the caller has checked lies between here and the end.
-    void MoveTo(const unsigned char *aPos) { FPos = aPos; }
-    const unsigned char *Take(std::size_t aCount, const QString &aWhat)
-    {
-        if (Remaining() < aCount)
-            Malformed(QStringLiteral("the packet ends inside %1").arg(aWhat));
-        const unsigned char *at = FPos;
-        FPos += aCount;
-        return at;
-    }
-    quint8 UInt8(const QString &aWhat) { return *Take(1, aWhat); }
-    quint16 UInt16(const QString &aWhat) { return qFromLittleEndian<quint16>(Take(2, aWhat)); }
-    quint32 UInt32(const QString &aWhat) { return qFromLittleEndian<quint32>(Take(4, aWhat)); }
-    qint32 Int32(const QString &aWhat) { return qFromLittleEndian<qint32>(Take(4, aWhat)); }
-    // An unsigned number of 1, 2 or 4 bytes.
-    quint32 Unsigned(int aSize, const QString &aWhat)
-    {
-        switch (aSize) {
-        case 1: return UInt8(aWhat);
-        case 2: return UInt16(aWhat);
-        case 4: return UInt32(aWhat);
-        default: Malformed(QStringLiteral("%1 has the invalid length prefix size %2").arg(aWhat).arg(aSize));
-        }
-    }
-    QString Name(const QString &aWhat)
-    {
-        const quint8 length = UInt8(aWhat);
-        const unsigned char *name = Take(length, aWhat);
-        return DecodeCp1250(QByteArrayView(name, length));
-    }
-
-private:
-    const unsigned char *FBegin;
-    const unsigned char *FPos;
-    const unsigned char *FEnd;
-};
-
-struct TProperty
-{
-    QString Name;
-    quint32 Number = 0;  // a fixed property of 1, 2 or 4 bytes
-    QString Text;        // a varying property
-};
-
-TProperty ReadProperty(TPacketCursor &aCursor, const QString &aOwner)
-{
-    TProperty property;
-    property.Name = aCursor.Name(QStringLiteral("a property name of %1").arg(aOwner));
-    const QString what = QStringLiteral("property '%1' of %2").arg(property.Name, aOwner);
-    const quint16 size = aCursor.UInt16(what);
-    const quint16 type = aCursor.UInt16(what);
-    if (type & ArrayFlag) {
-        const quint32 count = aCursor.UInt32(what);
-        const quint64 bytes = quint64(count) * size;
-        if (bytes > aCursor.Remaining())
-            Malformed(QStringLiteral("the %1 elements of %2 exceed the data").arg(count).arg(what));
-        aCursor.Take(static_cast<std::size_t>(bytes), what);
-    } else if (type & VaryingFlag) {
-        const quint32 length = aCursor.Unsigned(size, what);
-        const unsigned char *text = aCursor.Take(length, what);
-        if ((type & TypeMask) == ptWideString)
-            property.Text = QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length / 2);
-        else
-            property.Text = DecodeCp1250(QByteArrayView(text, length));
-    } else {
-        const unsigned char *value = aCursor.Take(size, what);
-        if (size == 1)
-            property.Number = value[0];
-        else if (size == 2)
-            property.Number = qFromLittleEndian<quint16>(value);
-        else if (size == 4)
-            property.Number = qFromLittleEndian<quint32>(value);
-    }
-    return property;
-}
-
-void CheckPropertyCount(const TPacketCursor &aCursor, quint16 aCount, const QString &aOwner)
-{
-    // A property takes at least its name length, size and type.
-    if (std::size_t(aCount) * 5 > aCursor.Remaining())
-        Malformed(QStringLiteral("the property count %1 of %2 exceeds the data").arg(aCount).arg(aOwner));
-}
-
-[[noreturn]] void BadSize(const TFieldLayout &aField, int aSize)
-{
-    Malformed(QStringLiteral("field '%1' has the invalid size %2 for its type").arg(aField.Name).arg(aSize));
-}
-
-void ChooseOp(TFieldLayout &aField, quint16 aType, int aSize, const QString &aSubType)
-{
-    const quint16 base = aType & TypeMask;
-    const bool varying = (aType & VaryingFlag) != 0;
-    if (aType & ArrayFlag)
-        Malformed(QStringLiteral("field '%1' is an array field, which is not supported").arg(aField.Name));
-    aField.Width = aSize;
-    switch (base) {
-    case ptSignedInt:
-    case ptUnsignedInt: {
-        const bool sign = base == ptSignedInt;
-        switch (aSize) {
-        case 1: aField.Op = sign ? TValueOp::Int8 : TValueOp::UInt8; aField.Type = TFieldType::ftInteger; break;
-        case 2: aField.Op = sign ? TValueOp::Int16 : TValueOp::UInt16; aField.Type = TFieldType::ftInteger; break;
-        // An unsigned 32-bit value does not fit an integer field: it keeps all its bits as a 64-bit one.
-        case 4:
-            aField.Op = sign ? TValueOp::Int32 : TValueOp::UInt32;
-            aField.Type = sign ? TFieldType::ftInteger : TFieldType::ftLargeint;
-            break;
-        case 8: aField.Op = sign ? TValueOp::Int64 : TValueOp::UInt64; aField.Type = TFieldType::ftLargeint; break;
-        default: BadSize(aField, aSize);
-        }
-        return;
-    }
-    case ptBoolean:
-        if (aSize != 1 && aSize != 2 && aSize != 4)
-            BadSize(aField, aSize);
-        aField.Op = TValueOp::Bool;
-        aField.Type = TFieldType::ftBoolean;
-        return;
-    case ptFloat:
-        if (aSize != 4 && aSize != 8)
-            BadSize(aField, aSize);
-        if (aSubType.compare(QLatin1String("Money"), Qt::CaseInsensitive) == 0) {
-            aField.Op = TValueOp::Money;
-            aField.Type = TFieldType::ftCurrency;
-        } else {
-            aField.Op = aSize == 8 ? TValueOp::Float64 : TValueOp::Float32;
-            aField.Type = TFieldType::ftFloat;
-        }
-        return;
-    case ptBCD:
-        if (aSize < 3 || aSize > BcdSize)
-            BadSize(aField, aSize);
-        aField.Op = TValueOp::BCD;
-        aField.Type = TFieldType::ftBCD;
-        return;
-    case ptDate:
-    case ptTime:
-        if (aSize != 4)
-            BadSize(aField, aSize);
-        aField.Op = base == ptDate ? TValueOp::Date : TValueOp::Time;
-        aField.Type = base == ptDate ? TFieldType::ftDate : TFieldType::ftTime;
-        return;
-    case ptDateTime:
-        if (aSize != 8)
-            BadSize(aField, aSize);
-        aField.Op = TValueOp::DateTime;
-        aField.Type = TFieldType::ftDateTime;
-        return;
-    case ptString:
-    case ptWideString:
-    case ptBytes: {
-        if (varying && aSize != 1 && aSize != 2 && aSize != 4)
-            Malformed(QStringLiteral("field '%1' has the invalid length prefix size %2").arg(aField.Name).arg(aSize));
-        aField.Op = varying ? TValueOp::Varying : TValueOp::Fixed;
-        const auto isSubType = [&aSubType](const char *aName) {
-            return aSubType.compare(QLatin1String(aName), Qt::CaseInsensitive) == 0;
-        };
-        if (isSubType("WideText")) {
-            aField.Type = TFieldType::ftWideMemo;
-        } else if (isSubType("Text")) {
-            aField.Type = base == ptWideString ? TFieldType::ftWideMemo : TFieldType::ftMemo;
-        } else if (base == ptBytes || isSubType("Binary") || isSubType("Graphics")) {
-            aField.Type = TFieldType::ftBlob;
-        } else {
-            aField.Type = base == ptWideString ? TFieldType::ftWideString : TFieldType::ftString;
-            aField.CutAtNul = !varying;
-        }
-        aField.Utf16 = aField.Type == TFieldType::ftWideString || aField.Type == TFieldType::ftWideMemo;
-        return;
-    }
-    default:
-        Malformed(QStringLiteral("field '%1' has the unsupported type %2").arg(aField.Name).arg(base));
-    }
-}
-
-TFieldLayout ReadFieldDescriptor(TPacketCursor &aCursor, int aIndex)
-{
-    TFieldLayout field;
-    const QString where = QStringLiteral("the descriptor of field %1").arg(aIndex + 1);
-    field.Name = aCursor.Name(where);
-    const quint16 size = aCursor.UInt16(where);
-    const quint16 type = aCursor.UInt16(where);
-    field.Attributes = TFieldAttributes::FromInt(aCursor.UInt16(where) & 0x0F);
-    const quint16 propertyCount = aCursor.UInt16(where);
-    const QString owner = QStringLiteral("field '%1'").arg(field.Name);
-    CheckPropertyCount(aCursor, propertyCount, owner);
-    QString subType;
-    for (int i = 0; i < propertyCount; ++i) {
-        const TProperty property = ReadProperty(aCursor, owner);
-        if (property.Name.compare(QLatin1String("SUBTYPE"), Qt::CaseInsensitive) == 0)
-            subType = property.Text;
-        else if (property.Name.compare(QLatin1String("WIDTH"), Qt::CaseInsensitive) == 0)
-            field.DeclaredWidth = static_cast<int>(std::min<quint32>(property.Number, 0x7FFFFFFF));
-    }
-    ChooseOp(field, type, size, subType);
-    return field;
-}
-
-// Reads the BCD record (precision, sign and places, packed digits) as Currency's raw value.
-bool BcdToCurrencyRaw(const unsigned char *aBcd, int aSize, qint64 &aRaw)
-{
-    const int precision = aBcd[0];
-    const int places = aBcd[1] & 0x3F;
-    const bool negative = (aBcd[1] & 0x80) != 0;
-    if (precision > (aSize - 2) * 2 || places > precision)
-        return false;
-    // Keep the digits down to the fourth decimal, round on the next one.
-    const int kept = precision - places + std::min(places, 4);
-    quint64 value = 0;
-    bool roundUp = false;
-    for (int i = 0; i < precision; ++i) {
-        const unsigned char byte = aBcd[2 + i / 2];
-        const int digit = (i % 2 == 0) ? byte >> 4 : byte & 0x0F;
-        if (digit > 9)
-            return false;
-        if (i < kept) {
-            if (value > (quint64(std::numeric_limits<qint64>::max()) - static_cast<quint64>(digit)) / 10)
-                return false;
-            value = value * 10 + static_cast<quint64>(digit);
-        } else if (i == kept) {
-            roundUp = digit >= 5;
-        }
-    }
-    for (int i = places; i < 4; ++i) {
-        if (value > quint64(std::numeric_limits<qint64>::max()) / 10)
-            return false;
-        value *= 10;
-    }
-    if (roundUp)
-        ++value;
-    if (value > quint64(std::numeric_limits<qint64>::max()))
-        return false;
-    aRaw = negative ? -static_cast<qint64>(value) : static_cast<qint64>(value);
-    return true;
-}
 
 // Where one field's values go: the column's arrays, fixed for the whole read.
 struct TFieldTarget
@@ -313,15 +36,67 @@ struct TFieldTarget
     quint8 *Bools;
     double *Doubles;
     TSpan *Spans;
+    TDecimal *Decimals;
+    std::vector<std::shared_ptr<TDataStore>> *Children;
 };
+
+// The status bytes of every record, kept when a change log needs them after the read.
+struct TRecordStates
+{
+    std::vector<quint8> Status;
+    std::vector<quint8> FieldStatus;  // ceil(F/4) bytes per record
+};
+
+std::size_t MinimalRecordSize(std::size_t aFieldCount)
+{
+    return 1 + (aFieldCount + 3) / 4;
+}
+
+// The common case of money and small decimals, in 64-bit arithmetic: up to 19 digits and four
+// places. False when the slot is anything else (or invalid), for the exact path to decide.
+inline bool BcdToCurrencyRaw(const unsigned char *aSlot, qint64 &aRaw)
+{
+    static constexpr quint64 Scales[] = {10000, 1000, 100, 10, 1};
+    const unsigned precision = aSlot[0];
+    const unsigned places = aSlot[1] & 0x3F;
+    if (precision > 19 || places > 4)
+        return false;
+    quint64 value = 0;
+    const unsigned char *digits = aSlot + 2;
+    for (unsigned i = 0; i + 1 < precision; i += 2) {
+        const unsigned high = digits[i / 2] >> 4;
+        const unsigned low = digits[i / 2] & 0x0F;
+        if (high > 9 || low > 9)
+            return false;
+        value = value * 100 + high * 10 + low;
+    }
+    if (precision % 2 != 0) {
+        const unsigned high = digits[precision / 2] >> 4;
+        if (high > 9)
+            return false;
+        value = value * 10 + high;
+    }
+    const bool negative = (aSlot[1] & 0x80) != 0;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    const quint64 scale = Scales[places];
+    if (value > limit / scale)
+        return false;
+    value *= scale;
+    aRaw = negative ? static_cast<qint64>(quint64(0) - value) : static_cast<qint64>(value);
+    return true;
+}
 
 class TRecordReader
 {
 public:
-    TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor);
+    // Text and blob bytes go into aPool, which must be empty: the data store's own, or for a
+    // nested data set a scratch pool whose bytes are moved into the nested store.
+    TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
+                  TPodArray<char> &aPool);
 
-    // Reads aCount records; returns how many were kept.
-    quint32 Read(quint32 aCount);
+    // Reads aCount records. Without aStates the hidden ones (superseded, deleted, unused) are
+    // dropped; with it every record is kept and its status bytes saved. Returns how many were kept.
+    quint32 Read(quint32 aCount, TRecordStates *aStates);
 
 private:
     [[noreturn]] void Bad(quint32 aRecord, const TFieldTarget &aField, const QString &aWhat) const
@@ -332,38 +107,49 @@ private:
     {
         Malformed(QStringLiteral("the packet ends inside record %1").arg(aRecord + 1));
     }
+    void ReadVarying(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+                     const unsigned char *aEnd);
     void ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
                    const unsigned char *aEnd);
+    void ReadNested(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+                    const unsigned char *aEnd);
     void ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *aPos);
 
-    TDataStore &FStore;
     std::vector<TFieldTarget> FTargets;
     TPacketCursor &FCursor;
+    TPodArray<char> &FPoolArray;
     char *FPool = nullptr;
     std::size_t FPoolSize = 0;
+    std::unique_ptr<TPodArray<char>> FNestedPool;  // shared by the nested data sets of this level
 };
 
-TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor)
-    : FStore(aStore), FCursor(aCursor)
+TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
+                             TPodArray<char> &aPool)
+    : FCursor(aCursor), FPoolArray(aPool)
 {
     for (std::size_t i = 0; i < aFields.size(); ++i) {
         TColumn &column = aStore.Column(static_cast<int>(i));
         FTargets.push_back(TFieldTarget{&aFields[i], aFields[i].Op, static_cast<std::size_t>(aFields[i].Width),
                                         column.Nulls.data(), column.Int32s.data(), column.Int64s.data(),
-                                        column.Bools.data(), column.Doubles.data(), column.Spans.data()});
+                                        column.Bools.data(), column.Doubles.data(), column.Spans.data(),
+                                        column.Decimals.data(), &column.Children});
     }
 }
 
-quint32 TRecordReader::Read(quint32 aCount)
+quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
 {
     const std::size_t fieldCount = FTargets.size();
     const std::size_t statusBytes = (fieldCount + 3) / 4;
     // Every text and blob byte comes from the packet, so room for the rest of the packet is room
     // enough: the pool is written in place and never moves while the records are read.
-    TPodArray<char> &pool = FStore.Pool();
-    pool.reserve(FCursor.Remaining());
-    FPool = pool.data();
+    FPoolArray.reserve(FCursor.Remaining());
+    FPool = FPoolArray.data();
     FPoolSize = 0;
+    const quint8 dropped = aStates ? 0 : RecordHidden;
+    if (aStates) {
+        aStates->Status.reserve(aCount);
+        aStates->FieldStatus.reserve(std::size_t(aCount) * statusBytes);
+    }
 
     const unsigned char *pos = FCursor.Here();
     const unsigned char *const end = FCursor.End();
@@ -374,21 +160,25 @@ quint32 TRecordReader::Read(quint32 aCount)
         const quint8 status = *pos++;
         const unsigned char *fieldStatus = pos;
         pos += statusBytes;
+        if (aStates) {
+            aStates->Status.push_back(status);
+            aStates->FieldStatus.insert(aStates->FieldStatus.end(), fieldStatus, fieldStatus + statusBytes);
+        }
         const std::size_t poolMark = FPoolSize;
         const quint64 nullBit = quint64(1) << (row & 63);
         const std::size_t nullWord = row >> 6;
         for (std::size_t i = 0; i < fieldCount; ++i) {
             const TFieldTarget &field = FTargets[i];
             const unsigned fieldState = (fieldStatus[i >> 2] >> ((i & 3) * 2)) & 3;
-            if (fieldState != 0) {
-                // "Not changed" (2) carries no value either: without the change log it reads as NULL.
+            if (fieldState != FieldValue) {
+                // "Not changed" carries no value either; a change log may fill it in afterwards.
                 if (fieldState == 3)
                     Bad(record, field, QStringLiteral("the undefined field status 3"));
                 field.Nulls[nullWord] |= nullBit;
                 continue;
             }
-            if (field.Op == TValueOp::Varying || field.Op == TValueOp::Fixed) {
-                ReadBytes(field, record, row, pos, end);
+            if (field.Op >= TValueOp::Varying) {
+                ReadVarying(field, record, row, pos, end);
                 continue;
             }
             if (static_cast<std::size_t>(end - pos) < field.Width)
@@ -412,11 +202,16 @@ quint32 TRecordReader::Read(quint32 aCount)
                 field.Doubles[row] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
                 break;
             }
+            case TValueOp::BcdCurrency:
+                // Money: nearly always the 64-bit path; anything else takes the exact one.
+                if (!BcdToCurrencyRaw(pos, field.Int64s[row]))
+                    ReadConverted(field, record, row, pos);
+                break;
             default: ReadConverted(field, record, row, pos); break;
             }
             pos += field.Width;
         }
-        if (status & (RecordOriginal | RecordDeleted)) {
+        if (status & dropped) {
             // The next kept record overwrites this row; clear what this one marked.
             FPoolSize = poolMark;
             for (const TFieldTarget &field : FTargets)
@@ -425,9 +220,18 @@ quint32 TRecordReader::Read(quint32 aCount)
             ++row;
         }
     }
-    pool.resize(FPoolSize);
+    FPoolArray.resize(FPoolSize);
     FCursor.MoveTo(pos);
     return row;
+}
+
+void TRecordReader::ReadVarying(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+                                const unsigned char *aEnd)
+{
+    if (aField.Op == TValueOp::Nested)
+        ReadNested(aField, aRecord, aRow, aPos, aEnd);
+    else
+        ReadBytes(aField, aRecord, aRow, aPos, aEnd);
 }
 
 void TRecordReader::ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
@@ -464,6 +268,32 @@ void TRecordReader::ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint
     FPoolSize += stored;
 }
 
+void TRecordReader::ReadNested(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
+                               const unsigned char *aEnd)
+{
+    // The nested records follow their count inline, each laid out as a record of the nested fields.
+    if (aEnd - aPos < 4)
+        Truncated(aRecord);
+    const quint32 count = qFromLittleEndian<quint32>(aPos);
+    aPos += 4;
+    const std::vector<TFieldLayout> &fields = aField.Layout->Children;
+    if (count > static_cast<std::size_t>(aEnd - aPos) / MinimalRecordSize(fields.size()))
+        Bad(aRecord, aField, QStringLiteral("the nested record count %1 exceeding the data").arg(count));
+    auto nested = std::make_shared<TDataStore>(FieldDefsOf(fields));
+    nested->AllocateRecords(count);
+    if (!FNestedPool)
+        FNestedPool = std::make_unique<TPodArray<char>>();
+    TPacketCursor cursor(aPos, aEnd);
+    TRecordReader reader(*nested, fields, cursor, *FNestedPool);
+    const quint32 kept = reader.Read(count, nullptr);
+    aPos = cursor.Here();
+    nested->AppendToPool(FNestedPool->data(), FNestedPool->size());  // the spans count from 0 in both
+    nested->TruncateRecords(kept);
+    nested->ShrinkToFit();
+    aField.Int32s[aRow] = static_cast<qint32>(aField.Children->size());
+    aField.Children->push_back(std::move(nested));
+}
+
 void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *p)
 {
     switch (aField.Op) {
@@ -488,11 +318,22 @@ void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, q
         aField.Int64s[aRow] = Currency::FromDouble(value).Raw();
         break;
     }
-    case TValueOp::BCD: {
-        qint64 raw = 0;
-        if (!BcdToCurrencyRaw(p, static_cast<int>(aField.Width), raw))
-            Bad(aRecord, aField, QStringLiteral("an invalid or out-of-range BCD value"));
-        aField.Int64s[aRow] = raw;
+    case TValueOp::BcdCurrency:
+    case TValueOp::BcdDecimal: {
+        std::optional<TDecimal> value = TDecimal::FromBcd(p);
+        if (!value)
+            Bad(aRecord, aField, QStringLiteral("an invalid BCD value"));
+        if (aField.Op == TValueOp::BcdCurrency) {
+            const std::optional<Currency> currency = value->ToCurrency();
+            if (!currency)
+                throw TCurrencyMisfit{aField.Layout->Index};
+            aField.Int64s[aRow] = currency->Raw();
+        } else {
+            // Shown with the field's places, as the database holds it.
+            if (aField.Layout->Size > value->Scale())
+                value = value->Rescaled(aField.Layout->Size).value_or(*value);
+            aField.Decimals[aRow] = *value;
+        }
         break;
     }
     case TValueOp::Date: {
@@ -509,13 +350,105 @@ void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, q
         aField.Doubles[aRow] = msec / MSecsPerDay;
         break;
     }
+    case TValueOp::SqlTimeStamp: {
+        // Year, month, day, hour, minute, second, then milliseconds. A stamp with an offset keeps
+        // the wall-clock time it was written with; the offset (its last four bytes) is not kept.
+        const int year = qFromLittleEndian<qint16>(p);
+        const int part[5] = {qFromLittleEndian<quint16>(p + 2), qFromLittleEndian<quint16>(p + 4),
+                             qFromLittleEndian<quint16>(p + 6), qFromLittleEndian<quint16>(p + 8),
+                             qFromLittleEndian<quint16>(p + 10)};
+        const quint32 msec = qFromLittleEndian<quint32>(p + 12);
+        TDateTime date;
+        if (!TDateTime::TryEncodeDate(year, part[0], part[1], date) || part[2] > 23 || part[3] > 59 || part[4] > 59 ||
+            msec > 999)
+            Bad(aRecord, aField, QStringLiteral("a time stamp out of range"));
+        const qint64 time = ((qint64(part[2]) * 60 + part[3]) * 60 + part[4]) * 1000 + msec;
+        aField.Doubles[aRow] = ComposeDateTime(static_cast<qint64>(date.Value()), time);
+        break;
+    }
     default: break;
     }
 }
 
-}  // namespace
+// Fills in the fields a modified record left "not changed" from the version it replaces, and
+// orders the visible records as they stood before they were edited.
+void ApplyChangeLog(TDataStore &aStore, const TRecordStates &aStates, const std::vector<qint32> &aLog)
+{
+    const auto count = static_cast<qint64>(aStates.Status.size());
+    std::vector<quint32> replaces(aStates.Status.size(), 0);  // 1-based; 0: none
+    std::vector<bool> modified(aStates.Status.size(), false);
+    for (std::size_t i = 0; i + 2 < aLog.size(); i += 3) {
+        const qint32 record = aLog[i];
+        const qint32 original = aLog[i + 1];
+        if (record < 1 || record > count || original < 0 || original > count || original == record)
+            Malformed(QStringLiteral("the change log names record %1 replacing %2 among %3 records")
+                          .arg(record)
+                          .arg(original)
+                          .arg(count));
+        replaces[record - 1] = static_cast<quint32>(original);
+        modified[record - 1] = (aLog[i + 2] & ChangeModify) != 0;
+    }
+    // A chain longer than the records are many runs in a circle.
+    const auto firstOfChain = [&](quint32 aRecord) {
+        quint32 record = aRecord;
+        for (qint64 steps = 0; replaces[record] != 0; ++steps) {
+            if (steps > count)
+                Malformed(QStringLiteral("the change log links record %1 in a circle").arg(aRecord + 1));
+            record = replaces[record] - 1;
+        }
+        return record;
+    };
 
-std::unique_ptr<TDataStore> ReadDataPacket(QByteArrayView aPacket)
+    const std::size_t fieldCount = static_cast<std::size_t>(aStore.ColumnCount());
+    const std::size_t statusBytes = (fieldCount + 3) / 4;
+    std::vector<bool> resolved(aStates.Status.size(), false);
+    std::vector<quint32> chain;
+    for (quint32 start = 0; start < aStates.Status.size(); ++start) {
+        firstOfChain(start);  // refuses circles before they are followed below
+        // Oldest first, so that each version copies from one already complete.
+        chain.clear();
+        for (quint32 record = start; !resolved[record]; record = replaces[record] - 1) {
+            chain.push_back(record);
+            if (replaces[record] == 0)
+                break;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const quint32 record = *it;
+            resolved[record] = true;
+            if (!modified[record] || replaces[record] == 0)
+                continue;
+            const unsigned char *status = aStates.FieldStatus.data() + std::size_t(record) * statusBytes;
+            for (std::size_t f = 0; f < fieldCount; ++f)
+                if (((status[f >> 2] >> ((f & 3) * 2)) & 3) == FieldNotChanged)
+                    aStore.CopyCell(static_cast<int>(f), replaces[record] - 1, record);
+        }
+    }
+
+    std::vector<std::pair<quint32, quint32>> visible;  // first of chain, record
+    for (quint32 record = 0; record < aStates.Status.size(); ++record)
+        if (!(aStates.Status[record] & RecordHidden))
+            visible.emplace_back(firstOfChain(record), record);
+    std::sort(visible.begin(), visible.end());
+    std::vector<quint32> order;
+    order.reserve(visible.size());
+    for (const auto &entry : visible)
+        order.push_back(entry.second);
+    aStore.SetOrder(order);
+}
+
+// Single-byte texts of a packet in another code page than Windows-1250 become UTF-16.
+void ApplyCodePage(TDataStore &aStore, const TCodePageDecoder &aDecoder)
+{
+    for (int i = 0; i < aStore.ColumnCount(); ++i) {
+        TColumn &column = aStore.Column(i);
+        if (column.Encoding == TTextEncoding::Ansi)
+            aStore.TranscodeToUtf16(i, std::cref(aDecoder));
+        for (const std::shared_ptr<TDataStore> &nested : column.Children)
+            ApplyCodePage(*nested, aDecoder);
+    }
+}
+
+std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::vector<bool> &aDecimal)
 {
     const auto *begin = reinterpret_cast<const unsigned char *>(aPacket.data());
     TPacketCursor cursor(begin, begin + aPacket.size());
@@ -536,34 +469,43 @@ std::unique_ptr<TDataStore> ReadDataPacket(QByteArrayView aPacket)
     if (std::size_t(fieldCount) * 9 > cursor.Remaining())
         Malformed(QStringLiteral("the field count %1 exceeds the data").arg(fieldCount));
 
-    std::vector<TFieldLayout> fields;
-    fields.reserve(fieldCount);
-    for (int i = 0; i < fieldCount; ++i)
-        fields.push_back(ReadFieldDescriptor(cursor, i));
-    const quint16 propertyCount = cursor.UInt16(QStringLiteral("the data set properties"));
-    CheckPropertyCount(cursor, propertyCount, QStringLiteral("the data set"));
-    for (int i = 0; i < propertyCount; ++i)
-        ReadProperty(cursor, QStringLiteral("the data set"));
+    const TPacketLayout layout = ReadLayout(cursor, fieldCount, aDecimal);
     if ((cursor.Offset() & 0xFFFF) != headerSize)
         Malformed(QStringLiteral("the header size %1 does not match the %2 bytes of header and field descriptors")
                       .arg(headerSize)
                       .arg(cursor.Offset()));
-
-    const std::size_t minimalRecord = 1 + (std::size_t(fieldCount) + 3) / 4;
-    if (std::size_t(recordCount) > cursor.Remaining() / minimalRecord)
+    if (std::size_t(recordCount) > cursor.Remaining() / MinimalRecordSize(layout.Fields.size()))
         Malformed(QStringLiteral("the record count %1 exceeds the data").arg(recordCount));
 
-    std::vector<TFieldDef> defs;
-    defs.reserve(fields.size());
-    for (const TFieldLayout &field : fields) {
-        TFieldDef &def = defs.emplace_back(field.Name, field.Type, field.DeclaredWidth);
-        def.SetAttributes(field.Attributes);
-    }
-    auto store = std::make_unique<TDataStore>(defs);
+    auto store = std::make_unique<TDataStore>(FieldDefsOf(layout.Fields));
     store->AllocateRecords(static_cast<quint32>(recordCount));
-    TRecordReader reader(*store, fields, cursor);
-    const quint32 kept = reader.Read(static_cast<quint32>(recordCount));
-    store->TruncateRecords(kept);
+    TRecordReader reader(*store, layout.Fields, cursor, store->Pool());
+    TRecordStates states;
+    const bool changeLog = !layout.ChangeLog.empty();
+    const quint32 kept = reader.Read(static_cast<quint32>(recordCount), changeLog ? &states : nullptr);
+    if (changeLog)
+        ApplyChangeLog(*store, states, layout.ChangeLog);
+    else
+        store->TruncateRecords(kept);
+    const int codePage = layout.Lcid ? CodePageOfLcid(*layout.Lcid) : DefaultPacketCodePage;
+    if (codePage != DefaultPacketCodePage)
+        ApplyCodePage(*store, TCodePageDecoder(codePage));
     store->ShrinkToFit();
     return store;
+}
+
+}  // namespace
+
+std::unique_ptr<TDataStore> ReadDataPacket(QByteArrayView aPacket)
+{
+    std::vector<bool> decimal;
+    for (;;) {
+        try {
+            decimal.resize(0xFFFF, false);
+            return ReadPacketOnce(aPacket, decimal);
+        } catch (const TCurrencyMisfit &misfit) {
+            // Each pass turns one more field into a decimal one, so this ends.
+            decimal[static_cast<std::size_t>(misfit.FieldIndex)] = true;
+        }
+    }
 }

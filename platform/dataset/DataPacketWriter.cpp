@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -57,14 +58,16 @@ public:
         else
             Number(aValue);
     }
+    // A text property as the platform writes it: a 2-byte length that counts the closing NUL.
     void TextProperty(const char *aName, const char *aText)
     {
         Name(QString::fromLatin1(aName));
-        Number(static_cast<quint16>(1));
+        Number(static_cast<quint16>(2));
         Number(static_cast<quint16>(ptString | VaryingFlag));
         const QByteArray text(aText);
-        UInt8(static_cast<quint8>(text.size()));
+        Number(static_cast<quint16>(text.size() + 1));
         Bytes.append(text);
+        UInt8(0);
     }
 };
 
@@ -73,9 +76,18 @@ struct TColumnLayout
     quint16 Type = 0;
     quint16 Size = 0;
     const char *SubType = nullptr;
-    int Width = 0;  // WIDTH property; 0 for none
-    bool Decimals = false;
+    int Width = 0;      // WIDTH property; 0 for none
+    int Decimals = -1;  // DECIMALS property; -1 for none
 };
+
+// A BCD field's descriptor: its size counts the precision's digits, two to a byte, after the
+// precision and places bytes.
+TColumnLayout BcdLayout(quint16 aType, const TFieldDef &aDef, int aDefaultPrecision)
+{
+    const int precision = aDef.Precision() > 0 ? std::min(aDef.Precision(), MaxBcdPrecision) : aDefaultPrecision;
+    const int scale = std::clamp(aDef.Size(), 0, MaxBcdPrecision);
+    return {aType, static_cast<quint16>(2 + (precision + 1) / 2), nullptr, precision, scale};
+}
 
 int PrefixWidth(std::size_t aMaxLength)
 {
@@ -96,7 +108,13 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
     case TFieldType::ftBoolean: layout = {ptBoolean, 2}; break;
     case TFieldType::ftFloat: layout = {ptFloat, 8}; break;
     case TFieldType::ftCurrency: layout = {ptFloat, 8, "Money"}; break;
-    case TFieldType::ftBCD: layout = {ptBCD, BcdSize, nullptr, BcdPrecision, true}; break;
+    // A Currency column travels as the server's driver sends money: BCD of 19 digits, 4 places.
+    case TFieldType::ftBCD:
+        layout = BcdLayout(ptBCD, column.Def, CurrencyBcdPrecision);
+        if (column.Def.Precision() <= 0 && column.Def.Size() == 0)
+            layout.Decimals = CurrencyBcdScale;
+        break;
+    case TFieldType::ftFMTBcd: layout = BcdLayout(ptFMTBcd, column.Def, MaxBcdPrecision); break;
     case TFieldType::ftDate: layout = {ptDate, 4}; break;
     case TFieldType::ftTime: layout = {ptTime, 4}; break;
     case TFieldType::ftDateTime: layout = {ptDateTime, 8}; break;
@@ -110,7 +128,9 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
         layout.Type = static_cast<quint16>((wide ? ptWideString : ptString) | VaryingFlag);
         layout.Size = static_cast<quint16>(PrefixWidth(maxBytes));
         const std::size_t maxChars = wide ? maxBytes / 2 : maxBytes;
-        layout.Width = static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(column.Def.Size(), maxChars), 0xFFFF));
+        // The width of a UTF-16 field counts bytes.
+        const std::size_t chars = std::max<std::size_t>(column.Def.Size(), maxChars);
+        layout.Width = static_cast<int>(std::min<std::size_t>(wide ? chars * 2 : chars, 0xFFFE));
         break;
     }
     case TFieldType::ftMemo:
@@ -119,25 +139,23 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
                   column.Encoding == TTextEncoding::Utf16 ? "WideText" : "Text"};
         break;
     case TFieldType::ftBlob: layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4, "Binary"}; break;
+    case TFieldType::ftDataSet:
+        throw EDatabaseError(QStringLiteral("Field '%1' is a nested data set, which cannot be written").arg(column.Def.Name()));
     case TFieldType::ftUnknown:
         throw EDatabaseError(QStringLiteral("Field '%1' has no type to write").arg(column.Def.Name()));
     }
     return layout;
 }
 
-void WriteBcd(TPacketBuffer &aOut, qint64 aRaw)
+// The value in its 18-byte slot, with the field's places where that keeps it exact. A decimal
+// keeps places beyond the field's, zeros included: they are part of its text.
+void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &aLayout, bool aKeepPlaces)
 {
-    // 32 digits, the last four of them decimals, right-aligned; a 64-bit value has at most 19.
-    unsigned char bcd[BcdSize] = {};
-    bcd[0] = BcdPrecision;
-    bcd[1] = static_cast<unsigned char>(4 | (aRaw < 0 ? 0x80 : 0));
-    quint64 value = aRaw < 0 ? quint64(0) - static_cast<quint64>(aRaw) : static_cast<quint64>(aRaw);
-    for (int i = BcdPrecision - 1; i >= 0 && value != 0; --i) {
-        const auto digit = static_cast<unsigned char>(value % 10);
-        value /= 10;
-        bcd[2 + i / 2] |= (i % 2 == 0) ? static_cast<unsigned char>(digit << 4) : digit;
-    }
-    aOut.Raw(reinterpret_cast<const char *>(bcd), BcdSize);
+    const bool rescale = aLayout.Decimals >= 0 && (!aKeepPlaces || aValue.Scale() < aLayout.Decimals);
+    const TDecimal value = rescale ? aValue.Rescaled(aLayout.Decimals).value_or(aValue) : aValue;
+    unsigned char slot[BcdSlotSize];
+    value.ToBcd(slot);
+    aOut.Raw(reinterpret_cast<const char *>(slot), BcdSlotSize);
 }
 
 [[noreturn]] void Unwritable(const TColumn &aColumn)
@@ -154,7 +172,10 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
     case TFieldType::ftBoolean: aOut.Number(static_cast<qint16>(aColumn.Bools[aRecord] ? -1 : 0)); return;
     case TFieldType::ftFloat: aOut.Number(aColumn.Doubles[aRecord]); return;
     case TFieldType::ftCurrency: aOut.Number(Currency::FromRaw(aColumn.Int64s[aRecord]).ToDouble()); return;
-    case TFieldType::ftBCD: WriteBcd(aOut, aColumn.Int64s[aRecord]); return;
+    case TFieldType::ftBCD:
+        WriteBcd(aOut, TDecimal::FromCurrency(Currency::FromRaw(aColumn.Int64s[aRecord])), aLayout, false);
+        return;
+    case TFieldType::ftFMTBcd: WriteBcd(aOut, aColumn.Decimals[aRecord], aLayout, true); return;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: {
@@ -184,6 +205,7 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
         aOut.Raw(aStore.Pool().data() + span.Offset, span.Length);
         return;
     }
+    case TFieldType::ftDataSet:
     case TFieldType::ftUnknown: break;
     }
 }
@@ -199,9 +221,12 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
     if (recordCount > std::size_t(std::numeric_limits<qint32>::max()))
         throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
 
+    bool extendedTypes = false;
+    for (int i = 0; i < fieldCount; ++i)
+        extendedTypes = extendedTypes || aStore.Column(i).Def.DataType() == TFieldType::ftFMTBcd;
     TPacketBuffer out;
     out.Raw(reinterpret_cast<const char *>(Signature), 4);
-    out.Number(Version);
+    out.Number(extendedTypes ? VersionExtendedTypes : Version);
     out.Number(HeaderWord8);
     out.Number(static_cast<quint16>(fieldCount));
     out.Number(static_cast<qint32>(recordCount));
@@ -216,11 +241,11 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
         out.Number(layout.Size);
         out.Number(layout.Type);
         out.Number(static_cast<quint16>(column.Def.Attributes().ToInt() & 0x0F));
-        out.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) + (layout.Decimals ? 1 : 0)));
+        out.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) + (layout.Decimals >= 0 ? 1 : 0)));
         if (layout.Width > 0)
             out.NumberProperty("WIDTH", 2, static_cast<quint32>(layout.Width));
-        if (layout.Decimals)
-            out.NumberProperty("DECIMALS", 2, 4);
+        if (layout.Decimals >= 0)
+            out.NumberProperty("DECIMALS", 2, static_cast<quint32>(layout.Decimals));
         if (layout.SubType)
             out.TextProperty("SUBTYPE", layout.SubType);
     }

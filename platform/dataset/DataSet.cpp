@@ -69,7 +69,7 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
         const TFieldDef &def = FStore->Column(i).Def;
         // Packets may repeat a name; the definitions then keep the first, as the fields do.
         if (FFieldDefs.IndexOf(def.Name()) < 0)
-            FFieldDefs.Add(def.Name(), def.DataType(), def.Size()).SetAttributes(def.Attributes());
+            FFieldDefs.Add(def);
         FFields.push_back(std::make_unique<TField>(*this, i));
     }
     // Backwards, so that a repeated name finds its first field.
@@ -130,6 +130,23 @@ void TClientDataSet::LoadFromBase64(QStringView aText)
     TPodArray<char> packet;
     DecodePacketBase64(aText, packet);
     Adopt(ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size()))));
+}
+
+void TClientDataSet::LoadFromNested(const TField &aField)
+{
+    const TDataStore *store = aField.DataSet().Store();
+    if (!store)
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const TColumn &column = store->Column(aField.Index());
+    if (column.Storage != TStorage::Nested)
+        DatabaseError(QStringLiteral("Field '%1' is not a nested data set").arg(column.Def.Name()));
+    const qint64 record = aField.DataSet().CurrentRecord();
+    // Taken before Adopt closes anything: aField may be one of this data set's own fields.
+    std::shared_ptr<TDataStore> nested =
+        record >= 0 && !column.IsNull(static_cast<quint32>(record))
+            ? column.Children[static_cast<std::size_t>(column.Int32s[static_cast<quint32>(record)])]
+            : std::make_shared<TDataStore>(column.Def.ChildDefs());
+    Adopt(std::move(nested));
 }
 
 QByteArray TClientDataSet::SaveToBytes()

@@ -59,6 +59,10 @@ public:
     // The same from the packet's Base64 text ("FData"), with or without line breaks.
     void LoadFromBase64(QByteArrayView aText);
     void LoadFromBase64(QStringView aText);
+    // Opens the nested data set that aField (an ftDataSet field) holds in its data set's current
+    // record: its rows are shared with that record, read as they came. A NULL cell opens an empty
+    // data set with the nested field definitions.
+    void LoadFromNested(const TField &aField);
     QByteArray SaveToBytes();
     void CloneCursor(TClientDataSet &aSource, bool aReset, bool aKeepSettings = false);
 

@@ -28,6 +28,8 @@ TStorage StorageOf(TFieldType aType)
     case TFieldType::ftMemo:
     case TFieldType::ftWideMemo:
     case TFieldType::ftBlob: return TStorage::Bytes;
+    case TFieldType::ftFMTBcd: return TStorage::Decimal;
+    case TFieldType::ftDataSet: return TStorage::Nested;
     case TFieldType::ftUnknown: break;
     }
     throw EDatabaseError(QStringLiteral("Field type %1 cannot be stored").arg(FieldTypeName(aType)));
@@ -65,6 +67,8 @@ void TDataStore::ResizeValues(TColumn &aColumn, quint32 aCount)
     case TStorage::Bool: aColumn.Bools.resize(aCount); break;
     case TStorage::Double: aColumn.Doubles.resize(aCount); break;
     case TStorage::Bytes: aColumn.Spans.resize(aCount); break;
+    case TStorage::Decimal: aColumn.Decimals.resize(aCount); break;
+    case TStorage::Nested: aColumn.Int32s.resize(aCount); break;
     }
 }
 
@@ -102,6 +106,7 @@ void TDataStore::ShrinkToFit()
         column.Bools.shrink_to_fit();
         column.Doubles.shrink_to_fit();
         column.Spans.shrink_to_fit();
+        column.Decimals.shrink_to_fit();
     }
     FOrder.shrink_to_fit();
     FPool.shrink_to_fit();
@@ -117,14 +122,23 @@ quint32 TDataStore::AddRecord()
             column.Nulls.push_back(0);
         column.SetNull(record, true);
         switch (column.Storage) {
-        case TStorage::Int32: column.Int32s.push_back(0); break;
+        case TStorage::Int32:
+        case TStorage::Nested: column.Int32s.push_back(0); break;
         case TStorage::Int64: column.Int64s.push_back(0); break;
         case TStorage::Bool: column.Bools.push_back(0); break;
         case TStorage::Double: column.Doubles.push_back(0); break;
         case TStorage::Bytes: column.Spans.push_back(TSpan{0, 0}); break;
+        case TStorage::Decimal: column.Decimals.push_back(TDecimal()); break;
         }
     }
     return record;
+}
+
+void TDataStore::SetOrder(const std::vector<quint32> &aRecords)
+{
+    FOrder.resize(aRecords.size());
+    for (std::size_t i = 0; i < aRecords.size(); ++i)
+        FOrder[i] = aRecords[i];
 }
 
 void TDataStore::InsertIntoOrder(std::size_t aPosition, quint32 aRecord, const TDataStoreObserver *aOrigin)
@@ -196,6 +210,8 @@ Variant TDataStore::Value(int aColumn, quint32 aRecord) const
             return Variant(column.Doubles[aRecord]);
         return Variant(TDateTime(column.Doubles[aRecord]));
     case TStorage::Bytes: return Variant(String(aColumn, aRecord));
+    case TStorage::Decimal: return Variant(column.Decimals[aRecord].ToString());
+    case TStorage::Nested: return Variant(QStringLiteral("(DATASET)"));
     }
     return Variant::Null();
 }
@@ -226,6 +242,23 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
             days = 0;
         return Variant(TDateTime(DataPacketFormat::ComposeDateTime(days, msec)));
     }
+    case TFieldType::ftFMTBcd: {
+        std::optional<TDecimal> value;
+        switch (aValue.VarType()) {
+        case TVarType::Currency: value = TDecimal::FromCurrency(aValue.AsCurrency()); break;
+        case TVarType::Integer:
+        case TVarType::Int64: value = TDecimal::FromInt64(aValue.AsInt64()); break;
+        case TVarType::Double: value = TDecimal::FromDouble(aValue.AsDouble()); break;
+        default: value = TDecimal::FromString(aValue.AsString()); break;
+        }
+        if (!value)
+            throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(aValue.AsString()));
+        // Shown with the field's places, as the database holds it.
+        if (aColumn.Def.Size() > value->Scale())
+            value = value->Rescaled(aColumn.Def.Size()).value_or(*value);
+        return Variant(value->ToString());
+    }
+    case TFieldType::ftDataSet: throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
     case TFieldType::ftBlob: {
         const QString text = aValue.AsString();
         // A blob keeps bytes; a text that is not one byte per character would be cut silently.
@@ -255,8 +288,33 @@ void TDataStore::SetValue(int aColumn, quint32 aRecord, const Variant &aValue)
         column.Doubles[aRecord] = column.Def.DataType() == TFieldType::ftFloat ? aValue.AsDouble() : aValue.AsDateTime().Value();
         break;
     case TStorage::Bytes: SetString(column, aRecord, aValue.AsString()); break;
+    case TStorage::Decimal: SetDecimal(column, aRecord, aValue.AsString()); break;
+    case TStorage::Nested: throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
     }
     column.SetNull(aRecord, false);
+}
+
+void TDataStore::SetDecimal(TColumn &aColumn, quint32 aRecord, const QString &aText)
+{
+    const std::optional<TDecimal> value = TDecimal::FromString(aText);
+    if (!value)
+        throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(aText));
+    aColumn.Decimals[aRecord] = *value;
+}
+
+void TDataStore::CopyCell(int aColumn, quint32 aFrom, quint32 aTo)
+{
+    TColumn &column = Column(aColumn);
+    column.SetNull(aTo, column.IsNull(aFrom));
+    switch (column.Storage) {
+    case TStorage::Int32:
+    case TStorage::Nested: column.Int32s[aTo] = column.Int32s[aFrom]; break;
+    case TStorage::Int64: column.Int64s[aTo] = column.Int64s[aFrom]; break;
+    case TStorage::Bool: column.Bools[aTo] = column.Bools[aFrom]; break;
+    case TStorage::Double: column.Doubles[aTo] = column.Doubles[aFrom]; break;
+    case TStorage::Bytes: column.Spans[aTo] = column.Spans[aFrom]; break;  // the pool only grows
+    case TStorage::Decimal: column.Decimals[aTo] = column.Decimals[aFrom]; break;
+    }
 }
 
 void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aText)
@@ -281,14 +339,20 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
 
 void TDataStore::PromoteToUtf16(TColumn &aColumn)
 {
+    TranscodeToUtf16(static_cast<int>(&aColumn - FColumns.data()), DecodeCp1250);
+}
+
+void TDataStore::TranscodeToUtf16(int aColumn, const std::function<QString(QByteArrayView)> &aDecode)
+{
+    TColumn &column = Column(aColumn);
     for (quint32 record = 0; record < FRecordCount; ++record) {
-        if (aColumn.IsNull(record))
+        if (column.IsNull(record))
             continue;
-        const TSpan span = aColumn.Spans[record];
-        const QString text = DecodeCp1250(QByteArrayView(FPool.data() + span.Offset, span.Length));
-        aColumn.Spans[record] = AppendToPool(reinterpret_cast<const char *>(text.utf16()), std::size_t(text.size()) * 2);
+        const TSpan span = column.Spans[record];
+        const QString text = aDecode(QByteArrayView(FPool.data() + span.Offset, span.Length));
+        column.Spans[record] = AppendToPool(reinterpret_cast<const char *>(text.utf16()), std::size_t(text.size()) * 2);
     }
-    aColumn.Encoding = TTextEncoding::Utf16;
+    column.Encoding = TTextEncoding::Utf16;
 }
 
 TSpan TDataStore::AppendToPool(const char *aBytes, std::size_t aLength)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/Decimal.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/PodArray.h"
 #include "platform/variant/Variant.h"
@@ -7,16 +8,22 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+class TDataStore;
 
 // Where a column keeps its cells.
 enum class TStorage : quint8
 {
-    Int32,   // ftInteger
-    Int64,   // ftLargeint; ftCurrency and ftBCD as Currency's raw value
-    Bool,    // ftBoolean
-    Double,  // ftFloat; ftDate, ftTime, ftDateTime as TDateTime's value
-    Bytes,   // strings, memos, blobs: a span of the store's byte pool
+    Int32,    // ftInteger
+    Int64,    // ftLargeint; ftCurrency and ftBCD as Currency's raw value
+    Bool,     // ftBoolean
+    Double,   // ftFloat; ftDate, ftTime, ftDateTime as TDateTime's value
+    Bytes,    // strings, memos, blobs: a span of the store's byte pool
+    Decimal,  // ftFMTBcd
+    Nested,   // ftDataSet: Int32s index the column's Children
 };
 
 // How the bytes of a Bytes column read as text.
@@ -57,6 +64,8 @@ struct TColumn
     TPodArray<quint8> Bools;
     TPodArray<double> Doubles;
     TPodArray<TSpan> Spans;
+    TPodArray<TDecimal> Decimals;
+    std::vector<std::shared_ptr<TDataStore>> Children;  // the nested data sets of an ftDataSet column
 };
 
 // Notified when a record enters or leaves the natural order, so that every cursor over the store
@@ -98,16 +107,23 @@ public:
     void ShrinkToFit();
 
     const TPodArray<quint32> &Order() const { return FOrder; }
+    // For the packet reader: the records to show, in this order (the others stay outside it).
+    void SetOrder(const std::vector<quint32> &aRecords);
     void InsertIntoOrder(std::size_t aPosition, quint32 aRecord, const TDataStoreObserver *aOrigin);
     void RemoveFromOrder(std::size_t aPosition, const TDataStoreObserver *aOrigin);
 
     // A cell as a Variant of the column's own kind (Integer, Int64, Boolean, Double, Currency,
-    // Date, String); Null for NULL. Blobs read as text of one character per byte.
+    // Date, String); Null for NULL. Blobs read as text of one character per byte, decimals as
+    // their exact text, nested data sets as "(DATASET)".
     Variant Value(int aColumn, quint32 aRecord) const;
     QString String(int aColumn, quint32 aRecord) const;
     QByteArrayView Bytes(int aColumn, quint32 aRecord) const;
     // Stores a value already converted by ToColumnKind; Null or Unassigned make the cell NULL.
     void SetValue(int aColumn, quint32 aRecord, const Variant &aValue);
+    // Makes a cell the same as another record's (NULL included); for the packet reader.
+    void CopyCell(int aColumn, quint32 aFrom, quint32 aTo);
+    // Re-encodes a single-byte text column, read with aDecode, as UTF-16.
+    void TranscodeToUtf16(int aColumn, const std::function<QString(QByteArrayView)> &aDecode);
     // aValue converted to the column's kind with the platform's conversions: a date column drops
     // the time, a time column the date. Raises EConvertError (or the Variant's cast error).
     static Variant ToColumnKind(const TColumn &aColumn, const Variant &aValue);
@@ -126,6 +142,7 @@ private:
     void SetString(TColumn &aColumn, quint32 aRecord, const QString &aText);
     // Re-encodes a Windows-1250 column as UTF-16 so that a text outside that code page fits.
     void PromoteToUtf16(TColumn &aColumn);
+    void SetDecimal(TColumn &aColumn, quint32 aRecord, const QString &aText);
 
     std::vector<TColumn> FColumns;
     quint32 FRecordCount = 0;

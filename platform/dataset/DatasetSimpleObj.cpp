@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 void TDatasetSimpleObj::FromDataSet(TClientDataSet &aDataSet, bool aLineBreaks)
 {
@@ -47,7 +48,20 @@ QJsonObject TDatasetSimpleObj::ToJson() const
 
 std::unique_ptr<TDatasetSimpleObj> TDatasetSimpleObj::FromJson(const QJsonObject &aObject)
 {
+    const QJsonValue fields = aObject.value(QStringLiteral("fields"));
+    const QJsonObject &members =
+        !aObject.contains(QStringLiteral("FData")) && fields.isObject() ? fields.toObject() : aObject;
     auto result = std::make_unique<TDatasetSimpleObj>();
-    result->FData = aObject.value(QStringLiteral("FData")).toString();
+    result->FData = members.value(QStringLiteral("FData")).toString();
     return result;
+}
+
+std::unique_ptr<TDatasetSimpleObj> TDatasetSimpleObj::FromJson(const QJsonValue &aValue)
+{
+    if (aValue.isObject())
+        return FromJson(aValue.toObject());
+    if (!aValue.isString())
+        return nullptr;
+    const QJsonDocument document = QJsonDocument::fromJson(aValue.toString().toUtf8());
+    return document.isObject() ? FromJson(document.object()) : nullptr;
 }

@@ -55,8 +55,12 @@ public:
     // milliseconds since 1970 UTC, 64-bit integers exactly.
     QJsonObject ToJson() const;
     // Reads "FData" (the only member the program uses); a missing or non-text "FData" leaves Data
-    // empty, which ToClientDataSet reports as an invalid packet.
+    // empty, which ToClientDataSet reports as an invalid packet. The object may be bare or as the
+    // platform's JSON marshaller writes objects: {"type": ..., "id": ..., "fields": {"FCols" ...}}.
     static std::unique_ptr<TDatasetSimpleObj> FromJson(const QJsonObject &aObject);
+    // The same, also for either form sent as JSON text inside a string; nullptr when aValue is
+    // neither an object nor such a text.
+    static std::unique_ptr<TDatasetSimpleObj> FromJson(const QJsonValue &aValue);
 
 private:
     std::vector<TDataSetHeader> FCols;

@@ -107,12 +107,21 @@ double TField::AsFloat() const
         const auto r = static_cast<quint32>(record);
         return Column().IsNull(r) ? 0.0 : Column().Doubles[r];
     }
+    if (record >= 0 && Column().Storage == TStorage::Decimal) {
+        const auto r = static_cast<quint32>(record);
+        return Column().IsNull(r) ? 0.0 : Column().Decimals[r].ToDouble();
+    }
     const Variant value = AsVariant();
     return value.IsNull() ? 0.0 : value.AsDouble();
 }
 
 Currency TField::AsCurrency() const
 {
+    const qint64 record = StoreRecord();
+    if (record >= 0 && Column().Storage == TStorage::Decimal) {
+        const auto r = static_cast<quint32>(record);
+        return Column().IsNull(r) ? Currency() : Column().Decimals[r].ToCurrencyRounded();
+    }
     const Variant value = AsVariant();
     return value.IsNull() ? Currency() : value.AsCurrency();
 }

@@ -17,6 +17,17 @@ void TFieldDef::SetRequired(bool aRequired)
         FAttributes.Exclude(TFieldAttribute::faRequired);
 }
 
+const std::vector<TFieldDef> &TFieldDef::ChildDefs() const
+{
+    static const std::vector<TFieldDef> none;
+    return FChildDefs ? *FChildDefs : none;
+}
+
+void TFieldDef::SetChildDefs(std::vector<TFieldDef> aDefs)
+{
+    FChildDefs = std::make_shared<const std::vector<TFieldDef>>(std::move(aDefs));
+}
+
 const TFieldDef &TFieldDefs::Items(int aIndex) const
 {
     if (aIndex < 0 || aIndex >= Count())
@@ -34,6 +45,13 @@ TFieldDef &TFieldDefs::Add(const QString &aName, TFieldType aDataType, int aSize
     if (IndexOf(aName) >= 0)
         throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(aName));
     return FItems.emplace_back(aName, aDataType, aSize, aRequired);
+}
+
+TFieldDef &TFieldDefs::Add(const TFieldDef &aDef)
+{
+    if (IndexOf(aDef.Name()) >= 0)
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(aDef.Name()));
+    return FItems.emplace_back(aDef);
 }
 
 int TFieldDefs::IndexOf(const QString &aName) const

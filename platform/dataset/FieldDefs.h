@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-// One column's definition: name, kind, size (characters of a string; 0 for fixed kinds) and the
-// packet's attributes (hidden, read-only, required, link).
+// One column's definition: name, kind, size (characters of a string; the decimal places of ftBCD
+// and ftFMTBcd; 0 for other fixed kinds), precision (digits of ftBCD and ftFMTBcd, 0 when not
+// known), the packet's attributes (hidden, read-only, required, link) and, for a nested data set,
+// the definitions of its fields.
 class TFieldDef
 {
 public:
@@ -18,18 +21,24 @@ public:
     int Size() const { return FSize; }
     bool Required() const { return FAttributes.Contains(TFieldAttribute::faRequired); }
     TFieldAttributes Attributes() const { return FAttributes; }
+    int Precision() const { return FPrecision; }
+    const std::vector<TFieldDef> &ChildDefs() const;
 
     void SetName(const QString &aName) { FName = aName; }
     void SetDataType(TFieldType aDataType) { FDataType = aDataType; }
     void SetSize(int aSize) { FSize = aSize; }
     void SetRequired(bool aRequired);
     void SetAttributes(TFieldAttributes aAttributes) { FAttributes = aAttributes; }
+    void SetPrecision(int aPrecision) { FPrecision = aPrecision; }
+    void SetChildDefs(std::vector<TFieldDef> aDefs);
 
 private:
     QString FName;
     TFieldType FDataType;
     int FSize;
     TFieldAttributes FAttributes;
+    int FPrecision = 0;
+    std::shared_ptr<const std::vector<TFieldDef>> FChildDefs;  // shared: definitions are copied freely
 };
 
 // The field definitions of a data set, in column order. Names compare without case.
@@ -43,6 +52,7 @@ public:
 
     // Raises EDatabaseError "Duplicate field name 'X'" when the name is taken.
     TFieldDef &Add(const QString &aName, TFieldType aDataType, int aSize = 0, bool aRequired = false);
+    TFieldDef &Add(const TFieldDef &aDef);
     void Clear() { FItems.clear(); }
     int IndexOf(const QString &aName) const;  // -1 when absent
     // Raises EDatabaseError "Field 'X' not found" when absent.

@@ -18,6 +18,8 @@ QString FieldTypeName(TFieldType aType)
     case TFieldType::ftWideString: return QStringLiteral("WideString");
     case TFieldType::ftLargeint: return QStringLiteral("Largeint");
     case TFieldType::ftWideMemo: return QStringLiteral("WideMemo");
+    case TFieldType::ftFMTBcd: return QStringLiteral("FMTBcd");
+    case TFieldType::ftDataSet: return QStringLiteral("DataSet");
     }
     return QStringLiteral("Unknown");
 }

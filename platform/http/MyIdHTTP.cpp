@@ -32,10 +32,29 @@ enum class TFailure
     Other,
 };
 
-TFailure ClassifyFailure(int aStatus, const QString &aMessage)
+QString StatusMessage(const THttpResponse &aResponse)
 {
-    const QString lower = aMessage.toLower();
-    switch (aStatus) {
+    return QString::fromLatin1(aResponse.StatusLine);
+}
+
+bool HasBasicChallenge(const THttpResponse &aResponse)
+{
+    for (const QByteArray &value : aResponse.HeaderValues("WWW-Authenticate"))
+        if (value.trimmed().toLower().startsWith("basic"))
+            return true;
+    return false;
+}
+
+TFailure ClassifyFailure(const THttpResponse &aResponse, bool aSentCredentials)
+{
+    const QString lower = StatusMessage(aResponse).toLower();
+    switch (aResponse.Status) {
+    case 401:
+        // A stock server challenges what it cannot authenticate where ours answers 403: a request
+        // that carried a session it no longer knows, or credentials it refuses.
+        if (!HasBasicChallenge(aResponse))
+            return TFailure::Other;
+        return aSentCredentials ? TFailure::Forbidden : TFailure::SessionExpired;
     case 403:
         if (lower.contains(QLatin1String("session")) && lower.contains(QLatin1String("expired")))
             return TFailure::SessionExpired;
@@ -61,11 +80,6 @@ bool IsSuccess(int aStatus)
 bool IsRedirect(int aStatus)
 {
     return aStatus == 301 || aStatus == 302 || aStatus == 303 || aStatus == 307 || aStatus == 308;
-}
-
-QString StatusMessage(const THttpResponse &aResponse)
-{
-    return QString::fromLatin1(aResponse.StatusLine);
 }
 
 bool SameServer(const QUrl &a, const QUrl &b)
@@ -331,7 +345,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
 
     const QString message = StatusMessage(response);
     HttpLog(prefix + message);
-    switch (ClassifyFailure(response.Status, message)) {
+    switch (ClassifyFailure(response, !FAuthorization.isEmpty())) {
     case TFailure::SessionExpired:
         ForgetSession();
         return RetryGet(AURL, true);
@@ -476,7 +490,7 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
         HttpLog(QStringLiteral("MyIdHTTP.Post.EIdHTTPProtocolException(%1): %2 ErrorCode=%3")
                     .arg(url, message)
                     .arg(response.Status));
-    const TFailure failure = ClassifyFailure(response.Status, message);
+    const TFailure failure = ClassifyFailure(response, !FAuthorization.isEmpty());
     if (failure == TFailure::SessionExpired) {
         ForgetSession();
         aArgs.Body = ASource;

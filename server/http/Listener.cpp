@@ -166,6 +166,8 @@ void Listener::Impl::serve(Connection &connection)
             response.set(http::field::pragma, outcome.pragma->toStdString());
         if (!outcome.location.isEmpty())
             response.set(http::field::location, outcome.location.toStdString());
+        if (!outcome.reply.challenge.isEmpty())
+            response.set(http::field::www_authenticate, outcome.reply.challenge.toStdString());
         response.body().assign(outcome.reply.body.constData(), static_cast<size_t>(outcome.reply.body.size()));
         response.keep_alive(request.keep_alive());
         response.prepare_payload();

@@ -314,21 +314,28 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     if (segments.first().compare(QLatin1String("THttpTessaria"), Qt::CaseInsensitive) != 0 || segments.size() < 2)
         return errorReply(404, "Not Found", QStringLiteral("Not found"));
 
+    const auto refused = [this](const QByteArray &reason) {
+        if (!d->config.basicChallenge)
+            return errorReply(403, reason, QString::fromLatin1(reason));
+        Reply reply = errorReply(401, "Unauthorized", QStringLiteral("Unauthorized"));
+        reply.challenge = "Basic realm=\"" + d->config.basePath + "\"";
+        return reply;
+    };
     SessionInfo session;
     if (!sessionId.isEmpty()) {
         const std::optional<SessionInfo> known = d->sessions.touch(sessionId);
         if (!known)
-            return errorReply(403, "Session has expired", QStringLiteral("Session has expired"));
+            return refused("Session has expired");
         session = *known;
     } else {
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
         if (!credentials)
-            return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
+            return refused("Forbidden");
         const SqlResult rows = d->db.query(
             QStringLiteral("SELECT id, login FROM users WHERE login = ?1 AND password = ?2 AND enabled <> 0"),
             {credentials->login, credentials->password});
         if (rows.Rows.isEmpty())
-            return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
+            return refused("Forbidden");
         const std::optional<SessionInfo> created =
             d->sessions.create(toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1)));
         if (!created)

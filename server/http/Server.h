@@ -21,6 +21,15 @@
 
 namespace server {
 
+// How data-set replies carry the transfer object: bare {"FCols","FRows","FData"}, as the
+// platform's JSON marshaller writes objects {"type","id","fields":{...}}, or that as JSON text.
+enum class TransferForm
+{
+    Bare,
+    Marshalled,
+    MarshalledText,
+};
+
 struct ServerConfig
 {
     QString host = QStringLiteral("127.0.0.1");
@@ -32,6 +41,10 @@ struct ServerConfig
     int maxSessionsPerUser = 0;  // <= 0: no limit
     // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
     bool wrapBase64 = true;
+    // Answer a request it cannot authenticate (an unknown session, no or wrong credentials) with
+    // 401 and a Basic challenge, as a stock server does, instead of 403.
+    bool basicChallenge = false;
+    TransferForm dataSetForm = TransferForm::Bare;
 };
 
 struct Reply
@@ -40,6 +53,7 @@ struct Reply
     QByteArray reason;  // empty: the standard phrase
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray challenge;  // the WWW-Authenticate header, when not empty
 };
 
 // {"result":[value]}

@@ -48,9 +48,24 @@ ProcResult callFromBody(const MethodCall &call, const char *schemaKey, const cha
                                           call.server.database(), call.session.userId});
 }
 
+// The table as the transfer object, in the form the server is set to send it.
+Reply dataSetReply(const MethodCall &call, const ResultTable &table)
+{
+    const ServerConfig &config = call.server.config();
+    const QJsonObject object = dataSetObject(table, config.wrapBase64);
+    if (config.dataSetForm == TransferForm::Bare)
+        return resultReply(object);
+    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                 {QStringLiteral("id"), 1},
+                                 {QStringLiteral("fields"), object}};
+    if (config.dataSetForm == TransferForm::Marshalled)
+        return resultReply(marshalled);
+    return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
+}
+
 Reply dataSetReply(const MethodCall &call, const ProcResult &result)
 {
-    return resultReply(dataSetObject(resultAsTable(result), call.server.config().wrapBase64));
+    return dataSetReply(call, resultAsTable(result));
 }
 
 Reply idListReply(const ProcResult &result)
@@ -143,7 +158,7 @@ void registerStandardMethods(Server &server)
             table.rows.append(SqlRow{session.rowId, localDateTimeText(session.startMs), session.userName, session.id,
                                      sessions.remainingMs(session)});
         }
-        return resultReply(dataSetObject(table, call.server.config().wrapBase64));
+        return dataSetReply(call, table);
     });
     server.addMethod("GET", QStringLiteral("Session"), [](const MethodCall &call) {
         SessionStore &sessions = call.server.sessions();

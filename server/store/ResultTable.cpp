@@ -25,7 +25,7 @@ int fieldTypeNumber(FieldKind kind)
     case FieldKind::Float:
         return 6;
     case FieldKind::Currency:
-        return 7;
+        return 8;  // BCD, as the server's driver hands out money
     case FieldKind::Date:
         return 9;
     case FieldKind::Time:
@@ -54,7 +54,8 @@ TFieldType fieldType(FieldKind kind)
     case FieldKind::Float:
         return TFieldType::ftFloat;
     case FieldKind::Currency:
-        return TFieldType::ftCurrency;
+        // As the real server's driver sends money: BCD of 19 digits and 4 places.
+        return TFieldType::ftBCD;
     case FieldKind::Date:
         return TFieldType::ftDate;
     case FieldKind::Time:

@@ -1,10 +1,14 @@
 // cds2csv [FILE]: reads a client data set's packet from FILE (or standard input when FILE is
 // absent or "-") and prints it as CSV: a header row of field names, one row per record, NULL as
 // an empty cell, dates in ISO 8601 (yyyy-MM-dd, HH:mm:ss, yyyy-MM-ddTHH:mm:ss, with milliseconds
-// when there are any), decimal points, Booleans as True/False, blobs in Base64. The input may be
-// the raw packet, its Base64 text, the transfer object {"FData": ...} or the whole server reply
-// {"result":[{... "FData": ...}]}. A malformed input prints the error and exits with status 1.
+// when there are any), decimal points, BCD values exactly with their places, Booleans as
+// True/False, memos as text, blobs in Base64, nested data sets as "(DATASET)". The input may be
+// the raw packet, its Base64 text, the transfer object (bare {"FData": ...}, as the platform's
+// marshaller writes it {"type": ..., "fields": {"FData": ...}}, or either as a JSON string) or
+// the whole server reply {"result":[...]} holding one of those. A malformed input prints the
+// error and exits with status 1.
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <QFile>
@@ -27,27 +31,22 @@ constexpr unsigned char PacketSignature[4] = {0x96, 0x19, 0xE0, 0xBD};
 // The "FData" text of a reply or transfer object given as JSON text.
 QString FDataOf(const QByteArray &aJson)
 {
+    // In brackets, so that a transfer object sent as a JSON string parses as well.
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(aJson, &error);
+    const QJsonDocument document = QJsonDocument::fromJson('[' + aJson + ']', &error);
     if (error.error != QJsonParseError::NoError)
         Fail(QStringLiteral("the input is not valid JSON: %1").arg(error.errorString()));
-    QJsonValue value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    QJsonValue value = document.array().first();
     if (value.isObject() && value.toObject().contains(QStringLiteral("result"))) {
         const QJsonArray result = value.toObject().value(QStringLiteral("result")).toArray();
         if (result.isEmpty())
             Fail(QStringLiteral("the reply's \"result\" is empty"));
         value = result.first();
-        // Some methods return the transfer object as JSON text inside the envelope.
-        if (value.isString()) {
-            const QJsonDocument inner = QJsonDocument::fromJson(value.toString().toUtf8());
-            if (inner.isObject())
-                value = inner.object();
-        }
     }
-    const QJsonValue data = value.toObject().value(QStringLiteral("FData"));
-    if (!data.isString())
+    const std::unique_ptr<TDatasetSimpleObj> transfer = TDatasetSimpleObj::FromJson(value);
+    if (!transfer || transfer->Data().isEmpty())
         Fail(QStringLiteral("the input holds no \"FData\" text"));
-    return data.toString();
+    return transfer->Data();
 }
 
 void Load(TClientDataSet &aDataSet, const QByteArray &aInput)
@@ -57,7 +56,7 @@ void Load(TClientDataSet &aDataSet, const QByteArray &aInput)
         return;
     }
     const QByteArray text = aInput.trimmed();
-    if (text.startsWith('{') || text.startsWith('['))
+    if (text.startsWith('{') || text.startsWith('[') || text.startsWith('"'))
         aDataSet.LoadFromBase64(QStringView(FDataOf(text)));
     else
         aDataSet.LoadFromBase64(QByteArrayView(text));
@@ -92,6 +91,7 @@ QString CellText(const TField &aField)
     case TFieldType::ftFloat: return QString::number(aField.AsFloat(), 'g', QLocale::FloatingPointShortest);
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD: return aField.AsCurrency().ToString();
+    case TFieldType::ftFMTBcd: return aField.AsString();
     case TFieldType::ftBlob: return QString::fromLatin1(aField.AsBytes().toBase64());
     default: return aField.AsString();
     }

@@ -6,6 +6,7 @@
 #include "tests/core/TestItems.h"
 #include "tests/support/ServerHarness.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -119,6 +120,27 @@ TEST_F(ObjectFromJSON, UnwrappedBase64DecodesToo)
     TClientDataSet dataSet;
     reply->ToClientDataSet(dataSet);
     ExpectTypedRows(dataSet);
+}
+
+TEST_F(ObjectFromJSON, TransferObjectsMarshalledOrAsTextReadAlike)
+{
+    for (const server::TransferForm form : {server::TransferForm::Marshalled, server::TransferForm::MarshalledText}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        server::ServerConfig config;
+        config.dataSetForm = form;
+        TServerHarness other(config);
+        other.Server().procedures().add("TEST_Types", Harness.Server().procedures().handler("TEST_Types"));
+        TObjectFromJSON client(other.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+        const QJsonValue element =
+            QJsonDocument::fromJson(client.Get("GetDataSet/dbo/TEST_Types/").toUtf8()).object().value("result").toArray().first();
+        EXPECT_EQ(element.isString(), form == server::TransferForm::MarshalledText);
+        for (const auto &reply : {client.GetDataSet("dbo", "TEST_Types", ""), client.updateGetDataSet("dbo", "TEST_Types", "")}) {
+            ASSERT_NE(reply, nullptr);
+            TClientDataSet dataSet;
+            reply->ToClientDataSet(dataSet);
+            ExpectTypedRows(dataSet);
+        }
+    }
 }
 
 TEST_F(ObjectFromJSON, BrokenDataSetRepliesAreFailures)

@@ -2,6 +2,7 @@
 // still gets its answer when the call returns, the window keeps painting meanwhile with the busy
 // cursor shown, and nothing an event handler starts reaches the server before that reply is in.
 #include "core/app/MainDM.h"
+#include "core/app/ProgramSeams.h"
 #include "core/rest/CustomObjectFromJSON.h"
 #include "platform/http/ServerCallGuard.h"
 #include "tests/support/RecordingUserMessages.h"
@@ -51,13 +52,8 @@ protected:
     ServerCallWait()
     {
         // Longer than the delay, so the slow reply is a reply and not a time-out.
-        SetRestTimeoutProvider([]() { return 20000; });
-        InstallServerSeams({});
-    }
-    ~ServerCallWait() override
-    {
-        RemoveServerSeams();
-        SetRestTimeoutProvider({});
+        FSeams.Install(&SetRestTimeoutProvider, []() { return 20000; });
+        InstallServerSeams(FSeams, {});
     }
 
     QString Call(const QString &aMethod) const
@@ -84,6 +80,7 @@ protected:
 
     TRecordingUserMessages Messages;
     TServerHarness Harness;
+    TSeamGuards FSeams;
     TPaintProbe Probe;
     QTimer Repaint;
 };

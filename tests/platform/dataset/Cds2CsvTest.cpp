@@ -1,6 +1,7 @@
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
+#include "tests/platform/dataset/PacketBytes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,4 +124,45 @@ TEST(Cds2Csv, MalformedInputExitsNonZeroWithTheError)
     const TRun missing = RunCds2Csv({QStringLiteral("/nonexistent/reply.json")});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_TRUE(missing.Err.contains("cannot read /nonexistent/reply.json"));
+}
+
+TEST(Cds2Csv, PrintsMemosAsTextAndBcdExactlyFromEveryTransferObjectForm)
+{
+    using namespace PacketBytes;
+    // As the platform writes them: a memo with SUBTYPE "Text", money as BCD(19,4), a decimal(27,8).
+    const QByteArray descriptors = Field("Uwagi", 4, 11 | 0x40, {PacketBytes::Text("SUBTYPE", "Text")}) +
+                                   Field("Kwota", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)}) +
+                                   Field("Kurs", 16, 18, {Word("WIDTH", 27), Word("DECIMALS", 8)});
+    const QByteArray values = TBytes().Le<quint32>(11).Raw("Zap\xB3\x61\x63ono, ").Data +
+                              Bcd(19, 4, true, "0000000000001234500") +
+                              Bcd(27, 8, false, "123456789012345678912345678");
+    const QByteArray packet = Packet(2, 3, 1, descriptors, Properties({}), Record(0, {0, 0, 0}, values));
+    const QByteArray expectedCsv = "Uwagi,Kwota,Kurs\n\"Zapłacono, \",-123.45,1234567890123456789.12345678\n";
+
+    const QString data = QString::fromLatin1(EncodePacketBase64(packet, true));
+    const QJsonObject bare{{QStringLiteral("FCols"), QJsonArray()}, {QStringLiteral("FRows"), QJsonArray()},
+                           {QStringLiteral("FData"), data}};
+    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                 {QStringLiteral("id"), 1},
+                                 {QStringLiteral("fields"), bare}};
+    const QString marshalledText = QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact));
+    const auto inReply = [](const QJsonValue &aElement) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{aElement}}}).toJson();
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Stdin;
+    } inputs[] = {
+        {"bare", QJsonDocument(bare).toJson()},
+        {"marshalled", QJsonDocument(marshalled).toJson()},
+        {"marshalled in a reply", inReply(marshalled)},
+        {"string in a reply", inReply(marshalledText)},
+        {"string alone", QJsonDocument(QJsonArray{marshalledText}).toJson(QJsonDocument::Compact).mid(1).chopped(1)},
+    };
+    for (const auto &input : inputs) {
+        const TRun run = RunCds2Csv({}, input.Stdin);
+        EXPECT_EQ(run.ExitCode, 0) << input.Name << ": " << run.Err.toStdString();
+        EXPECT_EQ(run.Out, expectedCsv) << input.Name;
+    }
 }

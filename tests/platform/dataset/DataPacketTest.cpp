@@ -1,6 +1,7 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "tests/platform/dataset/PacketBytes.h"
 
 #include <QtEndian>
 
@@ -10,35 +11,6 @@
 #include <functional>
 
 namespace {
-
-// Little-endian bytes, appended one value at a time, for packets assembled by hand.
-struct TBytes
-{
-    QByteArray Data;
-
-    int Size() const { return static_cast<int>(Data.size()); }
-    TBytes &U8(quint8 aValue)
-    {
-        Data.append(static_cast<char>(aValue));
-        return *this;
-    }
-    TBytes &Raw(const QByteArray &aBytes)
-    {
-        Data.append(aBytes);
-        return *this;
-    }
-    template <class T>
-    TBytes &Le(T aValue)
-    {
-        char bytes[sizeof(T)];
-        qToLittleEndian(aValue, bytes);
-        Data.append(bytes, sizeof(T));
-        return *this;
-    }
-    TBytes &U16(quint16 aValue) { return Le(aValue); }
-    TBytes &I32(qint32 aValue) { return Le(aValue); }
-    TBytes &Name(const QByteArray &aName) { return U8(static_cast<quint8>(aName.size())).Raw(aName); }
-};
 
 // Offsets of the bytes the malformed-packet cases change.
 struct TFixture
@@ -210,6 +182,8 @@ TEST(DataPacket, EveryColumnTypeSurvivesWriterAndReader)
         {"DEC", TFieldType::ftBCD,
          {Currency::FromRaw(Q_INT64_C(9223372036854775807)), Currency::FromRaw(-123456789), Currency(),
           Variant::Null()}},
+        {"EXACT", TFieldType::ftFMTBcd,
+         {QStringLiteral("12345678901234567890.123456789012"), QStringLiteral("-0.5"), QStringLiteral("0"), Variant::Null()}},
         {"DAY", TFieldType::ftDate,
          {TDateTime::EncodeDate(1, 1, 1), TDateTime::EncodeDate(9999, 12, 31), TDateTime(), Variant::Null()}},
         {"HOUR", TFieldType::ftTime,
@@ -308,7 +282,7 @@ TEST(DataPacket, MalformedPacketsAreNamedInTheError)
          "the 4294967295 elements of property 'XPROP' of field 'Nazwisko' exceed the data"},
         {"data set property count", [&](QByteArray &p) { put16(p, f.DataSetPropertyCountAt, 0xFFFF); },
          "the property count 65535 of the data set exceeds the data"},
-        {"unsupported type", [&](QByteArray &p) { put16(p, f.FieldTypeAt, 14); }, "field 'ID' has the unsupported type 14"},
+        {"unsupported type", [&](QByteArray &p) { put16(p, f.FieldTypeAt, 13); }, "field 'ID' has the unsupported type 13"},
         {"integer size", [&](QByteArray &p) { put16(p, f.FieldTypeAt - 2, 3); }, "field 'ID' has the invalid size 3"},
         {"length prefix width", [&](QByteArray &p) { put16(p, f.TextPrefixSizeAt, 3); },
          "field 'Nazwisko' has the invalid length prefix size 3"},

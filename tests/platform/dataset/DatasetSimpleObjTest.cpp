@@ -111,6 +111,48 @@ TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)
     EXPECT_EQ(target.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Gdańsk 50"));
 }
 
+TEST(DatasetSimpleObj, ReadsTheBareTheMarshalledAndTheStringForms)
+{
+    TClientDataSet source;
+    FillCities(source, 3);
+    TDatasetSimpleObj out;
+    out.FromDataSet(source);
+    const QJsonObject bare = out.ToJson();
+    // As the platform's JSON marshaller writes an object.
+    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                 {QStringLiteral("id"), 1},
+                                 {QStringLiteral("fields"), bare}};
+    const auto text = [](const QJsonObject &aObject) {
+        return QJsonValue(QString::fromUtf8(QJsonDocument(aObject).toJson(QJsonDocument::Compact)));
+    };
+    const struct
+    {
+        const char *Name;
+        QJsonValue Element;
+    } forms[] = {
+        {"bare", bare},
+        {"marshalled", marshalled},
+        {"bare in a string", text(bare)},
+        {"marshalled in a string", text(marshalled)},
+    };
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.Name);
+        // Inside the reply envelope, as the program receives it.
+        const QByteArray reply = QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{form.Element}}}).toJson();
+        const QJsonValue element = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first();
+        const auto in = TDatasetSimpleObj::FromJson(element);
+        ASSERT_NE(in, nullptr);
+        TClientDataSet target;
+        in->ToClientDataSet(target);
+        ASSERT_EQ(target.RecordCount(), 3);
+        target.Last();
+        EXPECT_EQ(target.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Gdańsk 3"));
+    }
+    for (const QJsonValue &none : {QJsonValue(7), QJsonValue(QStringLiteral("not JSON")), QJsonValue(QStringLiteral("[1]")),
+                                   QJsonValue(QJsonArray{bare})})
+        EXPECT_EQ(TDatasetSimpleObj::FromJson(none), nullptr);
+}
+
 TEST(DatasetSimpleObj, MissingOrBrokenDataIsAnErrorAndLeavesTheDataSetClosed)
 {
     TClientDataSet target;

@@ -15,6 +15,8 @@
 class THttpTestBase
 {
 protected:
+    explicit THttpTestBase(server::ServerConfig aConfig = {}) : Harness(std::move(aConfig)) {}
+
 
     std::unique_ptr<TMyIdHTTP> NewClient(int aReadTimeout = 2000) const;
     QString Url(const QString &aMethodPath) const { return Harness.BaseUrl() + aMethodPath; }

@@ -1,4 +1,6 @@
 #include "core/users/Session.h"
+#include "platform/dataset/Base64.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/strings/CodePages.h"
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,39 @@ TEST_F(ServerPipeline, SessionObjectsCarryEveryArray)
     const QJsonObject sessions = Element(Send("GET", "THttpTessaria/Sessions", auth)).toObject();
     EXPECT_FALSE(sessions.value("FData").toString().isEmpty());
     EXPECT_EQ(sessions.value("FCols").toArray().size(), 5);
+}
+
+TEST_F(ServerPipeline, DataSetRepliesCarryMoneyAsBcdInThePlatformsLayout)
+{
+    using server::FieldKind;
+    Server.database().query(QStringLiteral("CREATE TABLE fares (id INTEGER, fare TEXT, note TEXT)"));
+    Server.database().query(QStringLiteral("INSERT INTO fares VALUES (1, '123456789012345.6789', 'Ulga 50%'), "
+                                           "(2, '-0.0001', NULL)"));
+    Server.procedures().add(QStringLiteral("TEST_Fares"), [](const server::ProcCall &call) -> server::ProcResult {
+        return server::tableFromSql(call.db, QStringLiteral("SELECT id, fare, note FROM fares ORDER BY id"), {},
+                                    {{QStringLiteral("ID"), FieldKind::Integer},
+                                     {QStringLiteral("FARE"), FieldKind::Currency},
+                                     {QStringLiteral("NOTE"), FieldKind::Memo}});
+    });
+    const QJsonObject reply = Element(Send("POST", "THttpTessaria/GetDataSet", Login(),
+                                           R"({"params":"","schemaname":"dbo","stroredprocname":"TEST_Fares"})"))
+                                  .toObject();
+    const QByteArray packet = DecodePacketBase64(QByteArrayView(reply.value("FData").toString().toLatin1()));
+    ASSERT_GT(packet.size(), 24);
+    EXPECT_EQ(qFromLittleEndian<qint32>(packet.constData() + 8), 24);
+    // Money as the server's driver sends it: BCD (type 5) of 19 digits, descriptor size 12.
+    EXPECT_TRUE(packet.contains(QByteArray("\x04" "FARE\x0C\x00\x05\x00", 9)));
+    EXPECT_TRUE(packet.contains(QByteArray("\x07SUBTYPE\x02\x00\x49\x00\x09\x00WideText\x00", 23)));
+    EXPECT_EQ(reply.value("FCols").toArray().at(1).toObject().value("DataType").toInt(), 8);
+
+    TClientDataSet ds;
+    ds.LoadFromBytes(packet);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FARE")).DataType(), TFieldType::ftBCD);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FARE")).AsCurrency(), Currency::FromRaw(Q_INT64_C(1234567890123456789)));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("Ulga 50%"));
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FARE")).AsCurrency(), Currency::FromRaw(-1));
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("NOTE")).IsNull());
 }
 
 TEST_F(ServerPipeline, RawRequestsParseOrAreRefused)

@@ -96,8 +96,9 @@ TEST(MutableState, FindsWhatOutlivesEveryCallAndNothingElse)
         }
         EXPECT_EQ(found[0].Name, QString::fromUtf8(c.Name)) << c.Text;
         EXPECT_EQ(found[0].StateKind, c.StateKind) << c.Text;
-        if (c.Type)
+        if (c.Type) {
             EXPECT_EQ(found[0].Type, QString::fromUtf8(c.Type)) << c.Text;
+        }
     }
 }
 
