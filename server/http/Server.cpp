@@ -1,18 +1,17 @@
 #include "server/http/Server.h"
 
-#include "platform/strings/CodePages.h"
 #include "server/methods/BasicParams.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
-#include "server/http/RequestConversion.h"
+#include "server/http/Authentication.h"
+#include "server/http/RequestReader.h"
+#include "server/http/ServerLog.h"
 #include "server/http/ServerError.h"
 #include "server/http/ServerImpl.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <boost/beast/http.hpp>
 
 namespace server {
 
@@ -46,7 +45,9 @@ Server::Impl::Impl(ServerConfig aConfig)
       db(config.databaseFile),
       objects(db),
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
-               config.maxSessionsPerUser)
+               config.maxSessionsPerUser),
+      journal(config.journalEntries, config.journalBodyBytes),
+      authenticator(db)
 {
     createSchema(db);
 }
@@ -180,15 +181,6 @@ qint64 Server::addUser(const QString &login, const QString &password, const QStr
 
 namespace {
 
-QByteArray headerOf(const IncomingRequest &request, const QByteArray &name)
-{
-    for (const auto &header : request.headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
-    }
-    return {};
-}
-
 // The path below the mount point split into percent-decoded segments; a trailing "/" adds none.
 QStringList decodedSegments(const QByteArray &path)
 {
@@ -201,27 +193,6 @@ QStringList decodedSegments(const QByteArray &path)
     return segments;
 }
 
-struct Credentials
-{
-    QString login;
-    QString password;
-};
-
-std::optional<Credentials> basicCredentials(const QByteArray &authorization)
-{
-    if (!authorization.startsWith("Basic "))
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(authorization.mid(6).trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    const QString text = DecodeIso8859_2(*decoded);
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return std::nullopt;
-    return Credentials{text.left(colon), text.mid(colon + 1)};
-}
-
 QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &session)
 {
     return "dssession=" + session.id.toLatin1() + ",dssessionexpires=" + QByteArray::number(sessions.remainingMs(session));
@@ -231,7 +202,12 @@ QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &sessio
 
 Outcome Server::handle(const IncomingRequest &request)
 {
-    d->journal.add({request.verb, request.target, request.headers, request.body});
+    JournalEntry entry;
+    entry.verb = request.verb;
+    entry.target = request.target;
+    entry.headers = request.headers;
+    entry.body = request.body;
+    d->journal.add(std::move(entry));
     Outcome outcome;
     const std::optional<Fault> fault = d->faults.take(request.verb, request.target);
     if (fault) {
@@ -253,6 +229,10 @@ Outcome Server::handle(const IncomingRequest &request)
             outcome.reply.body.clear();
             outcome.location = fault->location;
             return outcome;
+        case Fault::Action::Stream:
+            outcome.reply.status = fault->status;
+            outcome.stream = StreamedBody{fault->body, fault->delayMs, fault->pieces};
+            return outcome;
         case Fault::Action::Delay:
             outcome.delayMs = fault->delayMs;
             break;
@@ -267,7 +247,9 @@ Outcome Server::handle(const IncomingRequest &request)
     } catch (const ServerError &error) {
         outcome.reply = errorReply(error.status(), error.reason(), error.message());
     } catch (const std::exception &error) {
-        outcome.reply = errorReply(500, "Internal Server Error", QString::fromUtf8(error.what()));
+        // What went wrong inside stays in the server's log.
+        qCWarning(lcServer).noquote() << request.verb << request.target << "failed:" << error.what();
+        outcome.reply = errorReply(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
     }
     if (fault && fault->pragma)
         outcome.pragma = fault->pragma;
@@ -286,6 +268,15 @@ Outcome Server::handle(const IncomingRequest &request)
     return outcome;
 }
 
+bool Server::admits(const IncomingRequest &head)
+{
+    const QString sessionId = sessionIdOf(headerOf(head, "Pragma"));
+    if (!sessionId.isEmpty())
+        return d->sessions.isLive(sessionId);
+    const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
+    return credentials && d->authenticator.logOn(*credentials, head.peer);
+}
+
 Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString &user)
 {
     QByteArray path = request.target;
@@ -299,10 +290,7 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     if (segments.isEmpty())
         return errorReply(404, "Not Found", QStringLiteral("Not found"));
 
-    const QByteArray pragma = headerOf(request, "Pragma");
-    const QString sessionId = pragma.startsWith("dssession=")
-                                ? QString::fromLatin1(pragma.mid(10, pragma.indexOf(',') < 0 ? -1 : pragma.indexOf(',') - 10))
-                                : QString();
+    const QString sessionId = sessionIdOf(headerOf(request, "Pragma"));
 
     if (segments.first().compare(QLatin1String("CloseSession"), Qt::CaseInsensitive) == 0) {
         // Ends whichever session the Pragma names: that is how the protocol works.
@@ -322,13 +310,10 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
         if (!credentials)
             return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
-        const SqlResult rows = d->db.query(
-            QStringLiteral("SELECT id, login FROM users WHERE login = ?1 AND password = ?2 AND enabled <> 0"),
-            {credentials->login, credentials->password});
-        if (rows.Rows.isEmpty())
+        const std::optional<Authenticator::User> known = d->authenticator.logOn(*credentials, request.peer);
+        if (!known)
             return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
-        const std::optional<SessionInfo> created =
-            d->sessions.create(toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1)));
+        const std::optional<SessionInfo> created = d->sessions.create(known->id, known->login);
         if (!created)
             return errorReply(406, "Not Acceptable", QStringLiteral("Session limit reached"));
         session = *created;
@@ -357,29 +342,17 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     return handler(call);
 }
 
-std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw)
+std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw, const RequestLimits &limits)
 {
-    namespace http = boost::beast::http;
-    http::request_parser<http::string_body> parser;
-    parser.eager(true);
-    parser.header_limit(64 * 1024);
-    parser.body_limit(16 * 1024 * 1024);
-    qsizetype offset = 0;
-    while (!parser.is_done()) {
-        boost::system::error_code error;
-        const size_t used = parser.put(
-            boost::asio::buffer(raw.constData() + offset, static_cast<size_t>(raw.size() - offset)), error);
-        if (error == http::error::need_more && offset + static_cast<qsizetype>(used) >= raw.size()) {
-            // A request cut short at the end of the bytes: finish it as the connection's end would.
-            parser.put_eof(error);
-        }
-        if (error && error != http::error::need_more)
-            return std::nullopt;
-        if (used == 0 && !parser.is_done())
-            return std::nullopt;
-        offset += static_cast<qsizetype>(used);
-    }
-    return toIncoming(parser.get());
+    RequestReader reader(limits);
+    reader.feed(raw.constData(), static_cast<std::size_t>(raw.size()));
+    if (reader.awaitingBodyLimit())
+        reader.setBodyLimit(limits.body);
+    // A request cut short at the end of the bytes: finish it as the connection's end would.
+    reader.finish();
+    if (!reader.done())
+        return std::nullopt;
+    return reader.take();
 }
 
 }  // namespace server

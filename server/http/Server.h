@@ -15,11 +15,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace server {
+
+// What the server reads of one request, from a socket or from raw bytes alike.
+struct RequestLimits
+{
+    std::size_t requestLine = 8 * 1024;  // longer: 414
+    std::size_t head = 64 * 1024;        // request line and headers together; larger: 431
+    // The body of a sender who has not logged on (no live session, no valid credentials): a
+    // request that large has no business before the log-on. Larger: 413.
+    std::uint64_t bodyBeforeLogOn = 64 * 1024;
+    // Any body; the largest data the program sends (an attachment, a data set) stays well below.
+    std::uint64_t body = 256ull * 1024 * 1024;
+};
+
+// How long a connection may take, and how many the server keeps open.
+struct ConnectionLimits
+{
+    int headTimeoutMs = 10000;  // a request's line and headers, from its first byte (or the connect)
+    int bodyTimeoutMs = 30000;  // the longest silence inside a body, and while a reply is written
+    int idleTimeoutMs = 30000;  // a kept-alive connection waiting for its next request
+    // More connections than this: the one idle the longest is closed to make room, and when
+    // none is idle the newcomer is answered 503. Never more than the process's descriptors allow.
+    int maxConnections = 1024;
+    int workerThreads = 4;
+};
 
 struct ServerConfig
 {
@@ -32,6 +58,14 @@ struct ServerConfig
     int maxSessionsPerUser = 0;  // <= 0: no limit
     // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
     bool wrapBase64 = true;
+    RequestLimits limits;
+    ConnectionLimits connections;
+    // The request journal of tests: how many requests it keeps (0: none, as the demo server),
+    // and the largest body it keeps whole (a larger one is kept as its size and hash).
+    int journalEntries = 0;
+    int journalBodyBytes = 4 * 1024;
+    // How often expired sessions are dropped while the server listens.
+    int sessionSweepMs = 60 * 1000;
 };
 
 struct Reply
@@ -70,6 +104,14 @@ struct IncomingRequest
     QByteArray target;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QByteArray peer = {};  // the client's address, empty without a socket
+};
+// A reply body sent in chunks: a piece every intervalMs, pieces times (< 0: without end).
+struct StreamedBody
+{
+    QByteArray piece;
+    int intervalMs = 0;
+    int pieces = -1;
 };
 struct Outcome
 {
@@ -84,6 +126,7 @@ struct Outcome
     std::optional<QByteArray> pragma;  // the Pragma header of the reply, if any
     QByteArray location;
     int delayMs = 0;
+    std::optional<StreamedBody> stream;  // instead of reply.body
 };
 
 // The application server stand-in: the server's wire contract on 127.0.0.1 over HTTP/1.1, data
@@ -131,6 +174,9 @@ public:
 
     // The whole request pipeline without a socket: journal, faults, authentication, dispatch.
     Outcome handle(const IncomingRequest &request);
+    // Whether the head of a request names a live session or carries valid credentials: only
+    // then is a large body read at all.
+    bool admits(const IncomingRequest &head);
 
 private:
     Reply dispatch(const IncomingRequest &request, Outcome &outcome, QString &user);
@@ -139,7 +185,7 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Splits a raw HTTP request into an IncomingRequest; nullopt when it is not one.
-std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw);
+// Reads a raw HTTP request within the limits into an IncomingRequest; nullopt when it is not one.
+std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw, const RequestLimits &limits = {});
 
 }  // namespace server

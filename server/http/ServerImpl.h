@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/Authentication.h"
 #include "server/http/Server.h"
 
 #include <QHash>
@@ -27,6 +28,7 @@ struct Server::Impl
     SessionStore sessions;
     Journal journal;
     FaultTable faults;
+    Authenticator authenticator;
 
     std::mutex lock;  // methods, clock, log
     QHash<QString, MethodHandler> methods;  // key: "GET name" in lower case

@@ -11,6 +11,20 @@ SessionStore::SessionStore(NowFn now, qint64 lifetimeMs, int maxPerUser)
 
 void SessionStore::dropExpired()
 {
+    std::lock_guard guard(FLock);
+    dropExpiredLocked();
+}
+
+bool SessionStore::isLive(const QString &id)
+{
+    std::lock_guard guard(FLock);
+    const qint64 now = FNow();
+    return std::any_of(FSessions.cbegin(), FSessions.cend(),
+                       [&](const SessionInfo &s) { return s.id == id && s.expiresAtMs > now; });
+}
+
+void SessionStore::dropExpiredLocked()
+{
     const qint64 now = FNow();
     FSessions.removeIf([now](const SessionInfo &s) { return s.expiresAtMs <= now; });
 }
@@ -18,7 +32,7 @@ void SessionStore::dropExpired()
 std::optional<SessionInfo> SessionStore::touch(const QString &id)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
+    dropExpiredLocked();
     for (SessionInfo &session : FSessions) {
         if (session.id == id) {
             session.expiresAtMs = FNow() + FLifetimeMs;
@@ -31,7 +45,7 @@ std::optional<SessionInfo> SessionStore::touch(const QString &id)
 std::optional<SessionInfo> SessionStore::create(qint64 userId, const QString &userName)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
+    dropExpiredLocked();
     if (FMaxPerUser > 0) {
         const auto held = std::count_if(FSessions.begin(), FSessions.end(),
                                         [userId](const SessionInfo &s) { return s.userId == userId; });
@@ -63,14 +77,14 @@ bool SessionStore::close(const QString &id)
 QList<SessionInfo> SessionStore::list()
 {
     std::lock_guard guard(FLock);
-    dropExpired();
+    dropExpiredLocked();
     return FSessions;
 }
 
 std::optional<SessionInfo> SessionStore::byRowId(qint64 rowId)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
+    dropExpiredLocked();
     for (const SessionInfo &session : FSessions) {
         if (session.rowId == rowId)
             return session;

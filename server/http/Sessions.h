@@ -28,6 +28,10 @@ public:
 
     // The session, refreshed; nullopt when unknown or expired (an expired one is dropped).
     std::optional<SessionInfo> touch(const QString &id);
+    // Whether the session is known and not expired, without refreshing it.
+    bool isLive(const QString &id);
+    // Drops every expired session.
+    void dropExpired();
     // nullopt when the user already holds the maximum number of sessions.
     std::optional<SessionInfo> create(qint64 userId, const QString &userName);
     bool close(const QString &id);
@@ -42,7 +46,7 @@ public:
     void setLifetimeMs(qint64 lifetimeMs);
 
 private:
-    void dropExpired();
+    void dropExpiredLocked();
 
     std::mutex FLock;
     NowFn FNow;

@@ -12,6 +12,9 @@ TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
     SetSessionPragma(QString());
     SetCloseSessionOnFree(false);
+    // Tests read what the client sent; the server keeps no journal unless asked to.
+    if (aConfig.journalEntries == 0)
+        aConfig.journalEntries = JournalEntries;
     FServer = std::make_unique<server::Server>(std::move(aConfig));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
     FServer->start();

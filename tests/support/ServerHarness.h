@@ -32,6 +32,8 @@ public:
     void ClearJournal() { FServer->journal().clear(); }
     void AddFault(server::Fault aFault) { FServer->faults().add(std::move(aFault)); }
 
+    // The requests the journal keeps when the test's configuration does not say.
+    static constexpr int JournalEntries = 10000;
     static const QString UserLogin;
     static const QString UserPassword;
     qint64 UserId() const { return FUserId; }
