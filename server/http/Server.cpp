@@ -31,6 +31,11 @@ Reply errorReply(int status, const QByteArray &reason, const QString &message)
     return reply;
 }
 
+Reply forbiddenReply()
+{
+    return errorReply(403, "Forbidden", QStringLiteral("Brak uprawnień do wykonania tego polecenia."));
+}
+
 QJsonObject MethodCall::bodyObject() const
 {
     QJsonParseError error{};
@@ -107,16 +112,39 @@ void Server::resumeListening()
         d->listener->resume();
 }
 
-void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler)
+namespace {
+
+QString methodKey(const QByteArray &verb, const QString &name)
+{
+    return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
+}
+
+}  // namespace
+
+void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler, AccessRule rule)
 {
     std::lock_guard guard(d->lock);
-    d->methods.insert(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower(), std::move(handler));
+    d->methods.insert(methodKey(verb, name), std::move(handler));
+    if (rule)
+        d->access.insert(methodKey(verb, name), std::move(rule));
 }
 
 MethodHandler Server::method(const QByteArray &verb, const QString &name) const
 {
     std::lock_guard guard(d->lock);
-    return d->methods.value(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower());
+    return d->methods.value(methodKey(verb, name));
+}
+
+void Server::setMethodAccess(const QByteArray &verb, const QString &name, AccessRule rule)
+{
+    std::lock_guard guard(d->lock);
+    d->access.insert(methodKey(verb, name), std::move(rule));
+}
+
+AccessRule Server::methodAccess(const QByteArray &verb, const QString &name) const
+{
+    std::lock_guard guard(d->lock);
+    return d->access.value(methodKey(verb, name));
 }
 
 Database &Server::database()
@@ -323,9 +351,11 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
 
     const QString name = segments.at(1);
     MethodHandler handler;
+    AccessRule rule;
     {
         std::lock_guard guard(d->lock);
-        handler = d->methods.value(QString::fromLatin1(request.verb).toLower() + QLatin1Char(' ') + name.toLower());
+        handler = d->methods.value(methodKey(request.verb, name));
+        rule = d->access.value(methodKey(request.verb, name));
     }
     if (!handler) {
         // A method the server has under another verb is "not allowed", an unknown one "not found".
@@ -339,6 +369,8 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
                          : errorReply(404, "Not Found", QStringLiteral("Unknown method %1").arg(name));
     }
     const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this};
+    if (rule && !rule(call))
+        return forbiddenReply();
     return handler(call);
 }
 

@@ -80,6 +80,8 @@ struct Reply
 Reply resultReply(const QJsonValue &value);
 // {"error": message} with that status
 Reply errorReply(int status, const QByteArray &reason, const QString &message);
+// 403 for a caller without the privilege a call needs.
+Reply forbiddenReply();
 
 class Server;
 
@@ -96,6 +98,8 @@ struct MethodCall
     QJsonObject bodyObject() const;
 };
 using MethodHandler = std::function<Reply(const MethodCall &)>;
+// Whether the caller may make a call; one it may not make is answered 403 before the handler runs.
+using AccessRule = std::function<bool(const MethodCall &)>;
 
 // A request as the connection read it, and what the server does with it.
 struct IncomingRequest
@@ -152,9 +156,13 @@ public:
     void resumeListening();
 
     // A named method, reached as <verb> <methodUrl><name>[/args...]. Names compare without case.
-    void addMethod(const QByteArray &verb, const QString &name, MethodHandler handler);
+    // Without a rule the method keeps the rule it had (none: any user who logged on may call it).
+    void addMethod(const QByteArray &verb, const QString &name, MethodHandler handler, AccessRule rule = {});
     // The handler of a named method, empty when none (to wrap it with a more specific one).
     MethodHandler method(const QByteArray &verb, const QString &name) const;
+    // Who may call a method; the rule, empty when anyone who logged on may (to wrap it likewise).
+    void setMethodAccess(const QByteArray &verb, const QString &name, AccessRule rule);
+    AccessRule methodAccess(const QByteArray &verb, const QString &name) const;
     // Adds a user who may log on; answers the user's id.
     qint64 addUser(const QString &login, const QString &password, const QString &name = {}, qint64 companyId = 0);
 

@@ -32,6 +32,7 @@ struct Server::Impl
 
     std::mutex lock;  // methods, clock, log
     QHash<QString, MethodHandler> methods;  // key: "GET name" in lower case
+    QHash<QString, AccessRule> access;      // the same keys
     std::optional<qint64> fixedNow;
     std::function<void(const QString &)> requestLog;
 

@@ -3,6 +3,7 @@
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
 #include "server/http/ServerError.h"
+#include "server/methods/Privileges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -246,6 +247,23 @@ qint64 passwordChange(Database &db, const QString &where, const SqlValue &who, c
     return 1;
 }
 
+bool userAdministrator(const ProcCall &call)
+{
+    return callerHolds(call, UsersAndGroupsTag);
+}
+
+// A password is the caller's own business, or the administrator's.
+bool ownOrAdministeredLogin(const ProcCall &call)
+{
+    return call.params.text(QStringLiteral("username")).compare(call.userName, Qt::CaseInsensitive) == 0
+        || userAdministrator(call);
+}
+
+bool ownOrAdministeredId(const ProcCall &call)
+{
+    return call.params.integer(QStringLiteral("userID")) == call.userId || userAdministrator(call);
+}
+
 void registerProcedures(Server &server)
 {
     ProcedureRegistry &procs = server.procedures();
@@ -346,6 +364,16 @@ void registerProcedures(Server &server)
     });
     procs.add(QStringLiteral("ADMIN_User_Get_PersonsCompanyId"),
               [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
+
+    // Users, groups and their privileges are the administrator's; a password is also its owner's.
+    for (const char *name : {"ADMIN_User_Group_AllID", "ADMIN_UserGroup_All", "ADMIN_UserGroup_Get",
+                             "ADMIN_UserGroup_Privilege_Get_Parents", "ADMIN_HTTPUserAndUser_Delete",
+                             "ADMIN_UserGroup_Delete", "ADMIN_UserPrivilege_Reset", "ADMIN_GroupUserPrivilege_Reset"})
+        procs.setAccess(QLatin1String(name), userAdministrator);
+    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), ownOrAdministeredLogin);
+    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), ownOrAdministeredLogin);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Change_ById"), ownOrAdministeredId);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), ownOrAdministeredId);
 }
 
 bool isClass(const MethodCall &call, const QString &classPath)
@@ -353,8 +381,46 @@ bool isClass(const MethodCall &call, const QString &classPath)
     return !call.args.isEmpty() && call.args.first().toLower() == classPath;
 }
 
+// The caller's own user record, or any for the administrator of users.
+bool ownOrAdministeredUser(const MethodCall &call, qint64 id)
+{
+    return id == call.session.userId || callerHolds(call, UsersAndGroupsTag);
+}
+
+// The user a "GetObjectByStr" key names: its id, or its login.
+qint64 userIdOfKey(Database &db, const QString &key)
+{
+    bool isNumber = false;
+    const qint64 id = key.toLongLong(&isNumber);
+    if (isNumber)
+        return id;
+    return toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"), {key}));
+}
+
+// Wraps the rule of a method: calls on the class go to aRule, the others to the rule it had.
+void restrictClass(Server &server, const QByteArray &verb, const QString &name, const QString &classPath,
+                   const AccessRule &aRule)
+{
+    const AccessRule previous = server.methodAccess(verb, name);
+    server.setMethodAccess(verb, name, [previous, classPath, aRule](const MethodCall &call) {
+        if (isClass(call, classPath))
+            return aRule(call);
+        return !previous || previous(call);
+    });
+}
+
 void registerMethods(Server &server)
 {
+    restrictClass(server, "GET", QStringLiteral("GetObject"), UserClass, [](const MethodCall &call) {
+        return ownOrAdministeredUser(call, call.args.value(1).toLongLong());
+    });
+    restrictClass(server, "GET", QStringLiteral("GetObjectByStr"), UserClass, [](const MethodCall &call) {
+        return ownOrAdministeredUser(call, userIdOfKey(call.server.database(), call.args.value(1)));
+    });
+    const AccessRule administrator = [](const MethodCall &call) { return callerHolds(call, UsersAndGroupsTag); };
+    restrictClass(server, "POST", QStringLiteral("SetObject"), UserClass, administrator);
+    restrictClass(server, "POST", QStringLiteral("SetObject"), GroupClass, administrator);
+
     const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
         if (!isClass(call, UserClass) || call.args.size() < 2)
@@ -366,12 +432,7 @@ void registerMethods(Server &server)
         if (!isClass(call, UserClass) || call.args.size() < 2)
             return getObjectByStr(call);
         Database &db = call.server.database();
-        bool isNumber = false;
-        qint64 id = call.args[1].toLongLong(&isNumber);
-        if (!isNumber)
-            id = toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"),
-                                   {call.args[1]}));
-        return resultReply(userObject(db, id).value_or(QString()));
+        return resultReply(userObject(db, userIdOfKey(db, call.args[1])).value_or(QString()));
     });
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
     server.addMethod("POST", QStringLiteral("SetObject"), [setObject](const MethodCall &call) {

@@ -1,12 +1,15 @@
 #include "tests/support/ServerHarness.h"
 
 #include "platform/http/HttpSession.h"
+#include "server/methods/Privileges.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 const QString TServerHarness::UserLogin = QStringLiteral("jan");
 const QString TServerHarness::UserPassword = QStringLiteral("tajne");
+const QList<int> TServerHarness::AdministratorTags = {server::UsersAndGroupsTag, server::ParametersTag,
+                                                      server::SessionsTag};
 
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
@@ -17,6 +20,8 @@ TServerHarness::TServerHarness(server::ServerConfig aConfig)
         aConfig.journalEntries = JournalEntries;
     FServer = std::make_unique<server::Server>(std::move(aConfig));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
+    // The tests' user administers the installation: users, parameters and sessions.
+    server::grantPrivileges(FServer->database(), FUserId, AdministratorTags);
     FServer->start();
 }
 

@@ -36,6 +36,8 @@ public:
     static constexpr int JournalEntries = 10000;
     static const QString UserLogin;
     static const QString UserPassword;
+    // The privileges the user holds: those of the installation's administrator.
+    static const QList<int> AdministratorTags;
     qint64 UserId() const { return FUserId; }
 
 private:
