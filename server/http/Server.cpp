@@ -50,7 +50,7 @@ Server::Impl::Impl(ServerConfig aConfig)
       db(config.databaseFile),
       objects(db),
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
-               config.maxSessionsPerUser),
+               config.maxSessionsPerUser, config.sessionsKeptPerUser),
       journal(config.journalEntries, config.journalBodyBytes),
       authenticator(db)
 {

@@ -55,7 +55,9 @@ struct ServerConfig
     // Everything before the server-method class; "CloseSession/" sits right below it.
     QByteArray basePath = "/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/";
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
-    int maxSessionsPerUser = 0;  // <= 0: no limit
+    int maxSessionsPerUser = 0;  // a user at this count is refused another (406); <= 0: no limit
+    // A user's sessions beyond this count end, the oldest first; <= 0: no limit.
+    int sessionsKeptPerUser = 64;
     // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
     bool wrapBase64 = true;
     RequestLimits limits;
