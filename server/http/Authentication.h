@@ -3,8 +3,11 @@
 #include "server/http/Server.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <chrono>
+#include <mutex>
 #include <optional>
 
 namespace server {
@@ -24,11 +27,13 @@ std::optional<Credentials> basicCredentials(const QByteArray &authorization);
 // The session id of a "dssession=<id>[,...]" Pragma; empty when the Pragma names none.
 QString sessionIdOf(const QByteArray &pragma);
 
-// Checks log-on credentials against the users the server stores.
+// Checks log-on credentials against the password hashes the server stores, and slows down whoever
+// keeps guessing: after a few failed log-ons of one login, or from one address, further attempts
+// are refused unchecked for a time that doubles with every failure.
 class Authenticator
 {
 public:
-    explicit Authenticator(Database &db);
+    Authenticator(Database &db, const ServerConfig &config);
     Authenticator(const Authenticator &) = delete;
     Authenticator &operator=(const Authenticator &) = delete;
 
@@ -37,11 +42,34 @@ public:
         qint64 id = 0;
         QString login;
     };
-    // The enabled user these credentials belong to; nullopt when they are wrong.
-    std::optional<User> logOn(const Credentials &credentials, const QByteArray &peer);
+    struct Verdict
+    {
+        enum class Kind
+        {
+            Accepted,
+            Refused,    // wrong credentials
+            Throttled,  // not checked: too many failures of late
+        };
+        Kind kind = Kind::Refused;
+        User user;
+    };
+    Verdict logOn(const Credentials &credentials, const QByteArray &peer);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Failures
+    {
+        int count = 0;
+        Clock::time_point blockedUntil;
+        Clock::time_point last;
+    };
+    bool blocked(const QString &key, Clock::time_point now);
+    void recordFailure(const QString &key, Clock::time_point now);
+
     Database &FDb;
+    const ServerConfig &FConfig;
+    std::mutex FLock;
+    QHash<QString, Failures> FFailures;  // "login:<login>" and "peer:<address>"
 };
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include "server/http/Authentication.h"
 #include "server/http/RequestReader.h"
 #include "server/http/ServerLog.h"
+#include "server/store/PasswordHash.h"
 #include "server/http/ServerError.h"
 #include "server/http/ServerImpl.h"
 
@@ -52,9 +53,10 @@ Server::Impl::Impl(ServerConfig aConfig)
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
                config.maxSessionsPerUser, config.sessionsKeptPerUser),
       journal(config.journalEntries, config.journalBodyBytes),
-      authenticator(db)
+      authenticator(db, config)
 {
     createSchema(db);
+    hashStoredPasswords(db, config.passwordCost);
 }
 
 Server::Impl::~Impl() = default;
@@ -203,7 +205,7 @@ void Server::setRequestLog(std::function<void(const QString &)> log)
 qint64 Server::addUser(const QString &login, const QString &password, const QString &name, qint64 companyId)
 {
     d->db.query(QStringLiteral("INSERT INTO users (login, password, name, company_id) VALUES (?1, ?2, ?3, ?4)"),
-                {login, password, name.isEmpty() ? login : name, companyId});
+                {login, hashPassword(password, d->config.passwordCost), name.isEmpty() ? login : name, companyId});
     return d->db.lastInsertId();
 }
 
@@ -302,7 +304,8 @@ bool Server::admits(const IncomingRequest &head)
     if (!sessionId.isEmpty())
         return d->sessions.isLive(sessionId);
     const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
-    return credentials && d->authenticator.logOn(*credentials, head.peer);
+    return credentials
+        && d->authenticator.logOn(*credentials, head.peer).kind == Authenticator::Verdict::Kind::Accepted;
 }
 
 Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString &user)
@@ -338,10 +341,12 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
         if (!credentials)
             return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
-        const std::optional<Authenticator::User> known = d->authenticator.logOn(*credentials, request.peer);
-        if (!known)
+        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, request.peer);
+        if (verdict.kind == Authenticator::Verdict::Kind::Throttled)
+            return errorReply(403, "Forbidden", QStringLiteral("Forbidden: too many failed log-ons, try again later"));
+        if (verdict.kind != Authenticator::Verdict::Kind::Accepted)
             return errorReply(403, "Forbidden", QStringLiteral("Forbidden"));
-        const std::optional<SessionInfo> created = d->sessions.create(known->id, known->login);
+        const std::optional<SessionInfo> created = d->sessions.create(verdict.user.id, verdict.user.login);
         if (!created)
             return errorReply(406, "Not Acceptable", QStringLiteral("Session limit reached"));
         session = *created;

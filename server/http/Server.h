@@ -68,6 +68,14 @@ struct ServerConfig
     int journalBodyBytes = 4 * 1024;
     // How often expired sessions are dropped while the server listens.
     int sessionSweepMs = 60 * 1000;
+    // The cost of the password hashes the server makes: log2 of scrypt's N (15: 32 MB, a tenth
+    // of a second or so).
+    int passwordCost = 15;
+    // Failed log-ons of one login or from one address that cost nothing; each further one makes
+    // the next attempts wait, refused unchecked, twice as long as the last, up to the longest.
+    int logOnFreeFailures = 3;
+    int logOnBackoffMs = 1000;
+    int logOnBackoffMaxMs = 60 * 1000;
 };
 
 struct Reply

@@ -40,6 +40,8 @@ struct Server::Impl
 };
 
 void createSchema(Database &db);
+// Databases made before passwords were hashed: every password still stored as written is hashed.
+void hashStoredPasswords(Database &db, int cost);
 void registerStandardMethods(Server &server);
 
 }  // namespace server

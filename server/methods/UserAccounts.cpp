@@ -4,6 +4,7 @@
 #include "server/http/Server.h"
 #include "server/http/ServerError.h"
 #include "server/methods/Privileges.h"
+#include "server/store/PasswordHash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,7 +119,8 @@ qint64 saveUser(Server &server, const QJsonObject &body)
             db.query(QStringLiteral("UPDATE users SET login = ?1, name = ?2, company_id = ?3, enabled = ?4 WHERE id = ?5"),
                      {login, strings[0].toString(), integers[1].toInteger(), qint64(booleans[1].toBool()), id});
             if (!password.isEmpty())
-                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {password, id});
+                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
+                         {hashPassword(password, server.config().passwordCost), id});
         } else {
             id = server.addUser(login, password, strings[0].toString(), integers[1].toInteger());
             db.query(QStringLiteral("UPDATE users SET enabled = ?1 WHERE id = ?2"), {qint64(booleans[1].toBool()), id});
@@ -229,20 +231,23 @@ void resetUserPrivileges(Database &db, qint64 userId)
     storeUserPrivileges(db, userId, privileges);
 }
 
-qint64 passwordChange(Database &db, const QString &where, const SqlValue &who, const ParamList &params,
-                      bool checkOld, qint64 nowMs)
+qint64 passwordChange(Server &server, const QString &where, const SqlValue &who, const ParamList &params,
+                      bool checkOld)
 {
+    Database &db = server.database();
     std::lock_guard guard(db.lock());
     const SqlResult rows = db.query(QStringLiteral("SELECT id, password FROM users WHERE ") + where, {who});
     if (rows.Rows.isEmpty())
         return 0;
-    if (checkOld && toText(rows.Rows.first()[1]) != params.text(QStringLiteral("oldpassword")))
+    if (checkOld && !verifyPassword(toText(rows.Rows.first()[1]), params.text(QStringLiteral("oldpassword"))))
         return 0;
     const QString newPassword = params.text(QStringLiteral("newpassword"));
     if (newPassword.isEmpty())
         return 0;
     const qint64 id = toInt64(rows.Rows.first()[0]);
-    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {newPassword, id});
+    const qint64 nowMs = server.nowMs();
+    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
+             {hashPassword(newPassword, server.config().passwordCost), id});
     db.query(QStringLiteral("UPDATE user_profiles SET last_password_modified = ?1 WHERE user_id = ?2"), {nowMs, id});
     return 1;
 }
@@ -323,22 +328,20 @@ void registerProcedures(Server &server)
         return ProcResult(qint64(1));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("login = ?1"),
-                                         call.params.text(QStringLiteral("username")), call.params, true,
-                                         server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("login = ?1"),
+                                         call.params.text(QStringLiteral("username")), call.params, true));
     });
     procs.add(QStringLiteral("ADMIN_User_Password_Change_ById"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("id = ?1"), call.params.integer(QStringLiteral("userID")),
-                                         call.params, true, server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"),
+                                         call.params.integer(QStringLiteral("userID")), call.params, true));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("login = ?1"),
-                                         call.params.text(QStringLiteral("username")), call.params, false,
-                                         server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("login = ?1"),
+                                         call.params.text(QStringLiteral("username")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_User_Password_Reset_ById"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("id = ?1"), call.params.integer(QStringLiteral("userID")),
-                                         call.params, false, server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"),
+                                         call.params.integer(QStringLiteral("userID")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_UserPrivilege_Reset"), [](const ProcCall &call) {
         std::lock_guard guard(call.db.lock());

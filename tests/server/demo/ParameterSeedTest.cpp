@@ -4,6 +4,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Server.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +24,7 @@ server::ResultTable CallProc(server::Server &aServer, const QString &aName, cons
 
 TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
 {
-    server::Server demo;
+    server::Server demo{TServerHarness::Config()};
     server::registerDemoProcedures(demo);
     EXPECT_TRUE(server::seedDemoDatabase(demo));
     EXPECT_FALSE(server::seedDemoDatabase(demo));
@@ -58,7 +59,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
 
 TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
 {
-    server::Server demo;
+    server::Server demo{TServerHarness::Config()};
     demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
     const qint64 fixed =
         server::putBasicParam(demo, bpkVatRate, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);
