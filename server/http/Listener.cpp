@@ -111,6 +111,9 @@ bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
     if (static_cast<int>(connections.size()) >= capacity && !evictOldestIdle())
         return false;
     connections.emplace(connection.get(), connection);
+    // Idle from the start: a newcomer that never sends a byte makes room like any idle one.
+    connection->idleEntry = idle.insert(idle.end(), connection.get());
+    connection->inIdleList = true;
     return true;
 }
 
