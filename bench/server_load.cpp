@@ -4,7 +4,7 @@
 //     then on to 150,000 requests: the server's resident memory after 10,000 and after 150,000.
 //  2. 20,000 idle connections: how long a further good client waits for its answer.
 //  3. 300,000 live sessions: the median latency of a session request, against 100 sessions.
-// Parts 1 and 2 run the server in a process of its own, so its memory is its own.
+// Steps 1 and 2 run the server in a process of its own, so its memory is its own.
 #include "server/http/Server.h"
 
 #include <QByteArray>
@@ -42,7 +42,7 @@ constexpr int RequestsInAll = 150'000;
 constexpr int IdleConnections = 20'000;
 constexpr int LiveSessions = 300'000;
 constexpr int SampledRequests = 3'000;
-constexpr auto PartLimit = std::chrono::minutes(5);
+constexpr auto StepLimit = std::chrono::minutes(5);
 
 double Milliseconds(Clock::duration aDuration)
 {
@@ -205,7 +205,7 @@ double Percentile(std::vector<double> aValues, double aFraction)
     return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aFraction * static_cast<double>(aValues.size())))];
 }
 
-// Part 1: the clients log on, then each sends its share of requests with its session.
+// Step 1: the clients log on, then each sends its share of requests with its session.
 std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aServer)
 {
     std::vector<std::unique_ptr<TClient>> clients;
@@ -214,7 +214,7 @@ std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aS
     const auto run = [&](int aEach, std::vector<double> &aLatencies, std::atomic<int> &aErrors) {
         std::vector<std::vector<double>> perClient(Clients);
         std::vector<std::thread> threads;
-        const Clock::time_point deadline = Clock::now() + PartLimit;
+        const Clock::time_point deadline = Clock::now() + StepLimit;
         for (int c = 0; c < Clients; ++c) {
             threads.emplace_back([&, c]() {
                 TClient &client = *clients[c];
@@ -265,7 +265,7 @@ pid_t HoldIdleConnections(quint16 aPort, int aCount, int &aOpened)
     if (pid == 0) {
         ::close(ready[0]);
         std::vector<std::unique_ptr<TClient>> idle;
-        const Clock::time_point deadline = Clock::now() + PartLimit;
+        const Clock::time_point deadline = Clock::now() + StepLimit;
         while (static_cast<int>(idle.size()) < aCount && Clock::now() < deadline) {
             auto connection = std::make_unique<TClient>(aPort);
             if (!connection->Connected())
@@ -284,7 +284,7 @@ pid_t HoldIdleConnections(quint16 aPort, int aCount, int &aOpened)
     return pid;
 }
 
-// Part 2: idle connections pile up, then one more client with a session asks.
+// Step 2: idle connections pile up, then one more client with a session asks.
 void IdleConnectionsAndAGoodClient(const TServerProcess &aServer, const QByteArray &aSession)
 {
     constexpr int Holders = 2;
@@ -320,7 +320,7 @@ double MedianSessionRequest(server::Server &aServer, TClient &aClient)
     return Percentile(latencies, 0.5);
 }
 
-// Part 3: the same request with 100 and with 300,000 sessions held.
+// Step 3: the same request with 100 and with 300,000 sessions held.
 void ManySessions(const QString &aDatabase)
 {
     server::Server inProcess(BenchConfig(aDatabase));
