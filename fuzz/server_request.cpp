@@ -10,7 +10,10 @@ namespace {
 server::Server &FuzzServer()
 {
     static server::Server *instance = []() {
-        auto *created = new server::Server();
+        server::ServerConfig config;
+        // Cheap password hashes: a log-on in an input must not slow the run down.
+        config.passwordCost = 4;
+        auto *created = new server::Server(config);
         created->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
         return created;
     }();

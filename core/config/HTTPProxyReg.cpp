@@ -1,5 +1,6 @@
 #include "core/config/HTTPProxyReg.h"
 
+#include "core/config/LocalConfigLog.h"
 #include "platform/strings/StrUtils.h"
 
 namespace {
@@ -20,7 +21,8 @@ bool TextToBool(const QString &aText)
 } // namespace
 
 THTTPProxyReg::THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots)
-    : FMasterKey(AMasterKey.isEmpty() ? QStringLiteral("ApplicationServer") : AMasterKey), FRoots(std::move(aRoots))
+    : TRegPreferencesGroup(TRegistryRoots::KeyFileName(aRoots.Machine)),
+      FMasterKey(AMasterKey.isEmpty() ? QStringLiteral("ApplicationServer") : AMasterKey), FRoots(std::move(aRoots))
 {
 }
 
@@ -52,6 +54,15 @@ void THTTPProxyReg::GetParams(bool &BUseProxy, QString &BProxyServer, int &BProx
     BProxyUserName = DecodeString(preferences->StrValueOf(ProxyUserNameName));
     BProxyPassword = DecodeString(preferences->StrValueOf(ProxyPasswordName));
     BBasicAuthentication = TextToBool(preferences->StrValueOf(BasicAuthenticationName));
+    if (!ReadOldValues())
+        return;
+    // Enciphered the old way, under a key any copy of the program knows: written again under the
+    // installation's key, by whoever may write the machine's settings.
+    try {
+        SetParams(BUseProxy, BProxyServer, BProxyPort, BProxyUserName, BProxyPassword, BBasicAuthentication);
+    } catch (const std::exception &) {
+        qCWarning(lcConfig) << "The proxy settings enciphered the old way could not be written again";
+    }
 }
 
 void THTTPProxyReg::SetParams(bool AUseProxy, const QString &AProxyServer, int AProxyPort,
@@ -67,5 +78,7 @@ void THTTPProxyReg::SetParams(bool AUseProxy, const QString &AProxyServer, int A
     set(ProxyUserNameName, EncodeString(AProxyUserName));
     set(ProxyPasswordName, EncodeString(AProxyPassword));
     set(BasicAuthenticationName, ABasicAuthentication ? QStringLiteral("1") : QStringLiteral("0"));
+    // The hive now holds the proxy's secret.
+    preferences->SetOwnerOnly(true);
     preferences->WritePreferences();
 }

@@ -4,7 +4,8 @@
 
 // The proxy through which the program reaches the application server: machine hive, master key
 // "ApplicationServer", values UseProxy, ProxyServer, ProxyPort, ProxyUserName and ProxyPassword
-// (both enciphered) and BasicAuthentication, all stored as texts.
+// (both enciphered under the installation's key beside the machine hive) and
+// BasicAuthentication, all stored as texts. The hive is written owner-only, as the key file is.
 class THTTPProxyReg : public TRegPreferencesGroup
 {
 public:
@@ -14,7 +15,7 @@ public:
     void PrepareRegPreferences(TRegPreferences &aPref, const QString &aSufics) override;
 
     // Booleans are set when their text, lower-cased, is "1" or "true"; the port is 0 when not a
-    // number.
+    // number. Values enciphered the old way are written again the new way.
     void GetParams(bool &BUseProxy, QString &BProxyServer, int &BProxyPort, QString &BProxyUserName,
                    QString &BProxyPassword, bool &BBasicAuthentication);
     // Raises ERegistryException with RegistryPermissionMessage() when the machine hive refuses.

@@ -3,9 +3,16 @@
 #include "core/config/LocalConfigLog.h"
 #include "platform/exceptions/Exceptions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -13,9 +20,13 @@ namespace {
 
 constexpr int NonceLength = 12;
 constexpr int TagLength = 16;
+constexpr int KeyLength = 32;
+// Marks a value enciphered under the installation's key.
+const QString Marker = QStringLiteral("2:");
 
-// The key text; the cipher key is its SHA-256 digest.
-constexpr char KeyText[] = "Corvanti/RegPrefGroup/2f6c0a94-preferences";
+// How the program enciphered before: under the SHA-256 digest of this text, the same in every
+// copy of the program. Only read, so that such values can be written again under the own key.
+constexpr char OldKeyText[] = "Corvanti/RegPrefGroup/2f6c0a94-preferences";
 
 struct CipherContextFree
 {
@@ -33,17 +44,98 @@ const unsigned char *Bytes(const QByteArray &aArray)
     return reinterpret_cast<const unsigned char *>(aArray.constData());
 }
 
-} // namespace
-
-TRegPreferencesGroup::TRegPreferencesGroup() : fKey(SHA256_DIGEST_LENGTH, '\0')
+QByteArray OldKey()
 {
-    SHA256(reinterpret_cast<const unsigned char *>(KeyText), sizeof KeyText - 1, Bytes(fKey));
+    QByteArray key(SHA256_DIGEST_LENGTH, '\0');
+    SHA256(reinterpret_cast<const unsigned char *>(OldKeyText), sizeof OldKeyText - 1, Bytes(key));
+    return key;
 }
 
-QString TRegPreferencesGroup::EncodeString(const QString &Value) const
+// The key file's 32 bytes; nullopt when it is missing, unreadable or not a key.
+std::optional<QByteArray> ReadKeyFile(const QString &aFileName)
+{
+    QFile file(aFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray key = file.read(KeyLength + 1);
+    if (key.size() != KeyLength)
+        return std::nullopt;
+    return key;
+}
+
+// A new key file, owner-only from its first byte; false when it cannot be made (or another
+// program made it first: then that one holds the key).
+bool CreateKeyFile(const QString &aFileName)
+{
+    if (!QDir().mkpath(QFileInfo(aFileName).absolutePath()))
+        return false;
+    QByteArray key(KeyLength, '\0');
+    if (RAND_bytes(Bytes(key), KeyLength) != 1)
+        return false;
+    const int descriptor = ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    const bool written = ::write(descriptor, key.constData(), KeyLength) == KeyLength;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed) {
+        QFile::remove(aFileName);
+        return false;
+    }
+    return true;
+}
+
+// Nonce, ciphertext and tag deciphered under aKey; nullopt when they do not authenticate.
+std::optional<QString> Decipher(const QByteArray &aAll, const QByteArray &aKey)
+{
+    if (aAll.size() < NonceLength + TagLength)
+        return std::nullopt;
+    const QByteArray nonce = aAll.left(NonceLength);
+    const QByteArray cipher = aAll.mid(NonceLength, aAll.size() - NonceLength - TagLength);
+    QByteArray tag = aAll.right(TagLength);
+    QByteArray plain(cipher.size(), '\0');
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0;
+    const bool ok = context &&
+                    EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(aKey), Bytes(nonce)) == 1 &&
+                    EVP_DecryptUpdate(context.get(), Bytes(plain), &length, Bytes(cipher), int(cipher.size())) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagLength, tag.data()) == 1 &&
+                    EVP_DecryptFinal_ex(context.get(), Bytes(plain) + length, &length) == 1;
+    if (!ok)
+        return std::nullopt;
+    return QString::fromUtf8(plain);
+}
+
+std::optional<QByteArray> FromBase64(const QString &aText)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(aText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+} // namespace
+
+TRegPreferencesGroup::TRegPreferencesGroup(QString aKeyFile) : fKeyFile(std::move(aKeyFile)) {}
+
+std::optional<QByteArray> TRegPreferencesGroup::Key(bool aCreate)
+{
+    if (fKey)
+        return fKey;
+    fKey = ReadKeyFile(fKeyFile);
+    if (!fKey && aCreate && CreateKeyFile(fKeyFile))
+        fKey = ReadKeyFile(fKeyFile);
+    if (!fKey && aCreate)
+        fKey = ReadKeyFile(fKeyFile);  // made by another program meanwhile
+    return fKey;
+}
+
+QString TRegPreferencesGroup::EncodeString(const QString &Value)
 {
     if (Value.isEmpty())
         return QString();
+    const std::optional<QByteArray> key = Key(true);
+    if (!key)
+        throw Exception(QStringLiteral("Nie można zapisać ustawienia: brak pliku klucza %1").arg(fKeyFile));
     const QByteArray plain = Value.toUtf8();
     QByteArray nonce(NonceLength, '\0');
     QByteArray cipher(plain.size(), '\0');
@@ -51,39 +143,33 @@ QString TRegPreferencesGroup::EncodeString(const QString &Value) const
     CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
     const bool ok = context && RAND_bytes(Bytes(nonce), NonceLength) == 1 &&
-                    EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(fKey), Bytes(nonce)) == 1 &&
+                    EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(*key), Bytes(nonce)) == 1 &&
                     EVP_EncryptUpdate(context.get(), Bytes(cipher), &length, Bytes(plain), int(plain.size())) == 1 &&
                     EVP_EncryptFinal_ex(context.get(), Bytes(cipher) + length, &length) == 1 &&
                     EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagLength, tag.data()) == 1;
     if (!ok)
         throw Exception(QStringLiteral("Nie można zapisać ustawienia: błąd biblioteki OpenSSL"));
-    return QString::fromLatin1((nonce + cipher + tag).toBase64());
+    return Marker + QString::fromLatin1((nonce + cipher + tag).toBase64());
 }
 
-QString TRegPreferencesGroup::DecodeString(const QString &Value) const
+QString TRegPreferencesGroup::DecodeString(const QString &Value)
 {
     if (Value.isEmpty())
         return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(Value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray &all = decoded.decoded;
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok || all.size() < NonceLength + TagLength) {
+    if (Value.startsWith(Marker)) {
+        const std::optional<QByteArray> all = FromBase64(Value.mid(Marker.size()));
+        const std::optional<QByteArray> key = Key(false);
+        const std::optional<QString> plain = all && key ? Decipher(*all, *key) : std::nullopt;
+        if (!plain)
+            qCWarning(lcConfig) << "A stored preference does not decipher with this installation's key; it reads as empty";
+        return plain.value_or(QString());
+    }
+    const std::optional<QByteArray> all = FromBase64(Value);
+    const std::optional<QString> plain = all ? Decipher(*all, OldKey()) : std::nullopt;
+    if (!plain) {
         qCWarning(lcConfig) << "A stored preference is not in our enciphered form; it reads as empty";
         return QString();
     }
-    const QByteArray nonce = all.left(NonceLength);
-    const QByteArray cipher = all.mid(NonceLength, all.size() - NonceLength - TagLength);
-    QByteArray tag = all.right(TagLength);
-    QByteArray plain(cipher.size(), '\0');
-    CipherContext context(EVP_CIPHER_CTX_new());
-    int length = 0;
-    const bool ok = context &&
-                    EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(fKey), Bytes(nonce)) == 1 &&
-                    EVP_DecryptUpdate(context.get(), Bytes(plain), &length, Bytes(cipher), int(cipher.size())) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagLength, tag.data()) == 1 &&
-                    EVP_DecryptFinal_ex(context.get(), Bytes(plain) + length, &length) == 1;
-    if (!ok) {
-        qCWarning(lcConfig) << "A stored preference does not decipher with this program's key; it reads as empty";
-        return QString();
-    }
-    return QString::fromUtf8(plain);
+    fReadOldValues = true;
+    return *plain;
 }

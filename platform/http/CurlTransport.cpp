@@ -42,6 +42,8 @@ QList<QByteArray> THttpResponse::HeaderValues(QByteArrayView aName) const
 struct TCurlTransport::TContext
 {
     THttpResponse *Response = nullptr;
+    qint64 MaxReplyBytes = DefaultMaxReplyBytes;
+    bool TooLarge = false;
     bool Connected = false;
     Clock::time_point LastActivity;
     curl_off_t UploadedSoFar = 0;
@@ -59,7 +61,13 @@ void EnsureGlobalInit()
 size_t WriteBody(char *aData, size_t aSize, size_t aCount, void *aUser)
 {
     auto *context = static_cast<TCurlTransport::TContext *>(aUser);
-    context->Response->Body.append(aData, static_cast<qsizetype>(aSize * aCount));
+    const auto length = static_cast<qsizetype>(aSize * aCount);
+    if (context->Response->Body.size() + length > context->MaxReplyBytes) {
+        // Anything but the full count makes the library stop the transfer.
+        context->TooLarge = true;
+        return 0;
+    }
+    context->Response->Body.append(aData, length);
     context->LastActivity = Clock::now();
     return aSize * aCount;
 }
@@ -84,6 +92,12 @@ size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
     const qsizetype colon = line.indexOf(':');
     if (colon > 0)
         response.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    // A reply announced larger than allowed is not waited for.
+    if (response.Headers.size() > 0 && response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0
+        && response.Headers.last().Value.toLongLong() > context->MaxReplyBytes && response.Status >= 200) {
+        context->TooLarge = true;
+        return 0;
+    }
     return length;
 }
 
@@ -296,7 +310,11 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     THttpResponse response;
     TContext context;
     context.Response = &response;
+    context.MaxReplyBytes = aRequest.MaxReplyBytes;
     context.LastActivity = Clock::now();
+    std::optional<Clock::time_point> deadline = aRequest.Deadline;
+    if (!deadline && aRequest.ReadTimeout > 0)
+        deadline = context.LastActivity + std::chrono::milliseconds(qint64(aRequest.ReadTimeout) * CallDeadlineReadTimeouts);
     curl_slist *headerList = nullptr;
     Configure(aRequest, context, headerList);
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
@@ -328,12 +346,12 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
             }
             waitMs = std::min<long>(waitMs, aRequest.ReadTimeout - static_cast<long>(idle.count()));
         }
-        if (aRequest.Deadline) {
-            if (now >= *aRequest.Deadline) {
+        if (deadline) {
+            if (now >= *deadline) {
                 timedOut = true;
                 break;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*aRequest.Deadline - now);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
             waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
         }
         curl_multi_poll(FMulti, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
@@ -346,6 +364,10 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
 
     if (timedOut)
         throw EIdReadTimeout();
+    if (context.TooLarge) {
+        throw EIdException(QStringLiteral("Odpowiedź serwera jest większa niż %1 MB; nie została przyjęta.")
+                               .arg(aRequest.MaxReplyBytes / (1024 * 1024)));
+    }
     if (result != CURLE_OK) {
         const QString detail = context.ErrorBuffer[0] ? QString::fromLocal8Bit(context.ErrorBuffer)
                                                       : QString::fromLatin1(curl_easy_strerror(result));

@@ -9,6 +9,13 @@
 
 struct curl_slist;
 
+// A call whose server keeps sending, but too slowly to trip the read time-out (which measures
+// silence only), ends as a read time-out after this many read time-outs in all.
+constexpr int CallDeadlineReadTimeouts = 10;
+// The largest reply the client takes in: far above the largest data set the program opens (a
+// million-row data packet stays under 200 MB). A larger one fails the call.
+constexpr qint64 DefaultMaxReplyBytes = 512ll * 1024 * 1024;
+
 struct THttpHeader
 {
     QByteArray Name;
@@ -37,7 +44,10 @@ struct THttpRequest
     QByteArray Body;
     int ConnectTimeout = 60000;  // ms; <= 0: no limit of ours
     int ReadTimeout = 60000;     // ms without a byte from the server; <= 0: no limit
+    // The whole exchange ends by then; without one, CallDeadlineReadTimeouts read time-outs after
+    // it started (none without a read time-out).
     std::optional<std::chrono::steady_clock::time_point> Deadline;
+    qint64 MaxReplyBytes = DefaultMaxReplyBytes;  // the reply body, as it arrives
     // Asks for and decodes gzip/deflate replies.
     bool AcceptCompressed = false;
 };
@@ -56,8 +66,9 @@ struct THttpResponse
 };
 
 // One HTTP/1.1 exchange at a time on libcurl, keeping the connection for the next one. Raises
-// EIdSocketError, EIdReadTimeout, EIdConnClosedGracefully, EIdTlsError or EIdException; an
-// HTTP status of any kind is a response, not an error. Redirects are not followed here.
+// EIdSocketError, EIdReadTimeout, EIdConnClosedGracefully, EIdTlsError or EIdException (also for
+// a reply larger than the request allows); an HTTP status of any kind is a response, not an
+// error. Redirects are not followed here.
 class TCurlTransport
 {
 public:

@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -112,6 +114,11 @@ QByteArray GzipCompress(const QByteArray &aData)
         return {};
     out.resize(static_cast<qsizetype>(stream.total_out));
     return out;
+}
+
+bool HasControlCharacter(const QByteArray &aText)
+{
+    return std::any_of(aText.begin(), aText.end(), [](char c) { return static_cast<uchar>(c) < 0x20 || c == 0x7f; });
 }
 
 // Element 0 of the envelope, else the whole reply object, else (no JSON object) undefined.
@@ -226,7 +233,8 @@ void TMyIdHTTP::Adopt(const THttpResponse &aResponse)
         return;
     for (const QByteArray &value : aResponse.HeaderValues("Pragma")) {
         // Only the server's session item counts; a proxy's "no-cache" must not end the session.
-        if (!value.startsWith("dssession="))
+        // A control character would travel back inside the Pragma of every later request.
+        if (!value.startsWith("dssession=") || HasControlCharacter(value))
             continue;
         const qsizetype comma = value.indexOf(',');
         const QString session = comma < 0 ? QString() : QString::fromLatin1(value.left(comma));

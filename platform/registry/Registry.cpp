@@ -36,6 +36,11 @@ QString TRegistryRoots::HiveFileName(const QString &aRoot)
     return QDir(aRoot).filePath(QStringLiteral("tessaria-registry.json"));
 }
 
+QString TRegistryRoots::KeyFileName(const QString &aRoot)
+{
+    return QDir(aRoot).filePath(QStringLiteral("tessaria-registry.key"));
+}
+
 TRegistry::TRegistry(TRegistryRoots aRoots)
     : FRoots(std::move(aRoots)), FUserHive(std::make_unique<TRegistryHive>(TRegistryRoots::HiveFileName(FRoots.User))),
       FMachineHive(std::make_unique<TRegistryHive>(TRegistryRoots::HiveFileName(FRoots.Machine)))
@@ -43,6 +48,12 @@ TRegistry::TRegistry(TRegistryRoots aRoots)
 }
 
 TRegistry::~TRegistry() = default;
+
+void TRegistry::SetOwnerOnly(bool aOwnerOnly)
+{
+    FUserHive->SetOwnerOnly(aOwnerOnly);
+    FMachineHive->SetOwnerOnly(aOwnerOnly);
+}
 
 void TRegistry::SetRootKey(TRegistryRootKey aRootKey)
 {

@@ -34,6 +34,8 @@ struct TRegistryRoots
     static TRegistryRoots Default();
     // The hive file inside a root folder.
     static QString HiveFileName(const QString &aRoot);
+    // The file beside it that holds the installation's key for the values stored enciphered.
+    static QString KeyFileName(const QString &aRoot);
 };
 
 // The platform's registry access object on the file-backed hives: a root key, one open key, typed
@@ -59,6 +61,8 @@ public:
     void CloseKey();
     // Deletes the key with everything below it; False when that cannot be written.
     bool DeleteKey(const QString &aKey);
+    // The hives are written readable by their owner only from now on: what follows is a secret.
+    void SetOwnerOnly(bool aOwnerOnly);
 
     QStringList GetKeyNames() const;
     QStringList GetValueNames() const;

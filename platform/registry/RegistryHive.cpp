@@ -183,7 +183,9 @@ bool TRegistryHive::Change(const std::function<void(QJsonObject &)> &aChange)
     QJsonObject keys = FKeys;
     aChange(keys);
     const QByteArray bytes = QJsonDocument(keys).toJson(QJsonDocument::Indented);
-    if (!WriteFileAtomically(FFileName, bytes, std::nullopt, &FError))
+    const std::optional<QFileDevice::Permissions> permissions =
+        FOwnerOnly ? std::optional(OwnerOnlyPermissions) : std::nullopt;
+    if (!WriteFileAtomically(FFileName, bytes, permissions, &FError))
         return false;
     FKeys = keys;
     return true;

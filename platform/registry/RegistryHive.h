@@ -52,6 +52,8 @@ public:
     bool DeleteKey(const QString &aKey);
     // Whether a change could be written now (the folder can be made and locked).
     bool CanWrite();
+    // From now on the file is written readable and writable by its owner only: it holds a secret.
+    void SetOwnerOnly(bool aOwnerOnly) { FOwnerOnly = aOwnerOnly; }
 
     const QString &ErrorString() const { return FError; }
 
@@ -66,4 +68,5 @@ private:
     QString FFileName;
     QJsonObject FKeys;
     QString FError;
+    bool FOwnerOnly = false;
 };

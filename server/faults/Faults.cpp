@@ -63,6 +63,19 @@ Fault Fault::overridePragma(QByteArray verb, QByteArray path, QByteArray pragma)
     return fault;
 }
 
+Fault Fault::stream(QByteArray verb, QByteArray path, QByteArray piece, int intervalMs, int pieces)
+{
+    Fault fault;
+    fault.verb = std::move(verb);
+    fault.pathContains = std::move(path);
+    fault.action = Action::Stream;
+    fault.status = 200;
+    fault.body = std::move(piece);
+    fault.delayMs = intervalMs;
+    fault.pieces = pieces;
+    return fault;
+}
+
 void FaultTable::add(Fault fault)
 {
     std::lock_guard guard(FLock);

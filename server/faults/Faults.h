@@ -19,6 +19,7 @@ struct Fault
         CloseWithoutReply,  // read the request, then close the connection quietly
         Redirect,           // answer status (default 302) with Location
         Pass,               // handle as usual; only the Pragma override applies
+        Stream,             // answer 200 with a chunked body: body every delayMs, pieces times
     };
 
     QByteArray verb;          // empty: any verb
@@ -31,6 +32,7 @@ struct Fault
     QByteArray body;
     int delayMs = 0;
     QByteArray location;
+    int pieces = -1;  // Stream: how many pieces; < 0: without end
     // Replaces the reply's Pragma header; an empty value sends none.
     std::optional<QByteArray> pragma;
 
@@ -40,6 +42,8 @@ struct Fault
     static Fault closeWithoutReply(QByteArray verb, QByteArray path);
     static Fault redirect(QByteArray verb, QByteArray path, QByteArray location, int status = 302);
     static Fault overridePragma(QByteArray verb, QByteArray path, QByteArray pragma);
+    // A reply that keeps coming: a slow server (a small piece now and then) or an endless one.
+    static Fault stream(QByteArray verb, QByteArray path, QByteArray piece, int intervalMs, int pieces = -1);
 };
 
 class FaultTable

@@ -1,5 +1,7 @@
 #include "server/http/Journal.h"
 
+#include <QCryptographicHash>
+
 namespace server {
 
 bool JournalEntry::hasHeader(const QByteArray &name) const
@@ -26,16 +28,28 @@ int JournalEntry::headerCount(const QByteArray &name) const
     return count;
 }
 
+Journal::Journal(int capacity, int bodyBytes) : FCapacity(std::max(capacity, 0)), FBodyBytes(std::max(bodyBytes, 0))
+{
+}
+
 void Journal::add(JournalEntry entry)
 {
+    if (FCapacity == 0)
+        return;
+    entry.bodySize = entry.body.size();
+    entry.bodySha256 = QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256);
+    if (entry.body.size() > FBodyBytes)
+        entry.body = QByteArray();
     std::lock_guard guard(FLock);
-    FEntries.append(std::move(entry));
+    FEntries.push_back(std::move(entry));
+    while (static_cast<int>(FEntries.size()) > FCapacity)
+        FEntries.pop_front();
 }
 
 QList<JournalEntry> Journal::entries() const
 {
     std::lock_guard guard(FLock);
-    return FEntries;
+    return QList<JournalEntry>(FEntries.begin(), FEntries.end());
 }
 
 int Journal::size() const

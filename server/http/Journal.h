@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+#include <deque>
 #include <mutex>
 
 namespace server {
@@ -15,16 +16,23 @@ struct JournalEntry
     QByteArray verb;
     QByteArray target;  // raw, as on the request line
     QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
-    QByteArray body;
+    QByteArray body;  // empty when it was larger than the journal keeps
+    qint64 bodySize = 0;
+    QByteArray bodySha256;  // of the whole body, also when it is not kept
 
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const;  // first of that name, case ignored
     int headerCount(const QByteArray &name) const;
 };
 
+// The last requests the server received, oldest first: at most `capacity` of them (none when
+// 0), a body larger than `bodyBytes` kept as its size and hash only, so that the journal of a
+// long-running server stays small whatever it is sent.
 class Journal
 {
 public:
+    Journal(int capacity, int bodyBytes);
+
     void add(JournalEntry entry);
     QList<JournalEntry> entries() const;
     int size() const;
@@ -32,7 +40,9 @@ public:
 
 private:
     mutable std::mutex FLock;
-    QList<JournalEntry> FEntries;
+    int FCapacity;
+    int FBodyBytes;
+    std::deque<JournalEntry> FEntries;
 };
 
 }  // namespace server

@@ -1,181 +1,195 @@
 #include "server/http/Listener.h"
 
-#include "server/http/RequestConversion.h"
+#include "server/http/Connection.h"
 #include "server/http/Server.h"
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/post.hpp>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <list>
-#include <mutex>
-#include <thread>
+#include <algorithm>
+#include <future>
 
 namespace server {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr std::uint64_t BodyLimit = 1024ull * 1024 * 1024;
-constexpr std::uint32_t HeaderLimit = 64 * 1024;
+// Back-off of the accepting socket when the process has no descriptor left: first wait, longest.
+constexpr int FirstBackoffMs = 10;
+constexpr int LongestBackoffMs = 1000;
 
-struct Connection
+// Descriptors kept for the database, logs and the program itself.
+int connectionsTheProcessCanHold(int wanted)
 {
-    std::shared_ptr<tcp::socket> socket;
-    std::thread thread;
-    bool open = true;          // guarded by the listener's lock
-    std::atomic<bool> done{false};
-};
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const auto available = static_cast<long long>(limit.rlim_cur);
+    const long long reserve = std::min<long long>(64, available / 4);
+    return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
+}
+
+bool outOfDescriptors(const boost::system::error_code &error)
+{
+    return error == asio::error::no_descriptors || error.value() == ENFILE || error == asio::error::no_buffer_space
+        || error == asio::error::no_memory;
+}
 
 }  // namespace
 
-struct Listener::Impl
+Listener::Impl::Impl(Server &aServer)
+    : server(aServer),
+      config(aServer.config()),
+      acceptStrand(asio::make_strand(io)),
+      backoffTimer(acceptStrand),
+      sweepTimer(io)
 {
-    explicit Impl(Server &aServer) : server(aServer) {}
-
-    Server &server;
-    asio::io_context io;
-    std::unique_ptr<tcp::acceptor> acceptor;
-    std::thread acceptThread;
-    tcp::endpoint endpoint;
-    std::mutex lock;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::list<std::unique_ptr<Connection>> connections;
-
-    void acceptLoop();
-    void serve(Connection &connection);
-    void reap();
-    bool waitFor(int ms);
-    void closeConnection(Connection &connection, bool reset);
-    void dropConnections();
-};
-
-void Listener::Impl::dropConnections()
-{
-    std::lock_guard guard(lock);
-    for (auto &connection : connections) {
-        if (connection->open)
-            ::shutdown(connection->socket->native_handle(), SHUT_RDWR);
-    }
 }
 
-bool Listener::Impl::waitFor(int ms)
+Listener::Impl::~Impl() = default;
+
+void Listener::Impl::open()
 {
-    std::unique_lock guard(lock);
-    return !wake.wait_for(guard, std::chrono::milliseconds(ms), [this]() { return stopping; });
+    acceptor = std::make_unique<tcp::acceptor>(acceptStrand);
+    acceptor->open(endpoint.protocol());
+    acceptor->set_option(asio::socket_base::reuse_address(true));
+    acceptor->bind(endpoint);
+    acceptor->listen(asio::socket_base::max_listen_connections);
+    endpoint = acceptor->local_endpoint();
 }
 
-void Listener::Impl::closeConnection(Connection &connection, bool reset)
+void Listener::Impl::accept()
 {
-    std::lock_guard guard(lock);
-    if (!connection.open)
+    if (!acceptor || !acceptor->is_open())
         return;
-    connection.open = false;
-    boost::system::error_code ignored;
-    if (reset) {
-        // An abortive close: the peer sees "connection reset" instead of a reply.
-        connection.socket->set_option(asio::socket_base::linger(true, 0), ignored);
-    } else {
-        connection.socket->shutdown(tcp::socket::shutdown_both, ignored);
-    }
-    connection.socket->close(ignored);
+    acceptor->async_accept(asio::make_strand(io), [this](const boost::system::error_code &error, tcp::socket socket) {
+        onAccept(error, std::move(socket));
+    });
 }
 
-void Listener::Impl::acceptLoop()
+void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socket socket)
 {
-    for (;;) {
-        auto socket = std::make_shared<tcp::socket>(io);
-        boost::system::error_code error;
-        acceptor->accept(*socket, error);
-        if (error) {
-            if (!acceptor->is_open() || error == asio::error::invalid_argument
-                || error == asio::error::operation_aborted || error == asio::error::bad_descriptor)
-                return;
-            continue;
-        }
-        socket->set_option(tcp::no_delay(true), error);
-        std::lock_guard guard(lock);
-        if (stopping)
+    if (!acceptor || !acceptor->is_open() || error == asio::error::operation_aborted)
+        return;
+    if (error) {
+        if (!outOfDescriptors(error)) {
+            accept();
             return;
-        reap();
-        auto connection = std::make_unique<Connection>();
-        connection->socket = std::move(socket);
-        Connection *raw = connection.get();
-        connection->thread = std::thread([this, raw]() {
-            serve(*raw);
-            raw->done = true;
+        }
+        // No descriptor left: free one if a connection idles, and wait instead of retrying hot.
+        {
+            std::lock_guard guard(lock);
+            evictOldestIdle();
+        }
+        backoffMs = backoffMs == 0 ? FirstBackoffMs : std::min(backoffMs * 2, LongestBackoffMs);
+        backoffTimer.expires_after(std::chrono::milliseconds(backoffMs));
+        backoffTimer.async_wait([this](const boost::system::error_code &waitError) {
+            if (!waitError)
+                accept();
         });
-        connections.push_back(std::move(connection));
+        return;
+    }
+    backoffMs = 0;
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto connection = std::make_shared<Connection>(*this, std::move(socket));
+    if (admit(connection)) {
+        asio::post(connection->executor(), [connection]() { connection->start(); });
+    } else {
+        asio::post(connection->executor(), [connection]() { connection->refuseBusy(); });
+    }
+    accept();
+}
+
+bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
+{
+    std::lock_guard guard(lock);
+    if (static_cast<int>(connections.size()) >= capacity && !evictOldestIdle())
+        return false;
+    connections.emplace(connection.get(), connection);
+    // Idle from the start: a newcomer that never sends a byte makes room like any idle one.
+    connection->idleEntry = idle.insert(idle.end(), connection.get());
+    connection->inIdleList = true;
+    return true;
+}
+
+bool Listener::Impl::evictOldestIdle()
+{
+    if (idle.empty())
+        return false;
+    Connection *oldest = idle.front();
+    idle.pop_front();
+    oldest->inIdleList = false;
+    const auto found = connections.find(oldest);
+    if (found != connections.end()) {
+        found->second->shutdownNow();
+        connections.erase(found);
+    }
+    return true;
+}
+
+void Listener::Impl::setIdle(Connection &connection, bool idleNow)
+{
+    std::lock_guard guard(lock);
+    if (idleNow == connection.inIdleList || !connections.contains(&connection))
+        return;
+    if (idleNow) {
+        connection.idleEntry = idle.insert(idle.end(), &connection);
+    } else {
+        idle.erase(connection.idleEntry);
+    }
+    connection.inIdleList = idleNow;
+}
+
+void Listener::Impl::forget(Connection &connection)
+{
+    std::shared_ptr<Connection> last;  // released after the lock
+    std::lock_guard guard(lock);
+    if (connection.inIdleList) {
+        idle.erase(connection.idleEntry);
+        connection.inIdleList = false;
+    }
+    const auto found = connections.find(&connection);
+    if (found != connections.end()) {
+        last = std::move(found->second);
+        connections.erase(found);
     }
 }
 
-void Listener::Impl::reap()
+void Listener::Impl::dropAll()
 {
-    for (auto it = connections.begin(); it != connections.end();) {
-        if ((*it)->done) {
-            (*it)->thread.join();
-            it = connections.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::lock_guard guard(lock);
+    for (auto &entry : connections)
+        entry.second->shutdownNow();
 }
 
-void Listener::Impl::serve(Connection &connection)
+void Listener::Impl::sweepSessions()
 {
-    beast::flat_buffer buffer;
-    tcp::socket &socket = *connection.socket;
-    for (;;) {
-        http::request_parser<http::string_body> parser;
-        parser.body_limit(BodyLimit);
-        parser.header_limit(HeaderLimit);
-        boost::system::error_code error;
-        http::read(socket, buffer, parser, error);
+    sweepTimer.expires_after(std::chrono::milliseconds(std::max(config.sessionSweepMs, 10)));
+    sweepTimer.async_wait([this](const boost::system::error_code &error) {
         if (error)
-            break;
-        const http::request<http::string_body> &request = parser.get();
-        const Outcome outcome = server.handle(toIncoming(request));
-        if (outcome.delayMs > 0 && !waitFor(outcome.delayMs))
-            break;
-        if (outcome.action == Outcome::Action::Reset) {
-            closeConnection(connection, true);
             return;
-        }
-        if (outcome.action == Outcome::Action::Close) {
-            closeConnection(connection, false);
-            return;
-        }
-        http::response<http::string_body> response;
-        response.version(11);
-        response.result(static_cast<unsigned>(outcome.reply.status));
-        if (!outcome.reply.reason.isEmpty())
-            response.reason(beast::string_view(outcome.reply.reason.constData(), outcome.reply.reason.size()));
-        if (!outcome.reply.contentType.isEmpty())
-            response.set(http::field::content_type, outcome.reply.contentType.toStdString());
-        if (outcome.pragma && !outcome.pragma->isEmpty())
-            response.set(http::field::pragma, outcome.pragma->toStdString());
-        if (!outcome.location.isEmpty())
-            response.set(http::field::location, outcome.location.toStdString());
-        if (!outcome.reply.challenge.isEmpty())
-            response.set(http::field::www_authenticate, outcome.reply.challenge.toStdString());
-        response.body().assign(outcome.reply.body.constData(), static_cast<size_t>(outcome.reply.body.size()));
-        response.keep_alive(request.keep_alive());
-        response.prepare_payload();
-        http::write(socket, response, error);
-        if (error || !response.keep_alive())
-            break;
+        server.sessions().dropExpired();
+        sweepSessions();
+    });
+}
+
+void Listener::Impl::onAcceptStrand(const std::function<void()> &work)
+{
+    if (workers.empty()) {
+        work();
+        return;
     }
-    closeConnection(connection, false);
+    std::promise<void> done;
+    asio::post(acceptStrand, [&work, &done]() {
+        work();
+        done.set_value();
+    });
+    done.get_future().wait();
 }
 
 Listener::Listener(Server &server) : d(std::make_unique<Impl>(server))
@@ -189,51 +203,55 @@ Listener::~Listener()
 
 void Listener::start(const QString &host, quint16 port)
 {
+    d->capacity = connectionsTheProcessCanHold(std::max(d->config.connections.maxConnections, 1));
     d->endpoint = tcp::endpoint(asio::ip::make_address(host.toStdString()), port);
-    d->acceptor = std::make_unique<tcp::acceptor>(d->io);
-    d->acceptor->open(d->endpoint.protocol());
-    d->acceptor->set_option(asio::socket_base::reuse_address(true));
-    d->acceptor->bind(d->endpoint);
-    d->acceptor->listen();
-    d->endpoint = d->acceptor->local_endpoint();
-    d->acceptThread = std::thread([this]() { d->acceptLoop(); });
+    d->open();
+    d->accept();
+    d->sweepSessions();
+    const int threads = std::max(d->config.connections.workerThreads, 1);
+    for (int i = 0; i < threads; ++i)
+        d->workers.emplace_back([this]() { d->io.run(); });
 }
 
 void Listener::pause()
 {
     if (!d->acceptor)
         return;
-    // Unblocks the accepting thread; closing the socket from here would race with it.
-    ::shutdown(d->acceptor->native_handle(), SHUT_RDWR);
-    if (d->acceptThread.joinable())
-        d->acceptThread.join();
-    boost::system::error_code ignored;
-    d->acceptor->close(ignored);
-    d->acceptor.reset();
+    d->onAcceptStrand([this]() {
+        boost::system::error_code ignored;
+        d->backoffTimer.cancel();
+        d->acceptor->close(ignored);
+        d->acceptor.reset();
+    });
     // A server that does not listen has no connections either: kept-alive ones would still
     // answer the client.
-    d->dropConnections();
+    d->dropAll();
 }
 
 void Listener::resume()
 {
-    if (d->acceptor)
+    if (d->acceptor || d->workers.empty())
         return;
-    start(QString::fromStdString(d->endpoint.address().to_string()), d->endpoint.port());
+    d->onAcceptStrand([this]() {
+        d->open();
+        d->accept();
+    });
 }
 
 void Listener::stop()
 {
+    if (d->workers.empty())
+        return;
     pause();
-    std::list<std::unique_ptr<Connection>> connections;
-    {
-        std::lock_guard guard(d->lock);
-        d->stopping = true;
-        connections.swap(d->connections);
-    }
-    d->wake.notify_all();
-    for (auto &connection : connections)
-        connection->thread.join();
+    d->io.stop();
+    for (std::thread &worker : d->workers)
+        worker.join();
+    d->workers.clear();
+    std::lock_guard guard(d->lock);
+    d->idle.clear();
+    for (auto &entry : d->connections)
+        entry.second->inIdleList = false;
+    d->connections.clear();
 }
 
 quint16 Listener::port() const

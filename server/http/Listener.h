@@ -9,8 +9,9 @@ namespace server {
 
 class Server;
 
-// The sockets: accepts connections on the loopback port and serves each on its own thread with
-// keep-alive, handing every request to Server::handle and carrying out its outcome.
+// The sockets: accepts connections on the loopback port and serves them all on a few worker
+// threads with keep-alive, time-outs and a cap on their number, handing every request to
+// Server::handle and carrying out its outcome.
 class Listener
 {
 public:
@@ -29,8 +30,9 @@ public:
     void stop();
     quint16 port() const;
 
+    struct Impl;  // shared with the connections (ListenerImpl.h)
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

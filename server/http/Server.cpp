@@ -5,15 +5,16 @@
 #include "server/methods/BasicParams.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
-#include "server/http/RequestConversion.h"
+#include "server/http/Authentication.h"
+#include "server/http/RequestReader.h"
+#include "server/http/ServerLog.h"
+#include "server/store/PasswordHash.h"
 #include "server/http/ServerError.h"
 #include "server/http/ServerImpl.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <boost/beast/http.hpp>
 
 namespace server {
 
@@ -33,6 +34,11 @@ Reply errorReply(int status, const QByteArray &reason, const QString &message)
     return reply;
 }
 
+Reply forbiddenReply()
+{
+    return errorReply(403, "Forbidden", QStringLiteral("Brak uprawnień do wykonania tego polecenia."));
+}
+
 QJsonObject MethodCall::bodyObject() const
 {
     QJsonParseError error{};
@@ -47,9 +53,12 @@ Server::Impl::Impl(ServerConfig aConfig)
       db(config.databaseFile),
       objects(db),
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
-               config.maxSessionsPerUser)
+               config.maxSessionsPerUser, config.sessionsKeptPerUser),
+      journal(config.journalEntries, config.journalBodyBytes),
+      authenticator(db, config)
 {
     createSchema(db);
+    hashStoredPasswords(db, config.passwordCost);
 }
 
 Server::Impl::~Impl() = default;
@@ -108,16 +117,39 @@ void Server::resumeListening()
         d->listener->resume();
 }
 
-void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler)
+namespace {
+
+QString methodKey(const QByteArray &verb, const QString &name)
+{
+    return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
+}
+
+}  // namespace
+
+void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler, AccessRule rule)
 {
     std::lock_guard guard(d->lock);
-    d->methods.insert(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower(), std::move(handler));
+    d->methods.insert(methodKey(verb, name), std::move(handler));
+    if (rule)
+        d->access.insert(methodKey(verb, name), std::move(rule));
 }
 
 MethodHandler Server::method(const QByteArray &verb, const QString &name) const
 {
     std::lock_guard guard(d->lock);
-    return d->methods.value(QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower());
+    return d->methods.value(methodKey(verb, name));
+}
+
+void Server::setMethodAccess(const QByteArray &verb, const QString &name, AccessRule rule)
+{
+    std::lock_guard guard(d->lock);
+    d->access.insert(methodKey(verb, name), std::move(rule));
+}
+
+AccessRule Server::methodAccess(const QByteArray &verb, const QString &name) const
+{
+    std::lock_guard guard(d->lock);
+    return d->access.value(methodKey(verb, name));
 }
 
 Database &Server::database()
@@ -176,20 +208,11 @@ void Server::setRequestLog(std::function<void(const QString &)> log)
 qint64 Server::addUser(const QString &login, const QString &password, const QString &name, qint64 companyId)
 {
     d->db.query(QStringLiteral("INSERT INTO users (login, password, name, company_id) VALUES (?1, ?2, ?3, ?4)"),
-                {login, password, name.isEmpty() ? login : name, companyId});
+                {login, hashPassword(password, d->config.passwordCost), name.isEmpty() ? login : name, companyId});
     return d->db.lastInsertId();
 }
 
 namespace {
-
-QByteArray headerOf(const IncomingRequest &request, const QByteArray &name)
-{
-    for (const auto &header : request.headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
-    }
-    return {};
-}
 
 // The path below the mount point split into percent-decoded segments; a trailing "/" adds none.
 QStringList decodedSegments(const QByteArray &path)
@@ -203,27 +226,6 @@ QStringList decodedSegments(const QByteArray &path)
     return segments;
 }
 
-struct Credentials
-{
-    QString login;
-    QString password;
-};
-
-std::optional<Credentials> basicCredentials(const QByteArray &authorization)
-{
-    if (!authorization.startsWith("Basic "))
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(authorization.mid(6).trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    const QString text = DecodeIso8859_2(*decoded);
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return std::nullopt;
-    return Credentials{text.left(colon), text.mid(colon + 1)};
-}
-
 QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &session)
 {
     return "dssession=" + session.id.toLatin1() + ",dssessionexpires=" + QByteArray::number(sessions.remainingMs(session));
@@ -233,7 +235,12 @@ QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &sessio
 
 Outcome Server::handle(const IncomingRequest &request)
 {
-    d->journal.add({request.verb, request.target, request.headers, request.body});
+    JournalEntry entry;
+    entry.verb = request.verb;
+    entry.target = request.target;
+    entry.headers = request.headers;
+    entry.body = request.body;
+    d->journal.add(std::move(entry));
     Outcome outcome;
     const std::optional<Fault> fault = d->faults.take(request.verb, request.target, request.body);
     if (fault) {
@@ -255,6 +262,10 @@ Outcome Server::handle(const IncomingRequest &request)
             outcome.reply.body.clear();
             outcome.location = fault->location;
             return outcome;
+        case Fault::Action::Stream:
+            outcome.reply.status = fault->status;
+            outcome.stream = StreamedBody{fault->body, fault->delayMs, fault->pieces};
+            return outcome;
         case Fault::Action::Delay:
             outcome.delayMs = fault->delayMs;
             break;
@@ -269,7 +280,9 @@ Outcome Server::handle(const IncomingRequest &request)
     } catch (const ServerError &error) {
         outcome.reply = errorReply(error.status(), error.reason(), error.message());
     } catch (const std::exception &error) {
-        outcome.reply = errorReply(500, "Internal Server Error", QString::fromUtf8(error.what()));
+        // What went wrong inside stays in the server's log.
+        qCWarning(lcServer).noquote() << request.verb << request.target << "failed:" << error.what();
+        outcome.reply = errorReply(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
     }
     if (fault && fault->pragma)
         outcome.pragma = fault->pragma;
@@ -288,6 +301,16 @@ Outcome Server::handle(const IncomingRequest &request)
     return outcome;
 }
 
+bool Server::admits(const IncomingRequest &head)
+{
+    const QString sessionId = sessionIdOf(headerOf(head, "Pragma"));
+    if (!sessionId.isEmpty())
+        return d->sessions.isLive(sessionId);
+    const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
+    return credentials
+        && d->authenticator.logOn(*credentials, head.peer).kind == Authenticator::Verdict::Kind::Accepted;
+}
+
 Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString &user)
 {
     QByteArray path = request.target;
@@ -301,10 +324,7 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     if (segments.isEmpty())
         return errorReply(404, "Not Found", QStringLiteral("Not found"));
 
-    const QByteArray pragma = headerOf(request, "Pragma");
-    const QString sessionId = pragma.startsWith("dssession=")
-                                ? QString::fromLatin1(pragma.mid(10, pragma.indexOf(',') < 0 ? -1 : pragma.indexOf(',') - 10))
-                                : QString();
+    const QString sessionId = sessionIdOf(headerOf(request, "Pragma"));
 
     if (segments.first().compare(QLatin1String("CloseSession"), Qt::CaseInsensitive) == 0) {
         // Ends whichever session the Pragma names: that is how the protocol works.
@@ -331,13 +351,12 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
         if (!credentials)
             return refused("Forbidden");
-        const SqlResult rows = d->db.query(
-            QStringLiteral("SELECT id, login FROM users WHERE login = ?1 AND password = ?2 AND enabled <> 0"),
-            {credentials->login, credentials->password});
-        if (rows.Rows.isEmpty())
+        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, request.peer);
+        if (verdict.kind == Authenticator::Verdict::Kind::Throttled)
+            return errorReply(403, "Forbidden", QStringLiteral("Forbidden: too many failed log-ons, try again later"));
+        if (verdict.kind != Authenticator::Verdict::Kind::Accepted)
             return refused("Forbidden");
-        const std::optional<SessionInfo> created =
-            d->sessions.create(toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1)));
+        const std::optional<SessionInfo> created = d->sessions.create(verdict.user.id, verdict.user.login);
         if (!created)
             return errorReply(406, "Not Acceptable", QStringLiteral("Session limit reached"));
         session = *created;
@@ -347,9 +366,11 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
 
     const QString name = segments.at(1);
     MethodHandler handler;
+    AccessRule rule;
     {
         std::lock_guard guard(d->lock);
-        handler = d->methods.value(QString::fromLatin1(request.verb).toLower() + QLatin1Char(' ') + name.toLower());
+        handler = d->methods.value(methodKey(request.verb, name));
+        rule = d->access.value(methodKey(request.verb, name));
     }
     if (!handler) {
         // A method the server has under another verb is "not allowed", an unknown one "not found".
@@ -363,32 +384,22 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
                          : errorReply(404, "Not Found", QStringLiteral("Unknown method %1").arg(name));
     }
     const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this};
+    if (rule && !rule(call))
+        return forbiddenReply();
     return handler(call);
 }
 
-std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw)
+std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw, const RequestLimits &limits)
 {
-    namespace http = boost::beast::http;
-    http::request_parser<http::string_body> parser;
-    parser.eager(true);
-    parser.header_limit(64 * 1024);
-    parser.body_limit(16 * 1024 * 1024);
-    qsizetype offset = 0;
-    while (!parser.is_done()) {
-        boost::system::error_code error;
-        const size_t used = parser.put(
-            boost::asio::buffer(raw.constData() + offset, static_cast<size_t>(raw.size() - offset)), error);
-        if (error == http::error::need_more && offset + static_cast<qsizetype>(used) >= raw.size()) {
-            // A request cut short at the end of the bytes: finish it as the connection's end would.
-            parser.put_eof(error);
-        }
-        if (error && error != http::error::need_more)
-            return std::nullopt;
-        if (used == 0 && !parser.is_done())
-            return std::nullopt;
-        offset += static_cast<qsizetype>(used);
-    }
-    return toIncoming(parser.get());
+    RequestReader reader(limits);
+    reader.feed(raw.constData(), static_cast<std::size_t>(raw.size()));
+    if (reader.awaitingBodyLimit())
+        reader.setBodyLimit(limits.body);
+    // A request cut short at the end of the bytes: finish it as the connection's end would.
+    reader.finish();
+    if (!reader.done())
+        return std::nullopt;
+    return reader.take();
 }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/Authentication.h"
 #include "server/http/Server.h"
 
 #include <QHash>
@@ -27,9 +28,11 @@ struct Server::Impl
     SessionStore sessions;
     Journal journal;
     FaultTable faults;
+    Authenticator authenticator;
 
     std::mutex lock;  // methods, clock, log
     QHash<QString, MethodHandler> methods;  // key: "GET name" in lower case
+    QHash<QString, AccessRule> access;      // the same keys
     std::optional<qint64> fixedNow;
     std::function<void(const QString &)> requestLog;
 
@@ -37,6 +40,8 @@ struct Server::Impl
 };
 
 void createSchema(Database &db);
+// Databases made before passwords were hashed: every password still stored as written is hashed.
+void hashStoredPasswords(Database &db, int cost);
 void registerStandardMethods(Server &server);
 
 }  // namespace server

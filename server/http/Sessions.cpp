@@ -1,81 +1,143 @@
 #include "server/http/Sessions.h"
 
-#include <random>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace server {
 
-SessionStore::SessionStore(NowFn now, qint64 lifetimeMs, int maxPerUser)
-    : FNow(std::move(now)), FLifetimeMs(lifetimeMs), FMaxPerUser(maxPerUser)
+namespace {
+
+// 128 bits from the system's generator as 32 hexadecimal digits: no comma, which the client
+// takes for the end of the session item.
+QString newSessionId()
 {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("The system's random generator failed");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
+}
+
+}  // namespace
+
+SessionStore::SessionStore(NowFn now, qint64 lifetimeMs, int maxPerUser, int keptPerUser)
+    : FNow(std::move(now)), FLifetimeMs(lifetimeMs), FMaxPerUser(maxPerUser), FKeptPerUser(keptPerUser)
+{
+}
+
+bool SessionStore::expiredLocked(const SessionInfo &session) const
+{
+    return session.expiresAtMs <= FNow();
+}
+
+void SessionStore::removeLocked(const QString &id)
+{
+    const auto found = FById.constFind(id);
+    if (found == FById.cend())
+        return;
+    const qint64 userId = found->userId;
+    FByRowId.remove(found->rowId);
+    FById.erase(found);
+    const auto user = FByUser.find(userId);
+    if (user == FByUser.end())
+        return;
+    std::deque<QString> &ids = *user;
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    if (ids.empty())
+        FByUser.erase(user);
 }
 
 void SessionStore::dropExpired()
 {
-    const qint64 now = FNow();
-    FSessions.removeIf([now](const SessionInfo &s) { return s.expiresAtMs <= now; });
+    std::lock_guard guard(FLock);
+    QList<QString> expired;
+    for (auto it = FById.cbegin(); it != FById.cend(); ++it) {
+        if (expiredLocked(*it))
+            expired.append(it.key());
+    }
+    for (const QString &id : expired)
+        removeLocked(id);
 }
 
 std::optional<SessionInfo> SessionStore::touch(const QString &id)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
-    for (SessionInfo &session : FSessions) {
-        if (session.id == id) {
-            session.expiresAtMs = FNow() + FLifetimeMs;
-            return session;
-        }
+    const auto found = FById.find(id);
+    if (found == FById.end())
+        return std::nullopt;
+    if (expiredLocked(*found)) {
+        removeLocked(id);
+        return std::nullopt;
     }
-    return std::nullopt;
+    found->expiresAtMs = FNow() + FLifetimeMs;
+    return *found;
+}
+
+bool SessionStore::isLive(const QString &id)
+{
+    std::lock_guard guard(FLock);
+    const auto found = FById.constFind(id);
+    return found != FById.cend() && !expiredLocked(*found);
 }
 
 std::optional<SessionInfo> SessionStore::create(qint64 userId, const QString &userName)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
-    if (FMaxPerUser > 0) {
-        const auto held = std::count_if(FSessions.begin(), FSessions.end(),
-                                        [userId](const SessionInfo &s) { return s.userId == userId; });
-        if (held >= FMaxPerUser)
-            return std::nullopt;
+    // The user's expired sessions do not count.
+    for (const QString &id : FByUser.value(userId)) {
+        if (expiredLocked(FById.value(id)))
+            removeLocked(id);
     }
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const auto held = [this, userId]() { return static_cast<int>(FByUser.value(userId).size()); };
+    if (FMaxPerUser > 0 && held() >= FMaxPerUser)
+        return std::nullopt;
+    while (FKeptPerUser > 0 && held() >= FKeptPerUser)
+        removeLocked(FByUser.value(userId).front());
+
     SessionInfo session;
     session.rowId = FNextRowId++;
-    // Dots only: the client keeps the Pragma text up to the first comma.
-    session.id = QStringLiteral("%1.%2.%3")
-                     .arg(random() % 1000000)
-                     .arg(random() % 1000)
-                     .arg(session.rowId);
+    do {
+        session.id = newSessionId();
+    } while (FById.contains(session.id));
     session.userId = userId;
     session.userName = userName;
     session.startMs = FNow();
     session.expiresAtMs = session.startMs + FLifetimeMs;
-    FSessions.append(session);
+    FById.insert(session.id, session);
+    FByRowId.insert(session.rowId, session.id);
+    FByUser[userId].push_back(session.id);
     return session;
 }
 
 bool SessionStore::close(const QString &id)
 {
     std::lock_guard guard(FLock);
-    return FSessions.removeIf([&id](const SessionInfo &s) { return s.id == id; }) > 0;
+    if (!FById.contains(id))
+        return false;
+    removeLocked(id);
+    return true;
 }
 
 QList<SessionInfo> SessionStore::list()
 {
     std::lock_guard guard(FLock);
-    dropExpired();
-    return FSessions;
+    QList<SessionInfo> live;
+    for (const SessionInfo &session : std::as_const(FById)) {
+        if (!expiredLocked(session))
+            live.append(session);
+    }
+    std::sort(live.begin(), live.end(), [](const SessionInfo &a, const SessionInfo &b) { return a.rowId < b.rowId; });
+    return live;
 }
 
 std::optional<SessionInfo> SessionStore::byRowId(qint64 rowId)
 {
     std::lock_guard guard(FLock);
-    dropExpired();
-    for (const SessionInfo &session : FSessions) {
-        if (session.rowId == rowId)
-            return session;
-    }
-    return std::nullopt;
+    const auto found = FById.constFind(FByRowId.value(rowId));
+    if (found == FById.cend() || expiredLocked(*found))
+        return std::nullopt;
+    return *found;
 }
 
 qint64 SessionStore::remainingMs(const SessionInfo &session) const
@@ -83,19 +145,24 @@ qint64 SessionStore::remainingMs(const SessionInfo &session) const
     return std::max<qint64>(0, session.expiresAtMs - FNow());
 }
 
+int SessionStore::size()
+{
+    std::lock_guard guard(FLock);
+    return static_cast<int>(FById.size());
+}
+
 void SessionStore::expire(const QString &id)
 {
     std::lock_guard guard(FLock);
-    for (SessionInfo &session : FSessions) {
-        if (session.id == id)
-            session.expiresAtMs = 0;
-    }
+    const auto found = FById.find(id);
+    if (found != FById.end())
+        found->expiresAtMs = 0;
 }
 
 void SessionStore::expireAll()
 {
     std::lock_guard guard(FLock);
-    for (SessionInfo &session : FSessions)
+    for (SessionInfo &session : FById)
         session.expiresAtMs = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
 #include "server/http/ServerError.h"
+#include "server/methods/Privileges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,7 +85,15 @@ QString item(const char *type, int id, const QString &name, const QString &value
 void registerLpcParameterMethods(Server &server)
 {
     createLpcSchema(server.database());
-    server.addMethod("POST", QStringLiteral("SetLPCParameter"), setLpcParameter);
+    // The parameter sets are changed on the "Parametry" screen: its privilege.
+    const AccessRule parameters = [](const MethodCall &call) { return callerHolds(call, ParametersTag); };
+    server.addMethod("POST", QStringLiteral("SetLPCParameter"), setLpcParameter, parameters);
+    const AccessRule deleteObject = server.methodAccess("GET", QStringLiteral("DelObject"));
+    server.setMethodAccess("GET", QStringLiteral("DelObject"), [deleteObject, parameters](const MethodCall &call) {
+        if (call.args.value(0).compare(LpcClassPath, Qt::CaseInsensitive) == 0)
+            return parameters(call);
+        return !deleteObject || deleteObject(call);
+    });
     server.procedures().add(QStringLiteral("LPC_Parameter_GetAll"), lpcParameterGetAll);
 }
 

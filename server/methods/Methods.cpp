@@ -1,3 +1,4 @@
+#include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 #include "server/http/ServerError.h"
 #include "server/http/ServerImpl.h"
@@ -32,20 +33,57 @@ qint64 integerArg(const MethodCall &call, qsizetype index)
 
 // GET <name>/<schema>/<proc>/<param text>: the text is everything after the procedure, so a
 // "/" inside a value that reached the server undecoded still belongs to it.
-ProcResult callFromPath(const MethodCall &call)
+ProcCall procFromPath(const MethodCall &call)
 {
     const QString text = call.args.mid(2).join(QLatin1Char('/'));
-    return call.server.procedures().call(
-        {argAt(call, 0), argAt(call, 1), parseParamText(text), call.server.database(), call.session.userId});
+    return {argAt(call, 0), argAt(call, 1), parseParamText(text), call.server.database(), call.session.userId,
+            call.session.userName};
+}
+
+ProcCall procFromBody(const MethodCall &call, const char *schemaKey, const char *procKey)
+{
+    const QJsonObject body = call.bodyObject();
+    return {body.value(QLatin1String(schemaKey)).toString(), body.value(QLatin1String(procKey)).toString(),
+            parseParamText(body.value(QLatin1String("params")).toString()), call.server.database(),
+            call.session.userId, call.session.userName};
+}
+
+ProcResult callFromPath(const MethodCall &call)
+{
+    return call.server.procedures().call(procFromPath(call));
 }
 
 ProcResult callFromBody(const MethodCall &call, const char *schemaKey, const char *procKey)
 {
-    const QJsonObject body = call.bodyObject();
-    return call.server.procedures().call({body.value(QLatin1String(schemaKey)).toString(),
-                                          body.value(QLatin1String(procKey)).toString(),
-                                          parseParamText(body.value(QLatin1String("params")).toString()),
-                                          call.server.database(), call.session.userId});
+    return call.server.procedures().call(procFromBody(call, schemaKey, procKey));
+}
+
+// The procedure's own rule decides who may run it through any of the methods.
+AccessRule procedureFromPath()
+{
+    return [](const MethodCall &call) {
+        return call.args.size() < 2 || call.server.procedures().allows(procFromPath(call));
+    };
+}
+
+AccessRule procedureFromBody(const char *schemaKey, const char *procKey)
+{
+    return [schemaKey, procKey](const MethodCall &call) {
+        const QJsonDocument body = QJsonDocument::fromJson(call.body);
+        return !body.isObject() || call.server.procedures().allows(procFromBody(call, schemaKey, procKey));
+    };
+}
+
+// The caller's own data, or anyone's for the administrator of users.
+bool selfOrUserAdministrator(const MethodCall &call, qint64 userId)
+{
+    return userId == call.session.userId || callerHolds(call, UsersAndGroupsTag);
+}
+
+// Other users' sessions carry their session ids: only for the holders of the sessions privilege.
+bool maySee(const MethodCall &call, const SessionInfo &session)
+{
+    return session.userId == call.session.userId || callerHolds(call, SessionsTag);
 }
 
 // The table as the transfer object, in the form the server is set to send it.
@@ -110,22 +148,28 @@ void registerStandardMethods(Server &server)
         return resultReply(call.server.objects().save(argAt(call, 0), call.bodyObject(), call.server.nowMs()));
     });
 
-    server.addMethod("GET", QStringLiteral("GetDataSet"),
-                     [](const MethodCall &call) { return dataSetReply(call, callFromPath(call)); });
-    server.addMethod("POST", QStringLiteral("GetDataSet"), [](const MethodCall &call) {
-        return dataSetReply(call, callFromBody(call, "schemaname", "stroredprocname"));
-    });
-    server.addMethod("GET", QStringLiteral("GetIdList"),
-                     [](const MethodCall &call) { return idListReply(callFromPath(call)); });
-    server.addMethod("POST", QStringLiteral("GetIdList"), [](const MethodCall &call) {
-        return idListReply(callFromBody(call, "schemaname", "stroredprocname"));
-    });
-    server.addMethod("POST", QStringLiteral("StoredProc"), [](const MethodCall &call) {
-        return resultReply(resultAsInteger(callFromBody(call, "schema", "proc")));
-    });
-    server.addMethod("POST", QStringLiteral("StoredFunc"), [](const MethodCall &call) {
-        return resultReply(resultAsText(callFromBody(call, "schema", "proc")));
-    });
+    server.addMethod(
+        "GET", QStringLiteral("GetDataSet"), [](const MethodCall &call) { return dataSetReply(call, callFromPath(call)); },
+        procedureFromPath());
+    server.addMethod(
+        "POST", QStringLiteral("GetDataSet"),
+        [](const MethodCall &call) { return dataSetReply(call, callFromBody(call, "schemaname", "stroredprocname")); },
+        procedureFromBody("schemaname", "stroredprocname"));
+    server.addMethod(
+        "GET", QStringLiteral("GetIdList"), [](const MethodCall &call) { return idListReply(callFromPath(call)); },
+        procedureFromPath());
+    server.addMethod(
+        "POST", QStringLiteral("GetIdList"),
+        [](const MethodCall &call) { return idListReply(callFromBody(call, "schemaname", "stroredprocname")); },
+        procedureFromBody("schemaname", "stroredprocname"));
+    server.addMethod(
+        "POST", QStringLiteral("StoredProc"),
+        [](const MethodCall &call) { return resultReply(resultAsInteger(callFromBody(call, "schema", "proc"))); },
+        procedureFromBody("schema", "proc"));
+    server.addMethod(
+        "POST", QStringLiteral("StoredFunc"),
+        [](const MethodCall &call) { return resultReply(resultAsText(callFromBody(call, "schema", "proc"))); },
+        procedureFromBody("schema", "proc"));
 
     server.addMethod("GET", QStringLiteral("CurrentDateTime"),
                      [](const MethodCall &call) { return resultReply(call.server.nowMs()); });
@@ -137,14 +181,17 @@ void registerStandardMethods(Server &server)
         const bool same = call.args.value(0).compare(call.session.userName, Qt::CaseInsensitive) == 0;
         return resultReply(same ? call.session.userId : 0);
     });
-    server.addMethod("GET", QStringLiteral("UserPrivilages"), [](const MethodCall &call) {
-        const SqlResult rows = call.server.database().query(
-            QStringLiteral("SELECT json FROM privileges WHERE user_id = ?1 ORDER BY id"), {integerArg(call, 0)});
-        QJsonArray privileges;
-        for (const SqlRow &row : rows.Rows)
-            privileges.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
-        return resultReply(QJsonObject{{QStringLiteral("Privilages"), privileges}});
-    });
+    server.addMethod(
+        "GET", QStringLiteral("UserPrivilages"),
+        [](const MethodCall &call) {
+            const SqlResult rows = call.server.database().query(
+                QStringLiteral("SELECT json FROM privileges WHERE user_id = ?1 ORDER BY id"), {integerArg(call, 0)});
+            QJsonArray privileges;
+            for (const SqlRow &row : rows.Rows)
+                privileges.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
+            return resultReply(QJsonObject{{QStringLiteral("Privilages"), privileges}});
+        },
+        [](const MethodCall &call) { return selfOrUserAdministrator(call, integerArg(call, 0)); });
 
     server.addMethod("GET", QStringLiteral("Sessions"), [](const MethodCall &call) {
         ResultTable table;
@@ -155,19 +202,27 @@ void registerStandardMethods(Server &server)
                          {QStringLiteral("ExpiresIn"), FieldKind::Integer}};
         SessionStore &sessions = call.server.sessions();
         for (const SessionInfo &session : sessions.list()) {
+            if (!maySee(call, session))
+                continue;
             table.rows.append(SqlRow{session.rowId, localDateTimeText(session.startMs), session.userName, session.id,
                                      sessions.remainingMs(session)});
         }
         return dataSetReply(call, table);
     });
-    server.addMethod("GET", QStringLiteral("Session"), [](const MethodCall &call) {
-        SessionStore &sessions = call.server.sessions();
-        const std::optional<SessionInfo> session = sessions.byRowId(integerArg(call, 0));
-        if (!session)
-            return resultReply(QString());
-        return resultReply(
-            QString::fromUtf8(QJsonDocument(sessionObject(sessions, *session)).toJson(QJsonDocument::Compact)));
-    });
+    server.addMethod(
+        "GET", QStringLiteral("Session"),
+        [](const MethodCall &call) {
+            SessionStore &sessions = call.server.sessions();
+            const std::optional<SessionInfo> session = sessions.byRowId(integerArg(call, 0));
+            if (!session)
+                return resultReply(QString());
+            return resultReply(
+                QString::fromUtf8(QJsonDocument(sessionObject(sessions, *session)).toJson(QJsonDocument::Compact)));
+        },
+        [](const MethodCall &call) {
+            const std::optional<SessionInfo> session = call.server.sessions().byRowId(integerArg(call, 0));
+            return !session || maySee(call, *session);
+        });
 }
 
 }  // namespace server

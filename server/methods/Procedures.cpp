@@ -4,10 +4,28 @@
 
 namespace server {
 
-void ProcedureRegistry::add(const QString &name, ProcHandler handler)
+void ProcedureRegistry::add(const QString &name, ProcHandler handler, ProcAccess access)
 {
     std::lock_guard guard(FLock);
     FHandlers.insert(name.toLower(), std::move(handler));
+    if (access)
+        FAccess.insert(name.toLower(), std::move(access));
+}
+
+void ProcedureRegistry::setAccess(const QString &name, ProcAccess access)
+{
+    std::lock_guard guard(FLock);
+    FAccess.insert(name.toLower(), std::move(access));
+}
+
+bool ProcedureRegistry::allows(const ProcCall &call) const
+{
+    ProcAccess access;
+    {
+        std::lock_guard guard(FLock);
+        access = FAccess.value(call.name.toLower());
+    }
+    return !access || access(call);
 }
 
 ProcHandler ProcedureRegistry::handler(const QString &name) const

@@ -20,26 +20,34 @@ struct ProcCall
     QString name;
     ParamList params;
     Database &db;
-    qint64 userId = 0;
+    qint64 userId = 0;  // the caller
+    QString userName = {};
 };
 
 // What a procedure answers: rows, an integer, a text or a list of ids.
 using ProcResult = std::variant<ResultTable, qint64, QString, QList<qint64>>;
 using ProcHandler = std::function<ProcResult(const ProcCall &)>;
+// Whether the caller may run the procedure with these parameters.
+using ProcAccess = std::function<bool(const ProcCall &)>;
 
 // The stored procedures of the server, by name (case ignored). "<x>_Delete" answers 1 unless a
 // handler of that name exists; any other unknown name fails with 500.
 class ProcedureRegistry
 {
 public:
-    void add(const QString &name, ProcHandler handler);
+    // Without a rule the procedure keeps the one it had (none: anyone who logged on may run it).
+    void add(const QString &name, ProcHandler handler, ProcAccess access = {});
+    void setAccess(const QString &name, ProcAccess access);
     ProcResult call(const ProcCall &call) const;
+    // Whether the caller of `call` may run it (checked by the methods that run procedures).
+    bool allows(const ProcCall &call) const;
     // The handler registered under the name, empty when none.
     ProcHandler handler(const QString &name) const;
 
 private:
     mutable std::mutex FLock;
     QHash<QString, ProcHandler> FHandlers;
+    QHash<QString, ProcAccess> FAccess;
 };
 
 // Conversions a method applies to a result of another shape.

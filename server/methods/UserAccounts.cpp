@@ -3,6 +3,8 @@
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
 #include "server/http/ServerError.h"
+#include "server/methods/Privileges.h"
+#include "server/store/PasswordHash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,7 +119,8 @@ qint64 saveUser(Server &server, const QJsonObject &body)
             db.query(QStringLiteral("UPDATE users SET login = ?1, name = ?2, company_id = ?3, enabled = ?4 WHERE id = ?5"),
                      {login, strings[0].toString(), integers[1].toInteger(), qint64(booleans[1].toBool()), id});
             if (!password.isEmpty())
-                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {password, id});
+                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
+                         {hashPassword(password, server.config().passwordCost), id});
         } else {
             id = server.addUser(login, password, strings[0].toString(), integers[1].toInteger());
             db.query(QStringLiteral("UPDATE users SET enabled = ?1 WHERE id = ?2"), {qint64(booleans[1].toBool()), id});
@@ -228,22 +231,42 @@ void resetUserPrivileges(Database &db, qint64 userId)
     storeUserPrivileges(db, userId, privileges);
 }
 
-qint64 passwordChange(Database &db, const QString &where, const SqlValue &who, const ParamList &params,
-                      bool checkOld, qint64 nowMs)
+qint64 passwordChange(Server &server, const QString &where, const SqlValue &who, const ParamList &params,
+                      bool checkOld)
 {
+    Database &db = server.database();
     std::lock_guard guard(db.lock());
     const SqlResult rows = db.query(QStringLiteral("SELECT id, password FROM users WHERE ") + where, {who});
     if (rows.Rows.isEmpty())
         return 0;
-    if (checkOld && toText(rows.Rows.first()[1]) != params.text(QStringLiteral("oldpassword")))
+    if (checkOld && !verifyPassword(toText(rows.Rows.first()[1]), params.text(QStringLiteral("oldpassword"))))
         return 0;
     const QString newPassword = params.text(QStringLiteral("newpassword"));
     if (newPassword.isEmpty())
         return 0;
     const qint64 id = toInt64(rows.Rows.first()[0]);
-    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {newPassword, id});
+    const qint64 nowMs = server.nowMs();
+    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
+             {hashPassword(newPassword, server.config().passwordCost), id});
     db.query(QStringLiteral("UPDATE user_profiles SET last_password_modified = ?1 WHERE user_id = ?2"), {nowMs, id});
     return 1;
+}
+
+bool userAdministrator(const ProcCall &call)
+{
+    return callerHolds(call, UsersAndGroupsTag);
+}
+
+// A password is the caller's own business, or the administrator's.
+bool ownOrAdministeredLogin(const ProcCall &call)
+{
+    return call.params.text(QStringLiteral("username")).compare(call.userName, Qt::CaseInsensitive) == 0
+        || userAdministrator(call);
+}
+
+bool ownOrAdministeredId(const ProcCall &call)
+{
+    return call.params.integer(QStringLiteral("userID")) == call.userId || userAdministrator(call);
 }
 
 void registerProcedures(Server &server)
@@ -305,22 +328,20 @@ void registerProcedures(Server &server)
         return ProcResult(qint64(1));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("login = ?1"),
-                                         call.params.text(QStringLiteral("username")), call.params, true,
-                                         server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("login = ?1"),
+                                         call.params.text(QStringLiteral("username")), call.params, true));
     });
     procs.add(QStringLiteral("ADMIN_User_Password_Change_ById"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("id = ?1"), call.params.integer(QStringLiteral("userID")),
-                                         call.params, true, server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"),
+                                         call.params.integer(QStringLiteral("userID")), call.params, true));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("login = ?1"),
-                                         call.params.text(QStringLiteral("username")), call.params, false,
-                                         server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("login = ?1"),
+                                         call.params.text(QStringLiteral("username")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_User_Password_Reset_ById"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(call.db, QStringLiteral("id = ?1"), call.params.integer(QStringLiteral("userID")),
-                                         call.params, false, server.nowMs()));
+        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"),
+                                         call.params.integer(QStringLiteral("userID")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_UserPrivilege_Reset"), [](const ProcCall &call) {
         std::lock_guard guard(call.db.lock());
@@ -346,6 +367,16 @@ void registerProcedures(Server &server)
     });
     procs.add(QStringLiteral("ADMIN_User_Get_PersonsCompanyId"),
               [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
+
+    // Users, groups and their privileges are the administrator's; a password is also its owner's.
+    for (const char *name : {"ADMIN_User_Group_AllID", "ADMIN_UserGroup_All", "ADMIN_UserGroup_Get",
+                             "ADMIN_UserGroup_Privilege_Get_Parents", "ADMIN_HTTPUserAndUser_Delete",
+                             "ADMIN_UserGroup_Delete", "ADMIN_UserPrivilege_Reset", "ADMIN_GroupUserPrivilege_Reset"})
+        procs.setAccess(QLatin1String(name), userAdministrator);
+    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), ownOrAdministeredLogin);
+    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), ownOrAdministeredLogin);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Change_ById"), ownOrAdministeredId);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), ownOrAdministeredId);
 }
 
 bool isClass(const MethodCall &call, const QString &classPath)
@@ -353,8 +384,46 @@ bool isClass(const MethodCall &call, const QString &classPath)
     return !call.args.isEmpty() && call.args.first().toLower() == classPath;
 }
 
+// The caller's own user record, or any for the administrator of users.
+bool ownOrAdministeredUser(const MethodCall &call, qint64 id)
+{
+    return id == call.session.userId || callerHolds(call, UsersAndGroupsTag);
+}
+
+// The user a "GetObjectByStr" key names: its id, or its login.
+qint64 userIdOfKey(Database &db, const QString &key)
+{
+    bool isNumber = false;
+    const qint64 id = key.toLongLong(&isNumber);
+    if (isNumber)
+        return id;
+    return toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"), {key}));
+}
+
+// Wraps the rule of a method: calls on the class go to aRule, the others to the rule it had.
+void restrictClass(Server &server, const QByteArray &verb, const QString &name, const QString &classPath,
+                   const AccessRule &aRule)
+{
+    const AccessRule previous = server.methodAccess(verb, name);
+    server.setMethodAccess(verb, name, [previous, classPath, aRule](const MethodCall &call) {
+        if (isClass(call, classPath))
+            return aRule(call);
+        return !previous || previous(call);
+    });
+}
+
 void registerMethods(Server &server)
 {
+    restrictClass(server, "GET", QStringLiteral("GetObject"), UserClass, [](const MethodCall &call) {
+        return ownOrAdministeredUser(call, call.args.value(1).toLongLong());
+    });
+    restrictClass(server, "GET", QStringLiteral("GetObjectByStr"), UserClass, [](const MethodCall &call) {
+        return ownOrAdministeredUser(call, userIdOfKey(call.server.database(), call.args.value(1)));
+    });
+    const AccessRule administrator = [](const MethodCall &call) { return callerHolds(call, UsersAndGroupsTag); };
+    restrictClass(server, "POST", QStringLiteral("SetObject"), UserClass, administrator);
+    restrictClass(server, "POST", QStringLiteral("SetObject"), GroupClass, administrator);
+
     const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
         if (!isClass(call, UserClass) || call.args.size() < 2)
@@ -366,12 +435,7 @@ void registerMethods(Server &server)
         if (!isClass(call, UserClass) || call.args.size() < 2)
             return getObjectByStr(call);
         Database &db = call.server.database();
-        bool isNumber = false;
-        qint64 id = call.args[1].toLongLong(&isNumber);
-        if (!isNumber)
-            id = toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"),
-                                   {call.args[1]}));
-        return resultReply(userObject(db, id).value_or(QString()));
+        return resultReply(userObject(db, userIdOfKey(db, call.args[1])).value_or(QString()));
     });
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
     server.addMethod("POST", QStringLiteral("SetObject"), [setObject](const MethodCall &call) {

@@ -1,6 +1,7 @@
 #include "server/store/Database.h"
 
 #include "server/http/ServerError.h"
+#include "server/http/ServerLog.h"
 
 #include <sqlite3.h>
 
@@ -10,9 +11,17 @@ namespace server {
 
 namespace {
 
+// The statement and the database's message stay in the server's log: they show the table layout,
+// which is no business of the client.
+[[noreturn]] void fail(const QString &what, const QString &message)
+{
+    qCWarning(lcServer).noquote() << "Database error:" << message << "in" << what;
+    throw ServerError(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
+}
+
 [[noreturn]] void fail(sqlite3 *db, const QString &what)
 {
-    throw ServerError(500, "Internal Server Error", what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    fail(what, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 }  // namespace
@@ -43,7 +52,7 @@ void Database::exec(const QString &sql)
     if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
-        throw ServerError(500, "Internal Server Error", message);
+        fail(sql, message);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "server/http/ServerImpl.h"
+#include "server/store/PasswordHash.h"
 
 namespace server {
 
@@ -13,6 +14,18 @@ void createSchema(Database &db)
         "CREATE TABLE IF NOT EXISTS privileges ("
         " id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, json TEXT NOT NULL);"));
     ObjectStore::createSchema(db);
+}
+
+void hashStoredPasswords(Database &db, int cost)
+{
+    std::lock_guard guard(db.lock());
+    const SqlResult users = db.query(QStringLiteral("SELECT id, password FROM users"));
+    for (const SqlRow &user : users.Rows) {
+        const QString stored = toText(user.value(1));
+        if (!isPasswordHash(stored))
+            db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
+                     {hashPassword(stored, cost), user.value(0)});
+    }
 }
 
 }  // namespace server

@@ -1,19 +1,34 @@
 #include "tests/support/ServerHarness.h"
 
 #include "platform/http/HttpSession.h"
+#include "server/methods/Privileges.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 const QString TServerHarness::UserLogin = QStringLiteral("jan");
 const QString TServerHarness::UserPassword = QStringLiteral("tajne");
+const QList<int> TServerHarness::AdministratorTags = {server::UsersAndGroupsTag, server::ParametersTag,
+                                                      server::SessionsTag};
 
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
     SetSessionPragma(QString());
-    FServer = std::make_unique<server::Server>(std::move(aConfig));
+    FServer = std::make_unique<server::Server>(Config(std::move(aConfig)));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
+    // The tests' user administers the installation: users, parameters and sessions.
+    server::grantPrivileges(FServer->database(), FUserId, AdministratorTags);
     FServer->start();
+}
+
+server::ServerConfig TServerHarness::Config(server::ServerConfig aConfig)
+{
+    // Tests read what the client sent; the server keeps no journal unless asked to.
+    if (aConfig.journalEntries == 0)
+        aConfig.journalEntries = JournalEntries;
+    // Hashes as the server makes them, at a cost that keeps hundreds of log-ons quick.
+    aConfig.passwordCost = std::min(aConfig.passwordCost, PasswordCost);
+    return aConfig;
 }
 
 TServerHarness::~TServerHarness()

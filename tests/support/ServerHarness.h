@@ -32,8 +32,16 @@ public:
     void ClearJournal() { FServer->journal().clear(); }
     void AddFault(server::Fault aFault) { FServer->faults().add(std::move(aFault)); }
 
+    // The requests the journal keeps when the test's configuration does not say.
+    static constexpr int JournalEntries = 10000;
+    // The password hashes' cost (log2 of scrypt's N) at most.
+    static constexpr int PasswordCost = 10;
     static const QString UserLogin;
     static const QString UserPassword;
+    // A configuration as the harness gives its server: with the journal, and cheap password hashes.
+    static server::ServerConfig Config(server::ServerConfig aConfig = {});
+    // The privileges the user holds: those of the installation's administrator.
+    static const QList<int> AdministratorTags;
     qint64 UserId() const { return FUserId; }
 
 private:

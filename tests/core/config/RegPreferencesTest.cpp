@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class RegPreferencesTest : public ::testing::Test
@@ -22,6 +24,27 @@ protected:
         return {FDir.filePath("user"), FDir.filePath("blocked/machine")};
     }
     QString HiveFile(const QString &aRoot) const { return TRegistryRoots::HiveFileName(aRoot); }
+    // The file's permission bits; -1 when it is missing.
+    static int Mode(const QString &aFile)
+    {
+        struct stat status{};
+        return ::stat(QFile::encodeName(aFile).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    }
+    struct TProxy
+    {
+        bool Use = false;
+        QString Server;
+        int Port = 0;
+        QString User;
+        QString Password;
+        bool Basic = false;
+    };
+    static TProxy ReadProxy(const TRegistryRoots &aRoots)
+    {
+        TProxy proxy;
+        THTTPProxyReg(QString(), aRoots).GetParams(proxy.Use, proxy.Server, proxy.Port, proxy.User, proxy.Password, proxy.Basic);
+        return proxy;
+    }
 
     static TRegPreference *AddPreference(TRegPreferences &aPrefs, const QString &aName, TRegPreferenceLocation aWhere,
                                          TRegPreferenceType aType, const Variant &aValue)
@@ -148,6 +171,59 @@ TEST_F(RegPreferencesTest, ProxyValuesAreEncipheredAndReadBack)
     EXPECT_EQ(user, QStringLiteral("użytkownik"));
     EXPECT_EQ(password, "s3cret pass");
     EXPECT_TRUE(basic);
+}
+
+TEST_F(RegPreferencesTest, TheProxySecretIsKeptOwnerOnlyUnderTheInstallationsOwnKey)
+{
+    THTTPProxyReg(QString(), Roots()).SetParams(true, "proxy.local", 3128, "jan", "s3cret pass", true);
+    const QString machine = FDir.filePath("machine");
+    EXPECT_EQ(Mode(HiveFile(machine)), 0600);
+    EXPECT_EQ(Mode(TRegistryRoots::KeyFileName(machine)), 0600);
+    EXPECT_EQ(QFile(TRegistryRoots::KeyFileName(machine)).size(), 32);
+    EXPECT_EQ(ReadProxy(Roots()).Password, "s3cret pass");
+
+    // The same hive in another installation: its key is another, the secret stays unread.
+    const TRegistryRoots other{FDir.filePath("other-user"), FDir.filePath("other-machine")};
+    THTTPProxyReg(QString(), other).SetParams(false, "x", 1, "x", "x", false);
+    ASSERT_TRUE(QFile::remove(HiveFile(other.Machine)));
+    ASSERT_TRUE(QFile::copy(HiveFile(machine), HiveFile(other.Machine)));
+    const TProxy copied = ReadProxy(other);
+    EXPECT_EQ(copied.Server, "proxy.local");
+    EXPECT_TRUE(copied.User.isEmpty());
+    EXPECT_TRUE(copied.Password.isEmpty());
+}
+
+TEST_F(RegPreferencesTest, ProxySecretsWrittenTheOldWayAreReadOnceAndWrittenAgain)
+{
+    // As the program stored them before, under the key every copy of it knew.
+    const QString oldUser = "DZftS13bIStHz6dHYi46KRN6R/neGxerRYI7PZ4UmntSs/gH1vtdIIJuHy4=";
+    const QString oldPassword = "KLZmoRcYhFz4Zuxk9dCt4PhQB/I29bS2bzotIZAc37abbObNdBCkh38=";
+    {
+        TRegPreferences prefs("ApplicationServer", "", Roots());
+        AddPreference(prefs, "UseProxy", rplComputer, rptString, "1");
+        AddPreference(prefs, "ProxyServer", rplComputer, rptString, "proxy.local");
+        AddPreference(prefs, "ProxyPort", rplComputer, rptString, "3128");
+        AddPreference(prefs, "ProxyUserName", rplComputer, rptString, oldUser);
+        AddPreference(prefs, "ProxyPassword", rplComputer, rptString, oldPassword);
+        AddPreference(prefs, "BasicAuthentication", rplComputer, rptString, "1");
+        prefs.WritePreferences();
+    }
+    const QString machine = FDir.filePath("machine");
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const TProxy proxy = ReadProxy(Roots());
+        EXPECT_TRUE(proxy.Use);
+        EXPECT_EQ(proxy.Port, 3128);
+        EXPECT_EQ(proxy.User, "proxy-uzytkownik") << pass;
+        EXPECT_EQ(proxy.Password, QStringLiteral("Tajne#Hasło1")) << pass;
+        EXPECT_TRUE(proxy.Basic);
+    }
+    TRegPreferences stored("ApplicationServer", "", Roots());
+    AddPreference(stored, "ProxyPassword", rplComputer, rptString, Variant());
+    stored.ReadPreferences();
+    EXPECT_NE(stored.StrValueOf("ProxyPassword"), oldPassword) << "written again under the installation's key";
+    EXPECT_EQ(Mode(HiveFile(machine)), 0600);
+    EXPECT_EQ(Mode(TRegistryRoots::KeyFileName(machine)), 0600);
 }
 
 TEST_F(RegPreferencesTest, EncipherRules)

@@ -128,4 +128,20 @@ TEST_F(Sessions, EndingAnotherSessionNeverLendsItsIdentityToOurRequests)
     EXPECT_EQ(Harness.Journal().last().header("Pragma"), OwnSession.toLatin1());
 }
 
+TEST_F(Sessions, TheClerkNeitherListsNorEndsAnotherUsersSession)
+{
+    SeedDemo();
+    const server::SessionInfo other = OtherSession();
+    SetCurrentUser(NewUser(server::DemoClerk::Login, server::DemoClerk::Password));
+    SetSessionPragma(QString());
+    ASSERT_TRUE(DataModule->IsAttachmentsDirectoryWriteable());
+
+    ASSERT_TRUE(DataModule->DataSetOpen(DataModule->cdsStoredProcSessions, QString(), true));
+    EXPECT_EQ(DataModule->cdsStoredProcSessions->RecordCount(), 1) << "only the clerk's own";
+    std::unique_ptr<THTTPSession> session = Create<THTTPSession>();
+    EXPECT_FALSE(session->DeleteFromDatabase(static_cast<int>(other.rowId), DataModule.get()));
+    EXPECT_TRUE(Requests("CloseSession").isEmpty());
+    EXPECT_TRUE(Harness.Server().sessions().isLive(other.id));
+}
+
 }  // namespace

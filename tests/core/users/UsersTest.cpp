@@ -223,7 +223,9 @@ TEST_F(Users, AUserSavedWithPrivilegesReadsBackEqual)
     EXPECT_TRUE(probe->Logon(QStringLiteral("Start123"), message));
     EXPECT_EQ(probe->Id(), user->Id());
 
-    // An unknown user reads as an empty one; a read that got no answer is a failure.
+    // An unknown user reads as an empty one; a read that got no answer is a failure. The probe's
+    // log-on took the process's session: only the administrator reads other users' records.
+    ASSERT_TRUE(LogOn(server::DemoAccount::Login, server::DemoAccount::Password, message));
     ASSERT_TRUE(read->ReadFromDatabase(9999));
     EXPECT_EQ(read->Id(), 0);
     Harness.Server().stopListening();

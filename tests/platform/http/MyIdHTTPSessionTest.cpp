@@ -271,4 +271,21 @@ TEST_F(MyIdHTTPSession, OnlyWebSchemesAreFetched)
     EXPECT_THROW(static_cast<void>(client->Get(QStringLiteral("file:///etc/passwd"))), EIdException);
 }
 
+TEST_F(MyIdHTTPSession, ASessionIdWithAControlCharacterIsRefused)
+{
+    for (const QByteArray &control : {QByteArray("\r"), QByteArray("\x01"), QByteArray("\t"), QByteArray("\x7f")}) {
+        SetSessionPragma(QString());
+        Harness.AddFault(
+            server::Fault::overridePragma("GET", "Connection", "dssession=ab" + control + "Injected: yes,dssessionexpires=5"));
+        auto client = NewClient();
+        client->Get(Url("Connection"));
+        EXPECT_TRUE(SessionPragma().isEmpty()) << control.toHex().constData();
+        client->Get(Url("CurrentDateTime"));
+        EXPECT_FALSE(LastRequest().hasHeader("Pragma")) << control.toHex().constData();
+        EXPECT_FALSE(LastRequest().hasHeader("Injected"));
+        EXPECT_TRUE(LastRequest().hasHeader("Authorization"));
+        EXPECT_TRUE(SessionPragma().startsWith(QLatin1String("dssession="))) << "the server's own session is taken";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -10,14 +11,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
 // The demo program as a user starts it, on a free port and a database of its own.
 class TDemoProcess
 {
 public:
-    explicit TDemoProcess(const QString &aDatabase)
+    // aDescriptors > 0: the program may open no more files and sockets than that.
+    explicit TDemoProcess(const QString &aDatabase, int aDescriptors = 0)
     {
+        if (aDescriptors > 0) {
+            FProcess.setChildProcessModifier([aDescriptors]() {
+                const rlimit limit{static_cast<rlim_t>(aDescriptors), static_cast<rlim_t>(aDescriptors)};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            });
+        }
         FProcess.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
         FProcess.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), aDatabase});
         FProcess.start();
@@ -38,6 +52,16 @@ public:
     }
 
     const QString &Url() const { return FUrl; }
+    // The processor time the program used so far, user and system, in clock ticks.
+    qint64 CpuTicks() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(FProcess.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
+    }
     const QString &Output() const { return FOutput; }
     // Reads the output until aCondition holds; false after 10 s.
     bool WaitFor(const std::function<bool()> &aCondition)
@@ -110,6 +134,36 @@ TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
     ASSERT_FALSE(again.Url().isEmpty());
     EXPECT_FALSE(again.Output().contains(QStringLiteral("Created the demo database")));
     EXPECT_EQ(CurrentUserId(again.Url()), QStringLiteral(R"({"result":[1]})"));
+    SetSessionPragma(QString());
+}
+
+TEST(DemoServer, OutOfDescriptorsItServesAGoodClientWithoutSpinning)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check memory through pipes of their own: a process without a descriptor
+    // left reports errors that are not there.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TDemoProcess demo(folder.filePath(QStringLiteral("demo.sqlite")), 24);
+    ASSERT_FALSE(demo.Url().isEmpty()) << demo.Output().toStdString();
+    const QUrl url(demo.Url());
+
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 ticksBefore = demo.CpuTicks();
+    // More idle connections than the program has descriptors for.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 80; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(url.host(), static_cast<quint16>(url.port()));
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    EXPECT_EQ(CurrentUserId(demo.Url()), QStringLiteral(R"({"result":[1]})"));
+    const double cpuSeconds = static_cast<double>(demo.CpuTicks() - ticksBefore) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    EXPECT_LT(cpuSeconds, 0.5 * wallSeconds + 0.5) << "a server out of descriptors must wait, not retry at once";
     SetSessionPragma(QString());
 }
 

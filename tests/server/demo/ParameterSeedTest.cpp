@@ -5,6 +5,7 @@
 #include "server/methods/DictionaryKinds.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Server.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +25,7 @@ server::ResultTable CallProc(server::Server &aServer, const QString &aName, cons
 
 TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
 {
-    server::Server demo;
+    server::Server demo{TServerHarness::Config()};
     server::registerDemoProcedures(demo);
     EXPECT_TRUE(server::seedDemoDatabase(demo));
     EXPECT_FALSE(server::seedDemoDatabase(demo));
@@ -59,7 +60,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
 
 TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
 {
-    server::Server demo;
+    server::Server demo{TServerHarness::Config()};
     demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
     const qint64 fixed =
         server::putBasicParam(demo, server::VatRateKind, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);

@@ -5,6 +5,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +52,7 @@ protected:
         return QJsonDocument::fromJson(aOutcome.reply.body).object().value("result").toArray().at(0);
     }
 
-    server::Server Server;
+    server::Server Server{TServerHarness::Config()};
     QByteArray Base = "/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/";
     qint64 UserId = 0;
 };
@@ -114,7 +115,7 @@ TEST_F(ServerPipeline, MountPointsAtAnyPrefix)
 {
     server::ServerConfig config;
     config.basePath = "/any/where/";
-    server::Server other(config);
+    server::Server other(TServerHarness::Config(config));
     other.addUser("a", "b");
     IncomingRequest request{"GET", "/any/where/thttptessaria/Connection", {{"Authorization", Basic("a", "b")}}, {}};
     EXPECT_EQ(other.handle(request).reply.status, 200);

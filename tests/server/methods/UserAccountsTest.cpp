@@ -3,6 +3,8 @@
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
 #include "server/methods/UserAccounts.h"
+#include "server/store/PasswordHash.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +40,7 @@ protected:
         return reply.value(QLatin1String("result")).toArray().at(0).toObject().value(QLatin1String("Privilages")).toArray();
     }
 
-    server::Server Demo;
+    server::Server Demo{TServerHarness::Config()};
 };
 
 TEST_F(UserAccounts, TheDemoHasAnAdministratorAndAClerkWithFewerPrivileges)
@@ -63,8 +65,11 @@ TEST_F(UserAccounts, PasswordsAreCheckedAndNeverSentBack)
     EXPECT_EQ(resultAsInteger(Call(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"),
                                    QStringLiteral("@username=urzednik, @newpassword=Nowe1"))),
               1);
-    EXPECT_EQ(toText(Demo.database().scalar(QStringLiteral("SELECT password FROM users WHERE id = ?1"), {clerk})),
-              QStringLiteral("Nowe1"));
+    // Stored as its hash only.
+    const QString stored =
+        toText(Demo.database().scalar(QStringLiteral("SELECT password FROM users WHERE id = ?1"), {clerk}));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Nowe1")));
+    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("Nowe1")));
     const MethodCall call{"GET", QStringLiteral("GetObject"), {QStringLiteral("Users.TUser"), QString::number(clerk)},
                           {}, SessionInfo{}, Demo};
     const QByteArray reply = Demo.method("GET", QStringLiteral("GetObject"))(call).body;

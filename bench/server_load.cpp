@@ -1,0 +1,371 @@
+// The application server stand-in under load, as a load generator of its own measures it (every
+// part bounded in count and time) and prints:
+//  1. 50 concurrent clients with sessions, 200 requests each: errors, throughput, p99 latency;
+//     then on to 150,000 requests: the server's resident memory after 10,000 and after 150,000.
+//  2. 20,000 idle connections: how long a further good client waits for its answer.
+//  3. 300,000 live sessions: the median latency of a session request, against 100 sessions.
+// Steps 1 and 2 run the server in a process of its own, so its memory is its own.
+#include "server/http/Server.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString Login = QStringLiteral("obciazenie");
+const QString Password = QStringLiteral("Haslo-123");
+constexpr int Clients = 50;
+constexpr int RequestsEach = 200;
+constexpr int RequestsInAll = 150'000;
+constexpr int IdleConnections = 20'000;
+constexpr int LiveSessions = 300'000;
+constexpr int SampledRequests = 3'000;
+constexpr auto StepLimit = std::chrono::minutes(5);
+
+double Milliseconds(Clock::duration aDuration)
+{
+    return std::chrono::duration<double, std::milli>(aDuration).count();
+}
+
+// One keep-alive connection speaking just enough HTTP/1.1 for the server's replies.
+class TClient
+{
+public:
+    explicit TClient(quint16 aPort)
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(aPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{10, 0};
+        setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const int one = 1;
+        setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        FConnected = ::connect(FSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~TClient()
+    {
+        if (FSocket >= 0)
+            ::close(FSocket);
+    }
+    TClient(const TClient &) = delete;
+    TClient &operator=(const TClient &) = delete;
+
+    bool Connected() const { return FConnected; }
+
+    // GET <method> with the session, or with the credentials when there is none yet; the status.
+    int Get(const QByteArray &aBase, const QByteArray &aMethod)
+    {
+        const QByteArray auth = FSession.isEmpty()
+                                  ? "Authorization: Basic " + (Login + QLatin1Char(':') + Password).toLatin1().toBase64()
+                                  : "Pragma: " + FSession;
+        const QByteArray request = "GET " + aBase + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" + auth
+                                 + "\r\n\r\n";
+        if (::send(FSocket, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
+            return 0;
+        return ReadReply();
+    }
+    const QByteArray &Session() const { return FSession; }
+    void SetSession(const QByteArray &aSession) { FSession = aSession; }
+
+private:
+    int ReadReply()
+    {
+        for (;;) {
+            const qsizetype headEnd = FBuffer.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                const QByteArray head = FBuffer.left(headEnd);
+                const qsizetype lengthAt = head.indexOf("Content-Length: ");
+                const qsizetype length =
+                    lengthAt < 0 ? 0 : head.mid(lengthAt + 16, head.indexOf('\r', lengthAt) - lengthAt - 16).toLongLong();
+                if (FBuffer.size() >= headEnd + 4 + length) {
+                    const qsizetype pragma = head.indexOf("Pragma: dssession=");
+                    if (pragma >= 0)
+                        FSession = head.mid(pragma + 8, head.indexOf(',', pragma) - pragma - 8);
+                    FBuffer.remove(0, headEnd + 4 + length);
+                    return head.mid(9, 3).toInt();
+                }
+            }
+            char chunk[16384];
+            const ssize_t got = ::recv(FSocket, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                return 0;
+            FBuffer.append(chunk, got);
+        }
+    }
+
+    int FSocket = -1;
+    bool FConnected = false;
+    QByteArray FBuffer;
+    QByteArray FSession;
+};
+
+long ResidentKb(pid_t aPid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// As many descriptors as the system lets this process have, for the idle connections.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+server::ServerConfig BenchConfig(const QString &aDatabase)
+{
+    server::ServerConfig config;
+    config.databaseFile = aDatabase;
+    return config;
+}
+
+// The server in a process of its own, as the demo program runs it; its port through a pipe.
+struct TServerProcess
+{
+    pid_t Pid = -1;
+    quint16 Port = 0;
+    QByteArray Base;
+};
+
+TServerProcess StartServerProcess(const QString &aDatabase)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    TServerProcess started;
+    started.Base = server::ServerConfig().basePath;
+    started.Pid = fork();
+    if (started.Pid == 0) {
+        ::close(channel[0]);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+        server::Server running(BenchConfig(aDatabase));
+        running.addUser(Login, Password);
+        running.start();
+        const quint16 port = running.port();
+        (void)!write(channel[1], &port, sizeof port);
+        int received = 0;
+        sigwait(&stop, &received);
+        running.stop();
+        _exit(0);
+    }
+    ::close(channel[1]);
+    if (read(channel[0], &started.Port, sizeof started.Port) != sizeof started.Port)
+        started.Port = 0;
+    ::close(channel[0]);
+    return started;
+}
+
+void StopServerProcess(const TServerProcess &aProcess)
+{
+    kill(aProcess.Pid, SIGTERM);
+    int status = 0;
+    waitpid(aProcess.Pid, &status, 0);
+}
+
+double Percentile(std::vector<double> aValues, double aFraction)
+{
+    if (aValues.empty())
+        return 0;
+    std::sort(aValues.begin(), aValues.end());
+    return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aFraction * static_cast<double>(aValues.size())))];
+}
+
+// Step 1: the clients log on, then each sends its share of requests with its session.
+std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aServer)
+{
+    std::vector<std::unique_ptr<TClient>> clients;
+    for (int i = 0; i < Clients; ++i)
+        clients.push_back(std::make_unique<TClient>(aServer.Port));
+    const auto run = [&](int aEach, std::vector<double> &aLatencies, std::atomic<int> &aErrors) {
+        std::vector<std::vector<double>> perClient(Clients);
+        std::vector<std::thread> threads;
+        const Clock::time_point deadline = Clock::now() + StepLimit;
+        for (int c = 0; c < Clients; ++c) {
+            threads.emplace_back([&, c]() {
+                TClient &client = *clients[c];
+                for (int r = 0; r < aEach && Clock::now() < deadline; ++r) {
+                    const Clock::time_point start = Clock::now();
+                    if (client.Get(aServer.Base, "CurrentDateTime") != 200)
+                        ++aErrors;
+                    perClient[c].push_back(Milliseconds(Clock::now() - start));
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const auto &latencies : perClient)
+            aLatencies.insert(aLatencies.end(), latencies.begin(), latencies.end());
+    };
+
+    std::atomic<int> errors{0};
+    std::vector<double> logOns;
+    run(1, logOns, errors);  // the first request of each logs on and brings its session
+    std::vector<double> latencies;
+    const Clock::time_point start = Clock::now();
+    run(RequestsEach, latencies, errors);
+    const double seconds = Milliseconds(Clock::now() - start) / 1000.0;
+    const long after10k = ResidentKb(aServer.Pid);
+    std::printf("1. %d clients x %d requests with sessions: %zu requests, %d errors, %.0f requests/s, "
+                "p50 %.2f ms, p99 %.2f ms (log-on p50 %.1f ms)\n",
+                Clients, RequestsEach, latencies.size(), errors.load(), static_cast<double>(latencies.size()) / seconds,
+                Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(logOns, 0.5));
+
+    std::vector<double> more;
+    run((RequestsInAll - Clients * (RequestsEach + 1)) / Clients, more, errors);
+    const long after150k = ResidentKb(aServer.Pid);
+    std::printf("   server resident memory: %ld kB after %d requests, %ld kB after %zu (x%.2f), %d errors\n",
+                after10k, Clients * (RequestsEach + 1), after150k, Clients * (RequestsEach + 1) + more.size() + 0,
+                static_cast<double>(after150k) / static_cast<double>(std::max(after10k, 1L)), errors.load());
+    return clients;
+}
+
+// Idle connections held by a process of its own (a process may hold no more than 20,000
+// descriptors here); answers how many it opened, then holds them until it is killed.
+pid_t HoldIdleConnections(quint16 aPort, int aCount, int &aOpened)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        std::vector<std::unique_ptr<TClient>> idle;
+        const Clock::time_point deadline = Clock::now() + StepLimit;
+        while (static_cast<int>(idle.size()) < aCount && Clock::now() < deadline) {
+            auto connection = std::make_unique<TClient>(aPort);
+            if (!connection->Connected())
+                break;
+            idle.push_back(std::move(connection));
+        }
+        const int opened = static_cast<int>(idle.size());
+        (void)!write(ready[1], &opened, sizeof opened);
+        for (;;)
+            pause();
+    }
+    ::close(ready[1]);
+    if (pid < 0 || read(ready[0], &aOpened, sizeof aOpened) != sizeof aOpened)
+        aOpened = 0;
+    ::close(ready[0]);
+    return pid;
+}
+
+// Step 2: idle connections pile up, then one more client with a session asks.
+void IdleConnectionsAndAGoodClient(const TServerProcess &aServer, const QByteArray &aSession)
+{
+    constexpr int Holders = 2;
+    int opened = 0;
+    std::vector<pid_t> holders;
+    for (int i = 0; i < Holders; ++i) {
+        int count = 0;
+        holders.push_back(HoldIdleConnections(aServer.Port, IdleConnections / Holders, count));
+        opened += count;
+    }
+    const Clock::time_point start = Clock::now();
+    TClient good(aServer.Port);
+    good.SetSession(aSession);
+    const int status = good.Connected() ? good.Get(aServer.Base, "CurrentDateTime") : 0;
+    std::printf("2. %d idle connections: the next good client answered %d in %.1f ms (server memory %ld kB)\n",
+                opened, status, Milliseconds(Clock::now() - start), ResidentKb(aServer.Pid));
+    for (const pid_t pid : holders) {
+        kill(pid, SIGKILL);
+        int ignored = 0;
+        waitpid(pid, &ignored, 0);
+    }
+}
+
+double MedianSessionRequest(server::Server &aServer, TClient &aClient)
+{
+    std::vector<double> latencies;
+    for (int i = 0; i < SampledRequests; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (aClient.Get(aServer.config().basePath, "Connection") != 200)
+            return -1;
+        latencies.push_back(Milliseconds(Clock::now() - start));
+    }
+    return Percentile(latencies, 0.5);
+}
+
+// Step 3: the same request with 100 and with 300,000 sessions held.
+void ManySessions(const QString &aDatabase)
+{
+    server::Server inProcess(BenchConfig(aDatabase));
+    inProcess.addUser(Login, Password);
+    inProcess.start();
+    TClient client(inProcess.port());
+    client.Get(inProcess.config().basePath, "Connection");
+    server::SessionStore &sessions = inProcess.sessions();
+    // Others' sessions, a few per user as workstations hold them.
+    const auto fill = [&sessions](int aCount) {
+        for (int i = sessions.size(); i < aCount; ++i)
+            sessions.create(1000 + i / 50, QStringLiteral("u%1").arg(i / 50));
+    };
+    fill(100);
+    MedianSessionRequest(inProcess, client);  // warm-up
+    const double few = MedianSessionRequest(inProcess, client);
+    const Clock::time_point start = Clock::now();
+    fill(LiveSessions);
+    const double filled = Milliseconds(Clock::now() - start);
+    const double many = MedianSessionRequest(inProcess, client);
+    std::printf("3. session request median: %.3f ms with 100 sessions, %.3f ms with %d (x%.2f; %.0f ms to create "
+                "them)\n",
+                few, many, sessions.size(), many / few, filled);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    RaiseDescriptorLimit();
+    const TServerProcess running = StartServerProcess(folder.filePath(QStringLiteral("load.sqlite")));
+    if (running.Port == 0) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
+    {
+        const std::vector<std::unique_ptr<TClient>> clients = ConcurrentClients(running);
+        IdleConnectionsAndAGoodClient(running, clients.front()->Session());
+    }
+    StopServerProcess(running);
+    ManySessions(folder.filePath(QStringLiteral("sessions.sqlite")));
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "server/http/Authentication.h"
+
+#include "platform/strings/CodePages.h"
+#include "server/store/Database.h"
+#include "server/store/PasswordHash.h"
+
+namespace server {
+
+QByteArray headerOf(const IncomingRequest &request, const QByteArray &name)
+{
+    for (const auto &header : request.headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
+}
+
+std::optional<Credentials> basicCredentials(const QByteArray &authorization)
+{
+    if (!authorization.startsWith("Basic "))
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(authorization.mid(6).trimmed(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QString text = DecodeIso8859_2(*decoded);
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    return Credentials{text.left(colon), text.mid(colon + 1)};
+}
+
+QString sessionIdOf(const QByteArray &pragma)
+{
+    if (!pragma.startsWith("dssession="))
+        return {};
+    const qsizetype comma = pragma.indexOf(',');
+    return QString::fromLatin1(pragma.mid(10, comma < 0 ? -1 : comma - 10));
+}
+
+namespace {
+
+// Entries of the failure record are forgotten this long after their last failure.
+constexpr auto FailureMemory = std::chrono::minutes(15);
+// The record holds no more entries than this; beyond it, those that block nobody go.
+constexpr int FailureRecordLimit = 10000;
+
+QString loginKey(const QString &login)
+{
+    return QStringLiteral("login:") + login.toLower();
+}
+
+QString peerKey(const QByteArray &peer)
+{
+    return QStringLiteral("peer:") + QString::fromLatin1(peer);
+}
+
+}  // namespace
+
+Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db), FConfig(config)
+{
+}
+
+bool Authenticator::blocked(const QString &key, Clock::time_point now)
+{
+    const auto found = FFailures.constFind(key);
+    return found != FFailures.cend() && now < found->blockedUntil;
+}
+
+void Authenticator::recordFailure(const QString &key, Clock::time_point now)
+{
+    if (FFailures.size() >= FailureRecordLimit) {
+        FFailures.removeIf([now](const auto &entry) { return entry.value().blockedUntil <= now; });
+    }
+    Failures &failures = FFailures[key];
+    if (now - failures.last > FailureMemory)
+        failures = Failures{};
+    failures.last = now;
+    ++failures.count;
+    const int beyond = failures.count - FConfig.logOnFreeFailures;
+    if (beyond > 0) {
+        const qint64 backoff = std::min<qint64>(qint64(FConfig.logOnBackoffMs) << std::min(beyond - 1, 20),
+                                                FConfig.logOnBackoffMaxMs);
+        failures.blockedUntil = now + std::chrono::milliseconds(backoff);
+    }
+}
+
+Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, const QByteArray &peer)
+{
+    const Clock::time_point now = Clock::now();
+    {
+        std::lock_guard guard(FLock);
+        if (blocked(loginKey(credentials.login), now) || blocked(peerKey(peer), now))
+            return {Verdict::Kind::Throttled, {}};
+    }
+    const SqlResult rows = FDb.query(
+        QStringLiteral("SELECT id, login, password FROM users WHERE login = ?1 AND enabled <> 0"), {credentials.login});
+    bool accepted = false;
+    if (rows.Rows.isEmpty()) {
+        // An unknown login takes as long as a known one.
+        verifyNothing(FConfig.passwordCost);
+    } else {
+        accepted = verifyPassword(toText(rows.Rows.first().value(2)), credentials.password);
+    }
+    std::lock_guard guard(FLock);
+    if (!accepted) {
+        recordFailure(loginKey(credentials.login), Clock::now());
+        recordFailure(peerKey(peer), Clock::now());
+        return {Verdict::Kind::Refused, {}};
+    }
+    // The right password clears its login's record; the address's stays until it is forgotten.
+    FFailures.remove(loginKey(credentials.login));
+    return {Verdict::Kind::Accepted, User{toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1))}};
+}
+
+}  // namespace server

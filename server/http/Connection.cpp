@@ -1,0 +1,383 @@
+#include "server/http/Connection.h"
+
+#include "server/http/Server.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <sys/socket.h>
+
+namespace server {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Replies go out in pieces of this size, each within the write time-out.
+constexpr qsizetype WritePiece = 256 * 1024;
+// What a refused request may still send before the connection closes, so that the client reads
+// the refusal instead of a reset.
+constexpr int DrainMs = 1000;
+constexpr std::size_t DrainBytes = 1024 * 1024;
+
+QByteArray statusLine(int status, const QByteArray &reason)
+{
+    QByteArray phrase = reason;
+    if (phrase.isEmpty()) {
+        const boost::beast::string_view standard =
+            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
+        phrase = QByteArray(standard.data(), static_cast<qsizetype>(standard.size()));
+    }
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + phrase + "\r\n";
+}
+
+// The status line and headers of a reply; without a length the body follows in chunks.
+QByteArray replyHead(const Reply &reply, const Outcome &outcome, std::optional<qsizetype> length, bool keepAlive)
+{
+    QByteArray head = statusLine(reply.status, reply.reason);
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    if (outcome.pragma && !outcome.pragma->isEmpty())
+        head += "Pragma: " + *outcome.pragma + "\r\n";
+    if (!outcome.location.isEmpty())
+        head += "Location: " + outcome.location + "\r\n";
+    if (!reply.challenge.isEmpty())
+        head += "WWW-Authenticate: " + reply.challenge + "\r\n";
+    if (length)
+        head += "Content-Length: " + QByteArray::number(*length) + "\r\n";
+    else
+        head += "Transfer-Encoding: chunked\r\n";
+    if (!keepAlive)
+        head += "Connection: close\r\n";
+    return head + "\r\n";
+}
+
+}  // namespace
+
+Connection::Connection(Listener::Impl &owner, tcp::socket socket)
+    : FOwner(owner),
+      FSocket(std::move(socket)),
+      FDeadline(FSocket.get_executor()),
+      FDelay(FSocket.get_executor()),
+      FReader(owner.config.limits)
+{
+    boost::system::error_code error;
+    const tcp::endpoint peer = FSocket.remote_endpoint(error);
+    if (!error)
+        FPeer = QByteArray::fromStdString(peer.address().to_string());
+}
+
+Connection::~Connection() = default;
+
+void Connection::start()
+{
+    FOwner.setIdle(*this, true);
+    FPhase = Phase::Waiting;
+    // A new connection has the head time-out to send its first request.
+    arm(FOwner.config.connections.headTimeoutMs);
+    read();
+}
+
+void Connection::refuseBusy()
+{
+    refuse(Refusal{503, "Service Unavailable", QStringLiteral("The server is busy; try again later")});
+}
+
+void Connection::closeLater()
+{
+    asio::post(FSocket.get_executor(), [self = shared_from_this()]() { self->close(); });
+}
+
+void Connection::shutdownNow()
+{
+    // Called under the owner's lock, which close() takes before the socket is closed.
+    ::shutdown(FSocket.native_handle(), SHUT_RDWR);
+    closeLater();
+}
+
+void Connection::read()
+{
+    if (FReadPending || FPhase == Phase::Closed)
+        return;
+    FReadPending = true;
+    FSocket.async_read_some(asio::buffer(FBuffer),
+                            [self = shared_from_this()](const boost::system::error_code &error, std::size_t size) {
+                                self->FReadPending = false;
+                                self->onRead(error, size);
+                            });
+}
+
+void Connection::onRead(const boost::system::error_code &error, std::size_t size)
+{
+    if (FPhase == Phase::Closed)
+        return;
+    if (FPhase == Phase::Refusing) {
+        // What the client still sends after a refusal is read and dropped, within bounds.
+        FDrained += size;
+        if (error || FDrained > DrainBytes)
+            close();
+        else if (FDraining)
+            read();
+        return;
+    }
+    if (error) {
+        if (error == asio::error::eof && FReader.started()) {
+            FReader.finish();
+            if (FReader.refusal()) {
+                refuse(*FReader.refusal());
+                return;
+            }
+            if (FReader.done()) {
+                step();
+                return;
+            }
+        }
+        close();
+        return;
+    }
+    if (FPhase == Phase::Waiting) {
+        FOwner.setIdle(*this, false);
+        FPhase = Phase::Reading;
+        arm(FOwner.config.connections.headTimeoutMs);
+    }
+    const bool inBody = FReader.headDone();
+    FReader.feed(FBuffer.data(), size);
+    // Inside a body the time-out measures silence; the head has one time-out as a whole.
+    if (inBody)
+        arm(FOwner.config.connections.bodyTimeoutMs);
+    step();
+}
+
+void Connection::step()
+{
+    if (FReader.refusal()) {
+        refuse(*FReader.refusal());
+        return;
+    }
+    if (FReader.awaitingBodyLimit()) {
+        decideBodyLimit();
+        arm(FOwner.config.connections.bodyTimeoutMs);
+        if (FReader.refusal()) {
+            refuse(*FReader.refusal());
+            return;
+        }
+    }
+    if (FReader.done()) {
+        handleRequest();
+        return;
+    }
+    read();
+}
+
+void Connection::decideBodyLimit()
+{
+    const RequestLimits &limits = FOwner.config.limits;
+    if (!FReader.bodyLargerThan(limits.bodyBeforeLogOn)) {
+        FReader.setBodyLimit(limits.body);
+        return;
+    }
+    // A large body is read only for a sender who has logged on.
+    IncomingRequest head = FReader.head();
+    head.peer = FPeer;
+    FReader.setBodyLimit(FOwner.server.admits(head) ? limits.body : limits.bodyBeforeLogOn);
+}
+
+void Connection::handleRequest()
+{
+    FPhase = Phase::Handling;
+    ++FDeadlineGeneration;
+    FDeadline.cancel();
+    const bool keepAlive = FReader.keepAlive();
+    IncomingRequest request = FReader.take();
+    request.peer = FPeer;
+    Outcome outcome;
+    try {
+        outcome = FOwner.server.handle(request);
+    } catch (const std::exception &) {
+        close();
+        return;
+    }
+    if (outcome.delayMs > 0) {
+        FDelay.expires_after(std::chrono::milliseconds(outcome.delayMs));
+        FDelay.async_wait([self = shared_from_this(), outcome, keepAlive](const boost::system::error_code &error) {
+            if (!error && self->FPhase != Phase::Closed)
+                self->carryOut(outcome, keepAlive);
+        });
+        return;
+    }
+    carryOut(outcome, keepAlive);
+}
+
+void Connection::carryOut(const Outcome &outcome, bool keepAlive)
+{
+    switch (outcome.action) {
+    case Outcome::Action::Reset:
+        close(true);
+        return;
+    case Outcome::Action::Close:
+        close();
+        return;
+    case Outcome::Action::Reply:
+        break;
+    }
+    FPhase = Phase::Writing;
+    if (outcome.stream) {
+        write(replyHead(outcome.reply, outcome, std::nullopt, keepAlive),
+              [this, self = shared_from_this(), outcome, keepAlive]() { writeStream(outcome, keepAlive, 0); });
+        return;
+    }
+    writeReply(outcome.reply, outcome, keepAlive);
+}
+
+void Connection::writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive)
+{
+    write(replyHead(reply, outcome, reply.body.size(), keepAlive) + reply.body,
+          [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
+}
+
+void Connection::writeStream(const Outcome &outcome, bool keepAlive, int sent)
+{
+    const StreamedBody &stream = *outcome.stream;
+    if (stream.pieces >= 0 && sent >= stream.pieces) {
+        write("0\r\n\r\n", [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
+        return;
+    }
+    const QByteArray chunk = QByteArray::number(stream.piece.size(), 16) + "\r\n" + stream.piece + "\r\n";
+    write(chunk, [this, self = shared_from_this(), outcome, keepAlive, sent]() {
+        const int interval = outcome.stream->intervalMs;
+        if (interval <= 0) {
+            writeStream(outcome, keepAlive, sent + 1);
+            return;
+        }
+        FDelay.expires_after(std::chrono::milliseconds(interval));
+        FDelay.async_wait([self, outcome, keepAlive, sent](const boost::system::error_code &error) {
+            if (!error && self->FPhase != Phase::Closed)
+                self->writeStream(outcome, keepAlive, sent + 1);
+        });
+    });
+}
+
+void Connection::write(QByteArray bytes, std::function<void()> then)
+{
+    FOut = std::move(bytes);
+    FOutOffset = 0;
+    writePiece(std::move(then));
+}
+
+void Connection::writePiece(std::function<void()> then)
+{
+    if (FPhase == Phase::Closed)
+        return;
+    if (FOutOffset >= FOut.size()) {
+        FOut.clear();
+        then();
+        return;
+    }
+    // A client that stops reading holds the reply no longer than the write time-out.
+    arm(FOwner.config.connections.bodyTimeoutMs);
+    const qsizetype piece = std::min(WritePiece, FOut.size() - FOutOffset);
+    asio::async_write(FSocket, asio::buffer(FOut.constData() + FOutOffset, static_cast<std::size_t>(piece)),
+                      [self = shared_from_this(), then = std::move(then)](const boost::system::error_code &error,
+                                                                         std::size_t written) mutable {
+                          if (error) {
+                              self->close();
+                              return;
+                          }
+                          self->FOutOffset += static_cast<qsizetype>(written);
+                          self->writePiece(std::move(then));
+                      });
+}
+
+void Connection::afterReply(bool keepAlive)
+{
+    if (!keepAlive) {
+        close();
+        return;
+    }
+    if (FReader.refusal() || FReader.started()) {
+        // The next request came right behind the last one.
+        FPhase = Phase::Reading;
+        arm(FOwner.config.connections.headTimeoutMs);
+        step();
+        return;
+    }
+    waitIdle();
+}
+
+void Connection::waitIdle()
+{
+    FPhase = Phase::Waiting;
+    FOwner.setIdle(*this, true);
+    arm(FOwner.config.connections.idleTimeoutMs);
+    read();
+}
+
+void Connection::refuse(const Refusal &refusal)
+{
+    if (FPhase == Phase::Refusing || FPhase == Phase::Closed)
+        return;
+    FPhase = Phase::Refusing;
+    FOwner.setIdle(*this, false);
+    const Reply reply = refusalReply(refusal);
+    write(replyHead(reply, Outcome{}, reply.body.size(), false) + reply.body,
+          [this, self = shared_from_this()]() { drainAndClose(); });
+}
+
+void Connection::drainAndClose()
+{
+    boost::system::error_code ignored;
+    FSocket.shutdown(tcp::socket::shutdown_send, ignored);
+    FDraining = true;
+    arm(DrainMs);
+    read();
+}
+
+void Connection::arm(int ms)
+{
+    const unsigned generation = ++FDeadlineGeneration;
+    FDeadline.expires_after(std::chrono::milliseconds(std::max(ms, 1)));
+    FDeadline.async_wait([self = shared_from_this(), generation](const boost::system::error_code &error) {
+        if (!error && generation == self->FDeadlineGeneration)
+            self->onDeadline();
+    });
+}
+
+void Connection::onDeadline()
+{
+    switch (FPhase) {
+    case Phase::Reading:
+        refuse(Refusal{408, "Request Timeout", QStringLiteral("The request did not arrive in time")});
+        return;
+    case Phase::Waiting:
+    case Phase::Handling:
+    case Phase::Writing:
+    case Phase::Refusing:
+    case Phase::Closed:
+        close();
+        return;
+    }
+}
+
+void Connection::close(bool reset)
+{
+    if (FPhase == Phase::Closed)
+        return;
+    FPhase = Phase::Closed;
+    ++FDeadlineGeneration;
+    FDeadline.cancel();
+    FDelay.cancel();
+    // Out of the register before the socket closes: shutdownNow() works on the open socket only.
+    FOwner.forget(*this);
+    boost::system::error_code ignored;
+    if (reset) {
+        // An abortive close: the peer sees "connection reset" instead of a reply.
+        FSocket.set_option(asio::socket_base::linger(true, 0), ignored);
+    } else {
+        FSocket.shutdown(tcp::socket::shutdown_both, ignored);
+    }
+    FSocket.close(ignored);
+}
+
+}  // namespace server

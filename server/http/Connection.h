@@ -1,0 +1,84 @@
+#pragma once
+
+#include "server/http/ListenerImpl.h"
+#include "server/http/RequestReader.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <array>
+#include <list>
+#include <memory>
+
+namespace server {
+
+// One client connection: reads requests within the server's limits and time-outs, hands each to
+// Server::handle and carries out its outcome, keeps the connection alive between requests. All
+// of it runs on the connection's own strand.
+class Connection : public std::enable_shared_from_this<Connection>
+{
+public:
+    Connection(Listener::Impl &owner, boost::asio::ip::tcp::socket socket);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void start();
+    // Answers 503 without reading a request, then closes: the server is full of busy connections.
+    void refuseBusy();
+    // Closes the connection on its strand.
+    void closeLater();
+    // Ends the connection at once from any thread; its strand then closes it.
+    void shutdownNow();
+    boost::asio::any_io_executor executor() { return FSocket.get_executor(); }
+
+    // The owner's register (guarded by its lock).
+    std::list<Connection *>::iterator idleEntry;
+    bool inIdleList = false;
+
+private:
+    enum class Phase
+    {
+        Waiting,  // for the first byte of a request
+        Reading,  // a request's head or body
+        Handling,
+        Writing,
+        Refusing,
+        Closed,
+    };
+
+    void read();
+    void onRead(const boost::system::error_code &error, std::size_t size);
+    void step();
+    void decideBodyLimit();
+    void handleRequest();
+    void carryOut(const Outcome &outcome, bool keepAlive);
+    void writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive);
+    void writeStream(const Outcome &outcome, bool keepAlive, int sent);
+    void write(QByteArray bytes, std::function<void()> then);
+    void writePiece(std::function<void()> then);
+    void afterReply(bool keepAlive);
+    void refuse(const Refusal &refusal);
+    void drainAndClose();
+    void arm(int ms);
+    void onDeadline();
+    void close(bool reset = false);
+    void waitIdle();
+
+    Listener::Impl &FOwner;
+    boost::asio::ip::tcp::socket FSocket;
+    boost::asio::steady_timer FDeadline;
+    boost::asio::steady_timer FDelay;
+    RequestReader FReader;
+    std::array<char, 16 * 1024> FBuffer{};
+    QByteArray FOut;
+    qsizetype FOutOffset = 0;
+    Phase FPhase = Phase::Waiting;
+    unsigned FDeadlineGeneration = 0;
+    bool FReadPending = false;
+    bool FDraining = false;
+    std::size_t FDrained = 0;
+    QByteArray FPeer;
+};
+
+}  // namespace server

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "server/http/Listener.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace server {
+
+class Connection;
+class Server;
+struct ServerConfig;
+
+// The listener's shared state: the accepting socket, the worker threads that run every
+// connection, and the register of open connections with the idle ones in the order they fell
+// idle (the longest-idle first), from which the server frees a place when it is full.
+struct Listener::Impl
+{
+    explicit Impl(Server &aServer);
+    ~Impl();
+
+    Server &server;
+    const ServerConfig &config;
+    boost::asio::io_context io;
+    boost::asio::strand<boost::asio::io_context::executor_type> acceptStrand;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
+    boost::asio::steady_timer backoffTimer;
+    boost::asio::steady_timer sweepTimer;
+    boost::asio::ip::tcp::endpoint endpoint;
+    std::vector<std::thread> workers;
+    int backoffMs = 0;
+    int capacity = 0;
+
+    std::mutex lock;  // the register below
+    std::unordered_map<Connection *, std::shared_ptr<Connection>> connections;
+    std::list<Connection *> idle;
+
+    void open();
+    void accept();
+    void onAccept(const boost::system::error_code &error, boost::asio::ip::tcp::socket socket);
+    void sweepSessions();
+    // Registers a new connection; false when every place is taken by one that is busy.
+    bool admit(const std::shared_ptr<Connection> &connection);
+    void setIdle(Connection &connection, bool idleNow);
+    void forget(Connection &connection);
+    // Closes the connection idle the longest; false when none is idle. Caller holds the lock.
+    bool evictOldestIdle();
+    // Ends every connection at once (from any thread).
+    void dropAll();
+    // Runs aWork on the accepting strand and waits for it.
+    void onAcceptStrand(const std::function<void()> &work);
+};
+
+}  // namespace server

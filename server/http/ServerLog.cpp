@@ -1,0 +1,3 @@
+#include "server/http/ServerLog.h"
+
+Q_LOGGING_CATEGORY(lcServer, "tessaria.server")

@@ -1,0 +1,51 @@
+#include "server/methods/Privileges.h"
+
+#include "server/http/Server.h"
+#include "server/methods/Procedures.h"
+#include "server/store/Database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// A privilege is stored as the program posted it: object JSON whose third integer is the tag
+// and whose first Boolean says whether it is granted.
+
+namespace server {
+
+bool holdsPrivilege(Database &db, qint64 userId, int tag)
+{
+    if (userId <= 0)
+        return false;
+    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM privileges WHERE user_id = ?1"
+                                            " AND json_extract(json, '$.fIntegerProperties[2]') = ?2"
+                                            " AND json_extract(json, '$.fBooleanProperties[0]') = 1 LIMIT 1"),
+                             {userId, qint64(tag)}));
+}
+
+void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags)
+{
+    std::lock_guard guard(db.lock());
+    for (const int tag : tags) {
+        db.query(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
+        const qint64 rowId = db.lastInsertId();
+        const QJsonObject privilege{{QStringLiteral("FId"), rowId},
+                                    {QStringLiteral("fStringProperties"), QJsonArray{QString()}},
+                                    {QStringLiteral("fIntegerProperties"), QJsonArray{userId, 0, tag}},
+                                    {QStringLiteral("fBooleanProperties"), QJsonArray{true, false}}};
+        db.query(QStringLiteral("UPDATE privileges SET json = ?1 WHERE id = ?2"),
+                 {QString::fromUtf8(QJsonDocument(privilege).toJson(QJsonDocument::Compact)), rowId});
+    }
+}
+
+bool callerHolds(const MethodCall &call, int tag)
+{
+    return holdsPrivilege(call.server.database(), call.session.userId, tag);
+}
+
+bool callerHolds(const ProcCall &call, int tag)
+{
+    return holdsPrivilege(call.db, call.userId, tag);
+}
+
+}  // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+
+namespace server {
+
+class Database;
+struct MethodCall;
+struct ProcCall;
+
+// The privilege tags the server checks: the numbers of the module catalogue that gate the
+// program's own screens for the same data.
+enum PrivilegeTag : int
+{
+    UsersAndGroupsTag = 120,  // "Grupy i użytkownicy": the administrator of users and passwords
+    ParametersTag = 1002,     // "Parametry"
+    SessionsTag = 1005,       // "Sesje"
+};
+
+// Whether the user holds the privilege, enabled, among the privileges the server stores for it.
+bool holdsPrivilege(Database &db, qint64 userId, int tag);
+// Adds an enabled privilege of each tag to the user's own.
+void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags);
+
+// The caller of a method or procedure holds the privilege.
+bool callerHolds(const MethodCall &call, int tag);
+bool callerHolds(const ProcCall &call, int tag);
+
+}  // namespace server

@@ -1,0 +1,72 @@
+// What the client takes from a server: no call lasts for ever however the bytes trickle in, and
+// no reply grows without bound.
+#include "platform/http/CurlTransport.h"
+#include "platform/http/HttpExceptions.h"
+#include "tests/platform/http/HttpTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using server::Fault;
+
+class ReplyLimits : public THttpTestBase, public ::testing::Test
+{
+protected:
+    // A GET straight through the transport with a small reply limit.
+    THttpResponse Fetch(qint64 aMaxReplyBytes)
+    {
+        THttpRequest request;
+        request.Url = Url("Connection");
+        request.ReadTimeout = 3000;
+        request.MaxReplyBytes = aMaxReplyBytes;
+        TCurlTransport transport;
+        return transport.Perform(request);
+    }
+};
+
+TEST_F(ReplyLimits, AServerThatTricklesEndsAsAReadTimeoutAfterTenReadTimeouts)
+{
+    // A byte every 100 ms for ten seconds: never silent for the 300 ms read time-out.
+    Harness.AddFault(Fault::stream("GET", "Connection", "x", 100, 100));
+    auto client = NewClient(300);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client->Get(Url("Connection")), QString());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(client->LastOutcome(), THttpOutcome::ReadTimeout);
+    EXPECT_GE(took, 300ms * (CallDeadlineReadTimeouts - 1));
+    EXPECT_LT(took, 8s);
+    EXPECT_TRUE(Log().contains("GET [" + Url("Connection") + "]: Read timed out."));
+}
+
+TEST_F(ReplyLimits, AReplyOverTheLimitFailsTheCall)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    struct Row
+    {
+        const char *What;
+        Fault Reply;
+    };
+    const Row rows[] = {
+        {"announced larger", Fault::respond("GET", "Connection", 200, "OK", QByteArray(2 * limit, 'a'))},
+        {"in chunks without a length", Fault::stream("GET", "Connection", QByteArray(64 * 1024, 'b'), 0, 64)},
+    };
+    for (const Row &row : rows) {
+        Harness.AddFault(row.Reply);
+        try {
+            Fetch(limit);
+            ADD_FAILURE() << row.What << ": no exception";
+        } catch (const EIdException &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String("1 MB"))) << row.What << ": " << e.Message().toStdString();
+        }
+    }
+    Harness.AddFault(Fault::respond("GET", "Connection", 200, "OK", QByteArray(limit, 'c')));
+    EXPECT_EQ(Fetch(limit).Body.size(), limit) << "a reply at the limit is taken";
+    EXPECT_GE(DefaultMaxReplyBytes, 256ll * 1024 * 1024);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The server's connections: time-outs for slow and idle clients, and a cap on their number that
+// makes room by closing idle connections and answers 503 only when every connection is busy.
+#include "server/faults/Faults.h"
+#include "server/http/Server.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using server::Fault;
+
+class Connections : public ::testing::Test
+{
+protected:
+    QByteArray Request(const QByteArray &aMethod) const
+    {
+        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n"
+             + BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n\r\n";
+    }
+    void Start(const server::ServerConfig &aConfig) { Harness = std::make_unique<TServerHarness>(aConfig); }
+    std::unique_ptr<TRawConnection> Connect()
+    {
+        auto connection = std::make_unique<TRawConnection>(Harness->Server().port());
+        EXPECT_TRUE(connection->Connected());
+        return connection;
+    }
+
+    std::unique_ptr<TServerHarness> Harness;
+};
+
+TEST_F(Connections, SlowAndIdleClientsAreTimedOut)
+{
+    server::ServerConfig config;
+    config.connections.headTimeoutMs = 300;
+    config.connections.bodyTimeoutMs = 300;
+    config.connections.idleTimeoutMs = 300;
+    Start(config);
+
+    // A request line that never ends, and a body that stops coming: 408, then the close.
+    auto slowHead = Connect();
+    slowHead->Send("GET /isapissl/DEMO");
+    auto slowBody = Connect();
+    slowBody->Send("POST " + Harness->Server().config().basePath + "THttpTessaria/StoredFunc HTTP/1.1\r\n"
+                   "Content-Length: 100\r\n\r\n{\"schema\":");
+    for (TRawConnection *connection : {slowHead.get(), slowBody.get()}) {
+        const QByteArray reply = connection->ReadReply();
+        EXPECT_EQ(TRawConnection::Status(reply), 408) << reply.toStdString();
+        EXPECT_TRUE(connection->WaitClosed());
+    }
+
+    // A connection that never sends a byte, and one kept alive after its request: closed quietly.
+    auto silent = Connect();
+    auto keptAlive = Connect();
+    keptAlive->Send(Request("Connection"));
+    EXPECT_EQ(TRawConnection::Status(keptAlive->ReadReply()), 200);
+    EXPECT_TRUE(silent->WaitClosed());
+    EXPECT_TRUE(keptAlive->WaitClosed());
+    EXPECT_TRUE(silent->ReadReply(std::chrono::milliseconds(10)).isEmpty());
+}
+
+TEST_F(Connections, AFullServerClosesItsLongestIdleConnectionsToServeANewClient)
+{
+    server::ServerConfig config;
+    config.connections.maxConnections = 4;
+    Start(config);
+    std::vector<std::unique_ptr<TRawConnection>> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(Connect());
+
+    auto client = Connect();
+    client->Send(Request("Connection"));
+    EXPECT_EQ(TRawConnection::Status(client->ReadReply()), 200);
+    EXPECT_TRUE(idle.front()->WaitClosed()) << "the longest idle made room";
+}
+
+TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
+{
+    server::ServerConfig config;
+    config.connections.maxConnections = 2;
+    Start(config);
+    Fault slow = Fault::delay("GET", "CurrentDateTime", 1500);
+    slow.times = 2;
+    Harness->AddFault(slow);
+    auto first = Connect();
+    auto second = Connect();
+    first->Send(Request("CurrentDateTime"));
+    second->Send(Request("CurrentDateTime"));
+    ASSERT_TRUE(WaitUntil([this]() { return Harness->RequestCount() == 2; }));
+
+    auto third = Connect();
+    third->Send(Request("Connection"));
+    const QByteArray reply = third->ReadReply();
+    EXPECT_EQ(TRawConnection::Status(reply), 503) << reply.toStdString();
+    EXPECT_TRUE(third->WaitClosed());
+    EXPECT_EQ(TRawConnection::Status(first->ReadReply()), 200) << "the busy ones are served";
+}
+
+}  // namespace

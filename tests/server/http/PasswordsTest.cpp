@@ -1,0 +1,89 @@
+// Passwords on the server: stored as salted hashes only, and guessing them slowed down.
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
+#include "server/methods/UserAccounts.h"
+#include "server/store/PasswordHash.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerHarness.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int LogOnStatus(server::Server &aServer, const QString &aLogin, const QString &aPassword)
+{
+    TRawConnection connection(aServer.port());
+    connection.Send("GET " + aServer.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n"
+                    + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
+    return TRawConnection::Status(connection.ReadReply());
+}
+
+QString StoredPassword(server::Server &aServer, const QString &aLogin)
+{
+    return server::toText(
+        aServer.database().scalar(QStringLiteral("SELECT password FROM users WHERE login = ?1"), {aLogin}));
+}
+
+TEST(ServerPasswords, AreStoredAsSaltedHashesAlsoInAnOlderDatabase)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    server::ServerConfig config;
+    config.databaseFile = folder.filePath(QStringLiteral("demo.sqlite"));
+    config.passwordCost = TServerHarness::PasswordCost;
+    {
+        server::Server older(config);
+        // A row as the server wrote it before it hashed passwords.
+        older.database().query(QStringLiteral("INSERT INTO users (login, password, name) VALUES ('stary', 'Haslo1', 'S')"));
+    }
+    server::Server demo(config);
+    server::registerDemoProcedures(demo);
+    server::seedDemoDatabase(demo);
+    server::seedDemoUserAccounts(demo, server::DemoAccount::CompanyCode);
+    demo.addUser(QStringLiteral("drugi"), server::DemoAccount::Password);
+    demo.start();
+
+    const struct
+    {
+        QString Login;
+        QString Password;
+    } users[] = {{QStringLiteral("stary"), QStringLiteral("Haslo1")},
+                 {server::DemoAccount::Login, server::DemoAccount::Password},
+                 {server::DemoClerk::Login, server::DemoClerk::Password},
+                 {QStringLiteral("drugi"), server::DemoAccount::Password}};
+    for (const auto &user : users) {
+        const QString stored = StoredPassword(demo, user.Login);
+        EXPECT_TRUE(stored.startsWith(QLatin1String("$scrypt$"))) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(user.Password)) << user.Login.toStdString();
+        EXPECT_EQ(LogOnStatus(demo, user.Login, user.Password), 200) << user.Login.toStdString();
+    }
+    EXPECT_NE(StoredPassword(demo, QStringLiteral("drugi")), StoredPassword(demo, server::DemoAccount::Login))
+        << "the same password, salted apart";
+}
+
+TEST(ServerPasswords, GuessingALoginOrFromOneAddressIsSlowedDown)
+{
+    server::ServerConfig config;
+    config.logOnFreeFailures = 3;
+    config.logOnBackoffMs = 300;
+    TServerHarness harness(config);
+    server::Server &server = harness.Server();
+    const QString login = TServerHarness::UserLogin;
+    const QString password = TServerHarness::UserPassword;
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LogOnStatus(server, login, QStringLiteral("zgadywane%1").arg(i)), 403);
+    EXPECT_EQ(LogOnStatus(server, login, password), 403) << "not even the right one, right after";
+    EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }))
+        << "the right one is taken once the wait is over";
+
+    // Guesses spread over many logins from one address slow down that address.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LogOnStatus(server, QStringLiteral("kto%1").arg(i), QStringLiteral("x")), 403);
+    EXPECT_EQ(LogOnStatus(server, login, password), 403);
+    EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }));
+}
+
+}  // namespace
