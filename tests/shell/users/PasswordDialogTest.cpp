@@ -153,6 +153,26 @@ TEST_F(PasswordDialog, ARefusedResetShowsTheMessageAndEndsInCancel)
     EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Nieudana próba zmiany hasła!")});
 }
 
+TEST_F(PasswordDialog, AResetByIdReachesTheServerAndLeavesTheGivenUserAlone)
+{
+    LogOnClerk();
+    std::unique_ptr<TUser> byId = NewUser(QString(), QStringLiteral("dotychczasowe"));
+    byId->SetId(CurrentTUser()->Id());
+    TfrmPassword dialog;
+    dialog.SetUser(*byId);
+    dialog.SetPasswordReset(true);
+    dialog.show();
+    // In reset mode the old edit is not consulted, so the new password may equal it.
+    Submit(dialog, NewPassword, NewPassword, NewPassword);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.User().Password(), NewPassword);
+    EXPECT_EQ(byId->Password(), QStringLiteral("dotychczasowe"));
+    EXPECT_TRUE(dialog.Password().isEmpty()) << "only a user not yet stored gets it back";
+    std::unique_ptr<TUser> probe = NewUser(server::DemoClerk::Login, QString());
+    QString message;
+    EXPECT_TRUE(probe->Logon(NewPassword, message)) << message.toStdString();
+}
+
 TEST_F(PasswordDialog, AForcedChangeServesTheNextSessionWithTheNewPassword)
 {
     LogOnClerk();
