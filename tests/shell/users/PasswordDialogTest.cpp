@@ -8,6 +8,7 @@
 #include "shell/users/PasswordFrm.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -171,6 +172,22 @@ TEST_F(PasswordDialog, AResetByIdReachesTheServerAndLeavesTheGivenUserAlone)
     std::unique_ptr<TUser> probe = NewUser(server::DemoClerk::Login, QString());
     QString message;
     EXPECT_TRUE(probe->Logon(NewPassword, message)) << message.toStdString();
+}
+
+TEST_F(PasswordDialog, TheLogOutFollowsOnlyAConfirmedChange)
+{
+    LogOnClerk();
+    QAction change(QStringLiteral("Zmiana hasła"));
+    QAction logOut(QStringLiteral("Wyloguj"));
+    int logOuts = 0;
+    QObject::connect(&logOut, &QAction::triggered, &logOut, [&logOuts] { ++logOuts; });
+    AnswerNextDialog(QStringLiteral("nie to"), NewPassword);
+    EXPECT_FALSE(ChangeLoggedUserPassword(&change, &logOut));
+    EXPECT_EQ(logOuts, 0);
+    AnswerNextDialog(server::DemoClerk::Password, NewPassword);
+    EXPECT_TRUE(ChangeLoggedUserPassword(&change, &logOut));
+    EXPECT_EQ(logOuts, 1);
+    EXPECT_EQ(CurrentUserPassword(), NewPassword);
 }
 
 TEST_F(PasswordDialog, AForcedChangeServesTheNextSessionWithTheNewPassword)
