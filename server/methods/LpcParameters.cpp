@@ -129,6 +129,15 @@ bool seedLpcParameterDemo(Server &server)
                            QStringLiteral("yyyy-mm-dd;yy-mm-dd;dd-mm-yyyy;dd-mm-yy;dd/mm/yyyy")) +
                       item("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
                       item("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
+        // At least eight characters with a digit and a capital; a change is asked for after 30 days.
+        {224, QStringLiteral("Parametry haseł"),
+         document(QStringLiteral("TframePasswordParamsLPCParameterEditor"), QStringLiteral("Parametry haseł"),
+                  item("string", 100, QStringLiteral("RegularExpression"),
+                       QStringLiteral("^(?=.*\\d)(?=.*[A-Z]).{8,}$")) +
+                      item("string", 101, QStringLiteral("Description"),
+                           QStringLiteral("Hasło musi mieć co najmniej 8 znaków, w tym cyfrę i wielką literę.")) +
+                      item("integer", 102, QStringLiteral("DaysPeriod"), QStringLiteral("30")) +
+                      item("integer", 103, QStringLiteral("KindForce"), QStringLiteral("1")))},
         {228, QStringLiteral("Stronicowanie list"),
          document(QStringLiteral("TframePaginationCountLPCParameterEditor"), QStringLiteral("Stronicowanie list"),
                   QString())},

@@ -17,7 +17,7 @@ void putLpcParameter(Server &server, qint64 id, const QString &name, const QStri
 // Adds an entry of the settings tree of an application (a group when no record has its id).
 void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId);
 
-// The demo's sets: 243 date formats, 228 paging, 308 default address, 310 web-portal address,
+// The demo's sets: 224 password rule, 243 date formats, 228 paging, 308 default address, 310 web-portal address,
 // under one group of application 9. Adds only what is missing; answers whether it added any.
 bool seedLpcParameterDemo(Server &server);
 

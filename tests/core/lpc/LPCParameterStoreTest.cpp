@@ -313,7 +313,7 @@ TEST_F(LPCParameterStore, TheDemoSetsServeTheProgram)
     // The settings page lists them through the data module.
     ASSERT_TRUE(DataModule->DataSetOpen(DataModule->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true));
     TClientDataSet &rows = *DataModule->cdsStoredProcLPC_Parameters;
-    EXPECT_EQ(rows.RecordCount(), 5);
+    EXPECT_EQ(rows.RecordCount(), 6);
     QStringList names;
     for (rows.First(); !rows.Eof(); rows.Next())
         names << rows.FieldByName("Name").AsString();

@@ -32,7 +32,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_FALSE(server::seedLpcParameterDemo(demo));
     EXPECT_FALSE(server::seedBasicParamDemo(demo));
 
-    for (const int id : {243, 228, 308, 310}) {
+    for (const int id : {224, 243, 228, 308, 310}) {
         const std::optional<QString> record =
             demo.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), id);
         ASSERT_TRUE(record.has_value()) << id;
@@ -48,7 +48,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_EQ(tree.columns[0].name, "ID");
     EXPECT_EQ(tree.columns[1].name, "Name");
     EXPECT_EQ(tree.columns[2].name, "ParentId");
-    EXPECT_EQ(tree.rows.size(), 5) << "one group and four sets";
+    EXPECT_EQ(tree.rows.size(), 6) << "one group and five sets";
     EXPECT_TRUE(CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=3")).rows.isEmpty());
 
     const server::ResultTable payments =
