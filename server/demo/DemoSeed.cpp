@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoLpcParameterSets.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Server.h"
 
@@ -37,7 +38,8 @@ void registerDemoProcedures(Server &server)
 bool seedDemoDatabase(Server &server)
 {
     // Also for a demo database made before the parameter sets and dictionaries existed.
-    const bool parametersSeeded = seedLpcParameterDemo(server);
+    const bool generalSetsSeeded = seedLpcParameterDemo(server);
+    const bool parametersSeeded = seedLpcParameterSetsDemo(server) || generalSetsSeeded;
     const bool dictionariesSeeded = seedBasicParamDemo(server);
     Database &db = server.database();
     std::lock_guard guard(db.lock());

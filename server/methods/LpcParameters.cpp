@@ -63,8 +63,9 @@ ProcResult lpcParameterGetAll(const ProcCall &call)
                          {QStringLiteral("ParentId"), FieldKind::Integer}});
 }
 
-// A one-branch document with the given items (already written as XML).
-QString document(const QString &editorClassName, const QString &caption, const QString &items)
+} // namespace
+
+QString lpcDocument(const QString &editorClassName, const QString &caption, const QString &items)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lpc_config>\n"
                           "  <config_branch editorClassName=\"%1\">\n    <id>1</id>\n    <name>%2</name>\n%3"
@@ -72,15 +73,13 @@ QString document(const QString &editorClassName, const QString &caption, const Q
         .arg(editorClassName, caption, items);
 }
 
-QString item(const char *type, int id, const QString &name, const QString &value)
+QString lpcItem(const char *type, int id, const QString &name, const QString &value)
 {
     return QStringLiteral("    <param_%1><id>%2</id><name>%3</name><value>%4</value></param_%1>\n")
         .arg(QLatin1String(type))
         .arg(id)
         .arg(name, value);
 }
-
-} // namespace
 
 void registerLpcParameterMethods(Server &server)
 {
@@ -122,33 +121,33 @@ bool seedLpcParameterDemo(Server &server)
     };
     const Seed seeds[] = {
         {243, QStringLiteral("Formaty dat"),
-         document(QStringLiteral("TframeDateFormatsLPCParameterEditor"), QStringLiteral("Formaty dat"),
-                  item("integer", 100, QStringLiteral("DateKind"), QStringLiteral("1")) +
-                      item("string", 101, QStringLiteral("DateFormat"), QStringLiteral("yyyy-mm-dd")) +
-                      item("string", 102, QStringLiteral("AllDateFormats"),
+         lpcDocument(QStringLiteral("TframeDateFormatsLPCParameterEditor"), QStringLiteral("Formaty dat"),
+                  lpcItem("integer", 100, QStringLiteral("DateKind"), QStringLiteral("1")) +
+                      lpcItem("string", 101, QStringLiteral("DateFormat"), QStringLiteral("yyyy-mm-dd")) +
+                      lpcItem("string", 102, QStringLiteral("AllDateFormats"),
                            QStringLiteral("yyyy-mm-dd;yy-mm-dd;dd-mm-yyyy;dd-mm-yy;dd/mm/yyyy")) +
-                      item("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
-                      item("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
+                      lpcItem("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
+                      lpcItem("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
         // At least eight characters with a digit and a capital; a change is asked for after 30 days.
         {224, QStringLiteral("Parametry haseł"),
-         document(QStringLiteral("TframePasswordParamsLPCParameterEditor"), QStringLiteral("Parametry haseł"),
-                  item("string", 100, QStringLiteral("RegularExpression"),
+         lpcDocument(QStringLiteral("TframePasswordParamsLPCParameterEditor"), QStringLiteral("Parametry haseł"),
+                  lpcItem("string", 100, QStringLiteral("RegularExpression"),
                        QStringLiteral("^(?=.*\\d)(?=.*[A-Z]).{8,}$")) +
-                      item("string", 101, QStringLiteral("Description"),
+                      lpcItem("string", 101, QStringLiteral("Description"),
                            QStringLiteral("Hasło musi mieć co najmniej 8 znaków, w tym cyfrę i wielką literę.")) +
-                      item("integer", 102, QStringLiteral("DaysPeriod"), QStringLiteral("30")) +
-                      item("integer", 103, QStringLiteral("KindForce"), QStringLiteral("1")))},
+                      lpcItem("integer", 102, QStringLiteral("DaysPeriod"), QStringLiteral("30")) +
+                      lpcItem("integer", 103, QStringLiteral("KindForce"), QStringLiteral("1")))},
         {228, QStringLiteral("Stronicowanie list"),
-         document(QStringLiteral("TframePaginationCountLPCParameterEditor"), QStringLiteral("Stronicowanie list"),
+         lpcDocument(QStringLiteral("TframePaginationCountLPCParameterEditor"), QStringLiteral("Stronicowanie list"),
                   QString())},
         {308, QStringLiteral("Adres domyślny mieszkańca"),
-         document(QStringLiteral("TframeVQAddressLPCParameterEditor"), QStringLiteral("Adres domyślny mieszkańca"),
-                  item("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
-                      item("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
+         lpcDocument(QStringLiteral("TframeVQAddressLPCParameterEditor"), QStringLiteral("Adres domyślny mieszkańca"),
+                  lpcItem("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
+                      lpcItem("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
         // No portal runs beside the demo: an empty address keeps e-mail sending switched off.
         {310, QStringLiteral("Adres portalu WWW"),
-         document(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), QStringLiteral("Adres portalu WWW"),
-                  item("string", 100, QStringLiteral("UrlAddressParam"), QString()))},
+         lpcDocument(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), QStringLiteral("Adres portalu WWW"),
+                  lpcItem("string", 100, QStringLiteral("UrlAddressParam"), QString()))},
     };
     bool added = false;
     for (const Seed &seed : seeds) {

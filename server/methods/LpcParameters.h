@@ -17,6 +17,11 @@ void putLpcParameter(Server &server, qint64 id, const QString &name, const QStri
 // Adds an entry of the settings tree of an application (a group when no record has its id).
 void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId);
 
+// A one-branch document (branch 1 with that editor and caption) holding the items, and one item
+// of a type ("boolean", "integer", "string", "datetime") as its XML line.
+QString lpcDocument(const QString &editorClassName, const QString &caption, const QString &items);
+QString lpcItem(const char *type, int id, const QString &name, const QString &value);
+
 // The demo's sets: 224 password rule, 243 date formats, 228 paging, 308 default address, 310 web-portal address,
 // under one group of application 9. Adds only what is missing; answers whether it added any.
 bool seedLpcParameterDemo(Server &server);

@@ -5,6 +5,7 @@
 #include "core/users/Users.h"
 #include "core/util/VQLog.h"
 #include "platform/datetime/DateTime.h"
+#include "platform/seam/Seam.h"
 #include "shell/users/PasswordFrm.h"
 
 #include <QAction>
@@ -13,22 +14,22 @@
 
 namespace {
 
-std::function<void(const QString &)> &Warning()
+TSeam<std::function<void(const QString &)>> &Warning()
 {
-    static std::function<void(const QString &)> show;
-    return show;
+    static TSeam<std::function<void(const QString &)>> seam;
+    return seam;
 }
 
-std::function<void()> &Termination()
+TSeam<std::function<void()>> &Termination()
 {
-    static std::function<void()> terminate;
-    return terminate;
+    static TSeam<std::function<void()>> seam;
+    return seam;
 }
 
 void ShowWarning(const QString &aText)
 {
-    if (Warning()) {
-        Warning()(aText);
+    if (const auto show = Warning().Get()) {
+        show(aText);
         return;
     }
     QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("UWAGA!"), aText);
@@ -36,8 +37,8 @@ void ShowWarning(const QString &aText)
 
 void Terminate()
 {
-    if (Termination()) {
-        Termination()();
+    if (const auto terminate = Termination().Get()) {
+        terminate();
         return;
     }
     SetApplicationTerminating(true);
@@ -51,14 +52,14 @@ QString ActionCaption(const QAction *aAction)
 
 }  // namespace
 
-void SetPasswordAgeWarning(std::function<void(const QString &AText)> aShow)
+std::function<void(const QString &)> SetPasswordAgeWarning(std::function<void(const QString &)> aShow)
 {
-    Warning() = std::move(aShow);
+    return Warning().Set(std::move(aShow));
 }
 
-void SetPasswordAgeTermination(std::function<void()> aTerminate)
+std::function<void()> SetPasswordAgeTermination(std::function<void()> aTerminate)
 {
-    Termination() = std::move(aTerminate);
+    return Termination().Set(std::move(aTerminate));
 }
 
 bool ChangeLoggedUserPassword(QAction *AAction, QAction *ANextAction)

@@ -21,5 +21,5 @@ void CheckPasswordAge(bool &AAlert);
 
 // How the main window shows the age warning and ends the program; an empty function restores the
 // default (a "UWAGA!" message box; ApplicationTerminating and the event loop's end).
-void SetPasswordAgeWarning(std::function<void(const QString &AText)> aShow);
-void SetPasswordAgeTermination(std::function<void()> aTerminate);
+std::function<void(const QString &)> SetPasswordAgeWarning(std::function<void(const QString &)> aShow);
+std::function<void()> SetPasswordAgeTermination(std::function<void()> aTerminate);

@@ -1,6 +1,7 @@
 // The demo's parameter sets and dictionaries in the server's database.
 #include "core/lpc/LPCParameterClasses.h"
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/DictionaryKinds.h"
 #include "server/methods/LpcParameters.h"
@@ -30,9 +31,10 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_TRUE(server::seedDemoDatabase(demo));
     EXPECT_FALSE(server::seedDemoDatabase(demo));
     EXPECT_FALSE(server::seedLpcParameterDemo(demo));
+    EXPECT_FALSE(server::seedLpcParameterSetsDemo(demo));
     EXPECT_FALSE(server::seedBasicParamDemo(demo));
 
-    for (const int id : {224, 243, 228, 308, 310}) {
+    for (const int id : {224, 243, 228, 308, 310, 2, 302, 303, 304, 305, 306, 307, 393, 559, 560, 561}) {
         const std::optional<QString> record =
             demo.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), id);
         ASSERT_TRUE(record.has_value()) << id;
@@ -48,7 +50,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_EQ(tree.columns[0].name, "ID");
     EXPECT_EQ(tree.columns[1].name, "Name");
     EXPECT_EQ(tree.columns[2].name, "ParentId");
-    EXPECT_EQ(tree.rows.size(), 6) << "one group and five sets";
+    EXPECT_EQ(tree.rows.size(), 19) << "three groups and sixteen sets";
     EXPECT_TRUE(CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=3")).rows.isEmpty());
 
     const server::ResultTable payments =

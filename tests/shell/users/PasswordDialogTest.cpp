@@ -192,8 +192,8 @@ TEST_F(PasswordDialog, TheLogOutFollowsOnlyAConfirmedChange)
 
 TEST_F(PasswordDialog, AForcedChangeServesTheNextSessionWithTheNewPassword)
 {
+    SetAgeRule(30, 2); // as the administrator: the clerk may not change parameter sets
     LogOnClerk();
-    SetAgeRule(30, 2);
     int terminations = 0;
     SetPasswordAgeTermination([&terminations] { ++terminations; });
     CurrentTUser()->SetLastPasswordModified(Now() - 31);
@@ -213,8 +213,8 @@ TEST_F(PasswordDialog, AForcedChangeServesTheNextSessionWithTheNewPassword)
 
 TEST_F(PasswordDialog, ARefusedForcedChangeEndsTheProgram)
 {
+    SetAgeRule(30, 2); // as the administrator: the clerk may not change parameter sets
     LogOnClerk();
-    SetAgeRule(30, 2);
     int terminations = 0;
     SetPasswordAgeTermination([&terminations] { ++terminations; });
     CurrentTUser()->SetLastPasswordModified(Now() - 31);
@@ -227,8 +227,8 @@ TEST_F(PasswordDialog, ARefusedForcedChangeEndsTheProgram)
 
 TEST_F(PasswordDialog, TheAgeWarningComesOnlyAfterThePeriod)
 {
+    SetAgeRule(30, 1); // as the administrator: the clerk may not change parameter sets
     LogOnClerk();
-    SetAgeRule(30, 1);
     QStringList warnings;
     SetPasswordAgeWarning([&warnings](const QString &aText) { warnings.append(aText); });
     bool alert = false;

@@ -1,6 +1,8 @@
-// The main() of the password tests: a QApplication on the headless platform, the registered
-// classes, then GoogleTest.
+// The main() of the password tests: the test environment (as tests/support/TestMain), a
+// QApplication on the headless platform, the registered classes, then GoogleTest.
 #include "core/objects/BasicClasses.h"
+
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TTestEnvironment environment;
     QApplication app(argc, argv);
     RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,224 @@
+#include "server/demo/DemoLpcParameterSets.h"
+
+#include "server/http/Server.h"
+#include "server/methods/LpcParameters.h"
+
+#include <QStringList>
+
+namespace server {
+
+namespace {
+
+constexpr qint64 AppId = 9;
+// Group ids are not set numbers (the tree is keyed by id).
+constexpr qint64 CardGroupId = 10;
+constexpr qint64 MessagesGroupId = 11;
+
+struct Item
+{
+    const char *type;
+    int id;
+    const char *name;
+    QString value;
+};
+
+QString items(std::initializer_list<Item> list)
+{
+    QString text;
+    for (const Item &i : list)
+        text += lpcItem(i.type, i.id, QString::fromUtf8(i.name), i.value);
+    return text;
+}
+
+const QString True = QStringLiteral("true");
+const QString False = QStringLiteral("false");
+
+QString cardFaceItems(int layout)
+{
+    QString text = items({{"string", 100, "NumberFont", QStringLiteral("Arial,14,B")},
+                          {"string", 101, "TextFont", QStringLiteral("Arial,9")},
+                          {"integer", 102, "LayoutFor", QString::number(layout)}});
+    const char *const switches[] = {"ShowLogoOffice", "ShowLogoCompany", "ShowFoto", "ShowOfficeText",
+                                    "ShowCompanyText", "ShowCardNumber", "ShowNameText", "ShowName",
+                                    "ShowSurnameText", "ShowSurname", "ShowPESELText", "ShowPESEL",
+                                    "ShowAddressText", "ShowAddress1", "ShowAddress2", "ShowDateText",
+                                    "ShowDate", "ShowBarCode"};
+    int id = 103;
+    for (const char *name : switches) {
+        // The PESEL stays off the card face by default: it is personal data.
+        const bool on = QLatin1String(name) != QLatin1String("ShowPESEL") &&
+                        QLatin1String(name) != QLatin1String("ShowPESELText");
+        text += lpcItem("boolean", id++, QString::fromLatin1(name), on ? True : False);
+    }
+    text += items({{"string", 121, "OfficeText", QStringLiteral("Urząd Gminy Demonstracyjnej")},
+                   {"string", 122, "CompanyText", QStringLiteral("Komunikacja Miejska Demo")},
+                   {"boolean", 123, "ShowBackPicture", False},
+                   {"boolean", 124, "ShowLogoCorvanti", False},
+                   {"string", 125, "ValidToDateText", QStringLiteral("Ważna do:")},
+                   {"boolean", 126, "ShowValidToDateText", True},
+                   {"integer", 127, "LeadingZeros", QStringLiteral("8")},
+                   {"boolean", 128, "ShowValidToDate", True}});
+    const char *const texts[] = {"ShowTextH1", "ShowTextH2", "ShowTextH3", "ShowTextV1", "ShowTextV2",
+                                 "ShowTextV3", "ShowPrintDesc", "ShowBarcodeText"};
+    id = 129;
+    for (const char *name : texts) {
+        // Only the first horizontal text ("Karta Mieszkańca") is printed.
+        text += lpcItem("boolean", id, QString::fromLatin1(name), id == 129 ? True : False);
+        ++id;
+    }
+    text += items({{"string", 137, "TextH1", QStringLiteral("Karta Mieszkańca")},
+                   {"string", 138, "TextH2", QString()},
+                   {"string", 139, "TextH3", QString()},
+                   {"string", 140, "TextV1", QString()},
+                   {"string", 141, "TextV2", QString()},
+                   {"string", 142, "TextV3", QString()},
+                   {"boolean", 143, "UpperName", False},
+                   {"boolean", 144, "UpperSurname", True},
+                   {"boolean", 145, "PrintBackPicture", False},
+                   {"boolean", 146, "ShowDateOfBirthText", False},
+                   {"boolean", 147, "ShowDateOfBirth", False},
+                   {"boolean", 148, "ShowAddress2M", False},
+                   {"integer", 149, "AdressKind", QStringLiteral("1")},
+                   {"integer", 150, "PrintFarePriceReductionDesignation", QStringLiteral("0")},
+                   {"integer", 151, "PrintFarePriceReductionCount", QStringLiteral("0")},
+                   {"integer", 152, "PrintFarePriceReductionSpacer", QStringLiteral("2")}});
+    return text;
+}
+
+QString confirmationItems()
+{
+    const char *const switches[] = {"PrintGovData", "PrintGovLogo", "PrintAppLogo", "PrintNameLabel",
+                                    "PrintName", "PrintCardNumberLabel", "PrintCardNumber", "PrintPlace",
+                                    "PrintCurrentDate", "PrintCardValidToLabel", "PrintCardValidTo",
+                                    "PrintMifareNumberLabel", "PrintMifareNumber", "PrintBarCodeLabel",
+                                    "PrintBarCode", "PrintPlayStoreQRLabel", "PrintPlayStoreQR",
+                                    "PrintAppleStoreQRLabel", "PrintAppleStoreQR"};
+    QString text;
+    int id = 100;
+    for (const char *name : switches)
+        text += lpcItem("boolean", id++, QString::fromLatin1(name), True);
+    return text + items({{"string", 200, "TextTitle", QStringLiteral("Potwierdzenie wydania Karty Mieszkańca")},
+                         {"string", 201, "TextInfo",
+                          QStringLiteral("Karta Mieszkańca jest dostępna także w aplikacji mobilnej.")},
+                         {"string", 202, "TextLoginInfo",
+                          QStringLiteral("Zaloguj się numerem karty i kodem z tego potwierdzenia.")},
+                         {"string", 203, "TextDownloadInfo", QStringLiteral("Pobierz aplikację:")},
+                         {"string", 204, "TextGovData",
+                          QStringLiteral("Urząd Gminy Demonstracyjnej, ul. Rynek 1, 00-001 Demonstracyjna")},
+                         {"string", 205, "TextPlayStoreQR", QStringLiteral("Google Play")},
+                         {"string", 206, "TextAppleStoreQR", QStringLiteral("App Store")},
+                         {"string", 207, "TextPlace", QStringLiteral("Demonstracyjna")}});
+}
+
+struct Seed
+{
+    qint64 id;
+    QString name;
+    QString editor;
+    QString items;
+    qint64 group;
+};
+
+QList<Seed> seeds()
+{
+    return {
+        {2, QStringLiteral("Parametry wydruków"), QString(),
+         items({{"boolean", 100, "RegisterPrintTest", False},
+                {"string", 101, "DocumentFont", QStringLiteral("Arial")},
+                {"integer", 102, "HeaderDate", QStringLiteral("1")},
+                {"string", 103, "DuplicateText", QStringLiteral("DUPLIKAT")},
+                {"boolean", 104, "NotForZLS_ZLR", False}}),
+         CardGroupId},
+        {302, QStringLiteral("Wygląd karty MIFARE 1"), QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
+         cardFaceItems(1), CardGroupId},
+        {303, QStringLiteral("Wygląd karty MIFARE 2"), QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
+         cardFaceItems(2), CardGroupId},
+        {304, QStringLiteral("Wygląd karty MIFARE 3"), QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
+         cardFaceItems(3), CardGroupId},
+        {305, QStringLiteral("Wygląd karty MIFARE 4"), QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
+         cardFaceItems(4), CardGroupId},
+        {306, QStringLiteral("Ważność Karty Mieszkańca"), QStringLiteral("TframeCityCardValidDateLPCParameterEditor"),
+         items({{"datetime", 100, "ValidToDate", QStringLiteral("2027-12-31 00:00:00.000")},
+                {"integer", 101, "DateType", QStringLiteral("2")},
+                {"integer", 102, "ValidPerMonth", QStringLiteral("24")},
+                {"integer", 103, "MifareLayout", QStringLiteral("1")},
+                {"integer", 104, "SavePrintOut", QStringLiteral("1")},
+                {"integer", 105, "WaitOnPrint", QStringLiteral("0")},
+                {"integer", 106, "AutoBarCode", QStringLiteral("1")},
+                {"integer", 107, "RatioWidth", QStringLiteral("3")},
+                {"integer", 108, "RatioHeigth", QStringLiteral("4")},
+                {"integer", 109, "NoDelivery", QStringLiteral("30")},
+                {"boolean", 110, "AutoSendMailOnPrintCard", True},
+                {"integer", 111, "DaysNotifyEndValidityFarePriceReduction", QStringLiteral("14")},
+                {"integer", 112, "DaysNotifyEndValidityCard", QStringLiteral("30")},
+                {"boolean", 113, "QRCodeRequired", False},
+                {"boolean", 114, "DuplicateCardDesc", True},
+                {"boolean", 115, "DuplicateBarCode", True},
+                {"boolean", 116, "DuplicateQRCode", False},
+                {"integer", 117, "PrintCardAndConfirmation", QStringLiteral("1")},
+                {"string", 118, "CardExpireDaysReminder", QStringLiteral("30,15,5,1")},
+                // Seniors' cards run for five years.
+                {"integer", 1000, "Reduction1_ID", QStringLiteral("3")},
+                {"integer", 1001, "Reduction1_DateType", QStringLiteral("2")},
+                {"integer", 1002, "Reduction1_ValidPerMonth", QStringLiteral("60")}}),
+         CardGroupId},
+        {307, QStringLiteral("Drukarki stanowiska"), QStringLiteral("TframePrinterNameVQLPCParameterEditor"),
+         items({{"integer", 104, "LayoutIndex", QStringLiteral("0")},
+                {"boolean", 105, "SavePrintOut", True},
+                {"boolean", 106, "WaitOnCard", False}}),
+         CardGroupId},
+        {393, QStringLiteral("Potwierdzenie dla aplikacji mobilnej"), QStringLiteral("TframePrintConfirmationMobileApp"),
+         confirmationItems(), CardGroupId},
+        {559, QStringLiteral("Automatyczne przypisywanie ulg"),
+         QStringLiteral("TframeFarePriceReductionAssignLPCParameterEditor"),
+         items({{"boolean", 100, "StatutoryRelief", True},
+                {"boolean", 101, "CommercialRelief", False},
+                // Reduction 3 for residents over 70, reduction 5 for those born after 2008-01-01.
+                {"string", 102, "ReductionsList", QStringLiteral("3#0#0##1#70#;5#0#1#2008-01-01#0#0#;")}}),
+         CardGroupId},
+        {560, QStringLiteral("Wymagane dane mieszkańca"),
+         QStringLiteral("TframepersonEditorElementsRequiredLPCParameterEditor"),
+         items({{"boolean", 100, "FirstName", True},
+                {"boolean", 101, "LastName", True},
+                {"boolean", 102, "Pesel", True},
+                {"boolean", 103, "Address", True},
+                {"boolean", 104, "UseStreetDictionary", False},
+                {"boolean", 105, "UseStreetBuildingDictionary", False}}),
+         CardGroupId},
+        // No gateway runs beside the demo: sending stays switched off.
+        {561, QStringLiteral("Bramka SMS"), QStringLiteral("TSmsApisEditor"),
+         items({{"integer", 100, "global_SmsAPI", QStringLiteral("0")},
+                {"string", 101, "global_Sender", QStringLiteral("Gmina Demo")},
+                {"boolean", 200, "serverSMS_useAPI", True},
+                {"boolean", 201, "serverSMS_usePL", True},
+                {"boolean", 202, "serverSMS_useMultipartSMS", False},
+                {"string", 203, "serverSMS_key", QString()},
+                {"string", 204, "serverSMS_login", QString()},
+                {"string", 205, "serverSMS_password", QString()},
+                {"string", 206, "serverSMS_apiUrl", QString()},
+                {"string", 207, "serverSMS_apiResource", QStringLiteral("/messages/send_sms.json")},
+                {"string", 208, "serverSMS_email", QString()}}),
+         MessagesGroupId},
+    };
+}
+
+} // namespace
+
+bool seedLpcParameterSetsDemo(Server &server)
+{
+    bool added = false;
+    for (const Seed &seed : seeds()) {
+        if (server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), seed.id))
+            continue;
+        putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));
+        putLpcParameterTreeEntry(server, seed.id, seed.name, seed.group, AppId);
+        added = true;
+    }
+    if (added) {
+        putLpcParameterTreeEntry(server, CardGroupId, QStringLiteral("Karta Mieszkańca i wydruki"), 0, AppId);
+        putLpcParameterTreeEntry(server, MessagesGroupId, QStringLiteral("Powiadomienia"), 0, AppId);
+    }
+    return added;
+}
+
+} // namespace server

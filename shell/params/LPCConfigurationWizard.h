@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/lpc/BaseLPCParameters.h"
+
+#include <memory>
+#include <span>
+
+// One row of the table of parameter sets the program creates by number: later sets (and their
+// editor frames) are added as rows here and nowhere else.
+struct TLPCParameterRegistration
+{
+    int Id;
+    TLPCParametersClass Create;
+};
+
+// The rows, in the order of the set numbers.
+std::span<const TLPCParameterRegistration> LPCParameterRegistrations();
+
+// A new, empty set of the class registered for AId; any other id raises
+// "(CreateLPCParameter): Nieznany ID parametru <id>".
+std::unique_ptr<TBaseLPCParameters> CreateLPCParameter(int AId);
+// CreateLPCParameter, then the set loaded from the server (the cache first); errors of either
+// step reach the caller.
+std::unique_ptr<TBaseLPCParameters> CreateAndLoadLPCParameter(int AId);

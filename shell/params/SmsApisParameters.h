@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/params/LPCSetProperties.h"
+
+// Parameter set 561: the SMS gateway - the chosen provider, the sender name, and the gateway's
+// HTTPS API and e-mail-to-SMS credentials. Every item is optional: a missing one reads as its
+// default and is appended, named after its property, when written.
+class TSmsApisParameters : public TBaseLPCParameters
+{
+public:
+    static constexpr int ID = 561;
+    // No gateway is configured by default: the installation enters its own addresses.
+    static inline const QString DefaultApiUrl;
+    static inline const QString DefaultEmail;
+    static inline const QString DefaultApiResource = QStringLiteral("/messages/send_sms.json");
+
+    QString ClassName() const override { return QStringLiteral("TSmsApisParameters"); }
+    int ParamID() const override { return ID; }
+
+    // 0: no messages are sent; 1: the SMS gateway.
+    TESSARIA_LPC_OPTIONAL(int, IXMLParam_integerType, global_SmsAPI, 100, 0)
+    // Shown to recipients; used trimmed and only when not blank.
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, global_Sender, 101, QString())
+    // True: through the HTTPS API; false: through the e-mail-to-SMS service.
+    TESSARIA_LPC_OPTIONAL(bool, IXMLParam_booleanType, serverSMS_useAPI, 200, false)
+    TESSARIA_LPC_OPTIONAL(bool, IXMLParam_booleanType, serverSMS_usePL, 201, false)
+    TESSARIA_LPC_OPTIONAL(bool, IXMLParam_booleanType, serverSMS_useMultipartSMS, 202, false)
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_key, 203, QString())
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_login, 204, QString())
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_password, 205, QString())
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_apiUrl, 206, DefaultApiUrl)
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_apiResource, 207, DefaultApiResource)
+    TESSARIA_LPC_OPTIONAL(QString, IXMLParam_stringType, serverSMS_email, 208, DefaultEmail)
+
+    // Whether messages can go out: the gateway chosen, and with the API its login and password,
+    // otherwise e-mail sending possible (aCanSendEMail) and the e-mail key given.
+    bool CanSendSMS(bool aCanSendEMail) const;
+    // Every item back to its default (missing items appended).
+    void Clear();
+};
