@@ -78,7 +78,15 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
         FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), i);
     FState = TDataSetState::dsBrowse;
-    RefreshView(-1);
+    try {
+        RefreshView(-1);
+    } catch (const EDatabaseError &) {
+        // A filter the new data cannot take is dropped: the data set opens unfiltered.
+        FFiltered = false;
+        FFilterExpression.reset();
+        RefreshView(-1);
+        throw;
+    }
     if (FAfterOpen)
         FAfterOpen(*this);
     DoAfterScroll();

@@ -109,6 +109,15 @@ TEST(DataSetCursorTest, FiltersKeepTheMatchingRecordsAndRefuseBadText)
     EXPECT_EQ(Ids(dataSet), (QList<int>{1, 2, 4, 5, 6}));
     dataSet.SetFiltered(false);
     EXPECT_EQ(dataSet.RecordCount(), 6);
+
+    // Data opened under a filter it cannot take open unfiltered, with the error.
+    TClientDataSet other;
+    other.SetFilter(QStringLiteral("PRICE > 1"));
+    other.SetFiltered(true);
+    EXPECT_THROW(other.CloneCursor(dataSet, false, true), EDatabaseError);
+    EXPECT_TRUE(other.Active());
+    EXPECT_FALSE(other.Filtered());
+    EXPECT_EQ(other.RecordCount(), 6);
 }
 
 TEST(DataSetCursorTest, EditsUnderAFilterAndAnIndexKeepTheViewRight)
