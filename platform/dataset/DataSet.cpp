@@ -54,6 +54,8 @@ void TClientDataSet::Close()
     FFieldIndex.clear();
     FBuffer.clear();
     FModified.clear();
+    FView.reset();
+    FFilterExpression.reset();
     FState = TDataSetState::dsInactive;
     FPosition = -1;
     FBof = FEof = true;
@@ -76,7 +78,18 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
         FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), i);
     FState = TDataSetState::dsBrowse;
-    First();
+    try {
+        RefreshView(-1);
+    } catch (const EDatabaseError &) {
+        // A filter the new data cannot take is dropped: the data set opens unfiltered.
+        FFiltered = false;
+        FFilterExpression.reset();
+        RefreshView(-1);
+        throw;
+    }
+    if (FAfterOpen)
+        FAfterOpen(*this);
+    DoAfterScroll();
 }
 
 TField &TClientDataSet::Fields(int aIndex) const
@@ -157,17 +170,29 @@ QByteArray TClientDataSet::SaveToBytes()
 
 void TClientDataSet::CloneCursor(TClientDataSet &aSource, bool aReset, bool aKeepSettings)
 {
-    // No index, filter or range exists yet that Reset would drop or KeepSettings would keep.
-    Q_UNUSED(aReset);
-    Q_UNUSED(aKeepSettings);
     aSource.CheckActive();
     if (&aSource == this)
         return;
+    if (aReset) {
+        FFilter.clear();
+        FFiltered = false;
+        FIndexFieldNames.clear();
+        FIndexName.clear();
+        FIndexDefs.clear();
+    } else if (!aKeepSettings) {
+        FFilter = aSource.FFilter;
+        FFiltered = aSource.FFiltered;
+        FIndexFieldNames = aSource.FIndexFieldNames;
+        FIndexName = aSource.FIndexName;
+        FIndexDefs = aSource.FIndexDefs;
+    }
     Adopt(aSource.FStore);
 }
 
 qint64 TClientDataSet::CurrentRecord() const
 {
+    if (FFilterRecord >= 0)
+        return FFilterRecord;
     if (!FStore || FPosition < 0 || static_cast<std::size_t>(FPosition) >= ViewCount())
         return -1;
     return ViewRecord(static_cast<std::size_t>(FPosition));
@@ -180,6 +205,7 @@ void TClientDataSet::First()
     FPosition = empty ? -1 : 0;
     FBof = true;
     FEof = empty;
+    DoAfterScroll();
 }
 
 void TClientDataSet::Last()
@@ -189,6 +215,7 @@ void TClientDataSet::Last()
     FPosition = static_cast<qint64>(ViewCount()) - 1;
     FEof = true;
     FBof = empty;
+    DoAfterScroll();
 }
 
 void TClientDataSet::Next()
@@ -201,6 +228,7 @@ void TClientDataSet::Next()
     }
     ++FPosition;
     FBof = FEof = false;
+    DoAfterScroll();
 }
 
 void TClientDataSet::Prior()
@@ -213,6 +241,7 @@ void TClientDataSet::Prior()
     }
     --FPosition;
     FBof = FEof = false;
+    DoAfterScroll();
 }
 
 int TClientDataSet::RecNo() const
@@ -228,6 +257,7 @@ void TClientDataSet::SetRecNo(int aRecNo)
         DatabaseError(QStringLiteral("Record not found"));
     FPosition = aRecNo - 1;
     FBof = FEof = false;
+    DoAfterScroll();
 }
 
 int TClientDataSet::RecordCount() const
@@ -302,14 +332,18 @@ void TClientDataSet::Post()
         for (int i = 0; i < FStore->ColumnCount(); ++i)
             if (FModified[static_cast<std::size_t>(i)])
                 FStore->SetValue(i, FEditRecord, FBuffer[static_cast<std::size_t>(i)]);
+        if (FView)
+            RefreshView(FEditRecord);
     } else {
         const quint32 record = FStore->AddRecord();
         for (int i = 0; i < FStore->ColumnCount(); ++i)
             FStore->SetValue(i, record, FBuffer[static_cast<std::size_t>(i)]);
         const std::size_t position =
-            FAppending || FPosition < 0 ? ViewCount() : static_cast<std::size_t>(FPosition);
+            FAppending || FPosition < 0 || FView ? FStore->Order().size() : static_cast<std::size_t>(FPosition);
         FStore->InsertIntoOrder(position, record, this);
         FPosition = static_cast<qint64>(position);
+        if (FView)
+            RefreshView(record);
     }
     FState = TDataSetState::dsBrowse;
     FBuffer.clear();
@@ -338,6 +372,10 @@ void TClientDataSet::Delete()
     Cancel();
     if (ViewCount() == 0 || FPosition < 0)
         DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (FView) {
+        DeleteFromView();
+        return;
+    }
     const auto position = static_cast<std::size_t>(FPosition);
     FStore->RemoveFromOrder(position, this);
     const std::size_t count = ViewCount();
@@ -354,6 +392,10 @@ void TClientDataSet::Delete()
 
 void TClientDataSet::RecordInserted(std::size_t aPosition)
 {
+    if (FView) {
+        RefreshView(CurrentRecord());
+        return;
+    }
     if (FPosition < 0)
         FPosition = 0;
     else if (static_cast<std::size_t>(FPosition) >= aPosition)
@@ -362,6 +404,10 @@ void TClientDataSet::RecordInserted(std::size_t aPosition)
 
 void TClientDataSet::RecordRemoved(std::size_t aPosition)
 {
+    if (FView) {
+        RefreshView(CurrentRecord());
+        return;
+    }
     if (FPosition < 0)
         return;
     const std::size_t count = ViewCount();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/dataset/DataSetIndex.h"
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/Params.h"
 #include "platform/object/Object.h"
@@ -11,16 +13,40 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+enum class TLocateOption
+{
+    loCaseInsensitive,
+    loPartialKey,
+};
+using TLocateOptions = TSet<TLocateOption>;
+
+enum class TIndexOption
+{
+    ixDescending,
+    ixCaseInsensitive,
+};
+using TIndexOptions = TSet<TIndexOption>;
+
+// A record's place kept across sorting and filtering: its number in the store.
+struct TBookmark
+{
+    qint64 Record = -1;
+    bool IsValid() const { return Record >= 0; }
+    friend bool operator==(const TBookmark &, const TBookmark &) = default;
+};
 
 // The in-memory client data set. Its data come from a data packet (LoadFromBytes), from its field
 // definitions (CreateDataSet, for data sets the program fills itself) or from another data set
 // (CloneCursor: a second cursor over the same data). Closing releases the data; the field
 // definitions and the parameters stay.
 //
-// The cursor walks the records through a position in the store's order; sorting, filtering and
-// locating will give a cursor its own order of record numbers.
+// The cursor walks the records through a position in the store's order or, while an index or a
+// filter is in force, in its own vector of record numbers (the records themselves never move).
 class TClientDataSet : public TObject, private TDataStoreObserver
 {
 public:
@@ -94,6 +120,38 @@ public:
     }
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
+    // Bookmarks, locating, filters and indexes (DataSetCursor.cpp). GotoBookmark raises
+    // "Record not found" for a record deleted or filtered out; Locate moves to the first record,
+    // in the cursor's order, whose aKeyFields ("A;B") equal aKeyValues (one value, or an array
+    // with one per field) and returns whether it found one, leaving the cursor as it was if not.
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(const TBookmark &aBookmark) const;
+    void GotoBookmark(const TBookmark &aBookmark);
+    bool Locate(const QString &aKeyFields, const Variant &aKeyValues, TLocateOptions aOptions = {});
+
+    // The filter text is compiled once whenever it or the data change; a text that does not parse
+    // raises EDatabaseError and leaves the filter as it was. OnFilterRecord sees each record as
+    // the current one and may refuse it.
+    using TFilterRecordEvent = std::function<void(TClientDataSet &aDataSet, bool &aAccept)>;
+    const QString &Filter() const { return FFilter; }
+    void SetFilter(const QString &aFilter);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool aFiltered);
+    void SetOnFilterRecord(TFilterRecordEvent aEvent);
+
+    // IndexFieldNames ("NAME;CITY", ascending, case counts) and named indexes from AddIndex;
+    // setting one clears the other. Both keep the cursor on its record.
+    const QString &IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString &aFields);
+    void AddIndex(const QString &aName, const QString &aFields, TIndexOptions aOptions = {},
+                  const QString &aDescFields = {});
+    const QString &IndexName() const { return FIndexName; }
+    void SetIndexName(const QString &aName);
+
+    using TDataSetNotifyEvent = std::function<void(TClientDataSet &aDataSet)>;
+    void SetAfterOpen(TDataSetNotifyEvent aEvent) { FAfterOpen = std::move(aEvent); }
+    void SetAfterScroll(TDataSetNotifyEvent aEvent) { FAfterScroll = std::move(aEvent); }
+
     // The shared data; nullptr while closed. For the packet writer and the list models.
     const TDataStore *Store() const { return FStore.get(); }
     // Number of the current record in the store; -1 without one.
@@ -109,9 +167,23 @@ private:
     void BeginEdit(TDataSetState aState);
     [[noreturn]] void DatabaseError(const QString &aMessage) const;
 
-    // The cursor's view of the records: for now the store's natural order.
-    std::size_t ViewCount() const { return FStore->Order().size(); }
-    quint32 ViewRecord(std::size_t aPosition) const { return FStore->Order()[aPosition]; }
+    // The cursor's view of the records: the store's natural order, or FView while an index or
+    // a filter is in force.
+    std::size_t ViewCount() const { return FView ? FView->size() : FStore->Order().size(); }
+    quint32 ViewRecord(std::size_t aPosition) const
+    {
+        return FView ? (*FView)[aPosition] : FStore->Order()[aPosition];
+    }
+    // Rebuilds FView from the filter and index and puts the cursor on aRecord when it is in the
+    // view, else on the first record. Raises EDatabaseError for a filter that cannot be applied.
+    void RefreshView(qint64 aRecord);
+    bool AcceptsRecord(quint32 aRecord);
+    // Removes the record at the cursor from the store's order while a view is in force.
+    void DeleteFromView();
+    void DoAfterScroll();
+    // Applies a change of filter or index settings; on failure restores them and raises.
+    template <class F>
+    void ChangeView(F aChange);
 
     // Used by TField.
     const Variant &BufferedValue(int aIndex) const { return FBuffer[static_cast<std::size_t>(aIndex)]; }
@@ -137,4 +209,16 @@ private:
     std::vector<bool> FModified;        // cells of FBuffer set since Edit/Insert
     quint32 FEditRecord = 0;            // dsEdit: the record being edited
     bool FAppending = false;            // dsInsert: post at the end, not at the cursor
+
+    QString FFilter;
+    bool FFiltered = false;
+    TFilterRecordEvent FOnFilterRecord;
+    std::unique_ptr<TFilterExpression> FFilterExpression;  // FFilter compiled for FStore
+    QString FIndexFieldNames;
+    QString FIndexName;
+    std::vector<TIndexDef> FIndexDefs;
+    std::optional<std::vector<quint32>> FView;
+    qint64 FFilterRecord = -1;  // the record OnFilterRecord is asked about
+    TDataSetNotifyEvent FAfterOpen;
+    TDataSetNotifyEvent FAfterScroll;
 };

@@ -31,6 +31,14 @@ public:
     // Free for the program's use (list frames mark their sort column here).
     int Tag() const { return FTag; }
     void SetTag(int aTag) { FTag = aTag; }
+    // What a grid shows: the column's title (the field name until set), the format of its values
+    // and whether it is shown at all.
+    QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FieldName() : FDisplayLabel; }
+    void SetDisplayLabel(const QString &aLabel) { FDisplayLabel = aLabel; }
+    const QString &DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString &aFormat) { FDisplayFormat = aFormat; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool aVisible) { FVisible = aVisible; }
 
     bool IsNull() const;
     qint32 AsInteger() const;
@@ -66,4 +74,7 @@ private:
     TClientDataSet &FDataSet;
     int FIndex;
     int FTag = 0;
+    QString FDisplayLabel;
+    QString FDisplayFormat;
+    bool FVisible = true;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TDataStore;
+
+// A data set's filter text compiled once against the columns of a store, then tested on records.
+//
+// The grammar: identifiers (column names, case ignored), numbers, '...' and N'...' strings (a
+// doubled quote stands for one), the comparisons = <> < > <= >=, `like` with % and _ as
+// wildcards, `is null` and `is not null`, `and`, `or`, `not`, parentheses and the functions
+// upper() and lower(). A comparison with NULL on either side is false.
+//
+// Text that does not parse, or names a column the store lacks, raises EDatabaseError when
+// compiled; a text operand that is not a number on a numeric column raises it when tested.
+class TFilterExpression
+{
+public:
+    TFilterExpression(const QString &aText, const TDataStore &aStore);
+    ~TFilterExpression();
+    TFilterExpression(const TFilterExpression &) = delete;
+    TFilterExpression &operator=(const TFilterExpression &) = delete;
+
+    const QString &Text() const { return FText; }
+    bool Matches(quint32 aRecord) const;
+
+    struct TNode;
+
+private:
+    QString FText;
+    const TDataStore &FStore;
+    std::unique_ptr<TNode> FRoot;
+};
