@@ -12,12 +12,12 @@
 
 using namespace DataPacketFormat;
 
-namespace {
-
-[[noreturn]] void Malformed(const QString &aWhat)
+void DataPacketFormat::Malformed(const QString &aWhat)
 {
     throw EDatabaseError(QStringLiteral("invalid data packet: ") + aWhat);
 }
+
+namespace {
 
 // How one field's values are read from a record.
 enum class TValueOp : quint8
