@@ -1,6 +1,6 @@
 #include "platform/dataset/Base64.h"
 
-#include "platform/exceptions/Exceptions.h"
+#include "platform/dataset/DataPacketFormat.h"
 
 #include <QStringEncoder>
 
@@ -12,10 +12,7 @@
 
 namespace {
 
-[[noreturn]] void Malformed(const QString &aWhat)
-{
-    throw EDatabaseError(QStringLiteral("invalid data packet: ") + aWhat);
-}
+using DataPacketFormat::Malformed;
 
 bool IsBlank(char c)
 {

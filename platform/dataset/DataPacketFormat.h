@@ -4,11 +4,15 @@
 
 #include "platform/datetime/DateTime.h"  // MSecsPerDay
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
 
 namespace DataPacketFormat {
+
+// The one error for a broken packet, whether its bytes or its Base64 text are at fault.
+[[noreturn]] void Malformed(const QString &aWhat);
 
 constexpr unsigned char Signature[4] = {0x96, 0x19, 0xE0, 0xBD};
 constexpr int HeaderSize = 24;

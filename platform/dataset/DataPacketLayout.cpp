@@ -8,12 +8,12 @@
 
 using namespace DataPacketFormat;
 
-namespace DataPacketLayout {
-
-void Malformed(const QString &aWhat)
+void DataPacketFormat::Malformed(const QString &aWhat)
 {
     throw EDatabaseError(QStringLiteral("invalid data packet: ") + aWhat);
 }
+
+namespace DataPacketLayout {
 
 const unsigned char *TPacketCursor::Take(std::size_t aCount, const QString &aWhat)
 {

@@ -5,6 +5,8 @@
 
 #include "platform/dataset/FieldDefs.h"
 
+#include "platform/dataset/DataPacketFormat.h"
+
 #include <QtEndian>
 #include <QString>
 
@@ -14,7 +16,7 @@
 namespace DataPacketLayout {
 
 // Raises EDatabaseError "invalid data packet: " + aWhat.
-[[noreturn]] void Malformed(const QString &aWhat);
+using DataPacketFormat::Malformed;
 
 // A bounds-checked cursor over the packet. Every read states what it reads so that a short packet
 // is reported by name.

@@ -441,7 +441,7 @@ void ApplyCodePage(TDataStore &aStore, const TCodePageDecoder &aDecoder)
 {
     for (int i = 0; i < aStore.ColumnCount(); ++i) {
         TColumn &column = aStore.Column(i);
-        if (column.Encoding == TTextEncoding::Ansi)
+        if (column.Encoding == TColumnEncoding::Ansi)
             aStore.TranscodeToUtf16(i, std::cref(aDecoder));
         for (const std::shared_ptr<TDataStore> &nested : column.Children)
             ApplyCodePage(*nested, aDecoder);

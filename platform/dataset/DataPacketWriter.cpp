@@ -124,7 +124,7 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
         for (std::size_t i = 0; i < aStore.Order().size(); ++i)
             if (!column.IsNull(aStore.Order()[i]))
                 maxBytes = std::max<std::size_t>(maxBytes, column.Spans[aStore.Order()[i]].Length);
-        const bool wide = column.Encoding == TTextEncoding::Utf16;
+        const bool wide = column.Encoding == TColumnEncoding::Utf16;
         layout.Type = static_cast<quint16>((wide ? ptWideString : ptString) | VaryingFlag);
         layout.Size = static_cast<quint16>(PrefixWidth(maxBytes));
         const std::size_t maxChars = wide ? maxBytes / 2 : maxBytes;
@@ -136,7 +136,7 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
     case TFieldType::ftMemo:
     case TFieldType::ftWideMemo:
         layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4,
-                  column.Encoding == TTextEncoding::Utf16 ? "WideText" : "Text"};
+                  column.Encoding == TColumnEncoding::Utf16 ? "WideText" : "Text"};
         break;
     case TFieldType::ftBlob: layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4, "Binary"}; break;
     case TFieldType::ftDataSet:

@@ -70,7 +70,7 @@ bool CellMatches(const TDataStore &aStore, const TLocateKey &aKey, quint32 aReco
         return column.IsNull(aRecord) && aKey.Null;
     if (column.Storage != TStorage::Bytes)
         return CellNumber(column, aRecord) == aKey.Number;
-    if (column.Encoding == TTextEncoding::Utf16) {
+    if (column.Encoding == TColumnEncoding::Utf16) {
         // Straight from the pool, without making a string per record.
         const QByteArrayView bytes = aStore.Bytes(aKey.Column, aRecord);
         const QStringView cell(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2);

@@ -35,14 +35,14 @@ TStorage StorageOf(TFieldType aType)
     throw EDatabaseError(QStringLiteral("Field type %1 cannot be stored").arg(FieldTypeName(aType)));
 }
 
-TTextEncoding EncodingOf(TFieldType aType)
+TColumnEncoding EncodingOf(TFieldType aType)
 {
     switch (aType) {
     case TFieldType::ftString:
-    case TFieldType::ftMemo: return TTextEncoding::Ansi;
+    case TFieldType::ftMemo: return TColumnEncoding::Ansi;
     case TFieldType::ftWideString:
-    case TFieldType::ftWideMemo: return TTextEncoding::Utf16;
-    default: return TTextEncoding::Binary;
+    case TFieldType::ftWideMemo: return TColumnEncoding::Utf16;
+    default: return TColumnEncoding::Binary;
     }
 }
 
@@ -181,9 +181,9 @@ QString TDataStore::String(int aColumn, quint32 aRecord) const
     const TColumn &column = Column(aColumn);
     const QByteArrayView bytes = Bytes(aColumn, aRecord);
     switch (column.Encoding) {
-    case TTextEncoding::Ansi: return DecodeCp1250(bytes);
-    case TTextEncoding::Binary: return QString::fromLatin1(bytes);
-    case TTextEncoding::Utf16: {
+    case TColumnEncoding::Ansi: return DecodeCp1250(bytes);
+    case TColumnEncoding::Binary: return QString::fromLatin1(bytes);
+    case TColumnEncoding::Utf16: {
         QString text(bytes.size() / 2, Qt::Uninitialized);
         if (!bytes.isEmpty())
             std::memcpy(text.data(), bytes.data(), static_cast<std::size_t>(text.size()) * 2);
@@ -321,8 +321,8 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
 {
     QByteArray bytes;
     switch (aColumn.Encoding) {
-    case TTextEncoding::Binary: bytes = aText.toLatin1(); break;
-    case TTextEncoding::Ansi: {
+    case TColumnEncoding::Binary: bytes = aText.toLatin1(); break;
+    case TColumnEncoding::Ansi: {
         bool fits = false;
         bytes = EncodeCp1250(aText, &fits);
         if (fits)
@@ -330,7 +330,7 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
         PromoteToUtf16(aColumn);
         [[fallthrough]];
     }
-    case TTextEncoding::Utf16:
+    case TColumnEncoding::Utf16:
         bytes = QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
         break;
     }
@@ -352,7 +352,7 @@ void TDataStore::TranscodeToUtf16(int aColumn, const std::function<QString(QByte
         const QString text = aDecode(QByteArrayView(FPool.data() + span.Offset, span.Length));
         column.Spans[record] = AppendToPool(reinterpret_cast<const char *>(text.utf16()), std::size_t(text.size()) * 2);
     }
-    column.Encoding = TTextEncoding::Utf16;
+    column.Encoding = TColumnEncoding::Utf16;
 }
 
 TSpan TDataStore::AppendToPool(const char *aBytes, std::size_t aLength)

@@ -27,7 +27,7 @@ enum class TStorage : quint8
 };
 
 // How the bytes of a Bytes column read as text.
-enum class TTextEncoding : quint8
+enum class TColumnEncoding : quint8
 {
     Binary,  // blob
     Ansi,    // Windows-1250
@@ -57,7 +57,7 @@ struct TColumn
 
     TFieldDef Def;
     TStorage Storage;
-    TTextEncoding Encoding;
+    TColumnEncoding Encoding;
     TPodArray<quint64> Nulls;  // bit set: the cell is NULL
     TPodArray<qint32> Int32s;
     TPodArray<qint64> Int64s;

@@ -32,7 +32,7 @@ struct TGuardState
     TServerWaitHook Hook;
 };
 
-TGuardState &State()
+TGuardState &GuardState()
 {
     static TGuardState state;
     return state;
@@ -63,7 +63,7 @@ void PostDrain();
 // that call's end.
 void Drain()
 {
-    TGuardState &state = State();
+    TGuardState &state = GuardState();
     state.DrainPosted = false;
     while (state.Depth == 0 && !state.Kept.empty()) {
         const TKeptWork item = std::move(state.Kept.front());
@@ -79,7 +79,7 @@ void Drain()
 
 void PostDrain()
 {
-    TGuardState &state = State();
+    TGuardState &state = GuardState();
     QCoreApplication *app = QCoreApplication::instance();
     if (state.DrainPosted || !app)
         return;
@@ -89,7 +89,7 @@ void PostDrain()
 
 void Keep(const QObject *aContext, const void *aKey, std::function<void()> aWork)
 {
-    TGuardState &state = State();
+    TGuardState &state = GuardState();
     // Work kept earlier runs first, even when its call has just ended and the drain is pending.
     if (!OnGuiThread() || (state.Depth == 0 && state.Kept.empty())) {
         aWork();
@@ -107,7 +107,7 @@ void Keep(const QObject *aContext, const void *aKey, std::function<void()> aWork
 
 bool ServerCallInFlight()
 {
-    return OnGuiThread() && State().Depth > 0;
+    return OnGuiThread() && GuardState().Depth > 0;
 }
 
 void RunWhenNoServerCall(const QObject *aContext, std::function<void()> aWork)
@@ -122,7 +122,7 @@ void ConnectServerTimer(QTimer *aTimer, std::function<void()> aWork)
 
 TServerWaitHook SetServerWaitHook(TServerWaitHook aHook)
 {
-    TGuardState &state = State();
+    TGuardState &state = GuardState();
     if (state.Shown) {
         state.Shown = false;
         if (state.Hook)
@@ -133,9 +133,9 @@ TServerWaitHook SetServerWaitHook(TServerWaitHook aHook)
     return previous;
 }
 
-TServerCallScope::TServerCallScope() : FNested(State().Depth > 0)
+TServerCallScope::TServerCallScope() : FNested(GuardState().Depth > 0)
 {
-    TGuardState &state = State();
+    TGuardState &state = GuardState();
     ++state.Depth;
     if (!state.Shown) {
         state.Shown = true;
@@ -146,6 +146,6 @@ TServerCallScope::TServerCallScope() : FNested(State().Depth > 0)
 
 TServerCallScope::~TServerCallScope()
 {
-    if (--State().Depth == 0)
+    if (--GuardState().Depth == 0)
         PostDrain();
 }

@@ -157,9 +157,9 @@ TEST_F(Hardening, TheDialogueBelongsToTheConnectionThatBeganIt)
         EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
         QThread::msleep(50);
     }
-    QThread::msleep(200);
     EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
-    EXPECT_EQ(first->Send(QString()), QStringLiteral("3"));
+    // The log appears before the run has quite ended: the owner polls for its "3".
+    EXPECT_EQ(first->PollUntilDone(std::chrono::seconds(20)), QStringLiteral("3"));
     EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
 }
 
