@@ -1,5 +1,7 @@
 #include "server/store/ObjectStore.h"
 
+#include "platform/datetime/DateTime.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -37,7 +39,8 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
     if (id <= 0)
         id = toInt64(FDb.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM objects WHERE class=?1"), {key}));
     object.insert(QLatin1String("FId"), id);
-    if (!exists || object.value(QLatin1String("FCreated")).toInteger() == 0)
+    // A client writes an unset date as its zero date, not as 0: the same rule reads it here.
+    if (!exists || TDateTime::FromUnixMSec(object.value(QLatin1String("FCreated")).toInteger()).IsZero())
         object.insert(QLatin1String("FCreated"), nowMs);
     object.insert(QLatin1String("FModified"), nowMs);
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));

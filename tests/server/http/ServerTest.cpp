@@ -1,4 +1,5 @@
 #include "core/users/Session.h"
+#include "platform/datetime/DateTime.h"
 #include "platform/strings/CodePages.h"
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
@@ -144,6 +145,28 @@ TEST_F(ServerPipeline, MethodsByVerbAndDecodedArguments)
               Element(found));
 
     EXPECT_EQ(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, "[1]").reply.status, 500);
+}
+
+TEST_F(ServerPipeline, AnUnsetCreationDateIsStampedWhateverFormTheClientSendsItIn)
+{
+    const QByteArray auth = Login();
+    Server.setFixedNow(1700000000000);
+    ASSERT_EQ(Element(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, R"({"FId":-1})")).toInteger(), 1);
+    Server.setFixedNow(1710000000000);
+    // The program's own unset date (the zero date), an older client's 0, and a real date.
+    const struct
+    {
+        qint64 Sent;
+        qint64 Stored;
+    } rows[] = {{TDateTime().ToUnixMSec(), 1710000000000}, {0, 1710000000000}, {1600000000000, 1600000000000}};
+    for (const auto &row : rows) {
+        const QByteArray json = QJsonDocument(QJsonObject{{"FId", 1}, {"FCreated", row.Sent}}).toJson();
+        ASSERT_EQ(Element(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, json)).toInteger(), 1);
+        const QJsonObject object = QJsonDocument::fromJson(
+                                       Element(Send("GET", "THttpTessaria/GetObject/Place.TPlace/1", auth)).toString().toUtf8())
+                                       .object();
+        EXPECT_EQ(object.value("FCreated").toInteger(), row.Stored) << row.Sent;
+    }
 }
 
 TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
