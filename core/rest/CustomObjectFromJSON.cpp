@@ -254,7 +254,7 @@ void TCustomObjectFromJSON::CreateIdHTTP()
     InstallUpgradeRequiredHandlerOnce();
     FreeIdHTTP();
     id = std::make_unique<TMyIdHTTP>();
-    id->SetLogOutEvent([](TMyIdHTTP *, bool &ARetry) {
+    id->SetLogOutEvent([](TMyIdHTTP *Sender, bool &ARetry) {
         ARetry = false;
         std::function<void(bool &)> handler;
         {
@@ -267,6 +267,11 @@ void TCustomObjectFromJSON::CreateIdHTTP()
         // thread gets "-4" while the GUI thread handles the limit.
         if (OnGuiThread()) {
             handler(ARetry);
+            // The log-out forgot the refused session (and a new login may have made another):
+            // the repeated request goes with the session the program holds now, or with the
+            // credentials when it holds none.
+            if (ARetry && Sender)
+                Sender->SetPragma(SessionPragma());
             return;
         }
         OnGui([handler]() {

@@ -304,6 +304,47 @@ TEST_F(MainDM, TheOwnerCompanyIsResolvedThroughTheStoredFunctions)
               QStringLiteral("@CompanyCode=DEMO, @CompanyTypeId=0"));
 }
 
+TEST_F(MainDM, ASessionLimitLogsOutThroughTheProgramsHandlerAndRepeatsTheRequest)
+{
+    QStringList logouts;
+    InstallServerSeams([&logouts] { logouts << QStringLiteral("logout"); });
+    QObject mainForm;
+    SetMainFormRef(&mainForm);
+    struct TSeamsGuard
+    {
+        ~TSeamsGuard()
+        {
+            RemoveServerSeams();
+            SetMainFormRef(nullptr);
+            SetSessionPragma(QString());
+        }
+    } guard;
+    CurrentUser()->SetId(static_cast<int>(Harness.UserId()));
+
+    TCustomObjectFromJSON client(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+    const QString connected = client.Get(QStringLiteral("Connection"));
+    ASSERT_FALSE(SessionPragma().isEmpty());
+
+    // The server refuses the next request for the session limit: the program forgets its session,
+    // tells the clerk, logs out and sends the request once more, now with its credentials.
+    Harness.AddFault(Fault::respond("GET", "Connection", 406, "Not Acceptable"));
+    Harness.ClearJournal();
+    EXPECT_EQ(client.Get(QStringLiteral("Connection")), connected);
+    EXPECT_EQ(Messages.Errors, QStringList({QStringLiteral("Wyczerpany limit sesji!")}));
+    EXPECT_EQ(logouts, QStringList({QStringLiteral("logout")}));
+    const QList<server::JournalEntry> journal = Harness.Journal();
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_TRUE(journal[0].hasHeader("Pragma"));
+    EXPECT_FALSE(journal[1].hasHeader("Pragma"));
+    EXPECT_TRUE(journal[1].hasHeader("Authorization"));
+
+    // Without a logged-in user the program does not log out, and the refusal stays "-4".
+    CurrentUser()->SetId(0);
+    Harness.AddFault(Fault::respond("GET", "Connection", 406, "Not Acceptable"));
+    EXPECT_EQ(client.Get(QStringLiteral("Connection")), QStringLiteral("-4"));
+    EXPECT_EQ(logouts.size(), 1);
+}
+
 TEST(HelpContexts, ActionNamesIgnoreCase)
 {
     EXPECT_EQ(LoginHelpContext(), 2201);
