@@ -1,5 +1,7 @@
 #include "tests/platform/http/HttpTestSupport.h"
 
+#include <QJsonObject>
+
 THttpTestBase::THttpTestBase()
 {
     SetHttpLogSink([this](const QString &aLine) {
@@ -40,4 +42,11 @@ QStringList THttpTestBase::UpgradeMessages() const
 {
     std::lock_guard guard(FLock);
     return FUpgradeMessages;
+}
+
+QByteArray THttpTestBase::DeleteThingBody()
+{
+    server::Server &server = Harness.Server();
+    const qint64 id = server.objects().save(QStringLiteral("Test.TThing"), QJsonObject{{"FId", 0}}, server.nowMs());
+    return QStringLiteral(R"({"schema":"dbo","proc":"TEST_Thing_Delete","params":"@Id=%1"})").arg(id).toUtf8();
 }

@@ -172,9 +172,25 @@ TEST_F(ServerPipeline, AnUnsetCreationDateIsStampedWhateverFormTheClientSendsItI
 TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
 {
     const QByteArray auth = Login();
-    const Outcome deleted =
-        Send("POST", "THttpTessaria/StoredProc", auth, R"({"schema":"dbo","proc":"PER_Person_Delete","params":"@Id=5"})");
-    EXPECT_EQ(Element(deleted).toInteger(), 1);
+    // The generic delete removes the row of its table, "Person" being the objects of TPerson.
+    const QByteArray person = R"({"FId":0,"fStringProperties":["Jan","Kowalski"]})";
+    const qint64 personId = Element(Send("POST", "THttpTessaria/SetObject/Person.TPerson", auth, person)).toInteger();
+    ASSERT_GT(personId, 0);
+    const QByteArray deletePerson =
+        QStringLiteral(R"({"schema":"dbo","proc":"PER_Person_Delete","params":"@Id=%1"})").arg(personId).toUtf8();
+    EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 1);
+    EXPECT_TRUE(Element(Send("GET", QByteArray("THttpTessaria/GetObject/Person.TPerson/") + QByteArray::number(personId), auth))
+                    .toString()
+                    .isEmpty());
+    EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 0) << "nothing left";
+    // A delete procedure of a table the server does not have is as unknown as any other name.
+    for (const char *name : {"PLAN_Nothing_Delete", "X_Delete", "_Delete"}) {
+        const Outcome missing = Send("POST", "THttpTessaria/StoredProc", auth,
+                                     QStringLiteral(R"({"schema":"dbo","proc":"%1","params":"@Id=1"})").arg(name).toUtf8());
+        EXPECT_EQ(missing.reply.status, 500) << name;
+        EXPECT_EQ(QJsonDocument::fromJson(missing.reply.body).object().value("error").toString(),
+                  QStringLiteral("Could not find stored procedure 'dbo.%1'.").arg(name));
+    }
 
     const Outcome unknown =
         Send("POST", "THttpTessaria/StoredProc", auth, R"({"schema":"dbo","proc":"Nope","params":""})");
