@@ -32,6 +32,8 @@ struct ServerConfig
     int maxSessionsPerUser = 0;  // <= 0: no limit
     // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
     bool wrapBase64 = true;
+    // The folder where the server keeps attachments; empty: the server has none.
+    QString attachmentsDirectory;
 };
 
 struct Reply

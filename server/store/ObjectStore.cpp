@@ -80,6 +80,16 @@ std::optional<QString> ObjectStore::loadByText(const QString &classPath, const Q
     return std::nullopt;
 }
 
+QList<QJsonObject> ObjectStore::loadAll(const QString &classPath)
+{
+    const SqlResult rows = FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"),
+                                     {classKey(classPath)});
+    QList<QJsonObject> objects;
+    for (const SqlRow &row : rows.Rows)
+        objects.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
+    return objects;
+}
+
 bool ObjectStore::remove(const QString &classPath, qint64 id)
 {
     std::lock_guard guard(FDb.lock());

@@ -11,6 +11,10 @@ const QString TServerHarness::UserPassword = QStringLiteral("tajne");
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
     SetSessionPragma(QString());
+    if (aConfig.attachmentsDirectory.isEmpty()) {
+        FAttachments = std::make_unique<QTemporaryDir>();
+        aConfig.attachmentsDirectory = FAttachments->path();
+    }
     FServer = std::make_unique<server::Server>(std::move(aConfig));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
     FServer->start();

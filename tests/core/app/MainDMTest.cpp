@@ -7,6 +7,8 @@
 #include "platform/http/HttpSession.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -269,6 +271,17 @@ TEST_F(MainDM, CheckConnectionProbesWithoutTheProgramsSession)
 
 TEST_F(MainDM, AttachmentsFolderCheckAsTheCurrentUser)
 {
+    EXPECT_TRUE(dm().IsAttachmentsDirectoryWriteable());
+    // The server looks at its folder: gone, or a file in its place, it takes no attachments.
+    const QString folder = Harness.Server().config().attachmentsDirectory;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
+    ASSERT_TRUE(file.remove());
+    ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(dm().IsAttachmentsDirectoryWriteable());
     Harness.AddFault(Fault::respond("GET", "IsAttachmentsDirectoryWriteable", 200, "OK", R"({"result":[false]})"));
     EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
