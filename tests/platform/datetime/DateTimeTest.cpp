@@ -51,8 +51,9 @@ TEST_F(WarsawTime, UnixMillisecondsRoundTripAcrossBothDaylightSavingChanges)
             EXPECT_EQ(local.ToQTime(), expected.time());
             // Wall-clock time is ambiguous only in the hour repeated in October.
             const bool repeatedHour = day.month() == 10 && expected.time().hour() == 2;
-            if (!repeatedHour)
+            if (!repeatedHour) {
                 EXPECT_EQ(local.ToUnixMSec(), ms) << ms;
+            }
             // Local time -> UTC -> local time always holds.
             EXPECT_EQ(TDateTime::FromUnixMSec(local.ToUnixMSec()), local);
         }
