@@ -297,8 +297,9 @@ QDomDocument ParseLPCConfigDocument(const QString &aXML)
             }
             break;
         case QXmlStreamReader::Characters:
+            // Character references count too: "&#32;" is a blank the DOM drops as well.
             if (!open.empty()) {
-                if (reader.isWhitespace())
+                if (reader.text().trimmed().isEmpty())
                     open.back().text += reader.text();
                 else
                     open.back().onlyBlanks = false;

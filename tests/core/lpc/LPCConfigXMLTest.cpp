@@ -236,19 +236,23 @@ TEST(LPCConfigXMLParse, ValuesMadeOfBlanksAreKeptThroughParseAndSave)
                                         "    <param_string><id>101</id><name>Tab</name><value>\t </value></param_string>\n"
                                         "    <param_string><id>102</id><name>Empty</name><value></value></param_string>\n"
                                         "    <param_string><id>103</id><name>Padded</name><value> a </value></param_string>\n"
+                                        "    <param_string><id>104</id><name>Refs</name><value>&#32;&#9;</value></param_string>\n"
+                                        "    <param_string><id>105</id><name>Cdata</name><value><![CDATA[  ]]></value></param_string>\n"
                                         "  </config_branch>\n</lpc_config>\n");
     const auto check = [](const QString &aText) {
         QDomDocument document = ParseLPCConfigDocument(aText);
         const TXMLConfig_branchType branch = Getlpc_config(document).Items(0);
         EXPECT_EQ(branch.Name(), " ");
         const TXMLParam_stringTypeList strings = branch.Param_string();
-        EXPECT_EQ(strings.Count(), 4);
+        EXPECT_EQ(strings.Count(), 6);
         EXPECT_EQ(strings[0].Value(), "   ");
         EXPECT_EQ(strings[1].Value(), "\t ");
         EXPECT_EQ(strings[2].Value(), "");
         EXPECT_EQ(strings[3].Value(), " a ");
+        EXPECT_EQ(strings[4].Value(), " \t");
+        EXPECT_EQ(strings[5].Value(), "  ");
         // The layout between elements is not taken for text.
-        EXPECT_EQ(branch.Element().childNodes().count(), 6);
+        EXPECT_EQ(branch.Element().childNodes().count(), 8);
         return LPCConfigDocumentText(document);
     };
     // Read from the server, saved, and read again: the blanks travel both ways.
