@@ -6,6 +6,9 @@
 #include <QDomText>
 #include <QXmlStreamReader>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QString Padded(int aValue, int aWidth)
@@ -40,6 +43,35 @@ bool TryPositionalDateTime(const QString &aText, TDateTime &aValue)
 QDomElement FirstChild(const QDomElement &aParent, const QString &aTagName)
 {
     return aParent.firstChildElement(aTagName);
+}
+
+// The element after aElement in document order (pre-order), or a null element at the end.
+QDomElement NextInDocumentOrder(const QDomElement &aElement)
+{
+    const QDomElement child = aElement.firstChildElement();
+    if (!child.isNull())
+        return child;
+    for (QDomNode node = aElement; !node.isNull() && node.isElement(); node = node.parentNode()) {
+        const QDomElement sibling = node.nextSiblingElement();
+        if (!sibling.isNull())
+            return sibling;
+    }
+    return QDomElement();
+}
+
+// Gives the elements numbered in aTexts (1-based, document order) back their blank-only text.
+void RestoreBlankTexts(QDomDocument &aDocument, const std::vector<std::pair<int, QString>> &aTexts)
+{
+    auto next = aTexts.cbegin();
+    int ordinal = 1;
+    for (QDomElement e = aDocument.documentElement(); !e.isNull() && next != aTexts.cend();
+         e = NextInDocumentOrder(e), ++ordinal) {
+        if (ordinal != next->first)
+            continue;
+        if (!e.hasChildNodes())
+            e.appendChild(aDocument.createTextNode(next->second));
+        ++next;
+    }
 }
 
 } // namespace
@@ -231,17 +263,57 @@ QDomDocument ParseLPCConfigDocument(const QString &aXML)
     // The DOM recurses per level when it writes and frees a document: a deeply nested text from
     // the server must not exhaust the stack. A set needs five levels.
     constexpr int MaxDepth = 64;
+    // The DOM drops text made only of blanks, yet a string value of blanks is a value: without it
+    // the next save would write the value back empty. Such element texts are noted here by the
+    // element's position in document order and put back into the parsed document below.
+    struct OpenElement
+    {
+        int ordinal = 0;
+        QString text;
+        bool onlyBlanks = true;
+    };
+    std::vector<OpenElement> open;
+    std::vector<std::pair<int, QString>> blankTexts;
+    int ordinal = 0;
     QXmlStreamReader reader(aXML);
-    int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth)
-            throw EDOMParseError(QStringLiteral("Elements nested deeper than %1 levels (line %2, column %3)")
-                                     .arg(MaxDepth)
-                                     .arg(reader.lineNumber())
-                                     .arg(reader.columnNumber()));
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (static_cast<int>(open.size()) >= MaxDepth)
+                throw EDOMParseError(QStringLiteral("Elements nested deeper than %1 levels (line %2, column %3)")
+                                         .arg(MaxDepth)
+                                         .arg(reader.lineNumber())
+                                         .arg(reader.columnNumber()));
+            if (!open.empty())
+                open.back().onlyBlanks = false;
+            open.push_back(OpenElement{++ordinal, QString(), true});
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open.empty()) {
+                if (open.back().onlyBlanks && !open.back().text.isEmpty())
+                    blankTexts.emplace_back(open.back().ordinal, open.back().text);
+                open.pop_back();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            // Character references count too: "&#32;" is a blank the DOM drops as well.
+            if (!open.empty()) {
+                if (reader.text().trimmed().isEmpty())
+                    open.back().text += reader.text();
+                else
+                    open.back().onlyBlanks = false;
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (!open.empty())
+                open.back().onlyBlanks = false;
+            break;
+        default:
+            break;
+        }
     }
     QDomDocument document;
     QString message;
@@ -249,6 +321,7 @@ QDomDocument ParseLPCConfigDocument(const QString &aXML)
     int column = 0;
     if (!document.setContent(aXML, false, &message, &line, &column))
         throw EDOMParseError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    RestoreBlankTexts(document, blankTexts);
     return document;
 }
 

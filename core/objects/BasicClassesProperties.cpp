@@ -225,6 +225,16 @@ void TDatabaseItem::SetDatabaseItemProperty(int aIndex, const TDatabaseItem *aVa
         }
         return;
     }
+    if (slot.Item && !slot.Owned) {
+        // A shared sub-item belongs to another item: the value goes into an owned copy instead.
+        if (slot.Item->IsEqual(aValue))
+            return;
+        const TMetaClass &cls = slot.Type ? *slot.Type : slot.Item->ClassType();
+        PutNewSubItem(cls, aIndex, TCreateArgs{TCreateKind::Owner, this, {}, nullptr});
+        slot.Item->Assign(aValue);
+        fChanged = true;
+        return;
+    }
     if (!slot.Item) {
         // An empty slot receives an owned instance rather than a write through nothing.
         const TMetaClass &cls = slot.Type ? *slot.Type : aValue->ClassType();
@@ -240,10 +250,10 @@ void TDatabaseItem::ReplaceDatabaseItemProperty(int aIndex, TDatabaseItem *aObje
 {
     CheckIndex(fDatabaseItemProperties, aIndex, Setting, "databaseitem");
     TSubItemSlot &slot = fDatabaseItemProperties[static_cast<size_t>(aIndex)];
-    if (slot.Item == aObject) {
-        slot.Owned = slot.Owned || aOwned;
+    // The object already in the slot keeps its ownership: taking over one that is shared would
+    // free it twice.
+    if (slot.Item == aObject)
         return;
-    }
     FreeSubItem(slot);
     slot.Item = aObject;
     slot.Owned = aObject && aOwned;

@@ -26,9 +26,17 @@ TDatabaseItem *TDatabaseItemList::Items(int aIndex) const
     return FItems[static_cast<size_t>(aIndex)];
 }
 
+void TDatabaseItemList::CheckOwning() const
+{
+    // A list that does not own its items would keep the address of an item its argument frees.
+    if (!FOwnsObjects)
+        throw EListError(QStringLiteral("A list that does not own its items takes them only by reference"));
+}
+
 int TDatabaseItemList::Add(std::unique_ptr<TDatabaseItem> aItem)
 {
-    FItems.push_back(FOwnsObjects ? aItem.release() : aItem.get());
+    CheckOwning();
+    FItems.push_back(aItem.release());
     return Count() - 1;
 }
 
@@ -40,9 +48,10 @@ int TDatabaseItemList::AddRef(TDatabaseItem *aItem)
 
 void TDatabaseItemList::Insert(int aIndex, std::unique_ptr<TDatabaseItem> aItem)
 {
+    CheckOwning();
     if (aIndex < 0 || aIndex > Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
-    FItems.insert(FItems.begin() + aIndex, FOwnsObjects ? aItem.release() : aItem.get());
+    FItems.insert(FItems.begin() + aIndex, aItem.release());
 }
 
 void TDatabaseItemList::Delete(int aIndex)

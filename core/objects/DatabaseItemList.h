@@ -8,7 +8,7 @@
 class TDatabaseItem;
 
 // A list of data items that (by default) owns them: removing an item frees it, unless the list
-// was made with aOwnsObjects false.
+// was made with aOwnsObjects false; such a list takes its items by reference (AddRef) only.
 class TDatabaseItemList : public TObject
 {
 public:
@@ -24,10 +24,11 @@ public:
     TDatabaseItem *First() const { return Items(0); }
     TDatabaseItem *Last() const { return Items(Count() - 1); }
 
+    // Owning lists only: a list that does not own its items raises EListError.
     int Add(std::unique_ptr<TDatabaseItem> aItem);
-    // For lists that do not own their items.
-    int AddRef(TDatabaseItem *aItem);
     void Insert(int aIndex, std::unique_ptr<TDatabaseItem> aItem);
+    // How a list that does not own its items takes them.
+    int AddRef(TDatabaseItem *aItem);
     // Removes and (when owning) frees.
     void Delete(int aIndex);
     int Remove(TDatabaseItem *aItem);
@@ -43,6 +44,7 @@ public:
 
 private:
     void CheckIndex(int aIndex) const;
+    void CheckOwning() const;
     void Free(TDatabaseItem *aItem) const;
 
     std::vector<TDatabaseItem *> FItems;

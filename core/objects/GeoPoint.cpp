@@ -48,13 +48,33 @@ qint64 TotalHundredths(double aValue)
     return std::llround(hundredths);
 }
 
+// The sign sits on the leading part that is not zero: -0.5 is 0 degrees and -30 minutes, so that
+// values between -1 and 0 keep their sign on the way to degrees and back.
 TDegrees SplitHundredths(qint64 aTotal, bool aNegative)
 {
     TDegrees result;
-    result.Degrees = static_cast<qint32>(aTotal / HundredthsPerDegree) * (aNegative ? -1 : 1);
+    result.Degrees = static_cast<qint32>(aTotal / HundredthsPerDegree);
     result.Minutes = static_cast<qint32>(aTotal % HundredthsPerDegree / HundredthsPerMinute);
     result.Seconds = static_cast<double>(aTotal % HundredthsPerMinute) / 100.0;
+    if (aNegative) {
+        if (result.Degrees != 0)
+            result.Degrees = -result.Degrees;
+        else if (result.Minutes != 0)
+            result.Minutes = -result.Minutes;
+        else
+            result.Seconds = -result.Seconds;
+    }
     return result;
+}
+
+// The sign of the whole value: that of the leading part that is not zero.
+bool IsNegative(const TDegrees &aValue)
+{
+    if (aValue.Degrees != 0)
+        return aValue.Degrees < 0;
+    if (aValue.Minutes != 0)
+        return aValue.Minutes < 0;
+    return aValue.Seconds < 0;
 }
 
 // The latitude/longitude text without the sign of the degrees, with the hemisphere letter.
@@ -234,22 +254,22 @@ TDegrees TGeoPoint::DoubleToDegrees(double Value)
 
 double TGeoPoint::DegreesToDouble(const TDegrees &Value)
 {
-    const double magnitude =
-        std::fabs(static_cast<double>(Value.Degrees)) + Value.Minutes / 60.0 + Value.Seconds / 3600.0;
-    return Value.Degrees < 0 ? -magnitude : magnitude;
+    const double magnitude = std::fabs(static_cast<double>(Value.Degrees)) +
+                             std::fabs(static_cast<double>(Value.Minutes)) / 60.0 + std::fabs(Value.Seconds) / 3600.0;
+    return IsNegative(Value) ? -magnitude : magnitude;
 }
 
 QString TGeoPoint::DegreesToStr(const TDegrees &Value)
 {
-    const qint64 seconds = std::llround(std::clamp(Value.Seconds, -1e9, 1e9) * 100.0);
+    const qint64 seconds = std::llround(std::min(std::fabs(Value.Seconds), 1e9) * 100.0);
     const qint64 total = std::abs(static_cast<qint64>(Value.Degrees)) * HundredthsPerDegree +
-                         static_cast<qint64>(Value.Minutes) * HundredthsPerMinute + seconds;
-    const TDegrees split = SplitHundredths(std::max<qint64>(total, 0), false);
+                         std::abs(static_cast<qint64>(Value.Minutes)) * HundredthsPerMinute + seconds;
+    const TDegrees split = SplitHundredths(total, false);
     QString sign;
-    if (Value.Degrees > 0)
-        sign = QStringLiteral("+");
-    else if (Value.Degrees < 0)
+    if (IsNegative(Value))
         sign = QStringLiteral("-");
+    else if (Value.Degrees > 0)
+        sign = QStringLiteral("+");
     return sign + QString::number(split.Degrees) + QChar(0x00B0) + QString::number(split.Minutes) + QLatin1Char('\'') +
            LocaleNumber(split.Seconds) + QLatin1Char('"');
 }

@@ -45,9 +45,11 @@ public:
     QString LatitudeJSStr() const;
     QString LongitudeJSStr() const;
 
-    // The value rounded to hundredths of a second, then split with carry (12.7 -> 12 42' 0").
+    // The value rounded to hundredths of a second, then split with carry (12.7 -> 12 42' 0"). The
+    // sign goes on the leading part that is not zero (-0.5 -> 0 -30' 0").
     static TDegrees DoubleToDegrees(double Value);
-    // The sign of the degrees applies to the whole value (-12 30' -> -12.5).
+    // The sign of the leading part that is not zero applies to the whole value (-12 30' -> -12.5,
+    // 0 -30' -> -0.5).
     static double DegreesToDouble(const TDegrees &Value);
     static QString DegreesToStr(const TDegrees &Value);
     // Chord distance in metres between two points on the WGS84 ellipsoid; arguments in minutes

@@ -246,7 +246,7 @@ void TCustomObjectFromJSON::CreateIdHTTP()
     const int timeout = RestDefaultTimeout();
     FreeIdHTTP();
     id = std::make_unique<TMyIdHTTP>();
-    id->SetLogOutEvent([](TMyIdHTTP *, bool &ARetry) {
+    id->SetLogOutEvent([](TMyIdHTTP *Sender, bool &ARetry) {
         ARetry = false;
         const std::function<void(bool &)> handler = SessionLimitSeam().Get();
         if (!handler)
@@ -255,6 +255,11 @@ void TCustomObjectFromJSON::CreateIdHTTP()
         // thread gets "-4" while the GUI thread handles the limit.
         if (OnGuiThread()) {
             handler(ARetry);
+            // The log-out forgot the refused session (and a new login may have made another):
+            // the repeated request goes with the session the program holds now, or with the
+            // credentials when it holds none.
+            if (ARetry && Sender)
+                Sender->SetPragma(SessionPragma());
             return;
         }
         OnGui([handler]() {

@@ -105,8 +105,25 @@ void TfrmLogin::BuildControls()
     layout->addWidget(FpLeft);
     layout->addWidget(FpClient, 1);
 
+    // The left panel is built first, yet the keyboard follows the client panel: name, password,
+    // OK, then help.
+    setTabOrder(FcbLogin, FedPassword);
+    setTabOrder(FedPassword, FbitbtnOk);
+    setTabOrder(FbitbtnOk, FbitbtnHelp);
+
     connect(FbitbtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(FbitbtnHelp, &QPushButton::clicked, this, [this] { Q_EMIT HelpRequested(FHelpContext); });
+}
+
+void TfrmLogin::showEvent(QShowEvent *aEvent)
+{
+    QDialog::showEvent(aEvent);
+    // The clerk starts typing at once: into the name, or into the password when the name is
+    // already there.
+    if (Trim(FcbLogin->currentText()).isEmpty())
+        FcbLogin->setFocus(Qt::OtherFocusReason);
+    else
+        FedPassword->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmLogin::LogIn(const QString &AUser, const QString &APassword, QString &aMessage)

@@ -50,6 +50,9 @@ public:
 
     void done(int r) override;
 
+protected:
+    void showEvent(QShowEvent *aEvent) override;
+
 Q_SIGNALS:
     // The help button asks for the topic of the dialog's help context.
     void HelpRequested(int aHelpContext);

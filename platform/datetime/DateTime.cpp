@@ -4,6 +4,8 @@
 
 #include "platform/exceptions/Exceptions.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace {
@@ -38,6 +40,15 @@ double Compose(qint64 aDays, qint64 aMSec)
 {
     const double fraction = static_cast<double>(aMSec) / MSecsPerDay;
     return aDays >= 0 ? static_cast<double>(aDays) + fraction : static_cast<double>(aDays) - fraction;
+}
+
+// 1899-12-30 00:00 UTC in milliseconds since 1970.
+constexpr qint64 ZeroDateUtcMSec = -25569LL * MSecsPerDayInt;
+
+// The local zone's standard (winter) offset from UTC as it is today.
+qint64 StandardOffsetMSec()
+{
+    return QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTimeUtc()) * 1000LL;
 }
 
 }  // namespace
@@ -153,18 +164,30 @@ void TDateTime::DecodeTime(int &aHour, int &aMin, int &aSec, int &aMSec) const
     aMSec = time.msec();
 }
 
+// An unset date-time is the zero date, 1899-12-30 00:00 local time. A peer on Windows turns it
+// into UTC like any other date, with the zone's offset of today (its rules do not reach back to
+// 1899); the time-zone database would apply the local mean time of 1899 instead (Warsaw: +1:24).
+// Both sides therefore write it with the zone's present standard offset, and on reading 0 (what
+// older peers send) and anything that lands on the zero date or the day before under either rule
+// is unset, so a zero date from a peer in another zone is recognised as well.
+qint64 TDateTime::ToUnixMSec() const
+{
+    if (IsZero())
+        return ZeroDateUtcMSec - StandardOffsetMSec();
+    return ToQDateTime().toMSecsSinceEpoch();
+}
+
 TDateTime TDateTime::FromUnixMSec(qint64 aMSecs)
 {
     if (aMSecs == 0)
         return TDateTime();
-    return FromQDateTime(QDateTime::fromMSecsSinceEpoch(aMSecs, Qt::LocalTime));
-}
-
-qint64 TDateTime::ToUnixMSec() const
-{
-    if (IsZero())
-        return 0;
-    return ToQDateTime().toMSecsSinceEpoch();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(aMSecs, Qt::LocalTime);
+    const QDate standardDate = QDateTime::fromMSecsSinceEpoch(aMSecs + StandardOffsetMSec(), Qt::UTC).date();
+    for (const QDate &date : {local.date(), standardDate}) {
+        if (date == BaseDate() || date == BaseDate().addDays(-1))
+            return TDateTime();
+    }
+    return FromQDateTime(local);
 }
 
 TDateTime TClock::Now() const

@@ -41,7 +41,8 @@ public:
     void DecodeDate(int &aYear, int &aMonth, int &aDay) const;
     void DecodeTime(int &aHour, int &aMin, int &aSec, int &aMSec) const;
 
-    // UTC milliseconds since 1970 <-> local wall-clock time. 0 stays 0 both ways (unset dates).
+    // UTC milliseconds since 1970 <-> local wall-clock time. The unset value (0) goes out as a peer
+    // on Windows sends its zero date; 0 and any instant on 1899-12-29 or 1899-12-30 read as unset.
     static TDateTime FromUnixMSec(qint64 aMSecs);
     qint64 ToUnixMSec() const;
 

@@ -73,6 +73,10 @@ int main(int argc, char **argv)
         server::ServerConfig config;
         config.port = static_cast<quint16>(port);
         config.databaseFile = dbFile;
+        // Attachments live beside the database; the program asks whether the folder takes files.
+        config.attachmentsDirectory = QFileInfo(dbFile).absoluteDir().filePath(QStringLiteral("attachments"));
+        if (!QDir().mkpath(config.attachmentsDirectory))
+            printLine(QStringLiteral("Cannot create the attachments folder %1").arg(config.attachmentsDirectory));
         server::Server demo(config);
         server::registerDemoProcedures(demo);
         if (server::seedDemoDatabase(demo))

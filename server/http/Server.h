@@ -89,6 +89,8 @@ struct ServerConfig
     int logOnFreeFailures = 3;
     int logOnBackoffMs = 1000;
     int logOnBackoffMaxMs = 60 * 1000;
+    // The folder where the server keeps attachments; empty: the server has none.
+    QString attachmentsDirectory;
 };
 
 struct Reply

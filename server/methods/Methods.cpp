@@ -2,6 +2,7 @@
 #include "server/store/ObjectJson.h"
 #include "server/http/ServerError.h"
 #include "server/http/ServerImpl.h"
+#include "server/methods/Attachments.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -174,8 +175,9 @@ void registerStandardMethods(Server &server)
     server.addMethod("GET", QStringLiteral("CurrentDateTime"),
                      [](const MethodCall &call) { return resultReply(call.server.nowMs()); });
     server.addMethod("GET", QStringLiteral("Connection"), [](const MethodCall &) { return resultReply(true); });
-    server.addMethod("GET", QStringLiteral("IsAttachmentsDirectoryWriteable"),
-                     [](const MethodCall &) { return resultReply(true); });
+    server.addMethod("GET", QStringLiteral("IsAttachmentsDirectoryWriteable"), [](const MethodCall &call) {
+        return resultReply(isDirectoryWriteable(call.server.config().attachmentsDirectory));
+    });
 
     server.addMethod("GET", QStringLiteral("GetCurrentUserId"), [](const MethodCall &call) {
         const bool same = call.args.value(0).compare(call.session.userName, Qt::CaseInsensitive) == 0;

@@ -36,21 +36,20 @@ qint64 ParamList::integer(const QString &name, qint64 fallback) const
 
 namespace {
 
-ProcParam parsePiece(QString piece)
+// Only the name is trimmed: a value travels exactly, blanks included (a password may end in one).
+ProcParam parsePiece(const QString &piece)
 {
-    piece = piece.trimmed();
-    if (piece.startsWith(QLatin1Char('@')))
-        piece.remove(0, 1);
-    ProcParam param;
     const qsizetype equals = piece.indexOf(QLatin1Char('='));
-    if (equals < 0) {
-        param.name = piece.trimmed();
-        return param;
+    QString name = (equals < 0 ? piece : piece.left(equals)).trimmed();
+    if (name.startsWith(QLatin1Char('@')))
+        name = name.mid(1).trimmed();
+    ProcParam param;
+    param.name = name;
+    if (equals >= 0) {
+        const QString value = piece.mid(equals + 1);
+        if (!value.isEmpty())
+            param.value = value;
     }
-    param.name = piece.left(equals).trimmed();
-    const QString value = piece.mid(equals + 1);
-    if (!value.isEmpty())
-        param.value = value;
     return param;
 }
 
@@ -58,14 +57,17 @@ ProcParam parsePiece(QString piece)
 
 ParamList parseParamText(const QString &text)
 {
+    // The client joins parameters with CR LF, with ", @" (stored procedures and functions) or, in
+    // paged list requests only, with "|" before the next "@name=". A "|" anywhere else is part of
+    // a value.
     QStringList pieces;
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         pieces = text.split(lineBreak);
     } else if (text.contains(QLatin1String(", @"))) {
         pieces = text.split(QLatin1String(", @"));
-    } else if (text.contains(QLatin1Char('|'))) {
-        pieces = text.split(QLatin1Char('|'));
+    } else if (text.contains(QLatin1String("|@"))) {
+        pieces = text.split(QLatin1String("|@"));
     } else {
         pieces = QStringList{text};
     }

@@ -34,7 +34,7 @@ private:
 };
 
 // "@a=1" CR LF "@b=x" (data sets, id lists), "@a=1, @b=x" (stored procedures and functions) or
-// "@rowfrom=1|@rowto=50|..." (paged lists).
+// "@rowfrom=1|@rowto=50|..." (paged lists). Values are kept exactly as sent.
 ParamList parseParamText(const QString &text);
 // The "params" array of the count methods: "@name=value" texts, or one CR LF-joined text.
 ParamList parseParamArray(const QStringList &texts);

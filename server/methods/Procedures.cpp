@@ -1,6 +1,7 @@
 #include "server/methods/Procedures.h"
 
 #include "server/http/ServerError.h"
+#include "server/methods/GenericDelete.h"
 
 namespace server {
 
@@ -43,8 +44,8 @@ ProcResult ProcedureRegistry::call(const ProcCall &call) const
     }
     if (handler)
         return handler(call);
-    if (call.name.endsWith(QLatin1String("_Delete"), Qt::CaseInsensitive))
-        return qint64(1);
+    if (const std::optional<ProcResult> deleted = genericDelete(call))
+        return *deleted;
     throw ServerError(500, "Internal Server Error",
                       QStringLiteral("Could not find stored procedure '%1.%2'.").arg(call.schema, call.name));
 }

@@ -30,8 +30,8 @@ using ProcHandler = std::function<ProcResult(const ProcCall &)>;
 // Whether the caller may run the procedure with these parameters.
 using ProcAccess = std::function<bool(const ProcCall &)>;
 
-// The stored procedures of the server, by name (case ignored). "<x>_Delete" answers 1 unless a
-// handler of that name exists; any other unknown name fails with 500.
+// The stored procedures of the server, by name (case ignored). A name without a handler is the
+// generic delete of a table when it has that form (GenericDelete.h); any other fails with 500.
 class ProcedureRegistry
 {
 public:

@@ -5,6 +5,7 @@
 #include "server/http/ServerError.h"
 #include "server/methods/Privileges.h"
 #include "server/store/PasswordHash.h"
+#include "server/methods/UserAccountLinks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -344,8 +345,11 @@ void registerProcedures(Server &server)
                                          call.params.integer(QStringLiteral("userID")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_UserPrivilege_Reset"), [](const ProcCall &call) {
+        const qint64 userId = call.params.integer(QStringLiteral("userid"));
         std::lock_guard guard(call.db.lock());
-        resetUserPrivileges(call.db, call.params.integer(QStringLiteral("userid")));
+        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {userId})))
+            return ProcResult(qint64(0));
+        resetUserPrivileges(call.db, userId);
         return ProcResult(qint64(1));
     });
     procs.add(QStringLiteral("ADMIN_GroupUserPrivilege_Reset"), [](const ProcCall &call) {
@@ -356,8 +360,6 @@ void registerProcedures(Server &server)
             resetUserPrivileges(call.db, toInt64(row[0]));
         return ProcResult(qint64(1));
     });
-    // No residents are linked to users in this installation.
-    procs.add(QStringLiteral("ADMIN_User_Get_PersonId"), [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
     // Web users' rights on the portal and the mobile devices: "1" when the login holds the tag.
     procs.add(QStringLiteral("ADMIN_imanagerHTTPUserPrivilegeEnabled"), [](const ProcCall &call) {
         const SqlResult rows = call.db.query(
@@ -365,9 +367,6 @@ void registerProcedures(Server &server)
             {call.params.text(QStringLiteral("login")), call.params.integer(QStringLiteral("tag"))});
         return ProcResult(rows.Rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     });
-    procs.add(QStringLiteral("ADMIN_User_Get_PersonsCompanyId"),
-              [](const ProcCall &) { return ProcResult(QStringLiteral("0")); });
-
     // Users, groups and their privileges are the administrator's; a password is also its owner's.
     for (const char *name : {"ADMIN_User_Group_AllID", "ADMIN_UserGroup_All", "ADMIN_UserGroup_Get",
                              "ADMIN_UserGroup_Privilege_Get_Parents", "ADMIN_HTTPUserAndUser_Delete",
@@ -464,6 +463,7 @@ void registerUserAccounts(Server &server)
         return;
     createUserSchema(server.database());
     registerProcedures(server);
+    registerUserAccountLinks(server);
     registerMethods(server);
 }
 

@@ -1,5 +1,7 @@
 #include "server/store/ObjectStore.h"
 
+#include "platform/datetime/DateTime.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -25,6 +27,9 @@ void ObjectStore::createSchema(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS objects ("
                            " class TEXT NOT NULL, id INTEGER NOT NULL, json TEXT NOT NULL,"
                            " PRIMARY KEY (class, id))"));
+    // The classes ever stored: each is a table of the server, which stays when its rows go.
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS object_classes (class TEXT PRIMARY KEY);"
+                           "INSERT OR IGNORE INTO object_classes SELECT DISTINCT class FROM objects;"));
 }
 
 qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 nowMs)
@@ -37,11 +42,13 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
     if (id <= 0)
         id = toInt64(FDb.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM objects WHERE class=?1"), {key}));
     object.insert(QLatin1String("FId"), id);
-    if (!exists || object.value(QLatin1String("FCreated")).toInteger() == 0)
+    // A client writes an unset date as its zero date, not as 0: the same rule reads it here.
+    if (!exists || TDateTime::FromUnixMSec(object.value(QLatin1String("FCreated")).toInteger()).IsZero())
         object.insert(QLatin1String("FCreated"), nowMs);
     object.insert(QLatin1String("FModified"), nowMs);
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     FDb.query(QStringLiteral("INSERT OR REPLACE INTO objects (class, id, json) VALUES (?1, ?2, ?3)"), {key, id, json});
+    FDb.query(QStringLiteral("INSERT OR IGNORE INTO object_classes (class) VALUES (?1)"), {key});
     return id;
 }
 
@@ -73,6 +80,16 @@ std::optional<QString> ObjectStore::loadByText(const QString &classPath, const Q
     return std::nullopt;
 }
 
+QList<QJsonObject> ObjectStore::loadAll(const QString &classPath)
+{
+    const SqlResult rows = FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"),
+                                     {classKey(classPath)});
+    QList<QJsonObject> objects;
+    for (const SqlRow &row : rows.Rows)
+        objects.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
+    return objects;
+}
+
 bool ObjectStore::remove(const QString &classPath, qint64 id)
 {
     std::lock_guard guard(FDb.lock());
@@ -80,6 +97,29 @@ bool ObjectStore::remove(const QString &classPath, qint64 id)
                                            {classKey(classPath), id}));
     FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id});
     return exists;
+}
+
+std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id)
+{
+    // "Person" is the table of "Person.TPerson", or of "T<table>" in any other module.
+    const QString className = QStringLiteral("t") + table.toLower();
+    std::lock_guard guard(FDb.lock());
+    const SqlResult known = FDb.query(QStringLiteral("SELECT class FROM object_classes ORDER BY class"));
+    bool exists = false;
+    bool removed = false;
+    for (const SqlRow &row : known.Rows) {
+        const QString key = toText(row.value(0));
+        if (key != className && !key.endsWith(QLatin1Char('.') + className))
+            continue;
+        exists = true;
+        if (!isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {key, id}))) {
+            FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {key, id});
+            removed = true;
+        }
+    }
+    if (!exists)
+        return std::nullopt;
+    return removed;
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include "server/store/Database.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,12 @@ public:
     // By decimal id, else the first object one of whose strings equals the text (case ignored).
     std::optional<QString> loadByText(const QString &classPath, const QString &text);
     bool remove(const QString &classPath, qint64 id);
+    // Every stored object of the class, by id.
+    QList<QJsonObject> loadAll(const QString &classPath);
+    // The generic delete of a table: removes the object of that id whose class is "T<table>" in
+    // any module ("Person" -> "Person.TPerson"); whether one was removed. nullopt when no object
+    // of such a class was ever stored: the server has no such table.
+    std::optional<bool> removeFromTable(const QString &table, qint64 id);
 
 private:
     Database &FDb;

@@ -14,6 +14,10 @@ const QList<int> TServerHarness::AdministratorTags = {server::UsersAndGroupsTag,
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
     SetSessionPragma(QString());
+    if (aConfig.attachmentsDirectory.isEmpty()) {
+        FAttachments = std::make_unique<QTemporaryDir>();
+        aConfig.attachmentsDirectory = FAttachments->path();
+    }
     FServer = std::make_unique<server::Server>(Config(std::move(aConfig)));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
     // The tests' user administers the installation: users, parameters and sessions.

@@ -3,13 +3,14 @@
 #include "server/http/Server.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 // The application server stand-in started in-process on an ephemeral 127.0.0.1 port with an
-// in-memory database and one user, for tests that talk to it over real sockets. The process-wide
+// in-memory database, a temporary attachments folder and one user, for tests that talk to it over real sockets. The process-wide
 // HTTP session is emptied when the harness starts and when it ends, so tests do not leak
 // sessions into each other.
 class TServerHarness
@@ -45,6 +46,8 @@ public:
     qint64 UserId() const { return FUserId; }
 
 private:
+    // The server's attachments folder, unless the configuration names one.
+    std::unique_ptr<QTemporaryDir> FAttachments;
     std::unique_ptr<server::Server> FServer;
     qint64 FUserId = 0;
 };

@@ -8,6 +8,8 @@
 #include "platform/http/HttpSession.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -292,6 +294,17 @@ TEST_F(MainDM, CheckConnectionProbesWithoutTheProgramsSession)
 TEST_F(MainDM, AttachmentsFolderCheckAsTheCurrentUser)
 {
     EXPECT_TRUE(dm().IsAttachmentsDirectoryWriteable());
+    // The server looks at its folder: gone, or a file in its place, it takes no attachments.
+    const QString folder = Harness.Server().config().attachmentsDirectory;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
+    ASSERT_TRUE(file.remove());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(dm().IsAttachmentsDirectoryWriteable());
     Harness.AddFault(Fault::respond("GET", "IsAttachmentsDirectoryWriteable", 200, "OK", R"({"result":[false]})"));
     EXPECT_FALSE(dm().IsAttachmentsDirectoryWriteable());
     Harness.AddFault(Fault::delay("GET", "IsAttachmentsDirectoryWriteable", 1500));
@@ -326,6 +339,47 @@ TEST_F(MainDM, TheOwnerCompanyIsResolvedThroughTheStoredFunctions)
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(BodyOf(calls.first()).value(QLatin1String("params")).toString(),
               QStringLiteral("@CompanyCode=DEMO, @CompanyTypeId=0"));
+}
+
+TEST_F(MainDM, ASessionLimitLogsOutThroughTheProgramsHandlerAndRepeatsTheRequest)
+{
+    QStringList logouts;
+    TSeamGuards seams;
+    InstallServerSeams(seams, [&logouts] { logouts << QStringLiteral("logout"); });
+    QObject mainForm;
+    SetMainFormRef(&mainForm);
+    struct TMainFormGuard
+    {
+        ~TMainFormGuard()
+        {
+            SetMainFormRef(nullptr);
+            SetSessionPragma(QString());
+        }
+    } guard;
+    CurrentUser()->SetId(static_cast<int>(Harness.UserId()));
+
+    TCustomObjectFromJSON client(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+    const QString connected = client.Get(QStringLiteral("Connection"));
+    ASSERT_FALSE(SessionPragma().isEmpty());
+
+    // The server refuses the next request for the session limit: the program forgets its session,
+    // tells the clerk, logs out and sends the request once more, now with its credentials.
+    Harness.AddFault(Fault::respond("GET", "Connection", 406, "Not Acceptable"));
+    Harness.ClearJournal();
+    EXPECT_EQ(client.Get(QStringLiteral("Connection")), connected);
+    EXPECT_EQ(Messages.Errors, QStringList({QStringLiteral("Wyczerpany limit sesji!")}));
+    EXPECT_EQ(logouts, QStringList({QStringLiteral("logout")}));
+    const QList<server::JournalEntry> journal = Harness.Journal();
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_TRUE(journal[0].hasHeader("Pragma"));
+    EXPECT_FALSE(journal[1].hasHeader("Pragma"));
+    EXPECT_TRUE(journal[1].hasHeader("Authorization"));
+
+    // Without a logged-in user the program does not log out, and the refusal stays "-4".
+    CurrentUser()->SetId(0);
+    Harness.AddFault(Fault::respond("GET", "Connection", 406, "Not Acceptable"));
+    EXPECT_EQ(client.Get(QStringLiteral("Connection")), QStringLiteral("-4"));
+    EXPECT_EQ(logouts.size(), 1);
 }
 
 TEST(HelpContexts, ActionNamesIgnoreCase)

@@ -229,6 +229,37 @@ TEST_F(LPCConfigXML, SettersReplaceTheTextAndCreateMissingChildren)
     EXPECT_EQ(strings[strings.Count() - 1].Name(), "Nazwa & <znaki>");
 }
 
+TEST(LPCConfigXMLParse, ValuesMadeOfBlanksAreKeptThroughParseAndSave)
+{
+    const QString text = QStringLiteral("<lpc_config>\n  <config_branch>\n    <id>1</id><name> </name>\n"
+                                        "    <param_string><id>100</id><name>Blanks</name><value>   </value></param_string>\n"
+                                        "    <param_string><id>101</id><name>Tab</name><value>\t </value></param_string>\n"
+                                        "    <param_string><id>102</id><name>Empty</name><value></value></param_string>\n"
+                                        "    <param_string><id>103</id><name>Padded</name><value> a </value></param_string>\n"
+                                        "    <param_string><id>104</id><name>Refs</name><value>&#32;&#9;</value></param_string>\n"
+                                        "    <param_string><id>105</id><name>Cdata</name><value><![CDATA[  ]]></value></param_string>\n"
+                                        "  </config_branch>\n</lpc_config>\n");
+    const auto check = [](const QString &aText) {
+        QDomDocument document = ParseLPCConfigDocument(aText);
+        const TXMLConfig_branchType branch = Getlpc_config(document).Items(0);
+        EXPECT_EQ(branch.Name(), " ");
+        const TXMLParam_stringTypeList strings = branch.Param_string();
+        EXPECT_EQ(strings.Count(), 6);
+        EXPECT_EQ(strings[0].Value(), "   ");
+        EXPECT_EQ(strings[1].Value(), "\t ");
+        EXPECT_EQ(strings[2].Value(), "");
+        EXPECT_EQ(strings[3].Value(), " a ");
+        EXPECT_EQ(strings[4].Value(), " \t");
+        EXPECT_EQ(strings[5].Value(), "  ");
+        // The layout between elements is not taken for text.
+        EXPECT_EQ(branch.Element().childNodes().count(), 8);
+        return LPCConfigDocumentText(document);
+    };
+    // Read from the server, saved, and read again: the blanks travel both ways.
+    const QString saved = check(text);
+    EXPECT_EQ(check(saved), saved);
+}
+
 TEST(LPCConfigXMLParse, TextThatIsNotXmlRaises)
 {
     for (const char *text : {"", "<lpc_config>", "<a></b>", "nie xml"})

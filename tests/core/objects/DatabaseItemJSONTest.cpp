@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -376,6 +380,50 @@ TEST(DatabaseItemJSON, ReaderFillsOnlyTheReceiversLengthAndKeepsChangedAsSent)
     two->SetChanged(true);
     two->FromJsonStr(three->ToJsonStr());
     EXPECT_FALSE(two->Changed());
+}
+
+// Runs a test in Warsaw time and puts the process's zone back afterwards.
+class DatabaseItemJSONInWarsaw : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *zone = std::getenv("TZ");
+        FSavedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Europe/Warsaw", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (FSavedZone)
+            setenv("TZ", FSavedZone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> FSavedZone;
+};
+
+TEST_F(DatabaseItemJSONInWarsaw, UnsetDatesTravelAsTheZeroDateAndComeBackUnset)
+{
+    // 1899-12-30 00:00 Warsaw time with today's standard offset, as a peer on Windows sends it.
+    const qint64 zeroDate = QDateTime(QDate(1899, 12, 29), QTime(23, 0), Qt::UTC).toMSecsSinceEpoch();
+    auto item = Create<TJsonEntity>();
+    item->SetModified(TDateTime::EncodeDateTime(1970, 1, 1, 12, 0, 0, 0));
+    QJsonObject json = item->ToJsonObject();
+    EXPECT_EQ(json.value("FCreated").toInteger(), zeroDate);
+    EXPECT_EQ(json.value("fDateTimeProperties").toArray().at(TJsonEntity::dtFirst).toInteger(), zeroDate);
+    EXPECT_EQ(json.value("FModified").toInteger(), QDateTime(QDate(1970, 1, 1), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
+
+    json.insert("FCreated", 0); // an older peer
+    auto back = Create<TJsonEntity>();
+    back->SetDateTimeProperty(TJsonEntity::dtFirst, TDateTime::EncodeDate(2000, 1, 1));
+    back->FromJsonStr(ObjectText(json));
+    EXPECT_TRUE(back->Created().IsZero());
+    EXPECT_TRUE(back->GetDateTimeProperty(TJsonEntity::dtFirst).IsZero());
+    EXPECT_EQ(back->Modified(), TDateTime::EncodeDateTime(1970, 1, 1, 12, 0, 0, 0));
 }
 
 TEST(DatabaseItemJSON, VariantsComeBackAsTheirText)

@@ -248,6 +248,56 @@ TEST_F(DatabaseItem, SlotsFreeOnlyWhatTheyOwn)
     EXPECT_EQ(TTestSub::Alive, 1);
 }
 
+TEST_F(DatabaseItem, ASharedSubItemIsNeverTakenOverNorWrittenInto)
+{
+    auto item = Create<TTestItem>();
+    auto outside = Create<TTestSub>();
+    outside->SetName("outside");
+    item->ReplaceDatabaseItemProperty(TTestItem::itemSpare, outside.get(), false);
+
+    // Putting the same object in again changes nothing, whatever the flag says.
+    item->SetChanged(false);
+    item->ReplaceDatabaseItemProperty(TTestItem::itemSpare, outside.get(), true);
+    EXPECT_FALSE(item->Changed());
+    const bool takenOver = item->IsDatabaseItemPropertyOwned(TTestItem::itemSpare);
+    EXPECT_FALSE(takenOver);
+    if (takenOver)
+        (void)outside.release(); // the item frees it now; do not free it a second time here
+
+    // An equal value writes nothing; another value goes into an owned copy, not into the shared one.
+    auto value = Create<TTestSub>();
+    value->SetName("outside");
+    item->SetDatabaseItemProperty(TTestItem::itemSpare, value.get());
+    EXPECT_FALSE(item->Changed());
+    EXPECT_EQ(item->GetDatabaseItemProperty(TTestItem::itemSpare), outside.get());
+    value->SetName("new value");
+    item->SetDatabaseItemProperty(TTestItem::itemSpare, value.get());
+    EXPECT_TRUE(item->Changed());
+    if (outside)
+        EXPECT_EQ(outside->Name(), QStringLiteral("outside"));
+    TDatabaseItem *const mine = item->GetDatabaseItemProperty(TTestItem::itemSpare);
+    EXPECT_NE(mine, outside.get());
+    EXPECT_NE(mine, value.get());
+    EXPECT_TRUE(item->IsDatabaseItemPropertyOwned(TTestItem::itemSpare));
+    EXPECT_EQ(static_cast<TTestSub *>(mine)->Name(), QStringLiteral("new value"));
+}
+
+TEST_F(DatabaseItem, AListThatDoesNotOwnItsItemsTakesThemOnlyByReference)
+{
+    auto held = Create<TTestSub>();
+    {
+        TDatabaseItemList references(false);
+        EXPECT_THROW(references.Add(Create<TTestSub>()), EListError);
+        EXPECT_THROW(references.Insert(0, Create<TTestSub>()), EListError);
+        EXPECT_EQ(references.Count(), 0);
+        EXPECT_EQ(references.AddRef(held.get()), 0);
+        EXPECT_EQ(references.Extract(0), nullptr);
+        references.AddRef(held.get());
+    }
+    EXPECT_EQ(TTestSub::Alive, 1); // only the held one, not freed by the list
+    EXPECT_EQ(held->Name(), QString());
+}
+
 TEST_F(DatabaseItem, ListsAreFreedAndRecreated)
 {
     auto item = Create<TTestItem>();

@@ -110,6 +110,28 @@ TEST(GeoPoint, DegreesRoundToHundredthsWithCarry)
     EXPECT_DOUBLE_EQ(TGeoPoint::DegreesToDouble({52, 15, 36}), 52.26);
 }
 
+TEST(GeoPoint, ValuesBetweenMinusOneAndZeroKeepTheirSignBothWays)
+{
+    const struct
+    {
+        double Value;
+        int Degrees, Minutes;
+        double Seconds;
+    } cases[] = {
+        {-0.5, 0, -30, 0}, {-0.25, 0, -15, 0}, {-0.01, 0, 0, -36}, {-0.999, 0, -59, 56.4}, {0.5, 0, 30, 0},
+    };
+    for (const auto &c : cases) {
+        const TDegrees d = TGeoPoint::DoubleToDegrees(c.Value);
+        EXPECT_EQ(d.Degrees, c.Degrees) << c.Value;
+        EXPECT_EQ(d.Minutes, c.Minutes) << c.Value;
+        EXPECT_DOUBLE_EQ(d.Seconds, c.Seconds) << c.Value;
+        EXPECT_DOUBLE_EQ(TGeoPoint::DegreesToDouble(d), c.Value) << c.Value;
+    }
+    const QString deg = QString(QChar(0x00B0));
+    EXPECT_EQ(TGeoPoint::DegreesToStr(TGeoPoint::DoubleToDegrees(-0.5)), "-0" + deg + "30'0\"");
+    EXPECT_EQ(TGeoPoint::DegreesToStr(TGeoPoint::DoubleToDegrees(0.5)), "0" + deg + "30'0\"");
+}
+
 TEST(GeoPoint, DisplayTexts)
 {
     TLocaleScope polish{QLocale(QLocale::Polish, QLocale::Poland)};

@@ -35,6 +35,14 @@ protected:
     QJsonObject LastBody() const { return QJsonDocument::fromJson(Harness.Journal().last().body).object(); }
     QByteArray LastTarget() const { return Harness.Journal().last().target; }
     QByteArray MethodPath() const { return Harness.Server().config().basePath + "THttpTessaria/"; }
+    // A newly stored object of the test table "Thing", which the server's generic delete
+    // ("TEST_Thing_Delete") removes.
+    qint64 StoreThing()
+    {
+        server::Server &server = Harness.Server();
+        return server.objects().save(QStringLiteral("Test.TThing"), QJsonObject{{"FId", 0}}, server.nowMs());
+    }
+    QString DeleteThingBody() { return QStringLiteral(R"({"schema":"dbo","proc":"TEST_Thing_Delete","params":"@Id=%1"})").arg(StoreThing()); }
 
     TServerHarness Harness;
 };
@@ -109,15 +117,18 @@ TEST_F(CustomObjectFromJSON, LogOutEndsTheSessionOnlyWhenAskedTo)
 TEST_F(CustomObjectFromJSON, StoredProcSendsOneLineAndReadsTheInteger)
 {
     auto client = NewClient();
-    EXPECT_EQ(client->StoredProc("dbo", "X_Delete", "@a=1\r\n@b=x y"), 1);
+    const qint64 thing = StoreThing();
+    const QString params = QStringLiteral("@Id=%1\r\n@b=x y").arg(thing);
+    EXPECT_EQ(client->StoredProc("dbo", "TEST_Thing_Delete", params), 1);
     const QJsonObject body = LastBody();
     EXPECT_EQ(body.value("schema").toString(), "dbo");
-    EXPECT_EQ(body.value("proc").toString(), "X_Delete");
-    EXPECT_EQ(body.value("params").toString(), "@a=1, @b=x y");
+    EXPECT_EQ(body.value("proc").toString(), "TEST_Thing_Delete");
+    EXPECT_EQ(body.value("params").toString(), QStringLiteral("@Id=%1, @b=x y").arg(thing));
     EXPECT_EQ(LastTarget(), MethodPath() + "StoredProc");
+    EXPECT_EQ(client->StoredProc("dbo", "TEST_Thing_Delete", params), 0) << "already deleted";
 
     Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", R"({"x":1})"));
-    EXPECT_EQ(client->StoredProc("dbo", "X_Delete", "@a=1"), 0);
+    EXPECT_EQ(client->StoredProc("dbo", "TEST_Thing_Delete", "@Id=1"), 0);
     EXPECT_EQ(client->LastOutcome(), TRestOutcome::NotAnEnvelope);
 
     // Errors that escape the HTTP client reach the caller (the call then has no answer).
@@ -176,7 +187,7 @@ TEST_F(CustomObjectFromJSON, UpdateWithResponseTurnsFailuresIntoExceptionReplies
 {
     auto client = NewClient();
     QString response;
-    EXPECT_TRUE(client->Update(response, "StoredFunc", R"({"schema":"dbo","proc":"A_Delete","params":""})"));
+    EXPECT_TRUE(client->Update(response, "StoredFunc", DeleteThingBody()));
     EXPECT_EQ(response, R"({"result":["1"]})");
 
     Harness.AddFault(Fault::respond("POST", "SetThing", 500, R"(Bad "thing")"));
@@ -203,7 +214,7 @@ TEST_F(CustomObjectFromJSON, UpdateTextPropagatesAndSetsConnectToTwiceTheRead)
     Harness.AddFault(Fault::respond("POST", "SetThing", 500, "Internal Server Error"));
     EXPECT_THROW(static_cast<void>(client->Update("SetThing", "{}", 300)), Exception); // raises: no answer
     EXPECT_EQ(client->IdHttp()->ReadTimeout(), 2000);
-    EXPECT_EQ(client->Update("StoredFunc", R"({"schema":"dbo","proc":"A_Delete","params":""})"), R"({"result":["1"]})");
+    EXPECT_EQ(client->Update("StoredFunc", DeleteThingBody()), R"({"result":["1"]})");
 }
 
 TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)

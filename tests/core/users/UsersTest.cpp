@@ -363,6 +363,17 @@ TEST_F(Users, PasswordsWithLineBreaksOrParameterSeparatorsAreRefusedUnsent)
     EXPECT_TRUE(probe->Logon(QStringLiteral("Nowe@haslo1"), message));
 }
 
+TEST_F(Users, APasswordWithBlanksAtItsEndsIsStoredAsTyped)
+{
+    QString message;
+    ASSERT_TRUE(LogOn(server::DemoClerk::Login, server::DemoClerk::Password, message));
+    TUser *user = CurrentTUser();
+    ASSERT_TRUE(user->ChangePassword(server::DemoClerk::Password, QStringLiteral(" nowe hasło ")));
+    auto probe = NewUser(server::DemoClerk::Login, QString());
+    EXPECT_FALSE(probe->Logon(QStringLiteral("nowe hasło"), message));
+    EXPECT_TRUE(probe->Logon(QStringLiteral(" nowe hasło "), message));
+}
+
 TEST_F(Users, ResettingPrivilegesGivesTheUserItsGroups)
 {
     QString message;

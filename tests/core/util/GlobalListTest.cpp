@@ -5,6 +5,11 @@
 #include "core/util/GlobalObjects.h"
 #include "core/util/VQPrivilagesUtil.h"
 #include "platform/seam/Seam.h"
+#include "core/app/Globals.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "core/objects/DatabaseItemList.h"
+#include "tests/core/ServerGlobalsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,17 +142,54 @@ TEST(GlobalList, ReuseWithoutTakingTheItemAppendsACopy)
     EXPECT_EQ(cache.Items(1)->Kind(), 7);
 }
 
-TEST(GlobalList, MatchingOnIdAndKindTogether)
+// The program's caches of dictionary entries and LPC parameter rows, with their own matchers:
+// entries by id and kind together, rows by id.
+class GlobalCaches : public TServerGlobalsFixture
 {
-    TObjectList<TCachedItem> cache;
-    cache.Add(Item(5, 20));
-    const auto sameEntry = [](int aId, int aKind) {
-        return [aId, aKind](const TCachedItem &aItem) { return aItem.Id() == aId && aItem.Kind() == aKind; };
+};
+
+TEST_F(GlobalCaches, DictionaryEntriesMatchOnIdAndKindTogether)
+{
+    const auto entry = [](int aId, TBasicParamKind aKind) {
+        std::unique_ptr<TBasicParam> item = TBasicParam::New(aKind);
+        item->SetId(aId);
+        return item;
     };
-    EXPECT_EQ(FindItemBy(&cache, sameEntry(5, 21)), nullptr);
-    std::unique_ptr<TCachedItem> otherKind = Item(5, 21);
-    AddOrReuseItemBy(&cache, otherKind, sameEntry(5, 21));
-    EXPECT_EQ(cache.Count(), 2);
+    std::unique_ptr<TBasicParam> payment = entry(5, bpkPaymentType);
+    TBasicParam *const cached = AddOrReuseBasicParam(payment);
+    EXPECT_EQ(payment, nullptr); // the cache took it over
+    EXPECT_EQ(FindBasicParam(5, bpkPaymentType), cached);
+    EXPECT_EQ(FindBasicParam(5, bpkBusType), nullptr) << "same id, another kind";
+    EXPECT_EQ(FindBasicParam(6, bpkPaymentType), nullptr) << "same kind, another id";
+
+    std::unique_ptr<TBasicParam> otherKind = entry(5, bpkBusType);
+    TBasicParam *const second = AddOrReuseBasicParam(otherKind);
+    EXPECT_NE(second, cached);
+    EXPECT_EQ(BasicParamCache()->Count(), 2);
+    std::unique_ptr<TBasicParam> again = entry(5, bpkPaymentType);
+    EXPECT_EQ(AddOrReuseBasicParam(again), cached);
+    EXPECT_EQ(again, nullptr); // the newcomer is freed, the cached entry survives
+    EXPECT_EQ(BasicParamCache()->Count(), 2);
+}
+
+TEST_F(GlobalCaches, LPCParameterRowsMatchOnId)
+{
+    const auto row = [](int aId) {
+        std::unique_ptr<TLPCParameter> item = Create<TLPCParameter>();
+        item->SetId(aId);
+        return item;
+    };
+    std::unique_ptr<TLPCParameter> first = row(301);
+    TLPCParameter *const cached = AddOrReuseLPCParameter(first);
+    EXPECT_EQ(FindLPCParameter(301), cached);
+    EXPECT_EQ(FindLPCParameter(302), nullptr);
+    std::unique_ptr<TLPCParameter> again = row(301);
+    EXPECT_EQ(AddOrReuseLPCParameter(again), cached);
+    EXPECT_EQ(again, nullptr);
+    std::unique_ptr<TLPCParameter> other = row(302);
+    TLPCParameter *const second = AddOrReuseLPCParameter(other);
+    EXPECT_EQ(FindLPCParameter(302), second);
+    EXPECT_EQ(LPCParameterCache()->Count(), 2);
 }
 
 TEST(GlobalObjects, RegistryKeepsOneRecordPerViewAndClass)

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,11 +48,41 @@ TEST(VQUtilsTest, PosFromSearchesFromTheOffset)
             << c.Sub << " in " << c.Text << " from " << c.Offset;
 }
 
-TEST(VQUtilsTest, GetLocalIPAddressIsEmptyOrADottedIPv4Address)
+// The IPv4 addresses the machine's own name resolves to, asked of the resolver for any family.
+QStringList HostIPv4Addresses()
+{
+    std::array<char, 256> host{};
+    if (gethostname(host.data(), host.size() - 1) != 0)
+        return {};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.data(), nullptr, &hints, &found) != 0)
+        return {};
+    QStringList addresses;
+    for (const addrinfo *entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET)
+            continue;
+        std::array<char, INET_ADDRSTRLEN> text{};
+        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()))
+            addresses.append(QString::fromLatin1(text.data()));
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+TEST(VQUtilsTest, GetLocalIPAddressIsAnIPv4AddressOfTheMachinesName)
 {
     const QString address = GetLocalIPAddress();
-    if (address.isEmpty())
+    const QStringList expected = HostIPv4Addresses();
+    if (expected.isEmpty()) {
+        EXPECT_EQ(address, QString()) << "the name has no IPv4 address";
         return;
+    }
+    EXPECT_TRUE(expected.contains(address)) << address.toStdString() << " not in "
+                                            << expected.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(address).hasMatch())
         << address.toStdString();
 }

@@ -175,8 +175,15 @@ TEST(VQWinSysUtilsEventLogTest, AMessageIsNeverTakenAsAFormat)
     EXPECT_EQ(quiet, QByteArray());
 }
 
-TEST(VQWinSysUtilsDomainTest, NoDomainIsAnEmptyText)
+TEST(VQWinSysUtilsDomainTest, TheKernelsDomainNameAndNoDomainIsAnEmptyText)
 {
+    // The kernel's own record of the name, read apart from the call under test.
+    QFile record(QStringLiteral("/proc/sys/kernel/domainname"));
+    if (!record.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc/sys/kernel/domainname";
+    const QString kernel = QString::fromLocal8Bit(record.readAll()).trimmed();
+    const QString expected = kernel == QLatin1String("(none)") ? QString() : kernel;
+    EXPECT_EQ(GetDomainName(), expected);
     EXPECT_NE(GetDomainName(), QStringLiteral("(none)"));
 }
 

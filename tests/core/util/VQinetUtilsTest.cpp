@@ -1,4 +1,5 @@
 #include "core/util/VQinetUtils.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QElapsedTimer>
 
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+
+using server::Fault;
 
 TEST(VQinetUtilsTest, URLExistsAddressReducesAServerExtensionAddress)
 {
@@ -68,6 +71,45 @@ TEST(VQinetUtilsTest, ProbeGivesUpOnAServerThatNeverAnswers)
     EXPECT_FALSE(URLExists(url));
     EXPECT_LT(timer.elapsed(), 15000);
     close(fd);
+}
+
+TEST(VQinetUtilsTest, AServerExistsForTheStatusesOfAnAnsweringServerAndNoRedirectIsFollowed)
+{
+    TServerHarness harness;
+    const QString root = harness.Server().rootUrl();
+    const QString url = root + QStringLiteral("/Scripts/Karta.dll/datasnap/rest/TSM/Echo");
+    const struct
+    {
+        int Status;
+        const char *Reason;
+        bool Exists;
+    } rows[] = {
+        {200, "OK", true},        {302, "Found", true},      {401, "Unauthorized", true},
+        {500, "Internal Server Error", true}, {404, "Not Found", false}, {403, "Forbidden", false},
+        {301, "Moved Permanently", false},    {503, "Service Unavailable", false},
+    };
+    for (const auto &row : rows) {
+        harness.ClearJournal();
+        if (row.Status == 301 || row.Status == 302)
+            harness.AddFault(Fault::redirect("GET", "karta.dll", (root + QStringLiteral("/followed")).toUtf8(), row.Status));
+        else
+            harness.AddFault(Fault::respond("GET", "karta.dll", row.Status, row.Reason));
+        EXPECT_EQ(URLExists(url), row.Exists) << row.Status;
+        const QList<server::JournalEntry> journal = harness.Journal();
+        ASSERT_EQ(journal.size(), 1) << row.Status << ": only the probe, no redirect followed";
+        EXPECT_EQ(journal.first().target, "/scripts/karta.dll/");
+        EXPECT_EQ(journal.first().header("User-Agent"), "InetURL:/1.0");
+        EXPECT_EQ(journal.first().header("Cache-Control"), "no-cache");
+    }
+
+    // The status itself, with the caller's agent; without a fault the server's own answer.
+    harness.ClearJournal();
+    harness.AddFault(Fault::redirect("GET", "probe", (root + QStringLiteral("/followed")).toUtf8()));
+    EXPECT_EQ(ProbeHTTPStatus(root + QStringLiteral("/probe"), QStringLiteral("Sonda/2")), 302);
+    EXPECT_EQ(harness.Journal().size(), 1);
+    EXPECT_EQ(harness.Journal().first().header("User-Agent"), "Sonda/2");
+    EXPECT_EQ(ProbeHTTPStatus(root + QStringLiteral("/nothing/here"), QStringLiteral("Sonda/2")), 404);
+    EXPECT_FALSE(URLExists(root + QStringLiteral("/nothing/karta.dll/x")));
 }
 
 TEST(VQinetUtilsTest, ProbeOpensOnlyWebAddresses)

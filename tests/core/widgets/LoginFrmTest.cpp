@@ -4,11 +4,13 @@
 #include "core/widgets/LoginFrm.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,47 @@ TEST_F(LoginDialog, TheLastLoginsAreOfferedNewestFirstAndKeptToTen)
     ASSERT_EQ(stored.size(), 10);
     EXPECT_EQ(stored.first(), QStringLiteral("u8"));
     EXPECT_EQ(stored.last(), QStringLiteral("b")) << "the oldest, a, dropped";
+}
+
+TEST_F(LoginDialog, TheCursorStartsInTheNameAndTabFollowsTheFieldsAndEnterLogsOn)
+{
+    // The name of the control that has the keyboard (the combo box's own line edit counts as it).
+    const auto focused = [](TfrmLogin &aDialog) {
+        for (QWidget *control : std::initializer_list<QWidget *>{aDialog.cbLogin(), aDialog.edPassword(),
+                                                                 aDialog.bitbtnOk(), aDialog.bitbtnHelp()})
+            if (control->hasFocus())
+                return control->objectName();
+        return QStringLiteral("<none of the dialog's controls>");
+    };
+    const auto open = [](TfrmLogin &aDialog) {
+        aDialog.show();
+        aDialog.activateWindow();
+        return QTest::qWaitForWindowActive(&aDialog, 5000);
+    };
+
+    auto dialog = NewDialog();
+    ASSERT_TRUE(open(*dialog));
+    EXPECT_EQ(focused(*dialog), "cbLogin");
+    // Tab walks name, password, OK, help and back to the name.
+    for (const char *next : {"edPassword", "bitbtnOk", "bitbtnHelp", "cbLogin"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(*dialog), next);
+    }
+    // Typed name, Tab, typed password, Enter: logged on.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("admin"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), server::DemoAccount::Password);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(CurrentTUser()->Login(), QStringLiteral("admin"));
+    EXPECT_GT(CurrentTUser()->Id(), 0);
+
+    // With the name already there the cursor waits in the password field.
+    dialog = NewDialog();
+    dialog->cbLogin()->setEditText(QStringLiteral("admin"));
+    ASSERT_TRUE(open(*dialog));
+    EXPECT_EQ(focused(*dialog), "edPassword");
 }
 
 TEST_F(LoginDialog, CancelClosesWithoutALogin)

@@ -59,7 +59,48 @@ TEST_F(WarsawTime, UnixMillisecondsRoundTripAcrossBothDaylightSavingChanges)
         }
     }
     EXPECT_EQ(TDateTime::FromUnixMSec(0).Value(), 0.0);
-    EXPECT_EQ(TDateTime().ToUnixMSec(), 0);
+}
+
+TEST_F(WarsawTime, UnsetDateTravelsAsTheZeroDateOfAPeerOnWindows)
+{
+    const auto utc = [](int aYear, int aMonth, int aDay, int aHour, int aMin) {
+        return QDateTime(QDate(aYear, aMonth, aDay), QTime(aHour, aMin), Qt::UTC).toMSecsSinceEpoch();
+    };
+    // 1899-12-30 00:00 in Warsaw with today's standard offset (+1:00), as Windows converts it.
+    const qint64 zeroDate = utc(1899, 12, 29, 23, 0);
+    EXPECT_EQ(TDateTime().ToUnixMSec(), zeroDate);
+
+    struct Case
+    {
+        const char *what;
+        qint64 ms;
+    };
+    const Case unset[] = {
+        {"our own zero date", zeroDate},
+        {"an older peer's 0", 0},
+        {"a zero date from a zone west of us", utc(1899, 12, 30, 5, 0)},
+        {"a zero date from a zone east of us", utc(1899, 12, 29, 21, 0)},
+        {"the 30th under the standard offset only", utc(1899, 12, 30, 22, 59)},
+        {"the 29th under the 1899 offset only", utc(1899, 12, 28, 22, 40)},
+    };
+    for (const Case &c : unset)
+        EXPECT_TRUE(TDateTime::FromUnixMSec(c.ms).IsZero()) << c.what;
+
+    const Case dates[] = {
+        {"the 31st under both rules", utc(1899, 12, 30, 23, 0)},
+        {"the 28th under both rules", utc(1899, 12, 28, 22, 0)},
+        {"1970-01-01 12:00 in Warsaw", utc(1970, 1, 1, 11, 0)},
+        {"a day in summer time", utc(2024, 7, 15, 10, 30)},
+    };
+    for (const Case &c : dates) {
+        const TDateTime value = TDateTime::FromUnixMSec(c.ms);
+        EXPECT_FALSE(value.IsZero()) << c.what;
+        EXPECT_EQ(value.ToQDateTime(), QDateTime::fromMSecsSinceEpoch(c.ms, Qt::LocalTime)) << c.what;
+    }
+    // A real noon of 1 January 1970 goes out as its instant and stays a date.
+    const TDateTime noon = TDateTime::EncodeDateTime(1970, 1, 1, 12, 0, 0, 0);
+    EXPECT_EQ(noon.ToUnixMSec(), utc(1970, 1, 1, 11, 0));
+    EXPECT_EQ(TDateTime::FromUnixMSec(noon.ToUnixMSec()), noon);
 }
 
 TEST_F(WarsawTime, NowComesFromTheInjectedClock)

@@ -1,5 +1,7 @@
 #include "tests/platform/http/HttpTestSupport.h"
 
+#include <QJsonObject>
+
 std::unique_ptr<TMyIdHTTP> THttpTestBase::NewClient(int aReadTimeout) const
 {
     auto client = std::make_unique<TMyIdHTTP>();
@@ -22,4 +24,11 @@ QStringList THttpTestBase::UpgradeMessages() const
 {
     std::lock_guard guard(FLock);
     return FUpgradeMessages;
+}
+
+QByteArray THttpTestBase::DeleteThingBody()
+{
+    server::Server &server = Harness.Server();
+    const qint64 id = server.objects().save(QStringLiteral("Test.TThing"), QJsonObject{{"FId", 0}}, server.nowMs());
+    return QStringLiteral(R"({"schema":"dbo","proc":"TEST_Thing_Delete","params":"@Id=%1"})").arg(id).toUtf8();
 }

@@ -23,6 +23,9 @@ protected:
     server::JournalEntry LastRequest() const { return Harness.Journal().last(); }
     QStringList Log() const;
     QStringList UpgradeMessages() const;
+    // The body of a StoredProc call that deletes a newly stored object of the test table
+    // "Thing": the server's generic delete answers 1 for it.
+    QByteArray DeleteThingBody();
 
     TServerHarness Harness;
 

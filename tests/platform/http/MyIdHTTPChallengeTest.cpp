@@ -53,8 +53,9 @@ TEST_F(MyIdHTTPChallenge, GetWithAForgottenSessionIsRepeatedWithBasicCredentials
 TEST_F(MyIdHTTPChallenge, PostWithAForgottenSessionIsRepeatedWithBasicCredentials)
 {
     auto client = ClientWithExpiredSession();
+    const QByteArray body = DeleteThingBody();
     QByteArray reply;
-    client->Post(Url("StoredProc"), R"({"schema":"dbo","proc":"A_Delete","params":"@Id=1"})", reply);
+    client->Post(Url("StoredProc"), body, reply);
     ExpectRepeatedWithBasicCredentials();
     EXPECT_EQ(reply, R"({"result":[1]})");
     EXPECT_FALSE(SessionPragma().isEmpty());

@@ -61,7 +61,7 @@ TEST_F(MyIdHTTPSession, PostCarriesTheSameHeadersAndTheBodyUnchanged)
 {
     auto client = NewClient();
     QByteArray reply;
-    const QByteArray body = R"({"schema":"dbo","proc":"X_Delete","params":"@Id=5"})";
+    const QByteArray body = DeleteThingBody();
     client->Post(Url("StoredProc"), body, reply);
     EXPECT_EQ(reply, R"({"result":[1]})");
     const server::JournalEntry request = LastRequest();

@@ -2,6 +2,8 @@
 #include "tests/platform/http/HttpTestSupport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ protected:
 TEST_F(MyIdHTTPWrite, PostSuccessAdoptsTheSession)
 {
     QByteArray reply;
-    NewClient()->Post(Url("StoredProc"), R"({"schema":"dbo","proc":"A_Delete","params":"@Id=1"})", reply);
+    NewClient()->Post(Url("StoredProc"), DeleteThingBody(), reply);
     EXPECT_EQ(reply, R"({"result":[1]})");
     EXPECT_TRUE(SessionPragma().startsWith("dssession="));
 }
@@ -103,7 +105,7 @@ TEST_F(MyIdHTTPWrite, ExpiredSessionAndResetAreRetriedOnceWithTheSameBody)
     Harness.ClearJournal();
     Harness.AddFault(Fault::resetAfterBody("POST", "StoredProc"));
     client = NewClient();
-    client->Post(Url("StoredProc"), R"({"schema":"dbo","proc":"A_Delete","params":"@Id=1"})", reply);
+    client->Post(Url("StoredProc"), DeleteThingBody(), reply);
     EXPECT_EQ(reply, R"({"result":[1]})");
     journal = Harness.Journal();
     ASSERT_EQ(journal.size(), 2);
@@ -203,8 +205,7 @@ TEST_F(MyIdHTTPWrite, MultipartPostSendsNoAcceptCharsetAndRaisesWithTheStatus)
 TEST_F(MyIdHTTPWrite, JsonPostAnswersElementZeroOrTheWholeObject)
 {
     auto client = NewClient();
-    const QJsonValue one = client->Post(Url("StoredProc"), QJsonObject{{"schema", "dbo"}, {"proc", "A_Delete"},
-                                                                        {"params", "@Id=3"}});
+    const QJsonValue one = client->Post(Url("StoredProc"), QJsonDocument::fromJson(DeleteThingBody()).object());
     EXPECT_EQ(one.toInteger(), 1);
     Harness.AddFault(Fault::respond("POST", "StoredProc", 200, "OK", R"({"x":1})"));
     EXPECT_EQ(client->Post(Url("StoredProc"), QJsonObject{}), QJsonValue(QJsonObject{{"x", 1}}));

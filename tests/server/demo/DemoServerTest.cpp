@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -90,13 +91,19 @@ private:
     QString FUrl;
 };
 
-QString CurrentUserId(const QString &aUrl)
+// A GET of the demo administrator.
+QString AsAdministrator(const QString &aUrl, const QString &aMethodPath)
 {
     SetSessionPragma(QString());
     TMyIdHTTP client;
     client.LoginInfo(server::DemoAccount::Login, server::DemoAccount::Password, true);
     client.SetReadTimeout(5000);
-    return client.Get(aUrl + QStringLiteral("GetCurrentUserId/") + server::DemoAccount::Login);
+    return client.Get(aUrl + aMethodPath);
+}
+
+QString CurrentUserId(const QString &aUrl)
+{
+    return AsAdministrator(aUrl, QStringLiteral("GetCurrentUserId/") + server::DemoAccount::Login);
 }
 
 void DisconnectMidRequest(const QUrl &aUrl, const QByteArray &aPartialRequest)
@@ -125,6 +132,10 @@ TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
         DisconnectMidRequest(url, "GET " + path + "Connection HTTP/1.1\r\nHost: x\r\n\r\n");
 
         EXPECT_EQ(CurrentUserId(demo.Url()), QStringLiteral(R"({"result":[1]})"));
+        // Attachments go to a folder beside the database, which the server checks when asked.
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("sub/attachments"))).isDir());
+        EXPECT_EQ(AsAdministrator(demo.Url(), QStringLiteral("IsAttachmentsDirectoryWriteable")),
+                  QStringLiteral(R"({"result":[true]})"));
         EXPECT_TRUE(demo.WaitFor([&demo]() {
             return demo.Output().contains(QStringLiteral("GetCurrentUserId/admin 200 admin"));
         })) << demo.Output().toStdString();

@@ -1,6 +1,7 @@
 #include "core/users/Session.h"
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/datetime/DateTime.h"
 #include "platform/strings/CodePages.h"
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
@@ -150,12 +151,50 @@ TEST_F(ServerPipeline, MethodsByVerbAndDecodedArguments)
     EXPECT_EQ(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, "[1]").reply.status, 500);
 }
 
+TEST_F(ServerPipeline, AnUnsetCreationDateIsStampedWhateverFormTheClientSendsItIn)
+{
+    const QByteArray auth = Login();
+    Server.setFixedNow(1700000000000);
+    ASSERT_EQ(Element(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, R"({"FId":-1})")).toInteger(), 1);
+    Server.setFixedNow(1710000000000);
+    // The program's own unset date (the zero date), an older client's 0, and a real date.
+    const struct
+    {
+        qint64 Sent;
+        qint64 Stored;
+    } rows[] = {{TDateTime().ToUnixMSec(), 1710000000000}, {0, 1710000000000}, {1600000000000, 1600000000000}};
+    for (const auto &row : rows) {
+        const QByteArray json = QJsonDocument(QJsonObject{{"FId", 1}, {"FCreated", row.Sent}}).toJson();
+        ASSERT_EQ(Element(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, json)).toInteger(), 1);
+        const QJsonObject object = QJsonDocument::fromJson(
+                                       Element(Send("GET", "THttpTessaria/GetObject/Place.TPlace/1", auth)).toString().toUtf8())
+                                       .object();
+        EXPECT_EQ(object.value("FCreated").toInteger(), row.Stored) << row.Sent;
+    }
+}
+
 TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
 {
     const QByteArray auth = Login();
-    const Outcome deleted =
-        Send("POST", "THttpTessaria/StoredProc", auth, R"({"schema":"dbo","proc":"PER_Person_Delete","params":"@Id=5"})");
-    EXPECT_EQ(Element(deleted).toInteger(), 1);
+    // The generic delete removes the row of its table, "Person" being the objects of TPerson.
+    const QByteArray person = R"({"FId":0,"fStringProperties":["Jan","Kowalski"]})";
+    const qint64 personId = Element(Send("POST", "THttpTessaria/SetObject/Person.TPerson", auth, person)).toInteger();
+    ASSERT_GT(personId, 0);
+    const QByteArray deletePerson =
+        QStringLiteral(R"({"schema":"dbo","proc":"PER_Person_Delete","params":"@Id=%1"})").arg(personId).toUtf8();
+    EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 1);
+    EXPECT_TRUE(Element(Send("GET", QByteArray("THttpTessaria/GetObject/Person.TPerson/") + QByteArray::number(personId), auth))
+                    .toString()
+                    .isEmpty());
+    EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 0) << "nothing left";
+    // A delete procedure of a table the server does not have is as unknown as any other name.
+    for (const char *name : {"PLAN_Nothing_Delete", "X_Delete", "_Delete"}) {
+        const Outcome missing = Send("POST", "THttpTessaria/StoredProc", auth,
+                                     QStringLiteral(R"({"schema":"dbo","proc":"%1","params":"@Id=1"})").arg(name).toUtf8());
+        EXPECT_EQ(missing.reply.status, 500) << name;
+        EXPECT_EQ(QJsonDocument::fromJson(missing.reply.body).object().value("error").toString(),
+                  QStringLiteral("Could not find stored procedure 'dbo.%1'.").arg(name));
+    }
 
     const Outcome unknown =
         Send("POST", "THttpTessaria/StoredProc", auth, R"({"schema":"dbo","proc":"Nope","params":""})");

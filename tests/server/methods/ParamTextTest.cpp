@@ -26,6 +26,16 @@ TEST(ParamText, ReadsTheThreeJoinings)
         {"@alone", {{"alone", std::nullopt}}},
         {"", {}},
         {"\r\n\r\n", {}},
+        // Values travel exactly: blanks around them stay, and "|" splits only before the next "@name".
+        {"@username=jan, @newpassword=tajne ", {{"username", "jan"}, {"newpassword", "tajne "}}},
+        {"@newpassword= x \r\n@id=2", {{"newpassword", " x "}, {"id", "2"}}},
+        {"@search=a|b", {{"search", "a|b"}}},
+        {"@search= a | b ", {{"search", " a | b "}}},
+        {"@a=x|y, @b=1|2", {{"a", "x|y"}, {"b", "1|2"}}},
+        {"@search=a|b\r\n@countonly=0", {{"search", "a|b"}, {"countonly", "0"}}},
+        {"@search=Kowal|@rowfrom=1|@rowto=50|@sortby=", {{"search", "Kowal"}, {"rowfrom", "1"}, {"rowto", "50"},
+                                                          {"sortby", std::nullopt}}},
+        {" @name = v", {{"name", " v"}}},
     };
     for (const Row &row : rows) {
         const server::ParamList params = parseParamText(QString::fromUtf8(row.Text));
