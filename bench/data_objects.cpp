@@ -97,7 +97,7 @@ void BM_Copy(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * ItemCount);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Create)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Set)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,7 +6,7 @@
 // Targets, both reported as counters of BM_LoadFromBase64:
 //   x_evp    whole load time / OpenSSL EVP_DecodeBlock on the same text, same run   (<= 3)
 //   x_packet resident memory of the loaded data set / raw packet size              (<= 1.5)
-#include "platform/dataset/Base64.h"  // EncodePacketBase64
+#include "platform/dataset/Base64.h" // EncodePacketBase64
 #include "platform/dataset/DataSet.h"
 
 #include <benchmark/benchmark.h>
@@ -34,10 +34,12 @@ struct TFixture
 const TFixture &Fixture()
 {
     static const TFixture fixture = [] {
-        static const QString first[] = {QStringLiteral("Łukasz"), QStringLiteral("Małgorzata"), QStringLiteral("Wojciech"),
-                                        QStringLiteral("Żaneta"), QStringLiteral("Grzegorz"), QStringLiteral("Agnieszka")};
-        static const QString last[] = {QStringLiteral("Wiśniewski"), QStringLiteral("Dąbrowska"), QStringLiteral("Szczęsny"),
-                                       QStringLiteral("Kołodziej"), QStringLiteral("Żółkiewska"), QStringLiteral("Nowak")};
+        static const QString first[] = {QStringLiteral("Łukasz"),   QStringLiteral("Małgorzata"),
+                                        QStringLiteral("Wojciech"), QStringLiteral("Żaneta"),
+                                        QStringLiteral("Grzegorz"), QStringLiteral("Agnieszka")};
+        static const QString last[] = {QStringLiteral("Wiśniewski"), QStringLiteral("Dąbrowska"),
+                                       QStringLiteral("Szczęsny"),   QStringLiteral("Kołodziej"),
+                                       QStringLiteral("Żółkiewska"), QStringLiteral("Nowak")};
         TClientDataSet ds;
         ds.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
         ds.FieldDefs().Add(QStringLiteral("CARD_NUMBER"), TFieldType::ftLargeint);
@@ -50,8 +52,9 @@ const TFixture &Fixture()
         ds.FieldDefs().Add(QStringLiteral("AMOUNT"), TFieldType::ftBCD);
         ds.FieldDefs().Add(QStringLiteral("NOTE"), TFieldType::ftMemo);
         ds.CreateDataSet();
-        static const QString notes[] = {QStringLiteral("Ulga ustawowa 50%"), QStringLiteral("Bilet miesięczny, strefa A"),
-                                        QStringLiteral("Zwrot za niewykorzystany okres"), QStringLiteral("Duplikat karty")};
+        static const QString notes[] = {
+            QStringLiteral("Ulga ustawowa 50%"), QStringLiteral("Bilet miesięczny, strefa A"),
+            QStringLiteral("Zwrot za niewykorzystany okres"), QStringLiteral("Duplikat karty")};
         for (int i = 0; i < RowCount; ++i) {
             ds.Append();
             ds.Fields(0).SetAsInteger(i + 1);
@@ -85,8 +88,9 @@ double Seconds(std::chrono::steady_clock::time_point aStart)
 double EvpDecodeSeconds(const QByteArray &aText, QByteArray &aOut)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(aOut.data()),
-                                  reinterpret_cast<const unsigned char *>(aText.constData()), static_cast<int>(aText.size()));
+    const int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char *>(aOut.data()),
+                        reinterpret_cast<const unsigned char *>(aText.constData()), static_cast<int>(aText.size()));
     benchmark::DoNotOptimize(n);
     return Seconds(start);
 }
@@ -101,8 +105,7 @@ qint64 ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-template <class Text>
-void LoadBenchmark(benchmark::State &state, const Text &aText)
+template <class Text> void LoadBenchmark(benchmark::State &state, const Text &aText)
 {
     const TFixture &f = Fixture();
     QByteArray evpOut(f.Text.size() / 4 * 3 + 3, Qt::Uninitialized);
@@ -198,7 +201,7 @@ void BM_ReadAllCells(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAllCells)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -22,14 +22,15 @@ constexpr int RowCount = 1000000;
 QByteArray MakePacket()
 {
     static const QString first[] = {QStringLiteral("Łukasz"), QStringLiteral("Małgorzata"), QStringLiteral("Wojciech"),
-                                    QStringLiteral("Żaneta"), QStringLiteral("Grzegorz"), QStringLiteral("Agnieszka"),
+                                    QStringLiteral("Żaneta"), QStringLiteral("Grzegorz"),   QStringLiteral("Agnieszka"),
                                     QStringLiteral("Adam")};
-    static const QString last[] = {QStringLiteral("Wiśniewski"), QStringLiteral("Dąbrowska"), QStringLiteral("Szczęsny"),
-                                   QStringLiteral("Kołodziej"), QStringLiteral("Żółkiewska"), QStringLiteral("Nowak"),
-                                   QStringLiteral("Lis"), QStringLiteral("Ćwik"), QStringLiteral("Bąk"), QStringLiteral("Ostrowski"),
-                                   QStringLiteral("Mazur")};
+    static const QString last[] = {
+        QStringLiteral("Wiśniewski"), QStringLiteral("Dąbrowska"),  QStringLiteral("Szczęsny"),
+        QStringLiteral("Kołodziej"),  QStringLiteral("Żółkiewska"), QStringLiteral("Nowak"),
+        QStringLiteral("Lis"),        QStringLiteral("Ćwik"),       QStringLiteral("Bąk"),
+        QStringLiteral("Ostrowski"),  QStringLiteral("Mazur")};
     static const QString cities[] = {QStringLiteral("Kraków"), QStringLiteral("Warszawa"), QStringLiteral("Łódź"),
-                                     QStringLiteral("Gdańsk"), QStringLiteral("Wrocław"), QStringLiteral("Poznań")};
+                                     QStringLiteral("Gdańsk"), QStringLiteral("Wrocław"),  QStringLiteral("Poznań")};
     TClientDataSet ds;
     ds.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
     ds.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 40);
@@ -77,19 +78,19 @@ qint64 ResidentBytes()
 }
 
 // The best of a few runs of aWork, in milliseconds.
-template <class F>
-double BestMs(F aWork, int aRuns = 3)
+template <class F> double BestMs(F aWork, int aRuns = 3)
 {
     double best = 1e300;
     for (int i = 0; i < aRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
         aWork();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -139,8 +140,8 @@ int main()
                 loopKept.push_back(record);
         }
     });
-    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f\n",
-                qPrintable(filter), kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs);
+    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f\n", qPrintable(filter),
+                kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs);
 
     // Locate of the last record by name, against a loop over the same column.
     const QString wanted = QStringLiteral("Zażółć Gęślą");

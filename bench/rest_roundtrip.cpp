@@ -69,10 +69,10 @@ struct TBenchServer
             config.write("url = \"" + url.toUtf8() + "\"\noutput = /dev/null\n");
         config.flush();
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--http1.1"), QStringLiteral("-H"),
-                                            QStringLiteral("Pragma: ") + Session, QStringLiteral("-w"),
-                                            QStringLiteral("%{time_total}\\n"), QStringLiteral("-K"),
-                                            config.fileName()});
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("--http1.1"), QStringLiteral("-H"),
+                    QStringLiteral("Pragma: ") + Session, QStringLiteral("-w"), QStringLiteral("%{time_total}\\n"),
+                    QStringLiteral("-K"), config.fileName()});
         if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
             qFatal("curl failed");
         double seconds = 0;
@@ -158,7 +158,7 @@ void BM_LargeDataSet_EndToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_LargeDataSet_EndToEnd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -79,11 +79,11 @@ public:
     // GET <method> with the session, or with the credentials when there is none yet; the status.
     int Get(const QByteArray &aBase, const QByteArray &aMethod)
     {
-        const QByteArray auth = FSession.isEmpty()
-                                  ? "Authorization: Basic " + (Login + QLatin1Char(':') + Password).toLatin1().toBase64()
-                                  : "Pragma: " + FSession;
-        const QByteArray request = "GET " + aBase + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" + auth
-                                 + "\r\n\r\n";
+        const QByteArray auth =
+            FSession.isEmpty() ? "Authorization: Basic " + (Login + QLatin1Char(':') + Password).toLatin1().toBase64()
+                               : "Pragma: " + FSession;
+        const QByteArray request =
+            "GET " + aBase + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n\r\n";
         if (::send(FSocket, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
             return 0;
         return ReadReply();
@@ -100,7 +100,8 @@ private:
                 const QByteArray head = FBuffer.left(headEnd);
                 const qsizetype lengthAt = head.indexOf("Content-Length: ");
                 const qsizetype length =
-                    lengthAt < 0 ? 0 : head.mid(lengthAt + 16, head.indexOf('\r', lengthAt) - lengthAt - 16).toLongLong();
+                    lengthAt < 0 ? 0
+                                 : head.mid(lengthAt + 16, head.indexOf('\r', lengthAt) - lengthAt - 16).toLongLong();
                 if (FBuffer.size() >= headEnd + 4 + length) {
                     const qsizetype pragma = head.indexOf("Pragma: dssession=");
                     if (pragma >= 0)
@@ -234,7 +235,7 @@ std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aS
 
     std::atomic<int> errors{0};
     std::vector<double> logOns;
-    run(1, logOns, errors);  // the first request of each logs on and brings its session
+    run(1, logOns, errors); // the first request of each logs on and brings its session
     std::vector<double> latencies;
     const Clock::time_point start = Clock::now();
     run(RequestsEach, latencies, errors);
@@ -248,8 +249,8 @@ std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aS
     std::vector<double> more;
     run((RequestsInAll - Clients * (RequestsEach + 1)) / Clients, more, errors);
     const long after150k = ResidentKb(aServer.Pid);
-    std::printf("   server resident memory: %ld kB after %d requests, %ld kB after %zu (x%.2f), %d errors\n",
-                after10k, Clients * (RequestsEach + 1), after150k, Clients * (RequestsEach + 1) + more.size() + 0,
+    std::printf("   server resident memory: %ld kB after %d requests, %ld kB after %zu (x%.2f), %d errors\n", after10k,
+                Clients * (RequestsEach + 1), after150k, Clients * (RequestsEach + 1) + more.size() + 0,
                 static_cast<double>(after150k) / static_cast<double>(std::max(after10k, 1L)), errors.load());
     return clients;
 }
@@ -299,8 +300,8 @@ void IdleConnectionsAndAGoodClient(const TServerProcess &aServer, const QByteArr
     TClient good(aServer.Port);
     good.SetSession(aSession);
     const int status = good.Connected() ? good.Get(aServer.Base, "CurrentDateTime") : 0;
-    std::printf("2. %d idle connections: the next good client answered %d in %.1f ms (server memory %ld kB)\n",
-                opened, status, Milliseconds(Clock::now() - start), ResidentKb(aServer.Pid));
+    std::printf("2. %d idle connections: the next good client answered %d in %.1f ms (server memory %ld kB)\n", opened,
+                status, Milliseconds(Clock::now() - start), ResidentKb(aServer.Pid));
     for (const pid_t pid : holders) {
         kill(pid, SIGKILL);
         int ignored = 0;
@@ -335,7 +336,7 @@ void ManySessions(const QString &aDatabase)
             sessions.create(1000 + i / 50, QStringLiteral("u%1").arg(i / 50));
     };
     fill(100);
-    MedianSessionRequest(inProcess, client);  // warm-up
+    MedianSessionRequest(inProcess, client); // warm-up
     const double few = MedianSessionRequest(inProcess, client);
     const Clock::time_point start = Clock::now();
     fill(LiveSessions);
@@ -346,7 +347,7 @@ void ManySessions(const QString &aDatabase)
                 few, many, sessions.size(), many / few, filled);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

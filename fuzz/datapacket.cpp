@@ -34,7 +34,8 @@ QStringList Cells(TClientDataSet &aDataSet)
             QString text = field.IsNull() ? QStringLiteral("<null>") : field.AsString();
             // A BCD field may read as Currency or as decimals, depending on every value the packet
             // holds (dropped records too): compare the numbers, not the places shown.
-            if (!field.IsNull() && (field.DataType() == TFieldType::ftBCD || field.DataType() == TFieldType::ftFMTBcd) &&
+            if (!field.IsNull() &&
+                (field.DataType() == TFieldType::ftBCD || field.DataType() == TFieldType::ftFMTBcd) &&
                 text.contains(QLatin1Char('.'))) {
                 while (text.endsWith(QLatin1Char('0')))
                     text.chop(1);
@@ -71,14 +72,14 @@ void CheckRoundTrip(QByteArrayView aPacket)
     } catch (const EDatabaseError &) {
         if (HasField(first, TFieldType::ftCurrency))
             return;
-        std::abort();  // the writer wrote what the reader refuses
+        std::abort(); // the writer wrote what the reader refuses
     }
     if (second.RecordCount() != first.RecordCount() || second.FieldCount() != first.FieldCount() ||
         Cells(second) != cells)
         std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {

@@ -39,7 +39,7 @@ TClientDataSet &Fixture()
     return *dataSet;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {

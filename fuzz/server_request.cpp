@@ -20,7 +20,7 @@ server::Server &FuzzServer()
     return *instance;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {

@@ -16,11 +16,9 @@ void PrintLine(const char *aKind, const QString &aText)
     std::fprintf(stderr, "%s: %s\n", aKind, aText.toLocal8Bit().constData());
 }
 
-}  // namespace
+} // namespace
 
-TMessageBoxUserMessages::TMessageBoxUserMessages(bool aQuiet) : FQuiet(aQuiet)
-{
-}
+TMessageBoxUserMessages::TMessageBoxUserMessages(bool aQuiet) : FQuiet(aQuiet) {}
 
 void TMessageBoxUserMessages::ShowInformation(const QString &aText)
 {

@@ -51,7 +51,7 @@ void EndServerSession()
     client->IdHttp()->CloseSession();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -143,7 +143,8 @@ QString Trimmed(const QString &aList)
 
 QString ReportDef(const QString &aList)
 {
-    return OneLine("ReportType_ID", ItemValue(aList.split(u','), QStringLiteral("_ReportType_ID"), QStringLiteral("15")));
+    return OneLine("ReportType_ID",
+                   ItemValue(aList.split(u','), QStringLiteral("_ReportType_ID"), QStringLiteral("15")));
 }
 
 struct TDataSetProc
@@ -154,23 +155,26 @@ struct TDataSetProc
 };
 
 const TDataSetProc DataSetProcs[] = {
-    {{"cdsStoredProcPlaces"}, "TT_viewPlaceSelectSearchLikeOrderBy",
+    {{"cdsStoredProcPlaces"},
+     "TT_viewPlaceSelectSearchLikeOrderBy",
      [](const QString &l) { return OneLine("search", Trim(l)); }},
     {{"cdsStoredProcBasicSearch"}, "BasicSearchInTable", Trimmed},
     {{"cdsStoredProcPersons", "cdsStoredProcPersonsList"}, "PLAN_paginationCityPersonSelectAll", Paging},
     {{"cdsStoredProcBusPC"}, "MAT_BusPC_VQAll", AsItIs},
-    {{"cdsStoredProcADMIN_CompanyAddressWhereCompanyId"}, "ADMIN_CompanyAddressSelectAllWhereCompanyId",
+    {{"cdsStoredProcADMIN_CompanyAddressWhereCompanyId"},
+     "ADMIN_CompanyAddressSelectAllWhereCompanyId",
      CompanyAddress},
     {{"cdsStoredProcLPC_DriveExam", "cdsStoredProcDriveExam"}, "LPC_DriveExam_SelectAll", CompanyIdBuilder},
-    {{"cdsStoredProcLPC_DriveTraining", "cdsStoredProcDriveTraining"}, "LPC_DriveTraining_SelectAll",
-     CompanyIdBuilder},
-    {{"cdsStoredProcLPC_DriveTrainingXDriver_WhereDriveTrainingId"}, "LPC_DriveTrainingXDriver_WhereDriveTrainingId",
+    {{"cdsStoredProcLPC_DriveTraining", "cdsStoredProcDriveTraining"}, "LPC_DriveTraining_SelectAll", CompanyIdBuilder},
+    {{"cdsStoredProcLPC_DriveTrainingXDriver_WhereDriveTrainingId"},
+     "LPC_DriveTrainingXDriver_WhereDriveTrainingId",
      Training},
     {{"cdsStoredProcRoadPointsType8"}, "TT_viewRoadPointSelectAllWhereType8OrderByName", AsItIs},
     {{"cdsStoredProcRoads"}, "TT_viewRoadSelectAllOrderByRoadNumber", AsItIs},
     {{"cdsStoredProcLPC_CompaniesByType"}, "LPC_Company_SelectAllByType", CompanyType},
     {{"cdsStoredProcGovOffice"}, "ADMIN_GovOfficeGetAll", GovOffice},
-    {{"cdsStoredProcAdmin_ReportResultWhereReportTypeId"}, "ADMIN_ReportResult_WhereReportTypeId",
+    {{"cdsStoredProcAdmin_ReportResultWhereReportTypeId"},
+     "ADMIN_ReportResult_WhereReportTypeId",
      [](const QString &l) { return OneLine("ReportType_Id", Trim(l)); }},
     {{"cdsStoredProcReportDef"}, "ADMIN_ReportDef_WhereReportTypeId", ReportDef},
     {{"cdsStoredProcBuses"}, "MAT_viewBusSelectAllOrderByBusNumber", Vehicle},
@@ -180,10 +184,13 @@ const TDataSetProc DataSetProcs[] = {
     {{"cdsStoredProcDriveExamXDriverSendData"}, "LPC_DriveExamXDriver_SelectAllSendData", Company_IdBuilder},
     {{"cdsPersonHistory"}, "PLAN_DRIVER_GetHistory", [](const QString &l) { return OneLine("ID", Trim(l)); }},
     {{"cdsCompanyHistory"}, "ADMIN_CompanyHistory", [](const QString &l) { return OneLine("ID", Trim(l)); }},
-    {{"cdsStoredProcFarePriceReductionAct"}, "TCK_FarePriceReduction_Act",
+    {{"cdsStoredProcFarePriceReductionAct"},
+     "TCK_FarePriceReduction_Act",
      [](const QString &) { return QStringLiteral("@Order=3"); }},
     {{"cdsStoredProcFreeEmCard"}, "SLS_EmCard_Free", AsItIs},
-    {{"cdsStoredProcLPC_Parameters"}, "LPC_Parameter_GetAll", [](const QString &l) { return OneLine("APP_ID", Trim(l)); }},
+    {{"cdsStoredProcLPC_Parameters"},
+     "LPC_Parameter_GetAll",
+     [](const QString &l) { return OneLine("APP_ID", Trim(l)); }},
     {{"cdsStoredProcPersonGroupType"}, "PLAN_PersonGroupTypePagination", AsItIs},
     {{"cdsStoredProcPersonGroup"}, "PLAN_PersonGroupPagination", AsItIs},
 };
@@ -218,14 +225,13 @@ QString ParamText(const TClientDataSet *ADataSet, const QString &aName)
     RaiseServerFailure(aOutcome);
 }
 
-}  // namespace
+} // namespace
 
 // ---- construction ----
 
 #define TESSARIA_DMMAIN_INIT(Name) Name(AddDataSet(#Name)),
 
-TdmMain::TdmMain()
-    : TESSARIA_DMMAIN_DATASETS(TESSARIA_DMMAIN_INIT) fPrivileges(std::make_unique<TDatabaseItemList>())
+TdmMain::TdmMain() : TESSARIA_DMMAIN_DATASETS(TESSARIA_DMMAIN_INIT) fPrivileges(std::make_unique<TDatabaseItemList>())
 {
     SetGlobaldmMain(this);
 }
@@ -309,7 +315,8 @@ bool TdmMain::DataSetOpen(TClientDataSet *ADataSet, const QString &Params, const
     TServerOutcome outcome;
     try {
         const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
-        const std::unique_ptr<TDatasetSimpleObj> transfer = client->updateGetDataSet(SchemaName, StroredProcName, Params);
+        const std::unique_ptr<TDatasetSimpleObj> transfer =
+            client->updateGetDataSet(SchemaName, StroredProcName, Params);
         outcome = client->LastOutcome();
         if (!transfer)
             RaiseCallFailed(QStringLiteral("GetDataSet %1.%2").arg(SchemaName, StroredProcName), outcome);
@@ -488,13 +495,14 @@ QString TdmMain::StrToStrInParam(const QString &aStr, const QString &aNull)
 bool TdmMain::CheckConnection(const QString &ALogin, const QString &APassword)
 {
     try {
-        const std::unique_ptr<TCustomObjectFromJSON> client = NewServerClient<TCustomObjectFromJSON>({ALogin, APassword});
+        const std::unique_ptr<TCustomObjectFromJSON> client =
+            NewServerClient<TCustomObjectFromJSON>({ALogin, APassword});
         // A probe of other credentials must neither use nor replace the program's session, nor
         // log the user out when the server refuses it for its session limit.
         client->IdHttp()->SetFixedSession(QString());
         client->IdHttp()->SetLogOutEvent({});
-        const std::optional<QJsonValue> element = ResultElement(client->Get(QStringLiteral("Connection"),
-                                                                           ConnectionProbeTimeout));
+        const std::optional<QJsonValue> element =
+            ResultElement(client->Get(QStringLiteral("Connection"), ConnectionProbeTimeout));
         return element && ElementAsBoolean(*element).value_or(false);
     } catch (const std::exception &) {
         return false;

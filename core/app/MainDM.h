@@ -86,12 +86,18 @@ public:
 #undef TESSARIA_DMMAIN_DECLARE
 
     // Every data set component of the module, in declaration order.
-    const std::vector<TClientDataSet *> &DataSets() const { return FDataSetRefs; }
+    const std::vector<TClientDataSet *> &DataSets() const
+    {
+        return FDataSetRefs;
+    }
     // The component of that name (case ignored); nullptr when none.
     TClientDataSet *FindDataSet(const QString &aName) const;
 
     // The privilege catalogue of the session (owned; TPrivilege items).
-    TDatabaseItemList &Privileges() const { return *fPrivileges; }
+    TDatabaseItemList &Privileges() const
+    {
+        return *fPrivileges;
+    }
 
     bool DataSetOpen(TClientDataSet *ADataSet, const QString &Params, bool aShowMessage);
     bool DataSetOpen(TClientDataSet *ADataSet, const QString &Params, const QString &SchemaName,
@@ -144,16 +150,40 @@ public:
     bool IsAttachmentsDirectoryWriteable();
 
     bool UserLogin(const TUserAfterLoginEvent &AfterLogin);
-    void SetLoginDialogRunner(TLoginDialogRunner aRunner) { FLoginDialogRunner = std::move(aRunner); }
+    void SetLoginDialogRunner(TLoginDialogRunner aRunner)
+    {
+        FLoginDialogRunner = std::move(aRunner);
+    }
 
     // Members that do nothing; the login dialog relies on OpenConnection answering true.
-    bool ADMIN_LogOpen(const QString &, TDateTime, TDateTime, int) { return false; }
-    bool ADMIN_LogClose() { return false; }
-    bool CloseConnection() { return false; }
-    bool OpenConnection() { return true; }
-    int DataSnapConnectionCount() const { return 0; }
-    bool PrepareBasicSearch() { return true; }
-    bool PrepareCompaniesByType() { return false; }
+    bool ADMIN_LogOpen(const QString &, TDateTime, TDateTime, int)
+    {
+        return false;
+    }
+    bool ADMIN_LogClose()
+    {
+        return false;
+    }
+    bool CloseConnection()
+    {
+        return false;
+    }
+    bool OpenConnection()
+    {
+        return true;
+    }
+    int DataSnapConnectionCount() const
+    {
+        return 0;
+    }
+    bool PrepareBasicSearch()
+    {
+        return true;
+    }
+    bool PrepareCompaniesByType()
+    {
+        return false;
+    }
     void SendDebugPipeMessage(const QString &) {}
 
 private:

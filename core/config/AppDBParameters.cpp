@@ -8,7 +8,7 @@ const TPropertyAttributes AppDBParamsAttributes[] = {
      DatabaseFieldName("MaxCalendarDate")},
 };
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TAppDBParams, TAutoDatabaseItem, "AppDBParameters", AppDBParamsAttributes)
 

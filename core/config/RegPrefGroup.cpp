@@ -72,7 +72,8 @@ bool CreateKeyFile(const QString &aFileName)
     QByteArray key(KeyLength, '\0');
     if (RAND_bytes(Bytes(key), KeyLength) != 1)
         return false;
-    const int descriptor = ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int descriptor =
+        ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
     const bool written = ::write(descriptor, key.constData(), KeyLength) == KeyLength;
@@ -125,7 +126,7 @@ std::optional<QByteArray> TRegPreferencesGroup::Key(bool aCreate)
     if (!fKey && aCreate && CreateKeyFile(fKeyFile))
         fKey = ReadKeyFile(fKeyFile);
     if (!fKey && aCreate)
-        fKey = ReadKeyFile(fKeyFile);  // made by another program meanwhile
+        fKey = ReadKeyFile(fKeyFile); // made by another program meanwhile
     return fKey;
 }
 
@@ -161,7 +162,8 @@ QString TRegPreferencesGroup::DecodeString(const QString &Value)
         const std::optional<QByteArray> key = Key(false);
         const std::optional<QString> plain = all && key ? Decipher(*all, *key) : std::nullopt;
         if (!plain)
-            qCWarning(lcConfig) << "A stored preference does not decipher with this installation's key; it reads as empty";
+            qCWarning(lcConfig)
+                << "A stored preference does not decipher with this installation's key; it reads as empty";
         return plain.value_or(QString());
     }
     const std::optional<QByteArray> all = FromBase64(Value);

@@ -68,7 +68,8 @@ bool TDBBasicParam::ReadFromDatabase(TObject *aOwner, int aId)
         AssignKeepingOwner(*entry, *cached);
         return true;
     }
-    const std::unique_ptr<TBasicParam> fetched = CurrentUserClient<TBasicParamObjectFromJSON>()->GetBasicParam(aId, entry->Kind());
+    const std::unique_ptr<TBasicParam> fetched =
+        CurrentUserClient<TBasicParamObjectFromJSON>()->GetBasicParam(aId, entry->Kind());
     // Socket errors and replies without the entry come back empty: nothing to cache or show.
     if (fetched->Id() != aId)
         return false;
@@ -173,7 +174,8 @@ bool TDBBasicParamList::WriteToDatabase(TObject *aOwner)
     auto *list = dynamic_cast<TBasicParamList *>(aOwner);
     if (!list)
         return false;
-    const QJsonDocument answer = QJsonDocument::fromJson(CurrentUserClient<TBasicParamObjectFromJSON>()->SetBasicParamList(*list).toUtf8());
+    const QJsonDocument answer =
+        QJsonDocument::fromJson(CurrentUserClient<TBasicParamObjectFromJSON>()->SetBasicParamList(*list).toUtf8());
     if (!answer.isArray())
         return false;
     const QJsonArray ids = answer.array();

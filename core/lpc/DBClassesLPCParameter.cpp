@@ -14,7 +14,8 @@ bool TDBLPCParameterActions::ReadFromDatabase(TObject *AOwner, int id)
         owner->Assign(cached);
         return true;
     }
-    const std::unique_ptr<TLPCParameter> fetched = CurrentUserClient<TLPCParameterObjectFromJSON>()->GetLPCParameter(id);
+    const std::unique_ptr<TLPCParameter> fetched =
+        CurrentUserClient<TLPCParameterObjectFromJSON>()->GetLPCParameter(id);
     // A record the server does not have comes back empty (id 0); caching it would serve nobody.
     if (fetched->Id() > 0) {
         std::unique_ptr<TLPCParameter> copy(static_cast<TLPCParameter *>(owner->Clone().release()));

@@ -287,8 +287,8 @@ void TDatabaseItem::FreeDataObject()
 QString TDatabaseItem::PropertyTypeWord(TDatabaseItemPropertyType aPropertyType)
 {
     static const char *const words[DatabaseItemPropertyTypeCount] = {
-        "Byte",   "Integer", "Int64",        "Boolean",    "Currency",  "Float",
-        "DateTime", "String", "Variant", "DatabaseItem", "Persistent", "ObjectList"};
+        "Byte",     "Integer", "Int64",   "Boolean",      "Currency",   "Float",
+        "DateTime", "String",  "Variant", "DatabaseItem", "Persistent", "ObjectList"};
     const int ordinal = static_cast<int>(aPropertyType);
     return ordinal >= 0 && ordinal < DatabaseItemPropertyTypeCount ? QLatin1String(words[ordinal]) : QString();
 }
@@ -297,18 +297,34 @@ void TDatabaseItem::SetPropertyArrayLength(TDatabaseItemPropertyType aPropertyTy
 {
     const size_t n = aLength < 0 ? 0 : static_cast<size_t>(aLength);
     switch (aPropertyType) {
-    case diptByte: fByteProperties.resize(n); break;
-    case diptInteger: fIntegerProperties.resize(n); break;
-    case diptInt64: fInt64Properties.resize(n); break;
-    case diptBoolean: fBooleanProperties.resize(n); break;
-    case diptCurrency: fCurrencyProperties.resize(n); break;
-    case diptFloat: fFloatProperties.resize(n); break;
-    case diptDateTime: fDateTimeProperties.resize(n); break;
+    case diptByte:
+        fByteProperties.resize(n);
+        break;
+    case diptInteger:
+        fIntegerProperties.resize(n);
+        break;
+    case diptInt64:
+        fInt64Properties.resize(n);
+        break;
+    case diptBoolean:
+        fBooleanProperties.resize(n);
+        break;
+    case diptCurrency:
+        fCurrencyProperties.resize(n);
+        break;
+    case diptFloat:
+        fFloatProperties.resize(n);
+        break;
+    case diptDateTime:
+        fDateTimeProperties.resize(n);
+        break;
     case diptString:
         fStringProperties.resize(n);
         fStringLengths.resize(n);
         break;
-    case diptVariant: fVariantProperties.resize(n); break;
+    case diptVariant:
+        fVariantProperties.resize(n);
+        break;
     case diptDatabaseItem:
         // Shrinking frees the owned sub-items that fall out, so nothing leaks.
         while (fDatabaseItemProperties.size() > n) {
@@ -317,26 +333,42 @@ void TDatabaseItem::SetPropertyArrayLength(TDatabaseItemPropertyType aPropertyTy
         }
         fDatabaseItemProperties.resize(n);
         break;
-    case diptPersistent: fPersistentProperties.resize(n); break;
-    case diptObjectList: fTObjectListProperties.resize(n); break;
+    case diptPersistent:
+        fPersistentProperties.resize(n);
+        break;
+    case diptObjectList:
+        fTObjectListProperties.resize(n);
+        break;
     }
 }
 
 int TDatabaseItem::GetPropertyArrayLength(TDatabaseItemPropertyType aPropertyType) const
 {
     switch (aPropertyType) {
-    case diptByte: return static_cast<int>(fByteProperties.size());
-    case diptInteger: return static_cast<int>(fIntegerProperties.size());
-    case diptInt64: return static_cast<int>(fInt64Properties.size());
-    case diptBoolean: return static_cast<int>(fBooleanProperties.size());
-    case diptCurrency: return static_cast<int>(fCurrencyProperties.size());
-    case diptFloat: return static_cast<int>(fFloatProperties.size());
-    case diptDateTime: return static_cast<int>(fDateTimeProperties.size());
-    case diptString: return static_cast<int>(fStringProperties.size());
-    case diptVariant: return static_cast<int>(fVariantProperties.size());
-    case diptDatabaseItem: return static_cast<int>(fDatabaseItemProperties.size());
-    case diptPersistent: return static_cast<int>(fPersistentProperties.size());
-    case diptObjectList: return static_cast<int>(fTObjectListProperties.size());
+    case diptByte:
+        return static_cast<int>(fByteProperties.size());
+    case diptInteger:
+        return static_cast<int>(fIntegerProperties.size());
+    case diptInt64:
+        return static_cast<int>(fInt64Properties.size());
+    case diptBoolean:
+        return static_cast<int>(fBooleanProperties.size());
+    case diptCurrency:
+        return static_cast<int>(fCurrencyProperties.size());
+    case diptFloat:
+        return static_cast<int>(fFloatProperties.size());
+    case diptDateTime:
+        return static_cast<int>(fDateTimeProperties.size());
+    case diptString:
+        return static_cast<int>(fStringProperties.size());
+    case diptVariant:
+        return static_cast<int>(fVariantProperties.size());
+    case diptDatabaseItem:
+        return static_cast<int>(fDatabaseItemProperties.size());
+    case diptPersistent:
+        return static_cast<int>(fPersistentProperties.size());
+    case diptObjectList:
+        return static_cast<int>(fTObjectListProperties.size());
     }
     return 0;
 }

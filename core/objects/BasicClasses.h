@@ -75,7 +75,7 @@ enum TDatabaseItemStateType
 };
 using TDatabaseItemState = TSet<TDatabaseItemStateType>;
 
-using TDatabaseFlagIndex = int;  // 0..31
+using TDatabaseFlagIndex = int; // 0..31
 using TNotifyEvent = std::function<void(TDatabaseItem *)>;
 
 // The six switches of JSONPrepare, in its argument order. The JSON writer takes them too, so that
@@ -114,7 +114,7 @@ public:
     int _AddRef();
     // Frees the object when the count reaches 0. Returns the new count.
     int _Release();
-    static int ReleaseRef(TBasicPersistent *aObject);  // -1 for nullptr
+    static int ReleaseRef(TBasicPersistent *aObject); // -1 for nullptr
     static constexpr long E_NOINTERFACE = static_cast<long>(0x80004002L);
     long QueryInterface() const { return E_NOINTERFACE; }
 
@@ -315,8 +315,7 @@ public:
     // Applies the id tree a save returned to the item graph.
     void SetObjectIdFromList(const QString &StringObject);
     // Splits a change-list line "field;new;old".
-    static void StringFieldCompare(const QString &aString, QString &aFieldName, QString &aNewValue,
-                                   QString &aOldValue);
+    static void StringFieldCompare(const QString &aString, QString &aFieldName, QString &aNewValue, QString &aOldValue);
 
     // --- persistence and user-interface operations ---
     // The base refuses with "No implementation for method <text> in <class>" or forwards to
@@ -414,7 +413,7 @@ private:
     void FreeSubItem(TSubItemSlot &aSlot);
     bool IsEqualContents(const TDatabaseItem &aOther) const;
     bool IsChangedIgnoringNoWrite() const;
-    void ClearContained();  // raises; Clear and ClearItems report
+    void ClearContained(); // raises; Clear and ClearItems report
     void AssignSubItems(const TDatabaseItem &aSource);
     void AssignLists(const TDatabaseItem &aSource);
     void ApplyObjectIdTree(const QJsonObject &aTree);
@@ -449,7 +448,7 @@ private:
     TWriteParams FWriteParams;
     int fProtectIntPropertyIndex = -1;
     TObject *fData = nullptr;
-    std::unique_ptr<TObject> fOwnedData;  // fData when the item owns it, else empty
+    std::unique_ptr<TObject> fOwnedData; // fData when the item owns it, else empty
     TDatabaseItem *fOwner = nullptr;
     std::vector<TDateTime> fDateTimeProperties;
     std::vector<int> fIntegerProperties;

@@ -11,35 +11,33 @@
 
 namespace {
 
-template <class V>
-void ResetAll(std::vector<V> &aArray)
+template <class V> void ResetAll(std::vector<V> &aArray)
 {
     std::fill(aArray.begin(), aArray.end(), V());
 }
 
 // Copies the source's values index by index over the receiver's length; missing ones are empty.
-template <class V>
-void CopyOver(std::vector<V> &aTarget, const std::vector<V> &aSource)
+template <class V> void CopyOver(std::vector<V> &aTarget, const std::vector<V> &aSource)
 {
     for (size_t i = 0; i < aTarget.size(); ++i)
         aTarget[i] = i < aSource.size() ? aSource[i] : V();
 }
 
-template <class V>
-bool SameValues(const std::vector<V> &a, const std::vector<V> &b)
+template <class V> bool SameValues(const std::vector<V> &a, const std::vector<V> &b)
 {
     return a == b;
 }
 
-}  // namespace
+} // namespace
 
 void TDatabaseItem::Clear()
 {
     int protectedValue = 0;
     if (fProtectIntPropertyIndex >= 0) {
         if (static_cast<size_t>(fProtectIntPropertyIndex) >= fIntegerProperties.size())
-            throw Exception(ClassName() + QStringLiteral(": Possible the object hs been not initilaized (.InitClass "
-                                                         "did not executed)! All constructors are using \"inherited\"?"));
+            throw Exception(ClassName() +
+                            QStringLiteral(": Possible the object hs been not initilaized (.InitClass "
+                                           "did not executed)! All constructors are using \"inherited\"?"));
         protectedValue = fIntegerProperties[static_cast<size_t>(fProtectIntPropertyIndex)];
     }
     try {
@@ -124,7 +122,7 @@ void TDatabaseItem::AssignBase(const TBasicPersistent *Source)
     fChangeDescription = source->fChangeDescription;
     FWriteParams = source->FWriteParams;
     fProtectIntPropertyIndex = source->fProtectIntPropertyIndex;
-    fData = source->fData;  // borrowed: the source, or whoever attached it there, frees it
+    fData = source->fData; // borrowed: the source, or whoever attached it there, frees it
 
     CopyOver(fByteProperties, source->fByteProperties);
     CopyOver(fIntegerProperties, source->fIntegerProperties);
@@ -164,8 +162,8 @@ void TDatabaseItem::AssignSubItems(const TDatabaseItem &aSource)
 {
     for (size_t i = 0; i < fDatabaseItemProperties.size(); ++i) {
         TSubItemSlot &mine = fDatabaseItemProperties[i];
-        const TSubItemSlot *theirs = i < aSource.fDatabaseItemProperties.size() ? &aSource.fDatabaseItemProperties[i]
-                                                                                 : nullptr;
+        const TSubItemSlot *theirs =
+            i < aSource.fDatabaseItemProperties.size() ? &aSource.fDatabaseItemProperties[i] : nullptr;
         if (!theirs || !theirs->Item) {
             FreeSubItem(mine);
             continue;
@@ -248,8 +246,8 @@ bool TDatabaseItem::IsEqualContents(const TDatabaseItem &aOther) const
         fToDelete != aOther.fToDelete || fFlags != aOther.fFlags || fChanged != aOther.fChanged)
         return false;
     if (!SameValues(fIntegerProperties, aOther.fIntegerProperties) ||
-        !SameValues(fInt64Properties, aOther.fInt64Properties) ||
-        fBooleanProperties != aOther.fBooleanProperties || !SameValues(fFloatProperties, aOther.fFloatProperties) ||
+        !SameValues(fInt64Properties, aOther.fInt64Properties) || fBooleanProperties != aOther.fBooleanProperties ||
+        !SameValues(fFloatProperties, aOther.fFloatProperties) ||
         !SameValues(fStringProperties, aOther.fStringProperties) ||
         !SameValues(fCurrencyProperties, aOther.fCurrencyProperties) ||
         !SameValues(fDateTimeProperties, aOther.fDateTimeProperties) ||

@@ -7,7 +7,7 @@
 namespace {
 constexpr const char *Getting = "Getting";
 constexpr const char *Setting = "Setting";
-}  // namespace
+} // namespace
 
 // --- readers ---
 
@@ -121,8 +121,7 @@ const TMetaClass *TDatabaseItem::GetTObjectListItemType(int aIndex) const
 // --- writers: store, and mark Changed only for a different value ---
 
 namespace {
-template <class V, class T>
-bool StoreIfDifferent(std::vector<V> &aArray, int aIndex, const T &aValue)
+template <class V, class T> bool StoreIfDifferent(std::vector<V> &aArray, int aIndex, const T &aValue)
 {
     auto &&slot = aArray[static_cast<size_t>(aIndex)];
     if (slot == aValue)
@@ -130,7 +129,7 @@ bool StoreIfDifferent(std::vector<V> &aArray, int aIndex, const T &aValue)
     slot = aValue;
     return true;
 }
-}  // namespace
+} // namespace
 
 void TDatabaseItem::SetByteProperty(int aIndex, quint8 aValue)
 {
@@ -315,8 +314,7 @@ TDatabaseItem *TDatabaseItem::CreateDatabaseItemProperty(const TMetaClass &aClas
     return PutNewSubItem(aClass, ix, TCreateArgs{});
 }
 
-TDatabaseItem *TDatabaseItem::CreateDatabaseItemProperty(const TMetaClass &aClass, int ix,
-                                                         const TVariantArray &aParams)
+TDatabaseItem *TDatabaseItem::CreateDatabaseItemProperty(const TMetaClass &aClass, int ix, const TVariantArray &aParams)
 {
     return PutNewSubItem(aClass, ix, TCreateArgs{TCreateKind::Params, nullptr, aParams, nullptr});
 }
@@ -338,10 +336,10 @@ void TDatabaseItem::CheckSafeSubItemSlot(const TMetaClass &aClass, int ix) const
     const TMetaClass *recorded = fDatabaseItemProperties[static_cast<size_t>(ix)].Type;
     if (!recorded)
         return;
-    throw Exception(QStringLiteral("%1.SafeCreateDatabaseItemProperty: %2 class in DatabaseItem array at %3 index")
-                        .arg(ClassName(),
-                             recorded == &aClass ? QStringLiteral("duplicating") : QStringLiteral("overriding"))
-                        .arg(ix));
+    throw Exception(
+        QStringLiteral("%1.SafeCreateDatabaseItemProperty: %2 class in DatabaseItem array at %3 index")
+            .arg(ClassName(), recorded == &aClass ? QStringLiteral("duplicating") : QStringLiteral("overriding"))
+            .arg(ix));
 }
 
 TDatabaseItem *TDatabaseItem::SafeCreateDatabaseItemProperty(const TMetaClass &aClass, int ix)
@@ -399,10 +397,10 @@ TDatabaseItemList *TDatabaseItem::SafeCreateObjectList(const TMetaClass &aClass,
     CheckIndex(fTObjectListProperties, ix, Setting, "objectlist");
     const TMetaClass *recorded = fTObjectListProperties[static_cast<size_t>(ix)].Type;
     if (recorded)
-        throw Exception(QStringLiteral("%1.SafeCreateObjectList: %2 class in ObjectList array at %3 index")
-                            .arg(ClassName(),
-                                 recorded == &aClass ? QStringLiteral("duplicating") : QStringLiteral("overriding"))
-                            .arg(ix));
+        throw Exception(
+            QStringLiteral("%1.SafeCreateObjectList: %2 class in ObjectList array at %3 index")
+                .arg(ClassName(), recorded == &aClass ? QStringLiteral("duplicating") : QStringLiteral("overriding"))
+                .arg(ix));
     return CreateObjectList(aClass, ix);
 }
 

@@ -18,7 +18,7 @@ QString Key(const QString &aName)
     return aName.toLower();
 }
 
-}  // namespace
+} // namespace
 
 void RegisterClass(const TMetaClass &aClass)
 {

@@ -18,8 +18,7 @@ const TMetaClass &FindClass(const QString &aName);
 
 // An object of the class registered as aName when that class is a T that can be made, else a
 // plain T: the placeholder until a later module registers its full class under that name.
-template <class T>
-std::unique_ptr<T> CreateRegistered(const QString &aName)
+template <class T> std::unique_ptr<T> CreateRegistered(const QString &aName)
 {
     const TMetaClass *registered = GetClass(aName);
     const TMetaClass &metaClass = registered && !registered->IsAbstract() && registered->InheritsFrom(T::StaticClass())

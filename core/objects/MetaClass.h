@@ -9,16 +9,16 @@
 class TBasicPersistent;
 class TDatabaseItem;
 class TdmMain;
-struct TAttributeTable;  // core/DatabaseAttributes.h
+struct TAttributeTable; // core/DatabaseAttributes.h
 
 // Which of the five virtual constructors an object is created with.
 enum class TCreateKind
 {
-    Plain,        // Create ()
-    Params,       // Create (aParams)
-    OwnerParams,  // Create (aOwner, aParams)
-    Owner,        // Create (aOwner)
-    DataModule,   // Create (admMain)
+    Plain,       // Create ()
+    Params,      // Create (aParams)
+    OwnerParams, // Create (aOwner, aParams)
+    Owner,       // Create (aOwner)
+    DataModule,  // Create (admMain)
 };
 
 struct TCreateArgs
@@ -70,8 +70,7 @@ private:
 };
 
 // Creates a T through its meta class with one of the five constructor forms.
-template <class T, class... Args>
-std::unique_ptr<T> Create(Args &&...aArgs)
+template <class T, class... Args> std::unique_ptr<T> Create(Args &&...aArgs)
 {
     return std::unique_ptr<T>(static_cast<T *>(T::StaticClass().Create(std::forward<Args>(aArgs)...).release()));
 }
@@ -89,27 +88,32 @@ private:
 #define IMPLEMENT_PERSISTENT_CLASS(Cls, ParentCls, UnitNameText)                                                       \
     const TMetaClass &Cls::StaticClass()                                                                               \
     {                                                                                                                  \
-        static const TMetaClass meta(#Cls, UnitNameText, &ParentCls::StaticClass(),                                    \
-                                     []() -> std::unique_ptr<TBasicPersistent> {                                       \
-                                         return std::unique_ptr<TBasicPersistent>(new Cls());                          \
-                                     });                                                                               \
+        static const TMetaClass meta(                                                                                  \
+            #Cls, UnitNameText, &ParentCls::StaticClass(),                                                             \
+            []() -> std::unique_ptr<TBasicPersistent> { return std::unique_ptr<TBasicPersistent>(new Cls()); });       \
         return meta;                                                                                                   \
     }                                                                                                                  \
-    const TMetaClass &Cls::ClassType() const { return StaticClass(); }
+    const TMetaClass &Cls::ClassType() const                                                                           \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }
 
 // The same for a class with a property-attribute table (a constant array of TPropertyAttributes,
 // core/DatabaseAttributes.h, visible where the macro is used).
-#define IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(Cls, ParentCls, UnitNameText, Table)                                    \
+#define IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(Cls, ParentCls, UnitNameText, Table)                                     \
     const TMetaClass &Cls::StaticClass()                                                                               \
     {                                                                                                                  \
         static const TAttributeTable attributes{Table, std::size(Table)};                                              \
         static const TMetaClass meta(                                                                                  \
             #Cls, UnitNameText, &ParentCls::StaticClass(),                                                             \
-            []() -> std::unique_ptr<TBasicPersistent> { return std::unique_ptr<TBasicPersistent>(new Cls()); },       \
+            []() -> std::unique_ptr<TBasicPersistent> { return std::unique_ptr<TBasicPersistent>(new Cls()); },        \
             &attributes);                                                                                              \
         return meta;                                                                                                   \
     }                                                                                                                  \
-    const TMetaClass &Cls::ClassType() const { return StaticClass(); }
+    const TMetaClass &Cls::ClassType() const                                                                           \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }
 
 #define IMPLEMENT_ABSTRACT_PERSISTENT_CLASS(Cls, ParentCls, UnitNameText)                                              \
     const TMetaClass &Cls::StaticClass()                                                                               \
@@ -117,4 +121,7 @@ private:
         static const TMetaClass meta(#Cls, UnitNameText, &ParentCls::StaticClass(), nullptr);                          \
         return meta;                                                                                                   \
     }                                                                                                                  \
-    const TMetaClass &Cls::ClassType() const { return StaticClass(); }
+    const TMetaClass &Cls::ClassType() const                                                                           \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }

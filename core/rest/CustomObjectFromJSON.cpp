@@ -87,7 +87,7 @@ QString ExceptionReply(const QString &aMessage, int aErrorCode)
         QJsonDocument(QJsonObject{{QStringLiteral("Exception"), exception}}).toJson(QJsonDocument::Compact));
 }
 
-}  // namespace
+} // namespace
 
 // --- envelope ---
 
@@ -399,8 +399,8 @@ QString TCustomObjectFromJSON::Get(const QString &AURL, int aReadTimeout)
         RecordTransport();
         if (FLastOutcome == TRestOutcome::Ok)
             SetOutcomeKind(TRestOutcome::TransportFailure);
-        WriteEventLogError(QString::fromLatin1(EventSource), QStringLiteral("Unknown Error. URL: %1 Message: %2")
-                                                                 .arg(url, QString::fromUtf8(e.what())));
+        WriteEventLogError(QString::fromLatin1(EventSource),
+                           QStringLiteral("Unknown Error. URL: %1 Message: %2").arg(url, QString::fromUtf8(e.what())));
     }
     if (FLastOutcome == TRestOutcome::Ok && result.isEmpty())
         SetOutcomeKind(TRestOutcome::Empty);
@@ -473,11 +473,12 @@ std::optional<QString> TCustomObjectFromJSON::PostCatching(const QString &AURL, 
 qint64 TCustomObjectFromJSON::StoredProc(const QString &SchemaName, const QString &StroredProcName,
                                          const QString &Params)
 {
-    const QJsonObject body{{QStringLiteral("schema"), SchemaName},
-                           {QStringLiteral("proc"), StroredProcName},
-                           {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
-    const QString reply = Update(QStringLiteral("StoredProc"),
-                                 QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const QJsonObject body{
+        {QStringLiteral("schema"), SchemaName},
+        {QStringLiteral("proc"), StroredProcName},
+        {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
+    const QString reply =
+        Update(QStringLiteral("StoredProc"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     const std::optional<QJsonValue> element = ReadEnvelope(reply);
     return element ? ElementAsInteger(*element).value_or(0) : 0;
 }
@@ -485,11 +486,12 @@ qint64 TCustomObjectFromJSON::StoredProc(const QString &SchemaName, const QStrin
 QString TCustomObjectFromJSON::StoredFunc(const QString &SchemaName, const QString &StroredProcName,
                                           const QString &Params)
 {
-    const QJsonObject body{{QStringLiteral("schema"), SchemaName},
-                           {QStringLiteral("proc"), StroredProcName},
-                           {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
-    const QString reply = Update(QStringLiteral("StoredFunc"),
-                                 QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const QJsonObject body{
+        {QStringLiteral("schema"), SchemaName},
+        {QStringLiteral("proc"), StroredProcName},
+        {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
+    const QString reply =
+        Update(QStringLiteral("StoredFunc"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     const std::optional<QJsonValue> element = ReadEnvelope(reply);
     return element ? ElementAsText(*element) : QString();
 }
@@ -510,8 +512,7 @@ QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
 
 QString TCustomObjectFromJSON::GetObjectByStr(const QString &AClass, const QString &AText)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(Get(QStringLiteral("GetObjectByStr/")
-                                                               + EncodePathArgument(AClass) + QLatin1Char('/')
-                                                               + EncodePathArgument(AText)));
+    const std::optional<QJsonValue> element = ReadEnvelope(Get(
+        QStringLiteral("GetObjectByStr/") + EncodePathArgument(AClass) + QLatin1Char('/') + EncodePathArgument(AText)));
     return element ? ElementAsText(*element) : QString();
 }

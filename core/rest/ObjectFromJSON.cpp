@@ -51,29 +51,27 @@ QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &Stro
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::GetDataSet(const QString &SchemaName,
                                                                const QString &StroredProcName, const QString &Params)
 {
-    return DataSetElement(Get(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/')
-                              + EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params)));
+    return DataSetElement(Get(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
+                              EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params)));
 }
 
-std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::updateGetDataSet(const QString &SchemaName,
-                                                                     const QString &StroredProcName,
-                                                                     const QString &Params)
+std::unique_ptr<TDatasetSimpleObj>
+TObjectFromJSON::updateGetDataSet(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
     return DataSetElement(PostCatching(QStringLiteral("GetDataSet"), ProcBody(SchemaName, StroredProcName, Params)));
 }
 
-std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::GetIdList(const QString &SchemaName,
-                                                             const QString &StroredProcName, const QString &AParams)
+std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::GetIdList(const QString &SchemaName, const QString &StroredProcName,
+                                                             const QString &AParams)
 {
-    const std::optional<QJsonObject> object = ElementObject(
-        Get(QStringLiteral("GetIdList/") + EncodePathArgument(SchemaName) + QLatin1Char('/')
-            + EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(AParams)));
+    const std::optional<QJsonObject> object =
+        ElementObject(Get(QStringLiteral("GetIdList/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
+                          EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(AParams)));
     return object ? TIntArrSimpleObj::FromJson(*object) : nullptr;
 }
 
-std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::updateGetIdList(const QString &SchemaName,
-                                                                   const QString &StroredProcName,
-                                                                   const QString &AParams)
+std::unique_ptr<TIntArrSimpleObj>
+TObjectFromJSON::updateGetIdList(const QString &SchemaName, const QString &StroredProcName, const QString &AParams)
 {
     const std::optional<QJsonObject> object =
         ElementObject(PostCatching(QStringLiteral("GetIdList"), ProcBody(SchemaName, StroredProcName, AParams)));

@@ -32,16 +32,14 @@ TServerCredentialsProvider SetCurrentCredentialsProvider(TServerCredentialsProvi
 
 // A REST client of class T (TCustomObjectFromJSON or a descendant) on ServerBaseURL with
 // aCredentials, for a call made as someone else (a login probe, a user's own session).
-template <class T>
-std::unique_ptr<T> NewServerClient(const TServerCredentials &aCredentials)
+template <class T> std::unique_ptr<T> NewServerClient(const TServerCredentials &aCredentials)
 {
     return std::make_unique<T>(ServerBaseURL(), aCredentials.Login, aCredentials.Password);
 }
 
 // A REST client of class T on ServerBaseURL as the logged-in user: how the program calls the
 // server.
-template <class T>
-std::unique_ptr<T> CurrentUserClient()
+template <class T> std::unique_ptr<T> CurrentUserClient()
 {
     return NewServerClient<T>(CurrentCredentials());
 }

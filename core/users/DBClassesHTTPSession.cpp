@@ -17,7 +17,7 @@ QString SessionPragmaOf(const THTTPSession &aSession)
     return QStringLiteral("dssession=") + aSession.SessionName();
 }
 
-}  // namespace
+} // namespace
 
 void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
 {

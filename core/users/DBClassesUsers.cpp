@@ -34,11 +34,11 @@ int IntegerFunc(TdmMain *admMain, const QString &aName, int aUserId)
 {
     try {
         bool ok = false;
-        const int value = RequireDataModule(admMain)
-                              .StoredFunc(Dbo, aName, StoredProcParamText({{QStringLiteral("UserId"),
-                                                                            QString::number(aUserId)}}))
-                              .trimmed()
-                              .toInt(&ok);
+        const int value =
+            RequireDataModule(admMain)
+                .StoredFunc(Dbo, aName, StoredProcParamText({{QStringLiteral("UserId"), QString::number(aUserId)}}))
+                .trimmed()
+                .toInt(&ok);
         return ok ? value : 0;
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aName << "failed:" << e.what();
@@ -84,7 +84,7 @@ QList<int> GroupIds(const TDataModuleRef &aMain)
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 // ---- TDBUserActions ----
 
@@ -163,15 +163,16 @@ bool TDBUserActions::ChangePasswordById(int aId, const QString &AOldPassword, co
 
 bool TDBUserActions::ResetPassword(const TUser &AOwner, const QString &ANewPassword)
 {
-    return SucceedingProc(AOwner.dmMain(), QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"),
-                          {{QStringLiteral("username"), AOwner.Login()}, {QStringLiteral("newpassword"), ANewPassword}});
+    return SucceedingProc(
+        AOwner.dmMain(), QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"),
+        {{QStringLiteral("username"), AOwner.Login()}, {QStringLiteral("newpassword"), ANewPassword}});
 }
 
 bool TDBUserActions::ResetPasswordById(int aId, const QString &ANewPassword, TdmMain *admMain)
 {
-    return SucceedingProc(admMain, QStringLiteral("ADMIN_User_Password_Reset_ById"),
-                          {{QStringLiteral("userID"), QString::number(aId)},
-                           {QStringLiteral("newpassword"), ANewPassword}});
+    return SucceedingProc(
+        admMain, QStringLiteral("ADMIN_User_Password_Reset_ById"),
+        {{QStringLiteral("userID"), QString::number(aId)}, {QStringLiteral("newpassword"), ANewPassword}});
 }
 
 void TDBUserActions::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
@@ -227,7 +228,8 @@ int TDBUserActions::PersonsCompanyIDFromUserId(TdmMain *AdmMain, int AUserID)
 bool TDBUserActions::SoftVersion_Enabled(const TUser &AOwner, const QString &SoftwareDate)
 {
     try {
-        const std::unique_ptr<TObjectFromJSON> client = NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
+        const std::unique_ptr<TObjectFromJSON> client =
+            NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
         const QString answer = client->StoredFunc(
             Dbo, QStringLiteral("ADMIN_HTTPUserSoftVersion_Enabled"),
             StoredProcParamText({{QStringLiteral("Version"), SoftwareDate},
@@ -244,10 +246,11 @@ bool TDBUserActions::UpdateSoftwareVer(const TUser &AOwner, const QString &Softw
     try {
         if (!IsSafeParamValue(SoftwareDate))
             return false;
-        const std::unique_ptr<TObjectFromJSON> client = NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
+        const std::unique_ptr<TObjectFromJSON> client =
+            NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
         return client->StoredProc(Dbo, QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
-                                 QStringLiteral("@LastSoftwareDate=%1, @id=%2").arg(SoftwareDate).arg(AOwner.Id()))
-            == 1;
+                                  QStringLiteral("@LastSoftwareDate=%1, @id=%2").arg(SoftwareDate).arg(AOwner.Id())) ==
+               1;
     } catch (const std::exception &) {
         return false;
     }
@@ -257,7 +260,8 @@ bool TDBUserActions::LogonUser(TUser &AOwner, const QString &APassword, QString 
 {
     try {
         SetSessionPragma(QString());
-        const std::unique_ptr<TCustomObjectFromJSON> client = NewServerClient<TCustomObjectFromJSON>({AOwner.Login(), APassword});
+        const std::unique_ptr<TCustomObjectFromJSON> client =
+            NewServerClient<TCustomObjectFromJSON>({AOwner.Login(), APassword});
         const QString reply = client->Get(QStringLiteral("GetCurrentUserId/") + EncodePathArgument(AOwner.Login()));
         const std::optional<QJsonValue> element = ResultElement(reply);
         const std::optional<qint64> id = element ? ElementAsInteger(*element) : std::nullopt;

@@ -29,8 +29,7 @@ public:
     // The password procedures. A password holding CR, LF or ", @" is refused (false) before
     // anything is sent: it could add parameters of its own.
     static bool ChangePassword(const TUser &AOwner, const QString &AOldPassword, const QString &ANewPassword);
-    static bool ChangePasswordById(int aId, const QString &AOldPassword, const QString &ANewPassword,
-                                   TdmMain *admMain);
+    static bool ChangePasswordById(int aId, const QString &AOldPassword, const QString &ANewPassword, TdmMain *admMain);
     static bool ResetPassword(const TUser &AOwner, const QString &ANewPassword);
     static bool ResetPasswordById(int aId, const QString &ANewPassword, TdmMain *admMain);
 

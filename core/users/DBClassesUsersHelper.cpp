@@ -49,7 +49,7 @@ bool PersonGiven(const TVariantArray &AParams)
     return VarToStr(first) != QLatin1String("0");
 }
 
-}  // namespace
+} // namespace
 
 TUserEditor SetUserEditor(TUserEditor aEditor)
 {

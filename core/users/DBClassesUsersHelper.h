@@ -23,7 +23,7 @@ struct TUserEditorRequest
 struct TUserEditorResult
 {
     bool Accepted = false;
-    bool ResetPrivilages = false;  // the editor's "resetuj uprawnienia" box
+    bool ResetPrivilages = false; // the editor's "resetuj uprawnienia" box
 };
 
 using TUserEditor = std::function<TUserEditorResult(TUserEditorRequest &aRequest)>;

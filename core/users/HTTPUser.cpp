@@ -34,7 +34,7 @@ const TPropertyAttributes HttpUserAttributes[] = {
 
 const QString AdminLogin = QStringLiteral("QWRTZB");
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(THttpUser, TAutoDatabaseItem, "HTTPUser", HttpUserAttributes)
 

@@ -105,7 +105,10 @@ protected:
 class TDBHttpUser : public TAutoDBTransActions
 {
 public:
-    explicit TDBHttpUser(TObject *AOwner) : TAutoDBTransActions(AOwner, QStringLiteral("ADMIN"), QStringLiteral("HTTPUser")) {}
+    explicit TDBHttpUser(TObject *AOwner)
+        : TAutoDBTransActions(AOwner, QStringLiteral("ADMIN"), QStringLiteral("HTTPUser"))
+    {
+    }
 
     QString ClassName() const override { return QStringLiteral("TDBHttpUser"); }
 

@@ -70,7 +70,7 @@ TModuleCatalogue &Kept()
     return catalogue;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<TModuleCatalogue> TModuleCatalogue::FromJson(const QByteArray &aJson)
 {
@@ -141,7 +141,8 @@ bool LoadModuleCatalogue()
         catalogue = TModuleCatalogue::FromJson(element->isString() ? element->toString().toUtf8()
                                                                    : ElementAsText(*element).toUtf8());
     if (!catalogue) {
-        LogRestFailure(QStringLiteral("ModuleCatalogue"), element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
+        LogRestFailure(QStringLiteral("ModuleCatalogue"),
+                       element ? TRestOutcome::NotAnEnvelope : client->LastOutcome());
         return false;
     }
     SetModuleCatalogue(std::move(*catalogue));

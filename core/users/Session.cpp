@@ -12,7 +12,7 @@ const TPropertyAttributes HTTPSessionAttributes[] = {
     {"ExpiresIn", THTTPSession::intExpiresIn, DatabasePropertyType(diptInteger), DatabaseFieldName("ExpiresIn")},
 };
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(THTTPSession, TAutoDatabaseItem, "Session", HTTPSessionAttributes)
 

@@ -123,7 +123,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // ---- TPrivilege ----
 
@@ -280,9 +280,7 @@ void TUser::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
     TDBUserActions::AllUsersAndGroups(List, dmMain);
 }
 
-void TUser::AllUsers(TDatabaseItemList &, TdmMain *)
-{
-}
+void TUser::AllUsers(TDatabaseItemList &, TdmMain *) {}
 
 int TUser::PersonIDFromUserId(TdmMain *AdmMain, int AUserID)
 {

@@ -13,9 +13,9 @@ class TStringList;
 
 enum TPropertyOwnerType
 {
-    potUser,     // a user's own privilege
-    potGroup,    // a group's privilege, and every entry of the privilege catalogue
-    potSynchro,  // an entry of the privilege tree built for an editor
+    potUser,    // a user's own privilege
+    potGroup,   // a group's privilege, and every entry of the privilege catalogue
+    potSynchro, // an entry of the privilege tree built for an editor
 };
 
 // One right, identified by its privilege tag (the Tag of the main-window action it gates).

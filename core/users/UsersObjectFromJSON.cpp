@@ -22,7 +22,7 @@ std::unique_ptr<TUser> UserFromObjectJson(const QString &aJson)
     return user;
 }
 
-}  // namespace
+} // namespace
 
 QJsonObject OwnerWithPrivilegesJson(const TDatabaseItem &aItem, const TDatabaseItemList &aPrivileges,
                                     const QString &aMember)

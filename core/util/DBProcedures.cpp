@@ -14,7 +14,7 @@ QString DateText(TDateTime AValue)
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace
+} // namespace
 
 QString IntToParam(int AValue, int ANullValue)
 {
@@ -35,11 +35,10 @@ QString DateTimeToParam(TDateTime AValue, TDateTime ANullValue)
     int second = 0;
     int msec = 0;
     AValue.DecodeTime(hour, minute, second, msec);
-    return DateText(AValue)
-           + QStringLiteral(" %1:%2:%3")
-                 .arg(hour, 2, 10, QLatin1Char('0'))
-                 .arg(minute, 2, 10, QLatin1Char('0'))
-                 .arg(second, 2, 10, QLatin1Char('0'));
+    return DateText(AValue) + QStringLiteral(" %1:%2:%3")
+                                  .arg(hour, 2, 10, QLatin1Char('0'))
+                                  .arg(minute, 2, 10, QLatin1Char('0'))
+                                  .arg(second, 2, 10, QLatin1Char('0'));
 }
 
 QString DayStartToParam(TDateTime AValue, TDateTime ANullValue)

@@ -9,7 +9,7 @@
 // whatever the user's date settings.
 
 QString IntToParam(int AValue, int ANullValue);
-QString DateToParam(TDateTime AValue, TDateTime ANullValue);      // "yyyy-mm-dd"
-QString DateTimeToParam(TDateTime AValue, TDateTime ANullValue);  // "yyyy-mm-dd hh:nn:ss"
-QString DayStartToParam(TDateTime AValue, TDateTime ANullValue);  // "yyyy-mm-dd 00:00:00.000"
-QString DayEndToParam(TDateTime AValue, TDateTime ANullValue);    // "yyyy-mm-dd 23:59:59.997"
+QString DateToParam(TDateTime AValue, TDateTime ANullValue);     // "yyyy-mm-dd"
+QString DateTimeToParam(TDateTime AValue, TDateTime ANullValue); // "yyyy-mm-dd hh:nn:ss"
+QString DayStartToParam(TDateTime AValue, TDateTime ANullValue); // "yyyy-mm-dd 00:00:00.000"
+QString DayEndToParam(TDateTime AValue, TDateTime ANullValue);   // "yyyy-mm-dd 23:59:59.997"

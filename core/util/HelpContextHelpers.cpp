@@ -24,7 +24,7 @@ constexpr std::array<std::pair<const char *, int>, 14> ActionHelpContexts{{
     {"actviewvq", 6100},
 }};
 
-}  // namespace
+} // namespace
 
 int LoginHelpContext()
 {

@@ -42,7 +42,7 @@ void SetField(TEXEVersionData &aData, const QByteArray &aName, const QString &aV
             aData.*(e.Field) = aValue;
 }
 
-}  // namespace
+} // namespace
 
 TEXEVersionData ParseVersionRecord(const QByteArray &ARecord)
 {

@@ -6,8 +6,8 @@
 
 bool IsSafeParamValue(const QString &aValue)
 {
-    return !aValue.contains(QLatin1Char('\r')) && !aValue.contains(QLatin1Char('\n'))
-        && !aValue.contains(QLatin1String(", @"));
+    return !aValue.contains(QLatin1Char('\r')) && !aValue.contains(QLatin1Char('\n')) &&
+           !aValue.contains(QLatin1String(", @"));
 }
 
 QString StoredProcParamText(const QList<TProcParam> &aParams)

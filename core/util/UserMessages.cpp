@@ -31,7 +31,7 @@ TSeam<IUserMessages *> &MessagesSeam()
     return seam;
 }
 
-}  // namespace
+} // namespace
 
 IUserMessages &UserMessages()
 {

@@ -14,7 +14,7 @@ QString TwoDigits(int AValue)
     return AValue < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-}  // namespace
+} // namespace
 
 QString SecondsToTimeStr(int ASeconds)
 {

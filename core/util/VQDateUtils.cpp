@@ -31,7 +31,7 @@ QString Padded(int AValue, int AWidth = 2)
     return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
 }
 
-}  // namespace
+} // namespace
 
 int AgeInYears(TDateTime ABirthDate)
 {
@@ -82,9 +82,9 @@ QString DateTimeToISOStr(QChar ASeparator, TDateTime ADateTime)
     int msec = 0;
     ADateTime.DecodeDate(year, month, day);
     ADateTime.DecodeTime(hour, minute, second, msec);
-    return Padded(year, 4) + QLatin1Char('-') + Padded(month) + QLatin1Char('-') + Padded(day) + ASeparator
-           + Padded(hour) + QLatin1Char(':') + Padded(minute) + QLatin1Char(':') + Padded(second) + QLatin1Char(':')
-           + Padded(msec, 3);
+    return Padded(year, 4) + QLatin1Char('-') + Padded(month) + QLatin1Char('-') + Padded(day) + ASeparator +
+           Padded(hour) + QLatin1Char(':') + Padded(minute) + QLatin1Char(':') + Padded(second) + QLatin1Char(':') +
+           Padded(msec, 3);
 }
 
 bool IsDateInPeriod(bool AWholeDays, TDateTime AFrom, TDateTime ATo, TDateTime ADate)
@@ -110,8 +110,8 @@ bool PeriodsOverlap(bool AWholeDays, TDateTime AStart1, TDateTime AEnd1, TDateTi
         AEnd1 = EndOfDay(AEnd1);
         AEnd2 = EndOfDay(AEnd2);
     }
-    return IsDateInPeriod(false, AStart1, AEnd1, AStart2) || IsDateInPeriod(false, AStart1, AEnd1, AEnd2)
-           || IsDateInPeriod(false, AStart2, AEnd2, AStart1) || IsDateInPeriod(false, AStart2, AEnd2, AEnd1);
+    return IsDateInPeriod(false, AStart1, AEnd1, AStart2) || IsDateInPeriod(false, AStart1, AEnd1, AEnd2) ||
+           IsDateInPeriod(false, AStart2, AEnd2, AStart1) || IsDateInPeriod(false, AStart2, AEnd2, AEnd1);
 }
 
 TDateTime SecondsToTime(int ASeconds)

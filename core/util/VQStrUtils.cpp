@@ -72,8 +72,8 @@ QString CapitalizeWords(const QString &AText)
         bool startsWord = i == 0;
         if (!startsWord) {
             const char16_t before = AText.at(i - 1).unicode();
-            startsWord = (before >= 32 && before <= 64) || (before >= 91 && before <= 96)
-                         || (before >= 123 && before <= 160);
+            startsWord =
+                (before >= 32 && before <= 64) || (before >= 91 && before <= 96) || (before >= 123 && before <= 160);
         }
         result[i] = startsWord ? AText.at(i).toUpper() : AText.at(i).toLower();
     }

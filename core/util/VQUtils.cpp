@@ -77,7 +77,7 @@ constexpr std::array<TPESELCentury, 5> PESELCenturies{{
     {2200, 2299, 60},
 }};
 
-}  // namespace
+} // namespace
 
 // General
 
@@ -88,13 +88,19 @@ QString VarArrayToStr(const TVariantArray &AValues, const QString &ASeparator)
     for (size_t i = 0; i < AValues.size(); ++i) {
         const Variant &value = AValues[i];
         switch (value.VarType()) {
-        case TVarType::String: items.append(QuotedStr(value.AsString())); break;
-        case TVarType::Array: items.append(QStringLiteral("[ARRAY(INDEX=%1))]").arg(i)); break;
+        case TVarType::String:
+            items.append(QuotedStr(value.AsString()));
+            break;
+        case TVarType::Array:
+            items.append(QStringLiteral("[ARRAY(INDEX=%1))]").arg(i));
+            break;
         // A log line must not fail on an object passed positionally: it shows the class.
         case TVarType::Object:
             items.append(value.AsObject() ? value.AsObject()->ClassName() : QStringLiteral("nil"));
             break;
-        default: items.append(VarToStr(value)); break;
+        default:
+            items.append(VarToStr(value));
+            break;
         }
     }
     return items.join(ASeparator);
@@ -237,8 +243,8 @@ bool IsValidEmail(const QString &AText)
 {
     if (AText.isEmpty())
         return true;
-    if (AText.contains(QLatin1String("@.")) || AText.contains(QLatin1String(".@"))
-        || AText.contains(QLatin1String("..")))
+    if (AText.contains(QLatin1String("@.")) || AText.contains(QLatin1String(".@")) ||
+        AText.contains(QLatin1String("..")))
         return false;
     static const QString forbidden = QStringLiteral(" !#$^&*()+|{}[]?<>~%:;/\\,=`\"'");
     for (const QChar c : AText)
@@ -327,10 +333,17 @@ bool IsValidREGON(const QString &AText)
     const QList<int> digits = DigitsOf(AText);
     int sum = 0;
     switch (digits.size()) {
-    case 7: sum = WeightedSum(digits, weights7); break;
-    case 9: sum = WeightedSum(digits, weights9); break;
-    case 14: sum = WeightedSum(digits, weights14); break;
-    default: return false;
+    case 7:
+        sum = WeightedSum(digits, weights7);
+        break;
+    case 9:
+        sum = WeightedSum(digits, weights9);
+        break;
+    case 14:
+        sum = WeightedSum(digits, weights14);
+        break;
+    default:
+        return false;
     }
     return sum % 11 % 10 == digits.last();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/datetime/DateTime.h"
-#include "platform/variant/Variant.h"  // VarEqualStrict
+#include "platform/variant/Variant.h" // VarEqualStrict
 
 #include <QBuffer>
 #include <QLatin1String>

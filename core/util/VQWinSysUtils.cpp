@@ -47,7 +47,7 @@ QString EnsureSubFolder(const QString &ABase, const QString &AName)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 QString GetSpecialFolderPath(int ACSIDL)
 {
@@ -55,22 +55,47 @@ QString GetSpecialFolderPath(int ACSIDL)
     QString path;
     switch (ACSIDL) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: path = SP::writableLocation(SP::DesktopLocation); break;
-    case CSIDL_PERSONAL: path = SP::writableLocation(SP::DocumentsLocation); break;
-    case CSIDL_MYMUSIC: path = SP::writableLocation(SP::MusicLocation); break;
-    case CSIDL_MYVIDEO: path = SP::writableLocation(SP::MoviesLocation); break;
-    case CSIDL_MYPICTURES: path = SP::writableLocation(SP::PicturesLocation); break;
-    case CSIDL_FONTS: path = SP::writableLocation(SP::FontsLocation); break;
-    case CSIDL_TEMPLATES: path = SP::writableLocation(SP::TemplatesLocation); break;
+    case CSIDL_DESKTOPDIRECTORY:
+        path = SP::writableLocation(SP::DesktopLocation);
+        break;
+    case CSIDL_PERSONAL:
+        path = SP::writableLocation(SP::DocumentsLocation);
+        break;
+    case CSIDL_MYMUSIC:
+        path = SP::writableLocation(SP::MusicLocation);
+        break;
+    case CSIDL_MYVIDEO:
+        path = SP::writableLocation(SP::MoviesLocation);
+        break;
+    case CSIDL_MYPICTURES:
+        path = SP::writableLocation(SP::PicturesLocation);
+        break;
+    case CSIDL_FONTS:
+        path = SP::writableLocation(SP::FontsLocation);
+        break;
+    case CSIDL_TEMPLATES:
+        path = SP::writableLocation(SP::TemplatesLocation);
+        break;
     // Linux keeps no roaming profile: both per-user application-data folders are the data home.
     case CSIDL_APPDATA:
-    case CSIDL_LOCAL_APPDATA: path = SP::writableLocation(SP::GenericDataLocation); break;
-    case CSIDL_INTERNET_CACHE: path = SP::writableLocation(SP::GenericCacheLocation); break;
-    case CSIDL_COMMON_APPDATA: path = SystemDataDir(); break;
-    case CSIDL_PROFILE: path = SP::writableLocation(SP::HomeLocation); break;
+    case CSIDL_LOCAL_APPDATA:
+        path = SP::writableLocation(SP::GenericDataLocation);
+        break;
+    case CSIDL_INTERNET_CACHE:
+        path = SP::writableLocation(SP::GenericCacheLocation);
+        break;
+    case CSIDL_COMMON_APPDATA:
+        path = SystemDataDir();
+        break;
+    case CSIDL_PROFILE:
+        path = SP::writableLocation(SP::HomeLocation);
+        break;
     // The folder the desktop offers for documents shared with others.
-    case CSIDL_COMMON_DOCUMENTS: path = SP::writableLocation(SP::PublicShareLocation); break;
-    default: break;
+    case CSIDL_COMMON_DOCUMENTS:
+        path = SP::writableLocation(SP::PublicShareLocation);
+        break;
+    default:
+        break;
     }
     return WithoutTrailingDelimiter(path);
 }
@@ -78,12 +103,16 @@ QString GetSpecialFolderPath(int ACSIDL)
 int EventTypeToSyslogPriority(std::uint16_t AType)
 {
     switch (AType) {
-    case EVENTLOG_ERROR_TYPE: return LOG_ERR;
+    case EVENTLOG_ERROR_TYPE:
+        return LOG_ERR;
     case EVENTLOG_WARNING_TYPE:
-    case EVENTLOG_AUDIT_FAILURE: return LOG_WARNING;
+    case EVENTLOG_AUDIT_FAILURE:
+        return LOG_WARNING;
     case EVENTLOG_SUCCESS:
-    case EVENTLOG_AUDIT_SUCCESS: return LOG_NOTICE;
-    default: return LOG_INFO;
+    case EVENTLOG_AUDIT_SUCCESS:
+        return LOG_NOTICE;
+    default:
+        return LOG_INFO;
     }
 }
 

@@ -33,7 +33,7 @@ struct SListDeleter
     void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
 };
 
-}  // namespace
+} // namespace
 
 QString URLExistsAddress(const QString &AURL)
 {

@@ -17,7 +17,7 @@ QScreen *ScreenOf(const QWidget *AForm)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-}  // namespace
+} // namespace
 
 void PositionForm(QWidget *AForm, int ATop, int ALeft)
 {

@@ -29,8 +29,8 @@ bool Currency::TryFromString(const QString &aText, Currency &aResult)
     }
     while (frac.size() < 4)
         frac.append(QLatin1Char('0'));
-    __int128 raw = static_cast<__int128>(whole.isEmpty() ? 0 : whole.toLongLong()) * Scale + frac.toLongLong() +
-                   (roundUp ? 1 : 0);
+    __int128 raw =
+        static_cast<__int128>(whole.isEmpty() ? 0 : whole.toLongLong()) * Scale + frac.toLongLong() + (roundUp ? 1 : 0);
     if (m.captured(1) == QLatin1String("-"))
         raw = -raw;
     if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())

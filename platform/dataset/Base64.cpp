@@ -31,7 +31,8 @@ public:
     {
         const char *end = aText + aSize;
         while (aText < end) {
-            const auto *newline = static_cast<const char *>(std::memchr(aText, '\n', static_cast<std::size_t>(end - aText)));
+            const auto *newline =
+                static_cast<const char *>(std::memchr(aText, '\n', static_cast<std::size_t>(end - aText)));
             const char *lineEnd = newline ? newline : end;
             const char *first = aText;
             const char *last = lineEnd;
@@ -108,8 +109,9 @@ private:
         FOut.reserve(FOut.size() + aSize / 4 * 3);
         for (std::size_t at = 0; at < aSize; at += Slice) {
             const std::size_t length = std::min(Slice, aSize - at);
-            const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
-                                                reinterpret_cast<const unsigned char *>(aText + at), static_cast<int>(length));
+            const int written =
+                EVP_DecodeBlock(reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
+                                reinterpret_cast<const unsigned char *>(aText + at), static_cast<int>(length));
             // OpenSSL also trims blanks and '-' signs off the ends of a block, returning fewer bytes.
             if (written < 0 || static_cast<std::size_t>(written) != length / 4 * 3)
                 Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
@@ -125,7 +127,7 @@ private:
     bool FPadded = false;
 };
 
-}  // namespace
+} // namespace
 
 void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut)
 {

@@ -2,7 +2,7 @@
 
 // Layout constants and value conversions shared by the packet reader and writer.
 
-#include "platform/datetime/DateTime.h"  // MSecsPerDay
+#include "platform/datetime/DateTime.h" // MSecsPerDay
 
 #include <QString>
 #include <QtGlobal>
@@ -45,7 +45,7 @@ constexpr quint16 TypeMask = 0x3F;
 constexpr quint16 VaryingFlag = 0x40;
 constexpr quint16 ArrayFlag = 0x80;
 
-constexpr quint8 RecordOriginal = 0x01;  // superseded by a later version
+constexpr quint8 RecordOriginal = 0x01; // superseded by a later version
 constexpr quint8 RecordDeleted = 0x02;
 constexpr quint8 RecordUnused = 0x20;
 constexpr quint8 RecordHidden = RecordOriginal | RecordDeleted | RecordUnused;
@@ -98,4 +98,4 @@ inline bool SplitDateTime(double aValue, qint64 &aDays, qint64 &aMSec)
 constexpr qint32 MaxTimeStampDay = 3652059;
 constexpr double MaxTimeStampMSec = (MaxTimeStampDay + 1.0) * MSecsPerDayInt - 1;
 
-}  // namespace DataPacketFormat
+} // namespace DataPacketFormat

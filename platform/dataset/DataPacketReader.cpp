@@ -44,7 +44,7 @@ struct TFieldTarget
 struct TRecordStates
 {
     std::vector<quint8> Status;
-    std::vector<quint8> FieldStatus;  // ceil(F/4) bytes per record
+    std::vector<quint8> FieldStatus; // ceil(F/4) bytes per record
 };
 
 std::size_t MinimalRecordSize(std::size_t aFieldCount)
@@ -120,7 +120,7 @@ private:
     TPodArray<char> &FPoolArray;
     char *FPool = nullptr;
     std::size_t FPoolSize = 0;
-    std::unique_ptr<TPodArray<char>> FNestedPool;  // shared by the nested data sets of this level
+    std::unique_ptr<TPodArray<char>> FNestedPool; // shared by the nested data sets of this level
 };
 
 TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
@@ -184,9 +184,15 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
             if (static_cast<std::size_t>(end - pos) < field.Width)
                 Truncated(record);
             switch (field.Op) {
-            case TValueOp::Int32: field.Int32s[row] = qFromLittleEndian<qint32>(pos); break;
-            case TValueOp::Int64: field.Int64s[row] = qFromLittleEndian<qint64>(pos); break;
-            case TValueOp::Float64: field.Doubles[row] = qFromLittleEndian<double>(pos); break;
+            case TValueOp::Int32:
+                field.Int32s[row] = qFromLittleEndian<qint32>(pos);
+                break;
+            case TValueOp::Int64:
+                field.Int64s[row] = qFromLittleEndian<qint64>(pos);
+                break;
+            case TValueOp::Float64:
+                field.Doubles[row] = qFromLittleEndian<double>(pos);
+                break;
             case TValueOp::Bool: {
                 bool value = false;
                 for (std::size_t b = 0; b < field.Width; ++b)
@@ -196,9 +202,9 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
             }
             case TValueOp::DateTime: {
                 const double stamp = qFromLittleEndian<double>(pos);
-                if (!(stamp >= MSecsPerDayInt && stamp <= MaxTimeStampMSec))  // day 1 is 0001-01-01
+                if (!(stamp >= MSecsPerDayInt && stamp <= MaxTimeStampMSec)) // day 1 is 0001-01-01
                     Bad(record, field, QStringLiteral("a date-time out of range"));
-                const auto total = static_cast<qint64>(stamp + 0.5);  // stamp > 0: rounds half up
+                const auto total = static_cast<qint64>(stamp + 0.5); // stamp > 0: rounds half up
                 field.Doubles[row] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
                 break;
             }
@@ -207,7 +213,9 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
                 if (!BcdToCurrencyRaw(pos, field.Int64s[row]))
                     ReadConverted(field, record, row, pos);
                 break;
-            default: ReadConverted(field, record, row, pos); break;
+            default:
+                ReadConverted(field, record, row, pos);
+                break;
             }
             pos += field.Width;
         }
@@ -242,7 +250,9 @@ void TRecordReader::ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint
     if (static_cast<std::size_t>(aEnd - p) < length)
         Truncated(aRecord);
     if (aField.Op == TValueOp::Varying) {
-        length = aField.Width == 1 ? p[0] : aField.Width == 2 ? qFromLittleEndian<quint16>(p) : qFromLittleEndian<quint32>(p);
+        length = aField.Width == 1   ? p[0]
+                 : aField.Width == 2 ? qFromLittleEndian<quint16>(p)
+                                     : qFromLittleEndian<quint32>(p);
         p += aField.Width;
         if (length > static_cast<std::size_t>(aEnd - p))
             Bad(aRecord, aField, QStringLiteral("the length %1 runs past the end of the packet").arg(length));
@@ -287,7 +297,7 @@ void TRecordReader::ReadNested(const TFieldTarget &aField, quint32 aRecord, quin
     TRecordReader reader(*nested, fields, cursor, *FNestedPool);
     const quint32 kept = reader.Read(count, nullptr);
     aPos = cursor.Here();
-    nested->AppendToPool(FNestedPool->data(), FNestedPool->size());  // the spans count from 0 in both
+    nested->AppendToPool(FNestedPool->data(), FNestedPool->size()); // the spans count from 0 in both
     nested->TruncateRecords(kept);
     nested->ShrinkToFit();
     aField.Int32s[aRow] = static_cast<qint32>(aField.Children->size());
@@ -297,11 +307,21 @@ void TRecordReader::ReadNested(const TFieldTarget &aField, quint32 aRecord, quin
 void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *p)
 {
     switch (aField.Op) {
-    case TValueOp::Int8: aField.Int32s[aRow] = static_cast<qint8>(p[0]); break;
-    case TValueOp::Int16: aField.Int32s[aRow] = qFromLittleEndian<qint16>(p); break;
-    case TValueOp::UInt8: aField.Int32s[aRow] = p[0]; break;
-    case TValueOp::UInt16: aField.Int32s[aRow] = qFromLittleEndian<quint16>(p); break;
-    case TValueOp::UInt32: aField.Int64s[aRow] = qFromLittleEndian<quint32>(p); break;
+    case TValueOp::Int8:
+        aField.Int32s[aRow] = static_cast<qint8>(p[0]);
+        break;
+    case TValueOp::Int16:
+        aField.Int32s[aRow] = qFromLittleEndian<qint16>(p);
+        break;
+    case TValueOp::UInt8:
+        aField.Int32s[aRow] = p[0];
+        break;
+    case TValueOp::UInt16:
+        aField.Int32s[aRow] = qFromLittleEndian<quint16>(p);
+        break;
+    case TValueOp::UInt32:
+        aField.Int64s[aRow] = qFromLittleEndian<quint32>(p);
+        break;
     case TValueOp::UInt64: {
         const quint64 value = qFromLittleEndian<quint64>(p);
         if (value > quint64(std::numeric_limits<qint64>::max()))
@@ -309,7 +329,9 @@ void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, q
         aField.Int64s[aRow] = static_cast<qint64>(value);
         break;
     }
-    case TValueOp::Float32: aField.Doubles[aRow] = qFromLittleEndian<float>(p); break;
+    case TValueOp::Float32:
+        aField.Doubles[aRow] = qFromLittleEndian<float>(p);
+        break;
     case TValueOp::Money: {
         const double value = aField.Width == 8 ? qFromLittleEndian<double>(p) : qFromLittleEndian<float>(p);
         // Currency holds up to 2^63 ten-thousandths.
@@ -366,7 +388,8 @@ void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, q
         aField.Doubles[aRow] = ComposeDateTime(static_cast<qint64>(date.Value()), time);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -375,7 +398,7 @@ void TRecordReader::ReadConverted(const TFieldTarget &aField, quint32 aRecord, q
 void ApplyChangeLog(TDataStore &aStore, const TRecordStates &aStates, const std::vector<qint32> &aLog)
 {
     const auto count = static_cast<qint64>(aStates.Status.size());
-    std::vector<quint32> replaces(aStates.Status.size(), 0);  // 1-based; 0: none
+    std::vector<quint32> replaces(aStates.Status.size(), 0); // 1-based; 0: none
     std::vector<bool> modified(aStates.Status.size(), false);
     for (std::size_t i = 0; i + 2 < aLog.size(); i += 3) {
         const qint32 record = aLog[i];
@@ -404,7 +427,7 @@ void ApplyChangeLog(TDataStore &aStore, const TRecordStates &aStates, const std:
     std::vector<bool> resolved(aStates.Status.size(), false);
     std::vector<quint32> chain;
     for (quint32 start = 0; start < aStates.Status.size(); ++start) {
-        firstOfChain(start);  // refuses circles before they are followed below
+        firstOfChain(start); // refuses circles before they are followed below
         // Oldest first, so that each version copies from one already complete.
         chain.clear();
         for (quint32 record = start; !resolved[record]; record = replaces[record] - 1) {
@@ -424,7 +447,7 @@ void ApplyChangeLog(TDataStore &aStore, const TRecordStates &aStates, const std:
         }
     }
 
-    std::vector<std::pair<quint32, quint32>> visible;  // first of chain, record
+    std::vector<std::pair<quint32, quint32>> visible; // first of chain, record
     for (quint32 record = 0; record < aStates.Status.size(); ++record)
         if (!(aStates.Status[record] & RecordHidden))
             visible.emplace_back(firstOfChain(record), record);
@@ -457,7 +480,7 @@ std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::ve
     if (std::memcmp(cursor.Take(4, QString()), Signature, 4) != 0)
         Malformed(QStringLiteral("wrong signature"));
     const QString header = QStringLiteral("the header");
-    cursor.Int32(header);  // version
+    cursor.Int32(header); // version
     cursor.Int32(header);
     const quint16 fieldCount = cursor.UInt16(header);
     const qint32 recordCount = cursor.Int32(header);
@@ -494,7 +517,7 @@ std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::ve
     return store;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<TDataStore> ReadDataPacket(QByteArrayView aPacket)
 {

@@ -21,8 +21,7 @@ public:
     QByteArray Bytes;
 
     void UInt8(quint8 aValue) { Bytes.append(static_cast<char>(aValue)); }
-    template <class T>
-    void Number(T aValue)
+    template <class T> void Number(T aValue)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(aValue, bytes);
@@ -76,8 +75,8 @@ struct TColumnLayout
     quint16 Type = 0;
     quint16 Size = 0;
     const char *SubType = nullptr;
-    int Width = 0;      // WIDTH property; 0 for none
-    int Decimals = -1;  // DECIMALS property; -1 for none
+    int Width = 0;     // WIDTH property; 0 for none
+    int Decimals = -1; // DECIMALS property; -1 for none
 };
 
 // A BCD field's descriptor: its size counts the precision's digits, two to a byte, after the
@@ -103,21 +102,39 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
     const TColumn &column = aStore.Column(aIndex);
     TColumnLayout layout;
     switch (column.Def.DataType()) {
-    case TFieldType::ftInteger: layout = {ptSignedInt, 4}; break;
-    case TFieldType::ftLargeint: layout = {ptSignedInt, 8}; break;
-    case TFieldType::ftBoolean: layout = {ptBoolean, 2}; break;
-    case TFieldType::ftFloat: layout = {ptFloat, 8}; break;
-    case TFieldType::ftCurrency: layout = {ptFloat, 8, "Money"}; break;
+    case TFieldType::ftInteger:
+        layout = {ptSignedInt, 4};
+        break;
+    case TFieldType::ftLargeint:
+        layout = {ptSignedInt, 8};
+        break;
+    case TFieldType::ftBoolean:
+        layout = {ptBoolean, 2};
+        break;
+    case TFieldType::ftFloat:
+        layout = {ptFloat, 8};
+        break;
+    case TFieldType::ftCurrency:
+        layout = {ptFloat, 8, "Money"};
+        break;
     // A Currency column travels as the server's driver sends money: BCD of 19 digits, 4 places.
     case TFieldType::ftBCD:
         layout = BcdLayout(ptBCD, column.Def, CurrencyBcdPrecision);
         if (column.Def.Precision() <= 0 && column.Def.Size() == 0)
             layout.Decimals = CurrencyBcdScale;
         break;
-    case TFieldType::ftFMTBcd: layout = BcdLayout(ptFMTBcd, column.Def, MaxBcdPrecision); break;
-    case TFieldType::ftDate: layout = {ptDate, 4}; break;
-    case TFieldType::ftTime: layout = {ptTime, 4}; break;
-    case TFieldType::ftDateTime: layout = {ptDateTime, 8}; break;
+    case TFieldType::ftFMTBcd:
+        layout = BcdLayout(ptFMTBcd, column.Def, MaxBcdPrecision);
+        break;
+    case TFieldType::ftDate:
+        layout = {ptDate, 4};
+        break;
+    case TFieldType::ftTime:
+        layout = {ptTime, 4};
+        break;
+    case TFieldType::ftDateTime:
+        layout = {ptDateTime, 8};
+        break;
     case TFieldType::ftString:
     case TFieldType::ftWideString: {
         std::size_t maxBytes = 0;
@@ -138,9 +155,12 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
         layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4,
                   column.Encoding == TColumnEncoding::Utf16 ? "WideText" : "Text"};
         break;
-    case TFieldType::ftBlob: layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4, "Binary"}; break;
+    case TFieldType::ftBlob:
+        layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4, "Binary"};
+        break;
     case TFieldType::ftDataSet:
-        throw EDatabaseError(QStringLiteral("Field '%1' is a nested data set, which cannot be written").arg(column.Def.Name()));
+        throw EDatabaseError(
+            QStringLiteral("Field '%1' is a nested data set, which cannot be written").arg(column.Def.Name()));
     case TFieldType::ftUnknown:
         throw EDatabaseError(QStringLiteral("Field '%1' has no type to write").arg(column.Def.Name()));
     }
@@ -160,22 +180,35 @@ void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &
 
 [[noreturn]] void Unwritable(const TColumn &aColumn)
 {
-    throw EDatabaseError(QStringLiteral("Field '%1' holds a date outside the range of a data packet").arg(aColumn.Def.Name()));
+    throw EDatabaseError(
+        QStringLiteral("Field '%1' holds a date outside the range of a data packet").arg(aColumn.Def.Name()));
 }
 
 void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aColumn, const TColumnLayout &aLayout,
                 quint32 aRecord)
 {
     switch (aColumn.Def.DataType()) {
-    case TFieldType::ftInteger: aOut.Number(aColumn.Int32s[aRecord]); return;
-    case TFieldType::ftLargeint: aOut.Number(aColumn.Int64s[aRecord]); return;
-    case TFieldType::ftBoolean: aOut.Number(static_cast<qint16>(aColumn.Bools[aRecord] ? -1 : 0)); return;
-    case TFieldType::ftFloat: aOut.Number(aColumn.Doubles[aRecord]); return;
-    case TFieldType::ftCurrency: aOut.Number(Currency::FromRaw(aColumn.Int64s[aRecord]).ToDouble()); return;
+    case TFieldType::ftInteger:
+        aOut.Number(aColumn.Int32s[aRecord]);
+        return;
+    case TFieldType::ftLargeint:
+        aOut.Number(aColumn.Int64s[aRecord]);
+        return;
+    case TFieldType::ftBoolean:
+        aOut.Number(static_cast<qint16>(aColumn.Bools[aRecord] ? -1 : 0));
+        return;
+    case TFieldType::ftFloat:
+        aOut.Number(aColumn.Doubles[aRecord]);
+        return;
+    case TFieldType::ftCurrency:
+        aOut.Number(Currency::FromRaw(aColumn.Int64s[aRecord]).ToDouble());
+        return;
     case TFieldType::ftBCD:
         WriteBcd(aOut, TDecimal::FromCurrency(Currency::FromRaw(aColumn.Int64s[aRecord])), aLayout, false);
         return;
-    case TFieldType::ftFMTBcd: WriteBcd(aOut, aColumn.Decimals[aRecord], aLayout, true); return;
+    case TFieldType::ftFMTBcd:
+        WriteBcd(aOut, aColumn.Decimals[aRecord], aLayout, true);
+        return;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: {
@@ -206,11 +239,12 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
         return;
     }
     case TFieldType::ftDataSet:
-    case TFieldType::ftUnknown: break;
+    case TFieldType::ftUnknown:
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 QByteArray WriteDataPacket(const TDataStore &aStore)
 {
@@ -231,7 +265,7 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
     out.Number(static_cast<quint16>(fieldCount));
     out.Number(static_cast<qint32>(recordCount));
     out.Number(HeaderWord18);
-    out.Number(static_cast<quint16>(0));  // header size, filled in below
+    out.Number(static_cast<quint16>(0)); // header size, filled in below
 
     std::vector<TColumnLayout> layouts;
     for (int i = 0; i < fieldCount; ++i) {
@@ -241,7 +275,8 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
         out.Number(layout.Size);
         out.Number(layout.Type);
         out.Number(static_cast<quint16>(column.Def.Attributes().ToInt() & 0x0F));
-        out.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) + (layout.Decimals >= 0 ? 1 : 0)));
+        out.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) +
+                                        (layout.Decimals >= 0 ? 1 : 0)));
         if (layout.Width > 0)
             out.NumberProperty("WIDTH", 2, static_cast<quint32>(layout.Width));
         if (layout.Decimals >= 0)

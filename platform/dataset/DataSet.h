@@ -71,9 +71,9 @@ public:
     TFieldDefs &FieldDefs() { return FFieldDefs; }
     const TFieldDefs &FieldDefs() const { return FFieldDefs; }
     int FieldCount() const { return static_cast<int>(FFields.size()); }
-    TField &Fields(int aIndex) const;           // raises EListError outside the list
-    TField *FindField(const QString &aName) const;  // case ignored; nullptr when absent
-    TField &FieldByName(const QString &aName) const;  // raises "Field 'X' not found"
+    TField &Fields(int aIndex) const;                // raises EListError outside the list
+    TField *FindField(const QString &aName) const;   // case ignored; nullptr when absent
+    TField &FieldByName(const QString &aName) const; // raises "Field 'X' not found"
     TParams &Params() { return FParams; }
     const TParams &Params() const { return FParams; }
 
@@ -99,7 +99,7 @@ public:
     void Prior();
     bool Eof() const { return FEof; }
     bool Bof() const { return FBof; }
-    int RecNo() const;  // 1-based; 0 without a current record
+    int RecNo() const; // 1-based; 0 without a current record
     void SetRecNo(int aRecNo);
     int RecordCount() const;
     bool IsEmpty() const;
@@ -170,10 +170,7 @@ private:
     // The cursor's view of the records: the store's natural order, or FView while an index or
     // a filter is in force.
     std::size_t ViewCount() const { return FView ? FView->size() : FStore->Order().size(); }
-    quint32 ViewRecord(std::size_t aPosition) const
-    {
-        return FView ? (*FView)[aPosition] : FStore->Order()[aPosition];
-    }
+    quint32 ViewRecord(std::size_t aPosition) const { return FView ? (*FView)[aPosition] : FStore->Order()[aPosition]; }
     // Rebuilds FView from the filter and index and puts the cursor on aRecord when it is in the
     // view, else on the first record. Raises EDatabaseError for a filter that cannot be applied.
     void RefreshView(qint64 aRecord);
@@ -182,8 +179,7 @@ private:
     void DeleteFromView();
     void DoAfterScroll();
     // Applies a change of filter or index settings; on failure restores them and raises.
-    template <class F>
-    void ChangeView(F aChange);
+    template <class F> void ChangeView(F aChange);
 
     // Used by TField.
     const Variant &BufferedValue(int aIndex) const { return FBuffer[static_cast<std::size_t>(aIndex)]; }
@@ -199,26 +195,26 @@ private:
     TParams FParams;
     std::shared_ptr<TDataStore> FStore;
     std::vector<std::unique_ptr<TField>> FFields;
-    QHash<QString, int> FFieldIndex;  // case-folded name -> first field of that name
+    QHash<QString, int> FFieldIndex; // case-folded name -> first field of that name
 
     TDataSetState FState = TDataSetState::dsInactive;
-    qint64 FPosition = -1;  // in the view; -1 when empty
+    qint64 FPosition = -1; // in the view; -1 when empty
     bool FBof = true;
     bool FEof = true;
-    std::vector<Variant> FBuffer;       // the record being edited or inserted
-    std::vector<bool> FModified;        // cells of FBuffer set since Edit/Insert
-    quint32 FEditRecord = 0;            // dsEdit: the record being edited
-    bool FAppending = false;            // dsInsert: post at the end, not at the cursor
+    std::vector<Variant> FBuffer; // the record being edited or inserted
+    std::vector<bool> FModified;  // cells of FBuffer set since Edit/Insert
+    quint32 FEditRecord = 0;      // dsEdit: the record being edited
+    bool FAppending = false;      // dsInsert: post at the end, not at the cursor
 
     QString FFilter;
     bool FFiltered = false;
     TFilterRecordEvent FOnFilterRecord;
-    std::unique_ptr<TFilterExpression> FFilterExpression;  // FFilter compiled for FStore
+    std::unique_ptr<TFilterExpression> FFilterExpression; // FFilter compiled for FStore
     QString FIndexFieldNames;
     QString FIndexName;
     std::vector<TIndexDef> FIndexDefs;
     std::optional<std::vector<quint32>> FView;
-    qint64 FFilterRecord = -1;  // the record OnFilterRecord is asked about
+    qint64 FFilterRecord = -1; // the record OnFilterRecord is asked about
     TDataSetNotifyEvent FAfterOpen;
     TDataSetNotifyEvent FAfterScroll;
 };

@@ -8,8 +8,7 @@
 namespace {
 
 // Finds aRecord in the cursor's records; -1 when it is not there.
-template <class Records>
-qint64 PositionOf(const Records &aRecords, std::size_t aCount, qint64 aRecord)
+template <class Records> qint64 PositionOf(const Records &aRecords, std::size_t aCount, qint64 aRecord)
 {
     if (aRecord < 0)
         return -1;
@@ -24,18 +23,23 @@ struct TLocateKey
 {
     int Column;
     bool Null;
-    QString Text;     // for text columns
-    double Number = 0;  // for numeric columns
+    QString Text;      // for text columns
+    double Number = 0; // for numeric columns
 };
 
 double CellNumber(const TColumn &aColumn, quint32 aRecord)
 {
     switch (aColumn.Storage) {
-    case TStorage::Int32: return aColumn.Int32s[aRecord];
-    case TStorage::Int64: return static_cast<double>(aColumn.Int64s[aRecord]);
-    case TStorage::Bool: return aColumn.Bools[aRecord] ? 1 : 0;
-    case TStorage::Double: return aColumn.Doubles[aRecord];
-    case TStorage::Bytes: break;
+    case TStorage::Int32:
+        return aColumn.Int32s[aRecord];
+    case TStorage::Int64:
+        return static_cast<double>(aColumn.Int64s[aRecord]);
+    case TStorage::Bool:
+        return aColumn.Bools[aRecord] ? 1 : 0;
+    case TStorage::Double:
+        return aColumn.Doubles[aRecord];
+    case TStorage::Bytes:
+        break;
     }
     return 0;
 }
@@ -43,13 +47,17 @@ double CellNumber(const TColumn &aColumn, quint32 aRecord)
 double KeyNumber(const TColumn &aColumn, const Variant &aValue)
 {
     switch (aColumn.Storage) {
-    case TStorage::Int32: return aValue.AsInteger();
+    case TStorage::Int32:
+        return aValue.AsInteger();
     case TStorage::Int64:
         return static_cast<double>(aColumn.Def.DataType() == TFieldType::ftLargeint ? aValue.AsInt64()
                                                                                     : aValue.AsCurrency().Raw());
-    case TStorage::Bool: return aValue.AsBoolean() ? 1 : 0;
-    case TStorage::Double: return aValue.AsDouble();
-    case TStorage::Bytes: break;
+    case TStorage::Bool:
+        return aValue.AsBoolean() ? 1 : 0;
+    case TStorage::Double:
+        return aValue.AsDouble();
+    case TStorage::Bytes:
+        break;
     }
     return 0;
 }
@@ -79,7 +87,7 @@ bool CellMatches(const TDataStore &aStore, const TLocateKey &aKey, quint32 aReco
     return TextMatches(aStore.String(aKey.Column, aRecord), aKey.Text, aOptions);
 }
 
-}  // namespace
+} // namespace
 
 TBookmark TClientDataSet::GetBookmark() const
 {
@@ -143,8 +151,7 @@ bool TClientDataSet::Locate(const QString &aKeyFields, const Variant &aKeyValues
     return false;
 }
 
-template <class F>
-void TClientDataSet::ChangeView(F aChange)
+template <class F> void TClientDataSet::ChangeView(F aChange)
 {
     const QString filter = FFilter;
     const bool filtered = FFiltered;
@@ -198,13 +205,10 @@ void TClientDataSet::SetIndexFieldNames(const QString &aFields)
 void TClientDataSet::AddIndex(const QString &aName, const QString &aFields, TIndexOptions aOptions,
                               const QString &aDescFields)
 {
-    TIndexDef def{aName,
-                  aFields,
-                  aDescFields,
-                  aOptions.Contains(TIndexOption::ixDescending),
+    TIndexDef def{aName, aFields, aDescFields, aOptions.Contains(TIndexOption::ixDescending),
                   aOptions.Contains(TIndexOption::ixCaseInsensitive)};
     if (FStore)
-        IndexKeys(*FStore, def);  // a name the data lacks fails here, not when the index is chosen
+        IndexKeys(*FStore, def); // a name the data lacks fails here, not when the index is chosen
     const auto same = [&aName](const TIndexDef &aDef) { return aDef.Name.compare(aName, Qt::CaseInsensitive) == 0; };
     FIndexDefs.erase(std::remove_if(FIndexDefs.begin(), FIndexDefs.end(), same), FIndexDefs.end());
     FIndexDefs.push_back(std::move(def));

@@ -56,11 +56,7 @@ public:
     }
 
 private:
-    template <class T>
-    static int Order(T a, T b)
-    {
-        return a < b ? -1 : (b < a ? 1 : 0);
-    }
+    template <class T> static int Order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
     int CompareAscending(quint32 a, quint32 b) const
     {
@@ -69,21 +65,26 @@ private:
         if (nullA || nullB)
             return Order(!nullA, !nullB);
         switch (FColumn.Storage) {
-        case TStorage::Int32: return Order(FColumn.Int32s[a], FColumn.Int32s[b]);
-        case TStorage::Int64: return Order(FColumn.Int64s[a], FColumn.Int64s[b]);
-        case TStorage::Bool: return Order(FColumn.Bools[a], FColumn.Bools[b]);
-        case TStorage::Double: return Order(FColumn.Doubles[a], FColumn.Doubles[b]);
-        case TStorage::Bytes: return FTextKeys[a]->compare(*FTextKeys[b]);
+        case TStorage::Int32:
+            return Order(FColumn.Int32s[a], FColumn.Int32s[b]);
+        case TStorage::Int64:
+            return Order(FColumn.Int64s[a], FColumn.Int64s[b]);
+        case TStorage::Bool:
+            return Order(FColumn.Bools[a], FColumn.Bools[b]);
+        case TStorage::Double:
+            return Order(FColumn.Doubles[a], FColumn.Doubles[b]);
+        case TStorage::Bytes:
+            return FTextKeys[a]->compare(*FTextKeys[b]);
         }
         return 0;
     }
 
     const TColumn &FColumn;
     bool FDescending;
-    std::vector<std::optional<QCollatorSortKey>> FTextKeys;  // by record number
+    std::vector<std::optional<QCollatorSortKey>> FTextKeys; // by record number
 };
 
-}  // namespace
+} // namespace
 
 std::vector<TIndexKey> IndexKeys(const TDataStore &aStore, const TIndexDef &aDef)
 {

@@ -14,23 +14,31 @@ namespace {
 TStorage StorageOf(TFieldType aType)
 {
     switch (aType) {
-    case TFieldType::ftInteger: return TStorage::Int32;
+    case TFieldType::ftInteger:
+        return TStorage::Int32;
     case TFieldType::ftLargeint:
     case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: return TStorage::Int64;
-    case TFieldType::ftBoolean: return TStorage::Bool;
+    case TFieldType::ftBCD:
+        return TStorage::Int64;
+    case TFieldType::ftBoolean:
+        return TStorage::Bool;
     case TFieldType::ftFloat:
     case TFieldType::ftDate:
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: return TStorage::Double;
+    case TFieldType::ftDateTime:
+        return TStorage::Double;
     case TFieldType::ftString:
     case TFieldType::ftWideString:
     case TFieldType::ftMemo:
     case TFieldType::ftWideMemo:
-    case TFieldType::ftBlob: return TStorage::Bytes;
-    case TFieldType::ftFMTBcd: return TStorage::Decimal;
-    case TFieldType::ftDataSet: return TStorage::Nested;
-    case TFieldType::ftUnknown: break;
+    case TFieldType::ftBlob:
+        return TStorage::Bytes;
+    case TFieldType::ftFMTBcd:
+        return TStorage::Decimal;
+    case TFieldType::ftDataSet:
+        return TStorage::Nested;
+    case TFieldType::ftUnknown:
+        break;
     }
     throw EDatabaseError(QStringLiteral("Field type %1 cannot be stored").arg(FieldTypeName(aType)));
 }
@@ -39,16 +47,20 @@ TColumnEncoding EncodingOf(TFieldType aType)
 {
     switch (aType) {
     case TFieldType::ftString:
-    case TFieldType::ftMemo: return TColumnEncoding::Ansi;
+    case TFieldType::ftMemo:
+        return TColumnEncoding::Ansi;
     case TFieldType::ftWideString:
-    case TFieldType::ftWideMemo: return TColumnEncoding::Utf16;
-    default: return TColumnEncoding::Binary;
+    case TFieldType::ftWideMemo:
+        return TColumnEncoding::Utf16;
+    default:
+        return TColumnEncoding::Binary;
     }
 }
 
-}  // namespace
+} // namespace
 
-TColumn::TColumn(const TFieldDef &aDef) : Def(aDef), Storage(StorageOf(aDef.DataType())), Encoding(EncodingOf(aDef.DataType()))
+TColumn::TColumn(const TFieldDef &aDef)
+    : Def(aDef), Storage(StorageOf(aDef.DataType())), Encoding(EncodingOf(aDef.DataType()))
 {
 }
 
@@ -62,13 +74,27 @@ TDataStore::TDataStore(const std::vector<TFieldDef> &aDefs)
 void TDataStore::ResizeValues(TColumn &aColumn, quint32 aCount)
 {
     switch (aColumn.Storage) {
-    case TStorage::Int32: aColumn.Int32s.resize(aCount); break;
-    case TStorage::Int64: aColumn.Int64s.resize(aCount); break;
-    case TStorage::Bool: aColumn.Bools.resize(aCount); break;
-    case TStorage::Double: aColumn.Doubles.resize(aCount); break;
-    case TStorage::Bytes: aColumn.Spans.resize(aCount); break;
-    case TStorage::Decimal: aColumn.Decimals.resize(aCount); break;
-    case TStorage::Nested: aColumn.Int32s.resize(aCount); break;
+    case TStorage::Int32:
+        aColumn.Int32s.resize(aCount);
+        break;
+    case TStorage::Int64:
+        aColumn.Int64s.resize(aCount);
+        break;
+    case TStorage::Bool:
+        aColumn.Bools.resize(aCount);
+        break;
+    case TStorage::Double:
+        aColumn.Doubles.resize(aCount);
+        break;
+    case TStorage::Bytes:
+        aColumn.Spans.resize(aCount);
+        break;
+    case TStorage::Decimal:
+        aColumn.Decimals.resize(aCount);
+        break;
+    case TStorage::Nested:
+        aColumn.Int32s.resize(aCount);
+        break;
     }
 }
 
@@ -123,12 +149,24 @@ quint32 TDataStore::AddRecord()
         column.SetNull(record, true);
         switch (column.Storage) {
         case TStorage::Int32:
-        case TStorage::Nested: column.Int32s.push_back(0); break;
-        case TStorage::Int64: column.Int64s.push_back(0); break;
-        case TStorage::Bool: column.Bools.push_back(0); break;
-        case TStorage::Double: column.Doubles.push_back(0); break;
-        case TStorage::Bytes: column.Spans.push_back(TSpan{0, 0}); break;
-        case TStorage::Decimal: column.Decimals.push_back(TDecimal()); break;
+        case TStorage::Nested:
+            column.Int32s.push_back(0);
+            break;
+        case TStorage::Int64:
+            column.Int64s.push_back(0);
+            break;
+        case TStorage::Bool:
+            column.Bools.push_back(0);
+            break;
+        case TStorage::Double:
+            column.Doubles.push_back(0);
+            break;
+        case TStorage::Bytes:
+            column.Spans.push_back(TSpan{0, 0});
+            break;
+        case TStorage::Decimal:
+            column.Decimals.push_back(TDecimal());
+            break;
         }
     }
     return record;
@@ -181,8 +219,10 @@ QString TDataStore::String(int aColumn, quint32 aRecord) const
     const TColumn &column = Column(aColumn);
     const QByteArrayView bytes = Bytes(aColumn, aRecord);
     switch (column.Encoding) {
-    case TColumnEncoding::Ansi: return DecodeCp1250(bytes);
-    case TColumnEncoding::Binary: return QString::fromLatin1(bytes);
+    case TColumnEncoding::Ansi:
+        return DecodeCp1250(bytes);
+    case TColumnEncoding::Binary:
+        return QString::fromLatin1(bytes);
     case TColumnEncoding::Utf16: {
         QString text(bytes.size() / 2, Qt::Uninitialized);
         if (!bytes.isEmpty())
@@ -199,19 +239,24 @@ Variant TDataStore::Value(int aColumn, quint32 aRecord) const
     if (column.IsNull(aRecord))
         return Variant::Null();
     switch (column.Storage) {
-    case TStorage::Int32: return Variant(static_cast<int>(column.Int32s[aRecord]));
+    case TStorage::Int32:
+        return Variant(static_cast<int>(column.Int32s[aRecord]));
     case TStorage::Int64:
         if (column.Def.DataType() == TFieldType::ftLargeint)
             return Variant(static_cast<qint64>(column.Int64s[aRecord]));
         return Variant(Currency::FromRaw(column.Int64s[aRecord]));
-    case TStorage::Bool: return Variant(column.Bools[aRecord] != 0);
+    case TStorage::Bool:
+        return Variant(column.Bools[aRecord] != 0);
     case TStorage::Double:
         if (column.Def.DataType() == TFieldType::ftFloat)
             return Variant(column.Doubles[aRecord]);
         return Variant(TDateTime(column.Doubles[aRecord]));
-    case TStorage::Bytes: return Variant(String(aColumn, aRecord));
-    case TStorage::Decimal: return Variant(column.Decimals[aRecord].ToString());
-    case TStorage::Nested: return Variant(QStringLiteral("(DATASET)"));
+    case TStorage::Bytes:
+        return Variant(String(aColumn, aRecord));
+    case TStorage::Decimal:
+        return Variant(column.Decimals[aRecord].ToString());
+    case TStorage::Nested:
+        return Variant(QStringLiteral("(DATASET)"));
     }
     return Variant::Null();
 }
@@ -221,12 +266,17 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
     if (aValue.IsEmptyOrNull())
         return Variant::Null();
     switch (aColumn.Def.DataType()) {
-    case TFieldType::ftInteger: return Variant(static_cast<int>(aValue.AsInteger()));
-    case TFieldType::ftLargeint: return Variant(aValue.AsInt64());
-    case TFieldType::ftBoolean: return Variant(aValue.AsBoolean());
-    case TFieldType::ftFloat: return Variant(aValue.AsDouble());
+    case TFieldType::ftInteger:
+        return Variant(static_cast<int>(aValue.AsInteger()));
+    case TFieldType::ftLargeint:
+        return Variant(aValue.AsInt64());
+    case TFieldType::ftBoolean:
+        return Variant(aValue.AsBoolean());
+    case TFieldType::ftFloat:
+        return Variant(aValue.AsDouble());
     case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: return Variant(aValue.AsCurrency());
+    case TFieldType::ftBCD:
+        return Variant(aValue.AsCurrency());
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: {
@@ -245,11 +295,19 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
     case TFieldType::ftFMTBcd: {
         std::optional<TDecimal> value;
         switch (aValue.VarType()) {
-        case TVarType::Currency: value = TDecimal::FromCurrency(aValue.AsCurrency()); break;
+        case TVarType::Currency:
+            value = TDecimal::FromCurrency(aValue.AsCurrency());
+            break;
         case TVarType::Integer:
-        case TVarType::Int64: value = TDecimal::FromInt64(aValue.AsInt64()); break;
-        case TVarType::Double: value = TDecimal::FromDouble(aValue.AsDouble()); break;
-        default: value = TDecimal::FromString(aValue.AsString()); break;
+        case TVarType::Int64:
+            value = TDecimal::FromInt64(aValue.AsInt64());
+            break;
+        case TVarType::Double:
+            value = TDecimal::FromDouble(aValue.AsDouble());
+            break;
+        default:
+            value = TDecimal::FromString(aValue.AsString());
+            break;
         }
         if (!value)
             throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(aValue.AsString()));
@@ -258,7 +316,8 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
             value = value->Rescaled(aColumn.Def.Size()).value_or(*value);
         return Variant(value->ToString());
     }
-    case TFieldType::ftDataSet: throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
+    case TFieldType::ftDataSet:
+        throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
     case TFieldType::ftBlob: {
         const QString text = aValue.AsString();
         // A blob keeps bytes; a text that is not one byte per character would be cut silently.
@@ -267,7 +326,8 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
                 throw EConvertError(QStringLiteral("A binary field holds bytes, not text"));
         return Variant(text);
     }
-    default: return Variant(aValue.AsString());
+    default:
+        return Variant(aValue.AsString());
     }
 }
 
@@ -279,17 +339,28 @@ void TDataStore::SetValue(int aColumn, quint32 aRecord, const Variant &aValue)
         return;
     }
     switch (column.Storage) {
-    case TStorage::Int32: column.Int32s[aRecord] = aValue.AsInteger(); break;
+    case TStorage::Int32:
+        column.Int32s[aRecord] = aValue.AsInteger();
+        break;
     case TStorage::Int64:
-        column.Int64s[aRecord] = column.Def.DataType() == TFieldType::ftLargeint ? aValue.AsInt64() : aValue.AsCurrency().Raw();
+        column.Int64s[aRecord] =
+            column.Def.DataType() == TFieldType::ftLargeint ? aValue.AsInt64() : aValue.AsCurrency().Raw();
         break;
-    case TStorage::Bool: column.Bools[aRecord] = aValue.AsBoolean() ? 1 : 0; break;
+    case TStorage::Bool:
+        column.Bools[aRecord] = aValue.AsBoolean() ? 1 : 0;
+        break;
     case TStorage::Double:
-        column.Doubles[aRecord] = column.Def.DataType() == TFieldType::ftFloat ? aValue.AsDouble() : aValue.AsDateTime().Value();
+        column.Doubles[aRecord] =
+            column.Def.DataType() == TFieldType::ftFloat ? aValue.AsDouble() : aValue.AsDateTime().Value();
         break;
-    case TStorage::Bytes: SetString(column, aRecord, aValue.AsString()); break;
-    case TStorage::Decimal: SetDecimal(column, aRecord, aValue.AsString()); break;
-    case TStorage::Nested: throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
+    case TStorage::Bytes:
+        SetString(column, aRecord, aValue.AsString());
+        break;
+    case TStorage::Decimal:
+        SetDecimal(column, aRecord, aValue.AsString());
+        break;
+    case TStorage::Nested:
+        throw EDatabaseError(QStringLiteral("A nested data set cannot be assigned a value"));
     }
     column.SetNull(aRecord, false);
 }
@@ -308,12 +379,24 @@ void TDataStore::CopyCell(int aColumn, quint32 aFrom, quint32 aTo)
     column.SetNull(aTo, column.IsNull(aFrom));
     switch (column.Storage) {
     case TStorage::Int32:
-    case TStorage::Nested: column.Int32s[aTo] = column.Int32s[aFrom]; break;
-    case TStorage::Int64: column.Int64s[aTo] = column.Int64s[aFrom]; break;
-    case TStorage::Bool: column.Bools[aTo] = column.Bools[aFrom]; break;
-    case TStorage::Double: column.Doubles[aTo] = column.Doubles[aFrom]; break;
-    case TStorage::Bytes: column.Spans[aTo] = column.Spans[aFrom]; break;  // the pool only grows
-    case TStorage::Decimal: column.Decimals[aTo] = column.Decimals[aFrom]; break;
+    case TStorage::Nested:
+        column.Int32s[aTo] = column.Int32s[aFrom];
+        break;
+    case TStorage::Int64:
+        column.Int64s[aTo] = column.Int64s[aFrom];
+        break;
+    case TStorage::Bool:
+        column.Bools[aTo] = column.Bools[aFrom];
+        break;
+    case TStorage::Double:
+        column.Doubles[aTo] = column.Doubles[aFrom];
+        break;
+    case TStorage::Bytes:
+        column.Spans[aTo] = column.Spans[aFrom];
+        break; // the pool only grows
+    case TStorage::Decimal:
+        column.Decimals[aTo] = column.Decimals[aFrom];
+        break;
     }
 }
 
@@ -321,7 +404,9 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
 {
     QByteArray bytes;
     switch (aColumn.Encoding) {
-    case TColumnEncoding::Binary: bytes = aText.toLatin1(); break;
+    case TColumnEncoding::Binary:
+        bytes = aText.toLatin1();
+        break;
     case TColumnEncoding::Ansi: {
         bool fits = false;
         bytes = EncodeCp1250(aText, &fits);

@@ -17,21 +17,21 @@ class TDataStore;
 // Where a column keeps its cells.
 enum class TStorage : quint8
 {
-    Int32,    // ftInteger
-    Int64,    // ftLargeint; ftCurrency and ftBCD as Currency's raw value
-    Bool,     // ftBoolean
-    Double,   // ftFloat; ftDate, ftTime, ftDateTime as TDateTime's value
-    Bytes,    // strings, memos, blobs: a span of the store's byte pool
-    Decimal,  // ftFMTBcd
-    Nested,   // ftDataSet: Int32s index the column's Children
+    Int32,   // ftInteger
+    Int64,   // ftLargeint; ftCurrency and ftBCD as Currency's raw value
+    Bool,    // ftBoolean
+    Double,  // ftFloat; ftDate, ftTime, ftDateTime as TDateTime's value
+    Bytes,   // strings, memos, blobs: a span of the store's byte pool
+    Decimal, // ftFMTBcd
+    Nested,  // ftDataSet: Int32s index the column's Children
 };
 
 // How the bytes of a Bytes column read as text.
 enum class TColumnEncoding : quint8
 {
-    Binary,  // blob
-    Ansi,    // Windows-1250
-    Utf16,   // UTF-16LE
+    Binary, // blob
+    Ansi,   // Windows-1250
+    Utf16,  // UTF-16LE
 };
 
 struct TSpan
@@ -58,14 +58,14 @@ struct TColumn
     TFieldDef Def;
     TStorage Storage;
     TColumnEncoding Encoding;
-    TPodArray<quint64> Nulls;  // bit set: the cell is NULL
+    TPodArray<quint64> Nulls; // bit set: the cell is NULL
     TPodArray<qint32> Int32s;
     TPodArray<qint64> Int64s;
     TPodArray<quint8> Bools;
     TPodArray<double> Doubles;
     TPodArray<TSpan> Spans;
     TPodArray<TDecimal> Decimals;
-    std::vector<std::shared_ptr<TDataStore>> Children;  // the nested data sets of an ftDataSet column
+    std::vector<std::shared_ptr<TDataStore>> Children; // the nested data sets of an ftDataSet column
 };
 
 // Notified when a record enters or leaves the natural order, so that every cursor over the store

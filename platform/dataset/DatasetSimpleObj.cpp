@@ -43,7 +43,8 @@ QJsonObject TDatasetSimpleObj::ToJson() const
                                      {QStringLiteral("Ext"), cell.Ext}});
         rows.append(cells);
     }
-    return QJsonObject{{QStringLiteral("FCols"), cols}, {QStringLiteral("FRows"), rows}, {QStringLiteral("FData"), FData}};
+    return QJsonObject{
+        {QStringLiteral("FCols"), cols}, {QStringLiteral("FRows"), rows}, {QStringLiteral("FData"), FData}};
 }
 
 std::unique_ptr<TDatasetSimpleObj> TDatasetSimpleObj::FromJson(const QJsonObject &aObject)

@@ -49,7 +49,7 @@ public:
     // Loads Data into aDataSet and opens it. Raises EDatabaseError for text or a packet that is
     // not valid; aDataSet is then closed.
     void ToClientDataSet(TClientDataSet &aDataSet) const;
-    void Clear();  // empties Cols and Rows
+    void Clear(); // empties Cols and Rows
 
     // The object as the server writes it: FCols, FRows and FData. Date-times travel as integer
     // milliseconds since 1970 UTC, 64-bit integers exactly.

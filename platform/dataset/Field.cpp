@@ -83,9 +83,12 @@ QString TField::AsString() const
     if (value.IsNull())
         return QString();
     switch (DataType()) {
-    case TFieldType::ftDate: return value.AsDateTime().ToQDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case TFieldType::ftTime: return value.AsDateTime().ToQTime().toString(QStringLiteral("HH:mm:ss"));
-    default: return value.AsString();
+    case TFieldType::ftDate:
+        return value.AsDateTime().ToQDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case TFieldType::ftTime:
+        return value.AsDateTime().ToQTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return value.AsString();
     }
 }
 

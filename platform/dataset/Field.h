@@ -26,7 +26,7 @@ public:
     TFieldType DataType() const;
     int Size() const;
     bool Required() const;
-    int Index() const { return FIndex; }     // 0-based position among the fields
+    int Index() const { return FIndex; } // 0-based position among the fields
     int FieldNo() const { return FIndex + 1; }
     // Free for the program's use (list frames mark their sort column here).
     int Tag() const { return FTag; }
@@ -43,13 +43,13 @@ public:
     bool IsNull() const;
     qint32 AsInteger() const;
     qint64 AsLargeInt() const;
-    QString AsString() const;  // dates as yyyy-MM-dd, times as HH:mm:ss, date-times as both
+    QString AsString() const; // dates as yyyy-MM-dd, times as HH:mm:ss, date-times as both
     bool AsBoolean() const;
     double AsFloat() const;
     Currency AsCurrency() const;
     TDateTime AsDateTime() const;
-    QByteArray AsBytes() const;  // a blob's bytes; a text's UTF-8
-    Variant AsVariant() const;   // Null, or a value of the field's own kind
+    QByteArray AsBytes() const; // a blob's bytes; a text's UTF-8
+    Variant AsVariant() const;  // Null, or a value of the field's own kind
     Variant Value() const { return AsVariant(); }
 
     // Setters need the data set in edit or insert state ("Dataset not in edit or insert mode").
@@ -63,7 +63,7 @@ public:
     void SetAsBytes(const QByteArray &aValue);
     void SetAsVariant(const Variant &aValue);
     void SetValue(const Variant &aValue) { SetAsVariant(aValue); }
-    void Clear();  // makes the value NULL
+    void Clear(); // makes the value NULL
 
 private:
     const TColumn &Column() const;

@@ -38,7 +38,7 @@ private:
     int FSize;
     TFieldAttributes FAttributes;
     int FPrecision = 0;
-    std::shared_ptr<const std::vector<TFieldDef>> FChildDefs;  // shared: definitions are copied freely
+    std::shared_ptr<const std::vector<TFieldDef>> FChildDefs; // shared: definitions are copied freely
 };
 
 // The field definitions of a data set, in column order. Names compare without case.
@@ -54,7 +54,7 @@ public:
     TFieldDef &Add(const QString &aName, TFieldType aDataType, int aSize = 0, bool aRequired = false);
     TFieldDef &Add(const TFieldDef &aDef);
     void Clear() { FItems.clear(); }
-    int IndexOf(const QString &aName) const;  // -1 when absent
+    int IndexOf(const QString &aName) const; // -1 when absent
     // Raises EDatabaseError "Field 'X' not found" when absent.
     const TFieldDef &Find(const QString &aName) const;
 

@@ -49,4 +49,4 @@ enum class TDataSetState
 
 // "Integer", "String" ...: the names conversion errors and tools print.
 QString FieldTypeName(TFieldType aType);
-bool IsStringFieldType(TFieldType aType);  // ftString, ftWideString, ftMemo, ftWideMemo
+bool IsStringFieldType(TFieldType aType); // ftString, ftWideString, ftMemo, ftWideMemo

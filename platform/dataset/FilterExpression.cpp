@@ -71,7 +71,7 @@ bool LikeMatch(QStringView aText, QStringView aPattern)
     return p == aPattern.size();
 }
 
-}  // namespace
+} // namespace
 
 struct TFilterExpression::TNode
 {
@@ -91,9 +91,8 @@ using TNode = TFilterExpression::TNode;
 
 [[noreturn]] void SyntaxError(const QString &aText, qsizetype aPosition, const QString &aWhat)
 {
-    throw EDatabaseError(QStringLiteral("Filter expression '%1': %2 at position %3")
-                             .arg(aText, aWhat)
-                             .arg(aPosition + 1));
+    throw EDatabaseError(
+        QStringLiteral("Filter expression '%1': %2 at position %3").arg(aText, aWhat).arg(aPosition + 1));
 }
 
 // Recursive descent over the filter text:
@@ -475,7 +474,7 @@ private:
     quint32 FRecord;
 };
 
-}  // namespace
+} // namespace
 
 TFilterExpression::TFilterExpression(const QString &aText, const TDataStore &aStore)
     : FText(aText), FStore(aStore), FRoot(TParser(FText, aStore).Parse())
@@ -484,4 +483,7 @@ TFilterExpression::TFilterExpression(const QString &aText, const TDataStore &aSt
 
 TFilterExpression::~TFilterExpression() = default;
 
-bool TFilterExpression::Matches(quint32 aRecord) const { return TEvaluator(FText, FStore, aRecord).Test(*FRoot); }
+bool TFilterExpression::Matches(quint32 aRecord) const
+{
+    return TEvaluator(FText, FStore, aRecord).Test(*FRoot);
+}

@@ -53,10 +53,10 @@ class TParams
 {
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
-    TParam &Items(int aIndex) const;  // raises EListError outside the list
+    TParam &Items(int aIndex) const; // raises EListError outside the list
 
     TParam &CreateParam(TFieldType aDataType, const QString &aName, TParamType aParamType);
-    TParam *FindParam(const QString &aName) const;  // nullptr when absent
+    TParam *FindParam(const QString &aName) const; // nullptr when absent
     // Raises EDatabaseError "Parameter 'X' not found".
     TParam &ParamByName(const QString &aName) const;
     void Clear() { FItems.clear(); }

@@ -9,7 +9,7 @@ namespace PodMemory {
 namespace {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 constexpr std::size_t Page = 4096;
-}  // namespace
+} // namespace
 
 std::size_t MappedSize(std::size_t aBytes)
 {
@@ -51,4 +51,4 @@ std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aK
     return keep < aMappedBytes ? keep : aMappedBytes;
 }
 
-}  // namespace PodMemory
+} // namespace PodMemory

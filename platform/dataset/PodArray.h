@@ -17,13 +17,12 @@ std::size_t MappedSize(std::size_t aBytes);
 void Unmap(void *aBlock, std::size_t aMappedBytes);
 // Gives back the pages past aKeepBytes; returns the new mapped size.
 std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes);
-}  // namespace PodMemory
+} // namespace PodMemory
 
 // A growable array of trivially copyable values. The data set's columns use it instead of
 // std::vector: new elements are not zero-filled (a million-row packet writes every cell anyway),
 // room reserved but never written costs no memory, and large blocks get huge pages (above).
-template <class T>
-class TPodArray
+template <class T> class TPodArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 
@@ -95,7 +94,7 @@ public:
     }
     void insert(std::size_t aIndex, const T &aValue)
     {
-        const T value = aValue;  // aValue may live in this array, which push_back can move
+        const T value = aValue; // aValue may live in this array, which push_back can move
         push_back(value);
         std::memmove(static_cast<void *>(FData + aIndex + 1), FData + aIndex, (FSize - 1 - aIndex) * sizeof(T));
         FData[aIndex] = value;
@@ -134,7 +133,9 @@ private:
             return;
         }
         if (bytes >= PodMemory::LargeBlock || FMapped) {
-            void *block = bytes == 0 ? nullptr : bytes >= PodMemory::LargeBlock ? PodMemory::MapLarge(bytes) : std::malloc(bytes);
+            void *block = bytes == 0                       ? nullptr
+                          : bytes >= PodMemory::LargeBlock ? PodMemory::MapLarge(bytes)
+                                                           : std::malloc(bytes);
             if (bytes != 0 && !block)
                 throw std::bad_alloc();
             const std::size_t keep = FSize < aCapacity ? FSize : aCapacity;
@@ -161,5 +162,5 @@ private:
     T *FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
-    std::size_t FMapped = 0;  // bytes of FData's own mapping; 0 when FData comes from malloc
+    std::size_t FMapped = 0; // bytes of FData's own mapping; 0 when FData comes from malloc
 };

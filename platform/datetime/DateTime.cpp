@@ -51,7 +51,7 @@ qint64 StandardOffsetMSec()
     return QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTimeUtc()) * 1000LL;
 }
 
-}  // namespace
+} // namespace
 
 int TDateTime::DatePart() const
 {

@@ -26,11 +26,11 @@ public:
     // Calendar parts. Raise EConvertError when the value is outside 0001-01-01 .. 9999-12-31.
     QDate ToQDate() const;
     QTime ToQTime() const;
-    QDateTime ToQDateTime() const;  // local time
+    QDateTime ToQDateTime() const; // local time
 
     static TDateTime FromQDate(const QDate &aDate);
     static TDateTime FromQTime(const QTime &aTime);
-    static TDateTime FromQDateTime(const QDateTime &aDateTime);  // taken as wall-clock time
+    static TDateTime FromQDateTime(const QDateTime &aDateTime); // taken as wall-clock time
 
     // Raise EConvertError("Invalid argument to date encode") / ("Invalid argument to time encode").
     static TDateTime EncodeDate(int aYear, int aMonth, int aDay);

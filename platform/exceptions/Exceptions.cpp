@@ -12,6 +12,7 @@ EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 void RaiseLastOSError()
 {
     const int code = errno;
-    throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))),
-                   code);
+    throw EOSError(
+        QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))),
+        code);
 }

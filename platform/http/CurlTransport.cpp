@@ -93,8 +93,9 @@ size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
     if (colon > 0)
         response.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     // A reply announced larger than allowed is not waited for.
-    if (response.Headers.size() > 0 && response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0
-        && response.Headers.last().Value.toLongLong() > context->MaxReplyBytes && response.Status >= 200) {
+    if (response.Headers.size() > 0 &&
+        response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0 &&
+        response.Headers.last().Value.toLongLong() > context->MaxReplyBytes && response.Status >= 200) {
         context->TooLarge = true;
         return 0;
     }
@@ -187,7 +188,7 @@ QString SocketText(int aCode, const char *aText)
     }
 }
 
-}  // namespace
+} // namespace
 
 TCurlTransport::TCurlTransport()
 {
@@ -314,7 +315,8 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     context.LastActivity = Clock::now();
     std::optional<Clock::time_point> deadline = aRequest.Deadline;
     if (!deadline && aRequest.ReadTimeout > 0)
-        deadline = context.LastActivity + std::chrono::milliseconds(qint64(aRequest.ReadTimeout) * CallDeadlineReadTimeouts);
+        deadline =
+            context.LastActivity + std::chrono::milliseconds(qint64(aRequest.ReadTimeout) * CallDeadlineReadTimeouts);
     curl_slist *headerList = nullptr;
     Configure(aRequest, context, headerList);
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);

@@ -36,18 +36,18 @@ struct TProxyParams
 
 struct THttpRequest
 {
-    QByteArray Method = "GET";  // GET, POST or PUT
+    QByteArray Method = "GET"; // GET, POST or PUT
     QString Url;
     // Sent exactly as given, in this order; nothing else is added but Host, Content-Length and
     // the connection's own headers.
     THttpHeaders Headers;
     QByteArray Body;
-    int ConnectTimeout = 60000;  // ms; <= 0: no limit of ours
-    int ReadTimeout = 60000;     // ms without a byte from the server; <= 0: no limit
+    int ConnectTimeout = 60000; // ms; <= 0: no limit of ours
+    int ReadTimeout = 60000;    // ms without a byte from the server; <= 0: no limit
     // The whole exchange ends by then; without one, CallDeadlineReadTimeouts read time-outs after
     // it started (none without a read time-out).
     std::optional<std::chrono::steady_clock::time_point> Deadline;
-    qint64 MaxReplyBytes = DefaultMaxReplyBytes;  // the reply body, as it arrives
+    qint64 MaxReplyBytes = DefaultMaxReplyBytes; // the reply body, as it arrives
     // Asks for and decodes gzip/deflate replies.
     bool AcceptCompressed = false;
 };
@@ -55,7 +55,7 @@ struct THttpRequest
 struct THttpResponse
 {
     int Status = 0;
-    QByteArray StatusLine;  // "HTTP/1.1 403 Session has expired", without the line end
+    QByteArray StatusLine; // "HTTP/1.1 403 Session has expired", without the line end
     THttpHeaders Headers;
     QByteArray Body;
 
@@ -82,7 +82,7 @@ public:
     // Drops the connection and starts afresh (after a socket error).
     void Recreate();
 
-    struct TContext;  // what the library's callbacks fill in during one exchange
+    struct TContext; // what the library's callbacks fill in during one exchange
 
 private:
     void Create();
@@ -90,6 +90,6 @@ private:
     void Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList);
 
     void *FEasy = nullptr;  // CURL
-    void *FMulti = nullptr;  // CURLM
+    void *FMulti = nullptr; // CURLM
     TProxyParams FProxy;
 };

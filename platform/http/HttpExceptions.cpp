@@ -6,15 +6,10 @@ EIdHTTPProtocolException::EIdHTTPProtocolException(const QString &aMessage, int 
 {
 }
 
-EIdSocketError::EIdSocketError(const QString &aMessage, int aLastError)
-    : EIdException(aMessage), FLastError(aLastError)
+EIdSocketError::EIdSocketError(const QString &aMessage, int aLastError) : EIdException(aMessage), FLastError(aLastError)
 {
 }
 
-EIdReadTimeout::EIdReadTimeout() : EIdException(QStringLiteral("Read timed out."))
-{
-}
+EIdReadTimeout::EIdReadTimeout() : EIdException(QStringLiteral("Read timed out.")) {}
 
-EIdConnClosedGracefully::EIdConnClosedGracefully() : EIdException(QStringLiteral("Connection Closed Gracefully."))
-{
-}
+EIdConnClosedGracefully::EIdConnClosedGracefully() : EIdException(QStringLiteral("Connection Closed Gracefully.")) {}

@@ -55,7 +55,7 @@ void DefaultUpgradeRequired(const QString &aMessage)
         Qt::QueuedConnection);
 }
 
-}  // namespace
+} // namespace
 
 QString SessionPragma()
 {

@@ -88,8 +88,8 @@ bool SameServer(const QUrl &a, const QUrl &b)
 {
     const QString scheme = a.scheme().toLower();
     const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(defaultPort) == b.port(defaultPort);
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
 }
 
 QByteArray ErrorReply(const QString &aMessage)
@@ -132,7 +132,7 @@ QJsonValue ElementOrReply(const QByteArray &aReply)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-}  // namespace
+} // namespace
 
 TMyIdHTTP::TMyIdHTTP() : FTransport(std::make_unique<TCurlTransport>())
 {
@@ -247,9 +247,9 @@ void TMyIdHTTP::Adopt(const THttpResponse &aResponse)
 THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
 {
     THttpRequest request;
-    request.Method = aArgs.Kind == TSendKind::Get ? QByteArray("GET")
-                   : aArgs.Kind == TSendKind::Put ? QByteArray("PUT")
-                                                  : QByteArray("POST");
+    request.Method = aArgs.Kind == TSendKind::Get   ? QByteArray("GET")
+                     : aArgs.Kind == TSendKind::Put ? QByteArray("PUT")
+                                                    : QByteArray("POST");
     request.Body = aArgs.Body;
     request.ConnectTimeout = FConnectTimeout;
     request.ReadTimeout = FReadTimeout;
@@ -507,9 +507,9 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
         return;
     }
     if (kind == TSendKind::PostMultipart)
-        throw EIdHTTPProtocolException(
-            multipartPrefix + QStringLiteral("ErrorCode=%1 Message=%2").arg(response.Status).arg(message),
-            response.Status, response.Body);
+        throw EIdHTTPProtocolException(multipartPrefix +
+                                           QStringLiteral("ErrorCode=%1 Message=%2").arg(response.Status).arg(message),
+                                       response.Status, response.Body);
     if (failure == TFailure::NotAllowed && kind == TSendKind::PostStream) {
         AResponseContent = ErrorReply(HttpStatusText(405));
         return;

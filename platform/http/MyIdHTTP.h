@@ -22,11 +22,11 @@
 // failure from an empty reply by it.
 enum class THttpOutcome
 {
-    None,          // nothing sent yet
-    Ok,            // a 2xx reply
-    HttpError,     // an error status (the legacy answer may be a code or a synthetic reply)
+    None,      // nothing sent yet
+    Ok,        // a 2xx reply
+    HttpError, // an error status (the legacy answer may be a code or a synthetic reply)
     ConnectionRefused,
-    SocketError,   // reset, closed without a reply, unreachable
+    SocketError, // reset, closed without a reply, unreachable
     ReadTimeout,
     TlsFailure,
     RedirectRefused,
@@ -116,14 +116,15 @@ private:
     };
     struct TSendArgs
     {
-        TSendArgs(TSendKind aKind, const QString &aUrl, const QByteArray &aBody = {}, const QByteArray &aContentType = {})
+        TSendArgs(TSendKind aKind, const QString &aUrl, const QByteArray &aBody = {},
+                  const QByteArray &aContentType = {})
             : Kind(aKind), Url(aUrl), Body(aBody), ContentType(aContentType)
         {
         }
         TSendKind Kind;
         QString Url;
         QByteArray Body;
-        QByteArray ContentType;  // overrides the request's when not empty
+        QByteArray ContentType; // overrides the request's when not empty
         bool Compressed = false;
         std::optional<std::chrono::steady_clock::time_point> Deadline;
     };

@@ -18,7 +18,7 @@ struct TKeptWork
 {
     QPointer<const QObject> Context;
     bool HasContext = false;
-    const void *Key = nullptr;  // a timer whose ticks coalesce; nullptr: never coalesced
+    const void *Key = nullptr; // a timer whose ticks coalesce; nullptr: never coalesced
     std::function<void()> Work;
 };
 
@@ -95,15 +95,15 @@ void Keep(const QObject *aContext, const void *aKey, std::function<void()> aWork
         aWork();
         return;
     }
-    if (aKey && std::any_of(state.Kept.begin(), state.Kept.end(),
-                            [aKey](const TKeptWork &aItem) { return aItem.Key == aKey; }))
+    if (aKey &&
+        std::any_of(state.Kept.begin(), state.Kept.end(), [aKey](const TKeptWork &aItem) { return aItem.Key == aKey; }))
         return;
     state.Kept.push_back(TKeptWork{aContext, aContext != nullptr, aKey, std::move(aWork)});
     if (state.Depth == 0)
         PostDrain();
 }
 
-}  // namespace
+} // namespace
 
 bool ServerCallInFlight()
 {
@@ -117,7 +117,8 @@ void RunWhenNoServerCall(const QObject *aContext, std::function<void()> aWork)
 
 void ConnectServerTimer(QTimer *aTimer, std::function<void()> aWork)
 {
-    QObject::connect(aTimer, &QTimer::timeout, aTimer, [aTimer, work = std::move(aWork)]() { Keep(aTimer, aTimer, work); });
+    QObject::connect(aTimer, &QTimer::timeout, aTimer,
+                     [aTimer, work = std::move(aWork)]() { Keep(aTimer, aTimer, work); });
 }
 
 TServerWaitHook SetServerWaitHook(TServerWaitHook aHook)

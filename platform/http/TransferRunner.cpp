@@ -45,8 +45,8 @@ bool WaitsResponsively()
     const QCoreApplication *app = QCoreApplication::instance();
     // A program without windows has nothing to paint, and its own handlers (a daemon's sockets)
     // must not run in the middle of one of its calls.
-    return app && !QCoreApplication::closingDown() && app->inherits("QGuiApplication")
-        && QThread::currentThread() == app->thread();
+    return app && !QCoreApplication::closingDown() && app->inherits("QGuiApplication") &&
+           QThread::currentThread() == app->thread();
 }
 
 THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aRequest)
@@ -97,7 +97,7 @@ THttpResponse PerformAfterRunningExchange(TCurlTransport &aTransport, const THtt
     return aTransport.Perform(aRequest);
 }
 
-}  // namespace
+} // namespace
 
 THttpResponse RunTransfer(TCurlTransport &aTransport, const THttpRequest &aRequest)
 {

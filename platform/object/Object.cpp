@@ -18,7 +18,7 @@ HandleTable &Table()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 TObject::~TObject()
 {

@@ -24,5 +24,5 @@ private:
 // Handles for objects passed through texts (option strings carry "name=<handle>"). A handle
 // resolves only while the object it was issued for is alive; anything else resolves to nullptr,
 // so a stale or forged text can never reach a freed or foreign address. GUI thread only.
-qint64 IssueObjectHandle(TObject *aObject);  // -1 never issued; nullptr gives 0
+qint64 IssueObjectHandle(TObject *aObject); // -1 never issued; nullptr gives 0
 TObject *ResolveObjectHandle(qint64 aHandle);

@@ -42,7 +42,8 @@ void TSeamSnapshot::Restore() const
             seams = *Seams;
     }
     for (TSeamBase *seam : seams) {
-        const auto saved = std::find_if(FSaved.begin(), FSaved.end(), [seam](const auto &s) { return s.first == seam; });
+        const auto saved =
+            std::find_if(FSaved.begin(), FSaved.end(), [seam](const auto &s) { return s.first == seam; });
         if (saved != FSaved.end())
             saved->second();
         else
@@ -50,8 +51,7 @@ void TSeamSnapshot::Restore() const
     }
 }
 
-TSeamGuards::TSeamGuards(TSeamGuards &&aOther) noexcept
-    : FUndo(std::move(aOther.FUndo)), FKept(std::move(aOther.FKept))
+TSeamGuards::TSeamGuards(TSeamGuards &&aOther) noexcept : FUndo(std::move(aOther.FUndo)), FKept(std::move(aOther.FKept))
 {
     aOther.FUndo.clear();
     aOther.FKept.clear();

@@ -33,8 +33,7 @@ private:
 // A seam of type T (copyable: a function, an interface pointer, a small record of functions).
 // Keep one in a function-local static, so that it exists before its first use from any
 // translation unit.
-template <class T>
-class TSeam final : public TSeamBase
+template <class T> class TSeam final : public TSeamBase
 {
 public:
     explicit TSeam(T aInitial = T()) : FInitial(aInitial), FValue(std::move(aInitial)) {}
@@ -78,11 +77,13 @@ private:
 
 // Installs a value through a seam's installer (a function that installs its argument and
 // answers the value it replaced) for the guard's lifetime.
-template <class T>
-class TSeamGuard
+template <class T> class TSeamGuard
 {
 public:
-    TSeamGuard(T (*aInstall)(T), std::type_identity_t<T> aValue) : FInstall(aInstall), FPrevious(aInstall(std::move(aValue))) {}
+    TSeamGuard(T (*aInstall)(T), std::type_identity_t<T> aValue)
+        : FInstall(aInstall), FPrevious(aInstall(std::move(aValue)))
+    {
+    }
     ~TSeamGuard() { FInstall(std::move(FPrevious)); }
     TSeamGuard(const TSeamGuard &) = delete;
     TSeamGuard &operator=(const TSeamGuard &) = delete;
@@ -104,15 +105,13 @@ public:
     TSeamGuards(const TSeamGuards &) = delete;
     TSeamGuards &operator=(const TSeamGuards &) = delete;
 
-    template <class T>
-    void Install(T (*aInstall)(T), std::type_identity_t<T> aValue)
+    template <class T> void Install(T (*aInstall)(T), std::type_identity_t<T> aValue)
     {
         T previous = aInstall(std::move(aValue));
         FUndo.push_back([aInstall, previous = std::move(previous)]() { aInstall(previous); });
     }
     // Keeps aObject alive while the seams are installed (an implementation installed by pointer).
-    template <class T>
-    T *Keep(std::unique_ptr<T> aObject)
+    template <class T> T *Keep(std::unique_ptr<T> aObject)
     {
         T *object = aObject.get();
         FKept.push_back(std::shared_ptr<void>(std::move(aObject)));

@@ -6,8 +6,7 @@
 
 // The platform's small set type over an enumeration of at most 32 members. Sets travel as
 // integers (bit n for the member with ordinal n) in object JSON.
-template <class E>
-class TSet
+template <class E> class TSet
 {
 public:
     constexpr TSet() = default;

@@ -11,7 +11,7 @@ bool IsTrimmable(QChar c)
     return c.unicode() <= 0x20;
 }
 
-}  // namespace
+} // namespace
 
 QString Trim(const QString &aText)
 {

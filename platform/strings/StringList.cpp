@@ -285,9 +285,8 @@ void TStringList::SetCommaText(const QString &aText)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [this](const Item &a, const Item &b) {
-        return a.Text.compare(b.Text, Sensitivity()) < 0;
-    });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [this](const Item &a, const Item &b) { return a.Text.compare(b.Text, Sensitivity()) < 0; });
 }
 
 QStringList TStringList::ToQStringList() const
@@ -314,10 +313,10 @@ int ExtractStrings(const QString &aSeparators, const QString &aWhiteSpace, const
             ++tail;
         const qsizetype head = tail;
         for (;;) {
-            while (tail < n && (inQuote ? aContent.at(tail) != quote
-                                        : !separators.contains(aContent.at(tail)) &&
-                                              aContent.at(tail) != QLatin1Char('\'') &&
-                                              aContent.at(tail) != QLatin1Char('"')))
+            while (tail < n &&
+                   (inQuote ? aContent.at(tail) != quote
+                            : !separators.contains(aContent.at(tail)) && aContent.at(tail) != QLatin1Char('\'') &&
+                                  aContent.at(tail) != QLatin1Char('"')))
                 ++tail;
             if (tail < n && (aContent.at(tail) == QLatin1Char('\'') || aContent.at(tail) == QLatin1Char('"'))) {
                 if (inQuote && aContent.at(tail) == quote)

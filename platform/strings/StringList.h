@@ -33,7 +33,7 @@ public:
     void Delete(int aIndex);
     void Clear();
     void AddStrings(const QStringList &aLines);
-    void Assign(const TStringList &aSource);  // lines and objects, never owned objects' copies
+    void Assign(const TStringList &aSource); // lines and objects, never owned objects' copies
 
     int IndexOf(const QString &aText) const;
     int IndexOfObject(const TObject *aObject) const;

@@ -19,22 +19,33 @@ bool TryTextToDouble(const QString &aText, double &aValue)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 QString Variant::TypeName(TVarType aType)
 {
     switch (aType) {
-    case TVarType::Unassigned: return QStringLiteral("Empty");
-    case TVarType::Null: return QStringLiteral("Null");
-    case TVarType::Boolean: return QStringLiteral("Boolean");
-    case TVarType::Integer: return QStringLiteral("Integer");
-    case TVarType::Int64: return QStringLiteral("Int64");
-    case TVarType::Double: return QStringLiteral("Double");
-    case TVarType::Currency: return QStringLiteral("Currency");
-    case TVarType::Date: return QStringLiteral("Date");
-    case TVarType::String: return QStringLiteral("UnicodeString");
-    case TVarType::Object: return QStringLiteral("Object");
-    case TVarType::Array: return QStringLiteral("Array");
+    case TVarType::Unassigned:
+        return QStringLiteral("Empty");
+    case TVarType::Null:
+        return QStringLiteral("Null");
+    case TVarType::Boolean:
+        return QStringLiteral("Boolean");
+    case TVarType::Integer:
+        return QStringLiteral("Integer");
+    case TVarType::Int64:
+        return QStringLiteral("Int64");
+    case TVarType::Double:
+        return QStringLiteral("Double");
+    case TVarType::Currency:
+        return QStringLiteral("Currency");
+    case TVarType::Date:
+        return QStringLiteral("Date");
+    case TVarType::String:
+        return QStringLiteral("UnicodeString");
+    case TVarType::Object:
+        return QStringLiteral("Object");
+    case TVarType::Array:
+        return QStringLiteral("Array");
     }
     return QStringLiteral("Unknown");
 }
@@ -61,13 +72,20 @@ bool Variant::IsNumeric() const
 double Variant::AsDouble() const
 {
     switch (VarType()) {
-    case TVarType::Unassigned: return 0.0;
-    case TVarType::Boolean: return std::get<bool>(FData) ? -1.0 : 0.0;
-    case TVarType::Integer: return std::get<qint32>(FData);
-    case TVarType::Int64: return static_cast<double>(std::get<qint64>(FData));
-    case TVarType::Double: return std::get<double>(FData);
-    case TVarType::Currency: return std::get<Currency>(FData).ToDouble();
-    case TVarType::Date: return std::get<TDateTime>(FData).Value();
+    case TVarType::Unassigned:
+        return 0.0;
+    case TVarType::Boolean:
+        return std::get<bool>(FData) ? -1.0 : 0.0;
+    case TVarType::Integer:
+        return std::get<qint32>(FData);
+    case TVarType::Int64:
+        return static_cast<double>(std::get<qint64>(FData));
+    case TVarType::Double:
+        return std::get<double>(FData);
+    case TVarType::Currency:
+        return std::get<Currency>(FData).ToDouble();
+    case TVarType::Date:
+        return std::get<TDateTime>(FData).Value();
     case TVarType::String: {
         double value = 0;
         if (TryTextToDouble(std::get<QString>(FData), value))
@@ -83,10 +101,14 @@ double Variant::AsDouble() const
 qint64 Variant::AsInt64() const
 {
     switch (VarType()) {
-    case TVarType::Unassigned: return 0;
-    case TVarType::Boolean: return std::get<bool>(FData) ? -1 : 0;
-    case TVarType::Integer: return std::get<qint32>(FData);
-    case TVarType::Int64: return std::get<qint64>(FData);
+    case TVarType::Unassigned:
+        return 0;
+    case TVarType::Boolean:
+        return std::get<bool>(FData) ? -1 : 0;
+    case TVarType::Integer:
+        return std::get<qint32>(FData);
+    case TVarType::Int64:
+        return std::get<qint64>(FData);
     case TVarType::String: {
         bool ok = false;
         const qint64 value = std::get<QString>(FData).trimmed().toLongLong(&ok);
@@ -119,8 +141,10 @@ qint32 Variant::AsInteger() const
 bool Variant::AsBoolean() const
 {
     switch (VarType()) {
-    case TVarType::Unassigned: return false;
-    case TVarType::Boolean: return std::get<bool>(FData);
+    case TVarType::Unassigned:
+        return false;
+    case TVarType::Boolean:
+        return std::get<bool>(FData);
     case TVarType::String: {
         const QString text = std::get<QString>(FData).trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -147,9 +171,12 @@ bool Variant::AsBoolean() const
 Currency Variant::AsCurrency() const
 {
     switch (VarType()) {
-    case TVarType::Currency: return std::get<Currency>(FData);
-    case TVarType::Integer: return Currency::FromInt(std::get<qint32>(FData));
-    case TVarType::Int64: return Currency::FromInt(std::get<qint64>(FData));
+    case TVarType::Currency:
+        return std::get<Currency>(FData);
+    case TVarType::Integer:
+        return Currency::FromInt(std::get<qint32>(FData));
+    case TVarType::Int64:
+        return Currency::FromInt(std::get<qint64>(FData));
     case TVarType::String: {
         Currency value;
         if (Currency::TryFromString(std::get<QString>(FData), value))
@@ -170,7 +197,8 @@ Currency Variant::AsCurrency() const
 TDateTime Variant::AsDateTime() const
 {
     switch (VarType()) {
-    case TVarType::Date: return std::get<TDateTime>(FData);
+    case TVarType::Date:
+        return std::get<TDateTime>(FData);
     case TVarType::String: {
         const QString text = std::get<QString>(FData).trimmed();
         QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -198,19 +226,26 @@ TDateTime Variant::AsDateTime() const
 QString Variant::AsString() const
 {
     switch (VarType()) {
-    case TVarType::Unassigned: return QString();
-    case TVarType::Boolean: return std::get<bool>(FData) ? QStringLiteral("True") : QStringLiteral("False");
-    case TVarType::Integer: return QString::number(std::get<qint32>(FData));
-    case TVarType::Int64: return QString::number(std::get<qint64>(FData));
-    case TVarType::Double: return QString::number(std::get<double>(FData), 'g', 15);
-    case TVarType::Currency: return std::get<Currency>(FData).ToString();
+    case TVarType::Unassigned:
+        return QString();
+    case TVarType::Boolean:
+        return std::get<bool>(FData) ? QStringLiteral("True") : QStringLiteral("False");
+    case TVarType::Integer:
+        return QString::number(std::get<qint32>(FData));
+    case TVarType::Int64:
+        return QString::number(std::get<qint64>(FData));
+    case TVarType::Double:
+        return QString::number(std::get<double>(FData), 'g', 15);
+    case TVarType::Currency:
+        return std::get<Currency>(FData).ToString();
     case TVarType::Date: {
         const TDateTime dt = std::get<TDateTime>(FData);
         if (dt.TimePart() == 0)
             return dt.ToQDate().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.ToQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case TVarType::String: return std::get<QString>(FData);
+    case TVarType::String:
+        return std::get<QString>(FData);
     default:
         break;
     }

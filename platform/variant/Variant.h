@@ -19,13 +19,13 @@ enum class TVarType
     Unassigned,
     Null,
     Boolean,
-    Integer,   // int32
+    Integer, // int32
     Int64,
     Double,
     Currency,
-    Date,      // TDateTime
+    Date, // TDateTime
     String,
-    Object,    // TObject*, not owned
+    Object, // TObject*, not owned
     Array,
 };
 
@@ -57,8 +57,8 @@ public:
     // Any other pointer would become Boolean true through the pointer-to-bool conversion: a
     // const object, a QString* or an unrelated class must not compile. Text stays const char*.
     template <class T>
-        requires(!std::is_convertible_v<T *, TObject *> && !std::is_same_v<std::remove_cv_t<T>, char>)
-    Variant(T *) = delete;
+    requires(!std::is_convertible_v<T *, TObject *> && !std::is_same_v<std::remove_cv_t<T>, char>) Variant(T *)
+    = delete;
     Variant(const TVariantArray &aValue) : FData(aValue) {}
 
     static Variant Null() { return Variant(NullTag{}); }
@@ -84,8 +84,8 @@ public:
     Currency AsCurrency() const;
     TDateTime AsDateTime() const;
     QString AsString() const;
-    TObject *AsObject() const;  // nullptr unless an object
-    const TVariantArray &AsArray() const;  // raises unless an array
+    TObject *AsObject() const;            // nullptr unless an object
+    const TVariantArray &AsArray() const; // raises unless an array
 
     // Same type and equal value (VarEqualStrict): 1 vs 1.0, Null vs Unassigned, "1" vs 1 differ.
     bool StrictEquals(const Variant &aOther) const { return FData == aOther.FData; }

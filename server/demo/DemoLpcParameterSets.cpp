@@ -38,16 +38,15 @@ QString cardFaceItems(int layout)
     QString text = items({{"string", 100, "NumberFont", QStringLiteral("Arial,14,B")},
                           {"string", 101, "TextFont", QStringLiteral("Arial,9")},
                           {"integer", 102, "LayoutFor", QString::number(layout)}});
-    const char *const switches[] = {"ShowLogoOffice", "ShowLogoCompany", "ShowFoto", "ShowOfficeText",
-                                    "ShowCompanyText", "ShowCardNumber", "ShowNameText", "ShowName",
-                                    "ShowSurnameText", "ShowSurname", "ShowPESELText", "ShowPESEL",
-                                    "ShowAddressText", "ShowAddress1", "ShowAddress2", "ShowDateText",
-                                    "ShowDate", "ShowBarCode"};
+    const char *const switches[] = {
+        "ShowLogoOffice",  "ShowLogoCompany", "ShowFoto",        "ShowOfficeText", "ShowCompanyText", "ShowCardNumber",
+        "ShowNameText",    "ShowName",        "ShowSurnameText", "ShowSurname",    "ShowPESELText",   "ShowPESEL",
+        "ShowAddressText", "ShowAddress1",    "ShowAddress2",    "ShowDateText",   "ShowDate",        "ShowBarCode"};
     int id = 103;
     for (const char *name : switches) {
         // The PESEL stays off the card face by default: it is personal data.
-        const bool on = QLatin1String(name) != QLatin1String("ShowPESEL") &&
-                        QLatin1String(name) != QLatin1String("ShowPESELText");
+        const bool on =
+            QLatin1String(name) != QLatin1String("ShowPESEL") && QLatin1String(name) != QLatin1String("ShowPESELText");
         text += lpcItem("boolean", id++, QString::fromLatin1(name), on ? True : False);
     }
     text += items({{"string", 121, "OfficeText", QStringLiteral("Urząd Gminy Demonstracyjnej")},
@@ -58,8 +57,8 @@ QString cardFaceItems(int layout)
                    {"boolean", 126, "ShowValidToDateText", True},
                    {"integer", 127, "LeadingZeros", QStringLiteral("8")},
                    {"boolean", 128, "ShowValidToDate", True}});
-    const char *const texts[] = {"ShowTextH1", "ShowTextH2", "ShowTextH3", "ShowTextV1", "ShowTextV2",
-                                 "ShowTextV3", "ShowPrintDesc", "ShowBarcodeText"};
+    const char *const texts[] = {"ShowTextH1", "ShowTextH2", "ShowTextH3",    "ShowTextV1",
+                                 "ShowTextV2", "ShowTextV3", "ShowPrintDesc", "ShowBarcodeText"};
     id = 129;
     for (const char *name : texts) {
         // Only the first horizontal text ("Karta Mieszkańca") is printed.
@@ -87,12 +86,12 @@ QString cardFaceItems(int layout)
 
 QString confirmationItems()
 {
-    const char *const switches[] = {"PrintGovData", "PrintGovLogo", "PrintAppLogo", "PrintNameLabel",
-                                    "PrintName", "PrintCardNumberLabel", "PrintCardNumber", "PrintPlace",
-                                    "PrintCurrentDate", "PrintCardValidToLabel", "PrintCardValidTo",
-                                    "PrintMifareNumberLabel", "PrintMifareNumber", "PrintBarCodeLabel",
-                                    "PrintBarCode", "PrintPlayStoreQRLabel", "PrintPlayStoreQR",
-                                    "PrintAppleStoreQRLabel", "PrintAppleStoreQR"};
+    const char *const switches[] = {
+        "PrintGovData",      "PrintGovLogo",           "PrintAppLogo",     "PrintNameLabel",
+        "PrintName",         "PrintCardNumberLabel",   "PrintCardNumber",  "PrintPlace",
+        "PrintCurrentDate",  "PrintCardValidToLabel",  "PrintCardValidTo", "PrintMifareNumberLabel",
+        "PrintMifareNumber", "PrintBarCodeLabel",      "PrintBarCode",     "PrintPlayStoreQRLabel",
+        "PrintPlayStoreQR",  "PrintAppleStoreQRLabel", "PrintAppleStoreQR"};
     QString text;
     int id = 100;
     for (const char *name : switches)
@@ -167,8 +166,8 @@ QList<Seed> seeds()
                 {"boolean", 105, "SavePrintOut", True},
                 {"boolean", 106, "WaitOnCard", False}}),
          CardGroupId},
-        {393, QStringLiteral("Potwierdzenie dla aplikacji mobilnej"), QStringLiteral("TframePrintConfirmationMobileApp"),
-         confirmationItems(), CardGroupId},
+        {393, QStringLiteral("Potwierdzenie dla aplikacji mobilnej"),
+         QStringLiteral("TframePrintConfirmationMobileApp"), confirmationItems(), CardGroupId},
         {559, QStringLiteral("Automatyczne przypisywanie ulg"),
          QStringLiteral("TframeFarePriceReductionAssignLPCParameterEditor"),
          items({{"boolean", 100, "StatutoryRelief", True},

@@ -20,7 +20,7 @@ QString paramOrFirst(const ParamList &params, const QString &name)
     return first.value ? *first.value : QString();
 }
 
-}  // namespace
+} // namespace
 
 void registerDemoProcedures(Server &server)
 {
@@ -55,4 +55,4 @@ bool seedDemoDatabase(Server &server)
     return true;
 }
 
-}  // namespace server
+} // namespace server

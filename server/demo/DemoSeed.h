@@ -22,4 +22,4 @@ void registerDemoProcedures(Server &server);
 // Answers whether it seeded.
 bool seedDemoDatabase(Server &server);
 
-}  // namespace server
+} // namespace server

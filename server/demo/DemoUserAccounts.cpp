@@ -96,13 +96,14 @@ qint64 postObject(Server &server, const QString &classPath, const QJsonObject &b
 {
     // Through the method itself, so the demo rows are exactly what the program would store.
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
-    const MethodCall call{"POST", QStringLiteral("SetObject"), {classPath},
-                          QJsonDocument(body).toJson(QJsonDocument::Compact), SessionInfo{}, server};
+    const MethodCall call{"POST",        QStringLiteral("SetObject"),
+                          {classPath},   QJsonDocument(body).toJson(QJsonDocument::Compact),
+                          SessionInfo{}, server};
     const Reply reply = setObject(call);
     return QJsonDocument::fromJson(reply.body).object().value(QLatin1String("result")).toArray().at(0).toInteger();
 }
 
-}  // namespace
+} // namespace
 
 bool seedDemoUserAccounts(Server &server, const QString &companyCode)
 {
@@ -116,9 +117,10 @@ bool seedDemoUserAccounts(Server &server, const QString &companyCode)
     const QJsonArray modules = modulesJson(demoModules(), allTags);
     const QJsonObject catalogue{
         {QStringLiteral("Companies"),
-         QJsonArray{QJsonObject{{QStringLiteral("CompanyCode"), companyCode},
-                                {QStringLiteral("Applications"),
-                                 QJsonArray{QJsonObject{{QStringLiteral("Id"), 9}, {QStringLiteral("Modules"), modules}}}}}}}};
+         QJsonArray{
+             QJsonObject{{QStringLiteral("CompanyCode"), companyCode},
+                         {QStringLiteral("Applications"),
+                          QJsonArray{QJsonObject{{QStringLiteral("Id"), 9}, {QStringLiteral("Modules"), modules}}}}}}}};
     db.query(QStringLiteral("INSERT INTO module_catalogue (json) VALUES (?1)"),
              {QString::fromUtf8(QJsonDocument(catalogue).toJson(QJsonDocument::Compact))});
 
@@ -129,24 +131,24 @@ bool seedDemoUserAccounts(Server &server, const QString &companyCode)
         if (ClerkTags.contains(tag))
             clerkPrivileges.append(privilegeJson(tag, true));
     }
-    const qint64 adminGroup = postObject(server, QStringLiteral("Users.TUserGroup"),
-                                         {{QStringLiteral("UserGroup"), groupJson(QStringLiteral("Administratorzy"), false)},
-                                          {QStringLiteral("Privileges"), adminPrivileges}});
+    const qint64 adminGroup =
+        postObject(server, QStringLiteral("Users.TUserGroup"),
+                   {{QStringLiteral("UserGroup"), groupJson(QStringLiteral("Administratorzy"), false)},
+                    {QStringLiteral("Privileges"), adminPrivileges}});
     const qint64 clerkGroup = postObject(server, QStringLiteral("Users.TUserGroup"),
                                          {{QStringLiteral("UserGroup"), groupJson(QStringLiteral("Urzędnicy"), true)},
                                           {QStringLiteral("Privileges"), clerkPrivileges}});
 
-    const qint64 companyId = toInt64(
-        db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM companies WHERE code = ?1 COLLATE NOCASE"),
-                  {companyCode}));
+    const qint64 companyId = toInt64(db.scalar(
+        QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM companies WHERE code = ?1 COLLATE NOCASE"), {companyCode}));
     const SqlResult admins =
         db.query(QStringLiteral("SELECT id, login, name FROM users WHERE login = ?1"), {DemoAccount::Login});
     if (!admins.Rows.isEmpty()) {
         const SqlRow &admin = admins.Rows.first();
         // The password stays as it is: an empty one in a user object leaves it unchanged.
         postObject(server, QStringLiteral("Users.TUser"),
-                   {{QStringLiteral("User"), userJson(toInt64(admin[0]), toText(admin[2]), toText(admin[1]), QString(),
-                                                      adminGroup, companyId)},
+                   {{QStringLiteral("User"),
+                     userJson(toInt64(admin[0]), toText(admin[2]), toText(admin[1]), QString(), adminGroup, companyId)},
                     {QStringLiteral("Privileges"), adminPrivileges}});
     }
     if (isNull(db.scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {DemoClerk::Login}))) {
@@ -158,4 +160,4 @@ bool seedDemoUserAccounts(Server &server, const QString &companyCode)
     return true;
 }
 
-}  // namespace server
+} // namespace server

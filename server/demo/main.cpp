@@ -21,8 +21,8 @@ namespace {
 
 QString defaultDatabase()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-         + QStringLiteral("/tessaria/demo-server.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tessaria/demo-server.sqlite");
 }
 
 void printLine(const QString &line)
@@ -33,7 +33,7 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -107,4 +107,4 @@ std::optional<Fault> FaultTable::take(const QByteArray &verb, const QByteArray &
     return std::nullopt;
 }
 
-}  // namespace server
+} // namespace server

@@ -13,26 +13,26 @@ struct Fault
 {
     enum class Action
     {
-        Respond,            // answer status/reason/body instead of handling the request
-        Delay,              // wait delayMs, then handle the request as usual
-        ResetAfterBody,     // read the request, then reset the connection (linger 0)
-        CloseWithoutReply,  // read the request, then close the connection quietly
-        Redirect,           // answer status (default 302) with Location
-        Pass,               // handle as usual; only the Pragma override applies
-        Stream,             // answer 200 with a chunked body: body every delayMs, pieces times
+        Respond,           // answer status/reason/body instead of handling the request
+        Delay,             // wait delayMs, then handle the request as usual
+        ResetAfterBody,    // read the request, then reset the connection (linger 0)
+        CloseWithoutReply, // read the request, then close the connection quietly
+        Redirect,          // answer status (default 302) with Location
+        Pass,              // handle as usual; only the Pragma override applies
+        Stream,            // answer 200 with a chunked body: body every delayMs, pieces times
     };
 
-    QByteArray verb;          // empty: any verb
-    QByteArray pathContains;  // matched against the raw target; empty: any
-    QByteArray bodyContains;  // matched against the request body (one procedure of many); empty: any
-    int times = 1;            // how many requests it hits; < 0: all of them
+    QByteArray verb;         // empty: any verb
+    QByteArray pathContains; // matched against the raw target; empty: any
+    QByteArray bodyContains; // matched against the request body (one procedure of many); empty: any
+    int times = 1;           // how many requests it hits; < 0: all of them
     Action action = Action::Respond;
     int status = 500;
     QByteArray reason;
     QByteArray body;
     int delayMs = 0;
     QByteArray location;
-    int pieces = -1;  // Stream: how many pieces; < 0: without end
+    int pieces = -1; // Stream: how many pieces; < 0: without end
     // Replaces the reply's Pragma header; an empty value sends none.
     std::optional<QByteArray> pragma;
 
@@ -59,4 +59,4 @@ private:
     QList<Fault> FFaults;
 };
 
-}  // namespace server
+} // namespace server

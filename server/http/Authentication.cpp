@@ -19,8 +19,8 @@ std::optional<Credentials> basicCredentials(const QByteArray &authorization)
 {
     if (!authorization.startsWith("Basic "))
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(authorization.mid(6).trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(authorization.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     const QString text = DecodeIso8859_2(*decoded);
@@ -55,11 +55,9 @@ QString peerKey(const QByteArray &peer)
     return QStringLiteral("peer:") + QString::fromLatin1(peer);
 }
 
-}  // namespace
+} // namespace
 
-Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db), FConfig(config)
-{
-}
+Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db), FConfig(config) {}
 
 bool Authenticator::blocked(const QString &key, Clock::time_point now)
 {
@@ -79,8 +77,8 @@ void Authenticator::recordFailure(const QString &key, Clock::time_point now)
     ++failures.count;
     const int beyond = failures.count - FConfig.logOnFreeFailures;
     if (beyond > 0) {
-        const qint64 backoff = std::min<qint64>(qint64(FConfig.logOnBackoffMs) << std::min(beyond - 1, 20),
-                                                FConfig.logOnBackoffMaxMs);
+        const qint64 backoff =
+            std::min<qint64>(qint64(FConfig.logOnBackoffMs) << std::min(beyond - 1, 20), FConfig.logOnBackoffMaxMs);
         failures.blockedUntil = now + std::chrono::milliseconds(backoff);
     }
 }
@@ -113,4 +111,4 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
     return {Verdict::Kind::Accepted, User{toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1))}};
 }
 
-}  // namespace server
+} // namespace server

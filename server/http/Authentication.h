@@ -47,8 +47,8 @@ public:
         enum class Kind
         {
             Accepted,
-            Refused,    // wrong credentials
-            Throttled,  // not checked: too many failures of late
+            Refused,   // wrong credentials
+            Throttled, // not checked: too many failures of late
         };
         Kind kind = Kind::Refused;
         User user;
@@ -69,7 +69,7 @@ private:
     Database &FDb;
     const ServerConfig &FConfig;
     std::mutex FLock;
-    QHash<QString, Failures> FFailures;  // "login:<login>" and "peer:<address>"
+    QHash<QString, Failures> FFailures; // "login:<login>" and "peer:<address>"
 };
 
-}  // namespace server
+} // namespace server

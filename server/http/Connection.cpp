@@ -54,13 +54,10 @@ QByteArray replyHead(const Reply &reply, const Outcome &outcome, std::optional<q
     return head + "\r\n";
 }
 
-}  // namespace
+} // namespace
 
 Connection::Connection(Listener::Impl &owner, tcp::socket socket)
-    : FOwner(owner),
-      FSocket(std::move(socket)),
-      FDeadline(FSocket.get_executor()),
-      FDelay(FSocket.get_executor()),
+    : FOwner(owner), FSocket(std::move(socket)), FDeadline(FSocket.get_executor()), FDelay(FSocket.get_executor()),
       FReader(owner.config.limits)
 {
     boost::system::error_code error;
@@ -280,7 +277,7 @@ void Connection::writePiece(std::function<void()> then)
     const qsizetype piece = std::min(WritePiece, FOut.size() - FOutOffset);
     asio::async_write(FSocket, asio::buffer(FOut.constData() + FOutOffset, static_cast<std::size_t>(piece)),
                       [self = shared_from_this(), then = std::move(then)](const boost::system::error_code &error,
-                                                                         std::size_t written) mutable {
+                                                                          std::size_t written) mutable {
                           if (error) {
                               self->close();
                               return;
@@ -380,4 +377,4 @@ void Connection::close(bool reset)
     FSocket.close(ignored);
 }
 
-}  // namespace server
+} // namespace server

@@ -39,8 +39,8 @@ public:
 private:
     enum class Phase
     {
-        Waiting,  // for the first byte of a request
-        Reading,  // a request's head or body
+        Waiting, // for the first byte of a request
+        Reading, // a request's head or body
         Handling,
         Writing,
         Refusing,
@@ -81,4 +81,4 @@ private:
     QByteArray FPeer;
 };
 
-}  // namespace server
+} // namespace server

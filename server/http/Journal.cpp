@@ -28,9 +28,7 @@ int JournalEntry::headerCount(const QByteArray &name) const
     return count;
 }
 
-Journal::Journal(int capacity, int bodyBytes) : FCapacity(std::max(capacity, 0)), FBodyBytes(std::max(bodyBytes, 0))
-{
-}
+Journal::Journal(int capacity, int bodyBytes) : FCapacity(std::max(capacity, 0)), FBodyBytes(std::max(bodyBytes, 0)) {}
 
 void Journal::add(JournalEntry entry)
 {
@@ -64,4 +62,4 @@ void Journal::clear()
     FEntries.clear();
 }
 
-}  // namespace server
+} // namespace server

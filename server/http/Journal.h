@@ -14,14 +14,14 @@ namespace server {
 struct JournalEntry
 {
     QByteArray verb;
-    QByteArray target;  // raw, as on the request line
-    QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
-    QByteArray body;  // empty when it was larger than the journal keeps
+    QByteArray target;                            // raw, as on the request line
+    QList<QPair<QByteArray, QByteArray>> headers; // in arrival order, names as sent
+    QByteArray body;                              // empty when it was larger than the journal keeps
     qint64 bodySize = 0;
-    QByteArray bodySha256;  // of the whole body, also when it is not kept
+    QByteArray bodySha256; // of the whole body, also when it is not kept
 
     bool hasHeader(const QByteArray &name) const;
-    QByteArray header(const QByteArray &name) const;  // first of that name, case ignored
+    QByteArray header(const QByteArray &name) const; // first of that name, case ignored
     int headerCount(const QByteArray &name) const;
 };
 
@@ -45,4 +45,4 @@ private:
     std::deque<JournalEntry> FEntries;
 };
 
-}  // namespace server
+} // namespace server

@@ -35,17 +35,14 @@ int connectionsTheProcessCanHold(int wanted)
 
 bool outOfDescriptors(const boost::system::error_code &error)
 {
-    return error == asio::error::no_descriptors || error.value() == ENFILE || error == asio::error::no_buffer_space
-        || error == asio::error::no_memory;
+    return error == asio::error::no_descriptors || error.value() == ENFILE || error == asio::error::no_buffer_space ||
+           error == asio::error::no_memory;
 }
 
-}  // namespace
+} // namespace
 
 Listener::Impl::Impl(Server &aServer)
-    : server(aServer),
-      config(aServer.config()),
-      acceptStrand(asio::make_strand(io)),
-      backoffTimer(acceptStrand),
+    : server(aServer), config(aServer.config()), acceptStrand(asio::make_strand(io)), backoffTimer(acceptStrand),
       sweepTimer(io)
 {
 }
@@ -147,7 +144,7 @@ void Listener::Impl::setIdle(Connection &connection, bool idleNow)
 
 void Listener::Impl::forget(Connection &connection)
 {
-    std::shared_ptr<Connection> last;  // released after the lock
+    std::shared_ptr<Connection> last; // released after the lock
     std::lock_guard guard(lock);
     if (connection.inIdleList) {
         idle.erase(connection.idleEntry);
@@ -192,9 +189,7 @@ void Listener::Impl::onAcceptStrand(const std::function<void()> &work)
     done.get_future().wait();
 }
 
-Listener::Listener(Server &server) : d(std::make_unique<Impl>(server))
-{
-}
+Listener::Listener(Server &server) : d(std::make_unique<Impl>(server)) {}
 
 Listener::~Listener()
 {
@@ -259,4 +254,4 @@ quint16 Listener::port() const
     return d->endpoint.port();
 }
 
-}  // namespace server
+} // namespace server

@@ -30,10 +30,10 @@ public:
     void stop();
     quint16 port() const;
 
-    struct Impl;  // shared with the connections (ListenerImpl.h)
+    struct Impl; // shared with the connections (ListenerImpl.h)
 
 private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace server
+} // namespace server

@@ -40,7 +40,7 @@ struct Listener::Impl
     int backoffMs = 0;
     int capacity = 0;
 
-    std::mutex lock;  // the register below
+    std::mutex lock; // the register below
     std::unordered_map<Connection *, std::shared_ptr<Connection>> connections;
     std::list<Connection *> idle;
 
@@ -60,4 +60,4 @@ struct Listener::Impl
     void onAcceptStrand(const std::function<void()> &work);
 };
 
-}  // namespace server
+} // namespace server

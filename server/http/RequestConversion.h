@@ -21,4 +21,4 @@ inline IncomingRequest toIncoming(const boost::beast::http::request<boost::beast
     return incoming;
 }
 
-}  // namespace server
+} // namespace server

@@ -96,8 +96,8 @@ void RequestReader::parse()
             }
         }
         boost::system::error_code error;
-        const std::size_t used = parser.put(
-            boost::asio::buffer(FPending.constData(), static_cast<std::size_t>(FPending.size())), error);
+        const std::size_t used =
+            parser.put(boost::asio::buffer(FPending.constData(), static_cast<std::size_t>(FPending.size())), error);
         FPending.remove(0, static_cast<qsizetype>(used));
         // The parser takes the request line as soon as it is whole, the headers only together.
         FLineRead = FLineRead || used > 0;
@@ -169,4 +169,4 @@ Reply refusalReply(const Refusal &refusal)
     return errorReply(refusal.status, refusal.reason, refusal.message);
 }
 
-}  // namespace server
+} // namespace server

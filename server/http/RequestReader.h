@@ -62,7 +62,7 @@ private:
 
     RequestLimits FLimits;
     std::unique_ptr<Parser> FParser;
-    QByteArray FPending;  // bytes not parsed yet: a head in the making, or the next request's
+    QByteArray FPending; // bytes not parsed yet: a head in the making, or the next request's
     bool FStarted = false;
     bool FBodyLimitSet = false;
     bool FLineRead = false;
@@ -72,4 +72,4 @@ private:
 // The reply the connection sends for a refusal ({"error": message}, then the connection closes).
 Reply refusalReply(const Refusal &refusal);
 
-}  // namespace server
+} // namespace server

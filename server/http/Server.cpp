@@ -21,7 +21,8 @@ namespace server {
 Reply resultReply(const QJsonValue &value)
 {
     Reply reply;
-    reply.body = QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{value}}}).toJson(QJsonDocument::Compact);
+    reply.body =
+        QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{value}}}).toJson(QJsonDocument::Compact);
     return reply;
 }
 
@@ -49,13 +50,10 @@ QJsonObject MethodCall::bodyObject() const
 }
 
 Server::Impl::Impl(ServerConfig aConfig)
-    : config(std::move(aConfig)),
-      db(config.databaseFile),
-      objects(db),
+    : config(std::move(aConfig)), db(config.databaseFile), objects(db),
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
                config.maxSessionsPerUser, config.sessionsKeptPerUser),
-      journal(config.journalEntries, config.journalBodyBytes),
-      authenticator(db, config)
+      journal(config.journalEntries, config.journalBodyBytes), authenticator(db, config)
 {
     createSchema(db);
     hashStoredPasswords(db, config.passwordCost);
@@ -124,7 +122,7 @@ QString methodKey(const QByteArray &verb, const QString &name)
     return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
 }
 
-}  // namespace
+} // namespace
 
 void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler, AccessRule rule)
 {
@@ -228,10 +226,11 @@ QStringList decodedSegments(const QByteArray &path)
 
 QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &session)
 {
-    return "dssession=" + session.id.toLatin1() + ",dssessionexpires=" + QByteArray::number(sessions.remainingMs(session));
+    return "dssession=" + session.id.toLatin1() +
+           ",dssessionexpires=" + QByteArray::number(sessions.remainingMs(session));
 }
 
-}  // namespace
+} // namespace
 
 Outcome Server::handle(const IncomingRequest &request)
 {
@@ -282,7 +281,8 @@ Outcome Server::handle(const IncomingRequest &request)
     } catch (const std::exception &error) {
         // What went wrong inside stays in the server's log.
         qCWarning(lcServer).noquote() << request.verb << request.target << "failed:" << error.what();
-        outcome.reply = errorReply(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
+        outcome.reply =
+            errorReply(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
     }
     if (fault && fault->pragma)
         outcome.pragma = fault->pragma;
@@ -307,8 +307,8 @@ bool Server::admits(const IncomingRequest &head)
     if (!sessionId.isEmpty())
         return d->sessions.isLive(sessionId);
     const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
-    return credentials
-        && d->authenticator.logOn(*credentials, head.peer).kind == Authenticator::Verdict::Kind::Accepted;
+    return credentials &&
+           d->authenticator.logOn(*credentials, head.peer).kind == Authenticator::Verdict::Kind::Accepted;
 }
 
 Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString &user)
@@ -402,4 +402,4 @@ std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw, const Requ
     return reader.take();
 }
 
-}  // namespace server
+} // namespace server

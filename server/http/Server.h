@@ -35,8 +35,8 @@ enum class TransferForm
 // What the server reads of one request, from a socket or from raw bytes alike.
 struct RequestLimits
 {
-    std::size_t requestLine = 8 * 1024;  // longer: 414
-    std::size_t head = 64 * 1024;        // request line and headers together; larger: 431
+    std::size_t requestLine = 8 * 1024; // longer: 414
+    std::size_t head = 64 * 1024;       // request line and headers together; larger: 431
     // The body of a sender who has not logged on (no live session, no valid credentials): a
     // request that large has no business before the log-on. Larger: 413.
     std::uint64_t bodyBeforeLogOn = 64 * 1024;
@@ -47,9 +47,9 @@ struct RequestLimits
 // How long a connection may take, and how many the server keeps open.
 struct ConnectionLimits
 {
-    int headTimeoutMs = 10000;  // a request's line and headers, from its first byte (or the connect)
-    int bodyTimeoutMs = 30000;  // the longest silence inside a body, and while a reply is written
-    int idleTimeoutMs = 30000;  // a kept-alive connection waiting for its next request
+    int headTimeoutMs = 10000; // a request's line and headers, from its first byte (or the connect)
+    int bodyTimeoutMs = 30000; // the longest silence inside a body, and while a reply is written
+    int idleTimeoutMs = 30000; // a kept-alive connection waiting for its next request
     // More connections than this: the one idle the longest is closed to make room, and when
     // none is idle the newcomer is answered 503. Never more than the process's descriptors allow.
     int maxConnections = 1024;
@@ -59,12 +59,12 @@ struct ConnectionLimits
 struct ServerConfig
 {
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 0;  // 0: any free port
+    quint16 port = 0; // 0: any free port
     QString databaseFile = QStringLiteral(":memory:");
     // Everything before the server-method class; "CloseSession/" sits right below it.
     QByteArray basePath = "/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/";
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
-    int maxSessionsPerUser = 0;  // a user at this count is refused another (406); <= 0: no limit
+    int maxSessionsPerUser = 0; // a user at this count is refused another (406); <= 0: no limit
     // A user's sessions beyond this count end, the oldest first; <= 0: no limit.
     int sessionsKeptPerUser = 64;
     // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
@@ -96,10 +96,10 @@ struct ServerConfig
 struct Reply
 {
     int status = 200;
-    QByteArray reason;  // empty: the standard phrase
+    QByteArray reason; // empty: the standard phrase
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
-    QByteArray challenge;  // the WWW-Authenticate header, when not empty
+    QByteArray challenge; // the WWW-Authenticate header, when not empty
 };
 
 // {"result":[value]}
@@ -115,7 +115,7 @@ struct MethodCall
 {
     QByteArray verb;
     QString name;
-    QStringList args;  // the percent-decoded path segments after the method name
+    QStringList args; // the percent-decoded path segments after the method name
     QByteArray body;
     SessionInfo session;
     Server &server;
@@ -134,7 +134,7 @@ struct IncomingRequest
     QByteArray target;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QByteArray peer = {};  // the client's address, empty without a socket
+    QByteArray peer = {}; // the client's address, empty without a socket
 };
 // A reply body sent in chunks: a piece every intervalMs, pieces times (< 0: without end).
 struct StreamedBody
@@ -153,10 +153,10 @@ struct Outcome
     };
     Action action = Action::Reply;
     Reply reply;
-    std::optional<QByteArray> pragma;  // the Pragma header of the reply, if any
+    std::optional<QByteArray> pragma; // the Pragma header of the reply, if any
     QByteArray location;
     int delayMs = 0;
-    std::optional<StreamedBody> stream;  // instead of reply.body
+    std::optional<StreamedBody> stream; // instead of reply.body
 };
 
 // The application server stand-in: the server's wire contract on 127.0.0.1 over HTTP/1.1, data
@@ -222,4 +222,4 @@ private:
 // Reads a raw HTTP request within the limits into an IncomingRequest; nullopt when it is not one.
 std::optional<IncomingRequest> parseRawRequest(const QByteArray &raw, const RequestLimits &limits = {});
 
-}  // namespace server
+} // namespace server

@@ -26,4 +26,4 @@ private:
     QString FMessage;
 };
 
-}  // namespace server
+} // namespace server

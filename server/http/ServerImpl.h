@@ -30,9 +30,9 @@ struct Server::Impl
     FaultTable faults;
     Authenticator authenticator;
 
-    std::mutex lock;  // methods, clock, log
-    QHash<QString, MethodHandler> methods;  // key: "GET name" in lower case
-    QHash<QString, AccessRule> access;      // the same keys
+    std::mutex lock;                       // methods, clock, log
+    QHash<QString, MethodHandler> methods; // key: "GET name" in lower case
+    QHash<QString, AccessRule> access;     // the same keys
     std::optional<qint64> fixedNow;
     std::function<void(const QString &)> requestLog;
 
@@ -44,4 +44,4 @@ void createSchema(Database &db);
 void hashStoredPasswords(Database &db, int cost);
 void registerStandardMethods(Server &server);
 
-}  // namespace server
+} // namespace server

@@ -19,7 +19,7 @@ QString newSessionId()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
 }
 
-}  // namespace
+} // namespace
 
 SessionStore::SessionStore(NowFn now, qint64 lifetimeMs, int maxPerUser, int keptPerUser)
     : FNow(std::move(now)), FLifetimeMs(lifetimeMs), FMaxPerUser(maxPerUser), FKeptPerUser(keptPerUser)
@@ -178,4 +178,4 @@ void SessionStore::setLifetimeMs(qint64 lifetimeMs)
     FLifetimeMs = lifetimeMs;
 }
 
-}  // namespace server
+} // namespace server

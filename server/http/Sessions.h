@@ -13,12 +13,12 @@ namespace server {
 
 struct SessionInfo
 {
-    qint64 rowId = 0;  // the number "Session/<id>" names
-    QString id;        // the dssession value
+    qint64 rowId = 0; // the number "Session/<id>" names
+    QString id;       // the dssession value
     qint64 userId = 0;
     QString userName;
-    qint64 startMs = 0;      // Unix ms
-    qint64 expiresAtMs = 0;  // Unix ms
+    qint64 startMs = 0;     // Unix ms
+    qint64 expiresAtMs = 0; // Unix ms
 };
 
 // The sessions the server has handed out. A session lives for a fixed time after its last use;
@@ -62,11 +62,11 @@ private:
     NowFn FNow;
     qint64 FLifetimeMs;
     int FMaxPerUser;  // <= 0: no limit
-    int FKeptPerUser;  // <= 0: no limit
+    int FKeptPerUser; // <= 0: no limit
     qint64 FNextRowId = 1;
     QHash<QString, SessionInfo> FById;
     QHash<qint64, QString> FByRowId;
-    QHash<qint64, std::deque<QString>> FByUser;  // each user's, oldest first
+    QHash<qint64, std::deque<QString>> FByUser; // each user's, oldest first
 };
 
-}  // namespace server
+} // namespace server

@@ -14,9 +14,9 @@ namespace server {
 namespace {
 
 // The slots of the record's property arrays, in the program's order.
-constexpr qsizetype UserIdSlot = 0;   // fIntegerProperties
-constexpr qsizetype NameSlot = 0;     // fStringProperties
-constexpr qsizetype VersionSlot = 1;  // fStringProperties
+constexpr qsizetype UserIdSlot = 0;  // fIntegerProperties
+constexpr qsizetype NameSlot = 0;    // fStringProperties
+constexpr qsizetype VersionSlot = 1; // fStringProperties
 
 [[noreturn]] void Refuse(const QString &message)
 {
@@ -46,8 +46,8 @@ Reply setApplicationInfo(const MethodCall &call)
                             " ON CONFLICT (user_id, name) DO UPDATE SET version = excluded.version,"
                             " used_ms = excluded.used_ms"),
              {userId, name, version, call.server.nowMs()});
-    const qint64 id = toInt64(db.scalar(QStringLiteral("SELECT id FROM application_info WHERE user_id = ?1 AND name = ?2"),
-                                          {userId, name}));
+    const qint64 id = toInt64(
+        db.scalar(QStringLiteral("SELECT id FROM application_info WHERE user_id = ?1 AND name = ?2"), {userId, name}));
     return resultReply(QJsonObject{{QStringLiteral("Tag"), record.value(QLatin1String("fTag")).toInteger()},
                                    {QStringLiteral("id"), id},
                                    {QStringLiteral("Items"), QJsonArray()},

@@ -15,4 +15,4 @@ bool isDirectoryWriteable(const QString &path)
     return probe.open();
 }
 
-}  // namespace server
+} // namespace server

@@ -8,4 +8,4 @@ namespace server {
 // with a temporary file that is removed at once). False for an empty path.
 bool isDirectoryWriteable(const QString &path);
 
-}  // namespace server
+} // namespace server

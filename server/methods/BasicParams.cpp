@@ -18,12 +18,13 @@ const QString EntryClassPath = QStringLiteral("BasicParam.TBasicParam");
 // Ids are never reused: a removed entry's id may still sit in a client's cache.
 void createBasicParamSchema(Database &db)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS basic_params ("
-                           " id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, tbl TEXT NOT NULL, name TEXT NOT NULL,"
-                           " description TEXT NOT NULL, readonly INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL,"
-                           " modified INTEGER NOT NULL);"
-                           "CREATE TABLE IF NOT EXISTS basic_param_uses (tbl TEXT NOT NULL, param_id INTEGER NOT NULL,"
-                           " cnt INTEGER NOT NULL);"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS basic_params ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, tbl TEXT NOT NULL, name TEXT NOT NULL,"
+        " description TEXT NOT NULL, readonly INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL,"
+        " modified INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS basic_param_uses (tbl TEXT NOT NULL, param_id INTEGER NOT NULL,"
+        " cnt INTEGER NOT NULL);"));
 }
 
 QString tableOfKind(int kind)

@@ -23,4 +23,4 @@ std::optional<ProcResult> genericDelete(const ProcCall &call)
     return ProcResult(qint64(*removed ? 1 : 0));
 }
 
-}  // namespace server
+} // namespace server

@@ -12,4 +12,4 @@ namespace server {
 // that class was ever stored).
 std::optional<ProcResult> genericDelete(const ProcCall &call);
 
-}  // namespace server
+} // namespace server

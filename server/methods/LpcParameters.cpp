@@ -121,33 +121,34 @@ bool seedLpcParameterDemo(Server &server)
     };
     const Seed seeds[] = {
         {243, QStringLiteral("Formaty dat"),
-         lpcDocument(QStringLiteral("TframeDateFormatsLPCParameterEditor"), QStringLiteral("Formaty dat"),
-                  lpcItem("integer", 100, QStringLiteral("DateKind"), QStringLiteral("1")) +
-                      lpcItem("string", 101, QStringLiteral("DateFormat"), QStringLiteral("yyyy-mm-dd")) +
-                      lpcItem("string", 102, QStringLiteral("AllDateFormats"),
-                           QStringLiteral("yyyy-mm-dd;yy-mm-dd;dd-mm-yyyy;dd-mm-yy;dd/mm/yyyy")) +
-                      lpcItem("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
-                      lpcItem("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
+         lpcDocument(
+             QStringLiteral("TframeDateFormatsLPCParameterEditor"), QStringLiteral("Formaty dat"),
+             lpcItem("integer", 100, QStringLiteral("DateKind"), QStringLiteral("1")) +
+                 lpcItem("string", 101, QStringLiteral("DateFormat"), QStringLiteral("yyyy-mm-dd")) +
+                 lpcItem("string", 102, QStringLiteral("AllDateFormats"),
+                         QStringLiteral("yyyy-mm-dd;yy-mm-dd;dd-mm-yyyy;dd-mm-yy;dd/mm/yyyy")) +
+                 lpcItem("integer", 103, QStringLiteral("AutoLogoffAfterSeconds"), QStringLiteral("1800")) +
+                 lpcItem("boolean", -100, QStringLiteral("Zapisz przy zamknięciu edytora"), QStringLiteral("true")))},
         // At least eight characters with a digit and a capital; a change is asked for after 30 days.
         {224, QStringLiteral("Parametry haseł"),
          lpcDocument(QStringLiteral("TframePasswordParamsLPCParameterEditor"), QStringLiteral("Parametry haseł"),
-                  lpcItem("string", 100, QStringLiteral("RegularExpression"),
-                       QStringLiteral("^(?=.*\\d)(?=.*[A-Z]).{8,}$")) +
-                      lpcItem("string", 101, QStringLiteral("Description"),
-                           QStringLiteral("Hasło musi mieć co najmniej 8 znaków, w tym cyfrę i wielką literę.")) +
-                      lpcItem("integer", 102, QStringLiteral("DaysPeriod"), QStringLiteral("30")) +
-                      lpcItem("integer", 103, QStringLiteral("KindForce"), QStringLiteral("1")))},
+                     lpcItem("string", 100, QStringLiteral("RegularExpression"),
+                             QStringLiteral("^(?=.*\\d)(?=.*[A-Z]).{8,}$")) +
+                         lpcItem("string", 101, QStringLiteral("Description"),
+                                 QStringLiteral("Hasło musi mieć co najmniej 8 znaków, w tym cyfrę i wielką literę.")) +
+                         lpcItem("integer", 102, QStringLiteral("DaysPeriod"), QStringLiteral("30")) +
+                         lpcItem("integer", 103, QStringLiteral("KindForce"), QStringLiteral("1")))},
         {228, QStringLiteral("Stronicowanie list"),
          lpcDocument(QStringLiteral("TframePaginationCountLPCParameterEditor"), QStringLiteral("Stronicowanie list"),
-                  QString())},
+                     QString())},
         {308, QStringLiteral("Adres domyślny mieszkańca"),
          lpcDocument(QStringLiteral("TframeVQAddressLPCParameterEditor"), QStringLiteral("Adres domyślny mieszkańca"),
-                  lpcItem("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
-                      lpcItem("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
+                     lpcItem("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
+                         lpcItem("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
         // No portal runs beside the demo: an empty address keeps e-mail sending switched off.
         {310, QStringLiteral("Adres portalu WWW"),
          lpcDocument(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), QStringLiteral("Adres portalu WWW"),
-                  lpcItem("string", 100, QStringLiteral("UrlAddressParam"), QString()))},
+                     lpcItem("string", 100, QStringLiteral("UrlAddressParam"), QString()))},
     };
     bool added = false;
     for (const Seed &seed : seeds) {

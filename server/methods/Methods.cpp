@@ -18,7 +18,8 @@ namespace {
 QString argAt(const MethodCall &call, qsizetype index)
 {
     if (index >= call.args.size())
-        throw ServerError(500, "Internal Server Error", QStringLiteral("%1: missing argument %2").arg(call.name).arg(index + 1));
+        throw ServerError(500, "Internal Server Error",
+                          QStringLiteral("%1: missing argument %2").arg(call.name).arg(index + 1));
     return call.args.at(index);
 }
 
@@ -27,8 +28,8 @@ qint64 integerArg(const MethodCall &call, qsizetype index)
     bool ok = false;
     const qint64 value = argAt(call, index).trimmed().toLongLong(&ok);
     if (!ok)
-        throw ServerError(500, "Internal Server Error", QStringLiteral("%1: '%2' is not a valid integer value")
-                                                            .arg(call.name, argAt(call, index)));
+        throw ServerError(500, "Internal Server Error",
+                          QStringLiteral("%1: '%2' is not a valid integer value").arg(call.name, argAt(call, index)));
     return value;
 }
 
@@ -37,16 +38,19 @@ qint64 integerArg(const MethodCall &call, qsizetype index)
 ProcCall procFromPath(const MethodCall &call)
 {
     const QString text = call.args.mid(2).join(QLatin1Char('/'));
-    return {argAt(call, 0), argAt(call, 1), parseParamText(text), call.server.database(), call.session.userId,
-            call.session.userName};
+    return {argAt(call, 0),         argAt(call, 1),      parseParamText(text),
+            call.server.database(), call.session.userId, call.session.userName};
 }
 
 ProcCall procFromBody(const MethodCall &call, const char *schemaKey, const char *procKey)
 {
     const QJsonObject body = call.bodyObject();
-    return {body.value(QLatin1String(schemaKey)).toString(), body.value(QLatin1String(procKey)).toString(),
-            parseParamText(body.value(QLatin1String("params")).toString()), call.server.database(),
-            call.session.userId, call.session.userName};
+    return {body.value(QLatin1String(schemaKey)).toString(),
+            body.value(QLatin1String(procKey)).toString(),
+            parseParamText(body.value(QLatin1String("params")).toString()),
+            call.server.database(),
+            call.session.userId,
+            call.session.userName};
 }
 
 ProcResult callFromPath(const MethodCall &call)
@@ -132,7 +136,7 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
     return object;
 }
 
-}  // namespace
+} // namespace
 
 void registerStandardMethods(Server &server)
 {
@@ -150,8 +154,8 @@ void registerStandardMethods(Server &server)
     });
 
     server.addMethod(
-        "GET", QStringLiteral("GetDataSet"), [](const MethodCall &call) { return dataSetReply(call, callFromPath(call)); },
-        procedureFromPath());
+        "GET", QStringLiteral("GetDataSet"),
+        [](const MethodCall &call) { return dataSetReply(call, callFromPath(call)); }, procedureFromPath());
     server.addMethod(
         "POST", QStringLiteral("GetDataSet"),
         [](const MethodCall &call) { return dataSetReply(call, callFromBody(call, "schemaname", "stroredprocname")); },
@@ -227,4 +231,4 @@ void registerStandardMethods(Server &server)
         });
 }
 
-}  // namespace server
+} // namespace server

@@ -53,7 +53,7 @@ ProcParam parsePiece(const QString &piece)
     return param;
 }
 
-}  // namespace
+} // namespace
 
 ParamList parseParamText(const QString &text)
 {
@@ -87,4 +87,4 @@ ParamList parseParamArray(const QStringList &texts)
     return parseParamText(texts.join(QLatin1String("\r\n")));
 }
 
-}  // namespace server
+} // namespace server

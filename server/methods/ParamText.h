@@ -11,7 +11,7 @@ namespace server {
 // One stored-procedure parameter; a missing value is SQL NULL (the client sends "@name=").
 struct ProcParam
 {
-    QString name;  // without the "@"
+    QString name; // without the "@"
     std::optional<QString> value;
 };
 
@@ -39,4 +39,4 @@ ParamList parseParamText(const QString &text);
 // The "params" array of the count methods: "@name=value" texts, or one CR LF-joined text.
 ParamList parseParamArray(const QStringList &texts);
 
-}  // namespace server
+} // namespace server

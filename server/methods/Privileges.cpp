@@ -48,4 +48,4 @@ bool callerHolds(const ProcCall &call, int tag)
     return holdsPrivilege(call.db, call.userId, tag);
 }
 
-}  // namespace server
+} // namespace server

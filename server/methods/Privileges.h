@@ -12,9 +12,9 @@ struct ProcCall;
 // program's own screens for the same data.
 enum PrivilegeTag : int
 {
-    UsersAndGroupsTag = 120,  // "Grupy i użytkownicy": the administrator of users and passwords
-    ParametersTag = 1002,     // "Parametry"
-    SessionsTag = 1005,       // "Sesje"
+    UsersAndGroupsTag = 120, // "Grupy i użytkownicy": the administrator of users and passwords
+    ParametersTag = 1002,    // "Parametry"
+    SessionsTag = 1005,      // "Sesje"
 };
 
 // Whether the user holds the privilege, enabled, among the privileges the server stores for it.
@@ -26,4 +26,4 @@ void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags);
 bool callerHolds(const MethodCall &call, int tag);
 bool callerHolds(const ProcCall &call, int tag);
 
-}  // namespace server
+} // namespace server

@@ -105,4 +105,4 @@ QList<qint64> resultAsIds(const ProcResult &result)
     return {resultAsInteger(result)};
 }
 
-}  // namespace server
+} // namespace server

@@ -20,7 +20,7 @@ struct ProcCall
     QString name;
     ParamList params;
     Database &db;
-    qint64 userId = 0;  // the caller
+    qint64 userId = 0; // the caller
     QString userName = {};
 };
 
@@ -56,4 +56,4 @@ QString resultAsText(const ProcResult &result);
 ResultTable resultAsTable(const ProcResult &result);
 QList<qint64> resultAsIds(const ProcResult &result);
 
-}  // namespace server
+} // namespace server

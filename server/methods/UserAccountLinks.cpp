@@ -69,7 +69,7 @@ bool accountEnabled(Database &db, qint64 userId)
     return !isNull(enabled) && toInt64(enabled) != 0;
 }
 
-}  // namespace
+} // namespace
 
 void registerUserAccountLinks(Server &server)
 {
@@ -102,7 +102,8 @@ void registerUserAccountLinks(Server &server)
             call.db.scalar(QStringLiteral("SELECT oldest_version FROM software_versions WHERE software = ?1"),
                            {call.params.integer(QStringLiteral("Software"))});
         const QString version = call.params.text(QStringLiteral("Version"));
-        const bool allowed = isNull(oldest) || (!version.trimmed().isEmpty() && compareVersions(version, toText(oldest)) >= 0);
+        const bool allowed =
+            isNull(oldest) || (!version.trimmed().isEmpty() && compareVersions(version, toText(oldest)) >= 0);
         return ProcResult(allowed ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
@@ -115,4 +116,4 @@ void setOldestSoftwareVersion(Server &server, int aSoftware, const QString &aVer
              {qint64(aSoftware), aVersion});
 }
 
-}  // namespace server
+} // namespace server

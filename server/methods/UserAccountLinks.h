@@ -20,4 +20,4 @@ void registerUserAccountLinks(Server &server);
 // compare by their numbers in order ("2024-03-01", "1.10.2").
 void setOldestSoftwareVersion(Server &server, int aSoftware, const QString &aVersion);
 
-}  // namespace server
+} // namespace server

@@ -81,15 +81,15 @@ void storeUserPrivileges(Database &db, qint64 userId, const QJsonArray &privileg
 {
     db.query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"), {userId});
     for (const QJsonValue &value : privileges) {
-        QJsonObject privilege = value.isObject() ? value.toObject()
-                                                 : QJsonDocument::fromJson(value.toString().toUtf8()).object();
+        QJsonObject privilege =
+            value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
         db.query(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
         const qint64 rowId = db.lastInsertId();
         QJsonArray integers = arrayOf(privilege, "fIntegerProperties");
         while (integers.size() < 3)
             integers.append(0);
         integers[0] = userId;
-        integers[1] = 0;  // a user's own privilege
+        integers[1] = 0; // a user's own privilege
         privilege.insert(QStringLiteral("FId"), rowId);
         privilege.insert(QStringLiteral("fIntegerProperties"), integers);
         db.query(QStringLiteral("UPDATE privileges SET json = ?1 WHERE id = ?2"), {jsonText(privilege), rowId});
@@ -117,8 +117,9 @@ qint64 saveUser(Server &server, const QJsonObject &body)
         const bool exists = id > 0 && !isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {id}));
         const QString password = strings[3].toString();
         if (exists) {
-            db.query(QStringLiteral("UPDATE users SET login = ?1, name = ?2, company_id = ?3, enabled = ?4 WHERE id = ?5"),
-                     {login, strings[0].toString(), integers[1].toInteger(), qint64(booleans[1].toBool()), id});
+            db.query(
+                QStringLiteral("UPDATE users SET login = ?1, name = ?2, company_id = ?3, enabled = ?4 WHERE id = ?5"),
+                {login, strings[0].toString(), integers[1].toInteger(), qint64(booleans[1].toBool()), id});
             if (!password.isEmpty())
                 db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
                          {hashPassword(password, server.config().passwordCost), id});
@@ -126,10 +127,11 @@ qint64 saveUser(Server &server, const QJsonObject &body)
             id = server.addUser(login, password, strings[0].toString(), integers[1].toInteger());
             db.query(QStringLiteral("UPDATE users SET enabled = ?1 WHERE id = ?2"), {qint64(booleans[1].toBool()), id});
         }
-        const qint64 created = exists ? toInt64(db.scalar(QStringLiteral(
-                                            "SELECT COALESCE(MAX(created), 0) FROM user_profiles WHERE user_id = ?1"),
-                                                          {id}))
-                                      : 0;
+        const qint64 created =
+            exists
+                ? toInt64(db.scalar(
+                      QStringLiteral("SELECT COALESCE(MAX(created), 0) FROM user_profiles WHERE user_id = ?1"), {id}))
+                : 0;
         db.query(QStringLiteral("INSERT OR REPLACE INTO user_profiles (user_id, group_id, email, sys_login,"
                                 " company_gov_id, removable, lock_branch_filter, valid_from, valid_to, last_visit,"
                                 " last_password_modified, created, modified)"
@@ -180,9 +182,8 @@ qint64 saveGroup(Server &server, const QJsonObject &body)
         }
         db.query(QStringLiteral("DELETE FROM group_privileges WHERE group_id = ?1"), {id});
         for (const QJsonValue &value : arrayOf(body, "Privileges")) {
-            const QJsonObject privilege = value.isObject()
-                                            ? value.toObject()
-                                            : QJsonDocument::fromJson(value.toString().toUtf8()).object();
+            const QJsonObject privilege =
+                value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
             const QJsonArray integers = arrayOf(privilege, "fIntegerProperties");
             const QJsonArray flags = arrayOf(privilege, "fBooleanProperties");
             db.query(QStringLiteral("INSERT INTO group_privileges (group_id, tag, enabled, rules, created, modified)"
@@ -201,8 +202,8 @@ qint64 saveGroup(Server &server, const QJsonObject &body)
 ResultTable groupRows(Database &db, const QString &where, const QList<SqlValue> &params)
 {
     return tableFromSql(db,
-                        QStringLiteral("SELECT id, name, created, modified, readonly FROM user_groups ") + where
-                            + QStringLiteral(" ORDER BY id"),
+                        QStringLiteral("SELECT id, name, created, modified, readonly FROM user_groups ") + where +
+                            QStringLiteral(" ORDER BY id"),
                         params,
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("NAME"), FieldKind::String, 50},
@@ -214,9 +215,8 @@ ResultTable groupRows(Database &db, const QString &where, const QList<SqlValue> 
 // The group's privileges become the user's own.
 void resetUserPrivileges(Database &db, qint64 userId)
 {
-    const qint64 groupId =
-        toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(group_id), 0) FROM user_profiles WHERE user_id = ?1"),
-                          {userId}));
+    const qint64 groupId = toInt64(
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(group_id), 0) FROM user_profiles WHERE user_id = ?1"), {userId}));
     const SqlResult rows = db.query(
         QStringLiteral("SELECT tag, enabled, rules FROM group_privileges WHERE group_id = ?1 ORDER BY id"), {groupId});
     QJsonArray privileges;
@@ -232,8 +232,7 @@ void resetUserPrivileges(Database &db, qint64 userId)
     storeUserPrivileges(db, userId, privileges);
 }
 
-qint64 passwordChange(Server &server, const QString &where, const SqlValue &who, const ParamList &params,
-                      bool checkOld)
+qint64 passwordChange(Server &server, const QString &where, const SqlValue &who, const ParamList &params, bool checkOld)
 {
     Database &db = server.database();
     std::lock_guard guard(db.lock());
@@ -261,8 +260,8 @@ bool userAdministrator(const ProcCall &call)
 // A password is the caller's own business, or the administrator's.
 bool ownOrAdministeredLogin(const ProcCall &call)
 {
-    return call.params.text(QStringLiteral("username")).compare(call.userName, Qt::CaseInsensitive) == 0
-        || userAdministrator(call);
+    return call.params.text(QStringLiteral("username")).compare(call.userName, Qt::CaseInsensitive) == 0 ||
+           userAdministrator(call);
 }
 
 bool ownOrAdministeredId(const ProcCall &call)
@@ -280,11 +279,11 @@ void registerProcedures(Server &server)
                          {QStringLiteral("USERGROUP_NAME"), FieldKind::String, 50},
                          {QStringLiteral("NAME"), FieldKind::String, 50},
                          {QStringLiteral("ENABLE"), FieldKind::Boolean}};
-        const SqlResult rows = call.db.query(QStringLiteral(
-            "SELECT NULL, g.id, g.name, NULL, 1, g.id AS k, 0 AS o FROM user_groups g"
-            " UNION ALL SELECT u.id, COALESCE(p.group_id, 0), COALESCE(g.name, ''), u.name, u.enabled,"
-            " COALESCE(p.group_id, 0), 1 FROM users u LEFT JOIN user_profiles p ON p.user_id = u.id"
-            " LEFT JOIN user_groups g ON g.id = p.group_id ORDER BY 6, 7, 1"));
+        const SqlResult rows = call.db.query(
+            QStringLiteral("SELECT NULL, g.id, g.name, NULL, 1, g.id AS k, 0 AS o FROM user_groups g"
+                           " UNION ALL SELECT u.id, COALESCE(p.group_id, 0), COALESCE(g.name, ''), u.name, u.enabled,"
+                           " COALESCE(p.group_id, 0), 1 FROM users u LEFT JOIN user_profiles p ON p.user_id = u.id"
+                           " LEFT JOIN user_groups g ON g.id = p.group_id ORDER BY 6, 7, 1"));
         for (const SqlRow &row : rows.Rows)
             table.rows.append(row.mid(0, 5));
         return ProcResult(table);
@@ -292,20 +291,21 @@ void registerProcedures(Server &server)
     procs.add(QStringLiteral("ADMIN_UserGroup_All"),
               [](const ProcCall &call) { return ProcResult(groupRows(call.db, QString(), {})); });
     procs.add(QStringLiteral("ADMIN_UserGroup_Get"), [](const ProcCall &call) {
-        return ProcResult(groupRows(call.db, QStringLiteral("WHERE id = ?1"), {call.params.integer(QStringLiteral("id"))}));
+        return ProcResult(
+            groupRows(call.db, QStringLiteral("WHERE id = ?1"), {call.params.integer(QStringLiteral("id"))}));
     });
     procs.add(QStringLiteral("ADMIN_UserGroup_Privilege_Get_Parents"), [](const ProcCall &call) {
-        return ProcResult(tableFromSql(
-            call.db,
-            QStringLiteral("SELECT id, tag, enabled, created, modified, rules FROM group_privileges"
-                           " WHERE group_id = ?1 ORDER BY id"),
-            {call.params.integer(QStringLiteral("usergroup_id"))},
-            {{QStringLiteral("ID"), FieldKind::Integer},
-             {QStringLiteral("TAG"), FieldKind::Integer},
-             {QStringLiteral("ENABLED"), FieldKind::Boolean},
-             {QStringLiteral("CREATED"), FieldKind::DateTime},
-             {QStringLiteral("MODIFIED"), FieldKind::DateTime},
-             {QStringLiteral("Rules"), FieldKind::Memo}}));
+        return ProcResult(
+            tableFromSql(call.db,
+                         QStringLiteral("SELECT id, tag, enabled, created, modified, rules FROM group_privileges"
+                                        " WHERE group_id = ?1 ORDER BY id"),
+                         {call.params.integer(QStringLiteral("usergroup_id"))},
+                         {{QStringLiteral("ID"), FieldKind::Integer},
+                          {QStringLiteral("TAG"), FieldKind::Integer},
+                          {QStringLiteral("ENABLED"), FieldKind::Boolean},
+                          {QStringLiteral("CREATED"), FieldKind::DateTime},
+                          {QStringLiteral("MODIFIED"), FieldKind::DateTime},
+                          {QStringLiteral("Rules"), FieldKind::Memo}}));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Delete"), [](const ProcCall &call) {
         const qint64 id = call.params.integer(QStringLiteral("id"));
@@ -321,8 +321,8 @@ void registerProcedures(Server &server)
         const qint64 id = call.params.integer(QStringLiteral("id"));
         std::lock_guard guard(call.db.lock());
         // A group that still has members stays.
-        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_groups WHERE id = ?1"), {id}))
-            || !isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_profiles WHERE group_id = ?1"), {id})))
+        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_groups WHERE id = ?1"), {id})) ||
+            !isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_profiles WHERE group_id = ?1"), {id})))
             return ProcResult(qint64(0));
         call.db.query(QStringLiteral("DELETE FROM group_privileges WHERE group_id = ?1"), {id});
         call.db.query(QStringLiteral("DELETE FROM user_groups WHERE id = ?1"), {id});
@@ -362,9 +362,9 @@ void registerProcedures(Server &server)
     });
     // Web users' rights on the portal and the mobile devices: "1" when the login holds the tag.
     procs.add(QStringLiteral("ADMIN_imanagerHTTPUserPrivilegeEnabled"), [](const ProcCall &call) {
-        const SqlResult rows = call.db.query(
-            QStringLiteral("SELECT 1 FROM http_user_privileges WHERE login = ?1 AND tag = ?2"),
-            {call.params.text(QStringLiteral("login")), call.params.integer(QStringLiteral("tag"))});
+        const SqlResult rows =
+            call.db.query(QStringLiteral("SELECT 1 FROM http_user_privileges WHERE login = ?1 AND tag = ?2"),
+                          {call.params.text(QStringLiteral("login")), call.params.integer(QStringLiteral("tag"))});
         return ProcResult(rows.Rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     });
     // Users, groups and their privileges are the administrator's; a password is also its owner's.
@@ -413,9 +413,8 @@ void restrictClass(Server &server, const QByteArray &verb, const QString &name, 
 
 void registerMethods(Server &server)
 {
-    restrictClass(server, "GET", QStringLiteral("GetObject"), UserClass, [](const MethodCall &call) {
-        return ownOrAdministeredUser(call, call.args.value(1).toLongLong());
-    });
+    restrictClass(server, "GET", QStringLiteral("GetObject"), UserClass,
+                  [](const MethodCall &call) { return ownOrAdministeredUser(call, call.args.value(1).toLongLong()); });
     restrictClass(server, "GET", QStringLiteral("GetObjectByStr"), UserClass, [](const MethodCall &call) {
         return ownOrAdministeredUser(call, userIdOfKey(call.server.database(), call.args.value(1)));
     });
@@ -447,14 +446,13 @@ void registerMethods(Server &server)
     server.addMethod("GET", QStringLiteral("ModuleCatalogue"), [](const MethodCall &call) {
         const SqlValue json =
             call.server.database().scalar(QStringLiteral("SELECT json FROM module_catalogue ORDER BY id LIMIT 1"));
-        const QJsonObject document =
-            isNull(json) ? QJsonObject{{QStringLiteral("Companies"), QJsonArray()}}
-                         : QJsonDocument::fromJson(toText(json).toUtf8()).object();
+        const QJsonObject document = isNull(json) ? QJsonObject{{QStringLiteral("Companies"), QJsonArray()}}
+                                                  : QJsonDocument::fromJson(toText(json).toUtf8()).object();
         return resultReply(document);
     });
 }
 
-}  // namespace
+} // namespace
 
 void registerUserAccounts(Server &server)
 {
@@ -467,4 +465,4 @@ void registerUserAccounts(Server &server)
     registerMethods(server);
 }
 
-}  // namespace server
+} // namespace server

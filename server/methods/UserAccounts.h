@@ -26,4 +26,4 @@ struct DemoClerk
 // the company code. Does nothing when groups exist; answers whether it seeded.
 bool seedDemoUserAccounts(Server &server, const QString &companyCode);
 
-}  // namespace server
+} // namespace server

@@ -24,14 +24,13 @@ namespace {
     fail(what, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-}  // namespace
+} // namespace
 
 Database::Database(const QString &fileName)
 {
     const QByteArray name = fileName.toUtf8();
     if (sqlite3_open_v2(name.constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(FDb));
         sqlite3_close(FDb);
         FDb = nullptr;
@@ -106,8 +105,8 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params)
                                              sqlite3_column_bytes(raw, c)));
                 break;
             case SQLITE_BLOB:
-                row.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)),
-                                      sqlite3_column_bytes(raw, c)));
+                row.append(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)), sqlite3_column_bytes(raw, c)));
                 break;
             default:
                 row.append(std::monostate());
@@ -161,4 +160,4 @@ bool isNull(const SqlValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
-}  // namespace server
+} // namespace server

@@ -53,4 +53,4 @@ qint64 toInt64(const SqlValue &value);
 QString toText(const SqlValue &value);
 bool isNull(const SqlValue &value);
 
-}  // namespace server
+} // namespace server

@@ -37,4 +37,4 @@ QJsonObject objectJson(qint64 id, const ObjectArrays &arrays, qint64 createdMs, 
     };
 }
 
-}  // namespace server
+} // namespace server

@@ -14,7 +14,7 @@ struct ObjectArrays
     QJsonArray currencyProperties;
     QJsonArray floatProperties;
     QJsonArray variantProperties;
-    QJsonArray dateTimeProperties;  // Unix ms
+    QJsonArray dateTimeProperties; // Unix ms
     QJsonArray integerProperties;
     QJsonArray booleanProperties;
     QJsonArray stringProperties;
@@ -24,4 +24,4 @@ struct ObjectArrays
 // Object JSON with the base keys of a data object and the given arrays.
 QJsonObject objectJson(qint64 id, const ObjectArrays &arrays, qint64 createdMs = 0, qint64 modifiedMs = 0);
 
-}  // namespace server
+} // namespace server

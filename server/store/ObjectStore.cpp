@@ -16,11 +16,9 @@ QString classKey(const QString &classPath)
     return classPath.toLower();
 }
 
-}  // namespace
+} // namespace
 
-ObjectStore::ObjectStore(Database &db) : FDb(db)
-{
-}
+ObjectStore::ObjectStore(Database &db) : FDb(db) {}
 
 void ObjectStore::createSchema(Database &db)
 {
@@ -37,8 +35,8 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
     std::lock_guard guard(FDb.lock());
     const QString key = classKey(classPath);
     qint64 id = object.value(QLatin1String("FId")).toInteger();
-    const bool exists = id > 0 && !isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"),
-                                                      {key, id}));
+    const bool exists =
+        id > 0 && !isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {key, id}));
     if (id <= 0)
         id = toInt64(FDb.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM objects WHERE class=?1"), {key}));
     object.insert(QLatin1String("FId"), id);
@@ -54,8 +52,8 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
 
 std::optional<QString> ObjectStore::load(const QString &classPath, qint64 id)
 {
-    const SqlValue json = FDb.scalar(QStringLiteral("SELECT json FROM objects WHERE class=?1 AND id=?2"),
-                                     {classKey(classPath), id});
+    const SqlValue json =
+        FDb.scalar(QStringLiteral("SELECT json FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id});
     if (isNull(json))
         return std::nullopt;
     return toText(json);
@@ -67,11 +65,12 @@ std::optional<QString> ObjectStore::loadByText(const QString &classPath, const Q
     const qint64 id = text.toLongLong(&isNumber);
     if (isNumber)
         return load(classPath, id);
-    const SqlResult rows = FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"),
-                                     {classKey(classPath)});
+    const SqlResult rows =
+        FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"), {classKey(classPath)});
     for (const SqlRow &row : rows.Rows) {
         const QString json = toText(row.value(0));
-        const QJsonArray strings = QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String("fStringProperties")).toArray();
+        const QJsonArray strings =
+            QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String("fStringProperties")).toArray();
         for (const QJsonValue &value : strings) {
             if (value.toString().compare(text, Qt::CaseInsensitive) == 0)
                 return json;
@@ -82,8 +81,8 @@ std::optional<QString> ObjectStore::loadByText(const QString &classPath, const Q
 
 QList<QJsonObject> ObjectStore::loadAll(const QString &classPath)
 {
-    const SqlResult rows = FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"),
-                                     {classKey(classPath)});
+    const SqlResult rows =
+        FDb.query(QStringLiteral("SELECT json FROM objects WHERE class=?1 ORDER BY id"), {classKey(classPath)});
     QList<QJsonObject> objects;
     for (const SqlRow &row : rows.Rows)
         objects.append(QJsonDocument::fromJson(toText(row.value(0)).toUtf8()).object());
@@ -93,8 +92,8 @@ QList<QJsonObject> ObjectStore::loadAll(const QString &classPath)
 bool ObjectStore::remove(const QString &classPath, qint64 id)
 {
     std::lock_guard guard(FDb.lock());
-    const bool exists = !isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"),
-                                           {classKey(classPath), id}));
+    const bool exists = !isNull(
+        FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id}));
     FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id});
     return exists;
 }
@@ -122,4 +121,4 @@ std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id
     return removed;
 }
 
-}  // namespace server
+} // namespace server

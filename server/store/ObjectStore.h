@@ -35,4 +35,4 @@ private:
     Database &FDb;
 };
 
-}  // namespace server
+} // namespace server

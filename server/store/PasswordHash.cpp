@@ -18,8 +18,8 @@ namespace {
 
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
-constexpr std::uint64_t BlockSize = 8;  // r
-constexpr std::uint64_t Parallelism = 1;  // p
+constexpr std::uint64_t BlockSize = 8;   // r
+constexpr std::uint64_t Parallelism = 1; // p
 const QString Prefix = QStringLiteral("$scrypt$");
 
 struct Parameters
@@ -38,8 +38,7 @@ QByteArray derive(const QString &password, const QByteArray &salt, int log2N)
     QByteArray key(HashBytes, '\0');
     if (EVP_PBE_scrypt(secret.constData(), static_cast<size_t>(secret.size()),
                        reinterpret_cast<const unsigned char *>(salt.constData()), static_cast<size_t>(salt.size()), n,
-                       BlockSize, Parallelism, memory, reinterpret_cast<unsigned char *>(key.data()), HashBytes)
-        != 1)
+                       BlockSize, Parallelism, memory, reinterpret_cast<unsigned char *>(key.data()), HashBytes) != 1)
         throw ServerError(500, "Internal Server Error", QStringLiteral("The server could not check the password"));
     return key;
 }
@@ -52,8 +51,8 @@ std::optional<Parameters> parse(const QString &stored)
     if (parts.size() != 3)
         return std::nullopt;
     const QStringList cost = parts[0].split(QLatin1Char(','));
-    if (cost.size() != 3 || !cost[0].startsWith(QLatin1String("ln=")) || cost[1] != QLatin1String("r=8")
-        || cost[2] != QLatin1String("p=1"))
+    if (cost.size() != 3 || !cost[0].startsWith(QLatin1String("ln=")) || cost[1] != QLatin1String("r=8") ||
+        cost[2] != QLatin1String("p=1"))
         return std::nullopt;
     bool ok = false;
     Parameters parameters;
@@ -67,15 +66,15 @@ std::optional<Parameters> parse(const QString &stored)
     return parameters;
 }
 
-}  // namespace
+} // namespace
 
 QString hashPassword(const QString &password, int log2N)
 {
     QByteArray salt(SaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
         throw ServerError(500, "Internal Server Error", QStringLiteral("The server could not store the password"));
-    return Prefix + QStringLiteral("ln=%1,r=8,p=1$").arg(log2N) + QString::fromLatin1(salt.toBase64())
-         + QLatin1Char('$') + QString::fromLatin1(derive(password, salt, log2N).toBase64());
+    return Prefix + QStringLiteral("ln=%1,r=8,p=1$").arg(log2N) + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(derive(password, salt, log2N).toBase64());
 }
 
 bool verifyPassword(const QString &stored, const QString &password)
@@ -97,4 +96,4 @@ void verifyNothing(int log2N)
     derive(QString(), QByteArray(SaltBytes, '\0'), log2N);
 }
 
-}  // namespace server
+} // namespace server

@@ -15,4 +15,4 @@ bool isPasswordHash(const QString &stored);
 // Spends the time of one verification at that cost, for a login that does not exist.
 void verifyNothing(int log2N);
 
-}  // namespace server
+} // namespace server

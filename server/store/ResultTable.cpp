@@ -25,7 +25,7 @@ int fieldTypeNumber(FieldKind kind)
     case FieldKind::Float:
         return 6;
     case FieldKind::Currency:
-        return 8;  // BCD, as the server's driver hands out money
+        return 8; // BCD, as the server's driver hands out money
     case FieldKind::Date:
         return 9;
     case FieldKind::Time:
@@ -83,7 +83,8 @@ TDateTime dateTimeFromText(const QString &text)
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         return TDateTime::FromQDate(date);
-    const QTime time = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    const QTime time =
+        QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
     if (time.isValid())
         return TDateTime::FromQTime(time);
     throw ServerError(500, "Internal Server Error", QStringLiteral("'%1' is not a valid date and time").arg(text));
@@ -125,7 +126,7 @@ Variant cellValue(FieldKind kind, const SqlValue &cell)
     return Variant::Null();
 }
 
-}  // namespace
+} // namespace
 
 ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
                          const QList<ResultColumn> &columns)
@@ -172,4 +173,4 @@ QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
                        {QStringLiteral("FData"), QString::fromLatin1(base64)}};
 }
 
-}  // namespace server
+} // namespace server

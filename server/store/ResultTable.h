@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-
 namespace server {
 
 // The column kinds a data-set reply carries.
@@ -29,7 +28,7 @@ struct ResultColumn
 {
     QString name;
     FieldKind kind = FieldKind::String;
-    int size = 0;  // declared width of strings
+    int size = 0; // declared width of strings
     bool required = false;
 };
 
@@ -54,4 +53,4 @@ QByteArray writePacket(const ResultTable &table);
 // encoder writes it.
 QJsonObject dataSetObject(const ResultTable &table, bool wrapLines);
 
-}  // namespace server
+} // namespace server

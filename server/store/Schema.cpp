@@ -28,4 +28,4 @@ void hashStoredPasswords(Database &db, int cost)
     }
 }
 
-}  // namespace server
+} // namespace server

@@ -34,7 +34,8 @@ bool TryDateIn(const QString &aFormat, const QString &aText, TDateTime &aValue)
 // The date must use the format's own separator: "dd-mm-yy" must not read "2001-01-01".
 bool FitsFormat(const QString &aFormat, const QString &aText)
 {
-    const QStringList formatParts = aFormat.split(aFormat.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
+    const QStringList formatParts =
+        aFormat.split(aFormat.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
     const QStringList textParts = aText.split(aFormat.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
     if (formatParts.size() != textParts.size())
         return false;

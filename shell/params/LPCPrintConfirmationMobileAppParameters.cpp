@@ -1,8 +1,16 @@
 #include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
 
 namespace {
-bool IsSwitch(int AIndex) { return AIndex >= TLPCPrintConfirmationMobileAppParameters::PrintGovData && AIndex <= TLPCPrintConfirmationMobileAppParameters::PrintAppleStoreQR; }
-bool IsText(int AIndex) { return AIndex >= TLPCPrintConfirmationMobileAppParameters::TextTitle && AIndex <= TLPCPrintConfirmationMobileAppParameters::TextPlace; }
+bool IsSwitch(int AIndex)
+{
+    return AIndex >= TLPCPrintConfirmationMobileAppParameters::PrintGovData &&
+           AIndex <= TLPCPrintConfirmationMobileAppParameters::PrintAppleStoreQR;
+}
+bool IsText(int AIndex)
+{
+    return AIndex >= TLPCPrintConfirmationMobileAppParameters::TextTitle &&
+           AIndex <= TLPCPrintConfirmationMobileAppParameters::TextPlace;
+}
 } // namespace
 
 bool TLPCPrintConfirmationMobileAppParameters::GetBooleanValue(int AIndex) const

@@ -18,12 +18,34 @@ public:
     QString GetStringValue(int AIndex) const;
     void SetStringValue(int AIndex, const QString &AValue);
 
-    enum : int {
-        PrintGovData = 100, PrintGovLogo, PrintAppLogo, PrintNameLabel, PrintName, PrintCardNumberLabel,
-        PrintCardNumber, PrintPlace, PrintCurrentDate, PrintCardValidToLabel, PrintCardValidTo,
-        PrintMifareNumberLabel, PrintMifareNumber, PrintBarCodeLabel, PrintBarCode, PrintPlayStoreQRLabel,
-        PrintPlayStoreQR, PrintAppleStoreQRLabel, PrintAppleStoreQR,
-        TextTitle = 200, TextInfo, TextLoginInfo, TextDownloadInfo, TextGovData, TextPlayStoreQR,
-        TextAppleStoreQR, TextPlace
+    enum : int
+    {
+        PrintGovData = 100,
+        PrintGovLogo,
+        PrintAppLogo,
+        PrintNameLabel,
+        PrintName,
+        PrintCardNumberLabel,
+        PrintCardNumber,
+        PrintPlace,
+        PrintCurrentDate,
+        PrintCardValidToLabel,
+        PrintCardValidTo,
+        PrintMifareNumberLabel,
+        PrintMifareNumber,
+        PrintBarCodeLabel,
+        PrintBarCode,
+        PrintPlayStoreQRLabel,
+        PrintPlayStoreQR,
+        PrintAppleStoreQRLabel,
+        PrintAppleStoreQR,
+        TextTitle = 200,
+        TextInfo,
+        TextLoginInfo,
+        TextDownloadInfo,
+        TextGovData,
+        TextPlayStoreQR,
+        TextAppleStoreQR,
+        TextPlace
     };
 };

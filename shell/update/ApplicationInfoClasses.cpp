@@ -72,8 +72,8 @@ void TApplicationInfoObjectFromJSON::SetTApplicationInfo(const TApplicationInfo 
 {
     AResult = EmptyAnswer;
     const QJsonObject body{{QStringLiteral("ApplicationInfo"), aObject.ToJsonObject(ApplicationInfoPrepare)}};
-    const std::optional<QString> reply =
-        PostCatching(QStringLiteral("SetApplicationInfo"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const std::optional<QString> reply = PostCatching(
+        QStringLiteral("SetApplicationInfo"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     const std::optional<QJsonValue> element = reply ? ReadEnvelope(*reply) : std::nullopt;
     if (!element) {
         UserMessages().ShowError(QStringLiteral("Nieudana próba zapisu!"));

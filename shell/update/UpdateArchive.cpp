@@ -78,7 +78,9 @@ void MakeFolders(const QString &aRoot, const QString &aRelative)
     for (const QString &part : aRelative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         current += QLatin1Char('/') + part;
         const QByteArray path = QFile::encodeName(current);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         if (::mkdir(path.constData(), 0755) != 0)
@@ -123,7 +125,8 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder)
 void EmptyFolder(const QString &aFolder)
 {
     QDir folder(aFolder);
-    for (const QFileInfo &info : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo &info :
+         folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (info.isDir() && !info.isSymLink())
             QDir(info.filePath()).removeRecursively();
         else

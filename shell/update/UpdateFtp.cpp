@@ -48,8 +48,10 @@ struct TUpdateFtp::TImpl
         const CURLcode code = curl_easy_perform(Curl);
         if (code != CURLE_OK) {
             const QString detail = Error[0] ? QString::fromUtf8(Error) : QString::fromUtf8(curl_easy_strerror(code));
-            throw EUpdateFtpError(QStringLiteral("Błąd serwera aktualizacji (%1): %2")
-                                      .arg(QString::fromUtf8(QUrl(QString::fromUtf8(aUrl)).adjusted(QUrl::RemoveUserInfo).toEncoded()), detail));
+            throw EUpdateFtpError(
+                QStringLiteral("Błąd serwera aktualizacji (%1): %2")
+                    .arg(QString::fromUtf8(QUrl(QString::fromUtf8(aUrl)).adjusted(QUrl::RemoveUserInfo).toEncoded()),
+                         detail));
         }
     }
 };

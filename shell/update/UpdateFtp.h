@@ -19,7 +19,7 @@ public:
 // Where the update server is and who we are there ("params.xni" [Updater]).
 struct TUpdateFtpAccount
 {
-    QString Host;  // "name" or "name:port"
+    QString Host; // "name" or "name:port"
     QString UserName;
     QString Password;
 };

@@ -168,7 +168,8 @@ TUpdateStart TdmUpdater::DownloadAndInstall()
     // Old servers send no checksum; one that is sent must match.
     if (!FChecksum.isEmpty() && Sha256OfFile(setupFile) != FChecksum) {
         QFile::remove(setupFile);
-        throw EUpdateFtpError(QStringLiteral("Suma kontrolna pliku aktualizacji %1 jest nieprawidłowa").arg(FSetupFileName));
+        throw EUpdateFtpError(
+            QStringLiteral("Suma kontrolna pliku aktualizacji %1 jest nieprawidłowa").arg(FSetupFileName));
     }
     WriteEventLog(QStringLiteral("updater"),
                   QStringLiteral("Instaluję wersję %1 programu %2 (z %3)")
@@ -185,8 +186,7 @@ TUpdateStart TdmUpdater::DownloadAndInstall()
 
 void TdmUpdater::Unpack(const QString &aArchive)
 {
-    const QString folder =
-        GetCompanyAppDataDir() + QUuid::createUuid().toString(QUuid::WithBraces);
+    const QString folder = GetCompanyAppDataDir() + QUuid::createUuid().toString(QUuid::WithBraces);
     // The service takes only a folder of the user's own that nobody else may write into.
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw EUpdateArchiveError(QStringLiteral("Nie można utworzyć folderu ") + folder);

@@ -18,13 +18,13 @@ enum class TUpdaterRole
 // How StartUpdate ended; the caller decides whether its program ends.
 enum class TUpdateStart
 {
-    NoUpdate,            // nothing offered (or no longer offered)
-    ServiceUnreachable,  // main program: the message was shown; the program goes on
-    UpdaterStarted,      // main program: the updater runs; the program must end now
-    SetupMissing,        // updater: the setup file is not on the server (or did not arrive)
-    SetupStarted,        // updater without the service: the setup program runs; end
-    Installed,           // updater: the service reported the end; the updated program was started
-    Failed,              // updater: the service dialogue failed; the message was shown; end
+    NoUpdate,           // nothing offered (or no longer offered)
+    ServiceUnreachable, // main program: the message was shown; the program goes on
+    UpdaterStarted,     // main program: the updater runs; the program must end now
+    SetupMissing,       // updater: the setup file is not on the server (or did not arrive)
+    SetupStarted,       // updater without the service: the setup program runs; end
+    Installed,          // updater: the service reported the end; the updated program was started
+    Failed,             // updater: the service dialogue failed; the message was shown; end
 };
 
 // The update client: asks the update server (FTP) for a newer version of the program for the

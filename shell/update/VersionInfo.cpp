@@ -55,12 +55,12 @@ void TVersionInfo::Load(const TEXEVersionData &aData)
     FFileVersion = PackVersion(aData.FileVersion);
     FProductVersion = PackVersion(aData.ProductVersion);
     const std::pair<const char *, QString> fields[] = {
-        {"CompanyName", aData.CompanyName},         {"FileDescription", aData.FileDescription},
-        {"FileVersion", aData.FileVersion},         {"InternalName", aData.InternalName},
-        {"LegalCopyright", aData.LegalCopyright},   {"LegalTrademarks", aData.LegalTrademarks},
+        {"CompanyName", aData.CompanyName},           {"FileDescription", aData.FileDescription},
+        {"FileVersion", aData.FileVersion},           {"InternalName", aData.InternalName},
+        {"LegalCopyright", aData.LegalCopyright},     {"LegalTrademarks", aData.LegalTrademarks},
         {"OriginalFileName", aData.OriginalFileName}, {"ProductName", aData.ProductName},
-        {"ProductVersion", aData.ProductVersion},   {"Comments", aData.Comments},
-        {"PrivateBuild", aData.PrivateBuild},       {"SpecialBuild", aData.SpecialBuild},
+        {"ProductVersion", aData.ProductVersion},     {"Comments", aData.Comments},
+        {"PrivateBuild", aData.PrivateBuild},         {"SpecialBuild", aData.SpecialBuild},
     };
     for (const auto &[key, value] : fields)
         FStrings.insert(TranslationPath(PolishLanguage, Windows1250, QLatin1String(key)), value);

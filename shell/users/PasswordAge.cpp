@@ -50,7 +50,7 @@ QString ActionCaption(const QAction *aAction)
     return aAction->text().remove(QLatin1Char('&'));
 }
 
-}  // namespace
+} // namespace
 
 std::function<void(const QString &)> SetPasswordAgeWarning(std::function<void(const QString &)> aShow)
 {

@@ -34,7 +34,7 @@ void SetColours(QWidget *aEdit, const TColourPair *aPair)
     aEdit->setPalette(palette);
 }
 
-}  // namespace
+} // namespace
 
 TfrmPassword::TfrmPassword(QWidget *aOwner) : QDialog(aOwner), FUser(Create<TUser>())
 {
@@ -165,9 +165,8 @@ bool TfrmPassword::Save(int &aResult)
         return true;
     }
     const QString oldPassword = FOldPass->text();
-    const bool changed = id == 0 || byLogin
-                             ? FUser->ChangePassword(oldPassword, newPassword)
-                             : TUser::ChangePasswordById(id, oldPassword, newPassword, FUser->dmMain());
+    const bool changed = id == 0 || byLogin ? FUser->ChangePassword(oldPassword, newPassword)
+                                            : TUser::ChangePasswordById(id, oldPassword, newPassword, FUser->dmMain());
     if (!changed) {
         ShowMark(FOldPass, WrongPasswordMark());
         FOldPass->setFocus();

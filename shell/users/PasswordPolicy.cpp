@@ -32,16 +32,17 @@ bool MatchesPattern(const TPasswordRule &aRule, const QString &aNew)
 {
     const QRegularExpression pattern(aRule.Pattern);
     if (!pattern.isValid()) {
-        UserMessages().ShowError(aRule.PIN ? QStringLiteral("Parametry ustawiania siły PIN są nieprawidłowo "
-                                                            "skonfigurowane. Skontaktuj się z administratorem systemu.")
-                                           : QStringLiteral("Parametry ustawiania siły haseł są nieprawidłowo "
-                                                            "skonfigurowane. Skontaktuj się z administratorem systemu."));
+        UserMessages().ShowError(aRule.PIN
+                                     ? QStringLiteral("Parametry ustawiania siły PIN są nieprawidłowo "
+                                                      "skonfigurowane. Skontaktuj się z administratorem systemu.")
+                                     : QStringLiteral("Parametry ustawiania siły haseł są nieprawidłowo "
+                                                      "skonfigurowane. Skontaktuj się z administratorem systemu."));
         return false;
     }
     return pattern.match(aNew).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
 bool HasNoPolishLetters(const QString &AText)
 {
@@ -78,7 +79,7 @@ QString WithLetterBan(const QString &aDescription)
            aDescription.trimmed();
 }
 
-}  // namespace
+} // namespace
 
 TPasswordRule TPasswordRule::FromParameters(const TLPCPasswordParamsParameters &AParameters)
 {

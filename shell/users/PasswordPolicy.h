@@ -34,10 +34,10 @@ struct TPasswordRule
 enum class TPasswordFault
 {
     None,
-    Mismatch,       // new and confirmation differ: both edits are marked
-    SameAsOld,      // a change to the same password
-    PolishLetters,  // a password with a Polish letter
-    TooWeak,        // the pattern is not matched (or cannot be used), or the text is refused
+    Mismatch,      // new and confirmation differ: both edits are marked
+    SameAsOld,     // a change to the same password
+    PolishLetters, // a password with a Polish letter
+    TooWeak,       // the pattern is not matched (or cannot be used), or the text is refused
 };
 
 // Checks a new password (or PIN) against aRule; aOld is consulted only when not aReset. A pattern

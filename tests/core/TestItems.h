@@ -42,7 +42,7 @@ public:
     QString Name() const { return GetStringProperty(strName); }
     void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
     TDatabaseItemList *Children() const { return GetObjectListProperty(listChildren); }
-    static int Alive;  // instances not yet destroyed
+    static int Alive; // instances not yet destroyed
     ~TTestSub() override { --Alive; }
 
 protected:
@@ -139,9 +139,9 @@ public:
         listCount
     };
 
-    QStringList Steps;                // initialisation steps in the order they ran
+    QStringList Steps; // initialisation steps in the order they ran
     TVariantArray ReceivedParams;
-    QList<int> IntegerChanges;        // indexes PropertyChanging was called for
+    QList<int> IntegerChanges; // indexes PropertyChanging was called for
     static bool FailInCreateProperties;
 
     TTestSub *Sub() const { return static_cast<TTestSub *>(GetDatabaseItemProperty(itemSub)); }

@@ -62,4 +62,4 @@ TEST(TessariaSmoke, WithParamsFileItStartsAgainstTheConfiguredServer)
     EXPECT_TRUE(run.Output.contains(QStringLiteral("VQISAPI225.dll"))) << run.Output.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ int MillisecondsUntil(Clock::time_point aDeadline)
     return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
-}  // namespace
+} // namespace
 
 TRawConnection::TRawConnection(quint16 aPort)
 {
@@ -26,8 +26,8 @@ void TRawConnection::Send(const QByteArray &aBytes)
 {
     FSocket.write(aBytes);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    while (FSocket.bytesToWrite() > 0 && FSocket.state() == QAbstractSocket::ConnectedState
-           && FSocket.waitForBytesWritten(MillisecondsUntil(deadline))) {
+    while (FSocket.bytesToWrite() > 0 && FSocket.state() == QAbstractSocket::ConnectedState &&
+           FSocket.waitForBytesWritten(MillisecondsUntil(deadline))) {
     }
 }
 

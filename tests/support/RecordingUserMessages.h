@@ -43,7 +43,7 @@ public:
     QList<bool> BusyCalls;
     bool Answer = false;
     TQuestionAnswer ThreeWayAnswer = TQuestionAnswer::Cancel;
-    QString ChosenFile;  // empty: the dialog is cancelled
+    QString ChosenFile; // empty: the dialog is cancelled
 
 private:
     const TSeamGuard<IUserMessages *> FInstalled{&SetUserMessages, this};

@@ -56,14 +56,12 @@ void PointXdgFoldersInto(const QString &aRoot)
     QFile userDirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
     if (userDirs.open(QIODevice::WriteOnly)) {
         const QList<std::pair<const char *, const char *>> dirs = {
-            {"DESKTOP", "desktop"},     {"DOCUMENTS", "documents"}, {"DOWNLOAD", "downloads"},
-            {"MUSIC", "music"},         {"PICTURES", "pictures"},   {"PUBLICSHARE", "public"},
-            {"TEMPLATES", "templates"}, {"VIDEOS", "videos"},
+            {"DESKTOP", "desktop"},   {"DOCUMENTS", "documents"}, {"DOWNLOAD", "downloads"},  {"MUSIC", "music"},
+            {"PICTURES", "pictures"}, {"PUBLICSHARE", "public"},  {"TEMPLATES", "templates"}, {"VIDEOS", "videos"},
         };
         for (const auto &[key, folder] : dirs)
-            userDirs.write(QStringLiteral("XDG_%1_DIR=\"%2\"\n")
-                               .arg(QLatin1String(key), Folder(aRoot, folder))
-                               .toUtf8());
+            userDirs.write(
+                QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(key), Folder(aRoot, folder)).toUtf8());
     }
 }
 

@@ -23,7 +23,8 @@ void RunNext(const std::weak_ptr<TModalScript::TState> &aWeak);
 
 void PostNext(const std::weak_ptr<TModalScript::TState> &aWeak)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [aWeak]() { RunNext(aWeak); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [aWeak]() { RunNext(aWeak); }, Qt::QueuedConnection);
 }
 
 void RunNext(const std::weak_ptr<TModalScript::TState> &aWeak)
@@ -55,7 +56,7 @@ void RunNext(const std::weak_ptr<TModalScript::TState> &aWeak)
     }
 }
 
-}  // namespace
+} // namespace
 
 TModalScript::TModalScript(TfrmBaseEditor &aWindow, QList<TStep> aSteps) : FState(std::make_shared<TState>())
 {

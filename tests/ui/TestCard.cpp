@@ -18,7 +18,7 @@ TObjectFromJSON Client()
     return TObjectFromJSON(ServerBaseURL(), CurrentUserLogin(), CurrentUserPassword());
 }
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TTestCard, TAutoDatabaseItem, "UiTest", TestCardAttributes)
 

@@ -82,18 +82,25 @@ QString CellText(const TField &aField)
     if (aField.IsNull())
         return QString();
     switch (aField.DataType()) {
-    case TFieldType::ftDate: return aField.AsDateTime().ToQDate().toString(Qt::ISODate);
-    case TFieldType::ftTime: return TimeText(aField.AsDateTime().ToQTime());
+    case TFieldType::ftDate:
+        return aField.AsDateTime().ToQDate().toString(Qt::ISODate);
+    case TFieldType::ftTime:
+        return TimeText(aField.AsDateTime().ToQTime());
     case TFieldType::ftDateTime: {
         const TDateTime value = aField.AsDateTime();
         return value.ToQDate().toString(Qt::ISODate) + QLatin1Char('T') + TimeText(value.ToQTime());
     }
-    case TFieldType::ftFloat: return QString::number(aField.AsFloat(), 'g', QLocale::FloatingPointShortest);
+    case TFieldType::ftFloat:
+        return QString::number(aField.AsFloat(), 'g', QLocale::FloatingPointShortest);
     case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: return aField.AsCurrency().ToString();
-    case TFieldType::ftFMTBcd: return aField.AsString();
-    case TFieldType::ftBlob: return QString::fromLatin1(aField.AsBytes().toBase64());
-    default: return aField.AsString();
+    case TFieldType::ftBCD:
+        return aField.AsCurrency().ToString();
+    case TFieldType::ftFMTBcd:
+        return aField.AsString();
+    case TFieldType::ftBlob:
+        return QString::fromLatin1(aField.AsBytes().toBase64());
+    default:
+        return aField.AsString();
     }
 }
 
@@ -122,14 +129,15 @@ void WriteCsv(TClientDataSet &aDataSet, std::FILE *aOut)
 QByteArray ReadInput(const QString &aPath)
 {
     QFile file;
-    const bool opened = aPath.isEmpty() || aPath == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                                       : (file.setFileName(aPath), file.open(QIODevice::ReadOnly));
+    const bool opened = aPath.isEmpty() || aPath == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(aPath), file.open(QIODevice::ReadOnly));
     if (!opened)
         Fail(QStringLiteral("cannot read %1: %2").arg(aPath, file.errorString()));
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -116,7 +116,8 @@ std::optional<ConcernRules> ConcernRules::parse(const QString &text, QString *er
     for (const Concern &concern : rules.concerns)
         for (const QString &other : concern.only)
             if (!prefixes.contains(other))
-                return fail(0, QStringLiteral("\"%1\" may include \"%2\", which is no concern").arg(concern.prefix, other));
+                return fail(
+                    0, QStringLiteral("\"%1\" may include \"%2\", which is no concern").arg(concern.prefix, other));
     return rules;
 }
 

@@ -24,9 +24,9 @@ public:
     struct Concern
     {
         QString prefix;
-        int level = -1;        // layers only
+        int level = -1; // layers only
         bool apart = false;
-        QStringList only;      // apart: the concerns it may include
+        QStringList only; // apart: the concerns it may include
         bool free = false;
     };
 

@@ -240,10 +240,9 @@ size_t closing(const Tokens &tokens, size_t open)
 
 const QSet<QString> &accessWords()
 {
-    static const QSet<QString> words = {QStringLiteral("public"),    QStringLiteral("private"),
-                                        QStringLiteral("protected"), QStringLiteral("signals"),
-                                        QStringLiteral("slots"),     QStringLiteral("Q_SIGNALS"),
-                                        QStringLiteral("Q_SLOTS")};
+    static const QSet<QString> words = {
+        QStringLiteral("public"), QStringLiteral("private"),   QStringLiteral("protected"), QStringLiteral("signals"),
+        QStringLiteral("slots"),  QStringLiteral("Q_SIGNALS"), QStringLiteral("Q_SLOTS")};
     return words;
 }
 
@@ -285,7 +284,7 @@ Tokens withoutLeadingMacros(const Tokens &tokens, std::vector<Token> *globalStat
 struct TopLevel
 {
     std::vector<size_t> indices;
-    std::optional<size_t> firstParen; // the first "(" at depth 0
+    std::optional<size_t> firstParen;  // the first "(" at depth 0
     std::optional<size_t> initialiser; // "=" (not after "operator") or a skipped brace initialiser
     bool hasOperator = false;
 
@@ -301,7 +300,8 @@ struct TopLevel
                     hasOperator = true;
                 if (t.is("(") && !firstParen)
                     firstParen = k;
-                if (!initialiser && (t.type == Token::BraceInit || (t.is("=") && !(k > 0 && tokens[k - 1].is("operator")))))
+                if (!initialiser &&
+                    (t.type == Token::BraceInit || (t.is("=") && !(k > 0 && tokens[k - 1].is("operator")))))
                     initialiser = k;
             }
             if (t.is("("))
@@ -368,10 +368,10 @@ bool holdsParameters(const Tokens &tokens, size_t open)
 const QSet<QString> &statementWordsToSkip()
 {
     static const QSet<QString> words = {
-        QStringLiteral("using"),        QStringLiteral("typedef"),   QStringLiteral("template"),
-        QStringLiteral("friend"),       QStringLiteral("static_assert"), QStringLiteral("namespace"),
-        QStringLiteral("extern"),       QStringLiteral("class"),     QStringLiteral("struct"),
-        QStringLiteral("union"),        QStringLiteral("enum"),      QStringLiteral("return"),
+        QStringLiteral("using"),   QStringLiteral("typedef"),       QStringLiteral("template"),
+        QStringLiteral("friend"),  QStringLiteral("static_assert"), QStringLiteral("namespace"),
+        QStringLiteral("extern"),  QStringLiteral("class"),         QStringLiteral("struct"),
+        QStringLiteral("union"),   QStringLiteral("enum"),          QStringLiteral("return"),
         QStringLiteral("concept"),
     };
     return words;
@@ -474,9 +474,9 @@ std::optional<MutableState> declaredState(const QString &file, Scope scope, cons
     QString name;
     for (size_t k = nameStart; k <= *nameAt; ++k)
         name += tokens[k].text;
-    static const QSet<QString> specifiers = {QStringLiteral("static"),    QStringLiteral("thread_local"),
-                                             QStringLiteral("inline"),    QStringLiteral("constinit"),
-                                             QStringLiteral("mutable"),   QStringLiteral("volatile")};
+    static const QSet<QString> specifiers = {QStringLiteral("static"),  QStringLiteral("thread_local"),
+                                             QStringLiteral("inline"),  QStringLiteral("constinit"),
+                                             QStringLiteral("mutable"), QStringLiteral("volatile")};
     QString type;
     const Token *previous = nullptr;
     for (size_t k = 0; k < nameStart; ++k) {
@@ -526,10 +526,9 @@ Scope openedScope(Scope scope, const Tokens &statement)
     if (!top.firstParen)
         return Scope::Skipped; // "int x{0}"
     // A member initialised in braces in a constructor's initialiser list: "T::T() : a{1} {".
-    static const QSet<QString> specifiers = {QStringLiteral("const"), QStringLiteral("override"),
-                                             QStringLiteral("final"), QStringLiteral("noexcept"),
-                                             QStringLiteral("mutable"), QStringLiteral("try"),
-                                             QStringLiteral("volatile")};
+    static const QSet<QString> specifiers = {
+        QStringLiteral("const"),   QStringLiteral("override"), QStringLiteral("final"),   QStringLiteral("noexcept"),
+        QStringLiteral("mutable"), QStringLiteral("try"),      QStringLiteral("volatile")};
     if (last->type == Token::Ident && !specifiers.contains(last->text)) {
         bool initialiserList = false;
         for (size_t k = *top.firstParen; k + 1 < tokens.size(); ++k)
@@ -569,7 +568,8 @@ std::vector<MutableState> findMutableState(const QString &file, const QString &t
         std::vector<Token> globalStatics;
         withoutLeadingMacros(frame.statement, &globalStatics);
         for (const Token &name : globalStatics)
-            found.push_back({file, name.line, MutableState::Kind::NamespaceScope, name.text, QStringLiteral("Q_GLOBAL_STATIC")});
+            found.push_back(
+                {file, name.line, MutableState::Kind::NamespaceScope, name.text, QStringLiteral("Q_GLOBAL_STATIC")});
         if (std::optional<MutableState> state = declaredState(file, frame.scope, frame.statement))
             found.push_back(*state);
         frame.statement.clear();

@@ -47,7 +47,8 @@ int checkIncludeGraph(const QString &root, const QString &rulesFile)
     for (const QString &line : report.errors)
         print(stderr, line);
     if (!report.errors.isEmpty()) {
-        print(stderr, QStringLiteral("%1 include(s) against the concern order of %2").arg(report.errors.size()).arg(rulesFile));
+        print(stderr,
+              QStringLiteral("%1 include(s) against the concern order of %2").arg(report.errors.size()).arg(rulesFile));
         return 1;
     }
     print(stdout, QStringLiteral("%1 includes between concerns, all in order").arg(report.edgeCount));

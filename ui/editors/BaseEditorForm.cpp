@@ -70,7 +70,7 @@ int LoggedUserId()
     return user ? user->Id() : 0;
 }
 
-}  // namespace
+} // namespace
 
 TfrmBaseEditor::TfrmBaseEditor(QWidget *aOwner) : QDialog(aOwner)
 {
@@ -254,8 +254,7 @@ void TfrmBaseEditor::SetAutoLogout(bool aValue)
         SetModalResult(mrCancel);
 }
 
-void TfrmBaseEditor::Initialize(TDatabaseItem *ADatabaseItem, TFrameEditorMode AFrameMode,
-                                const TVariantArray &AParams)
+void TfrmBaseEditor::Initialize(TDatabaseItem *ADatabaseItem, TFrameEditorMode AFrameMode, const TVariantArray &AParams)
 {
     if (FFrame)
         FFrame->SetFrameEditorMode(AFrameMode);
@@ -440,8 +439,8 @@ void TfrmBaseEditor::ChangeItemOnList(int aStep)
                 const int row = selected.isEmpty() ? -1 : selected.first().row() + aStep;
                 const QModelIndex index = FvstData->model()->index(row, 0);
                 if (index.isValid()) {
-                    FvstData->selectionModel()->select(
-                        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    FvstData->selectionModel()->select(index,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                     id = index.data(EditorItemIdRole).toInt();
                 }
             } else if (FGridDataSet) {

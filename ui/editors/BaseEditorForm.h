@@ -69,7 +69,7 @@ public:
     bool UseBrowser2 = false;
     bool UseBrowser3 = false;
     // The list the item was opened from, for previous/next browsing; one of the two.
-    QAbstractItemView *FvstData = nullptr;  // its items carry the Id in EditorItemIdRole
+    QAbstractItemView *FvstData = nullptr; // its items carry the Id in EditorItemIdRole
     static constexpr int EditorItemIdRole = Qt::UserRole + 0x1D;
 
     TOnBeforeCloseEvent OnBeforeClose;
@@ -148,7 +148,7 @@ private:
         QSize MinimumSize;
         TMainFormCloseHandler CloseHandler;
         bool Docked = false;
-        QPointer<QWidget> Panel;   // the floating panel the window sits in
+        QPointer<QWidget> Panel; // the floating panel the window sits in
         bool EnableMainArea = true;
     };
 

@@ -56,7 +56,7 @@ QPoint CentredIn(const QWidget *aHost, QSize aSize)
     return QPoint(qRound((aHost->width() - aSize.width()) / 2.0), qRound((aHost->height() - aSize.height()) / 2.0));
 }
 
-}  // namespace
+} // namespace
 
 void TfrmBaseEditor::ApplyDatePickerFormats()
 {

@@ -83,7 +83,7 @@ void ForEachPage(QTabWidget *aTabs, const std::function<void(QWidget *)> &aWalk)
         aWalk(aTabs->widget(i));
 }
 
-}  // namespace
+} // namespace
 
 TframeBaseEditor::TframeBaseEditor(QWidget *aParent) : QWidget(aParent)
 {
@@ -115,9 +115,7 @@ void TframeBaseEditor::PrepareInterface(TDatabaseItem *ADatabaseItem, bool ARead
         OnAfterPrepareInterface(this);
 }
 
-void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool, const TVariantArray &)
-{
-}
+void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool, const TVariantArray &) {}
 
 void TframeBaseEditor::DisableFormButtons(bool ADisable)
 {
@@ -177,8 +175,8 @@ void TframeBaseEditor::Guarded(const char *aRoutine, QWidget *aControl, const st
     } catch (const std::exception &e) {
         const QString message = dynamic_cast<const Exception *>(&e) ? static_cast<const Exception &>(e).Message()
                                                                     : QString::fromUtf8(e.what());
-        QString text = QStringLiteral("%1.%2: %3!").arg(QLatin1String(metaObject()->className()),
-                                                         QLatin1String(aRoutine), message);
+        QString text = QStringLiteral("%1.%2: %3!")
+                           .arg(QLatin1String(metaObject()->className()), QLatin1String(aRoutine), message);
         if (aControl)
             text += QStringLiteral("\r\n>") + aControl->objectName();
         throw Exception(text);
@@ -252,10 +250,10 @@ void TframeBaseEditor::SetReadOnlyToControl(bool AReadOnly, QWidget *AControl, i
             SetReadOnlyToControl(AReadOnly, tabs->widget(i), ATag);
         return;
     }
-    if (qobject_cast<QComboBox *>(AControl) ||
-        qobject_cast<QAbstractSpinBox *>(AControl) || qobject_cast<QAbstractItemView *>(AControl) ||
-        qobject_cast<TDateTimePicker *>(AControl) || IsTextEdit(AControl))
-        return;  // a control of another Tag: its inner parts are not the frame's controls
+    if (qobject_cast<QComboBox *>(AControl) || qobject_cast<QAbstractSpinBox *>(AControl) ||
+        qobject_cast<QAbstractItemView *>(AControl) || qobject_cast<TDateTimePicker *>(AControl) ||
+        IsTextEdit(AControl))
+        return; // a control of another Tag: its inner parts are not the frame's controls
     for (QWidget *child : ChildControls(AControl)) {
         if (IsGraphicControl(child))
             child->setEnabled(!AReadOnly);

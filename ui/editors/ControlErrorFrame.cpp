@@ -42,7 +42,7 @@ void DeleteBalloon()
     delete GBalloon.data();
 }
 
-}  // namespace
+} // namespace
 
 TBalloonHint::TBalloonHint()
     : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FIcon(new QLabel(this)), FTitle(new QLabel(this)),

@@ -40,8 +40,7 @@ TDatabaseItem *FromVariant(const QVariant &aValue)
     return reinterpret_cast<TDatabaseItem *>(aValue.value<quintptr>());
 }
 
-template <class Box>
-int IndexOfId(const Box *aBox, int AId)
+template <class Box> int IndexOfId(const Box *aBox, int AId)
 {
     for (int i = 0; i < aBox->count(); ++i)
         if (const TDatabaseItem *item = ItemObject(aBox, i); item && item->Id() == AId)
@@ -56,7 +55,7 @@ int IndexOfId(const Box *aBox, int AId)
                              AControl ? QLatin1String(AControl->metaObject()->className()) : QLatin1String("nil")));
 }
 
-}  // namespace
+} // namespace
 
 void AddItemWithObject(QComboBox *aBox, const QString &aText, std::unique_ptr<TDatabaseItem> aItem)
 {

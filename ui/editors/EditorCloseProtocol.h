@@ -15,17 +15,17 @@ class TEditorCloseProtocol
 public:
     enum class TState
     {
-        Open,             // no close under way
-        ClosingBrowsers,  // first pass done, waiting for the browsers
-        BrowsersClosed,   // every browser in use has closed: the second pass may run
-        Written,          // the item was written; the close handler does nothing more
+        Open,            // no close under way
+        ClosingBrowsers, // first pass done, waiting for the browsers
+        BrowsersClosed,  // every browser in use has closed: the second pass may run
+        Written,         // the item was written; the close handler does nothing more
     };
     static constexpr int BrowserCount = 3;
 
     struct TQueryHooks
     {
-        std::function<bool()> Validate;        // the frame's Validate
-        std::function<void()> CloseBrowsers;   // clear the map events, hide the window, ask each browser in use to close
+        std::function<bool()> Validate;      // the frame's Validate
+        std::function<void()> CloseBrowsers; // clear the map events, hide the window, ask each browser in use to close
     };
 
     TState State() const { return FState; }
@@ -58,7 +58,7 @@ private:
     TState FState = TState::Open;
     bool FBrowsersAvailable = false;
     std::array<bool, BrowserCount> FInUse{};
-    std::array<bool, BrowserCount> FCanClose{};  // FCanClose, FCanClose2, FCanClose3
+    std::array<bool, BrowserCount> FCanClose{}; // FCanClose, FCanClose2, FCanClose3
     bool FContinueClose = true;
     TModalResult FSavedModalResult = mrNone;
 };

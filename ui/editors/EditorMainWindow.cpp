@@ -4,7 +4,7 @@ namespace {
 
 IEditorMainWindow *GEditorMainWindow = nullptr;
 
-}  // namespace
+} // namespace
 
 IEditorMainWindow *EditorMainWindow()
 {

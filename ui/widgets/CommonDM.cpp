@@ -40,7 +40,7 @@ QImage Lightened(const QImage &aImage)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TdmCommon::TdmCommon()
 {
@@ -62,12 +62,18 @@ TdmCommon::TdmCommon()
 TImageList &TdmCommon::List(TImageListId aId)
 {
     switch (aId) {
-    case TImageListId::GlossaryBaseFrame: return imglGlossaryBaseFrame;
-    case TImageListId::Buttons16: return imglButtons16;
-    case TImageListId::Messages: return imglMessages;
-    case TImageListId::TreeView: return imglTreeView;
-    case TImageListId::Users: return imglUsers;
-    case TImageListId::Dialog32: return imglDialog32;
+    case TImageListId::GlossaryBaseFrame:
+        return imglGlossaryBaseFrame;
+    case TImageListId::Buttons16:
+        return imglButtons16;
+    case TImageListId::Messages:
+        return imglMessages;
+    case TImageListId::TreeView:
+        return imglTreeView;
+    case TImageListId::Users:
+        return imglUsers;
+    case TImageListId::Dialog32:
+        return imglDialog32;
     }
     return imgSpec16;
 }
@@ -77,8 +83,8 @@ std::unique_ptr<QImage> TdmCommon::GetGlossaryBaseGlyph(int aIndex) const
     if (!imglGlossaryBaseFrame.IsValidIndex(aIndex))
         return nullptr;
     const int width = imglGlossaryBaseFrame.Width();
-    auto glyph = std::make_unique<QImage>(width * 2, imglGlossaryBaseFrame.Height(),
-                                          QImage::Format_ARGB32_Premultiplied);
+    auto glyph =
+        std::make_unique<QImage>(width * 2, imglGlossaryBaseFrame.Height(), QImage::Format_ARGB32_Premultiplied);
     // The platform filled the background with magenta and drew it transparent; the alpha channel
     // does the same without tinting the images' soft edges.
     glyph->fill(Qt::transparent);
@@ -108,7 +114,8 @@ const TEditorColourScheme &EditorColourScheme()
     static const TEditorColourScheme scheme = [] {
         const QPalette palette = QGuiApplication::palette();
         TEditorColourScheme s;
-        s.ByReadOnly[0] = {palette.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Base)};
+        s.ByReadOnly[0] = {palette.color(QPalette::Active, QPalette::Text),
+                           palette.color(QPalette::Active, QPalette::Base)};
         s.ByReadOnly[1] = {palette.color(QPalette::Active, QPalette::ToolTipText),
                            palette.color(QPalette::Active, QPalette::ToolTipBase)};
         s.Required = {QColor(Qt::black), QColor(0xC0, 0xDC, 0xC0)};

@@ -71,7 +71,7 @@ struct TColourPair
 // text on the info colour) by the read-only flag, and required fields black on money green.
 struct TEditorColourScheme
 {
-    std::array<TColourPair, 2> ByReadOnly;  // [false] editable, [true] read-only
+    std::array<TColourPair, 2> ByReadOnly; // [false] editable, [true] read-only
     TColourPair Required;
     const TColourPair &Pair(bool aReadOnly) const { return ByReadOnly[aReadOnly ? 1 : 0]; }
 };

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char *TagProperty = "Tag";
 
-}  // namespace
+} // namespace
 
 int ControlTag(const QObject *aControl, int aUnset)
 {

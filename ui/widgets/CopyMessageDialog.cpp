@@ -38,11 +38,16 @@ constexpr TButtonKind ButtonKinds[] = {
 QString CaptionOf(TMsgDlgType aType)
 {
     switch (aType) {
-    case mtWarning: return QStringLiteral("Ostrzeżenie");
-    case mtError: return QStringLiteral("Błąd");
-    case mtInformation: return QStringLiteral("Informacja");
-    case mtConfirmation: return QStringLiteral("Potwierdzenie");
-    case mtCustom: break;
+    case mtWarning:
+        return QStringLiteral("Ostrzeżenie");
+    case mtError:
+        return QStringLiteral("Błąd");
+    case mtInformation:
+        return QStringLiteral("Informacja");
+    case mtConfirmation:
+        return QStringLiteral("Potwierdzenie");
+    case mtCustom:
+        break;
     }
     return QString();
 }
@@ -50,16 +55,21 @@ QString CaptionOf(TMsgDlgType aType)
 QIcon IconOf(TMsgDlgType aType)
 {
     switch (aType) {
-    case mtWarning: return dmCommon().imglDialog32.Icon(diWarning);
-    case mtError: return dmCommon().imglDialog32.Icon(diError);
-    case mtInformation: return dmCommon().imglDialog32.Icon(diInformation);
-    case mtConfirmation: return dmCommon().imglDialog32.Icon(diQuestion);
-    case mtCustom: break;
+    case mtWarning:
+        return dmCommon().imglDialog32.Icon(diWarning);
+    case mtError:
+        return dmCommon().imglDialog32.Icon(diError);
+    case mtInformation:
+        return dmCommon().imglDialog32.Icon(diInformation);
+    case mtConfirmation:
+        return dmCommon().imglDialog32.Icon(diQuestion);
+    case mtCustom:
+        break;
     }
     return QIcon();
 }
 
-}  // namespace
+} // namespace
 
 TfrmCopyMessageDlg::TfrmCopyMessageDlg(const QString &AMessage, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
                                        int AHelpCtx, QWidget *aParent)

@@ -66,7 +66,7 @@ constexpr TIconTableEntry Table[] = {
     {L::Dialog32, diQuestion, "32x32/apps/help-browser.png"},
 };
 
-}  // namespace
+} // namespace
 
 std::span<const TIconTableEntry> IconTable()
 {

@@ -8,12 +8,12 @@
 
 enum class TImageListId
 {
-    GlossaryBaseFrame,  // 24 x 24 toolbar glyphs of the list frames (normal; disabled and hot are made from them)
-    Buttons16,          // 16 x 16 button glyphs
-    Messages,           // 16 x 16 message images
-    TreeView,           // 16 x 16 tree nodes
-    Users,              // 16 x 16 users and groups
-    Dialog32,           // 32 x 32 icons of the message dialogs
+    GlossaryBaseFrame, // 24 x 24 toolbar glyphs of the list frames (normal; disabled and hot are made from them)
+    Buttons16,         // 16 x 16 button glyphs
+    Messages,          // 16 x 16 message images
+    TreeView,          // 16 x 16 tree nodes
+    Users,             // 16 x 16 users and groups
+    Dialog32,          // 32 x 32 icons of the message dialogs
 };
 
 enum TGlossaryGlyph
@@ -98,7 +98,7 @@ struct TIconTableEntry
 {
     TImageListId List;
     int Index;
-    const char *Picture;  // below the theme's folder, e.g. "24x24/actions/document-new.png"
+    const char *Picture; // below the theme's folder, e.g. "24x24/actions/document-new.png"
 };
 
 // Every entry, each list's in index order.

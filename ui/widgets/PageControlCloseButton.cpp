@@ -66,7 +66,7 @@ private:
     TClosableTabWidget *FTabs;
 };
 
-}  // namespace
+} // namespace
 
 void DrawTab(QPainter &aPainter, const QTabWidget *APageControl, int ATabIndex, QRect ARect, bool AActive,
              bool AHideClose)
@@ -85,8 +85,9 @@ void DrawTab(QPainter &aPainter, const QTabWidget *APageControl, int ATabIndex, 
     aPainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       aPainter.fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
     if (!AHideClose) {
-        const QImage glyph = dmCommon().imglButtons16.Image(bgTabClose).scaled(GlyphWidth, GlyphWidth, Qt::KeepAspectRatio,
-                                                                              Qt::SmoothTransformation);
+        const QImage glyph = dmCommon()
+                                 .imglButtons16.Image(bgTabClose)
+                                 .scaled(GlyphWidth, GlyphWidth, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         aPainter.drawImage(glyphAnchor.right() - GlyphWidth - glyphMargin, glyphAnchor.top() + textTop, glyph);
     }
 }

@@ -46,9 +46,9 @@ public:
                 (QApplication::mouseButtons() & Qt::LeftButton) && box.rect.contains(mouse))
                 box.state |= QStyle::State_Sunken;
         }
-        const bool radio = FDecorator->ColumnAllowsClick(aIndex.column()) &&
-                           tree->model()->headerData(aIndex.column(), Qt::Horizontal, TCheckBoxDecorator::ColumnTagRole)
-                                   .toInt() == 2;
+        const bool radio =
+            FDecorator->ColumnAllowsClick(aIndex.column()) &&
+            tree->model()->headerData(aIndex.column(), Qt::Horizontal, TCheckBoxDecorator::ColumnTagRole).toInt() == 2;
         tree->style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &box,
                                      aPainter, tree);
     }
@@ -57,9 +57,7 @@ private:
     TCheckBoxDecorator *FDecorator;
 };
 
-TCheckBoxDecorator::TCheckBoxDecorator(QObject *aOwner) : QObject(aOwner)
-{
-}
+TCheckBoxDecorator::TCheckBoxDecorator(QObject *aOwner) : QObject(aOwner) {}
 
 TCheckBoxDecorator::~TCheckBoxDecorator()
 {
@@ -121,9 +119,9 @@ bool TCheckBoxDecorator::IsCheckBoxColumn(int aColumn) const
 
 bool TCheckBoxDecorator::ColumnAllowsClick(int aColumn) const
 {
-    const QVariant allow =
-        FTreeView && FTreeView->model() ? FTreeView->model()->headerData(aColumn, Qt::Horizontal, ColumnAllowClickRole)
-                                        : QVariant();
+    const QVariant allow = FTreeView && FTreeView->model()
+                               ? FTreeView->model()->headerData(aColumn, Qt::Horizontal, ColumnAllowClickRole)
+                               : QVariant();
     return !allow.isValid() || allow.toBool();
 }
 
@@ -204,8 +202,8 @@ bool TCheckBoxDecorator::eventFilter(QObject *aWatched, QEvent *aEvent)
         const auto *mouse = static_cast<QMouseEvent *>(aEvent);
         const QPoint pos = mouse->position().toPoint();
         const QModelIndex index = FTreeView->indexAt(pos);
-        const bool toggle = FChecking && mouse->button() == Qt::LeftButton && index.isValid() &&
-                            index == FPressIndex && OnCheckBox(index, pos);
+        const bool toggle = FChecking && mouse->button() == Qt::LeftButton && index.isValid() && index == FPressIndex &&
+                            OnCheckBox(index, pos);
         const bool wasChecking = FChecking;
         FChecking = false;
         Repaint(FPressIndex);

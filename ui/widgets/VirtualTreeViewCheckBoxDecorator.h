@@ -9,7 +9,6 @@
 
 class QAbstractItemDelegate;
 
-
 // Draws a check box (or radio button) in every cell of a tree's check-box columns whose text
 // reads as a Boolean, and reports a toggle by mouse or Space; the host changes the value.
 // A column is a check-box column when its header Tag (ColumnTagRole) is 1 or more; Tag 2 draws
@@ -56,7 +55,7 @@ private:
     QPointer<QAbstractItemDelegate> FSavedDelegate;
     QPointer<QAbstractItemDelegate> FDelegate;
     bool FChecking = false;
-    QPersistentModelIndex FHitIndex;   // the cell last under the mouse
+    QPersistentModelIndex FHitIndex; // the cell last under the mouse
     bool FHitOnCheckBox = false;
-    QPersistentModelIndex FPressIndex;  // the cell whose box the press began on
+    QPersistentModelIndex FPressIndex; // the cell whose box the press began on
 };

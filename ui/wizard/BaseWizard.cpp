@@ -17,14 +17,17 @@ namespace {
 
 const QString FileFilter = QStringLiteral("Wszystkie pliki|*.*");
 
-}  // namespace
+} // namespace
 
 TFrameEditorMode FrameModeOf(TWizardEditorMode aMode)
 {
     switch (aMode) {
-    case wezInsert: return femInsert;
-    case wezEdit: return femEdit;
-    case wezProperties: return femProperties;
+    case wezInsert:
+        return femInsert;
+    case wezEdit:
+        return femEdit;
+    case wezProperties:
+        return femProperties;
     }
     return femEdit;
 }
@@ -132,7 +135,8 @@ TModalResult TfrmBaseWizard::StartWizard(QWidget *ADockParent, TAutoDatabaseItem
     ChangeActiveStep(0);
     if (DontShow)
         return mrCancel;
-    return ShowModalWizard(ADockParent, [first]() { first->OnShowWizard(); }, !first->StepShowCaption);
+    return ShowModalWizard(
+        ADockParent, [first]() { first->OnShowWizard(); }, !first->StepShowCaption);
 }
 
 void TfrmBaseWizard::ChangeActiveStep(int AOffset)
@@ -210,10 +214,17 @@ bool TfrmBaseWizard::SaveItem()
     bool result = true;
     if (DatabaseItem()) {
         switch (FSaveWizardAction) {
-        case swaSave: result = DatabaseItem()->WriteToDatabase(); break;
-        case swaNotSave: result = true; break;
-        case swaNotSaveNotExit: result = false; break;
-        default: throw Exception(QStringLiteral("Brak obsługi opcji: FSaveWizardAction"));
+        case swaSave:
+            result = DatabaseItem()->WriteToDatabase();
+            break;
+        case swaNotSave:
+            result = true;
+            break;
+        case swaNotSaveNotExit:
+            result = false;
+            break;
+        default:
+            throw Exception(QStringLiteral("Brak obsługi opcji: FSaveWizardAction"));
         }
     }
     if (result) {

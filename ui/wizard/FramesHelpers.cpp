@@ -59,9 +59,15 @@ void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEdi
             AWizard->move(screen->geometry().center() - AWizard->rect().center());
     }
     switch (AEditorMode) {
-    case wezInsert: AWizard->SetCaption(QStringLiteral("Dodanie...")); break;
-    case wezEdit: AWizard->SetCaption(QStringLiteral("Edycja...")); break;
-    case wezProperties: AWizard->SetCaption(QStringLiteral("Właściwości...")); break;
+    case wezInsert:
+        AWizard->SetCaption(QStringLiteral("Dodanie..."));
+        break;
+    case wezEdit:
+        AWizard->SetCaption(QStringLiteral("Edycja..."));
+        break;
+    case wezProperties:
+        AWizard->SetCaption(QStringLiteral("Właściwości..."));
+        break;
     }
 }
 
@@ -76,8 +82,7 @@ bool RunWizard(QWidget *ADockParent, TfrmBaseWizard *AWizard, TWizardEditorMode 
     else if (AUseOriginalItem && AItem)
         AWizard->ShowModalOldStyle = AItem->WizardAsWindow();
     TAutoDatabaseItem *working = AUseOriginalItem ? AItem : AClone;
-    const bool success =
-        AWizard->StartWizard(ADockParent, working, AEditorMode, AParams, ASaveWizardAction) == mrOk;
+    const bool success = AWizard->StartWizard(ADockParent, working, AEditorMode, AParams, ASaveWizardAction) == mrOk;
     if (success && AEditorMode != wezProperties && AItem && working && working != AItem) {
         // With swaSave the wizard wrote its clone: the caller's item keeps its values and only
         // learns the new Id.

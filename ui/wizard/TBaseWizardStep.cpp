@@ -14,9 +14,15 @@ void TframeBaseWizardStep::PrepareGUI()
     if (Wizard)
         Wizard->ClearMessages();
     switch (FrameEditorMode()) {
-    case femInsert: PrepareGUIInsertMode(); break;
-    case femEdit: PrepareGUIEditMode(); break;
-    case femProperties: PrepareGUIPropertiesMode(); break;
+    case femInsert:
+        PrepareGUIInsertMode();
+        break;
+    case femEdit:
+        PrepareGUIEditMode();
+        break;
+    case femProperties:
+        PrepareGUIPropertiesMode();
+        break;
     }
 }
 

@@ -61,8 +61,7 @@ public:
 // What makes a step: a new step on the page given.
 using TWizardStepClass = std::function<TframeBaseWizardStep *(QWidget *aPage)>;
 
-template <class TStep>
-TWizardStepClass WizardStepClass()
+template <class TStep> TWizardStepClass WizardStepClass()
 {
     return [](QWidget *aPage) -> TframeBaseWizardStep * { return new TStep(aPage); };
 }

@@ -89,7 +89,9 @@ bool UpdateFolderAcceptable(const QString &aFolder, uid_t aUid, QString &aReason
         return false;
     }
     const QByteArray path = QFile::encodeName(folder);
-    struct stat own{};
+    struct stat own
+    {
+    };
     if (::lstat(path.constData(), &own) != 0) {
         aReason = QStringLiteral("does not exist");
         return false;

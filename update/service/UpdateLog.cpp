@@ -24,8 +24,8 @@ void TUpdateLog::Add(const QString &aLine)
 
 bool TUpdateLog::SaveTo(const QString &aFileName) const
 {
-    const int fd = ::open(QFile::encodeName(aFileName).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     QByteArray text;

@@ -10,7 +10,7 @@ bool TLineReader::Append(const QByteArray &aBytes)
     // Only the line still waiting for its end counts; complete lines are measured by NextLine.
     const qsizetype lastEnd = FBuffer.lastIndexOf('\n');
     const qsizetype pending = FBuffer.size() - (lastEnd + 1);
-    if (pending > FMaxLineBytes + 1)  // one byte more for a CR before the LF
+    if (pending > FMaxLineBytes + 1) // one byte more for a CR before the LF
         FOverflowed = true;
     return !FOverflowed;
 }
@@ -36,8 +36,8 @@ std::optional<QByteArray> TLineReader::NextLine()
 
 bool LooksLikeHttp(const QByteArray &aLine)
 {
-    static const QList<QByteArray> methods = {"GET ",     "POST ",   "HEAD ",  "PUT ",    "DELETE ",
-                                              "OPTIONS ", "PATCH ",  "TRACE ", "CONNECT ", "PRI "};
+    static const QList<QByteArray> methods = {"GET ",     "POST ",  "HEAD ",  "PUT ",     "DELETE ",
+                                              "OPTIONS ", "PATCH ", "TRACE ", "CONNECT ", "PRI "};
     for (const QByteArray &method : methods)
         if (aLine.startsWith(method))
             return true;

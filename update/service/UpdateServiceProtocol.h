@@ -45,9 +45,9 @@ struct TServiceLine
 {
     enum class TKind
     {
-        FileName,      // "filename=" + the program's full path
-        UpdateFolder,  // "updatefolder=" + the folder holding the new files
-        Other,         // anything else (the empty line above all): start, or ask for the state
+        FileName,     // "filename=" + the program's full path
+        UpdateFolder, // "updatefolder=" + the folder holding the new files
+        Other,        // anything else (the empty line above all): start, or ask for the state
     };
     TKind Kind = TKind::Other;
     QString Value;

@@ -77,7 +77,9 @@ bool MakeFolders(const QString &aRoot, const QString &aRelativeDir, QString &aEr
     for (const QString &part : aRelativeDir.split(QLatin1Char('/'))) {
         current += QLatin1Char('/') + part;
         const QByteArray path = QFile::encodeName(current);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(path.constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) {
                 aError = QStringLiteral("%1 is not a folder").arg(current);
@@ -116,15 +118,17 @@ bool CopyOne(const QString &aSource, const QString &aTarget, QString &aError)
         aError = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         aError = QStringLiteral("not a regular file");
         return false;
     }
     const QFileInfo target(aTarget);
-    QByteArray temp = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                        QStringLiteral(".XXXXXX"));
+    QByteArray temp =
+        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         aError = QString::fromLocal8Bit(std::strerror(errno));
@@ -238,13 +242,15 @@ int TUpdateThread::CopyFiles(const QStringList &aSources, const QString &aUpdate
             refuse(file, QStringLiteral("invalid relative path"));
             continue;
         }
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
             refuse(file, QStringLiteral("not a regular file"));
             continue;
         }
-        const QString relativeDir = QFileInfo(relative).path() == QLatin1String(".") ? QString()
-                                                                                      : QFileInfo(relative).path();
+        const QString relativeDir =
+            QFileInfo(relative).path() == QLatin1String(".") ? QString() : QFileInfo(relative).path();
         QString error;
         if (!MakeFolders(target, relativeDir, error)) {
             refuse(file, error);
@@ -258,7 +264,9 @@ int TUpdateThread::CopyFiles(const QStringList &aSources, const QString &aUpdate
             refuse(file, QStringLiteral("target outside the program folder"));
             continue;
         }
-        struct stat existing{};
+        struct stat existing
+        {
+        };
         if (::lstat(QFile::encodeName(targetFile).constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
             refuse(file, QStringLiteral("a folder stands at the target"));
             continue;

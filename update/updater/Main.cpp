@@ -81,7 +81,7 @@ TfrmMain::TfrmMain(const QStringList &aArguments, QWidget *aParent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(22, 241, 580, 20);
-    ProgressBar1->setRange(0, 0);  // endless movement only
+    ProgressBar1->setRange(0, 0); // endless movement only
     ProgressBar1->setTextVisible(false);
     Label4 = NewLabel(this, "Label4", 22, 272);
 

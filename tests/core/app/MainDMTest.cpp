@@ -57,7 +57,8 @@ TEST_F(MainDM, PersonsListSendsTheFivePagingLines)
     EXPECT_EQ(body.value(QLatin1String("params")).toString(),
               QStringLiteral("@Search=Kowal\r\n@countonly=0\r\n@rowfrom=0\r\n@rowto=50\r\n@sortby="));
     EXPECT_EQ(body.value(QLatin1String("schemaname")).toString(), QStringLiteral("dbo"));
-    EXPECT_EQ(body.value(QLatin1String("stroredprocname")).toString(), QStringLiteral("PLAN_paginationCityPersonSelectAll"));
+    EXPECT_EQ(body.value(QLatin1String("stroredprocname")).toString(),
+              QStringLiteral("PLAN_paginationCityPersonSelectAll"));
     EXPECT_TRUE(dm().cdsStoredProcPersons->Active());
     EXPECT_EQ(dm().cdsStoredProcPersons->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Kowalski"));
     EXPECT_TRUE(Messages.Errors.isEmpty());
@@ -71,7 +72,8 @@ TEST_F(MainDM, AnEmptyListReusesTheStoredListAndTheSearchText)
     TdmMain::SetParamSearch(dm().cdsStoredProcPersons, QStringLiteral("abc"));
 
     ASSERT_TRUE(dm().DataSetOpen(dm().cdsStoredProcPersons, QString(), true));
-    EXPECT_EQ(LastDataSetParams(), QStringLiteral("@Search=abc\r\n@countonly=0\r\n@rowfrom=0\r\n@rowto=20\r\n@sortby="));
+    EXPECT_EQ(LastDataSetParams(),
+              QStringLiteral("@Search=abc\r\n@countonly=0\r\n@rowfrom=0\r\n@rowto=20\r\n@sortby="));
 }
 
 TEST_F(MainDM, ReportDefinitionsDefaultToReportType15)
@@ -100,7 +102,8 @@ TEST_F(MainDM, BuildersTable)
          "@Type=0\r\n@Company_ID=3\r\n@search="},
         {"cdsStoredProcLPC_CompaniesByType", "CompanyType_ID=1,search=x", "LPC_Company_SelectAllByType",
          "@CompanyType_ID=1\r\n@LicenceCompany_ID=0\r\n@search=x"},
-        {"cdsStoredProcDriveExamXDriver", "Company_Id=9", "LPC_DriveExamXDriver_SelectAll", "@Company_ID=9\r\n@search="},
+        {"cdsStoredProcDriveExamXDriver", "Company_Id=9", "LPC_DriveExamXDriver_SelectAll",
+         "@Company_ID=9\r\n@search="},
         {"cdsStoredProcFarePriceReductionAct", "anything", "TCK_FarePriceReduction_Act", "@Order=3"},
         {"cdsStoredProcRoads", "@a=1", "TT_viewRoadSelectAllOrderByRoadNumber", "@a=1"},
         {"cdsStoredProcLPC_Parameters", " 9 ", "LPC_Parameter_GetAll", "@APP_ID=9"},
@@ -142,13 +145,16 @@ TEST_F(MainDM, ASearchTextWithALineBreakIsRefusedBeforeAnythingIsSent)
 TEST_F(MainDM, StoredProcOpenPicksTheCustomDataSetByTag)
 {
     Harness.Server().procedures().add(QStringLiteral("X_List"), OneRow());
-    const std::pair<int, TClientDataSet *> cases[] = {{1, dm().cdsStoredProcCustom1}, {2, dm().cdsStoredProcCustom2},
-                                                      {3, dm().cdsStoredProcCustom3}, {7, dm().cdsStoredProcCustom1},
+    const std::pair<int, TClientDataSet *> cases[] = {{1, dm().cdsStoredProcCustom1},
+                                                      {2, dm().cdsStoredProcCustom2},
+                                                      {3, dm().cdsStoredProcCustom3},
+                                                      {7, dm().cdsStoredProcCustom1},
                                                       {0, dm().cdsStoredProcCustom1}};
     for (const auto &[tag, expected] : cases) {
         for (TClientDataSet *custom : {dm().cdsStoredProcCustom1, dm().cdsStoredProcCustom2, dm().cdsStoredProcCustom3})
             dm().StoredProcClose(custom == dm().cdsStoredProcCustom2 ? 2 : custom == dm().cdsStoredProcCustom3 ? 3 : 1);
-        ASSERT_TRUE(dm().StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("X_List"), QStringLiteral("@a=1"), tag, true));
+        ASSERT_TRUE(
+            dm().StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("X_List"), QStringLiteral("@a=1"), tag, true));
         for (TClientDataSet *custom : {dm().cdsStoredProcCustom1, dm().cdsStoredProcCustom2, dm().cdsStoredProcCustom3})
             EXPECT_EQ(custom->Active(), custom == expected) << "tag " << tag << " " << qPrintable(custom->Name());
     }
@@ -184,14 +190,16 @@ TEST_F(MainDM, ProceduresAndFunctionsReportAMissingAnswer)
         return server::ProcResult(QStringLiteral("nazwa ") + call.params.text(QStringLiteral("b")));
     });
     EXPECT_EQ(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1\r\n@b=x")), 2);
-    EXPECT_EQ(BodyOf(Requests("StoredProc").last()).value(QLatin1String("params")).toString(), QStringLiteral("@a=1, @b=x"));
+    EXPECT_EQ(BodyOf(Requests("StoredProc").last()).value(QLatin1String("params")).toString(),
+              QStringLiteral("@a=1, @b=x"));
     EXPECT_EQ(dm().StoredFunc(QStringLiteral("dbo"), QStringLiteral("X_Name"), QStringLiteral("@b=y z")),
               QStringLiteral("nazwa y z"));
 
     Harness.AddFault(Fault::respond("POST", "StoredFunc", 200, "OK", "-2"));
     EXPECT_THROW(dm().StoredFunc(QStringLiteral("dbo"), QStringLiteral("X_Name"), QStringLiteral("@b=1")), Exception);
     Harness.AddFault(Fault::closeWithoutReply("POST", "StoredProc"));
-    EXPECT_THROW(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1")), std::exception);
+    EXPECT_THROW(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1")),
+                 std::exception);
 }
 
 TEST_F(MainDM, AFailedProcedureCallRaisesTheFailuresOwnText)
@@ -391,4 +399,4 @@ TEST(HelpContexts, ActionNamesIgnoreCase)
     EXPECT_EQ(ActionHelpContext(static_cast<const QObject *>(nullptr)), 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,9 @@ protected:
     // The file's permission bits; -1 when it is missing.
     static int Mode(const QString &aFile)
     {
-        struct stat status{};
+        struct stat status
+        {
+        };
         return ::stat(QFile::encodeName(aFile).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
     }
     struct TProxy
@@ -42,7 +44,8 @@ protected:
     static TProxy ReadProxy(const TRegistryRoots &aRoots)
     {
         TProxy proxy;
-        THTTPProxyReg(QString(), aRoots).GetParams(proxy.Use, proxy.Server, proxy.Port, proxy.User, proxy.Password, proxy.Basic);
+        THTTPProxyReg(QString(), aRoots)
+            .GetParams(proxy.Use, proxy.Server, proxy.Port, proxy.User, proxy.Password, proxy.Basic);
         return proxy;
     }
 

@@ -231,14 +231,15 @@ TEST_F(LPCConfigXML, SettersReplaceTheTextAndCreateMissingChildren)
 
 TEST(LPCConfigXMLParse, ValuesMadeOfBlanksAreKeptThroughParseAndSave)
 {
-    const QString text = QStringLiteral("<lpc_config>\n  <config_branch>\n    <id>1</id><name> </name>\n"
-                                        "    <param_string><id>100</id><name>Blanks</name><value>   </value></param_string>\n"
-                                        "    <param_string><id>101</id><name>Tab</name><value>\t </value></param_string>\n"
-                                        "    <param_string><id>102</id><name>Empty</name><value></value></param_string>\n"
-                                        "    <param_string><id>103</id><name>Padded</name><value> a </value></param_string>\n"
-                                        "    <param_string><id>104</id><name>Refs</name><value>&#32;&#9;</value></param_string>\n"
-                                        "    <param_string><id>105</id><name>Cdata</name><value><![CDATA[  ]]></value></param_string>\n"
-                                        "  </config_branch>\n</lpc_config>\n");
+    const QString text =
+        QStringLiteral("<lpc_config>\n  <config_branch>\n    <id>1</id><name> </name>\n"
+                       "    <param_string><id>100</id><name>Blanks</name><value>   </value></param_string>\n"
+                       "    <param_string><id>101</id><name>Tab</name><value>\t </value></param_string>\n"
+                       "    <param_string><id>102</id><name>Empty</name><value></value></param_string>\n"
+                       "    <param_string><id>103</id><name>Padded</name><value> a </value></param_string>\n"
+                       "    <param_string><id>104</id><name>Refs</name><value>&#32;&#9;</value></param_string>\n"
+                       "    <param_string><id>105</id><name>Cdata</name><value><![CDATA[  ]]></value></param_string>\n"
+                       "  </config_branch>\n</lpc_config>\n");
     const auto check = [](const QString &aText) {
         QDomDocument document = ParseLPCConfigDocument(aText);
         const TXMLConfig_branchType branch = Getlpc_config(document).Items(0);

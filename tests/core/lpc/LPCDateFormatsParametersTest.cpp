@@ -73,7 +73,9 @@ protected:
     TLocaleDateFormat SystemDefault{QStringLiteral("dd/MM/yyyy"), QLatin1Char('.')};
     const TSeamGuard<TLocaleDateFormatProviders> FLocale{
         &SetLocaleDateFormatProviders,
-        {[]() { return TLocaleDateFormat{QStringLiteral("yyyy-MM-dd"), QLatin1Char('-')}; },
+        {[]() {
+             return TLocaleDateFormat{QStringLiteral("yyyy-MM-dd"), QLatin1Char('-')};
+         },
          [this]() { return SystemDefault; }}};
 };
 

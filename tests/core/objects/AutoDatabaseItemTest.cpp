@@ -190,7 +190,6 @@ std::unique_ptr<TClientDataSet> EmployeeRow(bool aWithId)
 class TRecordingDataModule : public IDataModuleCalls
 {
 public:
-
     int StoredProc(TdmMain *, const QString &SchemaName, const QString &StroredProcName, const QString &Params) override
     {
         Calls << SchemaName + QLatin1Char('.') + StroredProcName + QLatin1Char(' ') + Params;

@@ -40,6 +40,7 @@ class TFailingPersistent : public TTestPersistent
     DECLARE_PERSISTENT_CLASS(TFailingPersistent)
 public:
     void Clear() override { throw Exception("boom"); }
+
 protected:
     TFailingPersistent() = default;
 };
@@ -56,7 +57,7 @@ TTestSub *AddSub(TDatabaseItemList *aList, TDatabaseItem *aOwner, const QString 
     return raw;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DatabaseItemCopy, ClearKeepsTheProtectedIntegerAndTheBytes)
 {
@@ -95,7 +96,7 @@ TEST_F(DatabaseItemCopy, ClearKeepsTheProtectedIntegerAndTheBytes)
         EXPECT_EQ(e.Message(), QStringLiteral("TTestItem: Possible the object hs been not initilaized (.InitClass did "
                                               "not executed)! All constructors are using \"inherited\"?"));
     }
-    EXPECT_EQ(item->Id(), 3);  // nothing changed
+    EXPECT_EQ(item->Id(), 3); // nothing changed
 }
 
 TEST_F(DatabaseItemCopy, AssignCopiesOwnedSubItemsAndSharesSharedOnes)
@@ -250,12 +251,12 @@ TEST_F(DatabaseItemCopy, ClearIDMarksEveryStoredItemChanged)
     item->SetChanged(false);
     item->Sub()->SetChanged(false);
     item->ClearID();
-    for (TDatabaseItem *i : {static_cast<TDatabaseItem *>(item.get()), static_cast<TDatabaseItem *>(a),
-                             static_cast<TDatabaseItem *>(b)}) {
+    for (TDatabaseItem *i :
+         {static_cast<TDatabaseItem *>(item.get()), static_cast<TDatabaseItem *>(a), static_cast<TDatabaseItem *>(b)}) {
         EXPECT_EQ(i->Id(), 0);
         EXPECT_TRUE(i->Changed());
     }
-    EXPECT_FALSE(item->Sub()->Changed());  // its id was already 0
+    EXPECT_FALSE(item->Sub()->Changed()); // its id was already 0
 }
 
 TEST_F(DatabaseItemCopy, ClearObjectListDeletedKeepsTheOthersInOrder)
@@ -375,7 +376,7 @@ TEST_F(DatabaseItemCopy, AFailureInsideClearIsShownNotRaised)
     item->SetDeleted(true);
     item->Clear();
     EXPECT_EQ(messages.Errors, QStringList({"TTestItem: boom"}));
-    EXPECT_TRUE(item->Changed());  // the operation stopped before resetting the flags
+    EXPECT_TRUE(item->Changed()); // the operation stopped before resetting the flags
     EXPECT_TRUE(item->Deleted());
     item->ClearItems();
     EXPECT_EQ(messages.Errors.size(), 2);

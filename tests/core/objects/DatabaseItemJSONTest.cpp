@@ -415,7 +415,8 @@ TEST_F(DatabaseItemJSONInWarsaw, UnsetDatesTravelAsTheZeroDateAndComeBackUnset)
     QJsonObject json = item->ToJsonObject();
     EXPECT_EQ(json.value("FCreated").toInteger(), zeroDate);
     EXPECT_EQ(json.value("fDateTimeProperties").toArray().at(TJsonEntity::dtFirst).toInteger(), zeroDate);
-    EXPECT_EQ(json.value("FModified").toInteger(), QDateTime(QDate(1970, 1, 1), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
+    EXPECT_EQ(json.value("FModified").toInteger(),
+              QDateTime(QDate(1970, 1, 1), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
 
     json.insert("FCreated", 0); // an older peer
     auto back = Create<TJsonEntity>();

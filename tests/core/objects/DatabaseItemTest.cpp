@@ -37,7 +37,7 @@ std::string MessageOf(const std::function<void()> &aAction)
     return "<no exception>";
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DatabaseItem, IsCreatedByNameThroughEveryConstructorWithItsStepsRun)
 {
@@ -45,7 +45,7 @@ TEST_F(DatabaseItem, IsCreatedByNameThroughEveryConstructorWithItsStepsRun)
     ASSERT_EQ(&bare, &FindClass("TestModule.TTestItem"));
     EXPECT_EQ(&bare, &FindClass("testmodule.ttestitem"));
     auto owner = Create<TTestItem>();
-    auto *dm = reinterpret_cast<TdmMain *>(owner.get());  // an opaque, never dereferenced marker
+    auto *dm = reinterpret_cast<TdmMain *>(owner.get()); // an opaque, never dereferenced marker
 
     const std::unique_ptr<TBasicPersistent> made[] = {
         bare.Create(),
@@ -58,8 +58,8 @@ TEST_F(DatabaseItem, IsCreatedByNameThroughEveryConstructorWithItsStepsRun)
         TTestItem *item = AsTestItem(p);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->ClassName(), QStringLiteral("TTestItem"));
-        EXPECT_EQ(item->Steps, QStringList({"InitPropertyArrays", "CreateProperties", "CreateDBActions",
-                                            "InitPropertyValues"}));
+        EXPECT_EQ(item->Steps,
+                  QStringList({"InitPropertyArrays", "CreateProperties", "CreateDBActions", "InitPropertyValues"}));
         EXPECT_FALSE(item->Changed());
         EXPECT_EQ(item->GetIntegerProperty(TTestItem::intPreset), 7);
         EXPECT_NE(item->Sub(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(DatabaseItem, OwnValuesFollowTheirSetterRules)
     item->SetId(5);
     EXPECT_TRUE(item->Changed());
     item->SetChanged(false);
-    item->SetDeleted(false);  // always marks the change
+    item->SetDeleted(false); // always marks the change
     EXPECT_TRUE(item->Changed());
     item->SetFlag(3);
     item->SetFlag(31);
@@ -354,6 +354,6 @@ TEST_F(DatabaseItem, ReferenceCountingIsOffUntilSwitchedOn)
     EXPECT_EQ(p->_AddRef(), 1);
     EXPECT_EQ(p->_AddRef(), 2);
     EXPECT_EQ(p->_Release(), 1);
-    EXPECT_EQ(TBasicPersistent::ReleaseRef(p), 0);  // freed here (LeakSanitizer checks)
+    EXPECT_EQ(TBasicPersistent::ReleaseRef(p), 0); // freed here (LeakSanitizer checks)
     EXPECT_EQ(TBasicPersistent::ReleaseRef(nullptr), -1);
 }

@@ -42,7 +42,10 @@ protected:
         server::Server &server = Harness.Server();
         return server.objects().save(QStringLiteral("Test.TThing"), QJsonObject{{"FId", 0}}, server.nowMs());
     }
-    QString DeleteThingBody() { return QStringLiteral(R"({"schema":"dbo","proc":"TEST_Thing_Delete","params":"@Id=%1"})").arg(StoreThing()); }
+    QString DeleteThingBody()
+    {
+        return QStringLiteral(R"({"schema":"dbo","proc":"TEST_Thing_Delete","params":"@Id=%1"})").arg(StoreThing());
+    }
 
     TServerHarness Harness;
 };
@@ -57,8 +60,8 @@ TEST(ResultEnvelope, ReadsElementZeroInBothForms)
     EXPECT_EQ(ElementAsBoolean(*ResultElement(R"({"result":["False"]})")), false);
     EXPECT_EQ(ElementAsText(*ResultElement(R"({"result":[{"Id":[1,2]}]})")), R"({"Id":[1,2]})");
     EXPECT_EQ(ElementAsText(*ResultElement(R"({"result":["{\"FId\":5}"]})")), R"({"FId":5})");
-    for (const char *notEnvelope : {R"({"x":1})", "-2", "", R"({"result":[]})", R"({"result":5})", "[1]",
-                                    R"({"error":"Brak"})"})
+    for (const char *notEnvelope :
+         {R"({"x":1})", "-2", "", R"({"result":[]})", R"({"result":5})", "[1]", R"({"error":"Brak"})"})
         EXPECT_EQ(ResultElement(QString::fromUtf8(notEnvelope)), std::nullopt) << notEnvelope;
 }
 
@@ -77,8 +80,7 @@ TEST_F(CustomObjectFromJSON, UrlsAndTheSessionCloseBase)
     EXPECT_EQ(NewClient(root + "/x")->HTTPUrl(), root + "/x/");
     EXPECT_EQ(NewClient(root + "/x/")->HTTPUrl(), root + "/x/");
     EXPECT_EQ(NewClient()->IdHttp()->BaseUrl(), Harness.SessionBaseUrl());
-    EXPECT_EQ(NewClient(root + "/a/datasnap/vq/thttptransservmethods/")->IdHttp()->BaseUrl(),
-              root + "/a/datasnap/vq/");
+    EXPECT_EQ(NewClient(root + "/a/datasnap/vq/thttptransservmethods/")->IdHttp()->BaseUrl(), root + "/a/datasnap/vq/");
     EXPECT_EQ(NewClient(root + "/a/other/")->IdHttp()->BaseUrl(), QString());
 
     auto client = NewClient();
@@ -220,7 +222,7 @@ TEST_F(CustomObjectFromJSON, UpdateTextPropagatesAndSetsConnectToTwiceTheRead)
 TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)
 {
     Harness.Server().sessions().setMaxPerUser(1);
-    Harness.Server().sessions().create(Harness.UserId(), TServerHarness::UserLogin);  // another workstation
+    Harness.Server().sessions().create(Harness.UserId(), TServerHarness::UserLogin); // another workstation
     int calls = 0;
     const TSeamGuard<std::function<void(bool &)>> handler(&SetSessionLimitHandler, [&calls](bool &ARetry) {
         ++calls;
@@ -260,4 +262,4 @@ TEST_F(CustomObjectFromJSON, ObjectsByClassAndId)
     EXPECT_FALSE(client->DelObject("Person.TPerson", 1));
 }
 
-}  // namespace
+} // namespace

@@ -28,10 +28,10 @@ protected:
         Harness.Server().procedures().add("TEST_Types", [this](const server::ProcCall &aCall) {
             Received.append(aCall.params);
             server::ResultTable table;
-            table.columns = {{"ID", FieldKind::Integer},         {"CARDNO", FieldKind::Int64},
-                             {"NAME", FieldKind::String, 50},    {"CREATED", FieldKind::DateTime},
-                             {"READONLY", FieldKind::Boolean},   {"RATE", FieldKind::Float},
-                             {"NOTE", FieldKind::String, 20},    {"FEE", FieldKind::Currency}};
+            table.columns = {{"ID", FieldKind::Integer},       {"CARDNO", FieldKind::Int64},
+                             {"NAME", FieldKind::String, 50},  {"CREATED", FieldKind::DateTime},
+                             {"READONLY", FieldKind::Boolean}, {"RATE", FieldKind::Float},
+                             {"NOTE", FieldKind::String, 20},  {"FEE", FieldKind::Currency}};
             table.rows.append(SqlRow{qint64(-7), qint64(9007199254740993LL), QStringLiteral("Zażółć gęślą jaźń"),
                                      QStringLiteral("2024-02-29 13:45:10.250"), qint64(1), 0.1, std::monostate(),
                                      QStringLiteral("12.3456")});
@@ -58,7 +58,8 @@ protected:
         EXPECT_EQ(aDataSet.FieldByName("id").AsInteger(), -7);
         EXPECT_EQ(aDataSet.FieldByName("CardNo").AsLargeInt(), 9007199254740993LL);
         EXPECT_EQ(aDataSet.FieldByName("NAME").AsString(), QStringLiteral("Zażółć gęślą jaźń"));
-        EXPECT_EQ(aDataSet.FieldByName("CREATED").AsDateTime(), TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 10, 250));
+        EXPECT_EQ(aDataSet.FieldByName("CREATED").AsDateTime(),
+                  TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 10, 250));
         EXPECT_TRUE(aDataSet.FieldByName("ReadOnly").AsBoolean());
         EXPECT_EQ(aDataSet.FieldByName("RATE").AsFloat(), 0.1);
         EXPECT_TRUE(aDataSet.FieldByName("NOTE").IsNull());
@@ -88,12 +89,13 @@ TEST_F(ObjectFromJSON, GetDataSetArrivesExactInBothForms)
     viaGet->ToClientDataSet(fromGet);
     ExpectTypedRows(fromGet);
 
-    std::unique_ptr<TDatasetSimpleObj> viaPost = client->updateGetDataSet("dbo", "TEST_Types", "@search=a b\r\n@countonly=");
+    std::unique_ptr<TDatasetSimpleObj> viaPost =
+        client->updateGetDataSet("dbo", "TEST_Types", "@search=a b\r\n@countonly=");
     ASSERT_NE(viaPost, nullptr);
     const QJsonObject body = QJsonDocument::fromJson(Harness.Journal().last().body).object();
-    EXPECT_EQ(body, (QJsonObject{{"params", "@search=a b\r\n@countonly="},
-                                 {"schemaname", "dbo"},
-                                 {"stroredprocname", "TEST_Types"}}));
+    EXPECT_EQ(body,
+              (QJsonObject{
+                  {"params", "@search=a b\r\n@countonly="}, {"schemaname", "dbo"}, {"stroredprocname", "TEST_Types"}}));
     TClientDataSet fromPost;
     viaPost->ToClientDataSet(fromPost);
     ExpectTypedRows(fromPost);
@@ -131,10 +133,14 @@ TEST_F(ObjectFromJSON, TransferObjectsMarshalledOrAsTextReadAlike)
         TServerHarness other(config);
         other.Server().procedures().add("TEST_Types", Harness.Server().procedures().handler("TEST_Types"));
         TObjectFromJSON client(other.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
-        const QJsonValue element =
-            QJsonDocument::fromJson(client.Get("GetDataSet/dbo/TEST_Types/").toUtf8()).object().value("result").toArray().first();
+        const QJsonValue element = QJsonDocument::fromJson(client.Get("GetDataSet/dbo/TEST_Types/").toUtf8())
+                                       .object()
+                                       .value("result")
+                                       .toArray()
+                                       .first();
         EXPECT_EQ(element.isString(), form == server::TransferForm::MarshalledText);
-        for (const auto &reply : {client.GetDataSet("dbo", "TEST_Types", ""), client.updateGetDataSet("dbo", "TEST_Types", "")}) {
+        for (const auto &reply :
+             {client.GetDataSet("dbo", "TEST_Types", ""), client.updateGetDataSet("dbo", "TEST_Types", "")}) {
             ASSERT_NE(reply, nullptr);
             TClientDataSet dataSet;
             reply->ToClientDataSet(dataSet);
@@ -146,8 +152,7 @@ TEST_F(ObjectFromJSON, TransferObjectsMarshalledOrAsTextReadAlike)
 TEST_F(ObjectFromJSON, BrokenDataSetRepliesAreFailures)
 {
     auto client = NewClient();
-    for (const char *fdata : {R"({"result":[{"FCols":[],"FRows":[],"FData":""}]})",
-                              R"({"result":[{"FData":"@@@@"}]})",
+    for (const char *fdata : {R"({"result":[{"FCols":[],"FRows":[],"FData":""}]})", R"({"result":[{"FData":"@@@@"}]})",
                               R"({"result":[{"FData":"AAAAAAAA"}]})"}) {
         Harness.AddFault(Fault::respond("GET", "GetDataSet", 200, "OK", fdata));
         std::unique_ptr<TDatasetSimpleObj> reply = client->GetDataSet("dbo", "TEST_Types", "");
@@ -211,7 +216,7 @@ TEST_F(ObjectFromJSON, SetObjectStoresTheItemAndLeavesItAsItWas)
 
 TEST_F(ObjectFromJSON, ServerDateTime)
 {
-    const qint64 moment = 1709210710250;  // 2024-02-29 12:45:10.250 UTC
+    const qint64 moment = 1709210710250; // 2024-02-29 12:45:10.250 UTC
     Harness.Server().setFixedNow(moment);
     EXPECT_EQ(GetServerDateTime(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword),
               TDateTime::FromUnixMSec(moment));
@@ -223,4 +228,4 @@ TEST_F(ObjectFromJSON, ServerDateTime)
               TDateTime());
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ protected:
     void SetUp() override { RegisterHTTPUserClasses(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HTTPUser, HasTheSlotsOfItsColumnsPlusTheWriteOnlyOnes)
 {
@@ -28,7 +28,7 @@ TEST_F(HTTPUser, HasTheSlotsOfItsColumnsPlusTheWriteOnlyOnes)
     EXPECT_EQ(user->Id(), 0);
     EXPECT_FALSE(user->InsertWithUser());
     user->SetSendPassword(true);
-    EXPECT_TRUE(user->InsertWithUser());  // one slot, two names
+    EXPECT_TRUE(user->InsertWithUser()); // one slot, two names
     user->SetLogin(QString(300, QLatin1Char('x')));
     EXPECT_EQ(user->Login().size(), 250);
     user->Clear();
@@ -38,7 +38,7 @@ TEST_F(HTTPUser, HasTheSlotsOfItsColumnsPlusTheWriteOnlyOnes)
 
 TEST_F(HTTPUser, MadeForACompanyCarriesItsId)
 {
-    auto company = Create<THttpUser>();  // any item stands in for the owning company
+    auto company = Create<THttpUser>(); // any item stands in for the owning company
     company->SetId(42);
     auto user = Create<THttpUser>(company.get());
     EXPECT_EQ(user->Company_ID(), 42);
@@ -56,8 +56,8 @@ TEST_F(HTTPUser, IsAdminOnlyForTheActiveUnblockedPortalAdministrator)
         bool admin;
     };
     const Row rows[] = {
-        {"QWRTZB", true, false, true},  {"qwrtzb", true, false, false}, {"QWRTZB", false, false, false},
-        {"QWRTZB", true, true, false},  {"ADMIN", true, false, false},
+        {"QWRTZB", true, false, true}, {"qwrtzb", true, false, false}, {"QWRTZB", false, false, false},
+        {"QWRTZB", true, true, false}, {"ADMIN", true, false, false},
     };
     for (const Row &row : rows) {
         auto user = Create<THttpUser>();
@@ -79,7 +79,7 @@ TEST_F(HTTPUser, ClassOperationsAnswerLocallyAndThePrivilegeAsksTheServer)
     EXPECT_FALSE(THttpUser::IsActive("jan", fixture.DataModule.get()));
     EXPECT_FALSE(THttpUser::PasswordReset("jan", "x", fixture.DataModule.get(), true));
     EXPECT_FALSE(user->CheckHttpUserUnique("jan"));
-    EXPECT_EQ(fixture.Harness.Journal().size(), before);  // nothing was asked
+    EXPECT_EQ(fixture.Harness.Journal().size(), before); // nothing was asked
 
     fixture.Harness.Server().database().exec(
         QStringLiteral("INSERT INTO http_user_privileges (login, tag) VALUES ('kierowca', 12)"));

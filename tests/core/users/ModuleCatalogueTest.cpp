@@ -36,10 +36,11 @@ protected:
 
 TEST(ModuleCatalogueDocument, RejectsWrongShapes)
 {
-    for (const char *bad : {"", "[]", R"({"Companies":{}})", R"({"Companies":[{"CompanyCode":1}]})",
-                            R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":"x"}]}]})",
-                            R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":9,"Modules":[{"Tag":1}]}]}]})",
-                            R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":9,"Modules":[{"Name":"n","Tag":1.5}]}]}]})"})
+    for (const char *bad :
+         {"", "[]", R"({"Companies":{}})", R"({"Companies":[{"CompanyCode":1}]})",
+          R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":"x"}]}]})",
+          R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":9,"Modules":[{"Tag":1}]}]}]})",
+          R"({"Companies":[{"CompanyCode":"A","Applications":[{"Id":9,"Modules":[{"Name":"n","Tag":1.5}]}]}]})"})
         EXPECT_FALSE(TModuleCatalogue::FromJson(bad).has_value()) << bad;
     EXPECT_TRUE(TModuleCatalogue::FromJson(R"({})")->Companies.empty());
 
@@ -96,4 +97,4 @@ TEST_F(PrivilegeCatalogue, TheEditorTreeCopiesHeldPrivilegesUnderTheModuleNames)
     EXPECT_FALSE(tree[1]->Children[0]->Data->Enabled());
 }
 
-}  // namespace
+} // namespace

@@ -144,4 +144,4 @@ TEST_F(Sessions, TheClerkNeitherListsNorEndsAnotherUsersSession)
     EXPECT_TRUE(Harness.Server().sessions().isLive(other.id));
 }
 
-}  // namespace
+} // namespace

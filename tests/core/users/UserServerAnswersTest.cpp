@@ -22,8 +22,8 @@ protected:
 
     qint64 UserIdOf(const QString &aLogin)
     {
-        return server::toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"),
-                                                                  {aLogin}));
+        return server::toInt64(
+            Harness.Server().database().scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {aLogin}));
     }
     // A person as the program stores one: integer 3 its company, 5 its type, 6 the user it belongs to.
     qint64 StorePerson(int aCompanyId, int aType, int aUserPositionId)
@@ -43,14 +43,14 @@ protected:
     int ClerkId = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(UserServerAnswers, TheUsersPersonAndItsCompanyComeFromTheStoredPersons)
 {
     const int adminId = static_cast<int>(UserIdOf(server::DemoAccount::Login));
-    StorePerson(3, 60, 0);  // a resident, nobody's record
+    StorePerson(3, 60, 0); // a resident, nobody's record
     const qint64 clerksPerson = StorePerson(17, 50, ClerkId);
-    StorePerson(4, 50, adminId + ClerkId + 1);  // someone else's
+    StorePerson(4, 50, adminId + ClerkId + 1); // someone else's
 
     EXPECT_EQ(TUser::PersonIDFromUserId(DataModule.get(), ClerkId), clerksPerson);
     EXPECT_EQ(TUser::PersonsCompanyIDFromUserId(DataModule.get(), ClerkId), 17);
@@ -84,7 +84,7 @@ TEST_F(UserServerAnswers, TheSoftwareVersionIsRecordedAndCheckedPerAccount)
     // Any version while the server names no oldest one; then not older than that.
     EXPECT_TRUE(clerk->SoftVersion_Enabled(QStringLiteral("2020-01-01")));
     server::setOldestSoftwareVersion(Harness.Server(), 9, QStringLiteral("2024-03-01"));
-    server::setOldestSoftwareVersion(Harness.Server(), 4, QStringLiteral("2030-01-01"));  // another program
+    server::setOldestSoftwareVersion(Harness.Server(), 4, QStringLiteral("2030-01-01")); // another program
     const std::pair<const char *, bool> versions[] = {
         {"2024-05-10", true}, {"2024-03-01", true}, {"2024-02-29", false}, {"2023-12-31", false}, {"", false},
     };

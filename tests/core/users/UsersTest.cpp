@@ -54,7 +54,7 @@ TEST(UserPrivileges, ActionEnabledTable)
     user->Privileges().Add(Privilege(43001, true));
     user->Privileges().Add(Privilege(43002, false));
     user->Privileges().Add(Privilege(43003, false));
-    user->Privileges().Add(Privilege(43003, true));  // a second one of the same tag is never asked
+    user->Privileges().Add(Privilege(43003, true)); // a second one of the same tag is never asked
     const std::pair<int, bool> cases[] = {{43001, true}, {43002, false}, {43003, false}, {120, false}, {0, false}};
     for (const auto &[tag, enabled] : cases)
         EXPECT_EQ(user->ActionEnabled(tag), enabled) << tag;
@@ -260,7 +260,7 @@ TEST_F(Users, AGroupReadDropsTagsTheCatalogueLacks)
     group->SetEditable(true);
     group->Privileges().Add(Privilege(43001, true, true));
     group->Privileges().Add(Privilege(43002, true, false));
-    group->Privileges().Add(Privilege(55555, true));  // no such module
+    group->Privileges().Add(Privilege(55555, true)); // no such module
     ASSERT_TRUE(group->WriteToDatabase());
 
     std::unique_ptr<TUserGroup> read = Create<TUserGroup>();
@@ -291,7 +291,8 @@ TEST_F(Users, GroupsAndUsersList)
     QStringList seen;
     for (const TDatabaseItem *item : list) {
         if (const auto *group = dynamic_cast<const TUserGroup *>(item))
-            seen << QStringLiteral("G:") + group->Name() + QLatin1Char('/') + QString::number(group->Privileges().Count());
+            seen << QStringLiteral("G:") + group->Name() + QLatin1Char('/') +
+                        QString::number(group->Privileges().Count());
         else if (const auto *user = dynamic_cast<const TUser *>(item))
             seen << QStringLiteral("U:") + user->Name() + QLatin1Char('/') + user->GroupName();
     }
@@ -418,4 +419,4 @@ TEST_F(Users, ANewUserGetsAGeneratedPasswordShownOnlyWithoutAPerson)
     EXPECT_FALSE(user->UserInsert({}, 0, 0));
 }
 
-}  // namespace
+} // namespace

@@ -32,4 +32,4 @@ TEST(DBProceduresTest, DatesUseFixedPatterns)
     EXPECT_EQ(DateToParam(TDateTime::EncodeDate(987, 1, 2), TDateTime()), "0987-01-02");
 }
 
-}  // namespace
+} // namespace

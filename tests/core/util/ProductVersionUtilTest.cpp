@@ -34,7 +34,9 @@ TEST(ProductVersionUtil, AFileWithoutARecordRaises)
 
 TEST(ProductVersionUtil, ARecordWithMissingOrUnknownFieldsLeavesThemEmpty)
 {
-    const TEXEVersionData data = ParseVersionRecord("ProductName=X\x1fUnknown=1\x1f" "ProductVersion=9\x03" "Comments=after");
+    const TEXEVersionData data = ParseVersionRecord("ProductName=X\x1fUnknown=1\x1f"
+                                                    "ProductVersion=9\x03"
+                                                    "Comments=after");
     EXPECT_EQ(data.ProductName, QStringLiteral("X"));
     EXPECT_EQ(data.ProductVersion, QStringLiteral("9"));
     EXPECT_EQ(data.Comments, QString());

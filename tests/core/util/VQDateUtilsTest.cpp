@@ -42,17 +42,15 @@ TEST(VQDateUtilsTest, AgeInYearsCountsUpOnTheBirthdayItself)
         int Age;
     };
     const Case cases[] = {
-        {D(1994, 6, 15), 30},          // born this day 30 years ago
-        {D(1994, 6, 15, 23, 59), 30},  // the hour of birth does not matter
-        {D(1994, 6, 16), 29},          // birthday tomorrow
-        {D(1994, 6, 14), 30},
-        {D(1994, 5, 31), 30},          // birth month already past
-        {D(1994, 7, 1), 29},           // birth month still to come
-        {D(2023, 6, 16), 0},
-        {D(2024, 6, 15, 8, 0), 0},     // born earlier today
-        {D(2024, 6, 15, 9, 0), 0},     // later today: not yet born
-        {D(2030, 1, 1), 0},            // in the future
-        {D(1899, 1, 1), 125},          // before the base date
+        {D(1994, 6, 15), 30},                                    // born this day 30 years ago
+        {D(1994, 6, 15, 23, 59), 30},                            // the hour of birth does not matter
+        {D(1994, 6, 16), 29},                                    // birthday tomorrow
+        {D(1994, 6, 14), 30},         {D(1994, 5, 31), 30},      // birth month already past
+        {D(1994, 7, 1), 29},                                     // birth month still to come
+        {D(2023, 6, 16), 0},          {D(2024, 6, 15, 8, 0), 0}, // born earlier today
+        {D(2024, 6, 15, 9, 0), 0},                               // later today: not yet born
+        {D(2030, 1, 1), 0},                                      // in the future
+        {D(1899, 1, 1), 125},                                    // before the base date
     };
     for (const Case &c : cases)
         EXPECT_EQ(AgeInYears(c.Birth), c.Age) << c.Birth.ToQDateTime().toString(Qt::ISODate).toStdString();
@@ -86,13 +84,11 @@ TEST(VQDateUtilsTest, ISOTextsRoundTripAndKeepTheMillisecondsAfterAColon)
 TEST(VQDateUtilsTest, ISOStrToDateTimeRaisesConversionErrors)
 {
     const char *bad[] = {
-        "2024-02-30",           // no such day
-        "2024-13-01",
-        "20x4-03-05",
-        "",
-        "2024-03-05T25:00:00",  // no such hour
+        "2024-02-30", // no such day
+        "2024-13-01",          "20x4-03-05", "",
+        "2024-03-05T25:00:00", // no such hour
         "2024-03-05Tab:00:00",
-        "2024-03-05T10:00",     // seconds missing
+        "2024-03-05T10:00", // seconds missing
     };
     for (const char *text : bad)
         EXPECT_THROW(ISOStrToDateTime(QString::fromUtf8(text), u'T'), EConvertError) << text;
@@ -109,14 +105,10 @@ TEST(VQDateUtilsTest, IsDateInPeriodWidensToWholeDaysOnlyWhenAsked)
         bool Inside;
     };
     const Case cases[] = {
-        {false, D(2024, 3, 5, 12), true},
-        {false, D(2024, 3, 7, 12), true},
-        {false, D(2024, 3, 5, 11), false},
-        {false, D(2024, 3, 7, 13), false},
-        {true, D(2024, 3, 5), true},
-        {true, D(2024, 3, 7, 23, 59, 59, 999), true},
-        {true, D(2024, 3, 8), false},
-        {true, D(2024, 3, 4, 23, 59, 59, 999), false},
+        {false, D(2024, 3, 5, 12), true},  {false, D(2024, 3, 7, 12), true},
+        {false, D(2024, 3, 5, 11), false}, {false, D(2024, 3, 7, 13), false},
+        {true, D(2024, 3, 5), true},       {true, D(2024, 3, 7, 23, 59, 59, 999), true},
+        {true, D(2024, 3, 8), false},      {true, D(2024, 3, 4, 23, 59, 59, 999), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsDateInPeriod(c.WholeDays, from, to, c.Date), c.Inside)
@@ -193,8 +185,8 @@ TEST(VQDateUtilsTest, VarToDateDefTakesOnlyNonZeroDates)
     EXPECT_EQ(VarToDateDef(Variant(TDateTime()), fallback), fallback);
     EXPECT_EQ(VarToDateDef(Variant::Null(), fallback), fallback);
     EXPECT_EQ(VarToDateDef(Variant::Unassigned(), fallback), fallback);
-    EXPECT_EQ(VarToDateDef(Variant(45356.0), fallback), fallback);  // a number, not a date
+    EXPECT_EQ(VarToDateDef(Variant(45356.0), fallback), fallback); // a number, not a date
     EXPECT_EQ(VarToDateDef(Variant("2024-03-05"), fallback), fallback);
 }
 
-}  // namespace
+} // namespace

@@ -15,17 +15,11 @@ struct CopyCase
 TEST(VQStrUtilsTest, CopyToDelimiterWalksFromTheStartUpToTheDelimiterOrEnd)
 {
     const CopyCase cases[] = {
-        {"abc;def", 1, true, "abc"},
-        {"abc;def", 5, true, "def"},
-        {"abc;def", 4, true, ""},        // starts on the delimiter
-        {"abc;def", -1, false, "def"},   // -1 is the last character
-        {"abc;def", -5, false, "abc"},   // position 3, backwards
-        {"abc;def", 6, false, "de"},
-        {"abcdef", 3, false, "abc"},     // no delimiter: up to the start
-        {"abc;def", 0, true, ""},
-        {"abc;def", 8, true, ""},
-        {"abc;def", -8, false, ""},
-        {"", 1, true, ""},
+        {"abc;def", 1, true, "abc"},   {"abc;def", 5, true, "def"}, {"abc;def", 4, true, ""}, // starts on the delimiter
+        {"abc;def", -1, false, "def"},                              // -1 is the last character
+        {"abc;def", -5, false, "abc"},                              // position 3, backwards
+        {"abc;def", 6, false, "de"},   {"abcdef", 3, false, "abc"}, // no delimiter: up to the start
+        {"abc;def", 0, true, ""},      {"abc;def", 8, true, ""},    {"abc;def", -8, false, ""}, {"", 1, true, ""},
     };
     for (const CopyCase &c : cases)
         EXPECT_EQ(CopyToDelimiter(QString::fromUtf8(c.Text), u';', c.Start, c.Forward), QString::fromUtf8(c.Expected))
@@ -104,4 +98,4 @@ TEST(VQStrUtilsTest, CapitalizeWordsTreatsPolishLettersAsLetters)
     EXPECT_EQ(CapitalizeWords(QString()), "");
 }
 
-}  // namespace
+} // namespace

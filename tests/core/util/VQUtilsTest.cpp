@@ -39,9 +39,8 @@ TEST(VQUtilsTest, PosFromSearchesFromTheOffset)
         int Expected;
     };
     const Case cases[] = {
-        {"@", "a@b@c", 1, 2}, {"@", "a@b@c", 2, 2}, {"@", "a@b@c", 3, 4}, {"@", "a@b@c", 5, 0},
-        {"@", "a@b@c", 6, 0}, {"@", "a@b@c", 0, 0}, {"@", "a@b@c", -3, 0}, {"", "abc", 1, 0},
-        {"bc", "abcbc", 3, 4},
+        {"@", "a@b@c", 1, 2}, {"@", "a@b@c", 2, 2},  {"@", "a@b@c", 3, 4}, {"@", "a@b@c", 5, 0},  {"@", "a@b@c", 6, 0},
+        {"@", "a@b@c", 0, 0}, {"@", "a@b@c", -3, 0}, {"", "abc", 1, 0},    {"bc", "abcbc", 3, 4},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PosFrom(QString::fromUtf8(c.Sub), QString::fromUtf8(c.Text), c.Offset), c.Expected)
@@ -81,8 +80,8 @@ TEST(VQUtilsTest, GetLocalIPAddressIsAnIPv4AddressOfTheMachinesName)
         EXPECT_EQ(address, QString()) << "the name has no IPv4 address";
         return;
     }
-    EXPECT_TRUE(expected.contains(address)) << address.toStdString() << " not in "
-                                            << expected.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(expected.contains(address))
+        << address.toStdString() << " not in " << expected.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(address).hasMatch())
         << address.toStdString();
 }
@@ -117,9 +116,9 @@ TEST(VQUtilsTest, HexStrToStreamHoldsExactlyTheBytesConverted)
         {QStringLiteral("0x48656C6c6F"), QByteArrayLiteral("Hello")},
         {QStringLiteral("0xff0001"), QByteArray("\xff\x00\x01", 3)},
         {QStringLiteral("null"), QByteArray()},
-        {QStringLiteral("0x4865ZZ6C6C"), QByteArrayLiteral("He")},  // stops at the first bad pair
+        {QStringLiteral("0x4865ZZ6C6C"), QByteArrayLiteral("He")}, // stops at the first bad pair
         {QStringLiteral("0x48 65"), QByteArrayLiteral("H")},
-        {QStringLiteral("0x486"), QByteArrayLiteral("H")},           // an odd last digit is no byte
+        {QStringLiteral("0x486"), QByteArrayLiteral("H")}, // an odd last digit is no byte
         {QStringLiteral("0x4\u0105"), QByteArray()},
         {QStringLiteral("0x"), QByteArray()},
         {QStringLiteral("0"), QByteArray()},
@@ -157,7 +156,8 @@ TEST(VQUtilsTest, FindParamValueMatchesNamesIgnoringCase)
         {{QStringLiteral("CAPTION")}, true, QStringLiteral("<undefined>")},
         {{QStringLiteral("captionX=1")}, false, QStringLiteral("<undefined>")},
         {{QStringLiteral("Caption=")}, true, QString()},
-        {{QStringLiteral("xcaption=1"), QStringLiteral("CaPtIoN=first"), QStringLiteral("caption=second")}, true,
+        {{QStringLiteral("xcaption=1"), QStringLiteral("CaPtIoN=first"), QStringLiteral("caption=second")},
+         true,
          QStringLiteral("first")},
         // Only texts take part: numbers, Booleans and objects passed positionally are skipped.
         {{5, true, Variant::Null(), QStringLiteral("caption=text")}, true, QStringLiteral("text")},
@@ -201,9 +201,10 @@ TEST(VQUtilsTest, ParamAsIntegerLeavesTheValueAloneOnFailure)
         int Value;
     };
     const Case cases[] = {
-        {"top=100", true, 100}, {"top=-20", true, -20}, {"TOP= 7 ", true, 7},  {"top=$10", true, 16},
-        {"top=", false, 42},    {"top", false, 42},     {"top=1.5", false, 42}, {"top=abc", false, 42},
-        {"top=99999999999", false, 42}, {"left=5", false, 42},
+        {"top=100", true, 100}, {"top=-20", true, -20}, {"TOP= 7 ", true, 7},
+        {"top=$10", true, 16},  {"top=", false, 42},    {"top", false, 42},
+        {"top=1.5", false, 42}, {"top=abc", false, 42}, {"top=99999999999", false, 42},
+        {"left=5", false, 42},
     };
     for (const Case &c : cases) {
         int value = 42;
@@ -215,8 +216,8 @@ TEST(VQUtilsTest, ParamAsIntegerLeavesTheValueAloneOnFailure)
 TEST(VQUtilsTest, ParamAsBoolIsTrueOnlyForCapitalT)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"MultiSelect=T", true}, {"multiselect=T", true}, {"MultiSelect=t", false}, {"MultiSelect=F", false},
-        {"MultiSelect=True", false}, {"MultiSelect=1", false}, {"MultiSelect", false}, {"Other=T", false},
+        {"MultiSelect=T", true},     {"multiselect=T", true},  {"MultiSelect=t", false}, {"MultiSelect=F", false},
+        {"MultiSelect=True", false}, {"MultiSelect=1", false}, {"MultiSelect", false},   {"Other=T", false},
     };
     for (const auto &[item, expected] : cases)
         EXPECT_EQ(ParamAsBool(QStringLiteral("MultiSelect"), {QString::fromUtf8(item)}), expected) << item;
@@ -255,4 +256,4 @@ TEST(VQUtilsTest, ParamAsObjectResolvesOnlyLiveObjectsItsWriterIssued)
     EXPECT_NE(ObjectToParam(QStringLiteral("Owner"), successor.get()), params.front().AsString());
 }
 
-}  // namespace
+} // namespace

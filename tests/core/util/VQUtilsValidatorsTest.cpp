@@ -45,8 +45,8 @@ TEST(VQUtilsValidatorsTest, IsValidEmail)
     const std::pair<const char *, bool> cases[] = {
         {"", true},
         {"jan.kowalski@urzad.gda.pl", true},
-        {"j_k-1@a.b", true},              // a one-letter top level is accepted
-        {"jan@urzad.p1", false},          // digit in the top level
+        {"j_k-1@a.b", true},     // a one-letter top level is accepted
+        {"jan@urzad.p1", false}, // digit in the top level
         {"jan.@urzad.pl", false},
         {"jan@.urzad.pl", false},
         {"jan..k@urzad.pl", false},
@@ -57,14 +57,14 @@ TEST(VQUtilsValidatorsTest, IsValidEmail)
         {"jan`k@urzad.pl", false},
         {"jan\\k@urzad.pl", false},
         {"jan#k@urzad.pl", false},
-        {"jankurzad.pl", false},          // no at sign
-        {"jan@k@urzad.pl", false},        // two at signs
+        {"jankurzad.pl", false},   // no at sign
+        {"jan@k@urzad.pl", false}, // two at signs
         {"@urzad.pl", false},
-        {"@jan@urzad.pl", false},         // a leading at sign is no local part either
-        {"jan@urzad", false},             // no dot after the at sign
+        {"@jan@urzad.pl", false}, // a leading at sign is no local part either
+        {"jan@urzad", false},     // no dot after the at sign
         {"jan.k@urzad", false},
-        {"jan@urzad.", false},            // ends with the dot
-        {"jan@urzad.plxxxxxxxxxxxxxxxxxxxxxxxxxxxx9", true},  // only 30 characters are looked at
+        {"jan@urzad.", false},                               // ends with the dot
+        {"jan@urzad.plxxxxxxxxxxxxxxxxxxxxxxxxxxxx9", true}, // only 30 characters are looked at
         {"jan@urzad.plxxxxxxxxxxxxxxxxxxxxxxxxxxx9", false},
     };
     for (const auto &[text, valid] : cases)
@@ -81,15 +81,15 @@ TEST(VQUtilsValidatorsTest, IsValidEmailRejectsEveryForbiddenCharacter)
 
 TEST(VQUtilsValidatorsTest, PESELChecksum)
 {
-    EXPECT_TRUE(PESELChecksumOK(QStringLiteral("44051401359")));  // the published example
+    EXPECT_TRUE(PESELChecksumOK(QStringLiteral("44051401359"))); // the published example
     EXPECT_FALSE(PESELChecksumOK(QStringLiteral("44051401358")));
     EXPECT_TRUE(PESELChecksumOK(PESEL(QStringLiteral("0207081234"))));
     EXPECT_FALSE(PESELChecksumOK(WrongCheck(QStringLiteral("0207081234"))));
-    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("4405140135")));    // ten digits
-    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("440514013590")));  // twelve
+    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("4405140135")));   // ten digits
+    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("440514013590"))); // twelve
     EXPECT_FALSE(PESELChecksumOK(QStringLiteral("4405140135a")));
     EXPECT_FALSE(PESELChecksumOK(QStringLiteral(" 4405140135")));
-    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("4405140135\u0669")));  // an Arabic-Indic nine
+    EXPECT_FALSE(PESELChecksumOK(QStringLiteral("4405140135\u0669"))); // an Arabic-Indic nine
     EXPECT_FALSE(PESELChecksumOK(QString()));
 }
 
@@ -113,7 +113,7 @@ TEST(VQUtilsValidatorsTest, PESELToBirthDateUsesTheCenturyTable)
         {QStringLiteral("0033010000"), false, TDateTime()},
         {QStringLiteral("0000010000"), false, TDateTime()},
         {QStringLiteral("0093010000"), false, TDateTime()},
-        {QStringLiteral("2302310000"), false, TDateTime()},  // 31 February
+        {QStringLiteral("2302310000"), false, TDateTime()}, // 31 February
         {QStringLiteral("2302000000"), false, TDateTime()},
     };
     for (const Case &c : cases) {
@@ -122,8 +122,8 @@ TEST(VQUtilsValidatorsTest, PESELToBirthDateUsesTheCenturyTable)
         EXPECT_EQ(date, c.Ok ? c.Date : D(1999, 9, 9)) << c.Ten.toStdString();
     }
     TDateTime date;
-    EXPECT_FALSE(PESELToBirthDate(PESEL(QStringLiteral("0002290000")), date));  // 29 February 1900
-    EXPECT_TRUE(PESELToBirthDate(PESEL(QStringLiteral("0022290000")), date));   // 29 February 2000
+    EXPECT_FALSE(PESELToBirthDate(PESEL(QStringLiteral("0002290000")), date)); // 29 February 1900
+    EXPECT_TRUE(PESELToBirthDate(PESEL(QStringLiteral("0022290000")), date));  // 29 February 2000
     EXPECT_EQ(date, D(2000, 2, 29));
     EXPECT_FALSE(PESELToBirthDate(WrongCheck(QStringLiteral("0207081234")), date));
 }
@@ -138,13 +138,13 @@ TEST(VQUtilsValidatorsTest, PESELMatchesTheBirthDate)
     EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("4472011234")), D(2244, 12, 1)));
     // Outside the table the month is written as it is.
     EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("0005121234")), D(1700, 5, 12)));
-    EXPECT_FALSE(PESELMatchesDate(pesel, TDateTime(1.0e9)));  // no calendar date: false, no exception
+    EXPECT_FALSE(PESELMatchesDate(pesel, TDateTime(1.0e9))); // no calendar date: false, no exception
 
     EXPECT_TRUE(IsValidPESEL(pesel, D(2002, 7, 8)));
-    EXPECT_TRUE(IsValidPESEL(pesel, TDateTime()));  // 0: the number alone
+    EXPECT_TRUE(IsValidPESEL(pesel, TDateTime())); // 0: the number alone
     EXPECT_FALSE(IsValidPESEL(pesel, D(2002, 7, 9)));
     EXPECT_FALSE(IsValidPESEL(WrongCheck(QStringLiteral("0227081234")), TDateTime()));
-    EXPECT_TRUE(IsValidPESEL(pesel, TDateTime(-5.0)));  // not after 0: the date is not compared
+    EXPECT_TRUE(IsValidPESEL(pesel, TDateTime(-5.0))); // not after 0: the date is not compared
 }
 
 TEST(VQUtilsValidatorsTest, IsValidREGON)
@@ -155,7 +155,7 @@ TEST(VQUtilsValidatorsTest, IsValidREGON)
     EXPECT_FALSE(IsValidREGON(QStringLiteral("123456784")));
     EXPECT_TRUE(IsValidREGON(QStringLiteral("12345678512347")));
     EXPECT_FALSE(IsValidREGON(QStringLiteral("12345678512346")));
-    EXPECT_TRUE(IsValidREGON(QStringLiteral("REGON: 123-456-785")));  // only the digits count
+    EXPECT_TRUE(IsValidREGON(QStringLiteral("REGON: 123-456-785"))); // only the digits count
 
     const QString six = QStringLiteral("123456");
     const int check7 = WeightedMod11(six, weights7) % 10;
@@ -200,12 +200,11 @@ TEST(VQUtilsValidatorsTest, IsValidNIP)
 TEST(VQUtilsValidatorsTest, FormatPostalCode)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"00950", "00-950"}, {"00-950", "00-950"}, {"0095", "0095"}, {"009500", "009500"},
-        {"0095a", "0095a"},  {"", ""},
+        {"00950", "00-950"}, {"00-950", "00-950"}, {"0095", "0095"}, {"009500", "009500"}, {"0095a", "0095a"}, {"", ""},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(FormatPostalCode(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
     EXPECT_EQ(FormatPostalCode(QStringLiteral("0095\u0669")), QStringLiteral("0095\u0669"));
 }
 
-}  // namespace
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(VQWinSysUtilsTest, SpecialFoldersFollowTheXDGRoots)
         {CSIDL_DESKTOP, root + "/home/Desktop"},
         {-1, QString()},
         {9999, QString()},
-        {37, QString()},  // the Windows system folder has no counterpart
+        {37, QString()}, // the Windows system folder has no counterpart
     };
     for (const auto &[csidl, expected] : cases)
         EXPECT_EQ(GetSpecialFolderPath(csidl), expected) << csidl;
@@ -136,9 +136,12 @@ TEST_F(VQWinSysUtilsTest, CompanyFoldersAreReturnedEvenWhenTheyCannotBeCreated)
 TEST(VQWinSysUtilsEventLogTest, EventTypesMapToSyslogPriorities)
 {
     const std::pair<std::uint16_t, int> cases[] = {
-        {EVENTLOG_ERROR_TYPE, LOG_ERR},          {EVENTLOG_WARNING_TYPE, LOG_WARNING},
-        {EVENTLOG_INFORMATION_TYPE, LOG_INFO},   {EVENTLOG_SUCCESS, LOG_NOTICE},
-        {EVENTLOG_AUDIT_SUCCESS, LOG_NOTICE},    {EVENTLOG_AUDIT_FAILURE, LOG_WARNING},
+        {EVENTLOG_ERROR_TYPE, LOG_ERR},
+        {EVENTLOG_WARNING_TYPE, LOG_WARNING},
+        {EVENTLOG_INFORMATION_TYPE, LOG_INFO},
+        {EVENTLOG_SUCCESS, LOG_NOTICE},
+        {EVENTLOG_AUDIT_SUCCESS, LOG_NOTICE},
+        {EVENTLOG_AUDIT_FAILURE, LOG_WARNING},
         {0x0100, LOG_INFO},
     };
     for (const auto &[type, priority] : cases)
@@ -150,17 +153,19 @@ TEST(VQWinSysUtilsEventLogTest, AMessageIsNeverTakenAsAFormat)
     // A server reply may hold any text; as a format these would read arguments that do not exist.
     // syslog's own copy of each line on stderr shows the text exactly as it was sent.
     const QByteArray pid = QByteArray::number(getpid());
-    const QByteArray program(program_invocation_short_name);  // syslog's identity when none is given
+    const QByteArray program(program_invocation_short_name); // syslog's identity when none is given
     const struct
     {
         QByteArray ident;
         QString message;
         QByteArray expected;
     } cases[] = {
-        {"JSON", QStringLiteral("Błąd %s%s%s%n%n 100%"), "JSON[" + pid + "]: " + QStringLiteral("Błąd %s%s%s%n%n 100%").toUtf8()},
+        {"JSON", QStringLiteral("Błąd %s%s%s%n%n 100%"),
+         "JSON[" + pid + "]: " + QStringLiteral("Błąd %s%s%s%n%n 100%").toUtf8()},
         {{}, QStringLiteral("%p%p%p"), program + "[" + pid + "]: %p%p%p"},
         // Harmless as a format, yet it would arrive changed ("100%").
-        {"VeltoUpdSrv", QStringLiteral("Zniżka 100%%"), "VeltoUpdSrv[" + pid + "]: " + QStringLiteral("Zniżka 100%%").toUtf8()},
+        {"VeltoUpdSrv", QStringLiteral("Zniżka 100%%"),
+         "VeltoUpdSrv[" + pid + "]: " + QStringLiteral("Zniżka 100%%").toUtf8()},
     };
     for (const auto &c : cases) {
         const QByteArray echoed =
@@ -187,4 +192,4 @@ TEST(VQWinSysUtilsDomainTest, TheKernelsDomainNameAndNoDomainIsAnEmptyText)
     EXPECT_NE(GetDomainName(), QStringLiteral("(none)"));
 }
 
-}  // namespace
+} // namespace

@@ -84,14 +84,20 @@ TEST(VQinetUtilsTest, AServerExistsForTheStatusesOfAnAnsweringServerAndNoRedirec
         const char *Reason;
         bool Exists;
     } rows[] = {
-        {200, "OK", true},        {302, "Found", true},      {401, "Unauthorized", true},
-        {500, "Internal Server Error", true}, {404, "Not Found", false}, {403, "Forbidden", false},
-        {301, "Moved Permanently", false},    {503, "Service Unavailable", false},
+        {200, "OK", true},
+        {302, "Found", true},
+        {401, "Unauthorized", true},
+        {500, "Internal Server Error", true},
+        {404, "Not Found", false},
+        {403, "Forbidden", false},
+        {301, "Moved Permanently", false},
+        {503, "Service Unavailable", false},
     };
     for (const auto &row : rows) {
         harness.ClearJournal();
         if (row.Status == 301 || row.Status == 302)
-            harness.AddFault(Fault::redirect("GET", "karta.dll", (root + QStringLiteral("/followed")).toUtf8(), row.Status));
+            harness.AddFault(
+                Fault::redirect("GET", "karta.dll", (root + QStringLiteral("/followed")).toUtf8(), row.Status));
         else
             harness.AddFault(Fault::respond("GET", "karta.dll", row.Status, row.Reason));
         EXPECT_EQ(URLExists(url), row.Exists) << row.Status;
@@ -119,4 +125,4 @@ TEST(VQinetUtilsTest, ProbeOpensOnlyWebAddresses)
     EXPECT_EQ(ProbeHTTPStatus(QStringLiteral("http://"), QStringLiteral("InetURL:/1.0")), 0);
 }
 
-}  // namespace
+} // namespace

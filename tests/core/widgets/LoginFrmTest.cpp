@@ -84,7 +84,8 @@ TEST_F(LoginDialog, APasswordIsSentWithItsLeadingBlanks)
     Harness.Server().addUser(QStringLiteral("spacja"), QStringLiteral("  x"));
     auto dialog = NewDialog();
     EXPECT_TRUE(Submit(*dialog, QStringLiteral("spacja"), QStringLiteral("  x")));
-    EXPECT_EQ(Requests("GetCurrentUserId").last().header("Authorization"), "Basic " + QByteArray("spacja:  x").toBase64());
+    EXPECT_EQ(Requests("GetCurrentUserId").last().header("Authorization"),
+              "Basic " + QByteArray("spacja:  x").toBase64());
 }
 
 TEST_F(LoginDialog, RefusalsAreShownAndTheDialogStaysOpen)
@@ -95,10 +96,12 @@ TEST_F(LoginDialog, RefusalsAreShownAndTheDialogStaysOpen)
     EXPECT_TRUE(dialog->isVisible());
 
     const std::pair<Fault, QString> refusals[] = {
-        {Fault::respond("GET", "GetCurrentUserId", 405, "Method Not Allowed"), QStringLiteral("NIEDOZWOLONE WYWOŁANIE METODY!")},
+        {Fault::respond("GET", "GetCurrentUserId", 405, "Method Not Allowed"),
+         QStringLiteral("NIEDOZWOLONE WYWOŁANIE METODY!")},
         {Fault::respond("GET", "GetCurrentUserId", 406, "Not Acceptable"), QStringLiteral("WYCZERPANY LIMIT SESJI!")},
         {Fault::respond("GET", "GetCurrentUserId", 404, "Not Found"), QStringLiteral("-5")},
-        {Fault::respond("GET", "GetCurrentUserId", 200, "OK", "Konto zablokowane"), QStringLiteral("Konto zablokowane")},
+        {Fault::respond("GET", "GetCurrentUserId", 200, "OK", "Konto zablokowane"),
+         QStringLiteral("Konto zablokowane")},
     };
     for (const auto &[fault, shown] : refusals) {
         Harness.AddFault(fault);
@@ -107,15 +110,17 @@ TEST_F(LoginDialog, RefusalsAreShownAndTheDialogStaysOpen)
     }
     Harness.Server().stopListening();
     EXPECT_FALSE(Submit(*dialog, QStringLiteral("admin"), server::DemoAccount::Password));
-    EXPECT_EQ(dialog->lMessage()->text(), QStringLiteral("BRAK POŁĄCZENIA Z SERWEREM.\r\nPROSZĘ SPRÓBOWAĆ PÓŹNIEJ LUB\r\n"
-                                                         "SKONTAKTOWAĆ SIĘ Z FIRMĄ CORVANTI"));
+    EXPECT_EQ(dialog->lMessage()->text(),
+              QStringLiteral("BRAK POŁĄCZENIA Z SERWEREM.\r\nPROSZĘ SPRÓBOWAĆ PÓŹNIEJ LUB\r\n"
+                             "SKONTAKTOWAĆ SIĘ Z FIRMĄ CORVANTI"));
     Harness.Server().resumeListening();
     EXPECT_TRUE(Submit(*dialog, QStringLiteral("admin"), server::DemoAccount::Password));
 }
 
 TEST_F(LoginDialog, TheLastLoginsAreOfferedNewestFirstAndKeptToTen)
 {
-    ASSERT_TRUE(WriteLastLoggedUsers({QStringLiteral("b"), QStringLiteral(" a "), QString(), QStringLiteral("b")}, Roots));
+    ASSERT_TRUE(
+        WriteLastLoggedUsers({QStringLiteral("b"), QStringLiteral(" a "), QString(), QStringLiteral("b")}, Roots));
     {
         auto dialog = NewDialog();
         ASSERT_EQ(dialog->cbLogin()->count(), 2);
@@ -210,4 +215,4 @@ TEST_F(LoginDialog, UserLoginRunsTheDialogAndTheAfterLoginEvent)
     EXPECT_EQ(CurrentTUser()->Login(), QStringLiteral("urzednik"));
 }
 
-}  // namespace
+} // namespace

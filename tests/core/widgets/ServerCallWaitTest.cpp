@@ -62,7 +62,10 @@ protected:
         return client.Get(aMethod);
     }
     QString CurrentUserIdMethod() const { return QStringLiteral("GetCurrentUserId/") + TServerHarness::UserLogin; }
-    qint64 CurrentUserId() const { return ResultElement(Call(CurrentUserIdMethod())).value_or(QJsonValue()).toInteger(-1); }
+    qint64 CurrentUserId() const
+    {
+        return ResultElement(Call(CurrentUserIdMethod())).value_or(QJsonValue()).toInteger(-1);
+    }
     void DelayNextUserIdReply(int aDelayMs) { Harness.AddFault(Fault::delay("GET", "GetCurrentUserId", aDelayMs)); }
     // The probe shown and painted once, with a timer asking for a repaint every 50 ms as an
     // animation or an uncovered window would.
@@ -191,4 +194,4 @@ TEST_F(ServerCallWait, TheProgramQuittingDuringAWaitStillGivesTheCallerItsAnswer
     EXPECT_EQ(userId, Harness.UserId());
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,7 @@ protected:
 TEST_F(VQFormUtilsTest, PositionFormKeepsTheFormOnTheDesktop)
 {
     PositionForm(&FForm, 10000, 10000);
-    EXPECT_EQ(FForm.y(), FDesktop.height() - 200);  // bottom edge on the desktop's bottom
+    EXPECT_EQ(FForm.y(), FDesktop.height() - 200); // bottom edge on the desktop's bottom
     EXPECT_EQ(FForm.x(), FDesktop.width() - 300);
     EXPECT_TRUE(FForm.testAttribute(Qt::WA_Moved));
 
@@ -111,4 +111,4 @@ TEST(VQFormUtilsRoundRegionTest, RoundsTheCornersAndInsetsTheText)
     EXPECT_EQ(edit.textMargins(), QMargins(4, 4, 4, 4));
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,7 @@ const QByteArray ExpectedCsv = "ID,\"Nazwa, pełna\",Od,Zmiana,Kwota,Karta\n"
                                "9223372036854775807\n"
                                "2,,,2024-03-01T08:00:00,,\n";
 
-}  // namespace
+} // namespace
 
 TEST(Cds2Csv, PrintsRawBase64AndWholeRepliesAlike)
 {
@@ -140,7 +140,8 @@ TEST(Cds2Csv, PrintsMemosAsTextAndBcdExactlyFromEveryTransferObjectForm)
     const QByteArray expectedCsv = "Uwagi,Kwota,Kurs\n\"Zapłacono, \",-123.45,1234567890123456789.12345678\n";
 
     const QString data = QString::fromLatin1(EncodePacketBase64(packet, true));
-    const QJsonObject bare{{QStringLiteral("FCols"), QJsonArray()}, {QStringLiteral("FRows"), QJsonArray()},
+    const QJsonObject bare{{QStringLiteral("FCols"), QJsonArray()},
+                           {QStringLiteral("FRows"), QJsonArray()},
                            {QStringLiteral("FData"), data}};
     const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
                                  {QStringLiteral("id"), 1},

@@ -20,13 +20,13 @@ struct TFixture
     int RecordCountAt = 0;
     int HeaderSizeAt = 0;
     int ArrayCountAt = 0;
-    int FieldTypeAt = 0;       // type of the first field
-    int TextPrefixSizeAt = 0;  // size of the "Nazwisko" field (its length prefix width)
+    int FieldTypeAt = 0;      // type of the first field
+    int TextPrefixSizeAt = 0; // size of the "Nazwisko" field (its length prefix width)
     int DataSetPropertyCountAt = 0;
     int FirstNameLengthAt = 0; // length prefix of "Nazwisko" in the first record
     int FirstFieldStatusAt = 0;
     int FirstMemoLengthAt = 0;
-    int FirstStampAt = 0;      // "Utworzono" in the first record
+    int FirstStampAt = 0; // "Utworzono" in the first record
 };
 
 // A packet written from the format description, without our writer: eight fields, an unknown
@@ -41,7 +41,7 @@ TFixture HandMadePacket()
     f.RecordCountAt = b.Size();
     b.I32(4).I32(3);
     f.HeaderSizeAt = b.Size();
-    b.U16(0);  // patched below
+    b.U16(0); // patched below
 
     // ID: int32, required.
     b.Name("ID");
@@ -83,7 +83,7 @@ TFixture HandMadePacket()
     b.U8(0).U8(0);
     b.I32(7);
     f.FirstNameLengthAt = b.Size();
-    b.U8(4).Raw(QByteArray("\xA3\xF3\x64\x9F", 4));  // "Łódź" in Windows-1250
+    b.U8(4).Raw(QByteArray("\xA3\xF3\x64\x9F", 4)); // "Łódź" in Windows-1250
     b.Le<double>(12.34);
     f.FirstStampAt = b.Size();
     b.Le<double>(stamp).Le<qint64>(Q_INT64_C(9007199254740993)).Le<qint16>(-1);
@@ -115,7 +115,7 @@ TClientDataSet &Load(TClientDataSet &aDataSet, const QByteArray &aPacket)
     return aDataSet;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DataPacket, HandMadePacketReads)
 {
@@ -127,7 +127,7 @@ TEST(DataPacket, HandMadePacketReads)
     EXPECT_EQ(nazwisko.DataType(), TFieldType::ftString);
     EXPECT_EQ(nazwisko.Size(), 30);
     EXPECT_TRUE(ds.FieldDefs().Find(QStringLiteral("ID")).Required());
-    const TFieldType types[] = {TFieldType::ftInteger, TFieldType::ftString,   TFieldType::ftCurrency,
+    const TFieldType types[] = {TFieldType::ftInteger,  TFieldType::ftString,   TFieldType::ftCurrency,
                                 TFieldType::ftDateTime, TFieldType::ftLargeint, TFieldType::ftBoolean,
                                 TFieldType::ftWideMemo, TFieldType::ftDate};
     for (int i = 0; i < 8; ++i)
@@ -143,7 +143,7 @@ TEST(DataPacket, HandMadePacketReads)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Opis")).AsString(), QStringLiteral("Zażółć"));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Dzien")).AsDateTime(), TDateTime::EncodeDate(2024, 2, 29));
 
-    ds.Next();  // the deleted record is not there
+    ds.Next(); // the deleted record is not there
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 8);
     EXPECT_FALSE(ds.FieldByName(QStringLiteral("Nazwisko")).IsNull());
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Nazwisko")).AsString(), QString());
@@ -165,7 +165,7 @@ TEST(DataPacket, EveryColumnTypeSurvivesWriterAndReader)
     {
         const char *Name;
         TFieldType Type;
-        std::vector<Variant> Values;  // one per row; Null for NULL
+        std::vector<Variant> Values; // one per row; Null for NULL
     };
     QByteArray allBytes;
     for (int i = 0; i < 256; ++i)
@@ -173,30 +173,44 @@ TEST(DataPacket, EveryColumnTypeSurvivesWriterAndReader)
     const QString longPolish = QStringLiteral("Źdźbło, \"cytat\"\r\nwiersz; ").repeated(40);
     const std::vector<TColumnCase> cases = {
         {"INT", TFieldType::ftInteger, {2147483647, -2147483647 - 1, 0, Variant::Null()}},
-        {"BIG", TFieldType::ftLargeint,
+        {"BIG",
+         TFieldType::ftLargeint,
          {Q_INT64_C(9223372036854775807), Q_INT64_C(-1), std::numeric_limits<qint64>::min(), Variant::Null()}},
         {"FLAG", TFieldType::ftBoolean, {true, false, true, Variant::Null()}},
         {"FLOAT", TFieldType::ftFloat, {0.1, -1.5e300, 4.9e-324, Variant::Null()}},
-        {"MONEY", TFieldType::ftCurrency,
+        {"MONEY",
+         TFieldType::ftCurrency,
          {Currency::FromRaw(Q_INT64_C(1234567891234)), Currency::FromRaw(-1), Currency(), Variant::Null()}},
-        {"DEC", TFieldType::ftBCD,
+        {"DEC",
+         TFieldType::ftBCD,
          {Currency::FromRaw(Q_INT64_C(9223372036854775807)), Currency::FromRaw(-123456789), Currency(),
           Variant::Null()}},
-        {"EXACT", TFieldType::ftFMTBcd,
-         {QStringLiteral("12345678901234567890.123456789012"), QStringLiteral("-0.5"), QStringLiteral("0"), Variant::Null()}},
-        {"DAY", TFieldType::ftDate,
+        {"EXACT",
+         TFieldType::ftFMTBcd,
+         {QStringLiteral("12345678901234567890.123456789012"), QStringLiteral("-0.5"), QStringLiteral("0"),
+          Variant::Null()}},
+        {"DAY",
+         TFieldType::ftDate,
          {TDateTime::EncodeDate(1, 1, 1), TDateTime::EncodeDate(9999, 12, 31), TDateTime(), Variant::Null()}},
-        {"HOUR", TFieldType::ftTime,
+        {"HOUR",
+         TFieldType::ftTime,
          {TDateTime::EncodeTime(23, 59, 59, 999), TDateTime::EncodeTime(0, 0, 0, 1), TDateTime(), Variant::Null()}},
-        {"STAMP", TFieldType::ftDateTime,
+        {"STAMP",
+         TFieldType::ftDateTime,
          {TDateTime::EncodeDateTime(2024, 2, 29, 13, 45, 30, 250), TDateTime::EncodeDateTime(1800, 6, 15, 6, 30, 0, 5),
           TDateTime::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999), Variant::Null()}},
-        {"NAME", TFieldType::ftString,
+        {"NAME",
+         TFieldType::ftString,
          {QStringLiteral("Zażółć gęślą jaźń"), QString(), QStringLiteral("x").repeated(300), Variant::Null()}},
-        {"WIDE", TFieldType::ftWideString, {QStringLiteral("Ωμέγα ✓"), QString(), QStringLiteral("a"), Variant::Null()}},
+        {"WIDE",
+         TFieldType::ftWideString,
+         {QStringLiteral("Ωμέγα ✓"), QString(), QStringLiteral("a"), Variant::Null()}},
         {"NOTE", TFieldType::ftMemo, {longPolish, QString(), QStringLiteral("x"), Variant::Null()}},
-        {"WNOTE", TFieldType::ftWideMemo, {QStringLiteral("Ω").repeated(70000), QString(), longPolish, Variant::Null()}},
-        {"BLOB", TFieldType::ftBlob,
+        {"WNOTE",
+         TFieldType::ftWideMemo,
+         {QStringLiteral("Ω").repeated(70000), QString(), longPolish, Variant::Null()}},
+        {"BLOB",
+         TFieldType::ftBlob,
          {QString::fromLatin1(allBytes), QString(), QString::fromLatin1("\0\0", 2), Variant::Null()}},
     };
 
@@ -273,16 +287,20 @@ TEST(DataPacket, MalformedPacketsAreNamedInTheError)
     const std::vector<TCase> cases = {
         {"wrong signature", [](QByteArray &p) { p[0] = 'P'; }, "wrong signature"},
         {"too short for a header", [](QByteArray &p) { p.truncate(10); }, "10 bytes are too few for the header"},
-        {"field count", [&](QByteArray &p) { put16(p, f.FieldCountAt, 0xFFFF); }, "the field count 65535 exceeds the data"},
+        {"field count", [&](QByteArray &p) { put16(p, f.FieldCountAt, 0xFFFF); },
+         "the field count 65535 exceeds the data"},
         {"record count", [&](QByteArray &p) { put32(p, f.RecordCountAt, 0x7FFFFFFF); },
          "the record count 2147483647 exceeds the data"},
-        {"negative record count", [&](QByteArray &p) { put32(p, f.RecordCountAt, 0xFFFFFFFF); }, "negative record count -1"},
-        {"header size", [&](QByteArray &p) { put16(p, f.HeaderSizeAt, static_cast<quint16>(p.size())); }, "the header size"},
+        {"negative record count", [&](QByteArray &p) { put32(p, f.RecordCountAt, 0xFFFFFFFF); },
+         "negative record count -1"},
+        {"header size", [&](QByteArray &p) { put16(p, f.HeaderSizeAt, static_cast<quint16>(p.size())); },
+         "the header size"},
         {"property array count", [&](QByteArray &p) { put32(p, f.ArrayCountAt, 0xFFFFFFFF); },
          "the 4294967295 elements of property 'XPROP' of field 'Nazwisko' exceed the data"},
         {"data set property count", [&](QByteArray &p) { put16(p, f.DataSetPropertyCountAt, 0xFFFF); },
          "the property count 65535 of the data set exceeds the data"},
-        {"unsupported type", [&](QByteArray &p) { put16(p, f.FieldTypeAt, 13); }, "field 'ID' has the unsupported type 13"},
+        {"unsupported type", [&](QByteArray &p) { put16(p, f.FieldTypeAt, 13); },
+         "field 'ID' has the unsupported type 13"},
         {"integer size", [&](QByteArray &p) { put16(p, f.FieldTypeAt - 2, 3); }, "field 'ID' has the invalid size 3"},
         {"length prefix width", [&](QByteArray &p) { put16(p, f.TextPrefixSizeAt, 3); },
          "field 'Nazwisko' has the invalid length prefix size 3"},

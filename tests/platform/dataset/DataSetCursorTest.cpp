@@ -41,7 +41,10 @@ QList<int> Ids(TClientDataSet &aDataSet)
     return ids;
 }
 
-int CurrentId(const TClientDataSet &aDataSet) { return aDataSet.Fields(0).AsInteger(); }
+int CurrentId(const TClientDataSet &aDataSet)
+{
+    return aDataSet.Fields(0).AsInteger();
+}
 
 TEST(DataSetCursorTest, IndexesOrderTheCursorNotTheRecords)
 {
@@ -50,7 +53,7 @@ TEST(DataSetCursorTest, IndexesOrderTheCursorNotTheRecords)
     TClientDataSet clone;
     clone.CloneCursor(dataSet, true);
 
-    dataSet.SetRecNo(3);  // "lis"
+    dataSet.SetRecNo(3); // "lis"
     dataSet.SetIndexFieldNames(QStringLiteral("NAME"));
     // Polish order: L before Ł, Ł before M, Ż last; lower case before upper for the same word.
     EXPECT_EQ(Ids(dataSet), (QList<int>{5, 3, 4, 2, 1, 6}));
@@ -83,7 +86,7 @@ TEST(DataSetCursorTest, FiltersKeepTheMatchingRecordsAndRefuseBadText)
     TClientDataSet dataSet;
     CreatePeople(dataSet);
     dataSet.SetFilter(QStringLiteral("(CITY = 'Kraków') and (AGE > 30)"));
-    EXPECT_EQ(dataSet.RecordCount(), 6);  // not applied until Filtered
+    EXPECT_EQ(dataSet.RecordCount(), 6); // not applied until Filtered
     dataSet.SetFiltered(true);
     EXPECT_EQ(Ids(dataSet), (QList<int>{1, 3}));
 
@@ -176,7 +179,7 @@ TEST(DataSetCursorTest, LocateFindsTheFirstMatchInTheCursorsOrder)
         const char *Fields;
         Variant Values;
         TLocateOptions Options;
-        int Id;  // 0: not found
+        int Id; // 0: not found
     } cases[] = {
         {"NAME", Variant(QStringLiteral("Lis")), {}, 4},
         {"NAME", Variant(QStringLiteral("LIS")), {TLocateOption::loCaseInsensitive}, 3},
@@ -235,12 +238,14 @@ TEST(DataSetCursorTest, AfterOpenAndAfterScrollAreCalled)
     CreatePeople(source);
     TClientDataSet dataSet;
     QStringList calls;
-    dataSet.SetAfterOpen([&calls](TClientDataSet &aDataSet) { calls << QStringLiteral("open %1").arg(aDataSet.RecNo()); });
-    dataSet.SetAfterScroll([&calls](TClientDataSet &aDataSet) { calls << QStringLiteral("scroll %1").arg(aDataSet.RecNo()); });
+    dataSet.SetAfterOpen(
+        [&calls](TClientDataSet &aDataSet) { calls << QStringLiteral("open %1").arg(aDataSet.RecNo()); });
+    dataSet.SetAfterScroll(
+        [&calls](TClientDataSet &aDataSet) { calls << QStringLiteral("scroll %1").arg(aDataSet.RecNo()); });
     dataSet.CloneCursor(source, true);
     dataSet.Next();
     dataSet.Last();
-    dataSet.Next();  // already at the end: no scroll
+    dataSet.Next(); // already at the end: no scroll
     dataSet.Locate(QStringLiteral("ID"), 2);
     dataSet.Locate(QStringLiteral("ID"), 99);
     EXPECT_EQ(calls, (QStringList{"open 1", "scroll 1", "scroll 2", "scroll 6", "scroll 2"}));
@@ -264,4 +269,4 @@ TEST(DataSetCursorTest, FieldsCarryWhatAGridShows)
     EXPECT_EQ(age.Tag(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -30,8 +30,7 @@ QStringList Names(TClientDataSet &aDataSet)
     return names;
 }
 
-template <class F>
-QString ErrorOf(F aCall)
+template <class F> QString ErrorOf(F aCall)
 {
     try {
         aCall();
@@ -41,7 +40,7 @@ QString ErrorOf(F aCall)
     return QStringLiteral("<no error>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(ClientDataSet, FieldsAreFoundIgnoringCaseAndMissingOnesAreReportedWithThePlatformText)
 {
@@ -177,7 +176,7 @@ TEST(ClientDataSet, EditingAppendsInsertsChangesCancelsAndDeletes)
     CreatePeople(ds, {QStringLiteral("A"), QStringLiteral("C")});
     ds.First();
     ds.Next();
-    ds.Insert();  // before the current record
+    ds.Insert(); // before the current record
     EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
     ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("B"));
     ds.Post();
@@ -188,7 +187,7 @@ TEST(ClientDataSet, EditingAppendsInsertsChangesCancelsAndDeletes)
     ds.First();
     ds.Edit();
     ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("X"));
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("X"));  // the edit buffer
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("X")); // the edit buffer
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("A"));
 
@@ -238,7 +237,8 @@ TEST(ClientDataSet, RefusesWritesOutsideEditModeMissingRequiredValuesAndWorkWhen
     EXPECT_EQ(ds.FieldCount(), 0);
     EXPECT_EQ(ds.FindField(QStringLiteral("ID")), nullptr);
     EXPECT_EQ(ErrorOf([&] { ds.Next(); }), QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
-    EXPECT_EQ(ErrorOf([&] { ds.RecordCount(); }), QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
+    EXPECT_EQ(ErrorOf([&] { ds.RecordCount(); }),
+              QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
     EXPECT_EQ(ErrorOf([&] { ds.Open(); }), QStringLiteral("cds: Missing data provider or data packet"));
     EXPECT_TRUE(ds.IsEmpty());
     // The definitions stay and make the data set again.
@@ -293,7 +293,9 @@ TEST(ClientDataSet, ParametersAreFoundIgnoringCaseAndSurviveClosing)
 {
     TClientDataSet ds(QStringLiteral("cdsStoredProcPlaces"));
     EXPECT_EQ(ds.Params().FindParam(QStringLiteral("@Search")), nullptr);
-    ds.Params().CreateParam(TFieldType::ftString, QStringLiteral("@Search"), TParamType::ptInput).SetAsString(QStringLiteral("Kow"));
+    ds.Params()
+        .CreateParam(TFieldType::ftString, QStringLiteral("@Search"), TParamType::ptInput)
+        .SetAsString(QStringLiteral("Kow"));
     TParam &init = ds.Params().CreateParam(TFieldType::ftString, QStringLiteral("@Init"), TParamType::ptInput);
     EXPECT_TRUE(init.IsNull());
     EXPECT_EQ(init.AsString(), QString());
@@ -302,5 +304,6 @@ TEST(ClientDataSet, ParametersAreFoundIgnoringCaseAndSurviveClosing)
     ds.Close();
     EXPECT_EQ(ds.Params().ParamByName(QStringLiteral("@search")).AsString(), QStringLiteral("Kow"));
     EXPECT_EQ(ds.Params().FindParam(QStringLiteral("@INIT")), &init);
-    EXPECT_EQ(ErrorOf([&] { ds.Params().ParamByName(QStringLiteral("@x")); }), QStringLiteral("Parameter '@x' not found"));
+    EXPECT_EQ(ErrorOf([&] { ds.Params().ParamByName(QStringLiteral("@x")); }),
+              QStringLiteral("Parameter '@x' not found"));
 }

@@ -33,7 +33,7 @@ QString Base64ErrorOf(const QByteArray &aText)
     return QStringLiteral("<no error>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
 {
@@ -84,7 +84,8 @@ TEST(PacketBase64, RejectsTextThatIsNotBase64)
     for (const auto &c : cases) {
         const QString error = Base64ErrorOf(c.Text);
         EXPECT_TRUE(error.startsWith(QStringLiteral("invalid data packet: "))) << c.Text.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Expected))) << c.Text.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Expected)))
+            << c.Text.toStdString() << ": " << error.toStdString();
     }
 }
 
@@ -101,7 +102,8 @@ TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)
 
     // As the program receives it: the transfer object inside the reply envelope, as text.
     const QByteArray reply = QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{json}}}).toJson();
-    const QJsonObject element = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first().toObject();
+    const QJsonObject element =
+        QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first().toObject();
     const auto in = TDatasetSimpleObj::FromJson(element);
     TClientDataSet target;
     in->ToClientDataSet(target);
@@ -138,8 +140,10 @@ TEST(DatasetSimpleObj, ReadsTheBareTheMarshalledAndTheStringForms)
     for (const auto &form : forms) {
         SCOPED_TRACE(form.Name);
         // Inside the reply envelope, as the program receives it.
-        const QByteArray reply = QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{form.Element}}}).toJson();
-        const QJsonValue element = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first();
+        const QByteArray reply =
+            QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{form.Element}}}).toJson();
+        const QJsonValue element =
+            QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().first();
         const auto in = TDatasetSimpleObj::FromJson(element);
         ASSERT_NE(in, nullptr);
         TClientDataSet target;
@@ -148,8 +152,8 @@ TEST(DatasetSimpleObj, ReadsTheBareTheMarshalledAndTheStringForms)
         target.Last();
         EXPECT_EQ(target.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Gdańsk 3"));
     }
-    for (const QJsonValue &none : {QJsonValue(7), QJsonValue(QStringLiteral("not JSON")), QJsonValue(QStringLiteral("[1]")),
-                                   QJsonValue(QJsonArray{bare})})
+    for (const QJsonValue &none : {QJsonValue(7), QJsonValue(QStringLiteral("not JSON")),
+                                   QJsonValue(QStringLiteral("[1]")), QJsonValue(QJsonArray{bare})})
         EXPECT_EQ(TDatasetSimpleObj::FromJson(none), nullptr);
 }
 
@@ -176,8 +180,14 @@ TEST(DatasetSimpleObj, ClearEmptiesColumnsAndRows)
     const QJsonObject json = obj.ToJson();
     EXPECT_EQ(json.value(QStringLiteral("FCols")).toArray().first().toObject().value(QStringLiteral("Name")).toString(),
               QStringLiteral("ID"));
-    EXPECT_TRUE(json.value(QStringLiteral("FRows")).toArray().first().toArray().first().toObject().value(
-        QStringLiteral("IsNull")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("FRows"))
+                    .toArray()
+                    .first()
+                    .toArray()
+                    .first()
+                    .toObject()
+                    .value(QStringLiteral("IsNull"))
+                    .toBool());
     obj.Clear();
     EXPECT_TRUE(obj.Cols().empty());
     EXPECT_TRUE(obj.Rows().empty());

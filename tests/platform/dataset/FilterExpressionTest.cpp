@@ -23,10 +23,8 @@ struct TRow
 // Rows shaped like the lists' data: company-owned and shared entries, deleted ones, names with
 // Polish letters and quotes.
 const TRow Rows[] = {
-    {1, 1, 60, 7, 0, 1, "Kowalski Jan", "Kraków"},
-    {2, 0, 60, std::nullopt, 0, 0, "nowak anna", "Warszawa"},
-    {3, 1, 61, 8, 0, 1, "Żółć Zenon", "Kraków"},
-    {4, 1, 60, std::nullopt, 1, 1, "O'Brien", "Gdańsk"},
+    {1, 1, 60, 7, 0, 1, "Kowalski Jan", "Kraków"}, {2, 0, 60, std::nullopt, 0, 0, "nowak anna", "Warszawa"},
+    {3, 1, 61, 8, 0, 1, "Żółć Zenon", "Kraków"},   {4, 1, 60, std::nullopt, 1, 1, "O'Brien", "Gdańsk"},
     {5, 0, 62, 7, 1, 0, "Łukasz_Lis", "Łódź"},
 };
 
@@ -152,4 +150,4 @@ TEST(FilterExpressionTest, NonNumericTextOnANumericColumnFailsWhenTested)
     EXPECT_THROW(filter.Matches(0), EDatabaseError);
 }
 
-}  // namespace
+} // namespace

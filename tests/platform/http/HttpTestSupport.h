@@ -17,7 +17,6 @@ class THttpTestBase
 protected:
     explicit THttpTestBase(server::ServerConfig aConfig = {}) : Harness(std::move(aConfig)) {}
 
-
     std::unique_ptr<TMyIdHTTP> NewClient(int aReadTimeout = 2000) const;
     QString Url(const QString &aMethodPath) const { return Harness.BaseUrl() + aMethodPath; }
     server::JournalEntry LastRequest() const { return Harness.Journal().last(); }

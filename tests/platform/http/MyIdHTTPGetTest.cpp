@@ -27,11 +27,8 @@ struct CodeRow
 TEST_F(MyIdHTTPGet, StatusRowsAnswerTheirCodesAndAdoptTheRepliedSession)
 {
     const CodeRow rows[] = {
-        {403, "Forbidden", "-2"},
-        {403, "ACCESS FORBIDDEN", "-2"},
-        {405, "Method Not Allowed", "-3"},
-        {406, "Not Acceptable", "-4"},
-        {404, "Not Found", "-5"},
+        {403, "Forbidden", "-2"},      {403, "ACCESS FORBIDDEN", "-2"}, {405, "Method Not Allowed", "-3"},
+        {406, "Not Acceptable", "-4"}, {404, "Not Found", "-5"},
     };
     for (const CodeRow &row : rows) {
         SCOPED_TRACE(row.Status);
@@ -54,7 +51,7 @@ TEST_F(MyIdHTTPGet, OtherStatusesAreRaisedWithTheUrlAndTheStatusLine)
         {500, "Internal Server Error", "HTTP/1.1 500 Internal Server Error"},
         {401, "Unauthorized", "HTTP/1.1 401 Unauthorized"},
         {403, "Access denied", "HTTP/1.1 403 Access denied"},
-        {302, "Found", "HTTP/1.1 302 Found"},  // a redirect without a Location
+        {302, "Found", "HTTP/1.1 302 Found"}, // a redirect without a Location
     };
     for (const CodeRow &row : rows) {
         SCOPED_TRACE(row.Status);
@@ -213,4 +210,4 @@ TEST_F(MyIdHTTPGet, ReadTimeoutOfMinusOneBecomesSixtySeconds)
     EXPECT_EQ(client->ReadTimeout(), 60000);
 }
 
-}  // namespace
+} // namespace

@@ -78,10 +78,11 @@ TEST_F(MyIdHTTPSession, PolishCredentialsTravelInIso8859_2)
     Harness.Server().addUser(login, password);
     auto client = NewClient();
     client->LoginInfo(login, password, true);
-    EXPECT_EQ(client->Get(Url("GetCurrentUserId/") + QString::fromLatin1(QUrl::toPercentEncoding(login))).left(10), R"({"result":)");
-    EXPECT_EQ(LastRequest().header("Authorization"),
-              "Basic " + QByteArray("\xBF\xF3\xB3w:g\xEA\xB6l\xB1").toBase64());
-    EXPECT_NE(client->Get(Url("GetCurrentUserId/") + QString::fromLatin1(QUrl::toPercentEncoding(login))), R"({"result":[0]})");
+    EXPECT_EQ(client->Get(Url("GetCurrentUserId/") + QString::fromLatin1(QUrl::toPercentEncoding(login))).left(10),
+              R"({"result":)");
+    EXPECT_EQ(LastRequest().header("Authorization"), "Basic " + QByteArray("\xBF\xF3\xB3w:g\xEA\xB6l\xB1").toBase64());
+    EXPECT_NE(client->Get(Url("GetCurrentUserId/") + QString::fromLatin1(QUrl::toPercentEncoding(login))),
+              R"({"result":[0]})");
 }
 
 TEST_F(MyIdHTTPSession, Iso8859_2AgreesWithTheSystemConverter)
@@ -275,8 +276,8 @@ TEST_F(MyIdHTTPSession, ASessionIdWithAControlCharacterIsRefused)
 {
     for (const QByteArray &control : {QByteArray("\r"), QByteArray("\x01"), QByteArray("\t"), QByteArray("\x7f")}) {
         SetSessionPragma(QString());
-        Harness.AddFault(
-            server::Fault::overridePragma("GET", "Connection", "dssession=ab" + control + "Injected: yes,dssessionexpires=5"));
+        Harness.AddFault(server::Fault::overridePragma("GET", "Connection",
+                                                       "dssession=ab" + control + "Injected: yes,dssessionexpires=5"));
         auto client = NewClient();
         client->Get(Url("Connection"));
         EXPECT_TRUE(SessionPragma().isEmpty()) << control.toHex().constData();
@@ -288,4 +289,4 @@ TEST_F(MyIdHTTPSession, ASessionIdWithAControlCharacterIsRefused)
     }
 }
 
-}  // namespace
+} // namespace

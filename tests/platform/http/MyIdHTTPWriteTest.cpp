@@ -63,8 +63,8 @@ TEST_F(MyIdHTTPWrite, PostErrorsThatPropagate)
     };
     const Row rows[] = {
         {500, "Internal Server Error", false},
-        {406, "Not Acceptable", false},  // no log-out event
-        {406, "Refused", true},          // no "acceptable" in the message
+        {406, "Not Acceptable", false}, // no log-out event
+        {406, "Refused", true},         // no "acceptable" in the message
         {404, "Not Found", false},
         {403, "Forbidden", false},
     };
@@ -149,8 +149,8 @@ TEST_F(MyIdHTTPWrite, PutFailureMap)
     EXPECT_EQ(LastRequest().verb, "PUT");
     EXPECT_EQ(LastRequest().header("Accept-Charset"), "utf-8");
 
-    for (const auto &[status, reason] : {std::pair{406, QByteArray("Not Acceptable")},
-                                         std::pair{500, QByteArray("Internal Server Error")}}) {
+    for (const auto &[status, reason] :
+         {std::pair{406, QByteArray("Not Acceptable")}, std::pair{500, QByteArray("Internal Server Error")}}) {
         Harness.AddFault(Fault::respond("PUT", "StoredFunc", status, reason));
         try {
             NewClient()->Put(url, Body, reply);
@@ -229,4 +229,4 @@ TEST_F(MyIdHTTPWrite, JsonPostReadsTheEnvelopeAsTheRestLayerDoes)
     EXPECT_EQ(client->Post(Url("StoredProc"), QJsonObject{}), QJsonValue(QStringLiteral(u"a\uFFFDb")));
 }
 
-}  // namespace
+} // namespace

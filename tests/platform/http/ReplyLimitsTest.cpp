@@ -69,4 +69,4 @@ TEST_F(ReplyLimits, AReplyOverTheLimitFailsTheCall)
     EXPECT_GE(DefaultMaxReplyBytes, 256ll * 1024 * 1024);
 }
 
-}  // namespace
+} // namespace

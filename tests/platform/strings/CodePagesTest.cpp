@@ -80,14 +80,17 @@ TEST(CodePages, WhatWouldNotReadBackIsRefusedOneQuestionMarkEach)
         QByteArray cp1250;
         QByteArray iso8859_2;
     } cases[] = {
-        {QStringLiteral("a\u200Bb"), "a?b", "a?b"},                                // zero-width space: dropped
-        {QStringLiteral("\uFEFFżółw"), "?\xBF\xF3\xB3w", "?\xBF\xF3\xB3w"},  // byte-order mark: dropped
-        {QStringLiteral("e\u0301"), "e?", "e?"},                                    // combining accent: substituted
-        {QStringLiteral("\uFF21"), "?", "?"},                                       // no best fit to 'A'
+        {QStringLiteral("a\u200Bb"), "a?b", "a?b"},                         // zero-width space: dropped
+        {QStringLiteral("\uFEFFżółw"), "?\xBF\xF3\xB3w", "?\xBF\xF3\xB3w"}, // byte-order mark: dropped
+        {QStringLiteral("e\u0301"), "e?", "e?"},                            // combining accent: substituted
+        {QStringLiteral("\uFF21"), "?", "?"},                               // no best fit to 'A'
         {loneHigh, "ab?", "ab?"},
         {loneLow, "c?d", "c?d"},
         {QStringLiteral("x\u001Ay"), "x\x1Ay", "x\x1Ay"},
-        {QStringLiteral("„cytat” – 5 €"), "\x84" "cytat\x94 \x96 5 \x80", "?cytat? ? 5 ?"},
+        {QStringLiteral("„cytat” – 5 €"),
+         "\x84"
+         "cytat\x94 \x96 5 \x80",
+         "?cytat? ? 5 ?"},
     };
     for (const auto &c : cases) {
         bool ok = false;
@@ -107,8 +110,9 @@ TEST(CodePages, EveryCharacterReadsBackOrIsRefused)
         const char *name;
         TEncode encode;
         TDecode decode;
-        int representable;  // besides ASCII
-    } pages[] = {{"windows-1250", &EncodeCp1250, &DecodeCp1250, 128}, {"ISO-8859-2", &EncodeIso8859_2, &DecodeIso8859_2, 128}};
+        int representable; // besides ASCII
+    } pages[] = {{"windows-1250", &EncodeCp1250, &DecodeCp1250, 128},
+                 {"ISO-8859-2", &EncodeIso8859_2, &DecodeIso8859_2, 128}};
     for (const auto &page : pages) {
         int count = 0;
         for (unsigned code = 0x80; code <= 0xFFFF; ++code) {

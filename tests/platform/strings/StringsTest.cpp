@@ -101,7 +101,7 @@ TEST(StringList, OwnsObjectsOnlyWhenAskedTo)
         EXPECT_EQ(list.Objects(0), &kept);
     }
     TStringList owning(true);
-    owning.AddObject("b", new TObject);  // freed by the list (checked by LeakSanitizer)
+    owning.AddObject("b", new TObject); // freed by the list (checked by LeakSanitizer)
     owning.Delete(0);
     owning.AddObject("c", new TObject);
 }

@@ -41,7 +41,7 @@ TEST(Variant, StrictEqualityNeedsSameTypeAndValue)
 TEST(Variant, ConversionsFollowThePlatform)
 {
     EXPECT_EQ(Variant("42").AsInteger(), 42);
-    EXPECT_EQ(Variant(2.5).AsInteger(), 2);  // half to even
+    EXPECT_EQ(Variant(2.5).AsInteger(), 2); // half to even
     EXPECT_EQ(Variant(3.5).AsInteger(), 4);
     EXPECT_EQ(Variant(true).AsInteger(), -1);
     EXPECT_EQ(Variant(qint64(9223372036854775807LL)).AsInt64(), 9223372036854775807LL);
@@ -96,7 +96,7 @@ static_assert(std::is_convertible_v<const char *, Variant>);
 static_assert(std::is_convertible_v<char *, Variant>);
 static_assert(std::is_convertible_v<bool, Variant>);
 
-}  // namespace
+} // namespace
 
 TEST(Variant, PointersThatStayAllowedKeepTheirMeaning)
 {

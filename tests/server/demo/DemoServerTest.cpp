@@ -127,7 +127,8 @@ TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
         EXPECT_TRUE(demo.Output().contains(QStringLiteral("Created the demo database")));
         const QUrl url(demo.Url());
         const QByteArray path = url.path().toUtf8();
-        DisconnectMidRequest(url, "POST " + path + "SetObject/A.TB HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"FId\"");
+        DisconnectMidRequest(url, "POST " + path +
+                                      "SetObject/A.TB HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"FId\"");
         DisconnectMidRequest(url, "GET " + path.left(10));
         DisconnectMidRequest(url, "GET " + path + "Connection HTTP/1.1\r\nHost: x\r\n\r\n");
 
@@ -172,10 +173,11 @@ TEST(DemoServer, OutOfDescriptorsItServesAGoodClientWithoutSpinning)
         ASSERT_TRUE(idle.back()->waitForConnected(5000));
     }
     EXPECT_EQ(CurrentUserId(demo.Url()), QStringLiteral(R"({"result":[1]})"));
-    const double cpuSeconds = static_cast<double>(demo.CpuTicks() - ticksBefore) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double cpuSeconds =
+        static_cast<double>(demo.CpuTicks() - ticksBefore) / static_cast<double>(sysconf(_SC_CLK_TCK));
     const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
     EXPECT_LT(cpuSeconds, 0.5 * wallSeconds + 0.5) << "a server out of descriptors must wait, not retry at once";
     SetSessionPragma(QString());
 }
 
-}  // namespace
+} // namespace

@@ -26,9 +26,9 @@ TEST(ErrorReplies, ADatabaseFailureShowsNoStatementAndNoTable)
                             R"("fIntegerProperties":[0,0,0],"fBooleanProperties":[true,true,false],)"
                             R"("fDateTimeProperties":[0,0,0,0]},"Privileges":[]})";
     TRawConnection connection(demo.port());
-    connection.Send("POST " + demo.config().basePath + "THttpTessaria/SetObject/Users.TUser HTTP/1.1\r\n"
-                    + BasicAuthorizationHeader(server::DemoAccount::Login, server::DemoAccount::Password)
-                    + "\r\nContent-Length: " + QByteArray::number(user.size()) + "\r\n\r\n" + user);
+    connection.Send("POST " + demo.config().basePath + "THttpTessaria/SetObject/Users.TUser HTTP/1.1\r\n" +
+                    BasicAuthorizationHeader(server::DemoAccount::Login, server::DemoAccount::Password) +
+                    "\r\nContent-Length: " + QByteArray::number(user.size()) + "\r\n\r\n" + user);
     const QByteArray reply = connection.ReadReply();
     EXPECT_EQ(TRawConnection::Status(reply), 500) << reply.toStdString();
     const QString message =
@@ -38,4 +38,4 @@ TEST(ErrorReplies, ADatabaseFailureShowsNoStatementAndNoTable)
         EXPECT_FALSE(message.contains(QLatin1String(secret))) << secret << " in " << message.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@ class Connections : public ::testing::Test
 protected:
     QByteArray Request(const QByteArray &aMethod) const
     {
-        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n"
-             + BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n\r\n";
+        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" +
+               BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n\r\n";
     }
     void Start(const server::ServerConfig &aConfig) { Harness = std::make_unique<TServerHarness>(aConfig); }
     std::unique_ptr<TRawConnection> Connect()
@@ -45,7 +45,8 @@ TEST_F(Connections, SlowAndIdleClientsAreTimedOut)
     auto slowHead = Connect();
     slowHead->Send("GET /isapissl/DEMO");
     auto slowBody = Connect();
-    slowBody->Send("POST " + Harness->Server().config().basePath + "THttpTessaria/StoredFunc HTTP/1.1\r\n"
+    slowBody->Send("POST " + Harness->Server().config().basePath +
+                   "THttpTessaria/StoredFunc HTTP/1.1\r\n"
                    "Content-Length: 100\r\n\r\n{\"schema\":");
     for (TRawConnection *connection : {slowHead.get(), slowBody.get()}) {
         const QByteArray reply = connection->ReadReply();
@@ -100,4 +101,4 @@ TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
     EXPECT_EQ(TRawConnection::Status(first->ReadReply()), 200) << "the busy ones are served";
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,8 @@ namespace {
 int LogOnStatus(server::Server &aServer, const QString &aLogin, const QString &aPassword)
 {
     TRawConnection connection(aServer.port());
-    connection.Send("GET " + aServer.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n"
-                    + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
+    connection.Send("GET " + aServer.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n" +
+                    BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
     return TRawConnection::Status(connection.ReadReply());
 }
 
@@ -36,7 +36,8 @@ TEST(ServerPasswords, AreStoredAsSaltedHashesAlsoInAnOlderDatabase)
     {
         server::Server older(config);
         // A row as the server wrote it before it hashed passwords.
-        older.database().query(QStringLiteral("INSERT INTO users (login, password, name) VALUES ('stary', 'Haslo1', 'S')"));
+        older.database().query(
+            QStringLiteral("INSERT INTO users (login, password, name) VALUES ('stary', 'Haslo1', 'S')"));
     }
     server::Server demo(config);
     server::registerDemoProcedures(demo);
@@ -86,4 +87,4 @@ TEST(ServerPasswords, GuessingALoginOrFromOneAddressIsSlowedDown)
     EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }));
 }
 
-}  // namespace
+} // namespace

@@ -34,8 +34,8 @@ protected:
     // A POST whose head announces aLength bytes; only aBody is sent.
     QByteArray PostHead(const QByteArray &aMethod, qint64 aLength, const QByteArray &aAuth) const
     {
-        return "POST " + Path(aMethod) + " HTTP/1.1\r\nHost: x\r\n" + aAuth
-             + "Content-Length: " + QByteArray::number(aLength) + "\r\n\r\n";
+        return "POST " + Path(aMethod) + " HTTP/1.1\r\nHost: x\r\n" + aAuth +
+               "Content-Length: " + QByteArray::number(aLength) + "\r\n\r\n";
     }
     // One exchange on a connection of its own; the reply, empty when none came.
     QByteArray Exchange(const QByteArray &aBytes)
@@ -67,8 +67,8 @@ TEST_F(RequestLimits, MalformedAndOversizedRequestsAreAnsweredBeforeTheConnectio
          PostHead("StoredFunc", 100'000, BasicAuthorizationHeader(TServerHarness::UserLogin, "zle") + "\r\n"), 413},
         {"a body over the limit after the log-on", PostHead("StoredFunc", 2 * 1024 * 1024, Credentials()), 413},
         {"a chunked body before the log-on",
-         "POST " + Path("StoredFunc") + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n20000\r\n"
-             + QByteArray(0x20000, 'x') + "\r\n",
+         "POST " + Path("StoredFunc") + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n20000\r\n" +
+             QByteArray(0x20000, 'x') + "\r\n",
          413},
     };
     for (const Row &row : rows) {
@@ -123,10 +123,10 @@ TEST(RequestJournal, AServerThatWasNotAskedKeepsNone)
     demo.addUser(QStringLiteral("a"), QStringLiteral("b"));
     demo.start();
     TRawConnection connection(demo.port());
-    connection.Send("GET " + demo.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n"
-                    + BasicAuthorizationHeader("a", "b") + "\r\n\r\n");
+    connection.Send("GET " + demo.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n" +
+                    BasicAuthorizationHeader("a", "b") + "\r\n\r\n");
     EXPECT_EQ(TRawConnection::Status(connection.ReadReply()), 200);
     EXPECT_EQ(demo.journal().size(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -24,10 +24,7 @@ using server::Outcome;
 class ServerPipeline : public ::testing::Test
 {
 protected:
-    ServerPipeline()
-    {
-        UserId = Server.addUser(QStringLiteral("żółw"), QStringLiteral("hasło"));
-    }
+    ServerPipeline() { UserId = Server.addUser(QStringLiteral("żółw"), QStringLiteral("hasło")); }
 
     Outcome Send(const QByteArray &aVerb, const QByteArray &aMethodPath, const QByteArray &aAuth,
                  const QByteArray &aBody = {})
@@ -68,7 +65,7 @@ TEST_F(ServerPipeline, AuthenticationAndSessions)
     };
     const Row refused[] = {
         {Basic(QStringLiteral("żółw"), QStringLiteral("złe")), 403, "Forbidden"},
-        {"Basic " + QByteArray("żółw:hasło").toBase64(), 403, "Forbidden"},  // UTF-8 is not the code page
+        {"Basic " + QByteArray("żółw:hasło").toBase64(), 403, "Forbidden"}, // UTF-8 is not the code page
         {"Basic !!!", 403, "Forbidden"},
         {{}, 403, "Forbidden"},
         {"dssession=1.2.3", 403, "Session has expired"},
@@ -166,9 +163,10 @@ TEST_F(ServerPipeline, AnUnsetCreationDateIsStampedWhateverFormTheClientSendsItI
     for (const auto &row : rows) {
         const QByteArray json = QJsonDocument(QJsonObject{{"FId", 1}, {"FCreated", row.Sent}}).toJson();
         ASSERT_EQ(Element(Send("POST", "THttpTessaria/SetObject/Place.TPlace", auth, json)).toInteger(), 1);
-        const QJsonObject object = QJsonDocument::fromJson(
-                                       Element(Send("GET", "THttpTessaria/GetObject/Place.TPlace/1", auth)).toString().toUtf8())
-                                       .object();
+        const QJsonObject object =
+            QJsonDocument::fromJson(
+                Element(Send("GET", "THttpTessaria/GetObject/Place.TPlace/1", auth)).toString().toUtf8())
+                .object();
         EXPECT_EQ(object.value("FCreated").toInteger(), row.Stored) << row.Sent;
     }
 }
@@ -183,14 +181,16 @@ TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
     const QByteArray deletePerson =
         QStringLiteral(R"({"schema":"dbo","proc":"PER_Person_Delete","params":"@Id=%1"})").arg(personId).toUtf8();
     EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 1);
-    EXPECT_TRUE(Element(Send("GET", QByteArray("THttpTessaria/GetObject/Person.TPerson/") + QByteArray::number(personId), auth))
-                    .toString()
-                    .isEmpty());
+    EXPECT_TRUE(
+        Element(Send("GET", QByteArray("THttpTessaria/GetObject/Person.TPerson/") + QByteArray::number(personId), auth))
+            .toString()
+            .isEmpty());
     EXPECT_EQ(Element(Send("POST", "THttpTessaria/StoredProc", auth, deletePerson)).toInteger(), 0) << "nothing left";
     // A delete procedure of a table the server does not have is as unknown as any other name.
     for (const char *name : {"PLAN_Nothing_Delete", "X_Delete", "_Delete"}) {
-        const Outcome missing = Send("POST", "THttpTessaria/StoredProc", auth,
-                                     QStringLiteral(R"({"schema":"dbo","proc":"%1","params":"@Id=1"})").arg(name).toUtf8());
+        const Outcome missing =
+            Send("POST", "THttpTessaria/StoredProc", auth,
+                 QStringLiteral(R"({"schema":"dbo","proc":"%1","params":"@Id=1"})").arg(name).toUtf8());
         EXPECT_EQ(missing.reply.status, 500) << name;
         EXPECT_EQ(QJsonDocument::fromJson(missing.reply.body).object().value("error").toString(),
                   QStringLiteral("Could not find stored procedure 'dbo.%1'.").arg(name));
@@ -205,8 +205,9 @@ TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
 
     server::registerDemoProcedures(Server);
     server::seedDemoDatabase(Server);
-    const Outcome companyId = Send("POST", "THttpTessaria/StoredFunc", auth,
-                                   R"({"schema":"dbo","proc":"ADMIN_CompanyIdFromCompanyCode","params":"@CompanyCode=demo"})");
+    const Outcome companyId =
+        Send("POST", "THttpTessaria/StoredFunc", auth,
+             R"({"schema":"dbo","proc":"ADMIN_CompanyIdFromCompanyCode","params":"@CompanyCode=demo"})");
     EXPECT_EQ(Element(companyId).toString(), "1");
     const Outcome name = Send("POST", "THttpTessaria/StoredFunc", auth,
                               R"({"schema":"dbo","proc":"ADMIN_CompanyNameFromId","params":"@Id=1"})");
@@ -219,11 +220,13 @@ TEST_F(ServerPipeline, SessionObjectsCarryEveryArray)
     const QByteArray auth = Login();
     Send("GET", "THttpTessaria/Connection", auth);
     const qint64 rowId = Server.sessions().list().first().rowId;
-    const QJsonObject session = QJsonDocument::fromJson(
-        Element(Send("GET", "THttpTessaria/Session/" + QByteArray::number(rowId), auth)).toString().toUtf8()).object();
-    for (const char *key : {"fByteProperties", "fInt64Properties", "fCurrencyProperties", "fFloatProperties",
-                            "fVariantProperties", "fDateTimeProperties", "fIntegerProperties", "fBooleanProperties",
-                            "fStringProperties", "fStringLengths"})
+    const QJsonObject session =
+        QJsonDocument::fromJson(
+            Element(Send("GET", "THttpTessaria/Session/" + QByteArray::number(rowId), auth)).toString().toUtf8())
+            .object();
+    for (const char *key :
+         {"fByteProperties", "fInt64Properties", "fCurrencyProperties", "fFloatProperties", "fVariantProperties",
+          "fDateTimeProperties", "fIntegerProperties", "fBooleanProperties", "fStringProperties", "fStringLengths"})
         EXPECT_TRUE(session.value(key).isArray()) << key;
     // Laid out as the program's session class reads it.
     const QJsonArray strings = session.value("fStringProperties").toArray();
@@ -254,7 +257,9 @@ TEST_F(ServerPipeline, DataSetRepliesCarryMoneyAsBcdInThePlatformsLayout)
     ASSERT_GT(packet.size(), 24);
     EXPECT_EQ(qFromLittleEndian<qint32>(packet.constData() + 8), 24);
     // Money as the server's driver sends it: BCD (type 5) of 19 digits, descriptor size 12.
-    EXPECT_TRUE(packet.contains(QByteArray("\x04" "FARE\x0C\x00\x05\x00", 9)));
+    EXPECT_TRUE(packet.contains(QByteArray("\x04"
+                                           "FARE\x0C\x00\x05\x00",
+                                           9)));
     EXPECT_TRUE(packet.contains(QByteArray("\x07SUBTYPE\x02\x00\x49\x00\x09\x00WideText\x00", 23)));
     EXPECT_EQ(reply.value("FCols").toArray().at(1).toObject().value("DataType").toInt(), 8);
 
@@ -281,4 +286,4 @@ TEST_F(ServerPipeline, RawRequestsParseOrAreRefused)
     EXPECT_FALSE(server::parseRawRequest("GET / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"));
 }
 
-}  // namespace
+} // namespace

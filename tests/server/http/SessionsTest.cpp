@@ -16,8 +16,8 @@ std::pair<int, QByteArray> Connect(server::Server &aServer, const QByteArray &aP
 {
     TRawConnection connection(aServer.port());
     const QByteArray auth = aPragma.isEmpty()
-                              ? BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword)
-                              : "Pragma: " + aPragma;
+                                ? BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword)
+                                : "Pragma: " + aPragma;
     connection.Send("GET " + aServer.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\n" + auth + "\r\n\r\n");
     const QByteArray reply = connection.ReadReply();
     const qsizetype at = reply.indexOf("\r\nPragma: ");
@@ -34,7 +34,7 @@ TEST(ServerSessions, IdsAre128RandomBitsInTheDssessionForm)
         const auto [status, pragma] = Connect(harness.Server());
         ASSERT_EQ(status, 200);
         EXPECT_TRUE(form.match(QString::fromLatin1(pragma)).hasMatch()) << pragma.toStdString();
-        seen.insert(pragma.mid(10, 8));  // not even a quarter of two ids alike
+        seen.insert(pragma.mid(10, 8)); // not even a quarter of two ids alike
     }
     EXPECT_EQ(seen.size(), 40);
 }
@@ -64,4 +64,4 @@ TEST(ServerSessions, ExpiredSessionsAreDroppedWithoutARequest)
     EXPECT_TRUE(WaitUntil([&harness]() { return harness.Server().sessions().size() == 0; }));
 }
 
-}  // namespace
+} // namespace

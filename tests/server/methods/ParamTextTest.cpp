@@ -33,8 +33,8 @@ TEST(ParamText, ReadsTheThreeJoinings)
         {"@search= a | b ", {{"search", " a | b "}}},
         {"@a=x|y, @b=1|2", {{"a", "x|y"}, {"b", "1|2"}}},
         {"@search=a|b\r\n@countonly=0", {{"search", "a|b"}, {"countonly", "0"}}},
-        {"@search=Kowal|@rowfrom=1|@rowto=50|@sortby=", {{"search", "Kowal"}, {"rowfrom", "1"}, {"rowto", "50"},
-                                                          {"sortby", std::nullopt}}},
+        {"@search=Kowal|@rowfrom=1|@rowto=50|@sortby=",
+         {{"search", "Kowal"}, {"rowfrom", "1"}, {"rowto", "50"}, {"sortby", std::nullopt}}},
         {" @name = v", {{"name", " v"}}},
     };
     for (const Row &row : rows) {
@@ -57,4 +57,4 @@ TEST(ParamText, CountMethodArraysAndLookupIgnoringCase)
     EXPECT_EQ(oneText.integer("missing", -5), -5);
 }
 
-}  // namespace
+} // namespace

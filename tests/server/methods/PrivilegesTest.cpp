@@ -21,8 +21,8 @@ using namespace server;
 struct TReply
 {
     int Status = 0;
-    QJsonValue Element;  // element 0 of "result"
-    QByteArray Pragma;   // "dssession=..." as the client sends it back
+    QJsonValue Element; // element 0 of "result"
+    QByteArray Pragma;  // "dssession=..." as the client sends it back
 };
 
 class Privileges : public ::testing::Test
@@ -43,17 +43,17 @@ protected:
     }
     static QByteArray As(const QByteArray &aPragma) { return "Pragma: " + aPragma; }
 
-    TReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aAuth, const QByteArray &aBody = {})
+    TReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aAuth,
+                const QByteArray &aBody = {})
     {
         TRawConnection connection(Harness.Server().port());
-        connection.Send(aVerb + ' ' + Harness.Server().config().basePath + "THttpTessaria/" + aMethod
-                        + " HTTP/1.1\r\nHost: x\r\n" + aAuth + "\r\nContent-Length: "
-                        + QByteArray::number(aBody.size()) + "\r\n\r\n" + aBody);
+        connection.Send(aVerb + ' ' + Harness.Server().config().basePath + "THttpTessaria/" + aMethod +
+                        " HTTP/1.1\r\nHost: x\r\n" + aAuth + "\r\nContent-Length: " + QByteArray::number(aBody.size()) +
+                        "\r\n\r\n" + aBody);
         const QByteArray reply = connection.ReadReply();
         TReply result;
         result.Status = TRawConnection::Status(reply);
-        result.Element =
-            QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value("result").toArray().at(0);
+        result.Element = QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value("result").toArray().at(0);
         const qsizetype pragma = reply.indexOf("\r\nPragma: dssession=");
         if (pragma >= 0)
             result.Pragma = reply.mid(pragma + 10, reply.indexOf(',', pragma) - pragma - 10);
@@ -66,8 +66,8 @@ protected:
     }
     qint64 UserId(const QString &aLogin)
     {
-        return toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"),
-                                                          {aLogin}));
+        return toInt64(
+            Harness.Server().database().scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {aLogin}));
     }
     SessionInfo SessionOf(const QByteArray &aPragma)
     {
@@ -108,25 +108,30 @@ TEST_F(Privileges, TheClerkNeitherSeesNorReadsTheAdministratorsSession)
     const TReply own = Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Clerk));
     EXPECT_EQ(own.Status, 200);
     EXPECT_TRUE(own.Element.toString().contains(clerk.id));
-    EXPECT_TRUE(Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Admin)).Element.toString().contains(clerk.id));
+    EXPECT_TRUE(
+        Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Admin)).Element.toString().contains(clerk.id));
 }
 
 TEST_F(Privileges, OnlyTheAdministratorResetsAnotherUsersPassword)
 {
     const qint64 adminId = UserId(DemoAccount::Login);
-    EXPECT_EQ(Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=admin, @newpassword=x").Status, 403);
+    EXPECT_EQ(Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=admin, @newpassword=x").Status,
+              403);
     EXPECT_EQ(Procedure(As(Clerk), "ADMIN_User_Password_Reset_ById",
-                        QStringLiteral("@userID=%1, @newpassword=x").arg(adminId)).Status,
+                        QStringLiteral("@userID=%1, @newpassword=x").arg(adminId))
+                  .Status,
               403);
     EXPECT_EQ(Procedure(As(Clerk), "ADMIN_User_Password_Change_ById",
-                        QStringLiteral("@userID=%1, @oldpassword=admin, @newpassword=x").arg(adminId)).Status,
+                        QStringLiteral("@userID=%1, @oldpassword=admin, @newpassword=x").arg(adminId))
+                  .Status,
               403);
     EXPECT_EQ(Call("GET", "Connection", Basic(DemoAccount::Login, DemoAccount::Password)).Status, 200)
         << "the administrator's password is as it was";
 
     // The clerk's own password is the clerk's, and the administrator's to reset.
     EXPECT_EQ(Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Change",
-                        "@username=urzednik, @oldpassword=urzednik, @newpassword=Nowe1").Element.toInteger(),
+                        "@username=urzednik, @oldpassword=urzednik, @newpassword=Nowe1")
+                  .Element.toInteger(),
               1);
     EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Nowe1"))).Status, 200);
     EXPECT_EQ(Procedure(As(Admin), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=urzednik, @newpassword=Inne2")
@@ -139,7 +144,8 @@ TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsO
 {
     const QByteArray adminId = QByteArray::number(UserId(DemoAccount::Login));
     const QByteArray clerkId = QByteArray::number(UserId(DemoClerk::Login));
-    const QByteArray group = R"({"UserGroup":{"FId":0,"fStringProperties":["G"],"fBooleanProperties":[true]},"Privileges":[]})";
+    const QByteArray group =
+        R"({"UserGroup":{"FId":0,"fStringProperties":["G"],"fBooleanProperties":[true]},"Privileges":[]})";
     struct Row
     {
         QByteArray Verb;
@@ -153,7 +159,8 @@ TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsO
         {"GET", "UserPrivilages/" + adminId, {}, 403},
         {"GET", "GetDataSet/dbo/ADMIN_User_Group_AllID/", {}, 403},
         {"POST", "GetDataSet", R"({"schemaname":"dbo","stroredprocname":"ADMIN_UserGroup_All","params":""})", 403},
-        {"POST", "StoredProc", R"({"schema":"dbo","proc":"ADMIN_UserPrivilege_Reset","params":"@userid=)" + adminId + "\"}", 403},
+        {"POST", "StoredProc",
+         R"({"schema":"dbo","proc":"ADMIN_UserPrivilege_Reset","params":"@userid=)" + adminId + "\"}", 403},
         {"POST", "SetObject/Users.TUserGroup", group, 403},
         {"POST", "SetLPCParameter", R"({"LPCParameter":{"FId":0,"fStringProperties":["x",""]}})", 403},
         {"GET", "GetObject/Users.TUser/" + clerkId, {}, 200},
@@ -168,4 +175,4 @@ TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsO
     }
 }
 
-}  // namespace
+} // namespace

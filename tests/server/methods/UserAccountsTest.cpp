@@ -36,8 +36,14 @@ protected:
     QJsonArray UserPrivileges(qint64 aId)
     {
         const MethodCall call{"GET", QStringLiteral("UserPrivilages"), {QString::number(aId)}, {}, SessionInfo{}, Demo};
-        const QJsonObject reply = QJsonDocument::fromJson(Demo.method("GET", QStringLiteral("UserPrivilages"))(call).body).object();
-        return reply.value(QLatin1String("result")).toArray().at(0).toObject().value(QLatin1String("Privilages")).toArray();
+        const QJsonObject reply =
+            QJsonDocument::fromJson(Demo.method("GET", QStringLiteral("UserPrivilages"))(call).body).object();
+        return reply.value(QLatin1String("result"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QLatin1String("Privilages"))
+            .toArray();
     }
 
     server::Server Demo{TServerHarness::Config()};
@@ -51,7 +57,7 @@ TEST_F(UserAccounts, TheDemoHasAnAdministratorAndAClerkWithFewerPrivileges)
     const ResultTable groups = resultAsTable(Call(QStringLiteral("ADMIN_UserGroup_All"), QString()));
     ASSERT_EQ(groups.rows.size(), 2);
     EXPECT_EQ(toText(groups.rows[0][1]), QStringLiteral("Administratorzy"));
-    EXPECT_EQ(toInt64(groups.rows[0][4]), 1);  // read-only
+    EXPECT_EQ(toInt64(groups.rows[0][4]), 1); // read-only
     const ResultTable all = resultAsTable(Call(QStringLiteral("ADMIN_User_Group_AllID"), QString()));
     EXPECT_TRUE(isNull(all.rows.first()[0])) << "a group row comes first, without an id";
 }
@@ -70,8 +76,9 @@ TEST_F(UserAccounts, PasswordsAreCheckedAndNeverSentBack)
         toText(Demo.database().scalar(QStringLiteral("SELECT password FROM users WHERE id = ?1"), {clerk}));
     EXPECT_FALSE(stored.contains(QStringLiteral("Nowe1")));
     EXPECT_TRUE(verifyPassword(stored, QStringLiteral("Nowe1")));
-    const MethodCall call{"GET", QStringLiteral("GetObject"), {QStringLiteral("Users.TUser"), QString::number(clerk)},
-                          {}, SessionInfo{}, Demo};
+    const MethodCall call{
+        "GET", QStringLiteral("GetObject"), {QStringLiteral("Users.TUser"), QString::number(clerk)}, {}, SessionInfo{},
+        Demo};
     const QByteArray reply = Demo.method("GET", QStringLiteral("GetObject"))(call).body;
     EXPECT_FALSE(reply.contains("Nowe1"));
     EXPECT_TRUE(reply.contains("urzednik"));
@@ -88,4 +95,4 @@ TEST_F(UserAccounts, AGroupWithMembersIsNotDeleted)
     EXPECT_EQ(resultAsInteger(Call(QStringLiteral("ADMIN_UserGroup_Delete"), QStringLiteral("@id=%1").arg(clerks))), 1);
 }
 
-}  // namespace
+} // namespace

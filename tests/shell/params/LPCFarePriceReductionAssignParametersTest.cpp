@@ -56,7 +56,8 @@ TEST_F(FarePriceReductionAssign, EmptyAndShortEntries)
     EXPECT_EQ(rule->BirthCond, 0);
     EXPECT_TRUE(rule->BirthDate.IsZero());
     EXPECT_EQ(rule->AgeValue, 0);
-    const auto junk = TLPCFarePriceReductionAssignParameters::GetValueFromReductionsList(QStringLiteral("x#y#z#kiedyś#"));
+    const auto junk =
+        TLPCFarePriceReductionAssignParameters::GetValueFromReductionsList(QStringLiteral("x#y#z#kiedyś#"));
     EXPECT_EQ(junk->ID, 0);
     EXPECT_TRUE(junk->BirthDate.IsZero());
 }

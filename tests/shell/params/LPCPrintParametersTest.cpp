@@ -26,8 +26,8 @@ TEST_F(ParameterSets, CardFaceFareReductionItemsAreOptional)
     set.SetPrintFarePriceReductionCount(3);
     set.SetPrintFarePriceReductionSpacer(2);
     const QString xml = set.GetXML();
-    for (const char *name : {"PrintFarePriceReductionDesignation", "PrintFarePriceReductionCount",
-                             "PrintFarePriceReductionSpacer"})
+    for (const char *name :
+         {"PrintFarePriceReductionDesignation", "PrintFarePriceReductionCount", "PrintFarePriceReductionSpacer"})
         EXPECT_TRUE(xml.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(name)))) << name;
     EXPECT_EQ(set.PrintFarePriceReductionSpacer(), 2);
     // Required items raise on reading and on writing.
@@ -41,7 +41,8 @@ TEST_F(ParameterSets, MobileConfirmationIndexes)
     PutAndLoad(set, {{"boolean", 118, "PrintAppleStoreQR", QStringLiteral("true")},
                      {"string", 207, "TextPlace", QStringLiteral("Demonstracyjna")}});
     EXPECT_TRUE(set.GetBooleanValue(TLPCPrintConfirmationMobileAppParameters::PrintAppleStoreQR));
-    EXPECT_EQ(set.GetStringValue(TLPCPrintConfirmationMobileAppParameters::TextPlace), QStringLiteral("Demonstracyjna"));
+    EXPECT_EQ(set.GetStringValue(TLPCPrintConfirmationMobileAppParameters::TextPlace),
+              QStringLiteral("Demonstracyjna"));
     EXPECT_THROW(set.GetBooleanValue(TLPCPrintConfirmationMobileAppParameters::PrintGovData), ELPCParameterNotFound);
     // Indexes outside the ranges never touch the document.
     const QString before = set.GetXML();
@@ -67,7 +68,8 @@ TEST_F(ParameterSets, PersonEditorNamesAlwaysRequired)
     EXPECT_FALSE(set.Pesel());
     EXPECT_FALSE(set.UseStreetDictionary());
     set.SetLastName(false);
-    EXPECT_TRUE(set.GetXML().contains(QRegularExpression(QStringLiteral("<name>LastName</name>\\s*<value>true</value>"))));
+    EXPECT_TRUE(
+        set.GetXML().contains(QRegularExpression(QStringLiteral("<name>LastName</name>\\s*<value>true</value>"))));
     EXPECT_THROW(set.SetFirstName(true), ELPCParameterNotFound);
     set.SetUseStreetDictionary(true);
     EXPECT_TRUE(set.GetXML().contains(QStringLiteral("<name>UseStreetDictionary</name>")));

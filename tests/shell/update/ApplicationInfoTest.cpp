@@ -44,7 +44,8 @@ TEST_F(ApplicationInfo, EveryLoginUpdatesTheUsersOneRecordAndTheIdComesBack)
 
     const QList<server::JournalEntry> sent = Fixture.Requests("SetApplicationInfo");
     ASSERT_FALSE(sent.isEmpty());
-    const QJsonObject record = TDataModuleFixture::BodyOf(sent.last()).value(QStringLiteral("ApplicationInfo")).toObject();
+    const QJsonObject record =
+        TDataModuleFixture::BodyOf(sent.last()).value(QStringLiteral("ApplicationInfo")).toObject();
     EXPECT_EQ(record.value(QStringLiteral("fStringProperties")).toArray().at(1).toString(), QStringLiteral("2.26.0"));
     EXPECT_TRUE(Fixture.Messages.Errors.isEmpty());
 }

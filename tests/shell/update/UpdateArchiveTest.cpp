@@ -49,7 +49,9 @@ TEST_F(UpdateArchive, EntriesLandInTheirFoldersAndProgramsStayExecutable)
     EXPECT_TRUE(QFileInfo(program.fileName()).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(Target() + QStringLiteral("/lib/plugins/a.so")));
     EXPECT_TRUE(QFileInfo::exists(Target() + QStringLiteral("/dokumenty/żółw.txt")));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(Target() + QStringLiteral("/helper")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
@@ -80,7 +82,8 @@ TEST_F(UpdateArchive, HostileEntriesRefuseTheWholeArchive)
 
 TEST_F(UpdateArchive, ADuplicateNameOrADamagedArchiveIsRefused)
 {
-    ASSERT_TRUE(WriteTestZip(Zip(), {{QStringLiteral("a"), "1", S_IFREG | 0644}, {QStringLiteral("a/b"), "2", S_IFREG | 0644}}));
+    ASSERT_TRUE(WriteTestZip(
+        Zip(), {{QStringLiteral("a"), "1", S_IFREG | 0644}, {QStringLiteral("a/b"), "2", S_IFREG | 0644}}));
     EXPECT_THROW(ExtractUpdateArchive(Zip(), Target()), EUpdateArchiveError);
     EXPECT_TRUE(QDir(Target()).isEmpty());
 

@@ -29,12 +29,16 @@ TEST_F(UpdateCheck, WhatTheInformationFileOffersTable)
         bool Available;
     };
     const Case cases[] = {
-        {"a newer version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion= 2.26.0 \r\n", QStringLiteral("2.26.0"), true},
-        {"exactly the running version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.25.1\r\n", QStringLiteral("2.25.1"), false},
+        {"a newer version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion= 2.26.0 \r\n",
+         QStringLiteral("2.26.0"), true},
+        {"exactly the running version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.25.1\r\n",
+         QStringLiteral("2.25.1"), false},
         // Versions differ as plain text: an older one is an update too.
-        {"an older version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.24.9\r\n", QStringLiteral("2.24.9"), true},
+        {"an older version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.24.9\r\n",
+         QStringLiteral("2.24.9"), true},
         {"an empty version", QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=\r\n", QString(), false},
-        {"a name in other letters", QStringLiteral("tessaria.inf"), "[UPDATE]\r\nNewVersion=3.0\r\n", QStringLiteral("3.0"), true},
+        {"a name in other letters", QStringLiteral("tessaria.inf"), "[UPDATE]\r\nNewVersion=3.0\r\n",
+         QStringLiteral("3.0"), true},
         {"no information file", QStringLiteral("OTHER.INF"), "[update]\r\nnewversion=9\r\n", QString(), false},
     };
     for (const Case &c : cases) {
@@ -52,7 +56,8 @@ TEST_F(UpdateCheck, WhatTheInformationFileOffersTable)
 
 TEST_F(UpdateCheck, TheInformationFileNamesTheSetupAndItsKind)
 {
-    WriteInfo(QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.26.0\r\nsetup= NOWA.ZIP \r\n[files]\r\ncount=3\r\nunzip=1\r\n");
+    WriteInfo(QStringLiteral("TESSARIA.INF"),
+              "[update]\r\nnewversion=2.26.0\r\nsetup= NOWA.ZIP \r\n[files]\r\ncount=3\r\nunzip=1\r\n");
     const auto updater = MainProgramClient(ProgramDir(), Program());
     EXPECT_EQ(updater->SetupFileName(), QStringLiteral("TESSARIA.EXE"));
     ASSERT_TRUE(updater->IsUpdateAvailable());

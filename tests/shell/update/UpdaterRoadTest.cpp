@@ -33,7 +33,9 @@ protected:
         updater->SetCurrentProductVersion(QStringLiteral("2.25.1"));
         updater->SetDirectory(QStringLiteral("DEMO"));
         updater->SetServicePort(FService.Port());
-        updater->OnBeginUpdateDownload = [this](qint64 aTotal) { FEvents.append(QStringLiteral("begin %1").arg(aTotal)); };
+        updater->OnBeginUpdateDownload = [this](qint64 aTotal) {
+            FEvents.append(QStringLiteral("begin %1").arg(aTotal));
+        };
         updater->OnUpdateDownload = [this](qint64) { ++FWork; };
         updater->OnServiceListen = [this]() { ++FPolls; };
         return updater;
@@ -43,7 +45,8 @@ protected:
     {
         QStringList found;
         for (const QFileInfo &info : QDir(FRoot.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (!QStringList{QStringLiteral("ftp"), QStringLiteral("prog"), QStringLiteral("data")}.contains(info.fileName()))
+            if (!QStringList{QStringLiteral("ftp"), QStringLiteral("prog"), QStringLiteral("data")}.contains(
+                    info.fileName()))
                 found.append(info.fileName());
         return found;
     }
@@ -76,7 +79,8 @@ TEST_F(UpdaterRoad, DownloadsUnpacksHasTheServiceInstallAndStartsTheNewVersion)
     EXPECT_TRUE(QFileInfo::exists(updater->UnzipFolder() + QStringLiteral("update_log.txt")));
 
     ASSERT_FALSE(FEvents.isEmpty());
-    EXPECT_EQ(FEvents.first(), QStringLiteral("begin %1").arg(QFileInfo(Company() + QStringLiteral("/TESSARIA.ZIP")).size()));
+    EXPECT_EQ(FEvents.first(),
+              QStringLiteral("begin %1").arg(QFileInfo(Company() + QStringLiteral("/TESSARIA.ZIP")).size()));
     EXPECT_GT(FWork, 0);
     EXPECT_GT(FPolls, 0);
 }
@@ -116,7 +120,8 @@ TEST_F(UpdaterRoad, AnInformationFileWithoutAChecksumStillUpdates)
 
 TEST_F(UpdaterRoad, ASetupFileMissingOnTheServerReturnsQuietly)
 {
-    WriteInfo(QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.26.0\r\nsetup=BRAK.ZIP\r\n[files]\r\nunzip=1\r\n");
+    WriteInfo(QStringLiteral("TESSARIA.INF"),
+              "[update]\r\nnewversion=2.26.0\r\nsetup=BRAK.ZIP\r\n[files]\r\nunzip=1\r\n");
     EXPECT_EQ(UpdaterClient()->StartUpdate(), TUpdateStart::SetupMissing);
     // A setup name that is a path is never used as one.
     WriteInfo(QStringLiteral("TESSARIA.INF"), "[update]\r\nnewversion=2.26.0\r\nsetup=../TESSARIA.ZIP\r\n");

@@ -13,7 +13,7 @@
 TEST(VersionInfo, TheProgramsOwnRecordAnswersUnderItsTranslation)
 {
     const TVersionInfo &info = ApplicationVersion();
-    EXPECT_EQ(&info, &ApplicationVersion());  // read once, kept
+    EXPECT_EQ(&info, &ApplicationVersion()); // read once, kept
     ASSERT_TRUE(info.Valid());
     EXPECT_EQ(info.DoGetString(QStringLiteral("ProductVersion")), QStringLiteral("2.25.1"));
     EXPECT_EQ(info.GetString(QStringLiteral("ProductName"), 0), QStringLiteral("Tessaria"));

@@ -73,7 +73,7 @@ protected:
             timer->stop();
             Submit(*dialog, aOld, aNew, aNew);
             if (dialog->isVisible())
-                dialog->reject();  // a refused answer must not hang the test
+                dialog->reject(); // a refused answer must not hang the test
         });
         timer->start(10);
     }
@@ -96,7 +96,7 @@ TEST_F(PasswordDialog, PinTableInResetMode)
         EXPECT_EQ(dialog.ErrorMarks().GetFrameVisible(dialog.edNewPass()), !accepted);
         if (accepted) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(dialog.Password(), QStringLiteral("1234"));  // a user not yet stored
+            EXPECT_EQ(dialog.Password(), QStringLiteral("1234")); // a user not yet stored
         } else {
             EXPECT_EQ(dialog.ErrorMarks().GetFrameMessage(dialog.edNewPass()),
                       QStringLiteral("PIN|Nowy PIN nie spełnia wymogów bezpieczeństwa!|0"));
@@ -236,13 +236,13 @@ TEST_F(PasswordDialog, TheAgeWarningComesOnlyAfterThePeriod)
         CurrentTUser()->SetLastPasswordModified(Now() - age);
         CheckPasswordAge(alert);
     }
-    CurrentTUser()->SetLastPasswordModified(TDateTime());  // never changed: never asked
+    CurrentTUser()->SetLastPasswordModified(TDateTime()); // never changed: never asked
     CheckPasswordAge(alert);
-    alert = true;  // a warning already open is not shown twice
+    alert = true; // a warning already open is not shown twice
     CurrentTUser()->SetLastPasswordModified(Now() - 40);
     CheckPasswordAge(alert);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Od ostatniej zmiany hasła zalogowanego użytkownika mineło 31 dni."
                                                    "\r\nZaleca się zmianę hasła!")});
 }
 
-}  // namespace
+} // namespace

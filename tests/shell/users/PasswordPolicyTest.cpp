@@ -17,8 +17,8 @@ TPasswordRule DemoRule()
 TEST(PasswordPolicy, PinMustBeExactlyFourDigitsOfThePattern)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"1111", false}, {"1990", false}, {"2001", false}, {"1234", true}, {"9876", true},
-        {"12a4", false}, {"a1234", false}, {"12345", false}, {"123", false}, {"", false}, {"1234\n", false},
+        {"1111", false},  {"1990", false},  {"2001", false}, {"1234", true}, {"9876", true},    {"12a4", false},
+        {"a1234", false}, {"12345", false}, {"123", false},  {"", false},    {"1234\n", false},
     };
     for (const auto &[pin, accepted] : cases) {
         const QString text = QString::fromLatin1(pin);
@@ -75,8 +75,7 @@ TEST(PasswordPolicy, ChecksComeInOrderAndTheFirstDecides)
     const TPasswordRule plain = TPasswordRule::WithoutParameters();
     EXPECT_EQ(CheckNewPassword(plain, true, QString(), QStringLiteral("  "), QStringLiteral("  ")),
               TPasswordFault::TooWeak);
-    EXPECT_EQ(CheckNewPassword(plain, true, QString(), QStringLiteral("a"), QStringLiteral("a")),
-              TPasswordFault::None);
+    EXPECT_EQ(CheckNewPassword(plain, true, QString(), QStringLiteral("a"), QStringLiteral("a")), TPasswordFault::None);
     EXPECT_EQ(plain.Description, QStringLiteral("Hasło nie może zawierać \"polskich znaków\".\r\n"));
 }
 
@@ -87,8 +86,9 @@ TEST(PasswordPolicy, ABrokenPatternIsReportedAndRefusesEveryPassword)
     rule.Pattern = QStringLiteral("(unclosed");
     EXPECT_EQ(CheckNewPassword(rule, true, QString(), QStringLiteral("Nowe1Haslo"), QStringLiteral("Nowe1Haslo")),
               TPasswordFault::TooWeak);
-    EXPECT_EQ(messages.Errors, QStringList{QStringLiteral("Parametry ustawiania siły haseł są nieprawidłowo "
-                                                          "skonfigurowane. Skontaktuj się z administratorem systemu.")});
+    EXPECT_EQ(messages.Errors,
+              QStringList{QStringLiteral("Parametry ustawiania siły haseł są nieprawidłowo "
+                                         "skonfigurowane. Skontaktuj się z administratorem systemu.")});
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,8 @@ TEST(IncludeGraph, IncludesFollowTheLayersAndTheirExceptions)
         const char *Error; // a part of the one error expected; nullptr: none
     };
     const QList<TCase> cases = {
-        {"down the layers", {{"high/H.cpp", {"low/a/A.h", "base/B.h"}}, {"low/a/A.h", {"base/B.h"}}, {"base/B.h", {}}},
+        {"down the layers",
+         {{"high/H.cpp", {"low/a/A.h", "base/B.h"}}, {"low/a/A.h", {"base/B.h"}}, {"base/B.h", {}}},
          nullptr},
         {"up a layer", {{"low/a/A.cpp", {"high/H.h"}}, {"high/H.h", {}}}, "low/a sits below high: a backward edge"},
         {"up two layers", {{"base/B.cpp", {"high/H.h"}}, {"high/H.h", {}}}, "base/B.cpp:1"},
@@ -72,12 +73,15 @@ TEST(IncludeGraph, IncludesFollowTheLayersAndTheirExceptions)
          {{"low/a/A.cpp", {"low/b/B.h"}}, {"low/b/B.h", {}}, {"low/b/B.cpp", {"low/a/A.h"}}, {"low/a/A.h", {}}},
          "the concerns low/a, low/b include one another in a cycle"},
         {"apart includes what it names", {{"apart/S.cpp", {"base/B.h"}}, {"base/B.h", {}}}, nullptr},
-        {"apart includes a layer it does not name", {{"apart/S.cpp", {"low/a/A.h"}}, {"low/a/A.h", {}}},
+        {"apart includes a layer it does not name",
+         {{"apart/S.cpp", {"low/a/A.h"}}, {"low/a/A.h", {}}},
          "apart includes only base"},
         {"a layer includes the concern apart", {{"high/H.cpp", {"apart/S.h"}}, {"apart/S.h", {}}}, "stands apart"},
-        {"tests include anything", {{"tests/T.cpp", {"high/H.h", "apart/S.h"}}, {"high/H.h", {}}, {"apart/S.h", {}}},
+        {"tests include anything",
+         {{"tests/T.cpp", {"high/H.h", "apart/S.h"}}, {"high/H.h", {}}, {"apart/S.h", {}}},
          nullptr},
-        {"nothing includes tests", {{"high/H.cpp", {"tests/Fixture.h"}}, {"tests/Fixture.h", {}}},
+        {"nothing includes tests",
+         {{"high/H.cpp", {"tests/Fixture.h"}}, {"tests/Fixture.h", {}}},
          "high may not include tests"},
         {"an allowed exception", {{"base/Old.cpp", {"high/New.h"}}, {"high/New.h", {}}}, nullptr},
         {"a folder outside the rules", {{"base/B.cpp", {"other/O.h"}}, {"other/O.h", {}}}, "belongs to no concern"},

@@ -16,7 +16,8 @@ struct TFound
 std::vector<TFound> Found(const char *aText)
 {
     std::vector<TFound> found;
-    for (const checks::MutableState &state : checks::findMutableState(QStringLiteral("a.cpp"), QString::fromUtf8(aText)))
+    for (const checks::MutableState &state :
+         checks::findMutableState(QStringLiteral("a.cpp"), QString::fromUtf8(aText)))
         found.push_back({state.name, state.kind, state.type});
     return found;
 }
@@ -45,7 +46,8 @@ TEST(MutableState, FindsWhatOutlivesEveryCallAndNothingElse)
         {"QString Text(QStringLiteral(\"x\"));", "Text"},
         {"int TFoo::Count = 0;", "TFoo::Count"},
         {"IMPLEMENT_PERSISTENT_CLASS(TFoo, TBar, \"Unit\")\nint Counter;", "Counter"},
-        {"class T\n{\n    Q_OBJECT\npublic:\n    static int Count;\n    static constexpr int Max = 3;\n    int member = 0;\n"
+        {"class T\n{\n    Q_OBJECT\npublic:\n    static int Count;\n    static constexpr int Max = 3;\n    int member "
+         "= 0;\n"
          "    static T *Instance();\n};",
          "Count", Kind::StaticMember, "int"},
         {"struct S { static inline std::map<int, int> Known = {}; };", "Known", Kind::StaticMember},
@@ -59,7 +61,8 @@ TEST(MutableState, FindsWhatOutlivesEveryCallAndNothingElse)
         {"void f()\n{\n    static std::function<void()> handler = [](int a) { return a; };\n}", "handler",
          Kind::FunctionStatic},
         {"extern \"C\" {\nint Exported;\n}", "Exported"},
-        {"extern \"C\" int Entry(const char *data)\n{\n    TFile file(data);\n    file.Read(data);\n    static int runs;\n}",
+        {"extern \"C\" int Entry(const char *data)\n{\n    TFile file(data);\n    file.Read(data);\n    static int "
+         "runs;\n}",
          "runs", Kind::FunctionStatic},
 
         {"const int Limit = 3;", nullptr},
@@ -104,11 +107,11 @@ TEST(MutableState, FindsWhatOutlivesEveryCallAndNothingElse)
 
 TEST(MutableState, TheAllowListNamesTypesAndVariables)
 {
-    const checks::StateAllowList allowList = checks::StateAllowList::parse(QStringLiteral(
-        "# comment\n"
-        "type TSeam std::mutex   # kinds\n"
-        "a.cpp counter other     # two of one file\n"
-        "b.cpp gone\n"));
+    const checks::StateAllowList allowList =
+        checks::StateAllowList::parse(QStringLiteral("# comment\n"
+                                                     "type TSeam std::mutex   # kinds\n"
+                                                     "a.cpp counter other     # two of one file\n"
+                                                     "b.cpp gone\n"));
     const std::vector<checks::MutableState> found = {
         {QStringLiteral("a.cpp"), 1, Kind::NamespaceScope, QStringLiteral("counter"), QStringLiteral("int")},
         {QStringLiteral("a.cpp"), 2, Kind::FunctionStatic, QStringLiteral("seam"), QStringLiteral("TSeam<int>")},

@@ -103,10 +103,10 @@ TEST_F(TEditorWindow, ValidInputIsWrittenOnceAndTheServerKeepsIt)
     MakeEditor();
     Editor->Initialize(card.get(), femInsert, {});
     TModalScript script(*Editor, {[&]() {
-                                      Frame->edName->setText(QStringLiteral("Józef Żółtek"));
-                                      Frame->edCode->setText(QStringLiteral("Z-1"));
-                                      Click("bitbtnSave");
-                                  }});
+        Frame->edName->setText(QStringLiteral("Józef Żółtek"));
+        Frame->edCode->setText(QStringLiteral("Z-1"));
+        Click("bitbtnSave");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrOk);
     EXPECT_EQ(Server.Messages.Errors, QStringList());
     EXPECT_TRUE(Editor->WasSaveToDatabase());
@@ -184,9 +184,9 @@ TEST_F(TEditorWindow, WithoutSaveToDatabaseOkCopiesTheValuesAndCallsNoServer)
     int afterWrite = 0;
     Editor->OnAfterDatabaseItemWrite = [&]() { ++afterWrite; };
     TModalScript script(*Editor, {[&]() {
-                                      Frame->edName->setText(QStringLiteral("Bez zapisu"));
-                                      Click("bitbtnSave");
-                                  }});
+        Frame->edName->setText(QStringLiteral("Bez zapisu"));
+        Click("bitbtnSave");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrOk);
     EXPECT_EQ(afterWrite, 1);
     EXPECT_EQ(card->Name(), "Bez zapisu");
@@ -199,9 +199,9 @@ TEST_F(TEditorWindow, AnAutomaticLogoutEndsTheWindowWithCancelWithoutSaving)
     MakeEditor();
     Editor->Initialize(card.get(), femEdit, {});
     TModalScript script(*Editor, {[&]() {
-                                      Frame->edName->setText(QStringLiteral("Zmienione"));
-                                      Editor->SetAutoLogout(true);
-                                  }});
+        Frame->edName->setText(QStringLiteral("Zmienione"));
+        Editor->SetAutoLogout(true);
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
     EXPECT_EQ(Writes(), 0);
 }
@@ -261,4 +261,4 @@ TEST_F(TEditorWindow, NextRecordReadsTheItemFromTheServerAndShowsItReadOnly)
     EXPECT_EQ(Server.Requests("GetObject").size(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -177,7 +177,8 @@ TEST(EditorWindowTitle, CustomTitleButtonTakesTheTwoStateGlyphAndHidesWithNumber
     TfrmBaseEditor editor;
     auto *button = editor.findChild<QToolButton *>(QStringLiteral("CustomTitleButton1"));
     int clicks = 0;
-    editor.SetCustomTitleButton(1, ggRefresh, [&]() { ++clicks; }, QStringLiteral("Odśwież"));
+    editor.SetCustomTitleButton(
+        1, ggRefresh, [&]() { ++clicks; }, QStringLiteral("Odśwież"));
     EXPECT_FALSE(button->isHidden());
     EXPECT_EQ(button->toolTip(), "Odśwież");
     EXPECT_FALSE(button->icon().isNull());
@@ -187,4 +188,4 @@ TEST(EditorWindowTitle, CustomTitleButtonTakesTheTwoStateGlyphAndHidesWithNumber
     EXPECT_TRUE(button->isHidden());
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ TEST(EditorCloseProtocol, WithoutBrowsersTheQueryKeepsTheResultAndAllowsTheClose
     for (const bool available : {false, true}) {
         TEditorCloseProtocol protocol;
         protocol.SetBrowsersAvailable(available);
-        protocol.SetBrowserInUse(1, !available);  // in use but no browsers, or browsers but none in use
+        protocol.SetBrowserInUse(1, !available); // in use but no browsers, or browsers but none in use
         TCounters counters;
         TModalResult result = mrOk;
         EXPECT_TRUE(protocol.CloseQuery(result, HooksOf(counters)));
@@ -60,7 +60,7 @@ TEST(EditorCloseProtocol, WithTwoBrowsersTheWindowClosesInASecondPassAfterBothRe
     EXPECT_EQ(counters.Validations, 1);
     EXPECT_EQ(counters.BrowserCloses, 1);
 
-    EXPECT_FALSE(protocol.BrowserClosed(2));  // not in use
+    EXPECT_FALSE(protocol.BrowserClosed(2)); // not in use
     EXPECT_FALSE(protocol.BrowserClosed(1));
     EXPECT_TRUE(protocol.BrowserClosed(3));
     EXPECT_EQ(protocol.State(), TState::BrowsersClosed);
@@ -108,4 +108,4 @@ TEST(EditorCloseProtocol, AWrittenItemIsFinal)
     EXPECT_EQ(protocol.State(), TState::Written);
 }
 
-}  // namespace
+} // namespace

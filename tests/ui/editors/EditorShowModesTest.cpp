@@ -30,22 +30,22 @@ TEST_F(TEditorShowModes, FloatingPanelIsCentredKeepsTheHostFromShrinkingAndEvery
     QWidget *panel = Host.FloatingEditorPanel();
     const QSize editorSize = Editor->size();
     TModalScript script(*Editor, {[&]() {
-                                      EXPECT_FALSE(panel->isHidden());
-                                      EXPECT_EQ(panel->size(), editorSize + QSize(10, 10));
-                                      const QWidget *client = Host.Client();
-                                      EXPECT_EQ(panel->pos(), QPoint(qRound((client->width() - panel->width()) / 2.0),
-                                                                     qRound((client->height() - panel->height()) / 2.0)));
-                                      EXPECT_EQ(Editor->parentWidget(), panel);
-                                      EXPECT_FALSE(Editor->isWindow());
-                                      EXPECT_FALSE(Host.MainAreaPanel()->isEnabled());
-                                      EXPECT_EQ(Host.FloatingEditorCaption()->text(), "Edycja...");
-                                      EXPECT_GE(Host.minimumWidth(), panel->width());
-                                      EXPECT_GE(Host.minimumHeight(), panel->height());
-                                      Host.resize(200, 150);
-                                      EXPECT_GE(Host.width(), panel->width());
-                                      EXPECT_GE(Host.height(), panel->height());
-                                      Click("bitbtnCancel");
-                                  }});
+        EXPECT_FALSE(panel->isHidden());
+        EXPECT_EQ(panel->size(), editorSize + QSize(10, 10));
+        const QWidget *client = Host.Client();
+        EXPECT_EQ(panel->pos(), QPoint(qRound((client->width() - panel->width()) / 2.0),
+                                       qRound((client->height() - panel->height()) / 2.0)));
+        EXPECT_EQ(Editor->parentWidget(), panel);
+        EXPECT_FALSE(Editor->isWindow());
+        EXPECT_FALSE(Host.MainAreaPanel()->isEnabled());
+        EXPECT_EQ(Host.FloatingEditorCaption()->text(), "Edycja...");
+        EXPECT_GE(Host.minimumWidth(), panel->width());
+        EXPECT_GE(Host.minimumHeight(), panel->height());
+        Host.resize(200, 150);
+        EXPECT_GE(Host.width(), panel->width());
+        EXPECT_GE(Host.height(), panel->height());
+        Click("bitbtnCancel");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(Host.windowTitle(), "Tessaria");
@@ -58,9 +58,9 @@ TEST_F(TEditorShowModes, FloatingPanelIsCentredKeepsTheHostFromShrinkingAndEvery
 TEST_F(TEditorShowModes, ASavedFloatingEditorRestoresTheHostToo)
 {
     TModalScript script(*Editor, {[&]() {
-                                      Frame->edName->setText(QStringLiteral("Marta Nowak"));
-                                      Click("bitbtnSave");
-                                  }});
+        Frame->edName->setText(QStringLiteral("Marta Nowak"));
+        Click("bitbtnSave");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrOk);
     EXPECT_EQ(Writes(), 1);
     EXPECT_TRUE(Host.FloatingEditorPanel()->isHidden());
@@ -73,12 +73,12 @@ TEST_F(TEditorShowModes, DockedEditorTakesTheCaptionAndClosingTheHostCancelsItBu
     Editor->MainFormDock = true;
     bool hostClosed = true;
     TModalScript script(*Editor, {[&]() {
-                                      EXPECT_EQ(Host.windowTitle(), "Edycja...");
-                                      EXPECT_EQ(Editor->parentWidget(), Host.Client());
-                                      EXPECT_EQ(Editor->geometry(), Host.Client()->rect());
-                                      Frame->edName->setText(QStringLiteral("Porzucone"));
-                                      hostClosed = Host.close();
-                                  }});
+        EXPECT_EQ(Host.windowTitle(), "Edycja...");
+        EXPECT_EQ(Editor->parentWidget(), Host.Client());
+        EXPECT_EQ(Editor->geometry(), Host.Client()->rect());
+        Frame->edName->setText(QStringLiteral("Porzucone"));
+        hostClosed = Host.close();
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
     EXPECT_FALSE(hostClosed);
     EXPECT_TRUE(Host.isVisible());
@@ -92,9 +92,9 @@ TEST_F(TEditorShowModes, WhileTheProgramEndsClosingTheHostWithADockedEditorClose
     Editor->MainFormDock = true;
     bool hostClosed = false;
     TModalScript script(*Editor, {[&]() {
-                                      Host.Terminating = true;
-                                      hostClosed = Host.close();
-                                  }});
+        Host.Terminating = true;
+        hostClosed = Host.close();
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
     EXPECT_TRUE(hostClosed);
     EXPECT_EQ(Writes(), 0);
@@ -120,23 +120,22 @@ TEST_F(TEditorShowModes, OldStyleShowsAnOrdinaryWindowEvenWithAMainWindow)
 {
     Editor->ShowModalOldStyle = true;
     TModalScript script(*Editor, {[&]() {
-                                      EXPECT_TRUE(Editor->isWindow());
-                                      EXPECT_TRUE(Host.MainAreaPanel()->isEnabled());
-                                      EXPECT_TRUE(Host.FloatingEditorPanel()->isHidden());
-                                      Click("bitbtnCancel");
-                                  }});
+        EXPECT_TRUE(Editor->isWindow());
+        EXPECT_TRUE(Host.MainAreaPanel()->isEnabled());
+        EXPECT_TRUE(Host.FloatingEditorPanel()->isHidden());
+        Click("bitbtnCancel");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
 }
 
 TEST_F(TEditorShowModes, MaximizeFillsTheMainAreaWithTheFloatingPanel)
 {
     TModalScript script(*Editor, {[&]() {
-                                      Frame->Maximize();
-                                      EXPECT_EQ(Host.FloatingEditorPanel()->geometry(),
-                                                QRect(QPoint(0, 0), Host.MainAreaPanel()->size()));
-                                      Click("bitbtnCancel");
-                                  }});
+        Frame->Maximize();
+        EXPECT_EQ(Host.FloatingEditorPanel()->geometry(), QRect(QPoint(0, 0), Host.MainAreaPanel()->size()));
+        Click("bitbtnCancel");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
 }
 
-}  // namespace
+} // namespace

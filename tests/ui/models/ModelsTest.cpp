@@ -53,12 +53,11 @@ TEST(ListViewSortOrderItem, SortsByTheChosenColumnIgnoringCaseAndTurnsRoundForDe
     order.SetDesc(false);
     order.SetColumn(1);
     EXPECT_EQ(captions(), QStringList({"gamma", "beta", "Alfa"}));
-    order.SetOnCompare([&](int aRow1, int aRow2) {
-        return source.item(aRow1)->text().size() - source.item(aRow2)->text().size();
-    });
+    order.SetOnCompare(
+        [&](int aRow1, int aRow2) { return source.item(aRow1)->text().size() - source.item(aRow2)->text().size(); });
     EXPECT_EQ(captions().last(), "gamma");
     source.appendRow({new QStandardItem(QStringLiteral("ab")), new QStandardItem(QStringLiteral("0"))});
     EXPECT_EQ(captions().first(), "ab");
 }
 
-}  // namespace
+} // namespace

@@ -72,7 +72,7 @@ TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
     EXPECT_EQ(editor.findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->text(), "Anuluj");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -80,6 +80,7 @@ int main(int argc, char **argv)
     RegisterBasicClasses();
     RegisterTestCard();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("editor-window.png"));
+    GOutput =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("editor-window.png"));
     return RUN_ALL_TESTS();
 }

@@ -78,4 +78,4 @@ TEST(CommonDM, TheThemesLicenceTravelsWithTheIcons)
     EXPECT_TRUE(licence.readAll().contains("Public Domain"));
 }
 
-}  // namespace
+} // namespace

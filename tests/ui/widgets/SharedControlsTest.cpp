@@ -112,8 +112,8 @@ protected:
         Model.setHorizontalHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Dostęp"), QStringLiteral("Tryb")});
         Model.setHeaderData(1, Qt::Horizontal, 1, TCheckBoxDecorator::ColumnTagRole);
         Model.setHeaderData(2, Qt::Horizontal, 2, TCheckBoxDecorator::ColumnTagRole);
-        for (const auto &[name, access] : {std::pair{"Osoby", "True"}, std::pair{"Karty", "False"},
-                                           std::pair{"Raporty", "abc"}})
+        for (const auto &[name, access] :
+             {std::pair{"Osoby", "True"}, std::pair{"Karty", "False"}, std::pair{"Raporty", "abc"}})
             Model.appendRow({new QStandardItem(QString::fromUtf8(name)), new QStandardItem(QString::fromUtf8(access)),
                              new QStandardItem(QStringLiteral("False"))});
         Tree.setModel(&Model);
@@ -223,4 +223,4 @@ TEST(CopyMessageDialog, TheTextCanBeSelectedAndCopied)
     EXPECT_EQ(dialog.Buttons().first()->text(), "OK");
 }
 
-}  // namespace
+} // namespace

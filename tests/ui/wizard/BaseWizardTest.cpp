@@ -24,7 +24,8 @@ bool HideOnStart = false;
 class TNameStep final : public TframeBaseWizardStep
 {
 public:
-    TNameStep(QWidget *aParent, const QString &aLabel) : TframeBaseWizardStep(aParent), Edit(new QLineEdit), Label(aLabel)
+    TNameStep(QWidget *aParent, const QString &aLabel)
+        : TframeBaseWizardStep(aParent), Edit(new QLineEdit), Label(aLabel)
     {
         setObjectName(QStringLiteral("step") + aLabel);
         auto *layout = new QVBoxLayout(this);
@@ -181,11 +182,12 @@ TEST_F(TWizard, OnACloneSaveGivesTheCallerOnlyTheNewIdAndNotSaveGivesItTheValues
         Server.Harness.ClearJournal();
         std::unique_ptr<TTestCard> card = NewCard(QStringLiteral("Stara"));
         TOutputWizardParams output;
-        PendingScript = {[]() { RunningWizard()->SaveOrNextButton()->click(); },
-                         []() {
-                             static_cast<TNameStep *>(RunningWizard()->Steps().at(1))->Edit->setText(QStringLiteral("Nowa"));
-                             RunningWizard()->SaveOrNextButton()->click();
-                         }};
+        PendingScript = {
+            []() { RunningWizard()->SaveOrNextButton()->click(); },
+            []() {
+                static_cast<TNameStep *>(RunningWizard()->Steps().at(1))->Edit->setText(QStringLiteral("Nowa"));
+                RunningWizard()->SaveOrNextButton()->click();
+            }};
         EXPECT_TRUE(ShowWizard(card.get(), &TTestCard::StaticClass(), {Step("A"), Step("B")}, false, wezInsert, {},
                                false, action, output, false));
         if (action == swaSave) {
@@ -266,4 +268,4 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
     EXPECT_EQ(Writes(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -106,7 +106,7 @@ TEST_F(Hardening, OnlyTheExactExecutableIsStopped)
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
     EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3"));
     EXPECT_TRUE(running.waitForFinished(5000));
-    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit);  // ended by a signal
+    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit); // ended by a signal
     EXPECT_EQ(sameName.state(), QProcess::Running);
     EXPECT_TRUE(QString::fromUtf8(Read(UpdateFolder() + QStringLiteral("/update_log.txt")))
                     .contains(QStringLiteral("Killed tasks: 1\r\n")));

@@ -22,8 +22,8 @@ bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries
         if (S_ISDIR(entry.Mode)) {
             index = zip_dir_add(zip, name.constData(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t *source = zip_source_buffer(zip, contents.at(i).constData(),
-                                                     static_cast<zip_uint64_t>(contents.at(i).size()), 0);
+            zip_source_t *source =
+                zip_source_buffer(zip, contents.at(i).constData(), static_cast<zip_uint64_t>(contents.at(i).size()), 0);
             index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
             if (index < 0 && source)
                 zip_source_free(source);

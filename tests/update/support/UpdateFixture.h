@@ -64,12 +64,16 @@ protected:
     {
         return QCryptographicHash::hash(Read(aFile), QCryptographicHash::Sha256).toHex();
     }
-    void WriteInfo(const QString &aName, const QByteArray &aText) const { Write(Company() + QLatin1Char('/') + aName, aText); }
+    void WriteInfo(const QString &aName, const QByteArray &aText) const
+    {
+        Write(Company() + QLatin1Char('/') + aName, aText);
+    }
     // The new version as a zip: the test program as "Tessaria" and a version file.
     void OfferZip(const QString &aVersion, QList<TTestZipEntry> aExtra = {}, bool aWithChecksum = true)
     {
-        QList<TTestZipEntry> entries{{QStringLiteral("Tessaria"), Read(QStringLiteral(UPDATE_TEST_PROGRAM)), S_IFREG | 0755},
-                                     {QStringLiteral("share/VERSION"), aVersion.toUtf8(), S_IFREG | 0644}};
+        QList<TTestZipEntry> entries{
+            {QStringLiteral("Tessaria"), Read(QStringLiteral(UPDATE_TEST_PROGRAM)), S_IFREG | 0755},
+            {QStringLiteral("share/VERSION"), aVersion.toUtf8(), S_IFREG | 0644}};
         entries.append(aExtra);
         const QString zip = Company() + QStringLiteral("/TESSARIA.ZIP");
         ASSERT_TRUE(WriteTestZip(zip, entries));

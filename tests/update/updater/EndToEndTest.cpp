@@ -75,7 +75,8 @@ TEST_F(EndToEnd, WithoutTheServiceTheMessageIsShownAndTheProgramGoesOn)
     const auto updater = MainProgram();
     EXPECT_EQ(updater->StartUpdate(), TUpdateStart::ServiceUnreachable);
     EXPECT_EQ(FMessages.Errors,
-              QStringList{QStringLiteral("Błąd podczas próby aktualizacji programu!\r\nNie można połaczyć się z usługą aktualizacji.")});
+              QStringList{QStringLiteral(
+                  "Błąd podczas próby aktualizacji programu!\r\nNie można połaczyć się z usługą aktualizacji.")});
     EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/share/VERSION")), QByteArray("2.25.1"));
     EXPECT_FALSE(QFileInfo::exists(FMarker));
 }

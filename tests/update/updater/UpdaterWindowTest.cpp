@@ -14,7 +14,8 @@ TEST(UpdaterWindow, ProgressTextTable)
 {
     const QString base = QStringLiteral("Aktualizuję...");
     EXPECT_EQ(NextProgressText(QString(), base), base);
-    EXPECT_EQ(NextProgressText(QStringLiteral("Pobieram aktualizację..."), base), QStringLiteral("Pobieram aktualizację...."));
+    EXPECT_EQ(NextProgressText(QStringLiteral("Pobieram aktualizację..."), base),
+              QStringLiteral("Pobieram aktualizację...."));
     EXPECT_EQ(NextProgressText(QString(50, QLatin1Char('.')), base), QString(51, QLatin1Char('.')));
     EXPECT_EQ(NextProgressText(QString(51, QLatin1Char('.')), base), base);
 }
@@ -31,7 +32,7 @@ TEST(UpdaterWindow, AFixedFramelessWindowWithTheArgumentsCaption)
     EXPECT_EQ(kind->geometry(), QRect(192, 162, 194, 19));
     const auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->maximum(), 0);  // endless movement
+    EXPECT_EQ(bar->maximum(), 0); // endless movement
     for (const char *name : {"Image1", "Label1", "Label2", "Label3", "Label4"})
         EXPECT_NE(form.findChild<QLabel *>(QLatin1String(name)), nullptr) << name;
 }
