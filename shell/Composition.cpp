@@ -2,26 +2,32 @@
 
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/Companies.h"
+#include "core/objects/DriverTypeXDriverDoc.h"
+#include "core/objects/GeoPoint.h"
+#include "core/objects/TerritorialDivision.h"
 #include "core/users/HTTPUser.h"
 #include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
 #include "shell/update/ApplicationInfoClasses.h"
 
-namespace {
-
 void RegisterProgramClasses()
 {
     RegisterBasicClasses();
+    RegisterGeoPoint();
     RegisterCompaniesClasses();
+    RegisterTerritorialDivisionClasses();
+    RegisterDriverTypeXDriverDocClasses();
+    RegisterBasicParamClasses();
+    RegisterLPCParameterClasses();
     RegisterUsersClasses();
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
     RegisterApplicationInfoClasses();
 }
-
-} // namespace
 
 TSeamGuards ComposeProgram(TProgramParts aParts)
 {

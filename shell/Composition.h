@@ -14,6 +14,10 @@ struct TProgramParts
     std::function<void()> LogoutUser;
 };
 
+// Registers every persistent class of the program by name, so that objects can be made from the
+// class names that travel in URLs and JSON.
+void RegisterProgramClasses();
+
 // The composition root: registers the program's classes and installs every seam of the program
 // (tests/support/TestComposition is its twin for the test programs). The seams stay installed
 // until the answer is destroyed.

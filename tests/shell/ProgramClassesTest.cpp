@@ -1,0 +1,44 @@
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/MetaClass.h"
+#include "shell/Composition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every class the program persists or receives by name resolves after the program's registration,
+// by its bare name and in the "Module.TClass" form the server sends.
+TEST(ProgramClasses, EveryPersistedClassResolvesByName)
+{
+    RegisterProgramClasses();
+    const char *const names[] = {
+        "TGeoPoint",
+        "GeoPoint.TGeoPoint",
+        "TPlace",
+        "TerritorialDivision.TPlace",
+        "TDriverTypeXDriverDocTypeMgr",
+        "DriverTypeXDriverDoc.TDriverTypeXDriverDocTypeMgr",
+        "TBasicParam",
+        "BasicParam.TBasicParam",
+        "TBasicParamList",
+        "TBasicInterfaceEnable",
+        "TBasicInterfaceEnableList",
+        "TLPCParameter",
+        "LPCParameterClasses.TLPCParameter",
+        "TCompany",
+        "Companies.TCompany",
+        "TCustomCompany",
+        "TUser",
+        "Users.TUser",
+        "TUserGroup",
+        "TPrivilege",
+        "THTTPSession",
+        "THttpUser",
+        "TApplicationInfo",
+    };
+    for (const char *name : names)
+        EXPECT_NO_THROW((void)FindClass(QString::fromLatin1(name))) << name;
+    EXPECT_ANY_THROW((void)FindClass(QStringLiteral("TNoSuchClass")));
+}
+
+} // namespace
