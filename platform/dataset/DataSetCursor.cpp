@@ -38,7 +38,10 @@ double CellNumber(const TColumn &aColumn, quint32 aRecord)
         return aColumn.Bools[aRecord] ? 1 : 0;
     case TStorage::Double:
         return aColumn.Doubles[aRecord];
+    case TStorage::Decimal:
+        return aColumn.Decimals[aRecord].ToDouble();
     case TStorage::Bytes:
+    case TStorage::Nested:
         break;
     }
     return 0;
@@ -56,7 +59,13 @@ double KeyNumber(const TColumn &aColumn, const Variant &aValue)
         return aValue.AsBoolean() ? 1 : 0;
     case TStorage::Double:
         return aValue.AsDouble();
+    case TStorage::Decimal: {
+        // A decimal field's value is its exact text.
+        const std::optional<TDecimal> decimal = TDecimal::FromString(aValue.AsString());
+        return decimal ? decimal->ToDouble() : 0;
+    }
     case TStorage::Bytes:
+    case TStorage::Nested:
         break;
     }
     return 0;

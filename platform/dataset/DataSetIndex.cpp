@@ -75,6 +75,10 @@ private:
             return Order(FColumn.Doubles[a], FColumn.Doubles[b]);
         case TStorage::Bytes:
             return FTextKeys[a]->compare(*FTextKeys[b]);
+        case TStorage::Decimal:
+            return Order(FColumn.Decimals[a].ToDouble(), FColumn.Decimals[b].ToDouble());
+        case TStorage::Nested:
+            break; // a nested data set has no order of its own
         }
         return 0;
     }

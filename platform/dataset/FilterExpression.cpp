@@ -465,6 +465,12 @@ private:
             value.Kind = TValue::Text;
             value.Str = FStore.String(aColumn, FRecord);
             break;
+        case TStorage::Decimal:
+            value.Num = column.Decimals[FRecord].ToDouble();
+            break;
+        case TStorage::Nested:
+            value.Kind = TValue::Null; // a nested data set compares with nothing
+            break;
         }
         return value;
     }
