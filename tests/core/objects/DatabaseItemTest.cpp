@@ -273,8 +273,9 @@ TEST_F(DatabaseItem, ASharedSubItemIsNeverTakenOverNorWrittenInto)
     value->SetName("new value");
     item->SetDatabaseItemProperty(TTestItem::itemSpare, value.get());
     EXPECT_TRUE(item->Changed());
-    if (outside)
+    if (outside) {
         EXPECT_EQ(outside->Name(), QStringLiteral("outside"));
+    }
     TDatabaseItem *const mine = item->GetDatabaseItemProperty(TTestItem::itemSpare);
     EXPECT_NE(mine, outside.get());
     EXPECT_NE(mine, value.get());

@@ -279,9 +279,9 @@ TEST_F(MyIdHTTPSession, ASessionIdWithAControlCharacterIsRefused)
         Harness.AddFault(server::Fault::overridePragma("GET", "Connection",
                                                        "dssession=ab" + control + "Injected: yes,dssessionexpires=5"));
         auto client = NewClient();
-        client->Get(Url("Connection"));
+        EXPECT_FALSE(client->Get(Url("Connection")).isEmpty());
         EXPECT_TRUE(SessionPragma().isEmpty()) << control.toHex().constData();
-        client->Get(Url("CurrentDateTime"));
+        EXPECT_FALSE(client->Get(Url("CurrentDateTime")).isEmpty());
         EXPECT_FALSE(LastRequest().hasHeader("Pragma")) << control.toHex().constData();
         EXPECT_FALSE(LastRequest().hasHeader("Injected"));
         EXPECT_TRUE(LastRequest().hasHeader("Authorization"));
