@@ -17,7 +17,7 @@ const TMetaClass *GetClass(const QString &aName);
 const TMetaClass &FindClass(const QString &aName);
 
 // An object of the class registered as aName when that class is a T that can be made, else a
-// plain T: the placeholder until a later module registers its full class under that name.
+// plain T, which stands in until the module of the full class registers it under that name.
 template <class T> std::unique_ptr<T> CreateRegistered(const QString &aName)
 {
     const TMetaClass *registered = GetClass(aName);

@@ -470,15 +470,25 @@ std::optional<QString> TCustomObjectFromJSON::PostCatching(const QString &AURL, 
     }
 }
 
+namespace {
+
+// The body of a stored-procedure or stored-function call: the parameter text's lines joined by
+// ", " as the server's parameter parser expects them.
+QString ProcedureCallBody(const QString &aSchema, const QString &aName, const QString &aParams)
+{
+    const QJsonObject body{
+        {QStringLiteral("schema"), aSchema},
+        {QStringLiteral("proc"), aName},
+        {QStringLiteral("params"), QString(aParams).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 qint64 TCustomObjectFromJSON::StoredProc(const QString &SchemaName, const QString &StroredProcName,
                                          const QString &Params)
 {
-    const QJsonObject body{
-        {QStringLiteral("schema"), SchemaName},
-        {QStringLiteral("proc"), StroredProcName},
-        {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
-    const QString reply =
-        Update(QStringLiteral("StoredProc"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const QString reply = Update(QStringLiteral("StoredProc"), ProcedureCallBody(SchemaName, StroredProcName, Params));
     const std::optional<QJsonValue> element = ReadEnvelope(reply);
     return element ? ElementAsInteger(*element).value_or(0) : 0;
 }
@@ -486,12 +496,7 @@ qint64 TCustomObjectFromJSON::StoredProc(const QString &SchemaName, const QStrin
 QString TCustomObjectFromJSON::StoredFunc(const QString &SchemaName, const QString &StroredProcName,
                                           const QString &Params)
 {
-    const QJsonObject body{
-        {QStringLiteral("schema"), SchemaName},
-        {QStringLiteral("proc"), StroredProcName},
-        {QStringLiteral("params"), QString(Params).replace(QLatin1String("\r\n@"), QLatin1String(", @"))}};
-    const QString reply =
-        Update(QStringLiteral("StoredFunc"), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const QString reply = Update(QStringLiteral("StoredFunc"), ProcedureCallBody(SchemaName, StroredProcName, Params));
     const std::optional<QJsonValue> element = ReadEnvelope(reply);
     return element ? ElementAsText(*element) : QString();
 }
