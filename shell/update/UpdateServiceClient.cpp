@@ -18,6 +18,27 @@ quint16 UpdateServicePort()
     return ok && port > 0 && port <= 65535 ? static_cast<quint16>(port) : DefaultPort;
 }
 
+TServiceLine ReadServiceLine(QTcpSocket &aSocket, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes)
+{
+    const QDeadlineTimer deadline(aTimeoutMs);
+    while (!aBuffer.contains('\n')) {
+        if (deadline.hasExpired() || (aMaxBytes > 0 && aBuffer.size() > aMaxBytes))
+            return {TServiceLineEnd::TimedOut, {}};
+        if (!aSocket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (aSocket.state() != QAbstractSocket::ConnectedState)
+                return {TServiceLineEnd::Closed, {}};
+            continue;
+        }
+        aBuffer += aSocket.readAll();
+    }
+    const qsizetype end = aBuffer.indexOf('\n');
+    QByteArray line = aBuffer.left(end);
+    aBuffer.remove(0, end + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return {TServiceLineEnd::Line, QString::fromUtf8(line)};
+}
+
 TUpdateServiceClient::TUpdateServiceClient(quint16 aPort, int aReadTimeoutMs)
     : FPort(aPort), FReadTimeoutMs(aReadTimeoutMs)
 {
@@ -43,23 +64,10 @@ std::optional<QString> TUpdateServiceClient::Request(const QString &aLine)
     if (FSocket.state() != QAbstractSocket::ConnectedState)
         return std::nullopt;
     FSocket.write(aLine.toUtf8() + "\r\n");
-    const QDeadlineTimer deadline(FReadTimeoutMs);
-    while (!FBuffer.contains('\n')) {
-        if (deadline.hasExpired() || FBuffer.size() > MaxReplyBytes)
-            return std::nullopt;
-        if (!FSocket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (FSocket.state() != QAbstractSocket::ConnectedState)
-                return std::nullopt;
-            continue;
-        }
-        FBuffer += FSocket.readAll();
-    }
-    const qsizetype end = FBuffer.indexOf('\n');
-    QByteArray line = FBuffer.left(end);
-    FBuffer.remove(0, end + 1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    TServiceLine reply = ReadServiceLine(FSocket, FBuffer, FReadTimeoutMs, MaxReplyBytes);
+    if (reply.End != TServiceLineEnd::Line)
+        return std::nullopt;
+    return std::move(reply.Text);
 }
 
 bool TUpdateServiceClient::Answers(quint16 aPort)

@@ -10,6 +10,23 @@
 // start the service on a free port).
 quint16 UpdateServicePort();
 
+// Reading one reply line of the service's dialogue (CR LF or LF ended, UTF-8) from aSocket, with
+// what came before kept in aBuffer. The program's client and the tests' client share it.
+enum class TServiceLineEnd
+{
+    Line,
+    Closed,
+    TimedOut,
+};
+struct TServiceLine
+{
+    TServiceLineEnd End = TServiceLineEnd::TimedOut;
+    QString Text;
+};
+// aMaxBytes > 0 makes a longer unfinished line end as TimedOut (no reply of the service is that
+// long).
+TServiceLine ReadServiceLine(QTcpSocket &aSocket, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes = 0);
+
 // The client end of the update service's line dialogue: always 127.0.0.1 (never a name that could
 // resolve elsewhere), lines as UTF-8 with CR LF, one reply line per request within the time-out.
 class TUpdateServiceClient

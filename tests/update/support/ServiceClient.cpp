@@ -1,5 +1,7 @@
 #include "tests/update/support/ServiceClient.h"
 
+#include "shell/update/UpdateServiceClient.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QThread>
@@ -21,23 +23,16 @@ QString TServiceClient::SendRaw(const QByteArray &aBytes, std::chrono::milliseco
         return Closed;
     FSocket.write(aBytes);
     FSocket.waitForBytesWritten(2000);
-    const QDeadlineTimer deadline(aTimeout);
-    while (!FBuffer.contains('\n')) {
-        if (deadline.hasExpired())
-            return NoReply;
-        if (!FSocket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
-            if (FSocket.state() != QAbstractSocket::ConnectedState)
-                return Closed;
-            continue;
-        }
-        FBuffer += FSocket.readAll();
+    TServiceLine reply = ReadServiceLine(FSocket, FBuffer, static_cast<int>(aTimeout.count()));
+    switch (reply.End) {
+    case TServiceLineEnd::Line:
+        return std::move(reply.Text);
+    case TServiceLineEnd::Closed:
+        return Closed;
+    case TServiceLineEnd::TimedOut:
+        break;
     }
-    const qsizetype end = FBuffer.indexOf('\n');
-    QByteArray line = FBuffer.left(end);
-    FBuffer.remove(0, end + 1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return NoReply;
 }
 
 QString TServiceClient::PollUntilDone(std::chrono::milliseconds aTimeout)
