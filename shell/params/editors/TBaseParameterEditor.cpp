@@ -4,6 +4,7 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/util/UserMessages.h"
 
+#include <QCheckBox>
 #include <QRegularExpression>
 
 namespace {
@@ -87,4 +88,11 @@ bool TframeBaseParameterEditor::SaveParameters(TBaseLPCParameters *AParameters, 
         return false;
     }
     return true;
+}
+
+void TframeBaseParameterEditor::ChangeCheckBoxesStateOnParent(const QWidget *AParent, bool AChecked)
+{
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        if (box->parentWidget() == AParent && box->objectName() != QLatin1String("chkUseColumnVisible"))
+            box->setChecked(AChecked);
 }

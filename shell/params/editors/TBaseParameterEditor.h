@@ -48,6 +48,10 @@ public:
     // "Nieudana próba zapisu!". True when the set was written.
     bool SaveParameters(TBaseLPCParameters *AParameters, bool UseColumnVisible);
 
+    // Checks or clears every check box of the editor placed directly on AParent, except the
+    // column switch "chkUseColumnVisible".
+    void ChangeCheckBoxesStateOnParent(const QWidget *AParent, bool AChecked);
+
 private:
     // The columns into set 0's item, when it has one.
     void StoreColumns();

@@ -4,6 +4,8 @@
 #include "tests/shell/params/ParameterSetFixture.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
 
+#include <QCheckBox>
+
 namespace {
 
 class ParameterEditorBase : public TParameterSetFixture
@@ -99,6 +101,24 @@ TEST_F(ParameterEditorBase, ARefusedSaveIsReported)
     Harness.AddFault(refusal);
     EXPECT_FALSE(Editor.SaveParameters(&Set, false));
     EXPECT_EQ(Messages.Errors, QStringList{"Nieudana próba zapisu!"});
+}
+
+TEST_F(ParameterEditorBase, TheCheckBoxesOfOnePanelChangeTogetherButTheColumnSwitch)
+{
+    auto *panel = new QWidget(&Editor);
+    auto *other = new QWidget(&Editor);
+    auto *first = new QCheckBox(panel);
+    auto *second = new QCheckBox(panel);
+    auto *columns = new QCheckBox(panel);
+    columns->setObjectName(QStringLiteral("chkUseColumnVisible"));
+    auto *elsewhere = new QCheckBox(other);
+    Editor.ChangeCheckBoxesStateOnParent(panel, true);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_FALSE(columns->isChecked());
+    EXPECT_FALSE(elsewhere->isChecked());
+    Editor.ChangeCheckBoxesStateOnParent(panel, false);
+    EXPECT_FALSE(first->isChecked());
 }
 
 } // namespace
