@@ -3,6 +3,7 @@
 #include "core/lpc/BaseLPCParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/util/UserMessages.h"
+#include "ui/editors/BaseEditorFrame.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -32,11 +33,11 @@ void TframeBaseParameterEditor::AddParameters(TBaseLPCParameters *AParameters)
     FParameters.append(AParameters);
 }
 
-QFrame *TframeBaseParameterEditor::ParentFrame() const
+QWidget *TframeBaseParameterEditor::ParentFrame() const
 {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *frame = qobject_cast<QFrame *>(w))
-            return frame;
+        if (qobject_cast<TframeBaseEditor *>(w) || qobject_cast<TframeBaseParameterEditor *>(w))
+            return w;
     return nullptr;
 }
 

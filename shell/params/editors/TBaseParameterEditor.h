@@ -25,8 +25,10 @@ public:
     void AddParameters(TBaseLPCParameters *AParameters);
     int ParametersCount() const { return int(FParameters.size()); }
     TBaseLPCParameters *Parameters(int AIndex) const { return FParameters.value(AIndex); }
-    // The nearest frame among the parent widgets; nullptr when none.
-    QFrame *ParentFrame() const;
+    // The nearest frame (an editor frame or another parameter editor) among the parent widgets,
+    // such as the wizard step that hosts the editor; panels in between do not count. nullptr when
+    // none.
+    QWidget *ParentFrame() const;
 
     // Whether the user changed anything: every editor answers it.
     virtual bool ParametersChanged() = 0;
