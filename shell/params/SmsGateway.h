@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The pieces of one request to the SMS gateway's HTTPS API and of reading its answer, apart from
+// Building one request to the SMS gateway's HTTPS API and reading its answer, apart from
 // the transfer: the set sends through them (SmsApisParameters).
 
 // What the gateway answered for one batch: the members "queued" and "unsent" when present. Read

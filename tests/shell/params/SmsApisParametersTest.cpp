@@ -80,7 +80,7 @@ TEST_F(SmsSending, TheBodyKeepsTheGatewaysMemberOrderAndLeavesABlankSenderOut)
 }
 
 // One batch of three numbers, whatever the gateway answers.
-TEST_F(SmsSending, EachAnswerOfTheGatewayCountsAsThePartSays)
+TEST_F(SmsSending, EachAnswerOfTheGatewayIsCountedAsItSays)
 {
     struct Case
     {
