@@ -1,6 +1,7 @@
 #include "shell/params/LPCConfigurationWizard.h"
 
 #include "core/lpc/LPCDateFormatsParameters.h"
+#include "core/lpc/LPCPasswordParamsParameters.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
 #include "core/lpc/LPCVQParametersParameters.h"
@@ -25,27 +26,28 @@ template <class TSet> std::unique_ptr<TBaseLPCParameters> New()
     return std::make_unique<TSet>();
 }
 
-template <class TSet> constexpr TLPCParameterRegistration Row()
+template <class TSet> constexpr TLPCParameterRegistration Row(const char *AEditor = nullptr)
 {
-    return {TSet::ID, &New<TSet>};
+    return {TSet::ID, &New<TSet>, AEditor};
 }
 
 constexpr TLPCParameterRegistration Registrations[] = {
     Row<TLPCPrintParameters>(),
-    Row<TLPCVQDevicesParameters>(),
-    Row<TLPCVQParametersParameters>(),
-    Row<TLPCDateFormatsParameters>(),
-    Row<TLPCPrintMIFARE1Parameters>(),
-    Row<TLPCPrintMIFARE2Parameters>(),
-    Row<TLPCPrintMIFARE3Parameters>(),
-    Row<TLPCPrintMIFARE4Parameters>(),
-    Row<TLPCCityCardValidDateParameters>(),
-    Row<TLPCPrinterNameVQParameters>(),
-    Row<TLPCVQAddressParameters>(),
-    Row<TLPCPrintConfirmationMobileAppParameters>(),
-    Row<TLPCFarePriceReductionAssignParameters>(),
-    Row<TLPCpersonEditorElementsRequiredParameters>(),
-    Row<TSmsApisParameters>(),
+    Row<TLPCPasswordParamsParameters>("TframePasswordParamsLPCParameterEditor"),
+    Row<TLPCVQDevicesParameters>("TframeVQDevicesLPCParameterEditor"),
+    Row<TLPCVQParametersParameters>("TframeVQParametersLPCParameterEditor"),
+    Row<TLPCDateFormatsParameters>("TframeDateFormatsLPCParameterEditor"),
+    Row<TLPCPrintMIFARE1Parameters>("TframePrintMIFARE1LPCParameterEditor"),
+    Row<TLPCPrintMIFARE2Parameters>("TframePrintMIFARE1LPCParameterEditor"),
+    Row<TLPCPrintMIFARE3Parameters>("TframePrintMIFARE1LPCParameterEditor"),
+    Row<TLPCPrintMIFARE4Parameters>("TframePrintMIFARE1LPCParameterEditor"),
+    Row<TLPCCityCardValidDateParameters>("TframeCityCardValidDateLPCParameterEditor"),
+    Row<TLPCPrinterNameVQParameters>("TframePrinterNameVQLPCParameterEditor"),
+    Row<TLPCVQAddressParameters>("TframeVQAddressLPCParameterEditor"),
+    Row<TLPCPrintConfirmationMobileAppParameters>("TframePrintConfirmationMobileApp"),
+    Row<TLPCFarePriceReductionAssignParameters>("TframeFarePriceReductionAssignLPCParameterEditor"),
+    Row<TLPCpersonEditorElementsRequiredParameters>("TframepersonEditorElementsRequiredLPCParameterEditor"),
+    Row<TSmsApisParameters>("TSmsApisEditor"),
 };
 
 } // namespace
@@ -55,11 +57,17 @@ std::span<const TLPCParameterRegistration> LPCParameterRegistrations()
     return Registrations;
 }
 
-std::unique_ptr<TBaseLPCParameters> CreateLPCParameter(int AId)
+const TLPCParameterRegistration *FindLPCParameterRegistration(int AId)
 {
     const auto row = std::find_if(std::begin(Registrations), std::end(Registrations),
                                   [AId](const TLPCParameterRegistration &r) { return r.Id == AId; });
-    if (row == std::end(Registrations))
+    return row == std::end(Registrations) ? nullptr : row;
+}
+
+std::unique_ptr<TBaseLPCParameters> CreateLPCParameter(int AId)
+{
+    const TLPCParameterRegistration *row = FindLPCParameterRegistration(AId);
+    if (!row)
         throw Exception(QStringLiteral("(CreateLPCParameter): Nieznany ID parametru %1").arg(AId));
     return row->Create();
 }

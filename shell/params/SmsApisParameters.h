@@ -2,6 +2,21 @@
 
 #include "shell/params/LPCSetProperties.h"
 
+#include <QStringList>
+
+class TCurlTransport;
+
+// What SendSMS achieved: success when at least one message was accepted; sent and notSent sum the
+// gateway's counts, notSent also every number of a batch that failed on the way.
+struct TSentSMSResult
+{
+    bool success = false;
+    int sent = 0;
+    int notSent = 0;
+    int errorCode = 0;
+    QString errorMessage;
+};
+
 // Parameter set 561: the SMS gateway - the chosen provider, the sender name, and the gateway's
 // HTTPS API and e-mail-to-SMS credentials. Every item is optional: a missing one reads as its
 // default and is appended, named after its property, when written.
@@ -37,4 +52,14 @@ public:
     bool CanSendSMS(bool aCanSendEMail) const;
     // Every item back to its default (missing items appended).
     void Clear();
+
+    // The gateway takes at most this many numbers in one request.
+    static constexpr int SmsBatchSize = 200;
+    // Sends aContent to the numbers, unchanged and in order, through the HTTPS API in batches of
+    // SmsBatchSize. Raises nothing for the gateway or the network: failures show in the counts.
+    TSentSMSResult SendSMS(const QStringList &aPhones, const QString &aContent) const;
+
+private:
+    void SendSMSBatch(TCurlTransport &aTransport, const QStringList &aBatch, const QString &aContent,
+                      TSentSMSResult &aResult) const;
 };
