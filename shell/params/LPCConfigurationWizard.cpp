@@ -1,6 +1,7 @@
 #include "shell/params/LPCConfigurationWizard.h"
 
 #include "core/lpc/LPCDateFormatsParameters.h"
+#include "core/lpc/LPCPaginationCountParameters.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
 #include "core/lpc/LPCVQParametersParameters.h"
@@ -32,6 +33,7 @@ template <class TSet> constexpr TLPCParameterRegistration Row()
 
 constexpr TLPCParameterRegistration Registrations[] = {
     Row<TLPCPrintParameters>(),
+    Row<TLPCPaginationCountParameters>(),
     Row<TLPCVQDevicesParameters>(),
     Row<TLPCVQParametersParameters>(),
     Row<TLPCDateFormatsParameters>(),
