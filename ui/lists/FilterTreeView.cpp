@@ -6,27 +6,12 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <map>
-
-namespace {
-
-// Detaches the change handler for a scope, also when an exception passes.
-class TChangeLock
-{
-public:
-    explicit TChangeLock(int &aLock) : FLock(aLock) { ++FLock; }
-    ~TChangeLock() { --FLock; }
-    TChangeLock(const TChangeLock &) = delete;
-    TChangeLock &operator=(const TChangeLock &) = delete;
-
-private:
-    int &FLock;
-};
-
-} // namespace
 
 QString FilterAsString(const std::vector<TSelectedFilter> &aSelected, const QString &aSuperFilter,
                        const QString &aFilterPagination)
@@ -139,13 +124,9 @@ void TFilterTreeView::FilterInicjalize(TFilterList *aFilters)
     FFilters = aFilters;
     QTreeWidgetItem *chosen = nullptr;
     {
-        const TChangeLock lock(FChangeLock);
+        const QScopedValueRollback<int> detached(FChangeLock, FChangeLock + 1);
         setUpdatesEnabled(false);
-        struct TResume
-        {
-            QWidget *Tree;
-            ~TResume() { Tree->setUpdatesEnabled(true); }
-        } resume{this};
+        const auto resume = qScopeGuard([this]() { setUpdatesEnabled(true); });
 
         clear();
         FSelected.clear();
@@ -187,7 +168,7 @@ void TFilterTreeView::FilterInicjalize(TFilterList *aFilters)
 void TFilterTreeView::SelectOnly(QTreeWidgetItem *aNode)
 {
     {
-        const TChangeLock lock(FChangeLock);
+        const QScopedValueRollback<int> detached(FChangeLock, FChangeLock + 1);
         setCurrentItem(aNode, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     FilterChange(aNode);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -127,12 +128,7 @@ void TframePagination::PageEditReturn()
 {
     if (fInPageEdit)
         return;
-    fInPageEdit = true;
-    struct TReset
-    {
-        bool &Flag;
-        ~TReset() { Flag = false; }
-    } reset{fInPageEdit};
+    const QScopedValueRollback<bool> detached(fInPageEdit, true);
     bool ok = false;
     int typed = edtPage->text().toInt(&ok);
     if (!ok)
