@@ -197,6 +197,22 @@ TEST_F(FilterTree, NodesFoundByCaption)
     EXPECT_EQ(changed.size(), 3);
 }
 
+// Inside a list that is not on screen yet, the tree counts as shown unless it was hidden.
+TEST_F(FilterTree, ATreeInAListNotYetShownIsBuilt)
+{
+    QWidget list;
+    auto *tree = new TFilterTreeView(&list);
+    tree->FilterInicjalize(&Filters);
+    EXPECT_EQ(tree->topLevelItemCount(), 6);
+    tree->setVisible(false);
+    tree->FilterInicjalize(&Filters);
+    tree->setVisible(true);
+    Filters.Add(Entry("E", "E", 3, 9));
+    tree->FilterInicjalize(&Filters);
+    EXPECT_EQ(tree->topLevelItemCount(), 7);
+    EXPECT_EQ(tree->FilterAsString(QString()), "((1=1))");
+}
+
 // Companies: ID, NAME, CompanyReg_ID (NULL for some), Deleted.
 void FillCompanies(TClientDataSet &aDataSet)
 {
