@@ -1,6 +1,7 @@
 #include "shell/params/LPCConfigurationWizard.h"
 
 #include "core/lpc/LPCDateFormatsParameters.h"
+#include "core/lpc/LPCPaginationCountParameters.h"
 #include "core/lpc/LPCPasswordParamsParameters.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
@@ -34,6 +35,7 @@ template <class TSet> constexpr TLPCParameterRegistration Row(const char *AEdito
 constexpr TLPCParameterRegistration Registrations[] = {
     Row<TLPCPrintParameters>(),
     Row<TLPCPasswordParamsParameters>("TframePasswordParamsLPCParameterEditor"),
+    Row<TLPCPaginationCountParameters>("TframePaginationCountLPCParameterEditor"),
     Row<TLPCVQDevicesParameters>("TframeVQDevicesLPCParameterEditor"),
     Row<TLPCVQParametersParameters>("TframeVQParametersLPCParameterEditor"),
     Row<TLPCDateFormatsParameters>("TframeDateFormatsLPCParameterEditor"),
