@@ -4,8 +4,9 @@
 // it: Windows-1250 bytes, ";" after every value, CR LF line ends, a numbering column "Lp.".
 //
 // For the grid's and the tree's CSV button, one call:
-//     ExportListToCSV(*view->horizontalHeader(), ParentCaption());   // grid (QTableView)
-//     ExportListToCSV(*tree->header(), ParentCaption(), {}, 15);      // tree (QTreeView, over 14 px)
+//     ExportListToCSV(*view->horizontalHeader(), ParentCaption(), twoDecimals); // grid (QTableView)
+//     ExportListToCSV(*tree->header(), ParentCaption(), {}, 15);                 // tree (QTreeView, over 14 px)
+// (twoDecimals: the grid's float columns whose display format begins with "%2.2", see ExportColumns.)
 // It asks for the file name, writes the top-level rows of the header's model and opens the file
 // with the desktop's handler.
 #include "ui/export/ExportColumns.h"

@@ -6,9 +6,11 @@
 //
 // For the grid's and the tree's print button, one call:
 //     ShowListPrintPreview(*view->horizontalHeader(),
-//                          TPrintPreviewOptions(ParentCaption(), ParentFilter(), CustomSaveReport()));
+//                          TPrintPreviewOptions(ParentCaption(), ParentFilter(), CustomSaveReport()), twoDecimals);
 //     ShowListPrintPreview(*tree->header(), TPrintPreviewOptions(ParentCaption()), {}, 15); // tree: over 14 px
+// (twoDecimals: the grid's float columns whose display format begins with "%2.2", see ExportColumns.)
 // From 4000 rows on it first asks "Operacja czasochłonna (N wierszy)..." and shows nothing on No.
+// A cell prints right-aligned when the model answers Qt::AlignRight for Qt::TextAlignmentRole.
 #include "ui/export/TableRenderer.h"
 
 #include <QPrintPreviewDialog>
