@@ -1,7 +1,5 @@
 #include "shell/MessageBoxUserMessages.h"
 
-#include "core/config/AppEnvironment.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,6 +14,22 @@ void PrintLine(const char *aKind, const QString &aText)
     std::fprintf(stderr, "%s: %s\n", aKind, aText.toLocal8Bit().constData());
 }
 
+// The question box "Pytanie" with the Polish "&Tak" and "&Nie" (and "Anuluj" when aCancel); the button pressed.
+TQuestionAnswer AskQuestion(const QString &aText, bool aCancel)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), aText, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
+    if (aCancel)
+        box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return TQuestionAnswer::Yes;
+    return box.clickedButton() == no || !aCancel ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
+}
+
 } // namespace
 
 TMessageBoxUserMessages::TMessageBoxUserMessages(bool aQuiet) : FQuiet(aQuiet) {}
@@ -25,7 +39,7 @@ void TMessageBoxUserMessages::ShowInformation(const QString &aText)
     if (FQuiet)
         PrintLine("Informacja", aText);
     else
-        QMessageBox::information(QApplication::activeWindow(), ApplicationTitle(), aText);
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Informacja"), aText);
 }
 
 void TMessageBoxUserMessages::ShowError(const QString &aText)
@@ -33,7 +47,7 @@ void TMessageBoxUserMessages::ShowError(const QString &aText)
     if (FQuiet)
         PrintLine("Błąd", aText);
     else
-        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), aText);
+        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Błąd"), aText);
 }
 
 bool TMessageBoxUserMessages::ShowQuestion(const QString &aText)
@@ -42,7 +56,7 @@ bool TMessageBoxUserMessages::ShowQuestion(const QString &aText)
         PrintLine("Pytanie", aText);
         return false;
     }
-    return QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(), aText) == QMessageBox::Yes;
+    return AskQuestion(aText, false) == TQuestionAnswer::Yes;
 }
 
 TQuestionAnswer TMessageBoxUserMessages::AskYesNoCancel(const QString &aText)
@@ -51,15 +65,7 @@ TQuestionAnswer TMessageBoxUserMessages::AskYesNoCancel(const QString &aText)
         PrintLine("Pytanie", aText);
         return TQuestionAnswer::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), aText, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
-    box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == yes)
-        return TQuestionAnswer::Yes;
-    return box.clickedButton() == no ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
+    return AskQuestion(aText, true);
 }
 
 QString TMessageBoxUserMessages::ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName)

@@ -41,6 +41,11 @@ IUserMessages &UserMessages()
     return installed ? *installed : fallback;
 }
 
+bool AskYesNo(const QString &aText)
+{
+    return UserMessages().ShowQuestion(aText);
+}
+
 IUserMessages *SetUserMessages(IUserMessages *aMessages)
 {
     return MessagesSeam().Set(aMessages);

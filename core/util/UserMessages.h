@@ -40,5 +40,8 @@ public:
 // The installed implementation; without one, messages go to the log output, questions answer No
 // (Cancel where that can be answered) and file dialogs are cancelled.
 IUserMessages &UserMessages();
+// The Yes/No question box "Pytanie" of the installed implementation; true for Yes.
+bool AskYesNo(const QString &aText);
+
 // Installs aMessages (not owned; nullptr restores the default). Returns the previous one.
 IUserMessages *SetUserMessages(IUserMessages *aMessages);
