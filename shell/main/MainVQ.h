@@ -80,6 +80,8 @@ public:
     TdmMain &dmMain() const { return *FdmMain; }
     // Whether the update check handed the program to the updater: the program ends at once.
     bool UpdaterStarted() const { return FUpdaterStarted; }
+    // Whether the steps of the first activation after the first login have run.
+    bool FirstActivationDone() const { return !fFirstActive; }
     // The start page's area (a vertical layout) where the start page's browser goes.
     QWidget *StartPage() const { return FStartPage; }
     void SetStartPageBrowser(TStartPageBrowser aBrowser) { FBrowser = std::move(aBrowser); }

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TCategoryButtons::TCategoryButtons(QWidget *aParent)
@@ -17,13 +17,13 @@ TCategoryButtons::TCategoryButtons(QWidget *aParent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
-    setMinimumWidth(180);
+    setFixedWidth(ColumnWidth);
 }
 
 void TCategoryButtons::Clear()
 {
     for (const TCategory &category : FCategories) {
-        for (const QPointer<QToolButton> &button : category.ButtonList)
+        for (const QPointer<QPushButton> &button : category.ButtonList)
             if (button)
                 FGroup->removeButton(button);
         delete category.Panel;
@@ -63,16 +63,15 @@ int TCategoryButtons::AddCategory(const QString &aCaption, const QColor &aColour
     return static_cast<int>(FCategories.size()) - 1;
 }
 
-QToolButton *TCategoryButtons::AddButton(int aCategory, QAction *aAction)
+QPushButton *TCategoryButtons::AddButton(int aCategory, QAction *aAction)
 {
     TCategory &category = FCategories.at(static_cast<std::size_t>(aCategory));
-    auto *button = new QToolButton(category.Panel);
-    button->setText(aAction->text());
+    auto *button = new QPushButton(aAction->icon(), aAction->text(), category.Panel);
+    button->setObjectName(aAction->objectName() + QStringLiteral("Button"));
     button->setToolTip(aAction->toolTip());
-    button->setIcon(aAction->icon());
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setAutoRaise(true);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 8px; }"
+                                         "QPushButton:checked { font-weight: bold; }"));
     button->setCheckable(true);
     button->setEnabled(aAction->isEnabled());
     button->setVisible(aAction->isVisible());
@@ -83,7 +82,7 @@ QToolButton *TCategoryButtons::AddButton(int aCategory, QAction *aAction)
         button->setEnabled(aAction->isEnabled());
         button->setVisible(aAction->isVisible());
     });
-    connect(button, &QToolButton::clicked, aAction, [aAction]() { aAction->trigger(); });
+    connect(button, &QPushButton::clicked, aAction, [aAction]() { aAction->trigger(); });
     category.Buttons->addWidget(button);
     category.ButtonList.emplace_back(button);
     return button;
@@ -102,7 +101,7 @@ QColor TCategoryButtons::CategoryColour(int aCategory) const
 std::vector<QAction *> TCategoryButtons::CategoryActions(int aCategory) const
 {
     std::vector<QAction *> actions;
-    for (const QPointer<QToolButton> &button : FCategories.at(static_cast<std::size_t>(aCategory)).ButtonList)
+    for (const QPointer<QPushButton> &button : FCategories.at(static_cast<std::size_t>(aCategory)).ButtonList)
         if (button)
             actions.push_back(qobject_cast<QAction *>(button->property("categoryAction").value<QObject *>()));
     return actions;
@@ -124,7 +123,7 @@ void TCategoryButtons::SelectAction(const QAction *aAction)
 void TCategoryButtons::SelectFirst()
 {
     for (const TCategory &category : FCategories)
-        for (const QPointer<QToolButton> &button : category.ButtonList)
+        for (const QPointer<QPushButton> &button : category.ButtonList)
             if (button) {
                 button->setChecked(true);
                 return;

@@ -9,7 +9,8 @@
 
 class QAction;
 class QButtonGroup;
-class QToolButton;
+class QAbstractButton;
+class QPushButton;
 class QVBoxLayout;
 
 // A column of coloured categories, each a caption over one button per action: the side panel of
@@ -21,6 +22,8 @@ class TCategoryButtons final : public QScrollArea
     Q_DISABLE_COPY(TCategoryButtons)
 
 public:
+    static constexpr int ColumnWidth = 220;
+
     explicit TCategoryButtons(QWidget *aParent = nullptr);
 
     // Removes every category and button.
@@ -28,7 +31,7 @@ public:
     // A new category at the end; answers its index.
     int AddCategory(const QString &aCaption, const QColor &aColour);
     // A button for aAction at the end of the category; it shows the action's caption and runs it.
-    QToolButton *AddButton(int aCategory, QAction *aAction);
+    QPushButton *AddButton(int aCategory, QAction *aAction);
 
     int CategoryCount() const { return static_cast<int>(FCategories.size()); }
     QString CategoryCaption(int aCategory) const;
@@ -50,7 +53,7 @@ private:
         QColor Colour;
         QWidget *Panel = nullptr;
         QVBoxLayout *Buttons = nullptr;
-        std::vector<QPointer<QToolButton>> ButtonList;
+        std::vector<QPointer<QPushButton>> ButtonList;
     };
 
     QWidget *FContent;
