@@ -57,6 +57,15 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     std::printf("screenshot: %s\n", qPrintable(deskFile));
 }
 
+TEST(IdleTimeOnX, TheXServersCounterIsUsedWhereTheDisplayHasIt)
+{
+    const std::unique_ptr<IIdleTime> counter = NewScreenSaverIdleTime();
+    ASSERT_NE(counter, nullptr) << "Xvfb offers the screen-saver extension";
+    EXPECT_GE(counter->SinceLastInput(), std::chrono::milliseconds(0));
+    const std::unique_ptr<IIdleTime> idle = NewSystemIdleTime(QCoreApplication::instance());
+    EXPECT_EQ(dynamic_cast<TInputFilterIdleTime *>(idle.get()), nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
