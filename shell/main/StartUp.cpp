@@ -1,6 +1,7 @@
 #include "shell/main/StartUp.h"
 
 #include "core/app/Globals.h"
+#include "core/util/UserMessages.h"
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
@@ -59,15 +60,24 @@ void ReadStartFolder()
 
 int RunApplication(const TRunOptions &aOptions)
 {
-    TSplashScope splash;
-    TfrmMainVQ::TOptions options;
-    options.UpdateCheck = !aOptions.SmokeTest;
-    options.LoginOnActivate = !aOptions.SmokeTest;
-    TfrmMainVQ window(std::move(options));
-    splash.Close();
-    if (window.UpdaterStarted())
+    std::unique_ptr<TfrmMainVQ> window;
+    {
+        TSplashScope splash;
+        TfrmMainVQ::TOptions options;
+        options.UpdateCheck = !aOptions.SmokeTest;
+        options.LoginOnActivate = !aOptions.SmokeTest;
+        try {
+            window = std::make_unique<TfrmMainVQ>(std::move(options));
+        } catch (const std::exception &error) {
+            // The splash goes first (the scope's end), then the reason.
+            splash.Close();
+            UserMessages().ShowError(QString::fromUtf8(error.what()));
+            return 1;
+        }
+    }
+    if (window->UpdaterStarted())
         return 0;
-    window.showMaximized();
+    window->showMaximized();
     if (aOptions.SmokeTest) {
         QApplication::processEvents();
         std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
