@@ -328,6 +328,7 @@ void TfrmMainVQ::LogoutUser(bool aAutologout)
         FreeHttpFileTransfer();
         actFileLogout->setEnabled(false);
         CloseOtherForms();
+        FViewBeforeLogout = qobject_cast<QAction *>(CurrentViewAction());
         actviewStart->trigger();
     });
     if (!done) {
@@ -389,7 +390,8 @@ void TfrmMainVQ::ShowLoginFormTick()
         if (fAutologout)
             TraceLog(QStringLiteral("Logowanie"), QStringLiteral("Logowanie po automatycznym wylogowaniu"));
         EnableActions();
-        auto *view = qobject_cast<QAction *>(CurrentViewAction());
+        QAction *view = FViewBeforeLogout ? FViewBeforeLogout.data() : qobject_cast<QAction *>(CurrentViewAction());
+        FViewBeforeLogout.clear();
         if (view && view->isEnabled())
             view->trigger();
         else

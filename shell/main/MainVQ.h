@@ -148,6 +148,9 @@ private:
     TMainFormCloseHandler FCloseHandler;
     IEditorMainWindow *FPreviousEditorMainWindow = nullptr;
     std::vector<QPointer<QObject>> FOwnPanels;
+    // The view on screen when the user was logged out: the Start view the log-out shows replaces
+    // it as the current view, and the re-login brings it back when the next user may use it.
+    QPointer<QAction> FViewBeforeLogout;
 
     bool fFirstActive = true;
     bool fPasswordAlert = false;

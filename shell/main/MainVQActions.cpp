@@ -254,6 +254,9 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
         return;
     RunView(aAction, [this, aAction]() {
         BeforeViewChange(aAction->text());
+        // Also when the view comes back after a re-login: it is shown on the desk.
+        pcMain->setCurrentWidget(tsCitizenCard);
+        actviewVQ->setChecked(true);
         if (FDeskCategories)
             FDeskCategories->SelectAction(aAction);
     });
@@ -264,6 +267,8 @@ void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets)
     RunView(aAction, [this, aAction, aClosesDataSets]() {
         if (aClosesDataSets)
             BeforeViewChange(aAction->text());
+        pcMain->setCurrentWidget(tsheetSettings);
+        actviewSettings->setChecked(true);
         if (FSettingsCategories)
             FSettingsCategories->SelectAction(aAction);
     });

@@ -10,6 +10,7 @@
 #include "tests/ui/TestCard.h"
 #include "tests/ui/TestCardFrame.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/CategoryButtons.h"
 
 #include <QAction>
 #include <QTimer>
@@ -79,6 +80,23 @@ TEST_F(IdleLogout, LogsOutCancelsEditorsAndTheNextUserStartsOnTheStartPage)
     EXPECT_FALSE(Action("actviewVQ")->isEnabled());
     EXPECT_EQ(CurrentPage(), QStringLiteral("tsStart"));
     EXPECT_EQ(CurrentViewAction(), Action("actviewStart"));
+}
+
+TEST_F(IdleLogout, TheSameUserLoggingInAgainGetsTheViewItLeft)
+{
+    Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
+    Action("actviewVQ")->trigger();
+    Action("actPersonGroup")->trigger();
+    ASSERT_EQ(CurrentViewAction(), Action("actPersonGroup"));
+    Clock.Advance(3);
+    ASSERT_TRUE(WaitUntil([this]() { return LoginDialogsShown == 2 && CurrentUser()->Id() > 0; }));
+    ASSERT_TRUE(WaitUntil([this]() { return CurrentViewAction() == Action("actPersonGroup"); }));
+    EXPECT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
+    EXPECT_EQ(Window->DeskCategories()->SelectedAction(), Action("actPersonGroup"));
+    // The reason of the log-out gives way to the countdown once the user is back.
+    EXPECT_TRUE(WaitUntil([this]() {
+        return Window->MessageStatusText().startsWith(QStringLiteral("Czas do automatycznego wylogowania: "));
+    }));
 }
 
 TEST_F(IdleLogout, TheReasonStaysInTheStatusBarUntilTheNextLogin)
