@@ -40,6 +40,8 @@ struct TGlobalObjects
     bool ApplicationTerminating = false;
     int RegisteredAddressEnabled = 0;
     QString WebPortalURL;
+    QString StartFolder;
+    bool NoChromiumOnStart = false;
 
     QPointer<QObject> MainFormRef;
     QPointer<QObject> SplashFormRef;
@@ -209,6 +211,22 @@ int RegisteredAddressEnabled()
 void SetRegisteredAddressEnabled(int aValue)
 {
     Globals().RegisteredAddressEnabled = aValue;
+}
+QString StartFolder()
+{
+    return Globals().StartFolder;
+}
+void SetStartFolder(const QString &aValue)
+{
+    Globals().StartFolder = aValue;
+}
+bool NoChromiumOnStart()
+{
+    return Globals().NoChromiumOnStart;
+}
+void SetNoChromiumOnStart(bool aValue)
+{
+    Globals().NoChromiumOnStart = aValue;
 }
 QString WebPortalURL()
 {

@@ -56,6 +56,12 @@ bool ApplicationTerminating();
 void SetApplicationTerminating(bool aValue);
 int RegisteredAddressEnabled();
 void SetRegisteredAddressEnabled(int aValue);
+// The process's current folder at start, kept for the program's life.
+QString StartFolder();
+void SetStartFolder(const QString &aValue);
+// True when "NoChromiumOnStart.ini" lay in the start folder: no browser is made anywhere.
+bool NoChromiumOnStart();
+void SetNoChromiumOnStart(bool aValue);
 QString WebPortalURL();
 void SetWebPortalURL(const QString &aValue);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace server {
@@ -21,5 +22,9 @@ void registerDemoProcedures(Server &server);
 // Fills a database without companies with the demo rows; one that has them is left alone.
 // Answers whether it seeded.
 bool seedDemoDatabase(Server &server);
+// A user of the demo company (after seedDemoDatabase) in no group, holding exactly the privileges
+// of these tags, stored as the program stores users; answers its id, 0 when it was refused.
+qint64 addDemoUser(Server &server, const QString &login, const QString &password, const QString &name,
+                   const QList<int> &tags);
 
 } // namespace server

@@ -160,4 +160,22 @@ bool seedDemoUserAccounts(Server &server, const QString &companyCode)
     return true;
 }
 
+qint64 addDemoUser(Server &server, const QString &login, const QString &password, const QString &name,
+                   const QList<int> &tags)
+{
+    registerUserAccounts(server);
+    Database &db = server.database();
+    qint64 companyId = 0;
+    {
+        std::lock_guard guard(db.lock());
+        companyId = toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM companies WHERE is_owner = 1")));
+    }
+    QJsonArray privileges;
+    for (const int tag : tags)
+        privileges.append(privilegeJson(tag, true));
+    return postObject(server, QStringLiteral("Users.TUser"),
+                      {{QStringLiteral("User"), userJson(0, name, login, password, 0, companyId)},
+                       {QStringLiteral("Privileges"), privileges}});
+}
+
 } // namespace server

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/lpc/BaseLPCParameters.h"
+
+#include <memory>
+
+// Parameter set 310: the base address of the web portal (item 100 of branch 1).
+class TLPCVQUrlAddressParameters : public TBaseLPCParameters
+{
+public:
+    static constexpr int ID = 310;
+
+    QString ClassName() const override { return QStringLiteral("TLPCVQUrlAddressParameters"); }
+    int ParamID() const override { return ID; }
+
+    QString UrlAddressParam() const { return RequiredValue<IXMLParam_stringType>(100); }
+    void SetUrlAddressParam(const QString &aValue) { SetRequiredValue<IXMLParam_stringType>(100, aValue); }
+};
+
+// A new web-portal address set loaded from the server; raises when it cannot be loaded.
+std::unique_ptr<TLPCVQUrlAddressParameters> CreateUrlAddressParameters();

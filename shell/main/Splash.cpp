@@ -1,0 +1,88 @@
+#include "shell/main/Splash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmSplash::TfrmSplash(QWidget *aParent)
+    : QWidget(aParent, Qt::SplashScreen | Qt::FramelessWindowHint), FVersion(new QLabel(this)), FInfo(new QLabel(this)),
+      FProgress(new QProgressBar(this)), FTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(640, 480);
+    FVersion->setObjectName(QStringLiteral("lblVersion"));
+    FVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FInfo->setObjectName(QStringLiteral("Label1"));
+    QFont info(QStringLiteral("Tahoma"));
+    info.setPixelSize(16);
+    FInfo->setFont(info);
+    FProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    FProgress->setTextVisible(false);
+    auto *title = new QLabel(QStringLiteral("VELTO - Tessmira"), this);
+    QFont big = title->font();
+    big.setPixelSize(40);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : {FVersion, FInfo, title})
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 24);
+    layout->addWidget(FVersion);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    layout->addWidget(FInfo);
+    layout->addWidget(FProgress);
+    FTimer->setObjectName(QStringLiteral("Timer1"));
+    FTimer->setInterval(30);
+    connect(FTimer, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TfrmSplash::SetProductVersion(const QString &aValue)
+{
+    FProductVersion = aValue;
+    FVersion->setText(QStringLiteral("wersja: ") + aValue);
+    repaint();
+}
+
+QString TfrmSplash::InfoText() const
+{
+    return FInfo->text();
+}
+
+void TfrmSplash::SetInfoText(const QString &aValue)
+{
+    FInfo->setText(aValue);
+    repaint();
+}
+
+void TfrmSplash::showEvent(QShowEvent *aEvent)
+{
+    FTimer->start();
+    QWidget::showEvent(aEvent);
+}
+
+void TfrmSplash::hideEvent(QHideEvent *aEvent)
+{
+    FTimer->stop();
+    QWidget::hideEvent(aEvent);
+}
+
+void TfrmSplash::paintEvent(QPaintEvent *)
+{
+    // The picture filling the form: drawn, so the program carries no image file of its own.
+    QPainter painter(this);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
+    gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
+    painter.fillRect(rect(), gradient);
+}

@@ -1,0 +1,114 @@
+// The idle log-out on the test's clock: the countdown, the log-out with its server session, the
+// editors it cancels, the login dialog one tick later, and the view the next user gets.
+#include "tests/shell/main/MainWindowFixture.h"
+
+#include "core/objects/BasicClasses.h"
+
+#include "core/app/Globals.h"
+#include "core/config/VQParams.h"
+#include "core/users/CurrentUser.h"
+#include "tests/ui/TestCard.h"
+#include "tests/ui/TestCardFrame.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/CategoryButtons.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace {
+
+class IdleLogout : public MainWindowFixture
+{
+protected:
+    IdleLogout()
+    {
+        RegisterTestCard();
+        AddUser(QStringLiteral("ewa"), QStringLiteral("haslo"), QStringLiteral("Ewa Wiśniewska"), {43001});
+        Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}, {QStringLiteral("ewa"), QStringLiteral("haslo")}};
+        OpenWindow();
+        EXPECT_TRUE(WaitLoggedIn());
+        AppParams()->SetAutoLogoffAfterSeconds(3);
+    }
+    bool Requested(const QByteArray &aPart) const
+    {
+        for (const server::JournalEntry &entry : Harness.Journal())
+            if (entry.target.contains(aPart))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(IdleLogout, TheCountdownFallsAndInputResetsIt)
+{
+    Clock.Advance(1);
+    EXPECT_TRUE(WaitUntil([this]() {
+        return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 02");
+    })) << Window->MessageStatusText().toStdString();
+    // Input a moment ago: the idle time starts again from this tick.
+    IdleTime->Idle = std::chrono::milliseconds(500);
+    Clock.Advance(1);
+    EXPECT_TRUE(WaitUntil(
+        [this]() { return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 01"); }));
+    EXPECT_TRUE(WaitUntil([this]() {
+        return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 03");
+    })) << Window->MessageStatusText().toStdString();
+    EXPECT_GT(CurrentUser()->Id(), 0);
+}
+
+TEST_F(IdleLogout, LogsOutCancelsEditorsAndTheNextUserStartsOnTheStartPage)
+{
+    Action("actviewVQ")->trigger();
+    ASSERT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
+    Harness.ClearJournal();
+
+    std::unique_ptr<TTestCard> card = Create<TTestCard>();
+    TfrmBaseEditor editor;
+    editor.SetFrame(new TTestCardFrame);
+    editor.Initialize(card.get(), femEdit, {});
+    // Three idle seconds pass while the editor floats over the main area.
+    editor.OnAfterShow = [this](QObject *) { QTimer::singleShot(0, Window.get(), [this]() { Clock.Advance(3); }); };
+    const int result = editor.ShowModal();
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(editor.AutoLogout());
+
+    ASSERT_TRUE(WaitUntil([this]() { return LoginDialogsShown == 2 && Logins.isEmpty(); }));
+    EXPECT_TRUE(Requested("CloseSession/"));
+    EXPECT_EQ(Terminations, 0);
+    ASSERT_TRUE(WaitUntil([this]() { return CurrentUserLogin() == QStringLiteral("ewa"); }));
+    EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: Ewa Wiśniewska"));
+    // The desk the administrator left is not hers.
+    EXPECT_FALSE(Action("actviewVQ")->isEnabled());
+    EXPECT_EQ(CurrentPage(), QStringLiteral("tsStart"));
+    EXPECT_EQ(CurrentViewAction(), Action("actviewStart"));
+}
+
+TEST_F(IdleLogout, TheSameUserLoggingInAgainGetsTheViewItLeft)
+{
+    Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
+    Action("actviewVQ")->trigger();
+    Action("actPersonGroup")->trigger();
+    ASSERT_EQ(CurrentViewAction(), Action("actPersonGroup"));
+    Clock.Advance(3);
+    ASSERT_TRUE(WaitUntil([this]() { return LoginDialogsShown == 2 && CurrentUser()->Id() > 0; }));
+    ASSERT_TRUE(WaitUntil([this]() { return CurrentViewAction() == Action("actPersonGroup"); }));
+    EXPECT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
+    EXPECT_EQ(Window->DeskCategories()->SelectedAction(), Action("actPersonGroup"));
+    // The reason of the log-out gives way to the countdown once the user is back.
+    EXPECT_TRUE(WaitUntil([this]() {
+        return Window->MessageStatusText().startsWith(QStringLiteral("Czas do automatycznego wylogowania: "));
+    }));
+}
+
+TEST_F(IdleLogout, TheReasonStaysInTheStatusBarUntilTheNextLogin)
+{
+    Logins.clear(); // the login dialog is cancelled: the program ends
+    Clock.Advance(3);
+    ASSERT_TRUE(WaitUntil([this]() { return Terminations == 1; }));
+    EXPECT_EQ(Window->MessageStatusText(), QStringLiteral("Automatyczne wylogowanie."));
+    EXPECT_EQ(CurrentUser()->Id(), 0);
+    EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: "));
+    EXPECT_FALSE(Action("actFileLogout")->isEnabled());
+    EXPECT_TRUE(Requested("CloseSession/"));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+// The main() of the main-window tests: the test environment, a QApplication on the headless
+// platform, then GoogleTest.
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TTestEnvironment environment;
+    QApplication app(argc, argv);
+    // The window stays when a test closes it: each test decides when it goes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

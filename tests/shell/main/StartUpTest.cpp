@@ -1,0 +1,89 @@
+// The pieces of the program's start that need no server: the no-browser marker, the splash and
+// the fallback idle counter.
+#include "core/app/Globals.h"
+#include "shell/main/IdleTime.h"
+#include "shell/main/Splash.h"
+#include "shell/main/StartUp.h"
+#include "tests/support/ServerHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, TheMarkerCountsByItsPresenceInTheStartFolderOnly)
+{
+    QTemporaryDir folder;
+    const QString marker = QDir(folder.path()).filePath(QStringLiteral("NoChromiumOnStart.ini"));
+    EXPECT_FALSE(NoChromiumMarkerPresent(folder.path()));
+    QFile empty(marker);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly)); // empty: only its presence counts
+    empty.close();
+    EXPECT_TRUE(NoChromiumMarkerPresent(folder.path()));
+    EXPECT_FALSE(NoChromiumMarkerPresent(QDir(folder.path()).filePath(QStringLiteral("elsewhere"))));
+
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    ReadStartFolder();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(StartFolder(), QDir(folder.path()).canonicalPath());
+    EXPECT_TRUE(NoChromiumOnStart());
+    QFile::remove(marker);
+    QDir::setCurrent(folder.path());
+    ReadStartFolder();
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(NoChromiumOnStart());
+}
+
+TEST(StartUp, TheSplashShowsVersionAndInformationAndRepaintsOnlyWhileShown)
+{
+    auto *splash = new TfrmSplash;
+    const QPointer<TfrmSplash> alive(splash);
+    EXPECT_EQ(splash->size(), QSize(640, 480));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    splash->SetProductVersion(QStringLiteral("2.25.1"));
+    splash->SetInfoText(QStringLiteral("Sprawdzanie aktualizacji..."));
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("wersja: 2.25.1"));
+    EXPECT_EQ(splash->InfoText(), QStringLiteral("Sprawdzanie aktualizacji..."));
+    const auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer1"));
+    EXPECT_EQ(timer->interval(), 30);
+    EXPECT_FALSE(timer->isActive());
+    splash->show();
+    EXPECT_TRUE(timer->isActive());
+    splash->hide();
+    EXPECT_FALSE(timer->isActive());
+    splash->show();
+    splash->close(); // closing frees it
+    EXPECT_TRUE(WaitUntil([&alive]() { return alive.isNull(); }));
+}
+
+TEST(StartUp, TheInputFilterSeesInputToAnyWidgetOfTheProgram)
+{
+    TInputFilterIdleTime idle(QCoreApplication::instance());
+    QWidget widget;
+    widget.show();
+    ASSERT_TRUE(WaitUntil([&idle]() { return idle.SinceLastInput() >= std::chrono::milliseconds(30); }));
+    QTest::keyClick(&widget, Qt::Key_A);
+    EXPECT_LT(idle.SinceLastInput(), std::chrono::milliseconds(30));
+    ASSERT_TRUE(WaitUntil([&idle]() { return idle.SinceLastInput() >= std::chrono::milliseconds(30); }));
+    QTest::mouseMove(&widget, QPoint(5, 5));
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    EXPECT_LT(idle.SinceLastInput(), std::chrono::milliseconds(30));
+}
+
+TEST(StartUp, TheHeadlessPlatformHasNoXCounterAndGetsTheFilter)
+{
+    EXPECT_EQ(NewScreenSaverIdleTime(), nullptr);
+    const std::unique_ptr<IIdleTime> idle = NewSystemIdleTime(QCoreApplication::instance());
+    EXPECT_NE(dynamic_cast<TInputFilterIdleTime *>(idle.get()), nullptr);
+}
+
+} // namespace

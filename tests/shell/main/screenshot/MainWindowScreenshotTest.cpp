@@ -1,0 +1,79 @@
+// The main window as the administrator sees it after logging in to the demo installation: menus,
+// toolbar, the start page and the status bar naming the user, saved as a PNG for a look.
+#include "tests/shell/main/MainWindowFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString GOutput;
+
+class MainWindowScreenshot : public MainWindowFixture
+{
+};
+
+TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
+{
+    Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
+    OpenWindow();
+    ASSERT_TRUE(WaitLoggedIn());
+    // The countdown as it reads a second after the login.
+    Clock.Advance(1);
+    ASSERT_TRUE(WaitUntil([this]() { return Window->MessageStatusText().endsWith(QStringLiteral("29:59")); }))
+        << Window->MessageStatusText().toStdString();
+    ASSERT_TRUE(WaitUntil([this]() { return Window->windowHandle() && Window->windowHandle()->isExposed(); }));
+    QApplication::processEvents();
+
+    const QImage shot = Window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QFileInfo(GOutput).absolutePath());
+    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(GOutput));
+
+    EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: Administrator"));
+    const auto *menus = Window->findChild<QMenuBar *>(QStringLiteral("actmenubarMain"));
+    ASSERT_NE(menus, nullptr);
+    QStringList titles;
+    for (const QAction *menu : menus->actions())
+        titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&System"), QStringLiteral("&Widoki"), QStringLiteral("&Pomoc")}));
+    EXPECT_TRUE(menus->isVisible());
+    EXPECT_TRUE(Window->findChild<QToolBar *>(QStringLiteral("toolbarMain"))->isVisible());
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("VELTO - Tessmira wersja ")));
+
+    // The resident-card desk with the administrator's category buttons, beside the first picture.
+    Window->findChild<QAction *>(QStringLiteral("actviewVQ"))->trigger();
+    QApplication::processEvents();
+    const QString deskFile = QFileInfo(GOutput).dir().filePath(QStringLiteral("main-window-desk.png"));
+    ASSERT_TRUE(Window->grab().toImage().save(deskFile, "PNG")) << deskFile.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(deskFile));
+}
+
+TEST(IdleTimeOnX, TheXServersCounterIsUsedWhereTheDisplayHasIt)
+{
+    const std::unique_ptr<IIdleTime> counter = NewScreenSaverIdleTime();
+    ASSERT_NE(counter, nullptr) << "Xvfb offers the screen-saver extension";
+    EXPECT_GE(counter->SinceLastInput(), std::chrono::milliseconds(0));
+    const std::unique_ptr<IIdleTime> idle = NewSystemIdleTime(QCoreApplication::instance());
+    EXPECT_EQ(dynamic_cast<TInputFilterIdleTime *>(idle.get()), nullptr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const TTestEnvironment environment;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("main-window.png"));
+    return RUN_ALL_TESTS();
+}
