@@ -3,10 +3,10 @@
 #include "core/app/Globals.h"
 #include "core/objects/BasicClasses.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/http/ServerCallGuard.h"
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
-#include "platform/http/ServerCallGuard.h"
 #include "ui/widgets/EventBoundary.h"
 
 #include <QAbstractItemView>

@@ -226,8 +226,9 @@ void TfrmBaseEditor::CloseModal()
         };
         const bool secondPass = FClose.State() == TEditorCloseProtocol::TState::BrowsersClosed;
         bool allowed = FClose.CloseQuery(result, hooks);
+        const bool browsersClosed = FClose.State() == TEditorCloseProtocol::TState::BrowsersClosed;
         // Every browser was closed at once (none had come up): the second pass follows at once.
-        if (!allowed && !secondPass && FClose.State() == TEditorCloseProtocol::TState::BrowsersClosed)
+        if (!allowed && !secondPass && browsersClosed)
             allowed = FClose.CloseQuery(result, hooks);
         if (!allowed) {
             FModalResult = mrNone;
@@ -238,7 +239,7 @@ void TfrmBaseEditor::CloseModal()
             FModalResult = mrNone;
             // The browsers are gone but the window stays (a refused write): it shows again
             // rather than wait hidden, and a later close is not the saved one.
-            if (secondPass) {
+            if (browsersClosed) {
                 FClose.CloseRefused();
                 show();
             }
