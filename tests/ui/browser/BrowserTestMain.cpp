@@ -11,6 +11,10 @@
 
 int main(int argc, char **argv)
 {
+    // ctest runs these on Xvfb; a direct run without a display takes the headless platform, on
+    // which the engine runs as well.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const TTestEnvironment environment;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
