@@ -124,8 +124,18 @@ TEST_F(TEditorBrowsers, PageMessagesBecomeTheWindowsMapEventsOnlyAfterControlRet
         seen.push_back(QStringLiteral("marker2 %1 %2 %3").arg(aId).arg(aLat).arg(aLon));
     };
     Editor->OnFirstPageLoad2 = [&]() { seen.push_back(QStringLiteral("page2")); };
+    Editor->UseBrowser3 = true;
+    Editor->OnMapBoundsChanged3 = [&](const Variant &aNELat, const Variant &aNELon, const Variant &aSWLat,
+                                      const Variant &aSWLon, int aWait) {
+        seen.push_back(QStringLiteral("bounds3 %1 %2 %3 %4 %5")
+                           .arg(aNELat.AsDouble())
+                           .arg(aNELon.AsDouble())
+                           .arg(aSWLat.AsDouble())
+                           .arg(aSWLon.AsDouble())
+                           .arg(aWait));
+    };
     Editor->show();
-    ASSERT_EQ(Factory.Browsers.size(), 2u);
+    ASSERT_EQ(Factory.Browsers.size(), 3u);
     EXPECT_EQ(Browser(0).URL, "file:///mapa.html");
     Browser(1).Events.AfterCreated();
     const auto send = [&](size_t aBrowser, const char *aName, QVariantList aArguments) {
@@ -137,11 +147,18 @@ TEST_F(TEditorBrowsers, PageMessagesBecomeTheWindowsMapEventsOnlyAfterControlRet
     // Browser 2 does not relay map clicks.
     send(1, "OnMapClick", {QStringLiteral("lat: 1; lon: 2"), 1.0, 2.0});
     send(1, "OnGoogleMapRoadPointMarkerClick", {QStringLiteral("idr: 7;lat: 52;lon: 21"), 7, 52.0, 21.0});
+    // The second and third maps' zoom has no event; their bounds have.
+    send(2, "OnGoogleMapZoomChanged", {QStringLiteral("CurrentZoom: 9"), 9});
+    send(2, "OnGoogleMapBoundsChanged", {QStringLiteral("NElat: ..."), 54.5, 24.0, 49.0, 14.125});
     EXPECT_TRUE(seen.empty());
     Drain();
-    const std::vector<QString> expected{QStringLiteral("page2"),     QStringLiteral("click 52.25 21.01"),
-                                        QStringLiteral("first map"), QStringLiteral("tiles"),
-                                        QStringLiteral("tiles"),     QStringLiteral("marker2 7 52 21")};
+    const std::vector<QString> expected{QStringLiteral("page2"),
+                                        QStringLiteral("click 52.25 21.01"),
+                                        QStringLiteral("first map"),
+                                        QStringLiteral("tiles"),
+                                        QStringLiteral("tiles"),
+                                        QStringLiteral("marker2 7 52 21"),
+                                        QStringLiteral("bounds3 54.5 24 49 14.125 1000")};
     EXPECT_EQ(seen, expected);
 
     // An added road point is reported only with OnFirstMapLoaded assigned too, and then as both.
