@@ -46,6 +46,20 @@ TBrowserProcessMessage Message(const QString &aName, QVariantList aArguments)
     return TBrowserProcessMessage{aName, std::move(aArguments)};
 }
 
+// The fewest arguments with which a call of aFunction is handled; -1 when it never is. Lets the
+// page's members answer at once what the handler will make of the call.
+int FewestHandledArguments(const QString &aFunction)
+{
+    constexpr int MostArguments = 4;
+    QJsonArray arguments;
+    for (int count = 0; count <= MostArguments; ++count) {
+        if (External2022Message(aFunction, arguments))
+            return count;
+        arguments.append(0);
+    }
+    return -1;
+}
+
 } // namespace
 
 QString FloatToStr(double aValue)
@@ -140,12 +154,18 @@ QWebEngineScript External2022Script()
         waiting.forEach(function (call) { handler.Execute(call[0], call[1]); });
         waiting = [];
     });
+    function handled(args, fewest) {
+        return fewest >= 0 && args.length >= fewest ? "My Value!" : undefined;
+    }
     var external2022 = {};
 )JS")
                   .arg(QLatin1String(TMyV8Handler::ChannelName));
+    // A handled call answers "My Value!", any other nothing.
     for (const auto &member : Members)
-        source += QStringLiteral("    external2022.%1 = function () { send(\"%2\", arguments); };\n")
-                      .arg(QLatin1String(member[0]), QLatin1String(member[1]));
+        source += QStringLiteral("    external2022.%1 = function () { send(\"%2\", arguments); "
+                                 "return handled(arguments, %3); };\n")
+                      .arg(QLatin1String(member[0]), QLatin1String(member[1]))
+                      .arg(FewestHandledArguments(QLatin1String(member[1])));
     source += QStringLiteral("    window.external2022 = external2022;\n})();\n");
 
     QWebEngineScript script;

@@ -13,7 +13,8 @@ class QWebEngineScript;
 // (onMapClick, onMapBoundsChanged, onGoogleMapZoomChanged, onRoadPointAdd, onTilesLoaded,
 // onMapDirectionsChanged, onRoadPointMarkerDragEnd, onRoadPointMarkerDblClick,
 // onRoadPointMarkerClick, onLoadOK) hand their arguments, as given, to one native handler over
-// the page's web channel. The handler turns each call into the message its receiver reads.
+// the page's web channel and answer "My Value!" for a call that is handled. The handler turns
+// each call into the message its receiver reads.
 
 // A number as the program writes it by default: up to 15 significant digits, the decimal
 // separator of the user's locale, an exponent as "E" and its value ("1E-5", "1,5E20").

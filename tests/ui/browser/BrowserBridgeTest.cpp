@@ -178,6 +178,11 @@ TEST(External2022, AMapPageCallsReachTheReceiverOnTheGuiThreadAndOnlyTheHandledO
     EXPECT_EQ(received[0].Arguments, (QVariantList{QStringLiteral("lat: 52,25; lon: 21,01"), 52.25, 21.01}));
     EXPECT_EQ(received[1].Name, "OnGoogleMapRoadPointMarkerDragEnd");
     EXPECT_EQ(received[1].Arguments.at(0), QStringLiteral("idr: 7;lat: 52;lon: 21"));
+    QString answers;
+    view.page()->runJavaScript(QStringLiteral("JSON.stringify(window.answers)"),
+                               [&](const QVariant &aResult) { answers = aResult.toString(); });
+    ASSERT_TRUE(WaitUntil([&]() { return !answers.isEmpty(); }, PageTimeout));
+    EXPECT_EQ(answers, R"([null,null,"My Value!"])");
     // The engine runs in processes of its own, children of the program.
     EXPECT_FALSE(EngineChildren().isEmpty());
 }
