@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/objects/BasicClasses.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/http/ServerCallGuard.h"
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
@@ -21,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,7 @@ TfrmBaseEditor::TfrmBaseEditor(QWidget *aOwner) : QDialog(aOwner)
     font.setPixelSize(11);
     setFont(font);
     BuildLayout();
+    FBrowsers = new TEditorBrowserRelay(this, *this, [this](int aBrowser) { BrowserClosed(aBrowser); });
     OnBeforeClose = [this](QObject *, TModalResult, bool &AContinueClose) {
         AContinueClose = FFrame ? FFrame->BeforeClose() : true;
         FClose.SetContinueClose(AContinueClose);
@@ -89,6 +93,7 @@ TfrmBaseEditor::TfrmBaseEditor(QWidget *aOwner) : QDialog(aOwner)
 
 TfrmBaseEditor::~TfrmBaseEditor()
 {
+    ClearMapEvents();
     LeaveNewStyle();
     // An automatic log-out brought another user in while the window was open: that user starts
     // from the start page.
@@ -395,6 +400,7 @@ void TfrmBaseEditor::showEvent(QShowEvent *aEvent)
         FFirstShow = false;
         if (FFrame)
             FFrame->LoadGridSettings();
+        StartBrowsers();
     }
 }
 
@@ -464,4 +470,66 @@ void TfrmBaseEditor::ChangeItemOnList(int aStep)
     }
     if (OnAfterShow)
         OnAfterShow(this);
+}
+
+// ---- browsers of map frames ----
+
+void TfrmBaseEditor::SetCEFWindowParentBase(int aBrowser, QWidget *aWindowParent)
+{
+    FBrowsers->SetWindowParent(aBrowser, aWindowParent);
+}
+
+void TfrmBaseEditor::LoadURL(int aBrowser, const QString &aURL)
+{
+    FBrowsers->LoadURL(aBrowser, aURL);
+}
+
+bool TfrmBaseEditor::TilesLoaded(int aBrowser) const
+{
+    return FBrowsers->TilesLoaded(aBrowser);
+}
+
+void TfrmBaseEditor::SetTilesLoaded(int aBrowser, bool aValue)
+{
+    FBrowsers->SetTilesLoaded(aBrowser, aValue);
+}
+
+std::array<bool, TEditorBrowserRelay::BrowserCount> TfrmBaseEditor::BrowsersInUse() const
+{
+    return {UseBrowser, UseBrowser2, UseBrowser3};
+}
+
+void TfrmBaseEditor::StartBrowsers()
+{
+    const std::array<bool, TEditorBrowserRelay::BrowserCount> inUse = BrowsersInUse();
+    for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i)
+        FClose.SetBrowserInUse(i, inUse.at(static_cast<size_t>(i - 1)));
+    IEditorBrowserFactory *factory = EditorBrowserFactory();
+    // The connection is checked only for a window that shows a map: here it is a real request.
+    const bool available = factory && std::any_of(inUse.begin(), inUse.end(), [](bool aUsed) { return aUsed; }) &&
+                           factory->InternetAvailable();
+    FClose.SetBrowsersAvailable(available);
+    if (!available)
+        return;
+    for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i)
+        if (inUse.at(static_cast<size_t>(i - 1)))
+            FBrowsers->CreateBrowser(i);
+}
+
+void TfrmBaseEditor::BrowserClosed(int aBrowser)
+{
+    // The last one closing while they are being asked is handled by that close itself.
+    if (!FClose.BrowserClosed(aBrowser) || FAskingBrowsersToClose)
+        return;
+    // The last browser has closed: the close runs its second pass with the result kept.
+    const TModalResult saved = FClose.SavedModalResult() != mrNone ? FClose.SavedModalResult() : mrCancel;
+    QMetaObject::invokeMethod(
+        this,
+        [this, saved]() {
+            if (!FLoop)
+                return;
+            FModalResult = saved;
+            RunWhenNoServerCall(this, [this]() { ProcessModalResult(); });
+        },
+        Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/variant/Variant.h"
 #include "ui/editors/BaseEditorFrame.h"
+#include "ui/editors/EditorBrowserRelay.h"
 #include "ui/editors/EditorCloseProtocol.h"
 #include "ui/editors/EditorMainWindow.h"
 #include "ui/models/VQMessages.h"
@@ -36,7 +37,9 @@ using TProcAfterDock = std::function<void()>;
 // one editor frame, a message list and the bottom bar with "Zapisz", "Anuluj" and "OK". It shows
 // as an ordinary modal window, floating over the main window's main area, or docked into the main
 // window; "Zapisz" validates the frame, copies its values into the item and writes the item.
-class TfrmBaseEditor : public QDialog
+// Frames that show maps run them in up to three embedded browsers of the window, whose page
+// events reach them as the window's map events (TEditorMapEvents) on the GUI thread.
+class TfrmBaseEditor : public QDialog, public TEditorMapEvents
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmBaseEditor)
@@ -112,6 +115,17 @@ public:
     void SetCustomTitleButton(int aNo, int aImageIndex, const std::function<void()> &aOnClick, const QString &aHint);
     void ResizeWindow(int aWidth, int aHeight);
 
+    // ---- browsers of map frames (aBrowser 1..3) ----
+    // Before the window shows, a map frame gives browser aBrowser the widget to sit in (freed by
+    // the window once the browser has closed), sets UseBrowser (2, 3), assigns the map events it
+    // needs and loads its page.
+    void SetCEFWindowParentBase(int aBrowser, QWidget *aWindowParent);
+    void LoadURL(int aBrowser, const QString &aURL);
+    // False: the browser's next tiles-loaded event is reported as the first map.
+    bool TilesLoaded(int aBrowser) const;
+    void SetTilesLoaded(int aBrowser, bool aValue);
+    TEditorBrowserRelay *BrowserRelay() const { return FBrowsers; }
+
     // ---- message list ----
     void MessageAdd(TVQMessageType aType, const QString &aMessag, const void *aData = nullptr);
     void MessageInsert(int aIndex, TVQMessageType aType, const QString &aMessag, const void *aData = nullptr);
@@ -168,6 +182,9 @@ private:
     bool MainFormClosing();
     void RestoreMainWindow();
     void LeaveNewStyle();
+    std::array<bool, TEditorBrowserRelay::BrowserCount> BrowsersInUse() const;
+    void StartBrowsers();
+    void BrowserClosed(int aBrowser);
 
     TframeBaseEditor *FFrame = nullptr;
     TDatabaseItem *FDatabaseItem = nullptr;
@@ -202,4 +219,6 @@ private:
     QToolButton *FPrev = nullptr;
     QToolButton *FNext = nullptr;
     QObject *FHeaderDragger = nullptr;
+    TEditorBrowserRelay *FBrowsers = nullptr;
+    bool FAskingBrowsersToClose = false;
 };

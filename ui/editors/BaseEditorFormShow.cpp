@@ -217,15 +217,33 @@ void TfrmBaseEditor::CloseModal()
         TModalResult result = FModalResult;
         const TEditorCloseProtocol::TQueryHooks hooks{
             [this]() { return FFrame ? FFrame->Validate() : true; },
-            [this]() { hide(); },
+            [this]() {
+                ClearMapEvents();
+                hide();
+                const QScopedValueRollback<bool> asking(FAskingBrowsersToClose, true);
+                FBrowsers->CloseBrowsers(BrowsersInUse());
+            },
         };
-        if (!FClose.CloseQuery(result, hooks)) {
+        const bool secondPass = FClose.State() == TEditorCloseProtocol::TState::BrowsersClosed;
+        bool allowed = FClose.CloseQuery(result, hooks);
+        const bool browsersClosed = FClose.State() == TEditorCloseProtocol::TState::BrowsersClosed;
+        // Every browser was closed at once (none had come up): the second pass follows at once.
+        if (!allowed && !secondPass && browsersClosed)
+            allowed = FClose.CloseQuery(result, hooks);
+        if (!allowed) {
             FModalResult = mrNone;
             return;
         }
         FModalResult = result;
-        if (!DoClose())
+        if (!DoClose()) {
             FModalResult = mrNone;
+            // The browsers are gone but the window stays (a refused write): it shows again
+            // rather than wait hidden, and a later close is not the saved one.
+            if (browsersClosed) {
+                FClose.CloseRefused();
+                show();
+            }
+        }
     });
     if (!completed)
         FModalResult = mrNone;

@@ -61,3 +61,9 @@ bool TEditorCloseProtocol::BrowserClosed(int aBrowser)
     FState = TState::BrowsersClosed;
     return true;
 }
+
+void TEditorCloseProtocol::CloseRefused()
+{
+    if (FState == TState::BrowsersClosed)
+        FSavedModalResult = mrNone;
+}

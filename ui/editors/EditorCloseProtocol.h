@@ -48,6 +48,10 @@ public:
     // window must run its second pass.
     bool BrowserClosed(int aBrowser);
 
+    // The second pass's close handler kept the window open: the browsers stay closed, and a
+    // later close goes through with its own modal result.
+    void CloseRefused();
+
     bool WasSaveToDatabase() const { return FState == TState::Written; }
     void ItemWritten() { FState = TState::Written; }
     TModalResult SavedModalResult() const { return FSavedModalResult; }

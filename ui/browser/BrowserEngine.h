@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWebEngineProfile;
+
+// The program's browser engine. Nothing of it runs until the first call of BrowserProfile(): a
+// program started beside "NoChromiumOnStart.ini" never calls it, and so starts no engine process.
+
+// Whether "NoChromiumOnStart.ini" lies in aStartFolder (its content does not matter).
+bool NoChromiumOnStartIn(const QString &aStartFolder);
+
+// The one profile every browser view of the program uses, made on the first call (GUI thread,
+// after the application object): its cache under the user's cache folder, emptied; its cookies
+// deleted; Polish as the pages' language. Lives as long as the application object.
+QWebEngineProfile *BrowserProfile();
+
+// Whether BrowserProfile() has made the engine's profile in this process.
+bool BrowserEngineCreated();

@@ -1,0 +1,176 @@
+#include "ui/browser/StartFrameChromium.h"
+
+#include "core/util/ProductVersionUtil.h"
+#include "ui/browser/BrowserView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+
+namespace {
+
+// The maker's web server that serves the online start page.
+const QString MakerStartPageHost = QStringLiteral("www.corvanti.pl");
+
+QToolButton *NavigatorButton(QToolBar *aBar, const QString &aName, const QString &aCaption, const QString &aHint,
+                             const QString &aIcon)
+{
+    auto *button = new QToolButton(aBar);
+    button->setObjectName(aName);
+    button->setText(aCaption);
+    button->setToolTip(aHint);
+    button->setIcon(QIcon(QStringLiteral(":/icons/tango/24x24/actions/") + aIcon + QStringLiteral(".png")));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    aBar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+QString StartPageURL()
+{
+    const QString configured = qEnvironmentVariable("TESSARIA_START_PAGE_URL");
+    if (!configured.isEmpty())
+        return configured;
+    QString version = GetProductVersion();
+    version.remove(QLatin1Char('.'));
+    return QStringLiteral("https://") + MakerStartPageHost + QStringLiteral("/veltoonline/index.html?ver=") + version;
+}
+
+TframeStartChromium::TframeStartChromium(QWidget *aParent) : QWidget(aParent)
+{
+    setObjectName(QStringLiteral("frameStartChromium"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *bar = new QToolBar(QStringLiteral("Nawigator"), this);
+    bar->setObjectName(QStringLiteral("Nawigator"));
+    FHome = NavigatorButton(bar, QStringLiteral("tbtnHome"), QStringLiteral("Strona główna"),
+                            QStringLiteral("Przejdź do strony głównej"), QStringLiteral("go-home"));
+    FBack = NavigatorButton(bar, QStringLiteral("tbBack"), QStringLiteral("Wstecz"),
+                            QStringLiteral("Przejdź do poprzedniej strony"), QStringLiteral("go-previous"));
+    FForward = NavigatorButton(bar, QStringLiteral("tbForward"), QStringLiteral("Wprzód"),
+                               QStringLiteral("Przejdź do następnej strony"), QStringLiteral("go-next"));
+    FStop = NavigatorButton(bar, QStringLiteral("tbStop"), QStringLiteral("Stop"),
+                            QStringLiteral("Zatrzymaj wczytywanie bieżącej strony"), QStringLiteral("process-stop"));
+    FRefresh = NavigatorButton(bar, QStringLiteral("tbRefresh"), QStringLiteral("Odśwież"),
+                               QStringLiteral("Odśwież bieżącą stronę"), QStringLiteral("view-refresh"));
+    FBack->setEnabled(false);
+    FForward->setEnabled(false);
+    FStop->setEnabled(false);
+    root->addWidget(bar);
+
+    FArea = new QWidget(this);
+    FArea->setObjectName(QStringLiteral("CEFWindowStartFrame"));
+    auto *area = new QVBoxLayout(FArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(FArea, 1);
+
+    auto *status = new QWidget(this);
+    status->setObjectName(QStringLiteral("pStatus"));
+    auto *statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(4, 2, 4, 2);
+    FInfo = new QLabel(status);
+    FInfo->setObjectName(QStringLiteral("lbInfo"));
+    FProgress = new QProgressBar(status);
+    FProgress->setObjectName(QStringLiteral("pbarInfo"));
+    FProgress->hide();
+    statusLayout->addWidget(FInfo, 1);
+    statusLayout->addWidget(FProgress);
+    root->addWidget(status);
+
+    connect(FHome, &QToolButton::clicked, this, &TframeStartChromium::Home);
+    connect(FBack, &QToolButton::clicked, this, [this]() {
+        if (FView)
+            FView->back();
+    });
+    connect(FForward, &QToolButton::clicked, this, [this]() {
+        if (FView)
+            FView->forward();
+    });
+    connect(FStop, &QToolButton::clicked, this, [this]() {
+        if (FView)
+            FView->stop();
+    });
+    connect(FRefresh, &QToolButton::clicked, this, &TframeStartChromium::Refresh);
+}
+
+TframeStartChromium::~TframeStartChromium()
+{
+    if (FStop->isEnabled())
+        FStop->click();
+}
+
+QString TframeStartChromium::URL() const
+{
+    return fUrl.isEmpty() ? StartPageURL() : fUrl;
+}
+
+void TframeStartChromium::CreateBrowser()
+{
+    if (FView)
+        return;
+    FView = new TBrowserView(TBrowserView::bkPlain, FArea);
+    FView->setObjectName(QStringLiteral("ChromiumMain"));
+    FArea->layout()->addWidget(FView);
+    connect(FView, &QWebEngineView::loadStarted, this, [this]() { LoadingStateChanged(true); });
+    connect(FView, &QWebEngineView::loadFinished, this, [this]() { LoadingStateChanged(false); });
+    connect(FView, &TBrowserView::CloseCompleted, this, [this]() {
+        FView->deleteLater();
+        emit BrowserBeforeClose();
+    });
+    FHome->click();
+}
+
+void TframeStartChromium::CloseBrowser()
+{
+    if (!FView) {
+        emit BrowserBeforeClose();
+        return;
+    }
+    if (FClosing)
+        return;
+    FClosing = true;
+    FView->RequestClose();
+}
+
+void TframeStartChromium::OpenWeb(int FirmNo)
+{
+    if (FInit)
+        return;
+    FInit = true;
+    if (FView)
+        FView->load(QUrl(URL()));
+    FFirmNo = FirmNo;
+}
+
+void TframeStartChromium::Home()
+{
+    FInit = false;
+    OpenWeb(FFirmNo);
+}
+
+void TframeStartChromium::Refresh()
+{
+    if (FInit && FView)
+        FView->reload();
+    else
+        OpenWeb(FFirmNo);
+}
+
+void TframeStartChromium::LoadingStateChanged(bool aLoading)
+{
+    if (!FView || FClosing)
+        return;
+    FBack->setEnabled(FView->history()->canGoBack());
+    FForward->setEnabled(FView->history()->canGoForward());
+    FInfo->setText(aLoading ? QStringLiteral("Wczytywanie...") : QString());
+    FRefresh->setEnabled(!aLoading);
+    FStop->setEnabled(aLoading);
+}
