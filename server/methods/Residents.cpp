@@ -112,6 +112,12 @@ SqlFragment personsWhere(const ParamList &params)
 
 } // namespace
 
+SqlFragment residentsListQuery(const QString &paramText)
+{
+    const ParamList params = parseParamText(paramText);
+    return pagedListQuery(personsList(), readPagedListRequest(params), personsWhere(params));
+}
+
 void registerResidents(Server &server)
 {
     if (server.procedures().handler(PersonsListProcedure))

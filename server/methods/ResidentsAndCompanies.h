@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server/lists/ListColumns.h"
+
+#include <QString>
+
 namespace server {
 
 class Server;
@@ -39,6 +43,10 @@ class Server;
 //
 // Idempotent per server.
 void registerResidentsAndCompanies(Server &server);
+
+// The SQL "PLAN_paginationCityPersonSelectAll" runs for a parameter text, to run the very same
+// statement elsewhere (the paging benchmark runs it straight on the database file).
+SqlFragment residentsListQuery(const QString &paramText);
 
 // The persons list and its projection of the stored person objects; part of the above.
 void registerResidents(Server &server);
