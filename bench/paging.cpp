@@ -183,9 +183,21 @@ int main(int argc, char **argv)
                 throw std::runtime_error("unexpected row count");
             std::printf("%-12s %14.3f %14.3f %7.2fx\n", row.Name, viaServer, viaSqlite, viaServer / viaSqlite);
         }
-        // What any request costs (HTTP on loopback, session, envelope), whatever it asks.
-        const double floor = medianMs(200, [&] { (void)client.Get(QStringLiteral("Connection")); });
-        std::printf("%-12s %14.3f\n", "empty call", floor);
+        // Where page 1's time goes: what any request costs (HTTP on loopback, session, envelope),
+        // a procedure call that selects nothing, and the server's own work for the page in process
+        // (parameters, SQL, typed rows, data packet, transfer object).
+        std::printf("\nPage 1 apart:\n");
+        std::printf("  %-40s %8.3f ms\n", "GET Connection (no work)",
+                    medianMs(200, [&] { (void)client.Get(QStringLiteral("Connection")); }));
+        std::printf("  %-40s %8.3f ms\n", "POST StoredFunc of an empty count", medianMs(200, [&] {
+                        (void)client.StoredFunc(QStringLiteral("dbo"), Procedure,
+                                                QStringLiteral("@countonly=1, @PersonType_ID=999"));
+                    }));
+        const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
+                                    server.database(),     0,         Login};
+        std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, [&] {
+                        (void)server::dataSetObject(server::resultAsTable(server.procedures().call(call)), true);
+                    }));
         std::printf("\nQuery plans:\n");
         for (const TCase &row : cases) {
             std::printf("  %s:\n", row.Name);
