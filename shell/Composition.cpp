@@ -3,6 +3,7 @@
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
+#include "core/domain/Person.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DriverTypeXDriverDoc.h"
@@ -19,6 +20,7 @@ void RegisterProgramClasses()
     RegisterBasicClasses();
     RegisterGeoPoint();
     RegisterCompaniesClasses();
+    RegisterPersonClasses();
     RegisterTerritorialDivisionClasses();
     RegisterDriverTypeXDriverDocClasses();
     RegisterBasicParamClasses();

@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
+#include "core/domain/CompanyReading.h"
 #include "core/objects/Companies.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "core/rest/ServerContext.h"
@@ -37,6 +38,7 @@ void InstallServerSeams(TSeamGuards &aSeams, std::function<void()> aLogoutUser)
             throw EDatabaseError(QStringLiteral("Brak modułu danych: nie można wywołać funkcji %1").arg(aName));
         return main->StoredFunc(aSchema, aName, aParams);
     };
+    companies.ReadFromDatabase = &ReadCompanyFromServer;
     aSeams.Install(&SetCompanyServer, std::move(companies));
     aSeams.Install(&SetUserPrivileges, &CurrentUserPrivileges());
     aSeams.Install(&SetServerWaitHook, [](bool aWaiting) { UserMessages().SetBusy(aWaiting); });

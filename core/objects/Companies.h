@@ -40,6 +40,9 @@ public:
     static int IdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMain, int CompanyType_id);
     // Reads the company with that id from the server; False when it could not be read.
     bool ReadCompany(int aId);
+    using TDatabaseItem::ReadFromDatabase;
+    // ReadCompany.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override { return ReadCompany(Id); }
 
 protected:
     TCustomCompany() = default;

@@ -15,6 +15,8 @@ enum PrivilegeTag : int
     UsersAndGroupsTag = 120, // "Grupy i użytkownicy": the administrator of users and passwords
     ParametersTag = 1002,    // "Parametry"
     SessionsTag = 1005,      // "Sesje"
+    ResidentsTag = 43001,    // "Mieszkańcy": the resident desk, its lists and pick lists
+    CompaniesTag = 43016,    // "Firmy"
 };
 
 // Whether the user holds the privilege, enabled, among the privileges the server stores for it.

@@ -47,6 +47,8 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     FDb.query(QStringLiteral("INSERT OR REPLACE INTO objects (class, id, json) VALUES (?1, ?2, ?3)"), {key, id, json});
     FDb.query(QStringLiteral("INSERT OR IGNORE INTO object_classes (class) VALUES (?1)"), {key});
+    if (const ObjectProjection projected = projection(key); projected.store)
+        projected.store(FDb, id, object);
     return id;
 }
 
@@ -95,6 +97,8 @@ bool ObjectStore::remove(const QString &classPath, qint64 id)
     const bool exists = !isNull(
         FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id}));
     FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id});
+    if (const ObjectProjection projected = projection(classKey(classPath)); exists && projected.remove)
+        projected.remove(FDb, id);
     return exists;
 }
 
@@ -113,12 +117,26 @@ std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id
         exists = true;
         if (!isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {key, id}))) {
             FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {key, id});
+            if (const ObjectProjection projected = projection(key); projected.remove)
+                projected.remove(FDb, id);
             removed = true;
         }
     }
     if (!exists)
         return std::nullopt;
     return removed;
+}
+
+void ObjectStore::setProjection(const QString &classPath, ObjectProjection projection)
+{
+    std::lock_guard guard(FProjectionLock);
+    FProjections.insert(classKey(classPath), std::move(projection));
+}
+
+ObjectProjection ObjectStore::projection(const QString &key) const
+{
+    std::lock_guard guard(FProjectionLock);
+    return FProjections.value(key);
 }
 
 } // namespace server

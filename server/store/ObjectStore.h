@@ -2,13 +2,24 @@
 
 #include "server/store/Database.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <mutex>
 #include <optional>
 
 namespace server {
+
+// A table of the server's own kept in step with the stored objects of one class: the rows a list
+// pages through in SQL. Called under the database's lock, after the object was stored or removed.
+struct ObjectProjection
+{
+    std::function<void(Database &db, qint64 id, const QJsonObject &object)> store;
+    std::function<void(Database &db, qint64 id)> remove;
+};
 
 // Object JSON kept per class path ("Person.TPerson") as the client posted it, the id and the two
 // stamps set by the server.
@@ -30,9 +41,15 @@ public:
     // any module ("Person" -> "Person.TPerson"); whether one was removed. nullopt when no object
     // of such a class was ever stored: the server has no such table.
     std::optional<bool> removeFromTable(const QString &table, qint64 id);
+    // From now on every object of the class stored or removed also goes to the projection.
+    void setProjection(const QString &classPath, ObjectProjection projection);
 
 private:
+    ObjectProjection projection(const QString &key) const;
+
     Database &FDb;
+    mutable std::mutex FProjectionLock;
+    QHash<QString, ObjectProjection> FProjections; // by class key
 };
 
 } // namespace server

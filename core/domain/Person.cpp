@@ -1,0 +1,27 @@
+#include "core/domain/Person.h"
+
+#include "core/domain/DBClassesPerson.h"
+#include "core/objects/ClassRegistry.h"
+
+IMPLEMENT_PERSISTENT_CLASS(TPerson, TDatabaseItem, "Person")
+
+void TPerson::InitPropertyArrays()
+{
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
+}
+
+void TPerson::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBPersonActions>(this));
+}
+
+bool TPerson::ReadFromDatabase(int Id)
+{
+    return RequireDBActions().ReadFromDatabase(this, Id);
+}
+
+void RegisterPersonClasses()
+{
+    RegisterClass(TPerson::StaticClass());
+}

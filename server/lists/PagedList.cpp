@@ -1,0 +1,139 @@
+#include "server/lists/PagedList.h"
+
+#include "server/lists/FilterParser.h"
+#include "server/lists/ListRequestError.h"
+#include "server/lists/SortParser.h"
+
+namespace server {
+
+namespace {
+
+qint64 integerKey(const ParamList &params, const QString &name, qint64 fallback)
+{
+    const QString text = params.text(name).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok)
+        throw ListRequestError(QStringLiteral("Nieprawidłowa wartość parametru @%1: '%2'.").arg(name, text.left(40)));
+    return value;
+}
+
+QString textKey(const ParamList &params, const QString &name)
+{
+    QString text = params.text(name);
+    if (text.size() > MaxListTextLength)
+        throw ListRequestError(
+            QStringLiteral("Parametr @%1 jest dłuższy niż %2 znaków.").arg(name).arg(MaxListTextLength));
+    return text;
+}
+
+// LIKE treats "%" and "_" as wild cards: a text with "%" (the alphabet bar's "a%") is a pattern of
+// its own, any other is looked for anywhere; "_" and the escape itself always stand for themselves.
+QString searchPattern(const QString &search)
+{
+    QString pattern = search;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+    if (!search.contains(QLatin1Char('%')))
+        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    return pattern;
+}
+
+void appendCondition(SqlFragment &where, const SqlFragment &condition)
+{
+    if (condition.isEmpty())
+        return;
+    where.sql +=
+        (where.sql.isEmpty() ? QLatin1String(" WHERE (") : QLatin1String(" AND (")) + condition.sql + QLatin1Char(')');
+    where.params += condition.params;
+}
+
+// The list's grid searches in its sort column; without one, in the list's search columns.
+SqlFragment searchCondition(const PagedListDefinition &list, const PagedListRequest &request)
+{
+    const QString search = request.search.trimmed();
+    if (search.isEmpty())
+        return {};
+    QStringList fields = list.searchFields;
+    const QString firstSort = request.sortBy.section(QLatin1Char(','), 0, 0).trimmed().section(QLatin1Char(' '), 0, 0);
+    if (!firstSort.isEmpty() && list.columns.find(firstSort))
+        fields = {firstSort};
+    SqlFragment condition;
+    const QString pattern = searchPattern(search);
+    for (const QString &field : fields) {
+        const ListColumn *column = list.columns.find(field);
+        if (!column)
+            continue;
+        if (!condition.sql.isEmpty())
+            condition.sql += QLatin1String(" OR ");
+        condition.sql += QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(column->expression);
+        condition.params.append(pattern);
+    }
+    return condition;
+}
+
+} // namespace
+
+PagedListRequest readPagedListRequest(const ParamList &params)
+{
+    PagedListRequest request;
+    request.rowFrom = integerKey(params, QStringLiteral("rowfrom"), 1);
+    request.rowTo = integerKey(params, QStringLiteral("rowto"), -1);
+    if (request.rowFrom < 1)
+        request.rowFrom = 1;
+    // The filter and sort readers refuse over-long texts themselves, saying which one it was.
+    request.sortBy = params.text(QStringLiteral("sortby"));
+    request.filter = params.text(QStringLiteral("filter"));
+    request.search = textKey(params, QStringLiteral("search"));
+    request.countOnly = integerKey(params, QStringLiteral("countonly"), 0) != 0;
+    return request;
+}
+
+SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListRequest &request, const SqlFragment &where)
+{
+    // Everything the request says is read first: a bad text fails before any SQL runs.
+    const SqlFragment filter = parseListFilter(request.filter, list.columns);
+    const QString sortText = request.sortBy.trimmed().isEmpty() ? list.defaultSort : request.sortBy;
+    const QString order = parseListSort(sortText, list.columns);
+    SqlFragment conditions;
+    appendCondition(conditions, where);
+    appendCondition(conditions, filter);
+    appendCondition(conditions, searchCondition(list, request));
+
+    SqlFragment query;
+    if (request.countOnly) {
+        query.sql = QStringLiteral("SELECT COUNT(*) FROM ") + list.from + conditions.sql;
+        query.params = conditions.params;
+        return query;
+    }
+    QStringList expressions;
+    for (const ListColumn &column : list.columns.all())
+        expressions.append(column.expression);
+    // The key follows the last sort column's direction, so that one index serves both ways.
+    const QString keyDirection = order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString();
+    query.sql = QStringLiteral("SELECT ") + expressions.join(QLatin1String(", ")) + QStringLiteral(" FROM ") +
+                list.from + conditions.sql + QStringLiteral(" ORDER BY ") +
+                (order.isEmpty() ? QString() : order + QLatin1String(", ")) + list.key + keyDirection;
+    query.params = conditions.params;
+    if (request.rowTo >= 0) {
+        query.sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        query.params.append(std::max<qint64>(0, request.rowTo - request.rowFrom + 1));
+        query.params.append(request.rowFrom - 1);
+    } else if (request.rowFrom > 1) {
+        query.sql += QStringLiteral(" LIMIT -1 OFFSET ?");
+        query.params.append(request.rowFrom - 1);
+    }
+    return query;
+}
+
+ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                         const SqlFragment &where)
+{
+    const SqlFragment query = pagedListQuery(list, request, where);
+    if (request.countOnly)
+        return tableFromSql(db, query.sql, query.params, {{QStringLiteral("RecordCount"), FieldKind::Integer}});
+    return tableFromSql(db, query.sql, query.params, list.columns.resultColumns());
+}
+
+} // namespace server

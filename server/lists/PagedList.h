@@ -1,0 +1,47 @@
+#pragma once
+
+#include "server/lists/ListColumns.h"
+#include "server/methods/ParamText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// One list the server pages: where its rows come from and what the client may see of them.
+struct PagedListDefinition
+{
+    QString from;             // the table (or join) of the rows: the server's own text
+    ListColumns columns;      // everything the client may show, filter and sort by
+    QStringList searchFields; // the columns "@search" looks in while the list has no sort column
+    QString defaultSort;      // a sort text over the columns, used while "@sortby" is empty
+    QString key;              // the expression that makes the order total (the id)
+};
+
+// The paging keys of a request: "@rowfrom" and "@rowto" (1-based, both inclusive; -1 and -1 or
+// none: every row; a "@rowfrom" below 1 counts as 1), "@sortby", "@search", "@filter" and
+// "@countonly" (1: only the number of rows).
+struct PagedListRequest
+{
+    qint64 rowFrom = 1;
+    qint64 rowTo = -1; // < 0: to the end
+    QString sortBy;
+    QString search;
+    QString filter;
+    bool countOnly = false;
+};
+
+// Reads the keys; values that are not numbers where numbers belong raise ListRequestError.
+PagedListRequest readPagedListRequest(const ParamList &params);
+
+// The SQL of a page (or of the count) with its parameters: the list's rows that meet `where`
+// (conditions of the procedure's own keys, may be empty), the filter and the search, in the
+// requested order. Raises ListRequestError for a filter or sort the server does not accept.
+SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListRequest &request, const SqlFragment &where);
+
+// Runs the query: the page's rows with the list's columns, or for a count one row with the
+// column "RecordCount".
+ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                         const SqlFragment &where);
+
+} // namespace server

@@ -1,0 +1,155 @@
+#include "server/methods/ResidentsAndCompanies.h"
+
+#include "server/http/Server.h"
+#include "server/lists/PagedList.h"
+#include "server/methods/Privileges.h"
+#include "server/store/ObjectJson.h"
+
+#include <QJsonDocument>
+
+// The companies are rows of the server's "companies" table (the owner company among them): the
+// list pages through it, the lookups and the company objects are read from it.
+
+namespace server {
+
+namespace {
+
+const QString CompaniesListProcedure = QStringLiteral("LPC_paginationCompanySelectAllByType");
+const QString CompaniesByTypeProcedure = QStringLiteral("LPC_Company_SelectAllByType");
+const QStringList CompanyClasses = {QStringLiteral("companies.tcustomcompany"), QStringLiteral("companies.tcompany")};
+
+// Columns that databases made before the lists lack; added in place.
+const QList<QPair<QString, QString>> CompanyListColumns = {
+    {QStringLiteral("short_name"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("nip"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("city"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("company_type_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+    {QStringLiteral("company_reg_id"), QStringLiteral("INTEGER")},
+    {QStringLiteral("deleted"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+};
+
+void createCompaniesSchema(Database &db)
+{
+    std::lock_guard guard(db.lock());
+    QStringList present;
+    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(companies)")).Rows)
+        present.append(toText(row.value(1)).toLower());
+    for (const auto &[name, type] : CompanyListColumns) {
+        if (!present.contains(name))
+            db.exec(QStringLiteral("ALTER TABLE companies ADD COLUMN %1 %2").arg(name, type));
+    }
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS companies_by_type_name ON companies (company_type_id, name, id);"
+                           "CREATE INDEX IF NOT EXISTS companies_by_name ON companies (name, id);"
+                           "CREATE INDEX IF NOT EXISTS companies_by_code ON companies (code COLLATE NOCASE);"));
+}
+
+PagedListDefinition companiesList()
+{
+    PagedListDefinition list;
+    list.from = QStringLiteral("companies");
+    list.columns =
+        ListColumns({{QStringLiteral("ID"), QStringLiteral("id"), FieldKind::Integer},
+                     {QStringLiteral("Name"), QStringLiteral("name"), FieldKind::String, 250},
+                     {QStringLiteral("ShortName"), QStringLiteral("short_name"), FieldKind::String, 100},
+                     {QStringLiteral("CompanyCode"), QStringLiteral("code"), FieldKind::String, 50},
+                     {QStringLiteral("NIP"), QStringLiteral("nip"), FieldKind::String, 20},
+                     {QStringLiteral("City"), QStringLiteral("city"), FieldKind::String, 100},
+                     {QStringLiteral("CompanyType_ID"), QStringLiteral("company_type_id"), FieldKind::Integer},
+                     {QStringLiteral("CompanyReg_ID"), QStringLiteral("company_reg_id"), FieldKind::Integer},
+                     {QStringLiteral("Deleted"), QStringLiteral("deleted"), FieldKind::Boolean}});
+    list.searchFields = {QStringLiteral("Name"), QStringLiteral("ShortName"), QStringLiteral("CompanyCode"),
+                         QStringLiteral("NIP"), QStringLiteral("City")};
+    list.defaultSort = QStringLiteral("Name");
+    list.key = QStringLiteral("id");
+    return list;
+}
+
+// The procedure's own keys: one company type, the company they are registered under.
+SqlFragment companiesWhere(const ParamList &params)
+{
+    SqlFragment where;
+    const auto restrictTo = [&where](const char *column, qint64 value) {
+        if (value <= 0)
+            return;
+        if (!where.sql.isEmpty())
+            where.sql += QLatin1String(" AND ");
+        where.sql += QLatin1String(column) + QLatin1String(" = ?");
+        where.params.append(value);
+    };
+    restrictTo("company_type_id", params.integer(QStringLiteral("CompanyType_ID")));
+    restrictTo("company_reg_id", params.integer(QStringLiteral("LicenceCompany_ID")));
+    return where;
+}
+
+// The named parameter, else the first one: callers pass "@CompanyCode=X" or just "@X=...".
+QString paramOrFirst(const ParamList &params, const QString &name)
+{
+    if (params.has(name))
+        return params.text(name);
+    if (params.items().isEmpty())
+        return {};
+    const ProcParam &first = params.items().first();
+    return first.value ? *first.value : QString();
+}
+
+std::optional<QString> companyObject(Database &db, qint64 id)
+{
+    const SqlResult rows = db.query(QStringLiteral("SELECT name, code FROM companies WHERE id = ?1"), {id});
+    if (rows.Rows.isEmpty())
+        return std::nullopt;
+    ObjectArrays arrays;
+    arrays.stringProperties = {toText(rows.Rows.first().value(0)), QString(), QString(),
+                               toText(rows.Rows.first().value(1))};
+    arrays.integerProperties = {0};
+    return QString::fromUtf8(QJsonDocument(objectJson(id, arrays)).toJson(QJsonDocument::Compact));
+}
+
+bool mayReadCompanies(const ProcCall &call)
+{
+    return callerHolds(call, CompaniesTag) || callerHolds(call, ResidentsTag);
+}
+
+void registerCompanyProcedures(ProcedureRegistry &procs)
+{
+    const ProcHandler list = [](const ProcCall &call) {
+        return ProcResult(
+            runPagedList(call.db, companiesList(), readPagedListRequest(call.params), companiesWhere(call.params)));
+    };
+    procs.add(CompaniesListProcedure, list, mayReadCompanies);
+    procs.add(CompaniesByTypeProcedure, list, mayReadCompanies);
+    procs.add(QStringLiteral("ADMIN_CompanyIdFromCompanyCode"), [](const ProcCall &call) {
+        const qint64 type = call.params.integer(QStringLiteral("CompanyTypeId"));
+        const SqlValue id = call.db.scalar(QStringLiteral("SELECT id FROM companies WHERE code = ?1 COLLATE NOCASE"
+                                                          " AND (?2 <= 0 OR company_type_id = ?2) ORDER BY id LIMIT 1"),
+                                           {paramOrFirst(call.params, QStringLiteral("CompanyCode")), type});
+        return ProcResult(QString::number(isNull(id) ? 0 : toInt64(id)));
+    });
+    procs.add(QStringLiteral("ADMIN_CompanyNameFromId"), [](const ProcCall &call) {
+        const qint64 id = paramOrFirst(call.params, QStringLiteral("Id")).trimmed().toLongLong();
+        return ProcResult(toText(call.db.scalar(QStringLiteral("SELECT name FROM companies WHERE id = ?1"), {id})));
+    });
+}
+
+} // namespace
+
+void registerCompanies(Server &server)
+{
+    if (server.procedures().handler(CompaniesListProcedure))
+        return;
+    createCompaniesSchema(server.database());
+    registerCompanyProcedures(server.procedures());
+    const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
+    server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
+        if (call.args.size() < 2 || !CompanyClasses.contains(call.args.first().toLower()))
+            return getObject(call);
+        return resultReply(companyObject(call.server.database(), call.args.at(1).toLongLong()).value_or(QString()));
+    });
+}
+
+void registerResidentsAndCompanies(Server &server)
+{
+    registerResidents(server);
+    registerCompanies(server);
+}
+
+} // namespace server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "server/lists/ListColumns.h"
+
+#include <QString>
+
+namespace server {
+
+class Server;
+
+// The residents and companies as the program's lists and pick lists read them. Stored procedures
+// (schema "dbo"; parameters in any of the client's joinings, names without regard to case):
+//
+//   "PLAN_paginationCityPersonSelectAll": the persons (residents, applicants, users' own person
+//     records), one page. Columns: ID, FirstName, LastName, Company_ID, CompanyGov_ID,
+//     PersonType_ID. Keys: "@PersonType_ID" (60 residents; 0 or none: every type),
+//     "@Company_ID" (0 or none: any company) and the paging keys below. Default order: LastName.
+//   "LPC_paginationCompanySelectAllByType" and "LPC_Company_SelectAllByType": the companies of a
+//     type, one page. Columns: ID, Name, ShortName, CompanyCode, NIP, City, CompanyType_ID,
+//     CompanyReg_ID, Deleted. Keys: "@CompanyType_ID" (0 or none: every type),
+//     "@LicenceCompany_ID" (the company they are registered under, CompanyReg_ID; 0 or none: any)
+//     and the paging keys. Default order: Name.
+//
+//   Paging keys (a request such as "@rowfrom=21|@rowto=40|@sortby=LastName DESC|@filter=...|
+//   @search=..."): "@rowfrom"/"@rowto" 1-based inclusive, -1/-1 or none for every row;
+//   "@sortby" a column with " DESC" or " ASC", more separated by commas; "@filter" the grid's
+//   filter text over the list's columns (FilterParser.h); "@search" a text looked for in the
+//   first sort column (in the list's name columns without "@sortby"), a text with "%" being a
+//   LIKE pattern of its own; "@countonly=1" answers one row, column "RecordCount", with the
+//   number of rows the same keys select. A filter or sort the server cannot read, an unknown
+//   column or a text over 10 KB is answered 400 with a Polish reason, never with rows.
+//   Who may ask: holders of "Mieszkańcy" (43001) for both lists, holders of "Firmy" (43016) for
+//   the companies.
+//
+//   "ADMIN_CompanyNameFromId" ("@Id"): the company's name, empty when there is none.
+//   "ADMIN_CompanyIdFromCompanyCode" ("@CompanyCode", "@CompanyTypeId", 0: any type): the id of
+//     the company with that code, "0" when there is none.
+//
+// Objects: "GetObject/Person.TPerson/<id>" answers the stored person (the persons list is kept in
+// step with the stored person objects); "GetObject/Companies.TCustomCompany/<id>" and
+// "Companies.TCompany" answer the company row as object JSON (string 0 the name, string 3 the
+// code).
+//
+// Idempotent per server.
+void registerResidentsAndCompanies(Server &server);
+
+// The SQL "PLAN_paginationCityPersonSelectAll" runs for a parameter text, to run the very same
+// statement elsewhere (the paging benchmark runs it straight on the database file).
+SqlFragment residentsListQuery(const QString &paramText);
+
+// The persons list and its projection of the stored person objects; part of the above.
+void registerResidents(Server &server);
+// The companies list, the company lookups and the company objects; part of the above.
+void registerCompanies(Server &server);
+
+} // namespace server
