@@ -22,8 +22,8 @@ namespace {
 const QString Connected = QStringLiteral(R"({"result":[true]})");
 
 // The program's composition over a program folder of the test's own; the proxy settings are read
-// afresh (they are kept for the run once read) and forgotten again afterwards, so that no other
-// test meets this one's proxy.
+// afresh (they are kept for the run once read), and switched off and forgotten afterwards, so
+// that no other test meets this one's proxy.
 class ProgramConnection : public ::testing::Test
 {
 protected:
@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        THTTPProxyReg(QString()).SetParams(false, QString(), 0, QString(), QString(), false);
         ClearProxySettings();
         if (FSavedProgramDir)
             qputenv("TESSARIA_PROGRAM_DIR", *FSavedProgramDir);
@@ -87,6 +88,31 @@ TEST_F(ProgramConnection, RestClientsGoThroughTheProxyOfTheRegistrySettings)
     EXPECT_EQ(proxy.ForwardedRequests().size(), 1);
     ASSERT_EQ(server.RequestCount(), 1);
     EXPECT_FALSE(server.Journal().first().hasHeader("Via"));
+}
+
+TEST_F(ProgramConnection, ProxyCredentialsOfTheSettingsGoWithBasicAuthentication)
+{
+    const QString user = QStringLiteral("biuro");
+    const QString password = QStringLiteral("Haslo2024");
+    TProxyHarness proxy(user, password);
+    ASSERT_TRUE(proxy.Started()) << proxy.Error().toStdString();
+    TServerHarness server;
+    THTTPProxyReg(QString()).SetParams(true, QStringLiteral("127.0.0.1"), proxy.Port(), user, password, true);
+    {
+        const TSeamGuards seams = Compose();
+        TServerOutcome outcome;
+        EXPECT_EQ(Call(server, outcome), Connected);
+        EXPECT_EQ(server.RequestCount(), 1);
+    }
+
+    // Without Basic authentication the credentials stay at home and the proxy refuses the call.
+    THTTPProxyReg(QString()).SetParams(true, QStringLiteral("127.0.0.1"), proxy.Port(), user, password, false);
+    ClearProxySettings();
+    const TSeamGuards seams = Compose();
+    TServerOutcome outcome;
+    EXPECT_EQ(Call(server, outcome), QString());
+    EXPECT_EQ(outcome.HttpStatus(), 407);
+    EXPECT_EQ(server.RequestCount(), 1);
 }
 
 // An https server whose certificate its own authority signed: trusted once "default.ini" names the

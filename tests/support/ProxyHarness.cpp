@@ -24,7 +24,7 @@ quint16 FreePort()
 
 } // namespace
 
-TProxyHarness::TProxyHarness()
+TProxyHarness::TProxyHarness(const QString &aUser, const QString &aPassword)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty()) {
         FError = QStringLiteral("tinyproxy is not installed (tools/install-deps installs it)");
@@ -32,7 +32,7 @@ TProxyHarness::TProxyHarness()
     }
     for (int attempt = 0; attempt < Attempts && FPort == 0; ++attempt) {
         const quint16 port = FreePort();
-        if (port != 0 && StartOn(port))
+        if (port != 0 && StartOn(port, aUser, aPassword))
             FPort = port;
     }
 }
@@ -47,7 +47,7 @@ TProxyHarness::~TProxyHarness()
     FProcess->waitForFinished(5000);
 }
 
-bool TProxyHarness::StartOn(quint16 aPort)
+bool TProxyHarness::StartOn(quint16 aPort, const QString &aUser, const QString &aPassword)
 {
     const QString configFile = QDir(FDir.path()).filePath(QStringLiteral("tinyproxy.conf"));
     QFile config(configFile);
@@ -64,6 +64,8 @@ bool TProxyHarness::StartOn(quint16 aPort)
                                 "LogLevel Info\n")
                      .arg(aPort)
                      .toUtf8());
+    if (!aUser.isEmpty())
+        config.write(QStringLiteral("BasicAuth %1 %2\n").arg(aUser, aPassword).toUtf8());
     config.close();
 
     FProcess = std::make_unique<QProcess>();

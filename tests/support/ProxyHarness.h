@@ -13,7 +13,9 @@
 class TProxyHarness
 {
 public:
-    TProxyHarness();
+    // With a user, the proxy serves only requests that carry that user's Basic credentials
+    // (letters and digits only, as its configuration file takes them).
+    explicit TProxyHarness(const QString &aUser = QString(), const QString &aPassword = QString());
     ~TProxyHarness();
     TProxyHarness(const TProxyHarness &) = delete;
     TProxyHarness &operator=(const TProxyHarness &) = delete;
@@ -26,7 +28,7 @@ public:
     QStringList ForwardedRequests();
 
 private:
-    bool StartOn(quint16 aPort);
+    bool StartOn(quint16 aPort, const QString &aUser, const QString &aPassword);
     // Takes in what the proxy has logged so far.
     void ReadLog();
 
