@@ -1,5 +1,6 @@
 // Object JSON from the server into data items (FromJsonStr) and geographic points: any text must
-// either fill the item or raise the conversion error, never crash or read out of bounds.
+// either fill the item (scalars it leaves out as their defaults, null texts as empty ones) or
+// raise the conversion error, never crash or read out of bounds.
 #include "core/objects/AutoDatabaseItem.h"
 #include "core/objects/BasicClasses.h"
 #include "core/objects/GeoPoint.h"

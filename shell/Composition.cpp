@@ -38,8 +38,9 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     seams.Install(&SetUserMessages, aParts.Messages);
     InstallCoreSeams(seams);
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
+    InstallTrustedCAFile(seams);
     // Left as they start until the subsystems that answer them exist: the main window's actions,
-    // the user and dictionary editors, the attachment transfer, the REST proxy, the HTTP log sink
-    // and the extra CA file; the clock and the locale are the system's.
+    // the user and dictionary editors, the attachment transfer and the HTTP log sink; the clock
+    // and the locale are the system's.
     return seams;
 }

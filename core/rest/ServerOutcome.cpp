@@ -13,6 +13,11 @@ QString TransportFailureText(THttpOutcome aTransport)
         return QStringLiteral("Brak odpowiedzi serwera aplikacji w wyznaczonym czasie.");
     case THttpOutcome::TlsFailure:
         return QStringLiteral("Brak połączenia z serwerem aplikacji: nie udało się nawiązać bezpiecznego połączenia.");
+    case THttpOutcome::CertificateRejected:
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: certyfikat serwera nie jest zaufany (nie wystawił "
+                              "go zaufany urząd certyfikacji albo wystawiono go dla innego adresu). Jeśli serwer ma "
+                              "certyfikat własnego urzędu, wskaż plik tego urzędu w pliku default.ini: sekcja [TLS], "
+                              "klucz CAFile.");
     case THttpOutcome::RedirectRefused:
         return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer przekierował żądanie pod inny adres.");
     default:

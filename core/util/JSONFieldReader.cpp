@@ -43,6 +43,31 @@ QJsonValue TJSONFieldReader::Value(const QString &aKey) const
     return it.value();
 }
 
+int TJSONFieldReader::Integer(const QString &aKey) const
+{
+    return Scalar(aKey, 0, &TJSONFieldReader::ToInteger);
+}
+
+qint64 TJSONFieldReader::Int64(const QString &aKey) const
+{
+    return Scalar(aKey, qint64(0), &TJSONFieldReader::ToInt64);
+}
+
+bool TJSONFieldReader::Boolean(const QString &aKey) const
+{
+    return Scalar(aKey, false, &TJSONFieldReader::ToBoolean);
+}
+
+QString TJSONFieldReader::String(const QString &aKey) const
+{
+    return Scalar(aKey, QString(), &TJSONFieldReader::ToString);
+}
+
+TDateTime TJSONFieldReader::DateTime(const QString &aKey) const
+{
+    return Scalar(aKey, TDateTime(), &TJSONFieldReader::ToDateTime);
+}
+
 void TJSONFieldReader::BadValue(const QString &aWhat) const
 {
     throw EConvertError(QStringLiteral("Niepoprawny JSON obiektu %1: błędna wartość \"%2\"").arg(FOwner, aWhat));
@@ -88,6 +113,8 @@ bool TJSONFieldReader::ToBoolean(const QJsonValue &aValue, const QString &aWhat)
 
 QString TJSONFieldReader::ToString(const QJsonValue &aValue, const QString &aWhat) const
 {
+    if (aValue.isNull())
+        return QString();
     if (!aValue.isString())
         BadValue(aWhat);
     return aValue.toString();

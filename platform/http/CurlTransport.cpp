@@ -171,8 +171,9 @@ QString SocketText(int aCode, const char *aText)
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
         throw EIdConnClosedGracefully();
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
+        throw EIdTlsError(aDetail, true);
+    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
@@ -269,6 +270,8 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
     } else {
         const QByteArray proxy = QStringLiteral("http://%1:%2").arg(FProxy.ProxyServer).arg(FProxy.ProxyPort).toUtf8();
         curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        // Every host goes through the configured proxy, whatever the environment's NO_PROXY says.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
         if (FProxy.BasicAuthentication && !FProxy.ProxyUsername.isEmpty()) {
             const QByteArray user = FProxy.ProxyUsername.toUtf8();
             const QByteArray password = FProxy.ProxyPassword.toUtf8();

@@ -60,7 +60,16 @@ public:
 class EIdTlsError : public EIdException
 {
 public:
-    using EIdException::EIdException;
+    explicit EIdTlsError(const QString &aMessage, bool aCertificateRejected = false)
+        : EIdException(aMessage), FCertificateRejected(aCertificateRejected)
+    {
+    }
+    // The server's certificate was not trusted (no trusted authority signed it, or it names
+    // another host): the one TLS failure an administrator mends with a setting.
+    bool CertificateRejected() const { return FCertificateRejected; }
+
+private:
+    bool FCertificateRejected;
 };
 
 // A redirect to another scheme, host or port: refused so that the credentials and the session

@@ -308,8 +308,8 @@ THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
         FLastSocketError = WSAETIMEDOUT;
         FLastOutcome = THttpOutcome::ReadTimeout;
         throw;
-    } catch (const EIdTlsError &) {
-        FLastOutcome = THttpOutcome::TlsFailure;
+    } catch (const EIdTlsError &e) {
+        FLastOutcome = e.CertificateRejected() ? THttpOutcome::CertificateRejected : THttpOutcome::TlsFailure;
         throw;
     } catch (const EIdRedirectRefused &) {
         FLastOutcome = THttpOutcome::RedirectRefused;

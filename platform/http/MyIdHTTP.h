@@ -29,6 +29,7 @@ enum class THttpOutcome
     SocketError, // reset, closed without a reply, unreachable
     ReadTimeout,
     TlsFailure,
+    CertificateRejected, // the server's certificate is not trusted
     RedirectRefused,
 };
 

@@ -3,6 +3,7 @@
 #include "server/http/Server.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/status.hpp>
 
@@ -64,6 +65,8 @@ Connection::Connection(Listener::Impl &owner, tcp::socket socket)
     const tcp::endpoint peer = FSocket.remote_endpoint(error);
     if (!error)
         FPeer = QByteArray::fromStdString(peer.address().to_string());
+    if (owner.tls)
+        FTls = std::make_unique<asio::ssl::stream<tcp::socket &>>(FSocket, *owner.tls);
 }
 
 Connection::~Connection() = default;
@@ -72,14 +75,37 @@ void Connection::start()
 {
     FOwner.setIdle(*this, true);
     FPhase = Phase::Waiting;
-    // A new connection has the head time-out to send its first request.
+    // A new connection has the head time-out to shake hands and send its first request.
     arm(FOwner.config.connections.headTimeoutMs);
-    read();
+    handshakeThen([this]() { read(); });
 }
 
 void Connection::refuseBusy()
 {
-    refuse(Refusal{503, "Service Unavailable", QStringLiteral("The server is busy; try again later")});
+    // The refusal is a reply like any other: on https it needs the handshake first.
+    arm(FOwner.config.connections.headTimeoutMs);
+    handshakeThen([this]() {
+        refuse(Refusal{503, "Service Unavailable", QStringLiteral("The server is busy; try again later")});
+    });
+}
+
+void Connection::handshakeThen(std::function<void()> aThen)
+{
+    if (!FTls) {
+        aThen();
+        return;
+    }
+    FTls->async_handshake(asio::ssl::stream_base::server,
+                          [self = shared_from_this(), then = std::move(aThen)](const boost::system::error_code &error) {
+                              if (self->FPhase == Phase::Closed)
+                                  return;
+                              if (error) {
+                                  // A client that does not trust the certificate hangs up here.
+                                  self->close();
+                                  return;
+                              }
+                              then();
+                          });
 }
 
 void Connection::closeLater()
@@ -99,11 +125,14 @@ void Connection::read()
     if (FReadPending || FPhase == Phase::Closed)
         return;
     FReadPending = true;
-    FSocket.async_read_some(asio::buffer(FBuffer),
-                            [self = shared_from_this()](const boost::system::error_code &error, std::size_t size) {
-                                self->FReadPending = false;
-                                self->onRead(error, size);
-                            });
+    auto done = [self = shared_from_this()](const boost::system::error_code &error, std::size_t size) {
+        self->FReadPending = false;
+        self->onRead(error, size);
+    };
+    if (FTls)
+        FTls->async_read_some(asio::buffer(FBuffer), std::move(done));
+    else
+        FSocket.async_read_some(asio::buffer(FBuffer), std::move(done));
 }
 
 void Connection::onRead(const boost::system::error_code &error, std::size_t size)
@@ -120,7 +149,9 @@ void Connection::onRead(const boost::system::error_code &error, std::size_t size
         return;
     }
     if (error) {
-        if (error == asio::error::eof && FReader.started()) {
+        // A TLS client may hang up without ending the session first; its request still counts.
+        const bool ended = error == asio::error::eof || error == asio::ssl::error::stream_truncated;
+        if (ended && FReader.started()) {
             FReader.finish();
             if (FReader.refusal()) {
                 refuse(*FReader.refusal());
@@ -275,16 +306,20 @@ void Connection::writePiece(std::function<void()> then)
     // A client that stops reading holds the reply no longer than the write time-out.
     arm(FOwner.config.connections.bodyTimeoutMs);
     const qsizetype piece = std::min(WritePiece, FOut.size() - FOutOffset);
-    asio::async_write(FSocket, asio::buffer(FOut.constData() + FOutOffset, static_cast<std::size_t>(piece)),
-                      [self = shared_from_this(), then = std::move(then)](const boost::system::error_code &error,
-                                                                          std::size_t written) mutable {
-                          if (error) {
-                              self->close();
-                              return;
-                          }
-                          self->FOutOffset += static_cast<qsizetype>(written);
-                          self->writePiece(std::move(then));
-                      });
+    const auto buffer = asio::buffer(FOut.constData() + FOutOffset, static_cast<std::size_t>(piece));
+    auto done = [self = shared_from_this(), then = std::move(then)](const boost::system::error_code &error,
+                                                                    std::size_t written) mutable {
+        if (error) {
+            self->close();
+            return;
+        }
+        self->FOutOffset += static_cast<qsizetype>(written);
+        self->writePiece(std::move(then));
+    };
+    if (FTls)
+        asio::async_write(*FTls, buffer, std::move(done));
+    else
+        asio::async_write(FSocket, buffer, std::move(done));
 }
 
 void Connection::afterReply(bool keepAlive)

@@ -4,6 +4,7 @@
 #include "server/http/RequestReader.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
@@ -14,7 +15,8 @@ namespace server {
 
 // One client connection: reads requests within the server's limits and time-outs, hands each to
 // Server::handle and carries out its outcome, keeps the connection alive between requests. All
-// of it runs on the connection's own strand.
+// of it runs on the connection's own strand. On an https server the requests and replies go
+// through TLS over the socket, after a handshake that must end within the head time-out.
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
@@ -47,6 +49,8 @@ private:
         Closed,
     };
 
+    // Runs aThen once the TLS handshake is done (at once on plain http); closes on failure.
+    void handshakeThen(std::function<void()> aThen);
     void read();
     void onRead(const boost::system::error_code &error, std::size_t size);
     void step();
@@ -67,6 +71,7 @@ private:
 
     Listener::Impl &FOwner;
     boost::asio::ip::tcp::socket FSocket;
+    std::unique_ptr<boost::asio::ssl::stream<boost::asio::ip::tcp::socket &>> FTls; // https only
     boost::asio::steady_timer FDeadline;
     boost::asio::steady_timer FDelay;
     RequestReader FReader;

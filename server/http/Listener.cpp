@@ -49,6 +49,19 @@ Listener::Impl::Impl(Server &aServer)
 
 Listener::Impl::~Impl() = default;
 
+void Listener::Impl::loadCertificate()
+{
+    if (config.tlsCertificateFile.isEmpty() && config.tlsKeyFile.isEmpty())
+        return;
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                         asio::ssl::context::single_dh_use);
+    context->use_certificate_chain_file(config.tlsCertificateFile.toStdString());
+    context->use_private_key_file(config.tlsKeyFile.toStdString(), asio::ssl::context::pem);
+    tls = std::move(context);
+}
+
 void Listener::Impl::open()
 {
     acceptor = std::make_unique<tcp::acceptor>(acceptStrand);
@@ -200,6 +213,7 @@ void Listener::start(const QString &host, quint16 port)
 {
     d->capacity = connectionsTheProcessCanHold(std::max(d->config.connections.maxConnections, 1));
     d->endpoint = tcp::endpoint(asio::ip::make_address(host.toStdString()), port);
+    d->loadCertificate();
     d->open();
     d->accept();
     d->sweepSessions();

@@ -4,6 +4,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -36,6 +37,8 @@ struct Listener::Impl
     boost::asio::steady_timer backoffTimer;
     boost::asio::steady_timer sweepTimer;
     boost::asio::ip::tcp::endpoint endpoint;
+    // The server's certificate and key when it speaks https; none for plain http.
+    std::unique_ptr<boost::asio::ssl::context> tls;
     std::vector<std::thread> workers;
     int backoffMs = 0;
     int capacity = 0;
@@ -45,6 +48,8 @@ struct Listener::Impl
     std::list<Connection *> idle;
 
     void open();
+    // Loads the certificate and key the configuration names; raises when they cannot be used.
+    void loadCertificate();
     void accept();
     void onAccept(const boost::system::error_code &error, boost::asio::ip::tcp::socket socket);
     void sweepSessions();

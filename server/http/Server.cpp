@@ -95,7 +95,8 @@ quint16 Server::port() const
 
 QString Server::rootUrl() const
 {
-    return QStringLiteral("http://%1:%2").arg(d->config.host).arg(port());
+    const QString scheme = d->config.tlsCertificateFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+    return QStringLiteral("%1://%2:%3").arg(scheme, d->config.host).arg(port());
 }
 
 QString Server::methodUrl() const

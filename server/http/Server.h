@@ -91,6 +91,10 @@ struct ServerConfig
     int logOnBackoffMaxMs = 60 * 1000;
     // The folder where the server keeps attachments; empty: the server has none.
     QString attachmentsDirectory;
+    // PEM files of the server's certificate (followed by any intermediate ones) and its private
+    // key: with both the server speaks https only (TLS 1.2 or later), without them plain http.
+    QString tlsCertificateFile;
+    QString tlsKeyFile;
 };
 
 struct Reply
@@ -172,7 +176,7 @@ public:
     void start();
     void stop();
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", "https://..." with a certificate
     QString rootUrl() const;
     // rootUrl + basePath + "THttpTessaria/": the client's ServerBaseURL.
     QString methodUrl() const;

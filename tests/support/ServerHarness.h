@@ -12,7 +12,8 @@
 // The application server stand-in started in-process on an ephemeral 127.0.0.1 port with an
 // in-memory database, a temporary attachments folder and one user, for tests that talk to it over real sockets. The
 // process-wide HTTP session is emptied when the harness starts and when it ends, so tests do not leak sessions into
-// each other.
+// each other. A configuration with a certificate and key file (tlsCertificateFile, tlsKeyFile; TTestAuthority of
+// tests/support/TestCertificates makes them) starts it on https.
 class TServerHarness
 {
 public:

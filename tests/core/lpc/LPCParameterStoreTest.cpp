@@ -270,11 +270,16 @@ TEST(LPCParameterJSON, RecordFieldsByName)
     EXPECT_EQ(record->Name(), "Formaty dat");
     EXPECT_EQ(record->Params(), "<lpc_config/>");
 
-    for (const char *key : {"FId", "fToDelete", "fStringProperties"}) {
-        QJsonObject broken = json;
-        broken.remove(key);
-        EXPECT_THROW(TLPCParameterJSONHelper::CreateFromJSON(broken), EConvertError) << key;
-    }
+    // A scalar the reply leaves out reads as its default; the strings must be there.
+    QJsonObject sparse = json;
+    sparse.remove("FId");
+    sparse.remove("fToDelete");
+    const std::unique_ptr<TLPCParameter> defaults = TLPCParameterJSONHelper::CreateFromJSON(sparse);
+    EXPECT_EQ(defaults->Id(), 0);
+    EXPECT_FALSE(defaults->Deleted());
+    EXPECT_EQ(defaults->Name(), "Formaty dat");
+    sparse.remove("fStringProperties");
+    EXPECT_THROW(TLPCParameterJSONHelper::CreateFromJSON(sparse), EConvertError);
     EXPECT_THROW(TLPCParameterJSONHelper::CreateFromJSON(QStringLiteral("[1,2]")), EConvertError);
 }
 

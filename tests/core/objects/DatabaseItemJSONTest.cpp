@@ -447,7 +447,7 @@ TEST(DatabaseItemJSON, MalformedTextRaisesAndKeepsWhatWasReadBefore)
         return ObjectText(json);
     };
     QJsonObject missing = good;
-    missing.remove("FMasterId");
+    missing.remove("fStringLengths");
 
     const struct
     {
@@ -456,7 +456,7 @@ TEST(DatabaseItemJSON, MalformedTextRaisesAndKeepsWhatWasReadBefore)
     } cases[] = {
         {"not JSON", QStringLiteral("{\"FId\":")},
         {"an array", QStringLiteral("[1,2]")},
-        {"missing key", ObjectText(missing)},
+        {"array missing", ObjectText(missing)},
         {"id as text", with("FId", QStringLiteral("5"))},
         {"id beyond 32 bits", with("FId", 2147483648LL)},
         {"fractional id", with("FId", 1.5)},
@@ -479,6 +479,50 @@ TEST(DatabaseItemJSON, MalformedTextRaisesAndKeepsWhatWasReadBefore)
         EXPECT_TRUE(e.Message().contains("fStringProperties")) << qPrintable(e.Message());
     }
     EXPECT_EQ(item->Id(), 9);
+}
+
+// A reply may leave out scalar keys and send a text as null: the item then holds the defaults
+// (and empty texts) rather than refusing the whole reply; missing or short arrays still raise.
+TEST(DatabaseItemJSON, MissingScalarsReadAsDefaultsAndNullTextsAsEmpty)
+{
+    auto source = Create<TJsonEntity>();
+    source->SetId(17);
+    source->SetObjectName("Nowak");
+    source->SetStringProperty(TJsonEntity::strFirst, "a");
+    source->SetStringProperty(TJsonEntity::strSecond, "b");
+    source->SetModified(TDateTime::EncodeDate(2020, 5, 1));
+    QJsonObject json = source->ToJsonObject();
+    for (const char *key :
+         {"FMasterId", "FObjectName", "FModified", "fToDelete", "fChanged", "fFlags", "fState", "FReadParams",
+          "FWriteParams", "fCurrentUser_ID", "fChangeDescription", "fProtectIntPropertyIndex", "fTag"})
+        json.remove(key);
+    json.insert("fStringProperties", QJsonArray({QJsonValue(), "b"}));
+
+    auto item = Create<TJsonEntity>();
+    item->SetObjectName("stare");
+    item->SetMasterId(4);
+    item->SetModified(TDateTime::EncodeDate(2001, 1, 1));
+    item->SetStringProperty(TJsonEntity::strFirst, "stare");
+    item->FromJsonStr(ObjectText(json));
+    EXPECT_EQ(item->Id(), 17);
+    EXPECT_EQ(item->MasterId(), 0);
+    EXPECT_EQ(item->ObjectName(), QString());
+    EXPECT_TRUE(item->Modified().IsZero());
+    EXPECT_FALSE(item->Changed());
+    EXPECT_EQ(item->GetStringProperty(TJsonEntity::strFirst), QString());
+    EXPECT_EQ(item->GetStringProperty(TJsonEntity::strSecond), "b");
+
+    json.insert("FObjectName", QJsonValue());
+    item->FromJsonStr(ObjectText(json));
+    EXPECT_EQ(item->ObjectName(), QString());
+
+    for (const char *array : {"fIntegerProperties", "fStringProperties", "fDateTimeProperties"}) {
+        QJsonObject without = json;
+        without.remove(array);
+        EXPECT_THROW(item->FromJsonStr(ObjectText(without)), EConvertError) << array;
+        without.insert(array, QJsonArray());
+        EXPECT_THROW(item->FromJsonStr(ObjectText(without)), EConvertError) << array;
+    }
 }
 
 TEST(DatabaseItemJSON, RangesOfNarrowKindsAreChecked)
@@ -568,5 +612,8 @@ TEST(DatabaseItemJSON, AutoItemCarriesWizardFlagAndReadsFTagOnlyWhenPresent)
     EXPECT_EQ(copy->Tag(), 8);
 
     json.remove("FWizardAsWindow");
+    copy->FromJsonStr(ObjectText(json));
+    EXPECT_FALSE(copy->WizardAsWindow());
+    json.insert("FWizardAsWindow", 1);
     EXPECT_THROW(copy->FromJsonStr(ObjectText(json)), EConvertError);
 }
