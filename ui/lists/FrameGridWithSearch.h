@@ -179,6 +179,8 @@ private:
     void PrepareCell(QStyleOptionViewItem &aOption, const QModelIndex &aIndex);
     void DrawColumnCell(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex);
     QColor RecordFontColour(quint32 aRecord) const;
+    // The fields that colour the rows, found once per reading of the rows (-1 when absent).
+    void BindColourFields();
     void FitColumn(int aColumn);
     // The widest text among the title and the rows drawn now, plus aMargin.
     int MeasuredWidth(int aColumn, int aMargin) const;
@@ -240,6 +242,9 @@ private:
     bool fColumnMoved = false;
     bool FNoSortData = false;
     bool FLayoutDisabled = false;
+    int fColourField = -1; // "DrawCellFontColorField"
+    int fReadOnlyField = -1;
+    int fScrapDateField = -1;
     TClientDataSet *FHookedDataSet = nullptr; // whose AfterScroll and AfterOpen are the frame's
     void Unhook();                            // a layout read disabled the data set's controls
     bool fRebuildFilter = false;

@@ -61,7 +61,10 @@ void TframeGridWithSearch::ConnectGrid()
     dbgChoice->OnDrawColumnCell = [this](QPainter *aPainter, const QStyleOptionViewItem &aOption,
                                          const QModelIndex &aIndex) { DrawColumnCell(aPainter, aOption, aIndex); };
     Model().SetRecordColour([this](quint32 aRecord) { return RecordFontColour(aRecord); });
-    connect(&Model(), &TDataSetModel::Refreshed, this, &TframeGridWithSearch::UpdateRecordCount);
+    connect(&Model(), &TDataSetModel::Refreshed, this, [this] {
+        BindColourFields();
+        UpdateRecordCount();
+    });
     // The press that starts a click on a title: a drag of the same press makes it no sort.
     connect(dbgChoice->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { fColumnMoved = false; });
 }
@@ -278,32 +281,37 @@ void TframeGridWithSearch::AutosizeGridColumns()
 
 // Drawing
 
+void TframeGridWithSearch::BindColourFields()
+{
+    const auto index = [this](const char *aName) {
+        const TField *field = HasData() ? FDataSet->FindField(QString::fromLatin1(aName)) : nullptr;
+        return field ? field->Index() : -1;
+    };
+    fColourField = index("DrawCellFontColorField");
+    fReadOnlyField = index("ReadOnly");
+    fScrapDateField = index("ScrapDate");
+}
+
 QColor TframeGridWithSearch::RecordFontColour(quint32 aRecord) const
 {
-    static const QString colourField = QStringLiteral("DrawCellFontColorField");
-    const TField *decider = HasData() ? FDataSet->FindField(colourField) : nullptr;
-    if (!decider)
+    if (fColourField < 0 || !HasData())
         return QColor();
     const TDataStore &store = *FDataSet->Store();
-    const QString text =
-        store.Column(decider->Index()).IsNull(aRecord) ? QString() : store.String(decider->Index(), aRecord);
-    const auto value = [&](const char *aName) -> Variant {
-        const TField *field = FDataSet->FindField(QString::fromLatin1(aName));
-        return field ? store.Value(field->Index(), aRecord) : Variant::Unassigned();
-    };
-    // Read-only or scrapped rows in red.
-    if (text == u"ReadOnly") {
-        const Variant readOnly = value("ReadOnly");
-        if (readOnly.VarType() == TVarType::Boolean && readOnly.AsBoolean())
-            return QColor(Qt::red);
-    } else if (text == u"ScrapDate") {
-        const Variant scrap = value("ScrapDate");
-        if (!scrap.IsEmptyOrNull() && scrap.AsDateTime().Value() > 0)
-            return QColor(Qt::red);
-    }
-    if (text.isEmpty() || text == u"ReadOnly" || text == u"ScrapDate")
+    if (store.Column(fColourField).IsNull(aRecord))
         return QColor();
-    // A colour number of the platform: blue, green, red from the high byte down.
+    const QString text = store.String(fColourField, aRecord);
+    // Read-only or scrapped rows in red.
+    const auto holds = [&](int aField, TStorage aStorage) {
+        return aField >= 0 && store.Column(aField).Storage == aStorage && !store.Column(aField).IsNull(aRecord);
+    };
+    if (text == u"ReadOnly" && holds(fReadOnlyField, TStorage::Bool) && store.Column(fReadOnlyField).Bools[aRecord])
+        return QColor(Qt::red);
+    if (text == u"ScrapDate" && holds(fScrapDateField, TStorage::Double) &&
+        store.Column(fScrapDateField).Doubles[aRecord] > 0)
+        return QColor(Qt::red);
+    if (text.isEmpty())
+        return QColor();
+    // Otherwise a colour number of the platform: blue, green, red from the high byte down.
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
@@ -242,8 +243,45 @@ TEST_F(GridList, ReadOnlyRowsAreRed)
     const TDataSetModel &model = frame->Model();
     for (int row = 0; row < model.rowCount(); ++row) {
         const bool readOnly = (row + 1) % 10 == 0;
-        EXPECT_EQ(model.index(row, 0).data(Qt::ForegroundRole).value<QColor>(), readOnly ? QColor(Qt::red) : QColor())
-            << row;
+        EXPECT_EQ(model.index(row, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), readOnly) << row;
+    }
+}
+
+TEST(GridListColours, TheColourFieldNamesWhatMakesARowRedOrGivesItsColour)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+    dataSet.FieldDefs().Add(QStringLiteral("DrawCellFontColorField"), TFieldType::ftString, 20);
+    dataSet.FieldDefs().Add(QStringLiteral("ScrapDate"), TFieldType::ftDateTime);
+    dataSet.CreateDataSet();
+    const struct
+    {
+        const char *Decider;
+        double Scrap; // 0: NULL
+        QColor Expected;
+    } cases[] = {
+        {"ScrapDate", 45000.5, QColor(Qt::red)}, {"ScrapDate", 0, QColor(Qt::black)}, // not scrapped: the text is no
+                                                                                      // number
+        {"255", 0, QColor(255, 0, 0)},           {"16711680", 0, QColor(0, 0, 255)},  {"", 45000, QColor()},
+        {"ReadOnly", 0, QColor(Qt::black)}, // no ReadOnly field
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        dataSet.Append();
+        dataSet.Fields(0).SetAsInteger(i);
+        dataSet.Fields(1).SetAsString(QString::fromLatin1(cases[i].Decider));
+        if (cases[i].Scrap > 0)
+            dataSet.Fields(2).SetAsDateTime(TDateTime(cases[i].Scrap));
+        dataSet.Post();
+    }
+    TframeGridWithSearch frame;
+    QPalette palette = frame.Grid()->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    frame.Grid()->setPalette(palette);
+    frame.Initialize({ObjectToParam(QStringLiteral("DataSet"), &dataSet)});
+    frame.Model().SetDefaultColumns();
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const QVariant colour = frame.Model().index(i, 0).data(Qt::ForegroundRole);
+        EXPECT_EQ(colour.isValid() ? colour.value<QColor>() : QColor(), cases[i].Expected) << cases[i].Decider;
     }
 }
 
@@ -296,6 +334,34 @@ TEST_F(GridList, ABadFilterShowsTheErrorAndLeavesTheListUnfiltered)
     frame->SetSuperFilter(QStringLiteral("ID <= 5"));
     EXPECT_EQ(frame->Model().rowCount(), 5);
     EXPECT_EQ(frame->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(), "Rekordów: 5");
+}
+
+TEST_F(GridList, APagedListLeavesTheSortToItsDriver)
+{
+    const auto frame = NewFrame(false);
+    frame->PaginationInUse = true;
+    frame->Sort(0);
+    EXPECT_EQ(frame->SortedColumn(), -1);
+    EXPECT_TRUE(Products->IndexName().isEmpty());
+    int sortedBy = -1;
+    frame->CustomSort = [&](int aColumn) { sortedBy = aColumn; };
+    ClickTitle(*frame, 2);
+    EXPECT_EQ(sortedBy, 2);
+    EXPECT_TRUE(Products->IndexName().isEmpty());
+}
+
+TEST_F(GridList, ADoubleClickOnARowOfAPickListClosesItWithOk)
+{
+    QDialog form;
+    QWidget holder(&form);
+    TframeGridWithSearch frame(&holder);
+    frame.resize(600, 400);
+    frame.Initialize(
+        {ObjectToParam(QStringLiteral("DataSet"), Products), ObjectToParam(QStringLiteral("DisplayFields"), &Fields)});
+    form.show();
+    const QRect cell = frame.Grid()->visualRect(frame.Model().index(1, 0));
+    QTest::mouseDClick(frame.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 class TUnfinishedList : public TframeGlossaryBasic
