@@ -260,10 +260,14 @@ TEST(GridListColours, TheColourFieldNamesWhatMakesARowRedOrGivesItsColour)
         double Scrap; // 0: NULL
         QColor Expected;
     } cases[] = {
-        {"ScrapDate", 45000.5, QColor(Qt::red)}, {"ScrapDate", 0, QColor(Qt::black)}, // not scrapped: the text is no
-                                                                                      // number
-        {"255", 0, QColor(255, 0, 0)},           {"16711680", 0, QColor(0, 0, 255)},  {"", 45000, QColor()},
-        {"ReadOnly", 0, QColor(Qt::black)}, // no ReadOnly field
+        {"ScrapDate", 45000.5, QColor(Qt::red)},
+        // Not scrapped, and the text is no colour number: the window text colour.
+        {"ScrapDate", 0, QColor(Qt::black)},
+        {"255", 0, QColor(255, 0, 0)},
+        {"16711680", 0, QColor(0, 0, 255)},
+        {"", 45000, QColor()},
+        // No ReadOnly field to make it red.
+        {"ReadOnly", 0, QColor(Qt::black)},
     };
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         dataSet.Append();
