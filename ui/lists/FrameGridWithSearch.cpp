@@ -412,7 +412,7 @@ void TframeGridWithSearch::Finalize(bool aWithSave, bool aNilDataset)
     if (!PaginationInUse && !IsMultiSelect())
         SetDataSet(FCharDataSet);
     if (aNilDataset)
-        SetDataSet(nullptr);
+        dbgChoice->SetDataSet(nullptr);
 }
 
 void TframeGridWithSearch::AfterOpen(TClientDataSet &aDataSet)
@@ -430,7 +430,6 @@ void TframeGridWithSearch::AfterScroll(TClientDataSet &aDataSet)
         FOryginalDataSetAfterScroll(aDataSet);
     FDBBookmark = aDataSet.GetBookmark();
     FDBSearchBookmark = TBookmark();
-    UpdateRecordCount();
 }
 
 QString TframeGridWithSearch::GetComboBarExpr() const
