@@ -61,6 +61,14 @@ void TframeGridWithSearch::ConnectGrid()
     dbgChoice->OnDrawColumnCell = [this](QPainter *aPainter, const QStyleOptionViewItem &aOption,
                                          const QModelIndex &aIndex) { DrawColumnCell(aPainter, aOption, aIndex); };
     Model().SetRecordColour([this](quint32 aRecord) { return RecordFontColour(aRecord); });
+    // A data set freed while the frame still shows it is forgotten, never touched again.
+    connect(&Model(), &TDataSetModel::DataSetDestroyed, this, [this](TClientDataSet *aDataSet) {
+        for (TClientDataSet **slot : {&FDataSet, &OryginalDataSet, &FCharDataSet, &FHookedDataSet})
+            if (*slot == aDataSet)
+                *slot = nullptr;
+        if (Source() == aDataSet)
+            SetSource(nullptr);
+    });
     connect(&Model(), &TDataSetModel::Refreshed, this, [this] {
         BindColourFields();
         UpdateRecordCount();

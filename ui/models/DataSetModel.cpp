@@ -71,10 +71,13 @@ void TDataSetModel::DataEvent(TDataEvent aEvent)
     case TDataEvent::deLayoutChange:
         Refresh(true);
         break;
-    case TDataEvent::deDataSetDestroyed:
+    case TDataEvent::deDataSetDestroyed: {
+        TClientDataSet *gone = FDataSet;
         FDataSet = nullptr;
         Refresh(true);
+        emit DataSetDestroyed(gone);
         break;
+    }
     }
 }
 

@@ -80,6 +80,8 @@ signals:
     void CursorMoved();
     // The rows were read again (other data, another order, another filter).
     void Refreshed();
+    // The data set is being destroyed; the model shows nothing from now on.
+    void DataSetDestroyed(TClientDataSet *aDataSet);
 
 private:
     struct TColumnCache

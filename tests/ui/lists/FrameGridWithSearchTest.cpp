@@ -289,6 +289,20 @@ TEST(GridListColours, TheColourFieldNamesWhatMakesARowRedOrGivesItsColour)
     }
 }
 
+TEST(GridListLifetime, ADataSetFreedBeforeItsFrameIsForgotten)
+{
+    auto dataSet = std::make_unique<TClientDataSet>();
+    dataSet->FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+    dataSet->CreateDataSet();
+    TframeGridWithSearch frame;
+    frame.Initialize({ObjectToParam(QStringLiteral("DataSet"), dataSet.get())});
+    dataSet.reset();
+    EXPECT_EQ(frame.DataSet(), nullptr);
+    EXPECT_TRUE(frame.IsEmpty());
+    EXPECT_EQ(frame.Model().rowCount(), 0);
+    frame.Finalize(true, true);
+}
+
 TEST_F(GridList, AHiddenColumnStaysHiddenWhenTheFrameComesBack)
 {
     {
