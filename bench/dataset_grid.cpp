@@ -4,20 +4,32 @@
 // and Locate are set beside a hand-written loop over the same columns in the same run.
 //
 // Targets: filter and Locate within 2x of the loop; resident memory <= 2x the packet's size.
+//
+// Beside each figure, what a Qt developer would use instead: a QSortFilterProxyModel over a
+// QStandardItemModel holding the same values (sort, a filterAcceptsRow equivalent to the filter
+// text, match() for Locate, resident memory), and data() for one screen of 50 rows x 8 columns
+// after a sort through the grid's own item model. Targets: sorting and filtering >= 3x faster
+// than the proxy model; the screen of data() under 1 ms. An argument gives another row count.
+// Times are the thread's processor time, best of a few runs (the proxy model's slow sorts and
+// filter run once), so that other work on a shared machine does not blur the comparison.
 #include "platform/dataset/DataSet.h"
+#include "ui/models/DataSetModel.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 
 #include <malloc.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int RowCount = 1000000;
+int RowCount = 1000000;
 
 QByteArray MakePacket()
 {
@@ -77,23 +89,97 @@ qint64 ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The best of a few runs of aWork, in milliseconds.
+// The processor time of this thread, in milliseconds: the machine's other work does not count.
+double ThreadMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// The best of a few runs of aWork, in milliseconds of the thread's processor time.
 template <class F> double BestMs(F aWork, int aRuns = 3)
 {
     double best = 1e300;
     for (int i = 0; i < aRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMs();
         aWork();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, ThreadMs() - start);
     }
     return best;
 }
 
+// The proxy model's filter: the same condition as the filter text, written as a Qt developer would.
+class TCityAgeProxy : public QSortFilterProxyModel
+{
+public:
+    bool Filtering = false;
+    int City = 0;
+    int Age = 0;
+
+protected:
+    bool filterAcceptsRow(int aRow, const QModelIndex &aParent) const override
+    {
+        if (!Filtering)
+            return true;
+        const QAbstractItemModel *source = sourceModel();
+        return source->index(aRow, City, aParent).data().toString() == QStringLiteral("Kraków") &&
+               source->index(aRow, Age, aParent).data().toInt() > 30;
+    }
+};
+
+// The same values in a QStandardItemModel: one item per cell, the value in the display role.
+std::unique_ptr<QStandardItemModel> StandardModel(TClientDataSet &aDataSet)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, aDataSet.FieldCount());
+    const TDataStore &store = *aDataSet.Store();
+    const TPodArray<quint32> &order = store.Order();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        QList<QStandardItem *> row;
+        row.reserve(aDataSet.FieldCount());
+        for (int column = 0; column < aDataSet.FieldCount(); ++column) {
+            auto *item = new QStandardItem;
+            const Variant value = store.Value(column, order[i]);
+            switch (value.VarType()) {
+            case TVarType::Integer:
+                item->setData(value.AsInteger(), Qt::DisplayRole);
+                break;
+            case TVarType::Int64:
+                item->setData(value.AsInt64(), Qt::DisplayRole);
+                break;
+            case TVarType::Boolean:
+                item->setData(value.AsBoolean(), Qt::DisplayRole);
+                break;
+            case TVarType::Double:
+            case TVarType::Date:
+                item->setData(value.AsDouble(), Qt::DisplayRole);
+                break;
+            case TVarType::Currency:
+                item->setData(value.AsCurrency().ToDouble(), Qt::DisplayRole);
+                break;
+            default:
+                item->setData(VarToStr(value), Qt::DisplayRole);
+                break;
+            }
+            row.append(item);
+        }
+        model->appendRow(row);
+    }
+    return model;
+}
+
+double Ratio(double aProxy, double aOurs)
+{
+    return aOurs > 0 ? aProxy / aOurs : 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        RowCount = std::max(1, atoi(argv[1]));
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const QByteArray packet = MakePacket();
     const qint64 before = ResidentBytes();
@@ -170,5 +256,95 @@ int main()
     const qint64 resident = ResidentBytes() - before;
     std::printf("resident memory with one index and one filter %.1f MB = x%.2f the packet\n", resident / 1e6,
                 static_cast<double>(resident) / packet.size());
+
+    // One screen of the grid after a sort, through the grid's item model.
+    ds.SetFiltered(false);
+    ds.SetIndexFieldNames(QStringLiteral("NAME"));
+    TDataSetModel gridModel;
+    gridModel.SetDataSet(&ds);
+    const int screenTop = RowCount / 2;
+    qsizetype screenChars = 0;
+    const double screenMs = BestMs(
+        [&] {
+            screenChars = 0;
+            for (int row = screenTop; row < screenTop + 50 && row < gridModel.rowCount(); ++row)
+                for (int column = 0; column < gridModel.columnCount(); ++column)
+                    screenChars += gridModel.data(gridModel.index(row, column)).toString().size();
+        },
+        20);
+    std::printf("data() for 50 x 8 cells after a sort      %8.3f ms (%lld characters)\n", screenMs,
+                static_cast<long long>(screenChars));
+
+    // The proxy model over a QStandardItemModel with the same values.
+    ds.SetIndexFieldNames(QString());
+    const qint64 beforeProxy = ResidentBytes();
+    const double buildStart = ThreadMs();
+    const std::unique_ptr<QStandardItemModel> standard = StandardModel(ds);
+    const double buildMs = ThreadMs() - buildStart;
+    TCityAgeProxy proxy;
+    proxy.City = city;
+    proxy.Age = age;
+    proxy.setSortLocaleAware(true);
+    proxy.setSourceModel(standard.get());
+    std::printf("proxy side: QStandardItemModel of %d x %d built in %.0f ms\n", standard->rowCount(),
+                standard->columnCount(), buildMs);
+    const double proxySortText = BestMs(
+        [&] {
+            proxy.sort(-1);
+            proxy.sort(name);
+        },
+        1);
+    const double proxySortInt = BestMs(
+        [&] {
+            proxy.sort(-1);
+            proxy.sort(age);
+        },
+        1);
+    proxy.sort(-1);
+    int proxyKept = 0;
+    const double proxyFilter = BestMs(
+        [&] {
+            proxy.Filtering = false;
+            proxy.invalidate();
+            proxy.Filtering = true;
+            proxy.invalidate();
+            proxyKept = proxy.rowCount();
+        },
+        1);
+    const double proxyLocate = BestMs([&] {
+        const QModelIndexList hits =
+            standard->match(standard->index(0, name), Qt::DisplayRole, wanted, 1, Qt::MatchExactly);
+        found = !hits.isEmpty();
+    });
+    proxy.sort(name);
+    const qint64 proxyResident = ResidentBytes() - beforeProxy;
+    proxy.Filtering = false;
+    proxy.invalidate();
+    qsizetype proxyChars = 0;
+    const double proxyScreen = BestMs(
+        [&] {
+            proxyChars = 0;
+            for (int row = screenTop; row < screenTop + 50 && row < proxy.rowCount(); ++row)
+                for (int column = 0; column < proxy.columnCount(); ++column)
+                    proxyChars += proxy.index(row, column).data().toString().size();
+        },
+        20);
+
+    std::printf("\n%-44s %12s %12s %10s\n", "side by side", "ours", "proxy model", "proxy/ours");
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx\n", "sort by NAME (text)", sortText, proxySortText,
+                Ratio(proxySortText, sortText));
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx\n", "sort by AGE (integer)", sortInt, proxySortInt,
+                Ratio(proxySortInt, sortInt));
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (%d / %d rows; hand loop %.1f ms)\n",
+                "filter (CITY = 'Kraków') and (AGE > 30)", filterMs, proxyFilter, Ratio(proxyFilter, filterMs), kept,
+                proxyKept, loopFilterMs);
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (hand loop %.1f ms)\n", "Locate NAME / match()", locateMs, proxyLocate,
+                Ratio(proxyLocate, locateMs), loopLocateMs);
+    std::printf("%-44s %9.1f MB %9.1f MB %9.2fx  (packet %.1f MB)\n", "resident memory, one index, one filter",
+                resident / 1e6, proxyResident / 1e6, Ratio(static_cast<double>(proxyResident), resident),
+                packet.size() / 1e6);
+    std::printf("%-44s %9.3f ms %9.3f ms %9.2fx  (%lld / %lld characters)\n", "data() for 50 x 8 after a sort",
+                screenMs, proxyScreen, Ratio(proxyScreen, screenMs), static_cast<long long>(screenChars),
+                static_cast<long long>(proxyChars));
     return 0;
 }

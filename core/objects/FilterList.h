@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/object/Object.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,11 +10,12 @@
 class TFilter;
 
 // An owning, ordered list of filter entries: a level of a list's filter tree.
-class TFilterList
+class TFilterList : public TObject
 {
 public:
     TFilterList();
-    ~TFilterList();
+    ~TFilterList() override;
+    QString ClassName() const override { return QStringLiteral("TFilterList"); }
     TFilterList(const TFilterList &) = delete;
     TFilterList &operator=(const TFilterList &) = delete;
 

@@ -4,12 +4,52 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/exceptions/Exceptions.h"
 
+#include <algorithm>
+
 TClientDataSet::TClientDataSet(const QString &aName) : FName(aName) {}
 
 TClientDataSet::~TClientDataSet()
 {
+    FDisableCount = 0;
+    NotifyLinks(TDataEvent::deDataSetDestroyed);
     if (FStore)
         FStore->Detach(this);
+}
+
+void TClientDataSet::AttachLink(TDataLink *aLink)
+{
+    if (std::find(FLinks.begin(), FLinks.end(), aLink) == FLinks.end())
+        FLinks.push_back(aLink);
+}
+
+void TClientDataSet::DetachLink(TDataLink *aLink)
+{
+    FLinks.erase(std::remove(FLinks.begin(), FLinks.end(), aLink), FLinks.end());
+}
+
+void TClientDataSet::NotifyLinks(TDataEvent aEvent)
+{
+    if (FDisableCount > 0) {
+        if (!FPendingEvent || *FPendingEvent < aEvent)
+            FPendingEvent = aEvent;
+        return;
+    }
+    // A link may detach itself (or another) while it is told.
+    const std::vector<TDataLink *> links = FLinks;
+    for (TDataLink *link : links)
+        if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end())
+            link->DataEvent(aEvent);
+}
+
+void TClientDataSet::EnableControls()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount == 0 && FPendingEvent) {
+        const TDataEvent event = *FPendingEvent;
+        FPendingEvent.reset();
+        NotifyLinks(event);
+    }
 }
 
 void TClientDataSet::DatabaseError(const QString &aMessage) const
@@ -59,6 +99,7 @@ void TClientDataSet::Close()
     FState = TDataSetState::dsInactive;
     FPosition = -1;
     FBof = FEof = true;
+    NotifyLinks(TDataEvent::deLayoutChange);
 }
 
 void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
@@ -85,8 +126,10 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
         FFiltered = false;
         FFilterExpression.reset();
         RefreshView(-1);
+        NotifyLinks(TDataEvent::deLayoutChange);
         throw;
     }
+    NotifyLinks(TDataEvent::deLayoutChange);
     if (FAfterOpen)
         FAfterOpen(*this);
     DoAfterScroll();
@@ -349,6 +392,7 @@ void TClientDataSet::Post()
     FBuffer.clear();
     FModified.clear();
     FBof = FEof = false;
+    NotifyLinks(TDataEvent::deDataSetChange);
 }
 
 void TClientDataSet::Cancel()
@@ -374,6 +418,7 @@ void TClientDataSet::Delete()
         DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (FView) {
         DeleteFromView();
+        NotifyLinks(TDataEvent::deDataSetChange);
         return;
     }
     const auto position = static_cast<std::size_t>(FPosition);
@@ -388,33 +433,32 @@ void TClientDataSet::Delete()
         FPosition = static_cast<qint64>(count) - 1;
         FEof = true;
     }
+    NotifyLinks(TDataEvent::deDataSetChange);
 }
 
 void TClientDataSet::RecordInserted(std::size_t aPosition)
 {
-    if (FView) {
+    if (FView)
         RefreshView(CurrentRecord());
-        return;
-    }
-    if (FPosition < 0)
+    else if (FPosition < 0)
         FPosition = 0;
     else if (static_cast<std::size_t>(FPosition) >= aPosition)
         ++FPosition;
+    NotifyLinks(TDataEvent::deDataSetChange);
 }
 
 void TClientDataSet::RecordRemoved(std::size_t aPosition)
 {
     if (FView) {
         RefreshView(CurrentRecord());
-        return;
+    } else if (FPosition >= 0) {
+        const std::size_t count = ViewCount();
+        if (static_cast<std::size_t>(FPosition) > aPosition)
+            --FPosition;
+        else if (static_cast<std::size_t>(FPosition) >= count)
+            FPosition = static_cast<qint64>(count) - 1;
+        if (count == 0)
+            FBof = FEof = true;
     }
-    if (FPosition < 0)
-        return;
-    const std::size_t count = ViewCount();
-    if (static_cast<std::size_t>(FPosition) > aPosition)
-        --FPosition;
-    else if (static_cast<std::size_t>(FPosition) >= count)
-        FPosition = static_cast<qint64>(count) - 1;
-    if (count == 0)
-        FBof = FEof = true;
+    NotifyLinks(TDataEvent::deDataSetChange);
 }

@@ -32,6 +32,28 @@ enum class TIndexOption
 };
 using TIndexOptions = TSet<TIndexOption>;
 
+// What a data-aware control hears from its data set: the data were opened, closed or got other
+// fields (deLayoutChange); records came, went, changed or were reordered (deDataSetChange); the
+// cursor moved (deDataSetScroll); the data set is going away (deDataSetDestroyed). While controls
+// are disabled nothing is sent; enabling them sends one deLayoutChange or deDataSetChange for all
+// that happened meanwhile.
+enum class TDataEvent
+{
+    deDataSetScroll,
+    deDataSetChange,
+    deLayoutChange,
+    deDataSetDestroyed,
+};
+
+class TDataLink
+{
+public:
+    virtual void DataEvent(TDataEvent aEvent) = 0;
+
+protected:
+    ~TDataLink() = default;
+};
+
 // A record's place kept across sorting and filtering: its number in the store.
 struct TBookmark
 {
@@ -113,12 +135,11 @@ public:
     void Delete();
 
     void DisableControls() { ++FDisableCount; }
-    void EnableControls()
-    {
-        if (FDisableCount > 0)
-            --FDisableCount;
-    }
+    void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
+    // The data-aware controls that show this data set (not owned; they detach themselves).
+    void AttachLink(TDataLink *aLink);
+    void DetachLink(TDataLink *aLink);
 
     // Bookmarks, locating, filters and indexes (DataSetCursor.cpp). GotoBookmark raises
     // "Record not found" for a record deleted or filtered out; Locate moves to the first record,
@@ -138,6 +159,7 @@ public:
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool aFiltered);
     void SetOnFilterRecord(TFilterRecordEvent aEvent);
+    const TFilterRecordEvent &OnFilterRecord() const { return FOnFilterRecord; }
 
     // IndexFieldNames ("NAME;CITY", ascending, case counts) and named indexes from AddIndex;
     // setting one clears the other. Both keep the cursor on its record.
@@ -145,17 +167,25 @@ public:
     void SetIndexFieldNames(const QString &aFields);
     void AddIndex(const QString &aName, const QString &aFields, TIndexOptions aOptions = {},
                   const QString &aDescFields = {});
+    // Forgets the index definitions; an index in force stays in force until the next change.
+    void ClearIndexDefs() { FIndexDefs.clear(); }
     const QString &IndexName() const { return FIndexName; }
     void SetIndexName(const QString &aName);
 
     using TDataSetNotifyEvent = std::function<void(TClientDataSet &aDataSet)>;
     void SetAfterOpen(TDataSetNotifyEvent aEvent) { FAfterOpen = std::move(aEvent); }
     void SetAfterScroll(TDataSetNotifyEvent aEvent) { FAfterScroll = std::move(aEvent); }
+    const TDataSetNotifyEvent &AfterOpen() const { return FAfterOpen; }
+    const TDataSetNotifyEvent &AfterScroll() const { return FAfterScroll; }
 
     // The shared data; nullptr while closed. For the packet writer and the list models.
     const TDataStore *Store() const { return FStore.get(); }
     // Number of the current record in the store; -1 without one.
     qint64 CurrentRecord() const;
+    // The records in the cursor's order (index and filter applied) without moving the cursor,
+    // for grids: ViewRecord(aPosition) for aPosition below ViewCount(). Open data sets only.
+    std::size_t ViewCount() const { return FView ? FView->size() : FStore->Order().size(); }
+    quint32 ViewRecord(std::size_t aPosition) const { return FView ? (*FView)[aPosition] : FStore->Order()[aPosition]; }
 
 private:
     friend class TField;
@@ -167,10 +197,8 @@ private:
     void BeginEdit(TDataSetState aState);
     [[noreturn]] void DatabaseError(const QString &aMessage) const;
 
-    // The cursor's view of the records: the store's natural order, or FView while an index or
-    // a filter is in force.
-    std::size_t ViewCount() const { return FView ? FView->size() : FStore->Order().size(); }
-    quint32 ViewRecord(std::size_t aPosition) const { return FView ? (*FView)[aPosition] : FStore->Order()[aPosition]; }
+    // Tells the data links, or keeps the news for EnableControls while controls are disabled.
+    void NotifyLinks(TDataEvent aEvent);
     // Rebuilds FView from the filter and index and puts the cursor on aRecord when it is in the
     // view, else on the first record. Raises EDatabaseError for a filter that cannot be applied.
     void RefreshView(qint64 aRecord);
@@ -217,4 +245,6 @@ private:
     qint64 FFilterRecord = -1; // the record OnFilterRecord is asked about
     TDataSetNotifyEvent FAfterOpen;
     TDataSetNotifyEvent FAfterScroll;
+    std::vector<TDataLink *> FLinks;
+    std::optional<TDataEvent> FPendingEvent; // the news kept while controls are disabled
 };

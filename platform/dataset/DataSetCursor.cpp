@@ -181,8 +181,10 @@ template <class F> void TClientDataSet::ChangeView(F aChange)
         FIndexName = indexName;
         FFilterExpression.reset();
         RefreshView(CurrentRecord());
+        NotifyLinks(TDataEvent::deDataSetChange);
         throw;
     }
+    NotifyLinks(TDataEvent::deDataSetChange);
     DoAfterScroll();
 }
 
@@ -305,6 +307,7 @@ void TClientDataSet::DeleteFromView()
 
 void TClientDataSet::DoAfterScroll()
 {
+    NotifyLinks(TDataEvent::deDataSetScroll);
     if (FAfterScroll)
         FAfterScroll(*this);
 }

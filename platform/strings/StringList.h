@@ -5,16 +5,17 @@
 
 #include <vector>
 
-class TObject;
+#include "platform/object/Object.h"
 
 // The platform's string list: lines, each with an optional object; name=value access;
 // delimited-text splitting and joining. Lookups by text ignore case unless CaseSensitive.
-class TStringList
+class TStringList : public TObject
 {
 public:
     TStringList() = default;
     explicit TStringList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {}
-    ~TStringList();
+    ~TStringList() override;
+    QString ClassName() const override { return QStringLiteral("TStringList"); }
     TStringList(const TStringList &) = delete;
     TStringList &operator=(const TStringList &) = delete;
 

@@ -1,0 +1,254 @@
+#pragma once
+
+#include "core/users/UserSettingsLayout.h"
+#include "platform/dataset/DataSet.h"
+#include "ui/lists/FrameGlossaryBasic.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QSplitter;
+class QStyleOptionViewItem;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDBGridEx;
+class TDataSetModel;
+class TStringList;
+
+using TColumnNotifyEvent = std::function<void(int aColumn)>;
+using TTVChangedEvent = std::function<void(QObject *Sender, QTreeWidgetItem *Node)>;
+using TDrawColumnCellEvent =
+    std::function<void(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex)>;
+
+// The grid list: a read-only grid over one client data set with its search row, record-count
+// line, sorting by the column titles, single or multiple selection and column layouts saved per
+// user. Configured by Initialize with option strings ("DataSet=...", "DisplayFields=...",
+// "MultiSelect=T" ...). A paging driver or host replaces the built-in sorting, searching and
+// filtering through the Custom... hooks. The frame borrows the data set, the column list and the
+// filter list; it owns only its widgets.
+class TframeGridWithSearch : public TframeGlossaryBasic, private IGridLayout, private IGridLayoutFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframeGridWithSearch)
+
+public:
+    explicit TframeGridWithSearch(QWidget *aParent = nullptr);
+    ~TframeGridWithSearch() override;
+
+    TDBGridEx *Grid() const { return dbgChoice; }
+    TDataSetModel &Model() const;
+
+    // The data set shown (nullptr when none); setting it binds the grid.
+    TClientDataSet *DataSet() const { return FDataSet; }
+    void SetDataSet(TClientDataSet *aDataSet);
+
+    QString ComboCaption() const;
+    void SetComboCaption(const QString &aCaption);
+    QString ParentCaption;
+    QString ParentFilter;
+    bool ReportData = false;
+    // The saved sort is not applied when a layout is read.
+    bool NoSortData() const override { return FNoSortData; }
+    void SetNoSortData(bool aValue) { FNoSortData = aValue; }
+    QString SaveSufixName;
+    bool PaginationInUse = false;
+    QString FilterPagination;
+    int FieldTagsCount = 0;
+    bool RebuildFilter() const { return fRebuildFilter; }
+    bool NotFilterAfterRebuild() const { return fNotFilterAfterRebuild; }
+    // Field name "=" display format, one line per column that has one.
+    const QStringList &DisplayFormat() const { return fDisplayFormatList; }
+    const QStringList &FieldTagsList() const { return fFieldTagsList; }
+    // The nearest frame among the parents (a list or editor frame); nullptr when none.
+    QWidget *ParentFrame() const;
+
+    // Hooks with which a paging driver or host replaces the built-in behaviour.
+    TColumnNotifyEvent CustomSort;
+    TListNotifyEvent CustomSearch;
+    TTVChangedEvent CustomFilter;
+    TListNotifyEvent CustomAlphaFilter;
+    TListNotifyEvent CustomSaveReport;
+    TListNotifyEvent AfterSearch;
+    TListNotifyEvent OnSearchChange;
+    TListNotifyEvent OnComboBoxItemsEdit;
+    TListNotifyEvent OnDBGChoiceDblClick;
+    TListNotifyEvent OnDBGChoiceCellClick;
+    TListNotifyEvent OnDrawColumnCell;
+    TDrawColumnCellEvent OnCustomDrawColumnCell;
+
+    // The sort column (a grid column, -1 when none) and direction.
+    int SortedColumn() const { return lastsortcolumn; }
+    void SetSortedColumn(int aColumn);
+    bool SortedDesc() const { return FSortedDesc; }
+    void SetSortedDesc(bool aValue) { FSortedDesc = aValue; }
+    void Sort(int aColumn);
+    void InitColDesc(int aColumn, bool aDesc);
+    // The field a column sorts by, for the fields whose text does not sort as it reads.
+    static QString SortFieldFor(const QString &aFieldName);
+
+    // The search text a paging driver sends: empty while a column search is set.
+    QString GetSearchText() const;
+    void ClearSearch();
+    // The filter text of the list: the fixed outer filter and the column search.
+    QString FilterAsString() const;
+    QString AlphaFilter() const { return QString(); }
+
+    void Initialize(const TVariantArray &aParams) override;
+    void Finalize(bool aWithSave, bool aNilDataset) override;
+    void SaveGrid(bool aFirstSave);
+    void LoadGrid();
+    void SetDatasetDisplayFormats(TClientDataSet *ADateset);
+    void AfterOpen(TClientDataSet &aDataSet);
+    void AfterScroll(TClientDataSet &aDataSet);
+    // Adds the row whose "ID" is AId to the selection of a multi-select list.
+    bool SelectId(int AId);
+    bool IsMultiSelect() const;
+    // The "Id" of the selected rows, or of the current row when none is selected.
+    QList<int> GetSelectedList();
+    // The "Id" of every row; the cursor ends after the last row.
+    QList<int> GetAllList();
+    // One "field=text" list per selected row (or the current row).
+    QList<QStringList> GetSelectedFiledList();
+    QString ListFieldNames(const QString &ASep) const;
+    bool ValueIsNull(const QString &AName);
+    void SetFilterVisible(bool aVisible);
+    virtual void FilterInicjalize(TFilterList *AFilters);
+    // The text of the record-count line.
+    QString RecordCountText() const;
+
+    // The list contract.
+    int CurrentDatabaseItem_ID() override;
+    int PriorDatabaseItem_ID() override;
+    TDateTime CurrentDatabaseItem_ValidDate() override;
+    bool CurrentDatabaseItem_ValidRef() override;
+    bool CurrentDatabaseItem_InRef() override;
+    void FirstItem() override;
+    void PriorItem() override;
+    void NextItem() override;
+    void LastItem() override;
+    void Refresh() override;
+    bool Eof() override;
+    bool Bof() override;
+    bool IsFirst() override;
+    bool IsLast() override;
+    bool GetActive() override;
+    void Open() override;
+    void Close() override;
+    void DisableControls() override;
+    void EnableControls() override;
+    bool IsEmpty() override;
+    bool LocateById(int AID) override;
+    bool LocateByValidDate(TDateTime AValidDate) override;
+    void AutosizeGridColumns() override;
+    void ClearPopupMenu() override;
+    QAction *AddPopupMenu(const QString &APopupMenuItemName) override;
+    QString DataSetName() override;
+    int GetInteger(const QString &AName) override;
+    QString GetString(const QString &AName) override;
+    Variant GetValue(const QString &AName) override;
+    TDateTime GetDateTime(const QString &AName) override;
+    bool GetBoolean(const QString &AName) override;
+    void Filter() override;
+    void RefreshItems(TObject *Sender) override;
+    void Requery(const TVariantArray &aParams) override;
+    QString FilterBarExpr() override;
+    int SelectedCount() override;
+
+private:
+    void BuildForm();
+    void BuildColumns(const TStringList *aDisplayFields);
+    bool HasData() const { return FDataSet && FDataSet->Active(); }
+    QString GetComboBarExpr() const;
+    void UpdateRecordCount();
+    // Grid handlers (sorting, selection, keys, fitting, drawing): FrameGridWithSearchGrid.cpp.
+    void ConnectGrid();
+    void TitleClick(int aColumn);
+    bool GridKeyDown(QKeyEvent *aEvent);
+    void GridKeyUp(QKeyEvent *aEvent);
+    void CellClick(const QModelIndex &aIndex);
+    void GridDoubleClick(const QModelIndex &aIndex);
+    void ColumnEnter(int aColumn);
+    void PrepareCell(QStyleOptionViewItem &aOption, const QModelIndex &aIndex);
+    void DrawColumnCell(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex);
+    QColor RecordFontColour(quint32 aRecord) const;
+    // The fields that colour the rows, found once per reading of the rows (-1 when absent).
+    void BindColourFields();
+    void FitColumn(int aColumn);
+    // The widest text among the title and the rows drawn now, plus aMargin.
+    int MeasuredWidth(int aColumn, int aMargin) const;
+    void SetSearchLabelForColumn(int aColumn);
+    bool HasSavedLayout() const;
+    std::optional<QString> ActionName() const;
+
+    // IGridLayout, IGridLayoutFrame: the layout routines see the grid's columns in their order.
+    TControlPath ControlPath() const override;
+    int ColumnCount() const override;
+    QString ColumnFieldName(int AIndex) const override;
+    int ColumnWidth(int AIndex) const override;
+    void SetColumnWidth(int AIndex, int AWidth) override;
+    bool ColumnVisible(int AIndex) const override;
+    void SetColumnVisible(int AIndex, bool AVisible) override;
+    void MoveColumn(int AFrom, int ATo) override;
+    void BeginLayoutRead() override;
+    void EndLayoutRead() override;
+    void ApplyLayoutSort(int AColumn, bool ADescending) override;
+
+    // The form.
+    QWidget *pnlTop = nullptr;
+    QLabel *lblCaption = nullptr;
+    QToolButton *btnColumnsVisibility = nullptr;
+    QLabel *lblSearch = nullptr;
+    QToolButton *btnSearchHelp = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QToolButton *bitbtnSearch = nullptr;
+    QToolButton *btnExportCSV = nullptr;
+    QToolButton *btnPrint = nullptr;
+    QWidget *pnlComboFilter = nullptr;
+    QLabel *lblComboFilter = nullptr;
+    QComboBox *cbxComboFilter = nullptr;
+    QToolButton *btnComboItemsEdit = nullptr;
+    QWidget *tbAlpha = nullptr;
+    QSplitter *splFilter = nullptr;
+    TDBGridEx *dbgChoice = nullptr;
+    QTreeWidget *tviewFilter = nullptr;
+    QWidget *pnlRadio = nullptr;
+    QLabel *lblRecordCount = nullptr;
+    QMenu *pmGrid = nullptr;
+
+    TClientDataSet *FDataSet = nullptr;
+    bool fselectedChanged = true;
+    bool shifted = false;
+    int sRecNo1 = 0;
+    int sRecNo2 = 0;
+    TBookmark FDBBookmark;
+    TBookmark FDBSearchBookmark;
+    TClientDataSet::TDataSetNotifyEvent FOryginalDataSetAfterScroll;
+    TClientDataSet::TDataSetNotifyEvent FOryginalDataSetAfterOpen;
+    bool FFirstLook = true;
+    TClientDataSet *OryginalDataSet = nullptr;
+    TClientDataSet *FCharDataSet = nullptr;
+    TFilterList *FFilters = nullptr;
+    bool fInit = false;
+    int lastsortcolumn = -1;
+    bool FSortedDesc = false;
+    bool fColumnMoved = false;
+    bool FNoSortData = false;
+    bool FLayoutDisabled = false;
+    int fColourField = -1; // "DrawCellFontColorField"
+    int fReadOnlyField = -1;
+    int fScrapDateField = -1;
+    TClientDataSet *FHookedDataSet = nullptr; // whose AfterScroll and AfterOpen are the frame's
+    void Unhook();                            // a layout read disabled the data set's controls
+    bool fRebuildFilter = false;
+    bool fNotFilterAfterRebuild = false;
+    QStringList fDisplayFormatList;
+    QStringList fFieldTagsList;
+};
