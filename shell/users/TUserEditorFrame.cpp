@@ -176,7 +176,7 @@ void TframeUser::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly
 {
     Clear();
     FAuthentication = OptionText(AParams, 0).toInt();
-    const bool light = !AParams.empty() && AParams.size() > 1 && !AParams[1].IsEmptyOrNull() && AParams[1].AsBoolean();
+    const bool light = AParams.size() > 1 && !AParams[1].IsEmptyOrNull() && AParams[1].AsBoolean();
     if (AParams.size() > 2)
         SetApplicationID(OptionText(AParams, 2).toInt());
     SetReadOnly(AReadOnly);

@@ -212,4 +212,41 @@ TEST_F(PrivilegeTree, AGroupSavedInTheEditorReadsBackWithTheSamePrivileges)
     }
 }
 
+TEST_F(PrivilegeTree, EditingAGroupWithResetGivesItsUsersTheGroupsPrivileges)
+{
+    InstallUserEditors();
+    TDatabaseItemList all;
+    TUser::AllUsersAndGroups(all, DataModule.get());
+    const TDatabaseItem *clerk = nullptr;
+    for (int i = 0; i < all.Count(); ++i)
+        if (const auto *user = dynamic_cast<const TUser *>(all.Items(i));
+            user && user->Name() == server::DemoClerk::Name)
+            clerk = user;
+    ASSERT_NE(clerk, nullptr);
+    std::unique_ptr<TUserGroup> group = Create<TUserGroup>();
+    group->SetdmMain(DataModule.get());
+    ASSERT_TRUE(group->ReadFromDatabase(static_cast<const TUser *>(clerk)->GroupId()));
+    ASSERT_TRUE(TPrivilege::Find(group->Privileges(), 43001)->Enabled());
+
+    TModalAnswers<TfrmUserGroup> answers({{nullptr, [](TfrmUserGroup &aForm) {
+                                               TframeUserGroup &frame = *aForm.frameUserGroup();
+                                               EXPECT_TRUE(frame.cbUserReset()->isVisible());
+                                               frame.cbUserReset()->setChecked(true);
+                                               TframePrivilages &tree = *frame.framePrivilages();
+                                               for (const QModelIndex &node : tree.Nodes())
+                                                   if (tree.NodePrivilege(node)->PrivilegeTag() == 43001)
+                                                       tree.ToggleCheckBox(tree.vstPriv(), node, 1);
+                                               aForm.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->click();
+                                           }}});
+    ASSERT_TRUE(group->UserEdit({Variant(-1)}, -1, -1));
+    EXPECT_FALSE(TPrivilege::Find(group->Privileges(), 43001)->Enabled());
+
+    TDatabaseItemList clerkPrivileges;
+    ASSERT_TRUE(TPrivilege::ParentsPrivilagesForUser(clerk->Id(), clerkPrivileges, nullptr, DataModule.get()));
+    const TPrivilege *residents = TPrivilege::Find(clerkPrivileges, 43001);
+    ASSERT_NE(residents, nullptr);
+    EXPECT_FALSE(residents->Enabled());
+    EXPECT_TRUE(TPrivilege::Find(clerkPrivileges, 43002)->Enabled());
+}
+
 } // namespace
