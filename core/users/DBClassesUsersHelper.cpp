@@ -18,6 +18,18 @@ TUserEditor Editor()
     return EditorSeam().Get();
 }
 
+TSeam<TNewUserPasswordNotice> &PasswordNoticeSeam()
+{
+    static TSeam<TNewUserPasswordNotice> seam;
+    return seam;
+}
+
+TSeam<TUserGroupEditor> &GroupEditorSeam()
+{
+    static TSeam<TUserGroupEditor> seam;
+    return seam;
+}
+
 // Runs the form on a copy of the user, with the hourglass while it is prepared; on OK the copy
 // is assigned back.
 TUserEditorResult RunEditor(TUser &AUser, const TVariantArray &AParams, const QString &aCaption, int ATop, int ALeft,
@@ -71,9 +83,33 @@ bool UserInsertHelper(TUser &AUser, const TVariantArray &AParams, int ATop, int 
     AUser.SetPassword(RandomPassword(NewUserPasswordLength));
     if (!RunEditor(AUser, AParams, QStringLiteral("Dodanie..."), ATop, ALeft, false).Accepted)
         return false;
-    if (!PersonGiven(AParams))
-        UserMessages().ShowInformation(QStringLiteral("Hasło nowego użytkownika: ") + AUser.Password());
+    if (!PersonGiven(AParams)) {
+        const QString text = QStringLiteral("Hasło nowego użytkownika: ") + AUser.Password();
+        if (const TNewUserPasswordNotice notice = PasswordNoticeSeam().Get())
+            notice(text);
+        else
+            UserMessages().ShowInformation(text);
+    }
     return true;
+}
+
+TNewUserPasswordNotice SetNewUserPasswordNotice(TNewUserPasswordNotice aNotice)
+{
+    return PasswordNoticeSeam().Set(std::move(aNotice));
+}
+
+TUserGroupEditor SetUserGroupEditor(TUserGroupEditor aEditor)
+{
+    return GroupEditorSeam().Set(std::move(aEditor));
+}
+
+bool UserGroupEditHelper(TUserGroup &AGroup, const TVariantArray &AParams, int ATop, int ALeft, bool AInsert)
+{
+    const TUserGroupEditor editor = GroupEditorSeam().Get();
+    if (!editor)
+        return false;
+    TUserGroupEditorRequest request{AGroup, AParams, ATop, ALeft, AInsert};
+    return editor(request);
 }
 
 bool UserWriteHelper(TUser &AUser, const TVariantArray &)

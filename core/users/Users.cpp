@@ -362,6 +362,16 @@ bool TUser::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
     return UserInsertHelper(*this, AParams, ATop, ALeft);
 }
 
+bool TUserGroup::UserEdit(const TVariantArray &AParams, int ATop, int ALeft)
+{
+    return UserGroupEditHelper(*this, AParams, ATop, ALeft, false);
+}
+
+bool TUserGroup::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
+{
+    return UserGroupEditHelper(*this, AParams, ATop, ALeft, true);
+}
+
 // ---- TUserGroup ----
 
 void TUserGroup::InitPropertyArrays()

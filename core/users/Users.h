@@ -246,6 +246,9 @@ public:
     [[nodiscard]] bool ReadFromDatabase(int Id) override;
     [[nodiscard]] bool WriteToDatabase() override;
     [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
+    // The group editor: AParams[0] is the application id.
+    bool UserEdit(const TVariantArray &AParams, int ATop, int ALeft) override;
+    bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
 
 protected:
     TUserGroup() = default;
