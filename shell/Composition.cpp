@@ -14,6 +14,7 @@
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
 #include "shell/update/ApplicationInfoClasses.h"
+#include "shell/users/UserAdministration.h"
 
 void RegisterProgramClasses()
 {
@@ -39,8 +40,9 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallCoreSeams(seams);
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
+    InstallUserEditors(seams);
     // Left as they start until the subsystems that answer them exist: the main window's actions,
-    // the user and dictionary editors, the attachment transfer and the HTTP log sink; the clock
+    // the dictionary editors, the attachment transfer and the HTTP log sink; the clock
     // and the locale are the system's.
     return seams;
 }

@@ -51,11 +51,11 @@ void ShowNewUserPassword(const QString &aText)
 
 } // namespace
 
-void InstallUserEditors()
+void InstallUserEditors(TSeamGuards &aSeams)
 {
-    SetUserEditor(RunUserEditor);
-    SetUserGroupEditor(RunUserGroupEditor);
-    SetNewUserPasswordNotice(ShowNewUserPassword);
+    aSeams.Install(&SetUserEditor, RunUserEditor);
+    aSeams.Install(&SetUserGroupEditor, RunUserGroupEditor);
+    aSeams.Install(&SetNewUserPasswordNotice, ShowNewUserPassword);
 }
 
 TUserPersonEditor SetUserPersonEditor(TUserPersonEditor aEditor)

@@ -161,7 +161,8 @@ TEST_F(PrivilegeTree, AReadOnlyTreeHasNoSelectAllAndIgnoresClicksAndSpace)
 
 TEST_F(PrivilegeTree, AGroupSavedInTheEditorReadsBackWithTheSamePrivileges)
 {
-    InstallUserEditors();
+    TSeamGuards editors;
+    InstallUserEditors(editors);
     std::unique_ptr<TUserGroup> group = Create<TUserGroup>();
     TModalAnswers<TfrmUserGroup> answers({{nullptr, [this](TfrmUserGroup &aForm) {
                                                TframeUserGroup &frame = *aForm.frameUserGroup();
@@ -214,7 +215,8 @@ TEST_F(PrivilegeTree, AGroupSavedInTheEditorReadsBackWithTheSamePrivileges)
 
 TEST_F(PrivilegeTree, EditingAGroupWithResetGivesItsUsersTheGroupsPrivileges)
 {
-    InstallUserEditors();
+    TSeamGuards editors;
+    InstallUserEditors(editors);
     TDatabaseItemList all;
     TUser::AllUsersAndGroups(all, DataModule.get());
     const TDatabaseItem *clerk = nullptr;

@@ -129,7 +129,8 @@ TEST_F(UserEditor, AVanishedGroupAsksForOneAndChangingTheGroupReplacesTheTicks)
 
 TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 {
-    InstallUserEditors();
+    TSeamGuards editors;
+    InstallUserEditors(editors);
     bool openAfterRefusal = false;
     TModalAnswers<TfrmUser> answers(
         {{nullptr, [](TfrmUser &aForm) { FillAndSave(aForm, QStringLiteral("Druga Anna"), server::DemoClerk::Login); }},
@@ -148,7 +149,8 @@ TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 
 TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
 {
-    InstallUserEditors();
+    TSeamGuards editors;
+    InstallUserEditors(editors);
     QStringList shown;
     TModalAnswers<TfrmUser> form({{nullptr, [](TfrmUser &aForm) {
                                        FillAndSave(aForm, QStringLiteral("Ewa Kowalska"), QStringLiteral("ewa"));

@@ -83,13 +83,18 @@ protected:
         info += "[files]\r\ncount=1\r\nunzip=1\r\n";
         WriteInfo(QStringLiteral("TESSARIA.INF"), info);
     }
-    // Waits until the file exists.
+    // Waits until the file holds a whole line: the started program creates the file before it
+    // writes its line, so the file's mere existence is not enough.
     static bool AppearsWithin(const QString &aFile, std::chrono::milliseconds aTimeout)
     {
+        const auto written = [&aFile]() {
+            QFile file(aFile);
+            return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
+        };
         const QDeadlineTimer deadline(aTimeout);
-        while (!QFileInfo::exists(aFile) && !deadline.hasExpired())
+        while (!written() && !deadline.hasExpired())
             QThread::msleep(20);
-        return QFileInfo::exists(aFile);
+        return written();
     }
 
     QTemporaryDir FRoot;
