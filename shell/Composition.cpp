@@ -12,6 +12,7 @@
 #include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "shell/params/editors/ParameterEditors.h"
 #include "shell/update/ApplicationInfoClasses.h"
 
 void RegisterProgramClasses()
@@ -27,6 +28,7 @@ void RegisterProgramClasses()
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
     RegisterApplicationInfoClasses();
+    RegisterParameterEditors();
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/lpc/BaseLPCParameters.h"
+
+// Parameter set 310: the base address of the web portal (it ends with a slash, since paths are
+// appended to it). The item is required.
+class TLPCVQUrlAddressParameters : public TBaseLPCParameters
+{
+public:
+    static constexpr int ID = 310;
+
+    QString ClassName() const override { return QStringLiteral("TLPCVQUrlAddressParameters"); }
+    int ParamID() const override { return ID; }
+
+    QString UrlAddressParam() const { return RequiredValue<IXMLParam_stringType>(100); }
+    void SetUrlAddressParam(const QString &aValue) { SetRequiredValue<IXMLParam_stringType>(100, aValue); }
+};
