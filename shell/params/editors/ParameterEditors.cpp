@@ -1,6 +1,8 @@
 #include "shell/params/editors/ParameterEditors.h"
 
 #include "shell/params/editors/ParameterEditorClasses.h"
+#include "shell/params/editors/SmsApisParameterEditor.h"
+#include "shell/params/editors/TCityCardValidDateLPCParameterEditor.h"
 #include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
 #include "shell/params/editors/TPaginationCountLPCParameterEditor.h"
 #include "shell/params/editors/TPasswordParamsLPCParameterEditor.h"
@@ -22,4 +24,6 @@ void RegisterParameterEditors()
     RegisterParameterEditorClass<TframeVQDevicesLPCParameterEditor>();
     RegisterParameterEditorClass<TframePasswordParamsLPCParameterEditor>();
     RegisterParameterEditorClass<TframeDateFormatsLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeCityCardValidDateLPCParameterEditor>();
+    RegisterParameterEditorClass<TSmsApisEditor>();
 }

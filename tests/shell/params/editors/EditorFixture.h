@@ -11,6 +11,7 @@
 #include "ui/wizard/BaseWizard.h"
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -57,6 +58,14 @@ protected:
     {
         TframeBaseParameterEditor *editor = Editor(ANext);
         return editor ? editor->findChild<TControl *>(QString::fromLatin1(AName)) : nullptr;
+    }
+    // The radio button of that caption among AParent's controls; nullptr when none.
+    static QRadioButton *Radio(const QWidget *AParent, const QString &AText)
+    {
+        for (QRadioButton *button : AParent->findChildren<QRadioButton *>())
+            if (button->text() == AText)
+                return button;
+        return nullptr;
     }
     static void Save(const TNextWizard &ANext) { ANext.Wizard()->SaveOrNextButton()->click(); }
     static void Cancel(const TNextWizard &ANext) { ANext.Wizard()->CancelOrCloseButton()->click(); }

@@ -32,14 +32,6 @@
 
 namespace {
 
-QRadioButton *Radio(const QWidget *AEditor, const QString &AText)
-{
-    for (QRadioButton *button : AEditor->findChildren<QRadioButton *>())
-        if (button->text() == AText)
-            return button;
-    return nullptr;
-}
-
 class SimpleEditors : public TEditorFixture
 {
 protected:
