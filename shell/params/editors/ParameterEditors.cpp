@@ -3,6 +3,7 @@
 #include "shell/params/editors/ParameterEditorClasses.h"
 #include "shell/params/editors/SmsApisParameterEditor.h"
 #include "shell/params/editors/TCityCardValidDateLPCParameterEditor.h"
+#include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditor.h"
 #include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
 #include "shell/params/editors/TPaginationCountLPCParameterEditor.h"
 #include "shell/params/editors/TPasswordParamsLPCParameterEditor.h"
@@ -25,5 +26,6 @@ void RegisterParameterEditors()
     RegisterParameterEditorClass<TframePasswordParamsLPCParameterEditor>();
     RegisterParameterEditorClass<TframeDateFormatsLPCParameterEditor>();
     RegisterParameterEditorClass<TframeCityCardValidDateLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeFarePriceReductionAssignLPCParameterEditor>();
     RegisterParameterEditorClass<TSmsApisEditor>();
 }

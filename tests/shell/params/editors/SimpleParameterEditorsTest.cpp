@@ -12,6 +12,7 @@
 #include "core/users/UserSettings.h"
 #include "core/util/FormatSettings.h"
 #include "platform/seam/Seam.h"
+#include "shell/params/LPCConfigurationWizard.h"
 #include "shell/params/LPCPrinterNameVQParameters.h"
 #include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
 #include "shell/params/editors/ParameterEditorClasses.h"
@@ -354,6 +355,27 @@ TEST_F(SimpleEditors, DefaultAddressAndPortalAddressAreWrittenAsChosen)
     url->setText(QStringLiteral(" https://portal.example/nowy/ "));
     editor->GetValuesFromInterface();
     EXPECT_EQ(portal.UrlAddressParam(), " https://portal.example/nowy/ ");
+}
+
+} // namespace
+
+namespace {
+
+// Every editor the set table names can be created once the program's editors are registered,
+// except the card-face and confirmation printouts, whose editors come with the reports.
+TEST_F(SimpleEditors, EveryEditorTheSetTableNamesIsRegistered)
+{
+    const QStringList notYetBuilt{QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
+                                  QStringLiteral("TframePrintConfirmationMobileApp")};
+    for (const TLPCParameterRegistration &row : LPCParameterRegistrations()) {
+        const QString editor = QString::fromLatin1(row.Editor ? row.Editor : "");
+        if (editor.isEmpty() || notYetBuilt.contains(editor))
+            continue;
+        const TParameterEditorClass editorClass = FindParameterEditorClass(editor);
+        ASSERT_TRUE(editorClass) << row.Id << " " << editor.toStdString();
+        const std::unique_ptr<TframeBaseParameterEditor> frame(editorClass(nullptr));
+        EXPECT_EQ(QString::fromLatin1(frame->metaObject()->className()), editor);
+    }
 }
 
 } // namespace
