@@ -13,6 +13,7 @@
 #include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "shell/params/editors/ParameterEditors.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
 
@@ -30,6 +31,7 @@ void RegisterProgramClasses()
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
     RegisterApplicationInfoClasses();
+    RegisterParameterEditors();
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

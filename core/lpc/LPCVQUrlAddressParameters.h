@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// Parameter set 310: the base address of the web portal (item 100 of branch 1).
+// Parameter set 310: the base address of the web portal (item 100 of branch 1; it ends with a
+// slash, since paths are appended to it). The item is required.
 class TLPCVQUrlAddressParameters : public TBaseLPCParameters
 {
 public:

@@ -83,7 +83,17 @@ void TframeLPCConfigurationWizardStep1::BeforeSave()
     for (const TBaseLPCParameters *set : FParametersArray)
         if (!SaveLPCParameter(*set))
             throw Exception(QStringLiteral("Nieudana próba zapisu!"));
+    if (frameEditor)
+        frameEditor->ParametersSaved();
     CloseEditor();
+}
+
+bool TframeLPCConfigurationWizardStep1::Validate()
+{
+    // The editor checks its own values first, so that a mark it shows counts at once.
+    if (frameEditor && !frameEditor->Validate())
+        return false;
+    return TframeBaseWizardStep::Validate();
 }
 
 void TframeLPCConfigurationWizardStep1::LoadConfiguration(const TVariantArray &AParams)

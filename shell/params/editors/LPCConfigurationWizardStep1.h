@@ -27,10 +27,13 @@ public:
     void PrepareGUI() override;
     // Each parameter holds a set (an object reference); the sets stay the caller's.
     void InitializeDatabaseItem(const TVariantArray &AParams) override;
-    // The editor's values into the sets, then every set written, in order, then the editor closed;
+    // The editor's values into the sets, then every set written, in order, then the editor told
+    // that its sets are stored and closed;
     // a save the server refuses raises "Nieudana próba zapisu!" and the wizard stays open with
     // the editor.
     void BeforeSave() override;
+    // The editor's own check, then the step's marks (an editor may register marks on the step).
+    bool Validate() override;
     // InitializeDatabaseItem, then PrepareGUI.
     void LoadConfiguration(const TVariantArray &AParams);
 

@@ -5,8 +5,17 @@
 #include "core/util/UserMessages.h"
 #include "ui/editors/BaseEditorFrame.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -96,4 +105,24 @@ void TframeBaseParameterEditor::ChangeCheckBoxesStateOnParent(const QWidget *APa
     for (QCheckBox *box : findChildren<QCheckBox *>())
         if (box->parentWidget() == AParent && box->objectName() != QLatin1String("chkUseColumnVisible"))
             box->setChecked(AChecked);
+}
+
+void TframeBaseParameterEditor::WatchForChanges()
+{
+    FControlsChanged = false;
+    if (std::exchange(FWatching, true))
+        return;
+    const auto changed = [this]() { FControlsChanged = true; };
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        connect(button, &QAbstractButton::toggled, this, changed);
+    for (QComboBox *combo : findChildren<QComboBox *>())
+        connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textEdited, this, changed);
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        connect(memo, &QPlainTextEdit::textChanged, this, changed);
+    for (QSpinBox *spin : findChildren<QSpinBox *>())
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (QDateTimeEdit *date : findChildren<QDateTimeEdit *>())
+        connect(date, &QDateTimeEdit::dateTimeChanged, this, changed);
 }

@@ -37,6 +37,9 @@ public:
     // Controls -> set: the report columns back into set 0, when it has them.
     virtual void GetValuesFromInterface();
     virtual bool Validate() { return true; }
+    // Runs once every edited set was written: what the program puts into force only for a stored
+    // choice (the date format, the printer) takes effect here.
+    virtual void ParametersSaved() {}
 
     // Whether set 0 has the "ReportColumns" item.
     bool HasReportColumns() const;
@@ -54,10 +57,18 @@ public:
     // column switch "chkUseColumnVisible".
     void ChangeCheckBoxesStateOnParent(const QWidget *AParent, bool AChecked);
 
+protected:
+    // From now on, any change of one of the editor's controls marks the editor changed (editors
+    // call it at the end of PrepareGUI, once their controls show the sets).
+    void WatchForChanges();
+    bool ControlsChanged() const { return FControlsChanged; }
+
 private:
     // The columns into set 0's item, when it has one.
     void StoreColumns();
 
     QList<TBaseLPCParameters *> FParameters;
     QStringList FVisibleColumns;
+    bool FControlsChanged = false;
+    bool FWatching = false;
 };

@@ -1,0 +1,93 @@
+#include "server/methods/CardOffice.h"
+
+#include "server/http/Server.h"
+#include "server/methods/Procedures.h"
+
+#include <QDateTime>
+
+namespace server {
+
+namespace {
+
+void createCardOfficeSchema(Database &db)
+{
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS fare_price_reductions ("
+        " id INTEGER PRIMARY KEY, name TEXT NOT NULL, valid_from TEXT NOT NULL, valid_to TEXT);"
+        "CREATE TABLE IF NOT EXISTS person_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS card_barcodes ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT NOT NULL UNIQUE, used INTEGER NOT NULL DEFAULT 0);"));
+}
+
+QString dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"));
+}
+
+// Reductions valid on the server's today, by name.
+ProcResult currentReductions(const ProcCall &call, qint64 nowMs)
+{
+    const QString today = dayText(QDateTime::fromMSecsSinceEpoch(nowMs).date());
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT id, name, valid_from, valid_to FROM fare_price_reductions"
+                                       " WHERE valid_from <= ?1 AND (valid_to IS NULL OR valid_to >= ?1)"
+                                       " ORDER BY name, id"),
+                        {today},
+                        {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("NAME"), FieldKind::String, 200},
+                         {QStringLiteral("RedValidFrom"), FieldKind::DateTime},
+                         {QStringLiteral("ValidTo"), FieldKind::DateTime}});
+}
+
+// The paged list's parameters: a name filter, a count only, and rows rowfrom..rowto (from 0).
+ProcResult personGroups(const ProcCall &call)
+{
+    const QString search = QLatin1Char('%') + call.params.text(QStringLiteral("Search")).trimmed() + QLatin1Char('%');
+    if (call.params.integer(QStringLiteral("countonly")) != 0)
+        return toInt64(
+            call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups WHERE name LIKE ?1"), {search}));
+    const qint64 from = qMax<qint64>(0, call.params.integer(QStringLiteral("rowfrom")));
+    const qint64 to = call.params.integer(QStringLiteral("rowto"), 2147483647);
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT id, name FROM person_groups WHERE name LIKE ?1"
+                                       " ORDER BY name, id LIMIT ?2 OFFSET ?3"),
+                        {search, qMax<qint64>(0, to - from + 1), from},
+                        {{QStringLiteral("ID"), FieldKind::Integer}, {QStringLiteral("NAME"), FieldKind::String, 200}});
+}
+
+ProcResult freeBarcodeCount(const ProcCall &call)
+{
+    return toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM card_barcodes WHERE used = 0")));
+}
+
+} // namespace
+
+void registerCardOfficeMethods(Server &server)
+{
+    createCardOfficeSchema(server.database());
+    server.procedures().add(QStringLiteral("TCK_FarePriceReduction_Act"),
+                            [&server](const ProcCall &call) { return currentReductions(call, server.nowMs()); });
+    server.procedures().add(QStringLiteral("PLAN_PersonGroupPagination"), personGroups);
+    server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), freeBarcodeCount);
+}
+
+void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to)
+{
+    server.database().query(QStringLiteral("INSERT OR REPLACE INTO fare_price_reductions (id, name, valid_from,"
+                                           " valid_to) VALUES (?1, ?2, ?3, ?4)"),
+                            {id, name, dayText(from), to.isValid() ? SqlValue(dayText(to)) : SqlValue()});
+}
+
+void putPersonGroup(Server &server, qint64 id, const QString &name)
+{
+    server.database().query(QStringLiteral("INSERT OR REPLACE INTO person_groups (id, name) VALUES (?1, ?2)"),
+                            {id, name});
+}
+
+void putCardBarcode(Server &server, const QString &barcode, bool used)
+{
+    server.database().query(QStringLiteral("INSERT INTO card_barcodes (barcode, used) VALUES (?1, ?2)"),
+                            {barcode, qint64(used ? 1 : 0)});
+}
+
+} // namespace server

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace server {
+
+class Server;
+
+// What the card office's settings read of the card and resident data: the current fare
+// reductions ("TCK_FarePriceReduction_Act": ID, NAME, RedValidFrom, ValidTo, those valid today),
+// the resident groups ("PLAN_PersonGroupPagination", paged: ID, NAME) and the number of
+// pre-generated card bar codes not yet given to a card ("SLS_EmCardXPassangerCode_FunctionGetFreeCount").
+void registerCardOfficeMethods(Server &server);
+
+// Stores a fare reduction valid from `from` to `to` (an invalid `to`: without an end).
+void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to = {});
+void putPersonGroup(Server &server, qint64 id, const QString &name);
+// Adds a pre-generated bar code; `used` when a card already carries it.
+void putCardBarcode(Server &server, const QString &barcode, bool used);
+
+} // namespace server

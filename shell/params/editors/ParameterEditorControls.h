@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+// The controls of the parameter editors are found by name (tests and the hosting step look them
+// up as the form names them): each is made with its parent and its object name at once.
+template <class TControl, class... TArgs> TControl *NamedControl(QWidget *AParent, const char *AName, TArgs &&...AArgs)
+{
+    auto *control = new TControl(std::forward<TArgs>(AArgs)..., AParent);
+    control->setObjectName(QString::fromLatin1(AName));
+    return control;
+}
+
+// A plain caption beside a control.
+inline QLabel *Caption(QWidget *AParent, const QString &AText)
+{
+    return new QLabel(AText, AParent);
+}

@@ -1,0 +1,31 @@
+#include "shell/params/editors/ParameterEditors.h"
+
+#include "shell/params/editors/ParameterEditorClasses.h"
+#include "shell/params/editors/SmsApisParameterEditor.h"
+#include "shell/params/editors/TCityCardValidDateLPCParameterEditor.h"
+#include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditor.h"
+#include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
+#include "shell/params/editors/TPaginationCountLPCParameterEditor.h"
+#include "shell/params/editors/TPasswordParamsLPCParameterEditor.h"
+#include "shell/params/editors/TPrinterNameVQLPCParameterEditor.h"
+#include "shell/params/editors/TVQAddressLPCParameterEditor.h"
+#include "shell/params/editors/TVQDevicesLPCParameterEditor.h"
+#include "shell/params/editors/TVQParametersLPCParameterEditor.h"
+#include "shell/params/editors/TVQUrlAddressLPCParameterEditor.h"
+#include "shell/params/editors/TpersonEditorElementsRequiredLPCParameterEditor.h"
+
+void RegisterParameterEditors()
+{
+    RegisterParameterEditorClass<TframePrinterNameVQLPCParameterEditor>();
+    RegisterParameterEditorClass<TframePaginationCountLPCParameterEditor>();
+    RegisterParameterEditorClass<TframepersonEditorElementsRequiredLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeVQParametersLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeVQAddressLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeVQUrlAddressLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeVQDevicesLPCParameterEditor>();
+    RegisterParameterEditorClass<TframePasswordParamsLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeDateFormatsLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeCityCardValidDateLPCParameterEditor>();
+    RegisterParameterEditorClass<TframeFarePriceReductionAssignLPCParameterEditor>();
+    RegisterParameterEditorClass<TSmsApisEditor>();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/users/UserSettings.h"
+
+#include <memory>
+
+// The printers of the system as the printer editor and the program's printing see them: the CUPS
+// queues through Qt's printer information. The printer selected last is the one the program
+// prints on; empty until a choice was applied (then the system default is used).
+class TSystemPrinters : public IUserPrinters
+{
+public:
+    QString DefaultPrinterName() const override;
+    QStringList InstalledPrinters() const override;
+    void SelectPrinter(const QString &AName) override { FSelected = AName; }
+    QString SelectedPrinter() const { return FSelected; }
+
+private:
+    QString FSelected;
+};
+
+// The printers the program uses; tests install their own list.
+IUserPrinters &UserPrinters();
+std::shared_ptr<IUserPrinters> SetUserPrinters(std::shared_ptr<IUserPrinters> APrinters);
