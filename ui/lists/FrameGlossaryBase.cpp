@@ -526,13 +526,14 @@ void TframeGlossaryBase::UpdateToolButtons(TframeGlossaryBasic *L)
     tbtnNext->setEnabled(!eof);
     tbtnLast->setEnabled(!eof);
     tbtnRefresh->setEnabled(RefreshEnabled && !ReportData);
-    tbtnCompare->setEnabled(!L->IsFirst());
     bool insertOk = true;
     bool editOk = true;
     bool deleteOk = true;
     bool propertiesOk = true;
     DoGetActionsEnabled(L->DatabaseItem(), L, insertOk, editOk, deleteOk, propertiesOk);
     const bool hasRows = !(eof && bof);
+    // An empty list has no first row either: there is nothing to compare.
+    tbtnCompare->setEnabled(hasRows && !L->IsFirst());
     const bool readOnly = CurrentActionReadOnly();
     const auto enable = [this](QToolButton *aButton, bool aConditions) {
         const bool enabled = aButton->isVisibleTo(this) && aConditions;

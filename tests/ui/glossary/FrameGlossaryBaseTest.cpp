@@ -1,0 +1,270 @@
+// The browse frame over the demo server's payment types: which tools a list state and a privilege
+// allow, and the record operations with their messages, against the server's stored rows.
+#include "core/objects/TerritorialDivision.h"
+#include "tests/ui/glossary/GlossaryFixture.h"
+#include "ui/lists/DBGridEx.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A place the server still refers to: its class refuses every delete.
+class TUsedPlace : public TPlace
+{
+    DECLARE_PERSISTENT_CLASS(TUsedPlace)
+
+public:
+    QString ClassName() const override { return QStringLiteral("TPlace"); }
+    using TDatabaseItem::CanDeleteFromDatabase;
+    bool CanDeleteFromDatabase(TObject *) override { return false; }
+
+protected:
+    TUsedPlace() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TUsedPlace, TPlace, "FrameGlossaryBaseTest")
+
+class GlossaryBase : public ::testing::Test, public TGlossaryFixture
+{
+protected:
+    // The record operations' buttons that are enabled, by caption.
+    static QStringList EnabledRecordTools(const TframeGlossaryBase &aFrame)
+    {
+        QStringList enabled;
+        for (QToolButton *button : {aFrame.tbtnInsert, aFrame.tbtnDelete, aFrame.tbtnEdit, aFrame.tbtnCopy,
+                                    aFrame.tbtnHistory, aFrame.tbtnMerge, aFrame.tbtnProperies, aFrame.tbtnCompare,
+                                    aFrame.tbtnCustom1})
+            if (button->isVisibleTo(&aFrame) && button->isEnabled())
+                enabled << button->text();
+        return enabled;
+    }
+    // The requests that would change the dictionary on the server.
+    int WritesToServer() const
+    {
+        return static_cast<int>(Requests("SetBasicParamList").size() + Requests("SetObject").size());
+    }
+};
+
+TEST_F(GlossaryBase, AnEmptyListAllowsOnlyAdding)
+{
+    FrameHistory = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, EmptyDictionary);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GridWithSearch()->DataSet()->RecordCount(), 0);
+    EXPECT_EQ(EnabledRecordTools(*frame), QStringList{QStringLiteral("Dodaj")});
+}
+
+TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
+{
+    const auto enabledFor = [this](bool aReadOnly) {
+        Privilege.ReadOnly = aReadOnly;
+        FrameHistory = true;
+        FrameCompare = true;
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return QStringList();
+        frame->SetPropertiesOfButtonCustom1(32, QStringLiteral("Drukuj"), [](QObject *) {});
+        // Custom buttons follow the privilege when the frame is bound.
+        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(),
+                                                    &Fields, Rows(), nullptr));
+        frame->tbtnFirst->show();
+        frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+        frame->RefreshToolButtons();
+        return EnabledRecordTools(*frame);
+    };
+    EXPECT_EQ(enabledFor(false), (QStringList{QStringLiteral("Dodaj"), QStringLiteral("Usuń"),
+                                              QStringLiteral("Edytuj"), QStringLiteral("Historia"),
+                                              QStringLiteral("Właściwości"), QStringLiteral("Porównaj zmiany"),
+                                              QString()}));
+    EXPECT_EQ(enabledFor(true), (QStringList{QStringLiteral("Historia"), QStringLiteral("Właściwości"),
+                                             QStringLiteral("Porównaj zmiany")}));
+}
+
+TEST_F(GlossaryBase, FirstLeavesFirstAndPriorDisabled)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    for (QToolButton *button : {frame->tbtnFirst, frame->tbtnPrior, frame->tbtnNext, frame->tbtnLast})
+        button->show();
+    frame->tbtnLast->click();
+    EXPECT_TRUE(frame->tbtnFirst->isEnabled());
+    EXPECT_FALSE(frame->tbtnLast->isEnabled());
+    EXPECT_FALSE(frame->tbtnNext->isEnabled());
+    frame->tbtnFirst->click();
+    EXPECT_EQ(frame->GridWithSearch()->DataSet()->RecNo(), 1);
+    EXPECT_FALSE(frame->tbtnFirst->isEnabled());
+    EXPECT_FALSE(frame->tbtnPrior->isEnabled());
+    EXPECT_TRUE(frame->tbtnNext->isEnabled());
+}
+
+TEST_F(GlossaryBase, DoubleClickEditsOrShowsProperties)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    QStringList opened;
+    frame->OnUserEdit = [&](TDatabaseItem *, bool &aResult) {
+        opened << QStringLiteral("edycja");
+        aResult = false;
+    };
+    frame->OnUserShowProperty = [&](TDatabaseItem *, bool &) { opened << QStringLiteral("właściwości"); };
+    const auto doubleClick = [&]() {
+        QAbstractItemView *grid = frame->GridWithSearch()->Grid();
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClick();
+    frame->EditEnabled = false;
+    frame->RefreshToolButtons();
+    doubleClick();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("edycja"), QStringLiteral("właściwości")}));
+}
+
+TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
+            if (aMode != TBasicParamEditMode::Insert)
+                return false;
+            aEntry.SetName(QStringLiteral("BLIK"));
+            aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
+            return aEntry.WriteToDatabase();
+        });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->tbtnInsert->click();
+    SetBasicParamEditor(previous);
+
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("BLIK")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->GetString(QStringLiteral("NAME")), QStringLiteral("BLIK"));
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), Entry->Id());
+}
+
+TEST_F(GlossaryBase, AFailedInsertLeavesListAndCursor)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &, TBasicParamEditMode, const TVariantArray &, int, int) { return false; });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int przelew = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(przelew);
+    Harness.ClearJournal();
+    frame->tbtnInsert->click();
+    SetBasicParamEditor(previous);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(Harness.RequestCount(), 0);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), przelew);
+}
+
+TEST_F(GlossaryBase, RefusedDeleteKeepsTheRowAndSaysSo)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int cash = IdOf(QStringLiteral("Gotówka"));
+    frame->GridWithSearch()->LocateById(cash);
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
+    EXPECT_TRUE(Messages.Questions.isEmpty());
+    EXPECT_EQ(WritesToServer(), 0);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, RefusedPlaceShowsTheWarningBox)
+{
+    std::unique_ptr<TDatabaseItem> place = Create<TUsedPlace>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, place.get());
+    ASSERT_NE(frame, nullptr);
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
+    EXPECT_EQ(WritesToServer(), 0);
+}
+
+TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+    Messages.Answer = false;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(WritesToServer(), 0);
+    EXPECT_EQ(frame->MessageText(), QString());
+
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekord!"));
+    EXPECT_FALSE(StoredNames().contains(QStringLiteral("Przelew")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    // The cursor is on the row that took the deleted one's place.
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), IdOf(ListedNames().constLast()));
+}
+
+TEST_F(GlossaryBase, MultiSelectDeleteAsksOnceAndNoSendsNothing)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(true);
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(card));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(transfer));
+    Harness.ClearJournal();
+    Messages.Answer = false;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(Harness.RequestCount(), 0);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, MultiSelectDeleteCountsWhatWentAndListsWhatRemains)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(true);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(IdOf(QStringLiteral("Gotówka"))));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(IdOf(QStringLiteral("Przelew"))));
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekordy: 1 z 2. Pozostałe nie mogą zostać usunięte!"));
+    EXPECT_EQ(StoredNames(), (QStringList{QStringLiteral("Gotówka"), QStringLiteral("Karta płatnicza")}));
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, CompareOnTheFirstRowIsRefused)
+{
+    FrameCompare = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->GridWithSearch()->FirstItem();
+    frame->RefreshToolButtons();
+    EXPECT_FALSE(frame->tbtnCompare->isEnabled());
+    frame->tbtnCompare->click(); // a disabled button does nothing
+    EXPECT_TRUE(Messages.Information.isEmpty());
+    frame->tbtnCompare->setEnabled(true);
+    frame->tbtnCompare->click();
+    EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Dla pierwszej pozycji funkcja niedostepna")});
+}
+
+TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
+{
+    FrameHistory = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    int shown = 0;
+    frame->OnUserShowHistory = [&](TDatabaseItem *aItem, bool &aResult) {
+        shown = aItem->Id();
+        aResult = true;
+    };
+    frame->tbtnHistory->click();
+    EXPECT_EQ(shown, transfer);
+}
+
+} // namespace
