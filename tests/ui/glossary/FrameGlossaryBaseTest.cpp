@@ -32,9 +32,9 @@ protected:
     static QStringList EnabledRecordTools(const TframeGlossaryBase &aFrame)
     {
         QStringList enabled;
-        for (QToolButton *button : {aFrame.tbtnInsert, aFrame.tbtnDelete, aFrame.tbtnEdit, aFrame.tbtnCopy,
-                                    aFrame.tbtnHistory, aFrame.tbtnMerge, aFrame.tbtnProperies, aFrame.tbtnCompare,
-                                    aFrame.tbtnCustom1})
+        for (QToolButton *button :
+             {aFrame.tbtnInsert, aFrame.tbtnDelete, aFrame.tbtnEdit, aFrame.tbtnCopy, aFrame.tbtnHistory,
+              aFrame.tbtnMerge, aFrame.tbtnProperies, aFrame.tbtnCompare, aFrame.tbtnCustom1})
             if (button->isVisibleTo(&aFrame) && button->isEnabled())
                 enabled << button->text();
         return enabled;
@@ -67,17 +67,16 @@ TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
             return QStringList();
         frame->SetPropertiesOfButtonCustom1(32, QStringLiteral("Drukuj"), [](QObject *) {});
         // Custom buttons follow the privilege when the frame is bound.
-        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(),
-                                                    &Fields, Rows(), nullptr));
+        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(), &Fields,
+                                                    Rows(), nullptr));
         frame->tbtnFirst->show();
         frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
         frame->RefreshToolButtons();
         return EnabledRecordTools(*frame);
     };
-    EXPECT_EQ(enabledFor(false), (QStringList{QStringLiteral("Dodaj"), QStringLiteral("Usuń"),
-                                              QStringLiteral("Edytuj"), QStringLiteral("Historia"),
-                                              QStringLiteral("Właściwości"), QStringLiteral("Porównaj zmiany"),
-                                              QString()}));
+    EXPECT_EQ(enabledFor(false), (QStringList{QStringLiteral("Dodaj"), QStringLiteral("Usuń"), QStringLiteral("Edytuj"),
+                                              QStringLiteral("Historia"), QStringLiteral("Właściwości"),
+                                              QStringLiteral("Porównaj zmiany"), QString()}));
     EXPECT_EQ(enabledFor(true), (QStringList{QStringLiteral("Historia"), QStringLiteral("Właściwości"),
                                              QStringLiteral("Porównaj zmiany")}));
 }
@@ -180,7 +179,8 @@ TEST_F(GlossaryBase, RefusedPlaceShowsTheWarningBox)
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, place.get());
     ASSERT_NE(frame, nullptr);
     frame->tbtnDelete->click();
-    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
+    EXPECT_EQ(Messages.Errors,
+              QStringList{QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
     EXPECT_EQ(WritesToServer(), 0);
 }

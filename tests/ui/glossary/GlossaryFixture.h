@@ -54,17 +54,14 @@ public:
                                                  TDatabaseItem *aItem = nullptr)
     {
         FTable = aTable;
-        if (!DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("BasicParam_GetAll"), FTable, 1, true))
+        if (!OpenRows())
             return nullptr;
         auto frame = std::make_unique<TframeGlossaryBase>();
         frame->resize(900, 600);
         frame->HistoryEnabled = FrameHistory;
         frame->CompareEnabled = FrameCompare;
         frame->OnAfterCreateGlossary = [this](TframeGlossaryBase *aFrame) {
-            aFrame->SetOnRequery([this](TDatabaseItem *, TObject *, const TVariantArray &) {
-                (void)DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("BasicParam_GetAll"), FTable, 1,
-                                                 true);
-            });
+            aFrame->SetOnRequery([this](TDatabaseItem *, TObject *, const TVariantArray &) { (void)OpenRows(); });
         };
         frame->OnDeleteFromDatabase = [](TDatabaseItem *, TframeGlossaryBasic *aGlossary, bool &aResult) {
             std::unique_ptr<TBasicParamList> list = TBasicParamList::New(bpkPaymentType);
@@ -80,10 +77,16 @@ public:
         return frame;
     }
 
-    TClientDataSet *Rows() const { return DataModule->CustomDataSet(1); }
+    TClientDataSet *Rows() { return &FRows; }
+    bool OpenRows()
+    {
+        DataModule->DataSetClose(&FRows);
+        return DataModule->DataSetOpen(&FRows, FTable, QStringLiteral("dbo"), QStringLiteral("BasicParam_GetAll"),
+                                       true);
+    }
 
     // The names in the list, in its order.
-    QStringList ListedNames() const
+    QStringList ListedNames()
     {
         QStringList names;
         TClientDataSet *rows = Rows();
@@ -105,7 +108,7 @@ public:
         return names;
     }
 
-    int IdOf(const QString &aName) const
+    int IdOf(const QString &aName)
     {
         TClientDataSet *rows = Rows();
         for (rows->First(); !rows->Eof(); rows->Next())
@@ -126,4 +129,5 @@ public:
 
 private:
     QString FTable;
+    TClientDataSet FRows;
 };
