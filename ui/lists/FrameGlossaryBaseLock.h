@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/UserMessages.h"
+#include "ui/lists/FrameGlossaryBasic.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -32,4 +33,25 @@ public:
 private:
     QWidget *FToolColumn;
     bool FBusy;
+};
+
+// The list's controls stay disabled while the list is read again and re-positioned.
+class TListControlsLock
+{
+public:
+    explicit TListControlsLock(TframeGlossaryBasic *aList) : FList(aList)
+    {
+        if (FList)
+            FList->DisableControls();
+    }
+    ~TListControlsLock()
+    {
+        if (FList)
+            FList->EnableControls();
+    }
+    TListControlsLock(const TListControlsLock &) = delete;
+    TListControlsLock &operator=(const TListControlsLock &) = delete;
+
+private:
+    TframeGlossaryBasic *FList;
 };
