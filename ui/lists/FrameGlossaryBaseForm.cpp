@@ -63,48 +63,52 @@ void TframeGlossaryBase::BuildForm()
     panTool = new QWidget(body);
     panTool->setObjectName(QStringLiteral("panTool"));
     panTool->setFixedWidth(ButtonSize + 8);
+    auto *toolLayout = new QVBoxLayout(panTool);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(ToolBarGap);
     bodyLayout->addWidget(panTool);
     toolbarBase = NewToolBar(QStringLiteral("toolbarBase"));
     tbtnFirst = NewButton(toolbarBase, QStringLiteral("tbtnFirst"), QStringLiteral("Pierwszy"),
-                          QStringLiteral("Pierwsza pozycja"), 0, false);
+                          QStringLiteral("Pierwsza pozycja"), ggFirst, false);
     tbtnPrior = NewButton(toolbarBase, QStringLiteral("tbtnPrior"), QStringLiteral("Poprzedni"),
-                          QStringLiteral("Poprzednia pozycja"), 1, false);
+                          QStringLiteral("Poprzednia pozycja"), ggPrior, false);
     tbtnNext = NewButton(toolbarBase, QStringLiteral("tbtnNext"), QStringLiteral("Następny"),
-                         QStringLiteral("Następna pozycja"), 2, false);
+                         QStringLiteral("Następna pozycja"), ggNext, false);
     tbtnLast = NewButton(toolbarBase, QStringLiteral("tbtnLast"), QStringLiteral("Ostatni"),
-                         QStringLiteral("Ostatnia pozycja"), 3, false);
+                         QStringLiteral("Ostatnia pozycja"), ggLast, false);
     tbtnRefresh = NewButton(toolbarBase, QStringLiteral("tbtnRefresh"), QStringLiteral("Odśwież"),
-                            QStringLiteral("Odśwież widok"), 4, true);
+                            QStringLiteral("Odśwież widok"), ggRefresh, true);
     toolbarEdit = NewToolBar(QStringLiteral("toolbarEdit"));
     tbtnInsert = NewButton(toolbarEdit, QStringLiteral("tbtnInsert"), QStringLiteral("Dodaj"),
-                           QStringLiteral("Dodaj pozycję"), 5, true);
+                           QStringLiteral("Dodaj pozycję"), ggInsert, true);
     tbtnDelete = NewButton(toolbarEdit, QStringLiteral("tbtnDelete"), QStringLiteral("Usuń"),
-                           QStringLiteral("Usuń pozycję"), 6, true);
+                           QStringLiteral("Usuń pozycję"), ggDelete, true);
     tbtnEdit = NewButton(toolbarEdit, QStringLiteral("tbtnEdit"), QStringLiteral("Edytuj"),
-                         QStringLiteral("Edytuj pozycję"), 7, true);
+                         QStringLiteral("Edytuj pozycję"), ggEdit, true);
     tbtnCopy = NewButton(toolbarEdit, QStringLiteral("tbtnCopy"), QStringLiteral("Kopia"),
-                         QStringLiteral("Kopiowanie pozycji"), 11, true);
+                         QStringLiteral("Kopiowanie pozycji"), ggCopy, true);
     tbRemote = NewButton(toolbarEdit, QStringLiteral("tbRemote"), QStringLiteral("Pobierz zmiany"),
-                         QStringLiteral("Pobierz zmiany z serwera Corvanti"), 19, false);
+                         QStringLiteral("Pobierz zmiany z serwera Corvanti"), ggRemote, false);
     tbtnHistory = NewButton(toolbarEdit, QStringLiteral("tbtnHistory"), QStringLiteral("Historia"),
-                            QStringLiteral("Pokaż historię"), 22, true);
+                            QStringLiteral("Pokaż historię"), ggHistory, true);
     tbtnMerge = NewButton(toolbarEdit, QStringLiteral("tbtnMerge"), QStringLiteral("Scalanie"),
-                          QStringLiteral("Scalanie..."), 23, true);
+                          QStringLiteral("Scalanie..."), ggMerge, true);
     tllbarProperty = NewToolBar(QStringLiteral("tllbarProperty"));
     tbtnProperies = NewButton(tllbarProperty, QStringLiteral("tbtnProperies"), QStringLiteral("Właściwości"),
-                              QStringLiteral("Właściwości pozycji"), 8, true);
+                              QStringLiteral("Właściwości pozycji"), ggProperties, true);
     tbtnCurrency = NewButton(tllbarProperty, QStringLiteral("tbtnCurrency"), QStringLiteral("Kursy walut"),
-                             QStringLiteral("Kursy walut na dzień"), 21, false);
+                             QStringLiteral("Kursy walut na dzień"), ggCurrency, false);
     tbtnCompare = NewButton(tllbarProperty, QStringLiteral("tbtnCompare"), QStringLiteral("Porównaj zmiany"),
-                            QStringLiteral("Porównanie zmian"), 30, true);
+                            QStringLiteral("Porównanie zmian"), ggCompare, true);
     tbtnRestore = NewButton(tllbarProperty, QStringLiteral("tbtnRestore"), QStringLiteral("tbtnRestore"),
-                            QStringLiteral("Przywracanie wersji"), 31, true);
-    tbtnCustom1 = NewButton(tllbarProperty, QStringLiteral("tbtnCustom1"), QString(), QString(), 32, false);
-    tbtnCustom2 = NewButton(tllbarProperty, QStringLiteral("tbtnCustom2"), QString(), QString(), 33, false);
+                            QStringLiteral("Przywracanie wersji"), ggRestore, true);
+    tbtnCustom1 = NewButton(tllbarProperty, QStringLiteral("tbtnCustom1"), QString(), QString(), -1, false);
+    tbtnCustom2 = NewButton(tllbarProperty, QStringLiteral("tbtnCustom2"), QString(), QString(), -1, false);
     tbtnCustom3 =
-        NewButton(tllbarProperty, QStringLiteral("tbtnCustom3"), QStringLiteral("tbtnCustom3"), QString(), 34, false);
+        NewButton(tllbarProperty, QStringLiteral("tbtnCustom3"), QStringLiteral("tbtnCustom3"), QString(), -1, false);
     tbtnCustom4 =
-        NewButton(tllbarProperty, QStringLiteral("tbtnCustom4"), QStringLiteral("tbtnCustom4"), QString(), 35, false);
+        NewButton(tllbarProperty, QStringLiteral("tbtnCustom4"), QStringLiteral("tbtnCustom4"), QString(), -1, false);
+    toolLayout->addStretch(1);
 
     pMain = new QWidget(body);
     pMain->setObjectName(QStringLiteral("pMain"));
@@ -158,6 +162,7 @@ QWidget *TframeGlossaryBase::NewToolBar(const QString &aName)
     auto *barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(4, 0, 4, 0);
     barLayout->setSpacing(0);
+    panTool->layout()->addWidget(bar);
     return bar;
 }
 
@@ -197,20 +202,12 @@ void TframeGlossaryBase::SetButtonImage(QToolButton *aButton, int aImageIndex)
     aButton->setProperty("ImageIndex", aImageIndex);
 }
 
-// Each toolbar is as tall as its visible buttons; the three stand one under the other, 5 pixels
-// apart, below the choice panel's place unless that panel is shown.
+// Each toolbar is as tall as its visible buttons and the three stand one under the other, 5 pixels
+// apart (the layouts keep that when a button is shown or hidden), below the choice panel's place
+// unless that panel is shown.
 void TframeGlossaryBase::ArrangeToolBars()
 {
-    int top = pnlChoice->isVisibleTo(this) ? 0 : pnlChoice->height();
-    for (QWidget *bar : {toolbarBase, toolbarEdit, tllbarProperty}) {
-        int height = 0;
-        if (bar->isVisibleTo(panTool))
-            for (const QToolButton *button : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-                if (button->isVisibleTo(bar))
-                    height += button->height();
-        bar->setGeometry(0, top, panTool->width(), height);
-        top += height + ToolBarGap;
-    }
+    panTool->layout()->setContentsMargins(0, pnlChoice->isVisibleTo(this) ? 0 : pnlChoice->height(), 0, 0);
 }
 
 QToolButton *TframeGlossaryBase::ToolButton(const QString &aName) const
