@@ -1,9 +1,11 @@
 // The browse frame over the demo server's payment types: which tools a list state and a privilege
 // allow, and the record operations with their messages, against the server's stored rows.
+#include "core/config/VQParams.h"
 #include "core/objects/TerritorialDivision.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/lists/DBGridEx.h"
 
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -265,6 +267,79 @@ TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
     };
     frame->tbtnHistory->click();
     EXPECT_EQ(shown, transfer);
+}
+
+TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
+            if (aMode != TBasicParamEditMode::Edit)
+                return false;
+            aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
+            return aEntry.WriteToDatabase();
+        });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->tbtnEdit->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Zaktualizowano rekord!"));
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("Przelew bankowy")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), transfer);
+
+    // A predefined entry is refused by the entry itself: nothing is saved, list and cursor stay.
+    const int cash = IdOf(QStringLiteral("Gotówka"));
+    frame->GridWithSearch()->LocateById(cash);
+    const int writes = WritesToServer();
+    frame->tbtnEdit->click();
+    SetBasicParamEditor(previous);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(WritesToServer(), writes);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);
+}
+
+TEST_F(GlossaryBase, APageThatRefusesEditingShowsTheWarning)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    bool edited = false;
+    frame->OnBeforeEdit = [](TDatabaseItem *, bool &aContinue) { aContinue = false; };
+    frame->OnUserEdit = [&](TDatabaseItem *, bool &) { edited = true; };
+    frame->tbtnEdit->click();
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Rekord nie może być edytowany!")});
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(frame->MessageText(), QString());
+}
+
+TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
+{
+    // The program's parameters keep the history on.
+    const bool ownParams = AppParams() == nullptr;
+    if (ownParams)
+        SetAppParams(TBaseAppParams::Create<TVQParams>(false));
+    ASSERT_TRUE(AppParams()->UseHistory());
+    const auto historyEntries = [this](bool aHistory) {
+        FrameHistory = aHistory;
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+        QList<QAction *> found;
+        for (const QMenu *menu : frame->GridWithSearch()->findChildren<QMenu *>())
+            for (QAction *entry : menu->actions())
+                if (entry->text() == QStringLiteral("Historia"))
+                    found << entry;
+        int shown = 0;
+        frame->OnUserShowHistory = [&](TDatabaseItem *, bool &aResult) {
+            ++shown;
+            aResult = true;
+        };
+        for (QAction *entry : found)
+            entry->trigger();
+        return shown;
+    };
+    EXPECT_EQ(historyEntries(true), 1);
+    EXPECT_EQ(historyEntries(false), 0);
+    if (ownParams)
+        SetAppParams(nullptr);
 }
 
 } // namespace
