@@ -150,7 +150,10 @@ bool TframeGlossaryBase::InitializeGridWithSearch(QAction *AAction, const QStrin
         FGrid->AfterSearch = [this](QObject *) { UpdateToolButtons(FGrid); };
         DoAfterCreateGlossary();
     }
-    FGrid->SetAction(qobject_cast<QAction *>(CurrentViewAction()));
+    // The view's action names the saved column layout; the page's own action stands in while the
+    // main window has not executed one.
+    auto *viewAction = qobject_cast<QAction *>(CurrentViewAction());
+    FGrid->SetAction(viewAction ? viewAction : AAction);
     ApplyDropDownMenus();
 
     bool result = false;
@@ -213,9 +216,8 @@ bool TframeGlossaryBase::InitializeGridWithSearch(QAction *AAction, const QStrin
         AutosizeGridColumns();
         FGrid->SetNoSortData(ANoSort);
         FGrid->LoadGrid();
-        FGrid->SetAction(AAction);
         UpdateToolButtons(FGrid);
-    } catch (const std::exception &) {
+    } catch (...) {
         result = false;
     }
     ArrangeToolBars();
@@ -292,7 +294,7 @@ bool TframeGlossaryBase::Reinitialize(TObject *ASource)
         if (OnReinitialize)
             OnReinitialize(this);
         result = FGrid->Active();
-    } catch (const std::exception &) {
+    } catch (...) {
         result = false;
     }
     return result;
