@@ -3,9 +3,14 @@
 #include "core/config/VQParams.h"
 #include "core/objects/TerritorialDivision.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
+#include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameCompareChanges.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +31,31 @@ protected:
     TUsedPlace() = default;
 };
 IMPLEMENT_PERSISTENT_CLASS(TUsedPlace, TPlace, "FrameGlossaryBaseTest")
+
+// A record with versions: the version read is the one compared, against the Id it is given.
+class TVersionedRecord : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TVersionedRecord)
+
+public:
+    using TDatabaseItem::ReadFromDatabase;
+    bool ReadFromDatabase(int Id) override
+    {
+        SetId(Id);
+        return true;
+    }
+    using TDatabaseItem::Compare;
+    std::unique_ptr<TStringList> Compare(int id) override
+    {
+        auto changes = std::make_unique<TStringList>();
+        changes->Add(QStringLiteral("Wersja;%1;%2").arg(Id()).arg(id));
+        return changes;
+    }
+
+protected:
+    TVersionedRecord() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TVersionedRecord, TDatabaseItem, "FrameGlossaryBaseTest")
 
 class GlossaryBase : public ::testing::Test, public TGlossaryFixture
 {
@@ -340,6 +370,41 @@ TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
     EXPECT_EQ(historyEntries(false), 0);
     if (ownParams)
         SetAppParams(nullptr);
+}
+
+TEST_F(GlossaryBase, CompareShowsTheChangesAgainstThePriorRow)
+{
+    FrameCompare = true;
+    std::unique_ptr<TDatabaseItem> record = Create<TVersionedRecord>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->RefreshToolButtons();
+    ASSERT_TRUE(frame->tbtnCompare->isEnabled());
+
+    QString caption;
+    QStringList rows;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll.stop();
+        caption = window->windowTitle();
+        if (const auto *changes = window->findChild<QTreeWidget *>(QStringLiteral("tvChanges")))
+            for (int i = 0; i < changes->topLevelItemCount(); ++i)
+                rows << changes->topLevelItem(i)->text(0) + u'|' + changes->topLevelItem(i)->text(1) + u'|' +
+                            changes->topLevelItem(i)->text(2);
+        static_cast<QDialog *>(window)->reject();
+    });
+    poll.start();
+    frame->tbtnCompare->click();
+    EXPECT_EQ(caption, QStringLiteral("Porównanie..."));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Wersja|%1|%2").arg(transfer).arg(card)});
+    EXPECT_TRUE(Messages.Information.isEmpty());
 }
 
 } // namespace
