@@ -449,8 +449,12 @@ void TframeGlossaryBase::RefreshClick()
         item->SetId(FRecordId);
         FGrid->RefreshItems(item);
     } else {
+        const int id = FGrid->CurrentDatabaseItem_ID();
         FGrid->Refresh();
-        FGrid->RebuildItemFilter(item, FFilters);
+        // Only a list that builds its filter tree from the rows rebuilds it.
+        if (FGrid->RebuildFilter())
+            FGrid->RebuildItemFilter(item, FFilters);
+        DoLocate(item, FGrid, id);
     }
     UpdateToolButtons(FGrid);
 }

@@ -8,6 +8,7 @@
 #include "ui/lists/FrameCompareChanges.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -50,6 +51,21 @@ public:
         auto changes = std::make_unique<TStringList>();
         changes->Add(QStringLiteral("Wersja;%1;%2").arg(Id()).arg(id));
         return changes;
+    }
+
+    // Restoring a version reads it with its own stamp; the save answers as the test says.
+    static inline bool WriteSucceeds = true;
+    static inline QStringList Written;
+    void Restore(int aSourceID) override
+    {
+        SetId(aSourceID);
+        SetCreated(TDateTime::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(9, 30))));
+    }
+    using TDatabaseItem::WriteToDatabase;
+    bool WriteToDatabase() override
+    {
+        Written << ChangeDescription();
+        return WriteSucceeds;
     }
 
 protected:
@@ -405,6 +421,53 @@ TEST_F(GlossaryBase, CompareShowsTheChangesAgainstThePriorRow)
     EXPECT_EQ(caption, QStringLiteral("Porównanie..."));
     EXPECT_EQ(rows, QStringList{QStringLiteral("Wersja|%1|%2").arg(transfer).arg(card)});
     EXPECT_TRUE(Messages.Information.isEmpty());
+}
+
+TEST_F(GlossaryBase, RestoreAsksThenSavesTheChosenVersion)
+{
+    std::unique_ptr<TDatabaseItem> record = Create<TVersionedRecord>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+    ASSERT_NE(frame, nullptr);
+    frame->tbtnRestore->show();
+    const QString stamp = QLocale::system().toString(QDateTime(QDate(2026, 3, 14), QTime(9, 30)), QLocale::ShortFormat);
+    const QString question = QStringLiteral("Nastąpi przywrócenie wybranej wersji. Czy chcesz kontynuować?");
+
+    Messages.Answer = false;
+    frame->tbtnRestore->click();
+    EXPECT_EQ(Messages.Questions, QStringList{question});
+    EXPECT_TRUE(TVersionedRecord::Written.isEmpty());
+
+    Messages.Answer = true;
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        Messages.Information.clear();
+        Messages.Errors.clear();
+        TVersionedRecord::Written.clear();
+        TVersionedRecord::WriteSucceeds = succeeds;
+        record->SetTag(0);
+        frame->tbtnRestore->click();
+        EXPECT_EQ(TVersionedRecord::Written, QStringList{QStringLiteral("Przywrócenie wersji z dnia: ") + stamp});
+        const QString result = QStringLiteral("Przywrócenie wersji z dnia ") + stamp +
+                               (succeeds ? QStringLiteral(" powiodło się.") : QStringLiteral(" nie powiodło się."));
+        EXPECT_EQ(succeeds ? Messages.Information : Messages.Errors, QStringList{result});
+        EXPECT_EQ(record->Tag(), succeeds ? 0 : -100);
+    }
+    TVersionedRecord::WriteSucceeds = true;
+    TVersionedRecord::Written.clear();
+}
+
+TEST_F(GlossaryBase, RefreshShowsWhatOthersSavedAndKeepsTheCursor)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    frame->GridWithSearch()->LocateById(card);
+    server::putBasicParam(Harness.Server(), bpkPaymentType, QStringLiteral("Bon"), QStringLiteral("Bon podarunkowy"),
+                          false);
+    frame->tbtnRefresh->click();
+    EXPECT_TRUE(ListedNames().contains(QStringLiteral("Bon")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
 }
 
 } // namespace
