@@ -18,13 +18,15 @@
 
 namespace {
 
-// A place the server still refers to: its class refuses every delete.
+// A record the server still refers to: its class refuses every delete. It answers to the class
+// name a test gives it (a place, a person, a driver).
 class TUsedPlace : public TPlace
 {
     DECLARE_PERSISTENT_CLASS(TUsedPlace)
 
 public:
-    QString ClassName() const override { return QStringLiteral("TPlace"); }
+    static inline QString Name = QStringLiteral("TPlace");
+    QString ClassName() const override { return Name; }
     using TDatabaseItem::CanDeleteFromDatabase;
     bool CanDeleteFromDatabase(TObject *) override { return false; }
 
@@ -221,16 +223,39 @@ TEST_F(GlossaryBase, RefusedDeleteKeepsTheRowAndSaysSo)
     EXPECT_EQ(ListedNames(), StoredNames());
 }
 
-TEST_F(GlossaryBase, RefusedPlaceShowsTheWarningBox)
+TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
 {
-    std::unique_ptr<TDatabaseItem> place = Create<TUsedPlace>();
-    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, place.get());
-    ASSERT_NE(frame, nullptr);
-    frame->tbtnDelete->click();
-    EXPECT_EQ(Messages.Errors,
-              QStringList{QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
-    EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
-    EXPECT_EQ(WritesToServer(), 0);
+    struct TCase
+    {
+        QString ClassName;
+        QStringList Warnings;
+        QString Line;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("TPlace"),
+         {QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")},
+         QStringLiteral("Rekord nie może zostać usunięty!")},
+        {QStringLiteral("TPerson"), {}, QString()},
+        {QStringLiteral("TDriver"), {}, QString()},
+        {QStringLiteral("TCompany"), {}, QStringLiteral("Rekord nie może zostać usunięty!")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.ClassName.toStdString());
+        TUsedPlace::Name = c.ClassName;
+        Messages.Errors.clear();
+        std::unique_ptr<TDatabaseItem> record = Create<TUsedPlace>();
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+        ASSERT_NE(frame, nullptr);
+        const int card = IdOf(QStringLiteral("Karta płatnicza"));
+        frame->GridWithSearch()->LocateById(card);
+        frame->tbtnDelete->click();
+        EXPECT_EQ(Messages.Errors, c.Warnings);
+        EXPECT_EQ(frame->MessageText(), c.Line);
+        EXPECT_TRUE(Messages.Questions.isEmpty());
+        EXPECT_EQ(WritesToServer(), 0);
+        EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
+    }
+    TUsedPlace::Name = QStringLiteral("TPlace");
 }
 
 TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
