@@ -29,6 +29,11 @@ constexpr TIconTableEntry Table[] = {
     {L::GlossaryBaseFrame, ggOpen, "24x24/actions/document-open.png"},
     {L::GlossaryBaseFrame, ggAttachment, "24x24/status/mail-attachment.png"},
     {L::GlossaryBaseFrame, ggClose, "24x24/actions/system-log-out.png"},
+    {L::GlossaryBaseFrame, ggRemote, "24x24/places/network-server.png"},
+    {L::GlossaryBaseFrame, ggMerge, "24x24/actions/edit-paste.png"},
+    {L::GlossaryBaseFrame, ggCurrency, "24x24/apps/accessories-calculator.png"},
+    {L::GlossaryBaseFrame, ggCompare, "24x24/actions/edit-find-replace.png"},
+    {L::GlossaryBaseFrame, ggRestore, "24x24/actions/edit-undo.png"},
 
     {L::Buttons16, bgSave, "16x16/actions/document-save.png"},
     {L::Buttons16, bgCancel, "16x16/actions/process-stop.png"},

@@ -40,6 +40,11 @@ enum TGlossaryGlyph
     ggOpen,
     ggAttachment,
     ggClose,
+    ggRemote,
+    ggMerge,
+    ggCurrency,
+    ggCompare,
+    ggRestore,
 };
 
 enum TButtonGlyph16

@@ -1,0 +1,498 @@
+// The browse frame over the demo server's payment types: which tools a list state and a privilege
+// allow, and the record operations with their messages, against the server's stored rows.
+#include "core/config/VQParams.h"
+#include "core/objects/TerritorialDivision.h"
+#include "tests/ui/glossary/GlossaryFixture.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameCompareChanges.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record the server still refers to: its class refuses every delete. It answers to the class
+// name a test gives it (a place, a person, a driver).
+class TUsedPlace : public TPlace
+{
+    DECLARE_PERSISTENT_CLASS(TUsedPlace)
+
+public:
+    static inline QString Name = QStringLiteral("TPlace");
+    QString ClassName() const override { return Name; }
+    using TDatabaseItem::CanDeleteFromDatabase;
+    bool CanDeleteFromDatabase(TObject *) override { return false; }
+
+protected:
+    TUsedPlace() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TUsedPlace, TPlace, "FrameGlossaryBaseTest")
+
+// A record with versions: the version read is the one compared, against the Id it is given.
+class TVersionedRecord : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TVersionedRecord)
+
+public:
+    using TDatabaseItem::ReadFromDatabase;
+    bool ReadFromDatabase(int Id) override
+    {
+        SetId(Id);
+        return true;
+    }
+    using TDatabaseItem::Compare;
+    std::unique_ptr<TStringList> Compare(int id) override
+    {
+        auto changes = std::make_unique<TStringList>();
+        changes->Add(QStringLiteral("Wersja;%1;%2").arg(Id()).arg(id));
+        return changes;
+    }
+
+    // Restoring a version reads it with its own stamp; the save answers as the test says.
+    static inline bool WriteSucceeds = true;
+    static inline QStringList Written;
+    void Restore(int aSourceID) override
+    {
+        SetId(aSourceID);
+        SetCreated(TDateTime::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(9, 30))));
+    }
+    using TDatabaseItem::WriteToDatabase;
+    bool WriteToDatabase() override
+    {
+        Written << ChangeDescription();
+        return WriteSucceeds;
+    }
+
+protected:
+    TVersionedRecord() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TVersionedRecord, TDatabaseItem, "FrameGlossaryBaseTest")
+
+class GlossaryBase : public ::testing::Test, public TGlossaryFixture
+{
+protected:
+    // The record operations' buttons that are enabled, by caption.
+    static QStringList EnabledRecordTools(const TframeGlossaryBase &aFrame)
+    {
+        QStringList enabled;
+        for (QToolButton *button :
+             {aFrame.tbtnInsert, aFrame.tbtnDelete, aFrame.tbtnEdit, aFrame.tbtnCopy, aFrame.tbtnHistory,
+              aFrame.tbtnMerge, aFrame.tbtnProperies, aFrame.tbtnCompare, aFrame.tbtnCustom1})
+            if (button->isVisibleTo(&aFrame) && button->isEnabled())
+                enabled << button->text();
+        return enabled;
+    }
+    // The requests that would change the dictionary on the server.
+    int WritesToServer() const
+    {
+        return static_cast<int>(Requests("SetBasicParamList").size() + Requests("SetObject").size());
+    }
+};
+
+TEST_F(GlossaryBase, AnEmptyListAllowsOnlyAdding)
+{
+    FrameHistory = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, EmptyDictionary);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GridWithSearch()->DataSet()->RecordCount(), 0);
+    EXPECT_EQ(EnabledRecordTools(*frame), QStringList{QStringLiteral("Dodaj")});
+}
+
+TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
+{
+    const auto enabledFor = [this](bool aReadOnly) {
+        Privilege.ReadOnly = aReadOnly;
+        FrameHistory = true;
+        FrameCompare = true;
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return QStringList();
+        frame->SetPropertiesOfButtonCustom1(32, QStringLiteral("Drukuj"), [](QObject *) {});
+        // Custom buttons follow the privilege when the frame is bound.
+        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(), &Fields,
+                                                    Rows(), nullptr));
+        frame->tbtnFirst->show();
+        frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+        frame->RefreshToolButtons();
+        return EnabledRecordTools(*frame);
+    };
+    EXPECT_EQ(enabledFor(false), (QStringList{QStringLiteral("Dodaj"), QStringLiteral("Usuń"), QStringLiteral("Edytuj"),
+                                              QStringLiteral("Historia"), QStringLiteral("Właściwości"),
+                                              QStringLiteral("Porównaj zmiany"), QString()}));
+    EXPECT_EQ(enabledFor(true), (QStringList{QStringLiteral("Historia"), QStringLiteral("Właściwości"),
+                                             QStringLiteral("Porównaj zmiany")}));
+}
+
+TEST_F(GlossaryBase, FirstLeavesFirstAndPriorDisabled)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    for (QToolButton *button : {frame->tbtnFirst, frame->tbtnPrior, frame->tbtnNext, frame->tbtnLast})
+        button->show();
+    frame->tbtnLast->click();
+    EXPECT_TRUE(frame->tbtnFirst->isEnabled());
+    EXPECT_FALSE(frame->tbtnLast->isEnabled());
+    EXPECT_FALSE(frame->tbtnNext->isEnabled());
+    frame->tbtnFirst->click();
+    EXPECT_EQ(frame->GridWithSearch()->DataSet()->RecNo(), 1);
+    EXPECT_FALSE(frame->tbtnFirst->isEnabled());
+    EXPECT_FALSE(frame->tbtnPrior->isEnabled());
+    EXPECT_TRUE(frame->tbtnNext->isEnabled());
+}
+
+TEST_F(GlossaryBase, DoubleClickEditsOrShowsProperties)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    QStringList opened;
+    frame->OnUserEdit = [&](TDatabaseItem *, bool &aResult) {
+        opened << QStringLiteral("edycja");
+        aResult = false;
+    };
+    frame->OnUserShowProperty = [&](TDatabaseItem *, bool &) { opened << QStringLiteral("właściwości"); };
+    const auto doubleClick = [&]() {
+        QAbstractItemView *grid = frame->GridWithSearch()->Grid();
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClick();
+    frame->EditEnabled = false;
+    frame->RefreshToolButtons();
+    doubleClick();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("edycja"), QStringLiteral("właściwości")}));
+}
+
+TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
+            if (aMode != TBasicParamEditMode::Insert)
+                return false;
+            aEntry.SetName(QStringLiteral("BLIK"));
+            aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
+            return aEntry.WriteToDatabase();
+        });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->tbtnInsert->click();
+    SetBasicParamEditor(previous);
+
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("BLIK")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->GetString(QStringLiteral("NAME")), QStringLiteral("BLIK"));
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), Entry->Id());
+}
+
+TEST_F(GlossaryBase, AFailedInsertLeavesListAndCursor)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &, TBasicParamEditMode, const TVariantArray &, int, int) { return false; });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int przelew = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(przelew);
+    Harness.ClearJournal();
+    frame->tbtnInsert->click();
+    SetBasicParamEditor(previous);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(Harness.RequestCount(), 0);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), przelew);
+}
+
+TEST_F(GlossaryBase, RefusedDeleteKeepsTheRowAndSaysSo)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int cash = IdOf(QStringLiteral("Gotówka"));
+    frame->GridWithSearch()->LocateById(cash);
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
+    EXPECT_TRUE(Messages.Questions.isEmpty());
+    EXPECT_EQ(WritesToServer(), 0);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
+{
+    struct TCase
+    {
+        QString ClassName;
+        QStringList Warnings;
+        QString Line;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("TPlace"),
+         {QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")},
+         QStringLiteral("Rekord nie może zostać usunięty!")},
+        {QStringLiteral("TPerson"), {}, QString()},
+        {QStringLiteral("TDriver"), {}, QString()},
+        {QStringLiteral("TCompany"), {}, QStringLiteral("Rekord nie może zostać usunięty!")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.ClassName.toStdString());
+        TUsedPlace::Name = c.ClassName;
+        Messages.Errors.clear();
+        std::unique_ptr<TDatabaseItem> record = Create<TUsedPlace>();
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+        ASSERT_NE(frame, nullptr);
+        const int card = IdOf(QStringLiteral("Karta płatnicza"));
+        frame->GridWithSearch()->LocateById(card);
+        frame->tbtnDelete->click();
+        EXPECT_EQ(Messages.Errors, c.Warnings);
+        EXPECT_EQ(frame->MessageText(), c.Line);
+        EXPECT_TRUE(Messages.Questions.isEmpty());
+        EXPECT_EQ(WritesToServer(), 0);
+        EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
+    }
+    TUsedPlace::Name = QStringLiteral("TPlace");
+}
+
+TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+    Messages.Answer = false;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(WritesToServer(), 0);
+    EXPECT_EQ(frame->MessageText(), QString());
+
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekord!"));
+    EXPECT_FALSE(StoredNames().contains(QStringLiteral("Przelew")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    // The cursor is on the row that took the deleted one's place.
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), IdOf(ListedNames().constLast()));
+}
+
+TEST_F(GlossaryBase, MultiSelectDeleteAsksOnceAndNoSendsNothing)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(true);
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(card));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(transfer));
+    Harness.ClearJournal();
+    Messages.Answer = false;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(Harness.RequestCount(), 0);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, MultiSelectDeleteCountsWhatWentAndListsWhatRemains)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(true);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(IdOf(QStringLiteral("Gotówka"))));
+    ASSERT_TRUE(frame->GridWithSearch()->SelectId(IdOf(QStringLiteral("Przelew"))));
+    Messages.Answer = true;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekordy: 1 z 2. Pozostałe nie mogą zostać usunięte!"));
+    EXPECT_EQ(StoredNames(), (QStringList{QStringLiteral("Gotówka"), QStringLiteral("Karta płatnicza")}));
+    EXPECT_EQ(ListedNames(), StoredNames());
+}
+
+TEST_F(GlossaryBase, CompareOnTheFirstRowIsRefused)
+{
+    FrameCompare = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->GridWithSearch()->FirstItem();
+    frame->RefreshToolButtons();
+    EXPECT_FALSE(frame->tbtnCompare->isEnabled());
+    frame->tbtnCompare->click(); // a disabled button does nothing
+    EXPECT_TRUE(Messages.Information.isEmpty());
+    frame->tbtnCompare->setEnabled(true);
+    frame->tbtnCompare->click();
+    EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Dla pierwszej pozycji funkcja niedostepna")});
+}
+
+TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
+{
+    FrameHistory = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    int shown = 0;
+    frame->OnUserShowHistory = [&](TDatabaseItem *aItem, bool &aResult) {
+        shown = aItem->Id();
+        aResult = true;
+    };
+    frame->tbtnHistory->click();
+    EXPECT_EQ(shown, transfer);
+}
+
+TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
+{
+    const TBasicParamEditor previous =
+        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
+            if (aMode != TBasicParamEditMode::Edit)
+                return false;
+            aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
+            return aEntry.WriteToDatabase();
+        });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->tbtnEdit->click();
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Zaktualizowano rekord!"));
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("Przelew bankowy")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), transfer);
+
+    // A predefined entry is refused by the entry itself: nothing is saved, list and cursor stay.
+    const int cash = IdOf(QStringLiteral("Gotówka"));
+    frame->GridWithSearch()->LocateById(cash);
+    const int writes = WritesToServer();
+    frame->tbtnEdit->click();
+    SetBasicParamEditor(previous);
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_EQ(WritesToServer(), writes);
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);
+}
+
+TEST_F(GlossaryBase, APageThatRefusesEditingShowsTheWarning)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    bool edited = false;
+    frame->OnBeforeEdit = [](TDatabaseItem *, bool &aContinue) { aContinue = false; };
+    frame->OnUserEdit = [&](TDatabaseItem *, bool &) { edited = true; };
+    frame->tbtnEdit->click();
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Rekord nie może być edytowany!")});
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(frame->MessageText(), QString());
+}
+
+TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
+{
+    // The program's parameters keep the history on.
+    const bool ownParams = AppParams() == nullptr;
+    if (ownParams)
+        SetAppParams(TBaseAppParams::Create<TVQParams>(false));
+    ASSERT_TRUE(AppParams()->UseHistory());
+    const auto historyEntries = [this](bool aHistory) {
+        FrameHistory = aHistory;
+        std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+        QList<QAction *> found;
+        for (const QMenu *menu : frame->GridWithSearch()->findChildren<QMenu *>())
+            for (QAction *entry : menu->actions())
+                if (entry->text() == QStringLiteral("Historia"))
+                    found << entry;
+        int shown = 0;
+        frame->OnUserShowHistory = [&](TDatabaseItem *, bool &aResult) {
+            ++shown;
+            aResult = true;
+        };
+        for (QAction *entry : found)
+            entry->trigger();
+        return shown;
+    };
+    EXPECT_EQ(historyEntries(true), 1);
+    EXPECT_EQ(historyEntries(false), 0);
+    if (ownParams)
+        SetAppParams(nullptr);
+}
+
+TEST_F(GlossaryBase, CompareShowsTheChangesAgainstThePriorRow)
+{
+    FrameCompare = true;
+    std::unique_ptr<TDatabaseItem> record = Create<TVersionedRecord>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->RefreshToolButtons();
+    ASSERT_TRUE(frame->tbtnCompare->isEnabled());
+
+    QString caption;
+    QStringList rows;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll.stop();
+        caption = window->windowTitle();
+        if (const auto *changes = window->findChild<QTreeWidget *>(QStringLiteral("tvChanges")))
+            for (int i = 0; i < changes->topLevelItemCount(); ++i)
+                rows << changes->topLevelItem(i)->text(0) + u'|' + changes->topLevelItem(i)->text(1) + u'|' +
+                            changes->topLevelItem(i)->text(2);
+        static_cast<QDialog *>(window)->reject();
+    });
+    poll.start();
+    frame->tbtnCompare->click();
+    EXPECT_EQ(caption, QStringLiteral("Porównanie..."));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("Wersja|%1|%2").arg(transfer).arg(card)});
+    EXPECT_TRUE(Messages.Information.isEmpty());
+}
+
+TEST_F(GlossaryBase, RestoreAsksThenSavesTheChosenVersion)
+{
+    std::unique_ptr<TDatabaseItem> record = Create<TVersionedRecord>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+    ASSERT_NE(frame, nullptr);
+    frame->tbtnRestore->show();
+    const QString stamp = QLocale::system().toString(QDateTime(QDate(2026, 3, 14), QTime(9, 30)), QLocale::ShortFormat);
+    const QString question = QStringLiteral("Nastąpi przywrócenie wybranej wersji. Czy chcesz kontynuować?");
+
+    Messages.Answer = false;
+    frame->tbtnRestore->click();
+    EXPECT_EQ(Messages.Questions, QStringList{question});
+    EXPECT_TRUE(TVersionedRecord::Written.isEmpty());
+
+    Messages.Answer = true;
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        Messages.Information.clear();
+        Messages.Errors.clear();
+        TVersionedRecord::Written.clear();
+        TVersionedRecord::WriteSucceeds = succeeds;
+        record->SetTag(0);
+        frame->tbtnRestore->click();
+        EXPECT_EQ(TVersionedRecord::Written, QStringList{QStringLiteral("Przywrócenie wersji z dnia: ") + stamp});
+        const QString result = QStringLiteral("Przywrócenie wersji z dnia ") + stamp +
+                               (succeeds ? QStringLiteral(" powiodło się.") : QStringLiteral(" nie powiodło się."));
+        EXPECT_EQ(succeeds ? Messages.Information : Messages.Errors, QStringList{result});
+        EXPECT_EQ(record->Tag(), succeeds ? 0 : -100);
+    }
+    TVersionedRecord::WriteSucceeds = true;
+    TVersionedRecord::Written.clear();
+}
+
+TEST_F(GlossaryBase, RefreshShowsWhatOthersSavedAndKeepsTheCursor)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    frame->GridWithSearch()->LocateById(card);
+    server::putBasicParam(Harness.Server(), bpkPaymentType, QStringLiteral("Bon"), QStringLiteral("Bon podarunkowy"),
+                          false);
+    frame->tbtnRefresh->click();
+    EXPECT_TRUE(ListedNames().contains(QStringLiteral("Bon")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
+}
+
+} // namespace

@@ -1,0 +1,537 @@
+#include "ui/lists/FrameGlossaryBase.h"
+
+#include "core/app/Globals.h"
+#include "core/config/VQParams.h"
+#include "core/objects/BasicClasses.h"
+#include "core/objects/FilterList.h"
+#include "core/util/GlobalObjects.h"
+#include "core/util/VQPrivilagesUtil.h"
+#include "core/util/VQUtils.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/strings/StringList.h"
+#include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameGlossaryBaseLock.h"
+#include "ui/lists/FrameGridWithSearch.h"
+#include "ui/widgets/CommonDM.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString DefaultDeleteQuestion = QStringLiteral("Usunąć wpis?");
+
+} // namespace
+
+TframeGlossaryBase::TframeGlossaryBase(QWidget *aParent)
+    : QWidget(aParent), MessageOnDeleteItem(DefaultDeleteQuestion), FDisplayFields(std::make_unique<TStringList>())
+{
+    (void)dmCommon();
+    BuildForm();
+    ClearEvents();
+}
+
+TframeGlossaryBase::~TframeGlossaryBase()
+{
+    Finalize(false, false);
+    FGUICommunication.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+bool TframeGlossaryBase::EditPanelVisible() const
+{
+    return FEditPanelVisible;
+}
+
+void TframeGlossaryBase::SetEditPanelVisible(bool aValue)
+{
+    FEditPanelVisible = aValue;
+    toolbarEdit->setVisible(aValue);
+    ArrangeToolBars();
+}
+
+QString TframeGlossaryBase::SuperFilter() const
+{
+    return FGrid ? FGrid->SuperFilter() : QString();
+}
+
+void TframeGlossaryBase::SetSuperFilter(const QString &aValue)
+{
+    if (FGrid)
+        FGrid->SetSuperFilter(aValue);
+    DoSuperFilterChanged();
+}
+
+TDatabaseItem *TframeGlossaryBase::DatabaseItem() const
+{
+    return FGrid ? FGrid->DatabaseItem() : nullptr;
+}
+
+void TframeGlossaryBase::SetDatabaseItem(TDatabaseItem *aValue)
+{
+    if (FGrid)
+        FGrid->SetDatabaseItem(aValue);
+}
+
+TframeGlossaryBasic *TframeGlossaryBase::Glossary() const
+{
+    return FGrid;
+}
+
+void TframeGlossaryBase::SetGUICommunication(std::unique_ptr<TBaseGUICommunication> aValue)
+{
+    FGUICommunication = std::move(aValue);
+}
+
+TOnRequery TframeGlossaryBase::OnRequery() const
+{
+    return FGrid ? FGrid->OnRequery : TOnRequery();
+}
+
+void TframeGlossaryBase::SetOnRequery(TOnRequery aValue)
+{
+    if (FGrid)
+        FGrid->OnRequery = std::move(aValue);
+}
+
+QString TframeGlossaryBase::MessageText() const
+{
+    return stxtMessage->isVisibleTo(this) ? stxtMessage->text() : QString();
+}
+
+void TframeGlossaryBase::ShowMessage(const QString &aText)
+{
+    stxtMessage->setText(aText);
+    stxtMessage->show();
+}
+
+void TframeGlossaryBase::HideMessage()
+{
+    stxtMessage->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation and release
+
+bool TframeGlossaryBase::InitializeGridWithSearch(QAction *AAction, const QString &ACaption,
+                                                  TDatabaseItem *ADatabaseItem, const TStringList *ADisplayFields,
+                                                  TClientDataSet *ADataSet, TFilterList *AFilters, bool AlphaFilter,
+                                                  bool AGroupFilter, bool AComboFilter, int SearchType, int CompanyId,
+                                                  QChar AlphaFilterStart, bool AMultiSelect, bool AOpenDataset,
+                                                  bool ARebuildFilter, int ATag, bool ARowSelect, bool AReportData,
+                                                  bool ARefreshWithoutSearch, bool ANotFilterAfterRebuild, bool ANoSort)
+{
+    MessageOnDeleteItem = DefaultDeleteQuestion;
+    if (ColumnSearch)
+        AReportData = true;
+    RefreshWithoutSearch = ARefreshWithoutSearch;
+    HideMessage();
+    const bool readOnly = CurrentActionReadOnly();
+    for (QToolButton *button : {tbRemote, tbtnCurrency, tbtnCustom1, tbtnCustom2, tbtnCustom3, tbtnCustom4})
+        button->setEnabled(!readOnly);
+
+    if (FGrid) {
+        FGrid->ParentCaption = ACaption;
+    } else {
+        FGrid = new TframeGridWithSearch(pMain);
+        FGrid->setObjectName(QStringLiteral("frameGridWithSearch"));
+        FGrid->OnDBGChoiceDblClick = [this](QObject *) { GridDoubleClick(); };
+        FGrid->ReportData = AReportData;
+        FGrid->ParentCaption = ACaption;
+        FGrid->Grid()->setProperty("Tag", ATag);
+        pMain->layout()->addWidget(FGrid);
+        FGrid->SetDatabaseItem(ADatabaseItem);
+        FGrid->AfterSearch = [this](QObject *) { UpdateToolButtons(FGrid); };
+        DoAfterCreateGlossary();
+    }
+    // The view's action names the saved column layout; the page's own action stands in while the
+    // main window has not executed one.
+    auto *viewAction = qobject_cast<QAction *>(CurrentViewAction());
+    FGrid->SetAction(viewAction ? viewAction : AAction);
+    ApplyDropDownMenus();
+
+    bool result = false;
+    try {
+        lblCaption->setText(u' ' + ACaption);
+        FGrid->RebuildFilterProc = [this](TFilterList *aFilters, const TVariantArray &aParams) {
+            DoRebuildFilter(aFilters, aParams);
+        };
+        FGrid->OnAfterScroll = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
+        FGrid->OnAfterOpen = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
+        FGrid->OnInitializeMenuPopupItems = [this](QObject *Sender) { InitializeMenuPopupItems(Sender); };
+        if (ADataSet) {
+            ADataSet->SetAfterScroll(nullptr);
+            ADataSet->SetAfterOpen(nullptr);
+        }
+        tbtnDelete->setMenu(nullptr);
+        FGrid->SetDatabaseItem(ADatabaseItem);
+        FDisplayFields = std::make_unique<TStringList>();
+        if (ADisplayFields)
+            FDisplayFields->Assign(*ADisplayFields);
+        FRecordId = ADatabaseItem ? ADatabaseItem->Id() : 0;
+
+        tbtnCopy->setVisible(ADatabaseItem && ADatabaseItem->CanCopy());
+        tbtnHistory->setVisible(HistoryEnabled);
+        tbtnCompare->setVisible(CompareEnabled);
+        tbtnRestore->setVisible(false);
+        tbtnMerge->setVisible(MergeEnabled);
+
+        try {
+            FGrid->Initialize({ObjectToParam(QStringLiteral("DataSet"), ADataSet),
+                               ObjectToParam(QStringLiteral("DisplayFields"), FDisplayFields.get()),
+                               ObjectToParam(QStringLiteral("Filters"), AFilters),
+                               BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
+                               BoolToParam(QStringLiteral("GroupFilter"), AGroupFilter),
+                               BoolToParam(QStringLiteral("ComboFilter"), AComboFilter),
+                               QStringLiteral("SearchType=%1").arg(SearchType),
+                               QStringLiteral("CompanyId=%1").arg(CompanyId),
+                               StrToParam(QStringLiteral("AlphaFilterStart"), QString(AlphaFilterStart)),
+                               BoolToParam(QStringLiteral("MultiSelect"), AMultiSelect),
+                               BoolToParam(QStringLiteral("OpenDataset"), AOpenDataset),
+                               BoolToParam(QStringLiteral("RebuildFilter"), ARebuildFilter),
+                               BoolToParam(QStringLiteral("RowSelect"), ARowSelect),
+                               BoolToParam(QStringLiteral("ReportData"), AReportData),
+                               BoolToParam(QStringLiteral("NotFilterAfterRebuild"), ANotFilterAfterRebuild)});
+            if (!FGrid->Active() && AOpenDataset)
+                FGrid->Open();
+            if (ADatabaseItem && ADatabaseItem->Id() > 0)
+                FGrid->LocateById(ADatabaseItem->Id());
+            else
+                FGrid->FirstItem();
+            FFilters = AFilters;
+            FGridDataSet = ADataSet;
+        } catch (...) {
+            result = FGrid->Active();
+            DoAfterInitialization();
+            throw;
+        }
+        result = FGrid->Active();
+        DoAfterInitialization();
+        AutosizeGridColumns();
+        FGrid->SetNoSortData(ANoSort);
+        FGrid->LoadGrid();
+        UpdateToolButtons(FGrid);
+    } catch (...) {
+        result = false;
+    }
+    ArrangeToolBars();
+    return result;
+}
+
+void TframeGlossaryBase::Finalize(bool AClearDatabaseItem, bool ACloseGlossary)
+{
+    if (AClearDatabaseItem && FGrid && FGrid->DatabaseItem()) {
+        bool cleared = false;
+        if (OnClearDatabaseItem)
+            OnClearDatabaseItem(FGrid->DatabaseItem(), cleared);
+        if (!cleared)
+            FGrid->DatabaseItem()->Clear();
+    }
+    if (ACloseGlossary && FGrid)
+        FGrid->Close();
+    Finalize();
+    OnAfterUserCopy = nullptr;
+}
+
+void TframeGlossaryBase::Finalize()
+{
+    HideMessage();
+    HistoryEnabled = false;
+    CompareEnabled = false;
+    MergeEnabled = false;
+    BusFeeListEnabled = false;
+    MessageOnDeleteItem = DefaultDeleteQuestion;
+    if (FGrid)
+        FGrid->Finalize(true, true);
+}
+
+void TframeGlossaryBase::ClearEvents()
+{
+    OnReadFromDatabase = nullptr;
+    OnRebuildFilter = nullptr;
+    OnGetActionsEnabled = nullptr;
+    OnClearDatabaseItem = nullptr;
+    OnBeforeInsert = nullptr;
+    OnAfterInsert = nullptr;
+    OnLocate = nullptr;
+    OnUserEdit = nullptr;
+    OnUserInsert = nullptr;
+    OnUserDelete = nullptr;
+    OnUserShowProperty = nullptr;
+    OnUserShowHistory = nullptr;
+    OnAfterUserCopy = nullptr;
+    OnAfterUserInsert = nullptr;
+    OnAfterUserDelete = nullptr;
+    OnAfterUserEdit = nullptr;
+    OnDeleteFromDatabase = nullptr;
+    OnReinitialize = nullptr;
+    if (FGrid)
+        FGrid->ClearEvents();
+}
+
+bool TframeGlossaryBase::Reinitialize(TObject *ASource)
+{
+    HideMessage();
+    if (!FGrid)
+        return true;
+    FGrid->Close();
+    bool result = false;
+    try {
+        FGrid->SetSource(ASource);
+        if (!FGrid->Active())
+            FGrid->Open();
+        TDatabaseItem *item = FGrid->DatabaseItem();
+        if (item && item->Id() > 0)
+            DoLocate(item, FGrid, item->Id());
+        else
+            FGrid->FirstItem();
+        if (OnReinitialize)
+            OnReinitialize(this);
+        result = FGrid->Active();
+    } catch (...) {
+        result = false;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enabling
+
+void TframeGlossaryBase::RefreshToolButtons()
+{
+    UpdateToolButtons(FGrid);
+}
+
+void TframeGlossaryBase::UpdateToolButtons(TframeGlossaryBasic *L)
+{
+    if (!L || !L->Active()) {
+        for (QToolButton *button : {tbtnFirst, tbtnPrior, tbtnNext, tbtnLast, tbtnRefresh, tbtnDelete, tbtnEdit,
+                                    tbtnProperies, tbtnHistory, tbtnMerge, tbtnCopy})
+            button->setEnabled(false);
+        tbtnInsert->setEnabled(InsertEnabled);
+        return;
+    }
+    const bool bof = L->Bof();
+    const bool eof = L->Eof();
+    tbtnFirst->setEnabled(!bof);
+    tbtnPrior->setEnabled(!bof);
+    tbtnNext->setEnabled(!eof);
+    tbtnLast->setEnabled(!eof);
+    tbtnRefresh->setEnabled(RefreshEnabled && !ReportData);
+    bool insertOk = true;
+    bool editOk = true;
+    bool deleteOk = true;
+    bool propertiesOk = true;
+    DoGetActionsEnabled(L->DatabaseItem(), L, insertOk, editOk, deleteOk, propertiesOk);
+    const bool hasRows = !(eof && bof);
+    // An empty list has no first row either: there is nothing to compare.
+    tbtnCompare->setEnabled(hasRows && !L->IsFirst());
+    const bool readOnly = CurrentActionReadOnly();
+    const auto enable = [this](QToolButton *aButton, bool aConditions) {
+        const bool enabled = aButton->isVisibleTo(this) && aConditions;
+        aButton->setEnabled(enabled);
+        return enabled;
+    };
+    const bool insert = enable(tbtnInsert, insertOk && InsertEnabled && L->Active() && !readOnly);
+    enable(tbtnDelete, deleteOk && DeleteEnabled && hasRows && !readOnly);
+    enable(tbtnEdit, editOk && EditEnabled && hasRows && !readOnly);
+    const bool properties = enable(tbtnProperies, propertiesOk && ShowPropertyEnabled && hasRows);
+    enable(tbtnHistory, HistoryEnabled && hasRows && propertiesOk);
+    enable(tbtnMerge, MergeEnabled && hasRows && editOk && EditEnabled);
+    enable(tbtnCopy, properties && insert);
+}
+
+void TframeGlossaryBase::DoGetActionsEnabled(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AFrameDatabaseItemSet,
+                                             bool &BInsertEnabled, bool &BEditEnabled, bool &BDeleteEnabled,
+                                             bool &BPropertiesEnabled)
+{
+    if (OnGetActionsEnabled)
+        OnGetActionsEnabled(ADatabaseItem, AFrameDatabaseItemSet, BInsertEnabled, BEditEnabled, BDeleteEnabled,
+                            BPropertiesEnabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// List events
+
+void TframeGlossaryBase::GlossaryAfterScroll(TframeGlossaryBasic *aList)
+{
+    UpdateToolButtons(aList);
+    if (aList && aList->DatabaseItem())
+        SetGlobalDatabaseItem(GetLocalizationKey(), aList->DatabaseItem()->ClassName(),
+                              aList->CurrentDatabaseItem_ID());
+    if (OnAfterScroll)
+        OnAfterScroll(aList);
+    if (auto *grid = qobject_cast<TframeGridWithSearch *>(aList); grid && grid->DataSet())
+        grid->SetDatasetDisplayFormats(grid->DataSet());
+}
+
+void TframeGlossaryBase::InitializeMenuPopupItems(QObject *Sender)
+{
+    auto *grid = qobject_cast<TframeGridWithSearch *>(Sender);
+    if (!grid)
+        return;
+    grid->ClearPopupMenu();
+    if (AppParams() && AppParams()->UseHistory() && HistoryEnabled)
+        if (QAction *entry = grid->AddPopupMenu(QStringLiteral("Historia")))
+            connect(entry, &QAction::triggered, tbtnHistory, &QToolButton::click);
+}
+
+void TframeGlossaryBase::GridDoubleClick()
+{
+    if (tbtnEdit->isEnabled())
+        tbtnEdit->click();
+    else if (tbtnProperies->isEnabled())
+        tbtnProperies->click();
+}
+
+void TframeGlossaryBase::DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams)
+{
+    if (OnRebuildFilter)
+        OnRebuildFilter(DatabaseItem(), aFilters, aParams);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation and refresh
+
+void TframeGlossaryBase::FirstClick()
+{
+    if (!FGrid)
+        return;
+    FGrid->FirstItem();
+    UpdateToolButtons(FGrid);
+    tbtnFirst->setEnabled(false);
+    tbtnPrior->setEnabled(false);
+}
+
+void TframeGlossaryBase::PriorClick()
+{
+    if (!FGrid)
+        return;
+    FGrid->PriorItem();
+    UpdateToolButtons(FGrid);
+}
+
+void TframeGlossaryBase::NextClick()
+{
+    if (!FGrid)
+        return;
+    FGrid->NextItem();
+    UpdateToolButtons(FGrid);
+}
+
+void TframeGlossaryBase::LastClick()
+{
+    if (!FGrid)
+        return;
+    FGrid->LastItem();
+    UpdateToolButtons(FGrid);
+    tbtnLast->setEnabled(false);
+    tbtnNext->setEnabled(false);
+}
+
+void TframeGlossaryBase::RefreshClick()
+{
+    if (!FGrid)
+        return;
+    const TToolColumnLock lock(panTool, true);
+    HideMessage();
+    FGrid->SaveGrid(true);
+    if (RefreshWithoutSearch)
+        FGrid->ClearSearch();
+    TDatabaseItem *item = FGrid->DatabaseItem();
+    if (IsHistry && item) {
+        item->SetId(FRecordId);
+        FGrid->RefreshItems(item);
+    } else {
+        const int id = FGrid->CurrentDatabaseItem_ID();
+        FGrid->Refresh();
+        // Only a list that builds its filter tree from the rows rebuilds it.
+        if (FGrid->RebuildFilter())
+            FGrid->RebuildItemFilter(item, FFilters);
+        DoLocate(item, FGrid, id);
+    }
+    UpdateToolButtons(FGrid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small forwards
+
+void TframeGlossaryBase::ReadFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *aframeDatabaseItemSet)
+{
+    if (OnReadFromDatabase) {
+        OnReadFromDatabase(ADatabaseItem, aframeDatabaseItemSet);
+        return;
+    }
+    if (ADatabaseItem && aframeDatabaseItemSet && aframeDatabaseItemSet->CurrentDatabaseItem_ID() != 0)
+        (void)ADatabaseItem->ReadFromDatabase(aframeDatabaseItemSet->CurrentDatabaseItem_ID());
+}
+
+void TframeGlossaryBase::AutosizeGridColumns()
+{
+    if (FGrid)
+        FGrid->AutosizeGridColumns();
+}
+
+void TframeGlossaryBase::Requery()
+{
+    if (FGrid)
+        FGrid->Requery({TframeGlossaryBasic::RequeryFilterExpression(FGrid->FilterBarExpr())});
+}
+
+void TframeGlossaryBase::ClickFilterButton(int AID, const QString &AName)
+{
+    if (FGrid)
+        FGrid->ClickFilterButton(AID, AName);
+}
+
+bool TframeGlossaryBase::IsFirstRecord()
+{
+    return FGrid && FGrid->IsFirst();
+}
+
+bool TframeGlossaryBase::IsLastRecord()
+{
+    return FGrid && FGrid->IsLast();
+}
+
+void TframeGlossaryBase::SetLastAction()
+{
+    if (FGrid)
+        FGrid->SetAction(qobject_cast<QAction *>(CurrentViewAction()));
+}
+
+void TframeGlossaryBase::FreeGui()
+{
+    FGUICommunication.reset();
+}
+
+void TframeGlossaryBase::DoLocate(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID)
+{
+    if (OnLocate)
+        OnLocate(ADatabaseItem, AGlossary, AID);
+    else if (AGlossary)
+        AGlossary->LocateById(AID);
+}
+
+QString TframeGlossaryBase::GetLocalizationKey() const
+{
+    return QStringLiteral("TframeGlossaryBase");
+}
+
+void TframeGlossaryBase::DoAfterInitialization()
+{
+    if (OnAfterInitialization)
+        OnAfterInitialization(this);
+}
+
+void TframeGlossaryBase::DoAfterCreateGlossary()
+{
+    if (OnAfterCreateGlossary)
+        OnAfterCreateGlossary(this);
+}

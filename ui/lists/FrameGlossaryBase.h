@@ -1,0 +1,279 @@
+#pragma once
+
+#include "core/objects/BaseGUICommunication.h"
+#include "ui/lists/FrameGlossaryBasic.h"
+
+#include <QChar>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TClientDataSet;
+class TFilterList;
+class TStringList;
+class TframeGlossaryBase;
+class TframeGridWithSearch;
+
+using TOnLocate = std::function<void(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID)>;
+using TOnUserOperation = std::function<void(TDatabaseItem *ADatabaseItem, bool &BResult)>;
+using TOnAfterUserOperation =
+    std::function<void(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue)>;
+using TOnDeleteFromDatabase =
+    std::function<void(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, bool &Bresult)>;
+using TOnClearDatabaseItem = std::function<void(TDatabaseItem *ADatabaseItem, bool &BCleared)>;
+using TOnRebuildFilter =
+    std::function<void(TDatabaseItem *ADatabaseItem, TFilterList *aFilters, const TVariantArray &aParams)>;
+using TGlossaryBaseFrameEvent = std::function<void(TframeGlossaryBase *AGlossaryBaseFrame)>;
+using TGlossaryNotifyEvent = std::function<void(QObject *Sender)>;
+
+// The browse page every dictionary-style list uses: a caption bar, a tool column on the left and
+// one hosted grid list. The frame knows no entity: each record operation first offers the page an
+// event, then goes to the page's GUI communication object when one is attached, else to the
+// current data object's own user operation; afterwards the list is read again from the server and
+// the cursor put on the record the operation touched. Record operations: FrameGlossaryBaseRecords.cpp.
+class TframeGlossaryBase : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframeGlossaryBase)
+
+public:
+    explicit TframeGlossaryBase(QWidget *aParent = nullptr);
+    ~TframeGlossaryBase() override;
+
+    bool InsertEnabled = true;
+    bool EditEnabled = true;
+    bool DeleteEnabled = true;
+    bool RefreshEnabled = true;
+    bool ShowPropertyEnabled = true;
+    bool HistoryEnabled = false;
+    bool CompareEnabled = false;
+    bool MergeEnabled = false;
+    bool BusFeeListEnabled = false;
+    bool ShowCopyConfirmation = true;
+    bool ReportData = false;
+    bool IsHistry = false;
+    bool ColumnSearch = false;
+    bool IsLoadDBGrid = false;
+    bool RefreshWithoutSearch = false;
+    QString MessageOnDeleteItem;
+    bool EditPanelVisible() const;
+    void SetEditPanelVisible(bool aValue);
+    QString SuperFilter() const;
+    void SetSuperFilter(const QString &aValue);
+    TDatabaseItem *DatabaseItem() const;
+    void SetDatabaseItem(TDatabaseItem *aValue);
+    TframeGlossaryBasic *Glossary() const;
+    TframeGridWithSearch *GridWithSearch() const { return FGrid; }
+    TBaseGUICommunication *GUICommunication() const { return FGUICommunication.get(); }
+    void SetGUICommunication(std::unique_ptr<TBaseGUICommunication> aValue);
+    TInitializeProc InitializeDatabaseItemProc;
+    TOnRequery OnRequery() const;
+    void SetOnRequery(TOnRequery aValue);
+
+    TOnGetActionsEnabled OnGetActionsEnabled;
+    TOnLocate OnLocate;
+    TOnGlossaryDatabaseItemEvent OnReadFromDatabase;
+    TOnBeforeOperation OnBeforeInsert;
+    TOnBeforeOperation OnBeforeEdit;
+    TOnBeforeOperation OnBeforeShowProperty;
+    TOnBeforeOperation OnBeforeHistory;
+    TOnUserOperation OnUserInsert;
+    TOnUserOperation OnUserEdit;
+    TOnUserOperation OnUserDelete;
+    TOnUserOperation OnUserCopy;
+    TOnUserOperation OnUserShowProperty;
+    TOnUserOperation OnUserShowHistory;
+    TOnAfterUserOperation OnAfterUserInsert;
+    TOnAfterUserOperation OnAfterUserEdit;
+    TOnAfterUserOperation OnAfterUserDelete;
+    TOnAfterUserOperation OnAfterUserCopy;
+    TGlossaryNotifyEvent OnAfterInsert;
+    TOnDeleteFromDatabase OnDeleteFromDatabase;
+    TOnClearDatabaseItem OnClearDatabaseItem;
+    TOnRebuildFilter OnRebuildFilter;
+    TGlossaryNotifyEvent OnReinitialize;
+    TGlossaryBaseFrameEvent OnAfterInitialization;
+    TGlossaryBaseFrameEvent OnAfterCreateGlossary;
+    TGlossaryNotifyEvent OnAfterScroll;
+    TGlossaryNotifyEvent OnCustom1ButtonClick;
+    TGlossaryNotifyEvent OnCustom2ButtonClick;
+    TGlossaryNotifyEvent OnCustom3ButtonClick;
+
+    // Binds the frame to a page's data; whether the list is active (false after any error).
+    bool InitializeGridWithSearch(QAction *AAction, const QString &ACaption, TDatabaseItem *ADatabaseItem,
+                                  const TStringList *ADisplayFields, TClientDataSet *ADataSet, TFilterList *AFilters,
+                                  bool AlphaFilter = false, bool AGroupFilter = false, bool AComboFilter = false,
+                                  int SearchType = 0, int CompanyId = 0, QChar AlphaFilterStart = QChar(),
+                                  bool AMultiSelect = false, bool AOpenDataset = true, bool ARebuildFilter = false,
+                                  int ATag = 0, bool ARowSelect = true, bool AReportData = false,
+                                  bool ARefreshWithoutSearch = false, bool ANotFilterAfterRebuild = false,
+                                  bool ANoSort = false);
+    void Finalize(bool AClearDatabaseItem, bool ACloseGlossary);
+    void Finalize();
+    void RefreshToolButtons();
+    void ReadFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *aframeDatabaseItemSet);
+    bool InsertNew();
+    bool EditItem();
+    void ShowItemProperty();
+    void AutosizeGridColumns();
+    void Requery();
+    void ClickFilterButton(int AID, const QString &AName);
+    void DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams);
+    bool IsFirstRecord();
+    bool IsLastRecord();
+    void SetLastAction();
+    void FreeGui();
+    void ShowDuplicate(QObject *Sender);
+    void SetPropertiesOfButtonCustom1(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
+    void SetPropertiesOfButtonCustom2(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
+    void SetPropertiesOfButtonCustom3(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
+    void SetPropertiesOfButtonCustom4(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
+    void AddInsertDatabaseItemPopupMenu(TDatabaseItem *ADatabaseItem, const QString &ATitle);
+    void AddEditDatabaseItemPopupMenu(TDatabaseItem *ADatabaseItem, const QString &ATitle);
+    void AddCopyDatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
+    void AddCustom1_DatabaseItemPopupMenu(TDatabaseItem *ADatabaseItem, const QString &ATitle);
+    void AddCustom1DatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
+    void AddCustom2DatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
+    void AddCustom3DatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
+    void AddCustom4DatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
+    void ClearInsertPopupMenu();
+    void ClearEditPopupMenu();
+    void ClearCopyPopupMenu();
+    void ClearCustom1PopupMenu();
+    void ClearCustom2PopupMenu();
+    void ClearCustom3PopupMenu();
+    void ClearCustom4PopupMenu();
+    virtual void ClearEvents();
+
+    // The message line's text while it is shown; empty when hidden.
+    QString MessageText() const;
+    QToolButton *ToolButton(const QString &aName) const;
+
+    // The tool column; each button is also reachable by its object name.
+    QToolButton *tbtnFirst = nullptr;
+    QToolButton *tbtnPrior = nullptr;
+    QToolButton *tbtnNext = nullptr;
+    QToolButton *tbtnLast = nullptr;
+    QToolButton *tbtnRefresh = nullptr;
+    QToolButton *tbtnInsert = nullptr;
+    QToolButton *tbtnDelete = nullptr;
+    QToolButton *tbtnEdit = nullptr;
+    QToolButton *tbtnCopy = nullptr;
+    QToolButton *tbRemote = nullptr;
+    QToolButton *tbtnHistory = nullptr;
+    QToolButton *tbtnMerge = nullptr;
+    QToolButton *tbtnProperies = nullptr;
+    QToolButton *tbtnCurrency = nullptr;
+    QToolButton *tbtnCompare = nullptr;
+    QToolButton *tbtnRestore = nullptr;
+    QToolButton *tbtnCustom1 = nullptr;
+    QToolButton *tbtnCustom2 = nullptr;
+    QToolButton *tbtnCustom3 = nullptr;
+    QToolButton *tbtnCustom4 = nullptr;
+    QToolButton *btnHelp = nullptr;
+
+Q_SIGNALS:
+    // The "?" button: the main window opens its help topic.
+    void HelpRequested();
+
+protected:
+    virtual void DoGetActionsEnabled(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AFrameDatabaseItemSet,
+                                     bool &BInsertEnabled, bool &BEditEnabled, bool &BDeleteEnabled,
+                                     bool &BPropertiesEnabled);
+    virtual void DoLocate(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID);
+    virtual bool Reinitialize(TObject *ASource);
+    virtual void DoSuperFilterChanged() {}
+    virtual bool DoUserEdit(TDatabaseItem *ADatabaseItem);
+    virtual bool DoUserInsert(TDatabaseItem *ADatabaseItem);
+    virtual bool DoUserDelete(TDatabaseItem *ADatabaseItem);
+    virtual bool DoUserCopy(TDatabaseItem *ADatabaseItem);
+    virtual void DoUserShowProperty(TDatabaseItem *ADatabaseItem);
+    virtual bool DoUserShowHistory(TDatabaseItem *ADatabaseItem);
+    virtual bool DoUserShowDuplicate(TDatabaseItem *ADatabaseItem);
+    virtual bool DoCanDeleteFromDatabase(TDatabaseItem *ADatabaseItem);
+    virtual bool DoDeleteFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, TdmMain *ADmMain);
+    virtual QString GetLocalizationKey() const;
+    virtual void DoAfterInitialization();
+    virtual void DoAfterCreateGlossary();
+
+private:
+    void BuildForm();
+    QWidget *NewToolBar(const QString &aName);
+    QToolButton *NewButton(QWidget *aToolBar, const QString &aName, const QString &aCaption, const QString &aHint,
+                           int aImageIndex, bool aVisible);
+    void SetButtonImage(QToolButton *aButton, int aImageIndex);
+    void ArrangeToolBars();
+    void UpdateToolButtons(TframeGlossaryBasic *L);
+    void ShowMessage(const QString &aText);
+    void HideMessage();
+    TObject *ListSource() const;
+    int RowId();
+    // Whether a floating editor panel is shown: the editors then open docked.
+    static Variant Docked();
+    void GlossaryAfterScroll(TframeGlossaryBasic *aList);
+    void InitializeMenuPopupItems(QObject *Sender);
+    void GridDoubleClick();
+    void RepositionAfterChange(int AID);
+    void SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint,
+                         TGlossaryNotifyEvent aOnClick);
+    void AddMenuEntry(QToolButton *aButton, QMenu *aMenu, const QString &ATitle, std::function<void()> aClick,
+                      bool aDropDown);
+    void ClearButtonMenu(QToolButton *aButton, QMenu *aMenu);
+    void ApplyDropDownMenus();
+
+    // Tool button handlers; the record operations are in FrameGlossaryBaseRecords.cpp.
+    void FirstClick();
+    void PriorClick();
+    void NextClick();
+    void LastClick();
+    void RefreshClick();
+    void InsertClick();
+    void EditClick();
+    void DeleteClick();
+    void DeleteMany(TDatabaseItem *AItem);
+    bool DeleteConfirmed(TDatabaseItem *AItem, bool aAsked);
+    void CopyClick();
+    void PropertiesClick();
+    void HistoryClick();
+    void RestoreClick();
+    void CompareClick();
+    void RemoteClick();
+    void CurrencyClick();
+    void MergeClick();
+    void CustomClick(int aNumber, QObject *Sender);
+    bool UserInsertItem(TDatabaseItem *AItem);
+    bool UserEditItem(TDatabaseItem *AItem);
+    void HandOverToGUI();
+
+    QWidget *stxtCaption = nullptr;
+    QLabel *lblCaption = nullptr;
+    QWidget *pnlChoice = nullptr;
+    QWidget *panTool = nullptr;
+    QWidget *toolbarBase = nullptr;
+    QWidget *toolbarEdit = nullptr;
+    QWidget *tllbarProperty = nullptr;
+    QWidget *pMain = nullptr;
+    QLabel *stxtMessage = nullptr;
+    QMenu *ppmInsert = nullptr;
+    QMenu *ppmEdit = nullptr;
+    QMenu *ppmCopy = nullptr;
+    QMenu *ppmCustom1 = nullptr;
+    QMenu *ppmCustom2 = nullptr;
+    QMenu *ppmCustom3 = nullptr;
+    QMenu *ppmCustom4 = nullptr;
+
+    TframeGridWithSearch *FGrid = nullptr;
+    std::unique_ptr<TBaseGUICommunication> FGUICommunication;
+    std::unique_ptr<TStringList> FDisplayFields;
+    TFilterList *FFilters = nullptr;
+    TClientDataSet *FGridDataSet = nullptr;
+    int FRecordId = 0;
+    bool FEditPanelVisible = true;
+    TGlossaryNotifyEvent FCustomClick[4];
+};
