@@ -107,6 +107,13 @@ public:
     QAction *AddPopupMenu(const QString &APopupMenuItemName) override;
     // Runs LoadItems with the tree as sender, then renews the count line.
     void RefreshItems(TObject *Sender) override;
+    // The bound item's own insert, edit, delete and properties windows. Insert reloads the tree
+    // and focuses the inserted record; edit copies the edited item into the focused row
+    // (DatabaseItemToHelper) without a reload; delete asks "Usunąć wpis?" and reloads.
+    void InsertItem() override;
+    void Edititem() override;
+    void DeleteItem() override;
+    void ShowItemProperty() override;
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
