@@ -89,6 +89,8 @@ public:
     bool TreeKeyDown(QKeyEvent &aEvent);
     // Sorts on the clicked column in the header's direction, then turns the direction round.
     void HeaderClick(int aColumn);
+    // The column layout the user left for the frame's action (positions, widths, sort), applied.
+    void ReadLayout();
     void ExportToCSV();
     void ShowPrintPreview();
 
@@ -163,5 +165,5 @@ private:
     QString FParentCaption;
     TSearchDateFilter FDateFilter;
     int FSortColumn = -1;
-    Qt::SortOrder FSortDirection = Qt::AscendingOrder;
+    Qt::SortOrder FSortDirection = Qt::AscendingOrder; // the header's: the next click sorts this way
 };

@@ -2,8 +2,15 @@
 // widths and the sort column with the header's direction.
 #include "ui/lists/TreeViewWithSearch.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QTreeView>
+
+void TframeTreeViewWithSearch::ReadLayout()
+{
+    ReadTreeLayout(static_cast<ITreeLayout &>(*this),
+                   Action() ? std::optional<QString>(Action()->objectName()) : std::nullopt);
+}
 
 TControlPath TframeTreeViewWithSearch::ControlPath() const
 {
@@ -55,9 +62,11 @@ int TframeTreeViewWithSearch::SortColumn() const
     return FSortColumn;
 }
 
+// The layout keeps the order the user sees; the header's direction (the one of the next click)
+// is its opposite.
 int TframeTreeViewWithSearch::SortDirection() const
 {
-    return FSortDirection == Qt::DescendingOrder ? 1 : 0;
+    return FSortDirection == Qt::AscendingOrder ? 1 : 0;
 }
 
 void TframeTreeViewWithSearch::SetSortColumn(int AIndex)
@@ -67,15 +76,16 @@ void TframeTreeViewWithSearch::SetSortColumn(int AIndex)
 
 void TframeTreeViewWithSearch::SetSortDirection(int ADirection)
 {
-    FSortDirection = ADirection == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    FSortDirection = ADirection == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
 }
 
 void TframeTreeViewWithSearch::SortTree()
 {
     if (FSortColumn < 0)
         return;
-    FModel->sort(FSortColumn, FSortDirection);
-    vstData->header()->setSortIndicator(FSortColumn, FSortDirection);
+    const Qt::SortOrder shown = FSortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    FModel->sort(FSortColumn, shown);
+    vstData->header()->setSortIndicator(FSortColumn, shown);
 }
 
 void TframeTreeViewWithSearch::BeginUpdate()

@@ -8,6 +8,7 @@
 #include "ui/export/CsvExport.h"
 #include "ui/export/PrintPreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -201,4 +202,26 @@ TEST_F(TreeList, TheSelectedItemFollowsTheFocusedRow)
     EXPECT_EQ(Frame.Model().rowCount(), 0);
     EXPECT_EQ(seen.last(), -1) << "no row, no selected item";
     EXPECT_TRUE(Frame.Cols().isEmpty());
+}
+
+TEST_F(TreeList, TheLayoutIsKeptForTheActionAcrossFrames)
+{
+    QAction action;
+    action.setObjectName(QStringLiteral("actPlaces"));
+    Frame.SetAction(&action);
+    LoadFrame(Frame);
+    Frame.Tree()->header()->resizeSection(0, 180);
+    Frame.HeaderClick(0);
+    Frame.HeaderClick(0); // descending
+    Frame.Finalize(true, false);
+
+    TframeTreeViewWithSearch again;
+    again.SetAction(&action);
+    LoadFrame(again);
+    again.ReadLayout();
+    EXPECT_EQ(again.Tree()->header()->sectionSize(0), 180);
+    QStringList names;
+    for (int row = 0; row < again.Model().rowCount(); ++row)
+        names.append(again.Model().index(row, 0).data().toString());
+    EXPECT_EQ(names.first(), QStringLiteral("Zalesie")) << names.join(QLatin1Char(' ')).toStdString();
 }
