@@ -1,0 +1,91 @@
+// The tree list's own insert, edit, delete and properties: the bound data object's windows, then
+// the tree brought up to date. The busy cursor is back before an error reaches the caller.
+#include "core/objects/BasicClasses.h"
+#include "core/util/UserMessages.h"
+#include "ui/lists/TreeViewWithSearch.h"
+
+#include <QTreeView>
+
+namespace {
+
+// The busy cursor for a scope, whatever way the scope is left.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { UserMessages().SetBusy(true); }
+    ~TBusyCursor() { UserMessages().SetBusy(false); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// The tree paints nothing for a scope.
+class TUpdatesOff
+{
+public:
+    explicit TUpdatesOff(QWidget &aWidget) : FWidget(aWidget) { FWidget.setUpdatesEnabled(false); }
+    ~TUpdatesOff() { FWidget.setUpdatesEnabled(true); }
+    TUpdatesOff(const TUpdatesOff &) = delete;
+    TUpdatesOff &operator=(const TUpdatesOff &) = delete;
+
+private:
+    QWidget &FWidget;
+};
+
+} // namespace
+
+void TframeTreeViewWithSearch::InsertItem()
+{
+    TDatabaseItem *item = DatabaseItem();
+    if (!item || !item->UserInsert({}, -1, -1))
+        return;
+    const TBusyCursor busy;
+    RefreshItems(nullptr);
+    // One pass over the reloaded tree; a record it does not hold focuses nothing.
+    FocusRow(FModel->FindId(item->Id()));
+}
+
+void TframeTreeViewWithSearch::Edititem()
+{
+    TDatabaseItem *item = DatabaseItem();
+    if (!item)
+        return;
+    {
+        const TBusyCursor busy;
+        if (!item->ReadFromDatabase(SelectedItemId()))
+            return;
+    }
+    if (!item->UserEdit({}, -1, -1))
+        return;
+    const TBusyCursor busy;
+    const TUpdatesOff quiet(*vstData);
+    const QModelIndex focused = FocusedRow();
+    if (TTreeNodeData *row = FModel->NodeData(focused); row && DatabaseItemToHelper) {
+        DatabaseItemToHelper(item, row);
+        FModel->RefreshRow(focused);
+    }
+}
+
+void TframeTreeViewWithSearch::DeleteItem()
+{
+    TDatabaseItem *item = DatabaseItem();
+    if (!item || !AskYesNo(QStringLiteral("Usunąć wpis?")))
+        return;
+    if (!item->DeleteFromDatabase(SelectedItemId(), dmMain()))
+        return;
+    const TBusyCursor busy;
+    const TUpdatesOff quiet(*vstData);
+    RefreshItems(nullptr);
+}
+
+void TframeTreeViewWithSearch::ShowItemProperty()
+{
+    TDatabaseItem *item = DatabaseItem();
+    if (!item)
+        return;
+    {
+        const TBusyCursor busy;
+        if (!item->ReadFromDatabase(SelectedItemId()))
+            return;
+    }
+    item->UserShowProperty({}, -1, -1);
+}
