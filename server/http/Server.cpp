@@ -3,6 +3,7 @@
 #include "platform/strings/CodePages.h"
 #include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
+#include "server/methods/History.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Authentication.h"
@@ -67,6 +68,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerLpcParameterMethods(*this);
     registerBasicParamMethods(*this);
     registerApplicationInfoMethods(*this);
+    registerHistoryMethods(*this);
 }
 
 Server::~Server()
