@@ -90,12 +90,43 @@ std::optional<QJsonObject> storedEntry(const MethodHandler &read, const MethodCa
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
+// An object stored before its class kept history (the demo's seeded rows) gets its state before
+// the first change as a version of its own, so that the change can be compared and undone.
+ObjectVersion baselineAuthor(const QJsonObject &state)
+{
+    ObjectVersion who;
+    who.createdMs = state.value(QLatin1String("FModified")).toInteger();
+    who.description = QStringLiteral("Wersja początkowa");
+    return who;
+}
+
+// Before an entry's save: whether the save is to leave a version. An entry stored without history
+// that the save changes gets its earlier state recorded first; one it leaves as it is (a list
+// sends all its entries) gets nothing.
+bool prepareEntryHistory(const MethodHandler &read, const MethodCall &call, const QJsonObject &posted, qint64 kind)
+{
+    Database &db = call.server.database();
+    const qint64 id = posted.value(QLatin1String("FId")).toInteger();
+    if (id <= 0 || ObjectHistory::hasVersions(db, HistoryEntryClass, id))
+        return true;
+    const std::optional<QJsonObject> state = storedEntry(read, call, id, kind);
+    if (!state)
+        return true;
+    const auto same = [&](const char *key) {
+        return state->value(QLatin1String(key)) == posted.value(QLatin1String(key));
+    };
+    if (same("fStringProperties") && same("fBooleanProperties"))
+        return false;
+    ObjectHistory::record(db, HistoryEntryClass, nextEntryId(db), id, baselineAuthor(*state), false, *state);
+    return true;
+}
+
+// After the save: the entry as stored becomes its newest version.
 void recordEntry(const MethodHandler &read, const MethodCall &call, qint64 id, qint64 kind, const QJsonObject &posted)
 {
     if (id <= 0)
         return;
     Database &db = call.server.database();
-    std::lock_guard guard(db.lock());
     if (const std::optional<QJsonObject> state = storedEntry(read, call, id, kind))
         ObjectHistory::record(db, HistoryEntryClass, nextEntryId(db), id, versionAuthor(call, posted),
                               posted.value(QLatin1String("FId")).toInteger() <= 0, *state);
@@ -144,12 +175,26 @@ qint64 saveWithHistory(const MethodCall &call, const QString &classPath, QJsonOb
     Database &db = call.server.database();
     std::lock_guard guard(db.lock());
     const qint64 postedId = aObject.value(QLatin1String("FId")).toInteger();
-    const bool added = postedId <= 0 || !call.server.objects().load(classPath, postedId);
-    if (postedId <= 0)
+    const std::optional<QString> before = call.server.objects().load(classPath, postedId);
+    const bool added = !before;
+    // A new object never takes an id a version holds.
+    bool keep = true;
+    if (added) {
         aObject.insert(QLatin1String("FId"), ObjectHistory::largestId(db, classPath) + 1);
+    } else if (!ObjectHistory::hasVersions(db, classPath, postedId)) {
+        // Stored without history: its earlier state first, unless the save changes nothing.
+        const QJsonObject state = QJsonDocument::fromJson(before->toUtf8()).object();
+        keep = !ObjectHistory::sameState(state, aObject);
+        if (keep)
+            ObjectHistory::record(db, classPath, ObjectHistory::largestId(db, classPath) + 1, postedId,
+                                  baselineAuthor(state), false, state);
+    }
+    // The stored object is the current record, whatever version it was read from.
+    aObject.insert(QLatin1String("FMasterId"), 0);
     const ObjectVersion who = versionAuthor(call, aObject);
     const qint64 id = call.server.objects().save(classPath, aObject, who.createdMs);
-    if (const std::optional<QString> stored = call.server.objects().load(classPath, id))
+    const std::optional<QString> stored = call.server.objects().load(classPath, id);
+    if (keep && stored)
         ObjectHistory::record(db, classPath, ObjectHistory::largestId(db, classPath) + 1, id, who, added,
                               QJsonDocument::fromJson(stored->toUtf8()).object());
     return id;
@@ -166,9 +211,11 @@ void registerHistoryMethods(Server &server)
         if (isHistoryClass(classPath, HistoryEntryClass)) {
             const QJsonObject posted = call.bodyObject();
             std::lock_guard guard(call.server.database().lock());
+            const int kind = posted.value(QLatin1String("fKind")).toInt();
+            const bool keep = prepareEntryHistory(readEntry, call, posted, kind);
             const Reply reply = save(call);
-            recordEntry(readEntry, call, historyResultElement(reply).toInteger(),
-                        posted.value(QLatin1String("fKind")).toInt(), posted);
+            if (keep)
+                recordEntry(readEntry, call, historyResultElement(reply).toInteger(), kind, posted);
             return reply;
         }
         if (!historyTag(classPath))
@@ -179,13 +226,17 @@ void registerHistoryMethods(Server &server)
     const MethodHandler saveList = server.method("POST", QStringLiteral("SetBasicParamList"));
     server.addMethod("POST", QStringLiteral("SetBasicParamList"), [saveList, readEntry](const MethodCall &call) {
         const QJsonObject body = call.bodyObject();
-        std::lock_guard guard(call.server.database().lock());
-        const Reply reply = saveList(call);
-        const QJsonArray ids = historyResultElement(reply).toObject().value(QLatin1String("Id")).toArray();
         const QJsonArray items = body.value(QLatin1String("Items")).toArray();
         const qint64 kind = historyNumber(body.value(QLatin1String("Kind")));
+        std::lock_guard guard(call.server.database().lock());
+        QList<bool> keep;
+        for (const QJsonValue &item : items)
+            keep.append(prepareEntryHistory(readEntry, call, item.toObject(), kind));
+        const Reply reply = saveList(call);
+        const QJsonArray ids = historyResultElement(reply).toObject().value(QLatin1String("Id")).toArray();
         for (qsizetype i = 0; i < ids.size() && i < items.size(); ++i)
-            recordEntry(readEntry, call, ids.at(i).toInteger(), kind, items.at(i).toObject());
+            if (keep.at(i))
+                recordEntry(readEntry, call, ids.at(i).toInteger(), kind, items.at(i).toObject());
         return reply;
     });
 

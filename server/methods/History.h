@@ -6,7 +6,9 @@
 // for entries) that changes it leaves a version: who saved it, when, the client's change
 // description ("fChangeDescription"; the server's own "Dodanie rekordu" / "Zmiana rekordu" when
 // the client sent none) and the state saved. A version has an id of its own, taken from the ids of
-// its class's objects, and its "FMasterId" is the object's id.
+// its class's objects, and its "FMasterId" is the object's id. An object stored before its first
+// version (the demo's seeded rows) gets its earlier state as a first version, "Wersja początkowa",
+// when it first changes.
 //
 // Served (stored procedures of schema "dbo", through "GetDataSet"):
 // - "PLAN_DRIVER_GetHistory" "@ID=<person id>": the person's versions; privilege 43001 "Mieszkańcy";

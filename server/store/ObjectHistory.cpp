@@ -49,7 +49,7 @@ qint64 ObjectHistory::record(Database &db, const QString &classPath, qint64 vers
     const SqlValue last = db.scalar(QStringLiteral("SELECT json FROM object_history WHERE class = ?1 AND master_id = ?2"
                                                    " ORDER BY id DESC LIMIT 1"),
                                     {key, masterId});
-    if (!isNull(last) && comparableState(versionObject(last)) == comparableState(aState))
+    if (!isNull(last) && sameState(versionObject(last), aState))
         return 0;
     QString description = who.description.trimmed();
     if (description.isEmpty())
@@ -65,6 +65,17 @@ qint64 ObjectHistory::record(Database &db, const QString &classPath, qint64 vers
                             " description, json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
              {key, versionId, masterId, who.userId, who.userName, who.createdMs, description, versionText(aState)});
     return versionId;
+}
+
+bool ObjectHistory::sameState(const QJsonObject &a, const QJsonObject &b)
+{
+    return comparableState(a) == comparableState(b);
+}
+
+bool ObjectHistory::hasVersions(Database &db, const QString &classPath, qint64 masterId)
+{
+    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM object_history WHERE class = ?1 AND master_id = ?2 LIMIT 1"),
+                             {historyKey(classPath), masterId}));
 }
 
 QList<ObjectVersion> ObjectHistory::versions(Database &db, const QString &classPath, qint64 masterId)

@@ -35,6 +35,9 @@ public:
     // object (aAdded), "Zmiana rekordu" for any other.
     static qint64 record(Database &db, const QString &classPath, qint64 versionId, qint64 masterId,
                          const ObjectVersion &who, bool aAdded, QJsonObject aState);
+    // Whether two states of an object hold the same values (what a save says about itself aside).
+    static bool sameState(const QJsonObject &a, const QJsonObject &b);
+    static bool hasVersions(Database &db, const QString &classPath, qint64 masterId);
     // The object's versions, oldest first.
     static QList<ObjectVersion> versions(Database &db, const QString &classPath, qint64 masterId);
     // The version's state as object JSON; nullopt when the class has no version of that id.

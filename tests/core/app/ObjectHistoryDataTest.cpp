@@ -8,6 +8,7 @@
 #include "core/rest/ServerContext.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/http/HttpSession.h"
+#include "server/methods/BasicParams.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 
@@ -119,7 +120,11 @@ TEST_F(ObjectHistoryData, AnEditedListSavesVersionsOnlyOfTheEntriesItChanged)
     std::unique_ptr<TBasicParam> first = TBasicParam::New(bpkPaymentType);
     first->SetName(QStringLiteral("Gotówka"));
     ASSERT_TRUE(first->WriteToDatabase());
-    // The list sends every entry again: the one it did not change gains no version.
+    // Stored before any history was kept, as the demo's dictionaries are.
+    std::unique_ptr<TBasicParam> seeded = TBasicParam::New(bpkPaymentType);
+    seeded->SetId(
+        static_cast<int>(server::putBasicParam(Harness.Server(), bpkPaymentType, QStringLiteral("Karta"), {}, false)));
+    // The list sends every entry again: those it did not change gain no version.
     std::unique_ptr<TBasicParamList> list = TBasicParamList::New(bpkPaymentType);
     ASSERT_TRUE(list->ReadFromDatabase(0));
     std::unique_ptr<TBasicParam> added = TBasicParam::New(bpkPaymentType);
@@ -127,11 +132,36 @@ TEST_F(ObjectHistoryData, AnEditedListSavesVersionsOnlyOfTheEntriesItChanged)
     list->Add(std::move(added));
     ASSERT_TRUE(list->WriteToDatabase());
     std::unique_ptr<TBasicParam> blik = TBasicParam::New(bpkPaymentType);
-    blik->SetId(list->GetItem(1)->Id());
+    blik->SetId(list->GetItem(2)->Id());
     const QList<TVersionRow> rows = Rows(OpenObjectHistory(*DataModule, *blik, false));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].ChangeDesc, "Dodanie rekordu");
     EXPECT_EQ(Rows(OpenObjectHistory(*DataModule, *first, false)).size(), 1);
+    EXPECT_TRUE(Rows(OpenObjectHistory(*DataModule, *seeded, false)).isEmpty());
+}
+
+TEST_F(ObjectHistoryData, TheFirstChangeOfAnEntryStoredWithoutHistoryKeepsItsEarlierState)
+{
+    At(FirstSave);
+    const int id = static_cast<int>(server::putBasicParam(Harness.Server(), bpkPaymentType, QStringLiteral("Karta"),
+                                                          QStringLiteral("W kasie"), false));
+    At(SecondSave);
+    std::unique_ptr<TBasicParam> entry = TBasicParam::New(bpkPaymentType);
+    ASSERT_TRUE(entry->ReadFromDatabase(id));
+    entry->SetName(QStringLiteral("Karta płatnicza"));
+    ASSERT_TRUE(entry->WriteToDatabase());
+
+    const QList<TVersionRow> rows = Rows(OpenObjectHistory(*DataModule, *entry, false));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].ChangeDesc, "Wersja początkowa");
+    EXPECT_EQ(rows[0].UserName, QString());
+    EXPECT_EQ(rows[0].Created, QDateTime::fromMSecsSinceEpoch(FirstSave));
+    EXPECT_EQ(rows[1].ChangeDesc, "Zmiana rekordu");
+    EXPECT_EQ(rows[1].UserName, TServerHarness::UserLogin);
+    const std::unique_ptr<TDatabaseItem> old = ReadObjectVersion(*entry, rows[0].Id);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(static_cast<TBasicParam &>(*old).Name(), "Karta");
+    EXPECT_EQ(static_cast<TBasicParam &>(*old).Description(), "W kasie");
 }
 
 TEST_F(ObjectHistoryData, ACompanysOlderVersionReadsBackWithItsOldValues)
