@@ -177,9 +177,9 @@ qint64 saveWithHistory(const MethodCall &call, const QString &classPath, QJsonOb
     const qint64 postedId = aObject.value(QLatin1String("FId")).toInteger();
     const std::optional<QString> before = call.server.objects().load(classPath, postedId);
     const bool added = !before;
-    // A new object never takes an id a version holds.
     bool keep = true;
-    if (added) {
+    // A new object never takes an id a version holds.
+    if (added && (postedId <= 0 || ObjectHistory::load(db, classPath, postedId))) {
         aObject.insert(QLatin1String("FId"), ObjectHistory::largestId(db, classPath) + 1);
     } else if (!ObjectHistory::hasVersions(db, classPath, postedId)) {
         // Stored without history: its earlier state first, unless the save changes nothing.
