@@ -4,6 +4,7 @@
 #include "core/dictionaries/BasicParamList.h"
 #include "server/methods/BasicParams.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/ui/EditorTestHost.h"
 #include "tests/ui/ModalScript.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -41,8 +42,8 @@ protected:
         if (aEvent->type() == QEvent::Show && !FWindow) {
             if (auto *window = qobject_cast<TfrmBaseEditor *>(aWatched)) {
                 FWindow = window;
+                // The window reports itself shown (OnAfterShow) once it is placed: the script starts then.
                 FScript = std::make_unique<TModalScript>(*window, FSteps);
-                window->OnAfterShow(window);
             }
         }
         return QObject::eventFilter(aWatched, aEvent);
@@ -230,6 +231,24 @@ TEST_F(TBasicParamEditorTest, TheTitleAndTheRidesPanelFollowTheKind)
         EXPECT_TRUE(next.Finished());
         EXPECT_EQ(title, QString::fromUtf8(c.Title)) << c.Kind;
         EXPECT_EQ(rides, c.Rides) << c.Kind << " " << c.Id;
+    }
+}
+
+TEST_F(TBasicParamEditorTest, AFirstOptionOfTrueShowsTheWindowTheOldWay)
+{
+    TEditorTestHost host;
+    host.show();
+    for (const bool oldStyle : {true, false}) {
+        std::unique_ptr<TBasicParam> param = Stored(QStringLiteral("Przelew"));
+        SCOPED_TRACE(oldStyle);
+        bool newStyle = oldStyle;
+        TNextEditor next({[&]() {
+            newStyle = next.Window()->IsShownNewStyle();
+            next.Button("bitbtnCancel")->click();
+        }});
+        EXPECT_FALSE(param->UserEdit({Variant(oldStyle)}, -1, -1));
+        EXPECT_TRUE(next.Finished());
+        EXPECT_EQ(newStyle, !oldStyle);
     }
 }
 
