@@ -242,7 +242,10 @@ void registerHistoryMethods(Server &server)
 
     const MethodHandler load = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [load](const MethodCall &call) {
-        const QString classPath = call.args.value(0);
+        // The program reads a company under its base class as well.
+        const QString classPath = isHistoryClass(call.args.value(0), QStringLiteral("Companies.TCustomCompany"))
+                                      ? HistoryCompanyClass
+                                      : call.args.value(0);
         const qint64 id = call.args.value(1).trimmed().toLongLong();
         Database &db = call.server.database();
         if (!historyTag(classPath) || call.server.objects().load(classPath, id))

@@ -18,7 +18,8 @@
 // each a data set with the columns "ID" (the version's id), "MASTERID", "UserName", "CREATED" and
 // "ChangeDesc", oldest first.
 // An older version reads back through the object's own read with the version's id: "GetObject/
-// <class path>/<version id>" (the privilege of the class's history is needed for a version), and
+// <class path>/<version id>" (the privilege of the class's history is needed for a version; a
+// company's also under "Companies.TCustomCompany"), and
 // "GetBasicParam" {"id": version id, "kind": the entry's kind}.
 #include <QJsonObject>
 #include <QString>

@@ -182,6 +182,7 @@ TEST_F(ObjectHistoryData, ACompanysOlderVersionReadsBackWithItsOldValues)
     const QJsonObject old = Read(QStringLiteral("Companies.TCompany"), rows[0].Id);
     EXPECT_EQ(old.value("fStringProperties").toArray().at(0).toString(), "Przewozy Sp. z o.o.");
     EXPECT_EQ(old.value("FMasterId").toInteger(), company->Id());
+    EXPECT_EQ(Read(QStringLiteral("Companies.TCustomCompany"), rows[0].Id), old);
     EXPECT_EQ(Read(QStringLiteral("Companies.TCompany"), company->Id()).value("fStringProperties").toArray().at(0),
               "Przewozy Miejskie S.A.");
     // A new company never takes an id a version holds.
