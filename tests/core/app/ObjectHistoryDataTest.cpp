@@ -192,7 +192,9 @@ TEST_F(ObjectHistoryData, ACompanysOlderVersionReadsBackWithItsOldValues)
 
 TEST_F(ObjectHistoryData, AClerkWithoutTheObjectsPrivilegeIsRefused)
 {
-    SeedDemo();
+    // A clerk who holds "Mieszkańcy" but not "Firmy".
+    const QString clerk = QStringLiteral("urzednik");
+    server::grantPrivileges(Harness.Server().database(), Harness.Server().addUser(clerk, clerk), {43001});
     server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {43001, 43016});
     std::unique_ptr<TCompany> company = Company(QStringLiteral("Przewozy"));
     company->SetId(static_cast<int>(Save(QStringLiteral("Companies.TCompany"), *company)));
@@ -206,8 +208,7 @@ TEST_F(ObjectHistoryData, AClerkWithoutTheObjectsPrivilegeIsRefused)
 
     // The clerk logs on in a session of its own.
     SetSessionPragma(QString());
-    SetCurrentUser(NewUser(server::DemoClerk::Login, server::DemoClerk::Password));
-    // The clerk holds "Mieszkańcy" but not "Firmy".
+    SetCurrentUser(NewUser(clerk, clerk));
     EXPECT_EQ(OpenObjectHistory(*DataModule, *company, false), nullptr);
     EXPECT_FALSE(DataModule->cdsCompanyHistory->Active());
     EXPECT_TRUE(Read(QStringLiteral("Companies.TCompany"), companyVersion).isEmpty());
