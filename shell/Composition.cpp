@@ -16,6 +16,7 @@
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
+#include "ui/dictionaries/TBasicParamEditorFrame.h"
 
 void RegisterProgramClasses()
 {
@@ -43,8 +44,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
     InstallUserEditors(seams);
-    // Left as they start until the subsystems that answer them exist: the main window's actions,
-    // the dictionary editors, the attachment transfer and the HTTP log sink; the clock
-    // and the locale are the system's.
+    InstallBasicParamEditor(seams);
+    // Left as they start until the subsystems that answer them exist: the main window's actions, the attachment
+    // transfer and the HTTP log sink; the clock and the locale are the system's.
     return seams;
 }

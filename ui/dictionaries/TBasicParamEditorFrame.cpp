@@ -187,19 +187,19 @@ void ShowBasicParamProperty(TDBActions *AActions, TBasicParam &AParam, int ATop,
     ShowBasicParamEditor(AActions, AParam, ATop, ALeft, AParams, QStringLiteral("Właściwości..."), false, true);
 }
 
-void InstallBasicParamEditor()
+void InstallBasicParamEditor(TSeamGuards &aSeams)
 {
-    SetBasicParamEditor(
-        [](TBasicParam &AParam, TBasicParamEditMode AMode, const TVariantArray &AParams, int ATop, int ALeft) {
-            switch (AMode) {
-            case TBasicParamEditMode::Edit:
-                return EditBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
-            case TBasicParamEditMode::Insert:
-                return InsertBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
-            case TBasicParamEditMode::ShowProperty:
-                ShowBasicParamProperty(AParam.DBActions(), AParam, ATop, ALeft, AParams);
-                return false;
-            }
+    aSeams.Install(&SetBasicParamEditor, [](TBasicParam &AParam, TBasicParamEditMode AMode,
+                                            const TVariantArray &AParams, int ATop, int ALeft) {
+        switch (AMode) {
+        case TBasicParamEditMode::Edit:
+            return EditBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
+        case TBasicParamEditMode::Insert:
+            return InsertBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
+        case TBasicParamEditMode::ShowProperty:
+            ShowBasicParamProperty(AParam.DBActions(), AParam, ATop, ALeft, AParams);
             return false;
-        });
+        }
+        return false;
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/seam/Seam.h"
+
 #include "platform/variant/Variant.h"
 #include "ui/editors/BaseEditorFrame.h"
 #include "ui/editors/ControlErrorFrame.h"
@@ -64,6 +66,6 @@ bool InsertBasicParam(TDBActions *AActions, TBasicParam &AParam, int ATop, int A
 void ShowBasicParamProperty(TDBActions *AActions, TBasicParam &AParam, int ATop, int ALeft,
                             const TVariantArray &AParams);
 
-// Makes the dictionary entries' UserEdit, UserInsert and UserShowProperty open this editor. Called
-// once at start-up by the program's composition (and by tests).
-void InstallBasicParamEditor();
+// Makes the dictionary entries' UserEdit, UserInsert and UserShowProperty open this editor, for as
+// long as aSeams lives. Called once at start-up by the program's composition (and by tests).
+void InstallBasicParamEditor(TSeamGuards &aSeams);

@@ -58,17 +58,15 @@ private:
 class TBasicParamEditorTest : public ::testing::Test
 {
 protected:
+    TSeamGuards FEditor;
+
     TBasicParamEditorTest()
     {
         RegisterBasicParamClasses();
-        InstallBasicParamEditor();
+        InstallBasicParamEditor(FEditor);
         ClearCachedBasicParams();
     }
-    ~TBasicParamEditorTest() override
-    {
-        ClearCachedBasicParams();
-        SetBasicParamEditor({});
-    }
+    ~TBasicParamEditorTest() override { ClearCachedBasicParams(); }
 
     // An entry stored on the server, read back as the list would hand it over.
     std::unique_ptr<TBasicParam> Stored(const QString &aName, bool aReadOnly = false)
