@@ -239,9 +239,6 @@ bool ChoicePerson(int &AId, int ACompanyId, TdmMain *AdmMain, TVariantArray *AVa
         pager.SetDefaultPagination();
         BindPagination(pager, driver);
         BindGridPagination(*form.GridWithSearch(), driver);
-        form.GridWithSearch()->CustomFilter = [&driver](QObject *Sender, QTreeWidgetItem *Node) {
-            driver.CustomFilter(Sender, Node);
-        };
         pager.DoDataSetRequery();
         form.GridWithSearch()->AutosizeGridColumns();
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -205,6 +206,7 @@ void TframeGridWithSearch::BuildForm()
         if (IsMultiSelect())
             dbgChoice->ClearSelectedRows();
     });
+    connect(cbxComboFilter, &QComboBox::currentIndexChanged, this, &TframeGridWithSearch::ComboFilterChange);
     connect(btnComboItemsEdit, &QToolButton::clicked, this, [this] {
         if (OnComboBoxItemsEdit)
             OnComboBoxItemsEdit(btnComboItemsEdit);
@@ -249,6 +251,7 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     fselectedChanged = true;
     PaginationInUse = false;
     fTotalRecordCount = -1;
+    fSearchColumn = -1;
 
     auto *dataSet = dynamic_cast<TClientDataSet *>(ParamAsObject(QStringLiteral("DataSet"), aParams));
     const auto *displayFields = dynamic_cast<TStringList *>(ParamAsObject(QStringLiteral("DisplayFields"), aParams));
@@ -441,10 +444,40 @@ void TframeGridWithSearch::AfterScroll(TClientDataSet &aDataSet)
 
 QString TframeGridWithSearch::GetComboBarExpr() const
 {
-    const QVariant data = cbxComboFilter->currentData();
-    if (cbxComboFilter->currentIndex() < 0 || !data.isValid())
+    bool ok = false;
+    const int slot = cbxComboFilter->currentData().toInt(&ok);
+    if (cbxComboFilter->currentIndex() < 0 || !ok || slot < 0 || slot >= static_cast<int>(fComboItems.size()) ||
+        !fComboItems[static_cast<std::size_t>(slot)])
         return QStringLiteral("0");
-    return data.toString();
+    return QString::number(fComboItems[static_cast<std::size_t>(slot)]->Id());
+}
+
+void TframeGridWithSearch::AddComboItem(const QString &aText, std::unique_ptr<TDatabaseItem> aItem)
+{
+    const QSignalBlocker blocker(cbxComboFilter);
+    cbxComboFilter->addItem(aText, static_cast<int>(fComboItems.size()));
+    fComboItems.push_back(std::move(aItem));
+}
+
+void TframeGridWithSearch::ClearComboBox()
+{
+    const QSignalBlocker blocker(cbxComboFilter);
+    cbxComboFilter->clear();
+    fComboItems.clear();
+}
+
+void TframeGridWithSearch::SetOnComboBoxItemsEdit(TListNotifyEvent aEvent)
+{
+    OnComboBoxItemsEdit = std::move(aEvent);
+    btnComboItemsEdit->setVisible(static_cast<bool>(OnComboBoxItemsEdit));
+}
+
+void TframeGridWithSearch::ComboFilterChange()
+{
+    UserMessages().SetBusy(true);
+    const auto idle = qScopeGuard([] { UserMessages().SetBusy(false); });
+    if (DoRebuildFilter(FFilters, {GetComboBarExpr()}))
+        FilterInicjalize(FFilters);
 }
 
 QString TframeGridWithSearch::GetSearchText() const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -54,6 +55,12 @@ public:
 
     QString ComboCaption() const;
     void SetComboCaption(const QString &aCaption);
+    // The combo filter bar's entries; the combo owns their objects. A choice in the combo asks the
+    // host to rebuild the filter tree for the entry's Id (DoRebuildFilter).
+    void AddComboItem(const QString &aText, std::unique_ptr<TDatabaseItem> aItem);
+    void ClearComboBox();
+    // A handler shows the "..." button beside the combo; none hides it.
+    void SetOnComboBoxItemsEdit(TListNotifyEvent aEvent);
     QString ParentCaption;
     QString ParentFilter;
     bool ReportData = false;
@@ -201,6 +208,7 @@ private:
     void BuildColumns(const TStringList *aDisplayFields);
     bool HasData() const { return FDataSet && FDataSet->Active(); }
     QString GetComboBarExpr() const;
+    void ComboFilterChange();
     void UpdateRecordCount();
     void ConnectExport();
     void ConnectSearch();
@@ -266,7 +274,9 @@ private:
     QComboBox *cbxComboFilter = nullptr;
     QToolButton *btnComboItemsEdit = nullptr;
     QWidget *tbAlpha = nullptr;
-    QList<QToolButton *> fAlphaButtons; // "*", then "a" to "ż" (tags 0 to 35)
+    QList<QToolButton *> fAlphaButtons;                      // "*", then "a" to "ż" (tags 0 to 35)
+    std::vector<std::unique_ptr<TDatabaseItem>> fComboItems; // the objects of the combo's entries
+    int fSearchColumn = -1;                                  // the column of the last column search of a report list
     QSplitter *splFilter = nullptr;
     TDBGridEx *dbgChoice = nullptr;
     TFilterTreeView *tviewFilter = nullptr;

@@ -125,6 +125,7 @@ void TframeGridWithSearch::SearchInColumn()
     }
     if (!FDataSet)
         return;
+    fSearchColumn = column;
     const TField *field = Model().ColumnField(column);
     const QString text = Trim(edtSearch->text());
     FDataSet->DisableControls();
@@ -161,8 +162,8 @@ void TframeGridWithSearch::SearchInColumn()
 
 bool TframeGridWithSearch::SearchFilterRecord() const
 {
-    const int column = dbgChoice->SelectedColumn();
-    const TField *field = column < 0 ? nullptr : Model().ColumnField(column);
+    // The column chosen when the search ran: narrowing the rows may move the grid's current cell.
+    const TField *field = fSearchColumn < 0 ? nullptr : Model().ColumnField(fSearchColumn);
     if (!field)
         return true;
     const QString s = edtSearch->text().toUpper();

@@ -2,6 +2,8 @@
 // hits, the column search of report lists (local and paged) and the alphabet bar left hidden.
 #include "ui/lists/FrameGridWithSearch.h"
 
+#include "core/objects/Companies.h"
+#include "core/objects/FilterList.h"
 #include "core/util/VQUtils.h"
 #include "platform/strings/StringList.h"
 #include "tests/ui/lists/GridListFixture.h"
@@ -9,6 +11,7 @@
 #include "ui/lists/DBGridEx.h"
 #include "ui/models/DataSetModel.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -177,6 +180,36 @@ TEST_F(GridListSearch, TheAlphabetBarIsThereButHidden)
     EXPECT_EQ(frame->GetFilterBarExpr(frame->GetToolBtnAlpha(QStringLiteral("Ł"))), "ł%");
     EXPECT_EQ(frame->GetFilterBarExpr(frame->GetToolBtnAlpha(QStringLiteral("*"))), "%");
     EXPECT_EQ(frame->GetToolBtnAlpha(QStringLiteral("9"))->text(), "a");
+}
+
+TEST_F(GridListSearch, AChoiceInTheComboBarAsksTheHostForTheFiltersOfItsEntry)
+{
+    TFilterList filters;
+    QStringList asked;
+    auto frame = std::make_unique<TframeGridWithSearch>();
+    frame->RebuildFilterProc = [&asked](TFilterList *, const TVariantArray &aParams) {
+        asked << aParams.at(0).AsString();
+    };
+    for (const int id : {4, 9}) {
+        std::unique_ptr<TCustomCompany> company = Create<TCustomCompany>();
+        company->SetId(id);
+        frame->AddComboItem(QStringLiteral("Firma %1").arg(id), std::move(company));
+    }
+    frame->Initialize(
+        {ObjectToParam(QStringLiteral("DataSet"), Products), ObjectToParam(QStringLiteral("DisplayFields"), &Fields),
+         ObjectToParam(QStringLiteral("Filters"), &filters), BoolToParam(QStringLiteral("ComboFilter"), true)});
+    frame->show();
+    EXPECT_EQ(asked, QStringList{"4"}) << "the first entry is chosen at the start";
+    EXPECT_EQ(frame->FilterBarExpr(), "4");
+    frame->findChild<QComboBox *>(QStringLiteral("cbxComboFilter"))->setCurrentIndex(1);
+    EXPECT_EQ(asked, (QStringList{"4", "9"}));
+
+    const QToolButton *edit = frame->findChild<QToolButton *>(QStringLiteral("btnComboItemsEdit"));
+    EXPECT_FALSE(edit->isVisible());
+    frame->SetOnComboBoxItemsEdit([](QObject *) {});
+    EXPECT_TRUE(edit->isVisible());
+    frame->ClearComboBox();
+    EXPECT_EQ(frame->FilterBarExpr(), "0");
 }
 
 } // namespace
