@@ -1,5 +1,9 @@
 #include "ui/lists/BasePagination.h"
 
+#include "platform/dataset/DataSet.h"
+#include "ui/lists/FrameGridWithSearch.h"
+#include "ui/models/DataSetModel.h"
+
 void TBasePagination::SetGridWithSearch(TframeGridWithSearch *aValue)
 {
     FGridWithSearch = aValue;
@@ -20,7 +24,7 @@ void TBasePagination::DataSetRequery(int /*aPage*/, int /*aPagination*/, const Q
         MarkSortColumn();
 }
 
-void TBasePagination::CustomSort(QObject * /*Sender*/) {}
+void TBasePagination::CustomSort(int /*aColumn*/) {}
 
 void TBasePagination::CustomSearch(QObject * /*Sender*/) {}
 
@@ -33,6 +37,25 @@ void TBasePagination::Requery(TDatabaseItem * /*ADatabaseItem*/, TObject * /*ADa
 {
 }
 
-void TBasePagination::MarkGridPaginationInUse() {}
+void TBasePagination::MarkGridPaginationInUse()
+{
+    FGridWithSearch->PaginationInUse = true;
+}
 
-void TBasePagination::MarkSortColumn() {}
+void TBasePagination::MarkSortColumn()
+{
+    const int column = FGridWithSearch->SortedColumn();
+    TField *field = column < 0 ? nullptr : FGridWithSearch->Model().ColumnField(column);
+    if (!field)
+        return;
+    field->SetTag(FGridWithSearch->SortedDesc() ? 1 : 2);
+    FGridWithSearch->Model().SortMarksChanged();
+}
+
+void BindGridPagination(TframeGridWithSearch &aGrid, TBasePagination &aDriver)
+{
+    aGrid.CustomFilter = [&aDriver](QObject *Sender, QTreeWidgetItem *Node) { aDriver.CustomFilter(Sender, Node); };
+    aGrid.CustomSearch = [&aDriver](QObject *Sender) { aDriver.CustomSearch(Sender); };
+    aGrid.CustomSort = [&aDriver](int aColumn) { aDriver.CustomSort(aColumn); };
+    aDriver.SetGridWithSearch(&aGrid);
+}

@@ -53,9 +53,9 @@ public:
     // The pager's page callback: a driver loads the page, then calls this base, which marks the
     // sort column for the grid's title glyph.
     virtual void DataSetRequery(int aPage, int aPagination, const QString &aSort);
-    // The grid's hooks (Sender: the clicked column, the search button, the alphabet button; Node:
-    // the filter tree's node).
-    virtual void CustomSort(QObject *Sender);
+    // The grid's hooks (aColumn: the clicked grid column; Sender: the search button, the alphabet
+    // button, the filter tree; Node: the filter tree's node).
+    virtual void CustomSort(int aColumn);
     virtual void CustomSearch(QObject *Sender);
     virtual void CustomAlphaFilter(QObject *Sender);
     virtual void CustomFilter(QObject *Sender, QTreeWidgetItem *Node);
@@ -63,8 +63,7 @@ public:
     virtual void Requery(TDatabaseItem *ADatabaseItem, TObject *ADataSource, const TVariantArray &aParams);
 
 protected:
-    // The two steps that work on the grid frame itself. This module knows the grid only by name,
-    // so here they do nothing; the grid frame's interface fills their bodies in BasePagination.cpp:
+    // The two steps that work on the grid frame itself:
     // - MarkGridPaginationInUse (on setting GridWithSearch): the grid's PaginationInUse := True;
     // - MarkSortColumn (end of DataSetRequery, with a grid): when the grid has a sort column bound
     //   to a field, the field's Tag := 1 when the grid's SortedDesc, else 2 (the title glyph).
@@ -79,3 +78,7 @@ private:
     QString FFilter;
     int FTag = 0;
 };
+
+// The grid's CustomFilter, CustomSearch and CustomSort go to aDriver, whose GridWithSearch becomes
+// aGrid (marked paged). aDriver must outlive the grid's use of the hooks.
+void BindGridPagination(TframeGridWithSearch &aGrid, TBasePagination &aDriver);

@@ -9,6 +9,7 @@
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "ui/lists/DBGridEx.h"
+#include "ui/lists/FilterTreeView.h"
 #include "ui/models/DataSetModel.h"
 #include "ui/widgets/CommonDM.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -86,6 +88,8 @@ TframeGridWithSearch::TframeGridWithSearch(QWidget *aParent) : TframeGlossaryBas
 {
     BuildForm();
     ConnectGrid();
+    ConnectExport();
+    ConnectSearch();
 }
 
 TframeGridWithSearch::~TframeGridWithSearch()
@@ -156,6 +160,7 @@ void TframeGridWithSearch::BuildForm()
 
     tbAlpha = new QWidget(this);
     tbAlpha->setObjectName(QStringLiteral("tbAlpha"));
+    BuildAlphaBar();
     tbAlpha->hide();
     layout->addWidget(tbAlpha);
 
@@ -165,11 +170,7 @@ void TframeGridWithSearch::BuildForm()
     dbgChoice->setObjectName(QStringLiteral("dbgChoice"));
     SetControlColours(dbgChoice, EditorColourScheme().Pair(true));
     SetControlColours(edtSearch, EditorColourScheme().Pair(false));
-    tviewFilter = new QTreeWidget(splFilter);
-    tviewFilter->setObjectName(QStringLiteral("tviewFilter"));
-    tviewFilter->setHeaderHidden(true);
-    tviewFilter->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tviewFilter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tviewFilter = new TFilterTreeView(splFilter);
     tviewFilter->resize(200, tviewFilter->height());
     tviewFilter->hide();
     splFilter->setStretchFactor(0, 1);
@@ -199,6 +200,13 @@ void TframeGridWithSearch::BuildForm()
         if (OnSearchChange)
             OnSearchChange(edtSearch);
     });
+    connect(tviewFilter, &TFilterTreeView::FilterChanged, this, &TframeGridWithSearch::tviewFilterChange);
+    // A press on the tree starts a new choice of filters: rows picked under the old ones go.
+    connect(tviewFilter, &TFilterTreeView::Pressed, this, [this] {
+        if (IsMultiSelect())
+            dbgChoice->ClearSelectedRows();
+    });
+    connect(cbxComboFilter, &QComboBox::currentIndexChanged, this, &TframeGridWithSearch::ComboFilterChange);
     connect(btnComboItemsEdit, &QToolButton::clicked, this, [this] {
         if (OnComboBoxItemsEdit)
             OnComboBoxItemsEdit(btnComboItemsEdit);
@@ -242,6 +250,8 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     OnDrawColumnCell = nullptr;
     fselectedChanged = true;
     PaginationInUse = false;
+    fTotalRecordCount = -1;
+    fSearchColumn = -1;
 
     auto *dataSet = dynamic_cast<TClientDataSet *>(ParamAsObject(QStringLiteral("DataSet"), aParams));
     const auto *displayFields = dynamic_cast<TStringList *>(ParamAsObject(QStringLiteral("DisplayFields"), aParams));
@@ -434,10 +444,40 @@ void TframeGridWithSearch::AfterScroll(TClientDataSet &aDataSet)
 
 QString TframeGridWithSearch::GetComboBarExpr() const
 {
-    const QVariant data = cbxComboFilter->currentData();
-    if (cbxComboFilter->currentIndex() < 0 || !data.isValid())
+    bool ok = false;
+    const int slot = cbxComboFilter->currentData().toInt(&ok);
+    if (cbxComboFilter->currentIndex() < 0 || !ok || slot < 0 || slot >= static_cast<int>(fComboItems.size()) ||
+        !fComboItems[static_cast<std::size_t>(slot)])
         return QStringLiteral("0");
-    return data.toString();
+    return QString::number(fComboItems[static_cast<std::size_t>(slot)]->Id());
+}
+
+void TframeGridWithSearch::AddComboItem(const QString &aText, std::unique_ptr<TDatabaseItem> aItem)
+{
+    const QSignalBlocker blocker(cbxComboFilter);
+    cbxComboFilter->addItem(aText, static_cast<int>(fComboItems.size()));
+    fComboItems.push_back(std::move(aItem));
+}
+
+void TframeGridWithSearch::ClearComboBox()
+{
+    const QSignalBlocker blocker(cbxComboFilter);
+    cbxComboFilter->clear();
+    fComboItems.clear();
+}
+
+void TframeGridWithSearch::SetOnComboBoxItemsEdit(TListNotifyEvent aEvent)
+{
+    OnComboBoxItemsEdit = std::move(aEvent);
+    btnComboItemsEdit->setVisible(static_cast<bool>(OnComboBoxItemsEdit));
+}
+
+void TframeGridWithSearch::ComboFilterChange()
+{
+    UserMessages().SetBusy(true);
+    const auto idle = qScopeGuard([] { UserMessages().SetBusy(false); });
+    if (DoRebuildFilter(FFilters, {GetComboBarExpr()}))
+        FilterInicjalize(FFilters);
 }
 
 QString TframeGridWithSearch::GetSearchText() const
@@ -454,10 +494,19 @@ void TframeGridWithSearch::ClearSearch()
 
 QString TframeGridWithSearch::FilterAsString() const
 {
-    QString result = SuperFilter();
-    if (!FilterPagination.isEmpty())
-        result = result.isEmpty() ? FilterPagination : result + QStringLiteral(" and ") + FilterPagination;
-    return result;
+    return tviewFilter->FilterAsString(SuperFilter(), FilterPagination);
+}
+
+void TframeGridWithSearch::tviewFilterChange(QTreeWidgetItem *aNode)
+{
+    if (!TFilterTreeView::Entry(aNode))
+        return;
+    // A driver filters on the server; a host's own filter runs only for a choice the user made,
+    // not for the selection restored when the tree is built again.
+    if (CustomFilter && (tviewFilter->SelectedChanged() || PaginationInUse))
+        CustomFilter(tviewFilter, aNode);
+    else
+        Filter();
 }
 
 void TframeGridWithSearch::Filter()
@@ -465,9 +514,7 @@ void TframeGridWithSearch::Filter()
     if (!FDataSet)
         return;
     try {
-        FDataSet->SetFilter(FilterAsString());
-        if (!PaginationInUse)
-            FDataSet->SetFiltered(true);
+        ApplyLocalFilter(*FDataSet, FilterAsString(), PaginationInUse);
     } catch (const Exception &error) {
         // A filter the data cannot take leaves the list unfiltered.
         try {
@@ -490,8 +537,16 @@ void TframeGridWithSearch::SetFilterVisible(bool aVisible)
 
 void TframeGridWithSearch::FilterInicjalize(TFilterList *AFilters)
 {
-    if (!AFilters)
+    if (!AFilters) {
         SetFilterVisible(false);
+        return;
+    }
+    if (tviewFilter->isHidden())
+        return;
+    if (IsMultiSelect())
+        dbgChoice->ClearSelectedRows();
+    tviewFilter->FilterInicjalize(AFilters);
+    fselectedChanged = tviewFilter->SelectedChanged();
 }
 
 void TframeGridWithSearch::UpdateRecordCount()
@@ -503,8 +558,15 @@ QString TframeGridWithSearch::RecordCountText() const
 {
     if (!HasData())
         return QString();
-    QString text = QStringLiteral("Rekordów: ") + QString::number(FDataSet->RecordCount());
+    const int count = PaginationInUse && fTotalRecordCount >= 0 ? fTotalRecordCount : FDataSet->RecordCount();
+    QString text = QStringLiteral("Rekordów: ") + QString::number(count);
     if (IsMultiSelect())
         text += QStringLiteral("  Ctrl+A - zaznaczenie wszystkich rekordów");
     return text;
+}
+
+void TframeGridWithSearch::ShowTotalRecordCount(int aTotal)
+{
+    fTotalRecordCount = aTotal;
+    UpdateRecordCount();
 }

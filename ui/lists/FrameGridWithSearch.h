@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -20,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDBGridEx;
+class TFilterTreeView;
 class TDataSetModel;
 class TStringList;
 
@@ -44,6 +46,7 @@ public:
     ~TframeGridWithSearch() override;
 
     TDBGridEx *Grid() const { return dbgChoice; }
+    TFilterTreeView *FilterTree() const { return tviewFilter; }
     TDataSetModel &Model() const;
 
     // The data set shown (nullptr when none); setting it binds the grid.
@@ -52,6 +55,12 @@ public:
 
     QString ComboCaption() const;
     void SetComboCaption(const QString &aCaption);
+    // The combo filter bar's entries; the combo owns their objects. A choice in the combo asks the
+    // host to rebuild the filter tree for the entry's Id (DoRebuildFilter).
+    void AddComboItem(const QString &aText, std::unique_ptr<TDatabaseItem> aItem);
+    void ClearComboBox();
+    // A handler shows the "..." button beside the combo; none hides it.
+    void SetOnComboBoxItemsEdit(TListNotifyEvent aEvent);
     QString ParentCaption;
     QString ParentFilter;
     bool ReportData = false;
@@ -97,9 +106,34 @@ public:
     // The search text a paging driver sends: empty while a column search is set.
     QString GetSearchText() const;
     void ClearSearch();
-    // The filter text of the list: the fixed outer filter and the column search.
+    // The filter text of the list: the filter tree's selected entries inside the fixed outer
+    // filter, and the column search of a paged report list.
     QString FilterAsString() const;
-    QString AlphaFilter() const { return QString(); }
+
+    // Searching (FrameGridWithSearchSearch.cpp). The search button, Enter in the search box and
+    // F3 of a pick list: the column search of a report list, a driver's search, or a server
+    // search followed by the next row whose columns hold the text.
+    void bitbtnSearchClick();
+    QToolButton *SearchButton() const;
+    QString SearchText() const;
+    // Puts a text into the search box as typing it would ("|" a blank, the next find from the
+    // current row); nothing is searched yet.
+    void SetSearchText(const QString &aText);
+
+Q_SIGNALS:
+    // A search of the search button, Enter or F3 has run (the rows may have changed).
+    void SearchDone();
+
+public:
+    void SetDefauldSearchColumnName();
+    // The postal code searched, then the rows narrowed to the place; false for a blank code.
+    bool SearchZipCode(const QString &zipCode, const QString &Place);
+    // The alphabet bar: hidden, so its expression is empty unless a host shows it.
+    QString AlphaFilter() const;
+    QString GetFilterBarExpr(const QObject *Sender) const;
+    QToolButton *GetToolBtnAlpha(const QString &AAlphaFilterStart) const;
+    void ReleaseAlphaButtons();
+    void ClickFilterButton(int aID, const QString &aStartString);
 
     void Initialize(const TVariantArray &aParams) override;
     void Finalize(bool aWithSave, bool aNilDataset) override;
@@ -123,6 +157,13 @@ public:
     virtual void FilterInicjalize(TFilterList *AFilters);
     // The text of the record-count line.
     QString RecordCountText() const;
+    // A paging driver's total: the line shows it instead of the rows of the page held (until the
+    // next Initialize).
+    void ShowTotalRecordCount(int aTotal);
+    // The top panel's buttons: the CSV file, the print preview, the column-visibility dialog.
+    void bitbtnSaveToSCVClick();
+    void bitbtnPrintClick();
+    void BitBtn1Click();
 
     // The list contract.
     int CurrentDatabaseItem_ID() override;
@@ -167,7 +208,24 @@ private:
     void BuildColumns(const TStringList *aDisplayFields);
     bool HasData() const { return FDataSet && FDataSet->Active(); }
     QString GetComboBarExpr() const;
+    void ComboFilterChange();
     void UpdateRecordCount();
+    void ConnectExport();
+    void ConnectSearch();
+    void btnSearchHelpClick();
+    void SearchInColumn();
+    // Accepts the current row for the column search of a report list.
+    bool SearchFilterRecord() const;
+    void SearchAndFind();
+    // Steps to the next row whose columns hold the search text, wrapping after the last row and
+    // stopping at the row the search started from.
+    void FindNext();
+    void BuildAlphaBar();
+    void AlphaButtonClick(QToolButton *aButton);
+    // The filter tree's change: the host's or driver's CustomFilter, else the local filter.
+    void tviewFilterChange(QTreeWidgetItem *aNode);
+    // A float column shown with two decimals ("%2.2"): its file values stay numbers.
+    bool TwoDecimalsColumn(int aColumn) const;
     // Grid handlers (sorting, selection, keys, fitting, drawing): FrameGridWithSearchGrid.cpp.
     void ConnectGrid();
     void TitleClick(int aColumn);
@@ -216,9 +274,12 @@ private:
     QComboBox *cbxComboFilter = nullptr;
     QToolButton *btnComboItemsEdit = nullptr;
     QWidget *tbAlpha = nullptr;
+    QList<QToolButton *> fAlphaButtons;                      // "*", then "a" to "ż" (tags 0 to 35)
+    std::vector<std::unique_ptr<TDatabaseItem>> fComboItems; // the objects of the combo's entries
+    int fSearchColumn = -1;                                  // the column of the last column search of a report list
     QSplitter *splFilter = nullptr;
     TDBGridEx *dbgChoice = nullptr;
-    QTreeWidget *tviewFilter = nullptr;
+    TFilterTreeView *tviewFilter = nullptr;
     QWidget *pnlRadio = nullptr;
     QLabel *lblRecordCount = nullptr;
     QMenu *pmGrid = nullptr;
@@ -247,6 +308,7 @@ private:
     int fScrapDateField = -1;
     TClientDataSet *FHookedDataSet = nullptr; // whose AfterScroll and AfterOpen are the frame's
     void Unhook();                            // a layout read disabled the data set's controls
+    int fTotalRecordCount = -1;               // a paging driver's total, -1 for none
     bool fRebuildFilter = false;
     bool fNotFilterAfterRebuild = false;
     QStringList fDisplayFormatList;

@@ -1,0 +1,218 @@
+#include "ui/choice/ChoiceGrid.h"
+
+#include "core/users/UserSettingsLayout.h"
+#include "core/util/UserMessages.h"
+#include "core/objects/FilterList.h"
+#include "core/util/VQUtils.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/strings/StringList.h"
+#include "platform/seam/Seam.h"
+#include "ui/lists/BasePagination.h"
+#include "ui/lists/FilterTreeView.h"
+#include "ui/lists/FrameGridWithSearch.h"
+#include "ui/lists/FramePagination.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TSeam<TChoiceGridRunner> &RunnerSeam()
+{
+    static TSeam<TChoiceGridRunner> seam([](TfrmChoiceGrid &aForm) { return aForm.exec(); });
+    return seam;
+}
+
+} // namespace
+
+TfrmChoiceGrid::TfrmChoiceGrid(QWidget *aParent) : QDialog(aParent)
+{
+    setObjectName(QStringLiteral("frmChoiceGrid"));
+    setWindowTitle(QApplication::applicationName());
+    resize(925, 474);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    auto *client = new QVBoxLayout(pnlClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    frameGridWithSearch = new TframeGridWithSearch(pnlClient);
+    frameGridWithSearch->setObjectName(QStringLiteral("frameGridWithSearch"));
+    framePagination = new TframePagination(pnlClient);
+    framePagination->setObjectName(QStringLiteral("framePagination"));
+    framePagination->hide();
+    client->addWidget(frameGridWithSearch, 1);
+    client->addWidget(framePagination);
+    layout->addWidget(pnlClient, 1);
+
+    auto *pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(10, 10, 10, 10);
+    btnOk = new QPushButton(QStringLiteral("OK"), pnlBottom);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Anuluj"), pnlBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    bottom->addStretch(1);
+    bottom->addWidget(btnOk);
+    bottom->addWidget(btnCancel);
+    layout->addWidget(pnlBottom);
+
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A search that finds rows makes the list choosable, one that finds none leaves nothing to pick.
+    connect(frameGridWithSearch, &TframeGridWithSearch::SearchDone, this, &TfrmChoiceGrid::UpdateOkButton);
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] { frameGridWithSearch->SearchButton()->click(); });
+}
+
+TfrmChoiceGrid::~TfrmChoiceGrid()
+{
+    delete frameGridWithSearch;
+    delete framePagination;
+}
+
+void TfrmChoiceGrid::PassGridOptions(const TVariantArray &AParams, TVariantArray &aOptions) const
+{
+    for (const char *key : {"Selected", "SearchType", "CompanyId"}) {
+        const QString name = QString::fromLatin1(key);
+        QString value;
+        aOptions.emplace_back(FindParamValue(name, AParams, value) ? name + u'=' + value : QString());
+    }
+}
+
+void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
+                                TFilterList *AFilter, const TVariantArray &AParams, bool AlphaFilter, bool MultiSelect,
+                                QAction *AAction, bool ARowSelect, bool OpenDataset, TOnValidate AOnValidate,
+                                const QString &AValidateMessage)
+{
+    fDataSet = ADataSet;
+    fOnValidate = std::move(AOnValidate);
+    fValidateMessage = AValidateMessage;
+    TVariantArray options{ObjectToParam(QStringLiteral("DataSet"), ADataSet),
+                          ObjectToParam(QStringLiteral("DisplayFields"), AFields),
+                          QStringLiteral("Caption=") + AFrameCaption,
+                          QStringLiteral("ParentCaption=") + AFrameCaption,
+                          ObjectToParam(QStringLiteral("Filters"), AFilter),
+                          BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
+                          BoolToParam(QStringLiteral("MultiSelect"), MultiSelect)};
+    PassGridOptions(AParams, options);
+    options.emplace_back(BoolToParam(QStringLiteral("OpenDataset"), OpenDataset));
+    QString comboFilter;
+    options.emplace_back(FindParamValue(QStringLiteral("ComboFilter"), AParams, comboFilter)
+                             ? QStringLiteral("ComboFilter=") + comboFilter
+                             : QString());
+    options.emplace_back(BoolToParam(QStringLiteral("RowSelect"), ARowSelect));
+    frameGridWithSearch->Initialize(options);
+    frameGridWithSearch->SetAction(AAction);
+    frameGridWithSearch->LoadGrid();
+}
+
+void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
+                                TFilterList *AFilter, const TVariantArray &AParams, TBasePagination &ABasePagination,
+                                bool AlphaFilter, bool MultiSelect, QAction *AAction, bool ARowSelect, bool OpenDataset)
+{
+    fDataSet = ADataSet;
+    framePagination->show();
+    framePagination->SetPage(1);
+    framePagination->SetDefaultPagination();
+    TVariantArray options{ObjectToParam(QStringLiteral("DataSet"), ADataSet),
+                          ObjectToParam(QStringLiteral("DisplayFields"), AFields),
+                          QStringLiteral("Caption=") + AFrameCaption,
+                          ObjectToParam(QStringLiteral("Filters"), AFilter),
+                          BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
+                          BoolToParam(QStringLiteral("MultiSelect"), MultiSelect)};
+    PassGridOptions(AParams, options);
+    options.emplace_back(BoolToParam(QStringLiteral("OpenDataset"), OpenDataset));
+    options.emplace_back(BoolToParam(QStringLiteral("RowSelect"), ARowSelect));
+    frameGridWithSearch->Initialize(options);
+    // Initialize leaves the grid unpaged: the driver marks it when it takes the grid.
+    BindPagination(*framePagination, ABasePagination);
+    BindGridPagination(*frameGridWithSearch, ABasePagination);
+    frameGridWithSearch->SaveSufixName.clear();
+    frameGridWithSearch->SetAction(AAction);
+    frameGridWithSearch->LoadGrid();
+}
+
+Variant TfrmChoiceGrid::GetValue(const QString &AName) const
+{
+    return frameGridWithSearch->GetValue(AName);
+}
+
+bool TfrmChoiceGrid::ValueIsNull(const QString &AName) const
+{
+    return frameGridWithSearch->ValueIsNull(AName);
+}
+
+bool TfrmChoiceGrid::IsEmpty() const
+{
+    return frameGridWithSearch->IsEmpty();
+}
+
+QString TfrmChoiceGrid::ListFieldNames(const QString &ASep) const
+{
+    return frameGridWithSearch->ListFieldNames(ASep);
+}
+
+QList<int> TfrmChoiceGrid::GetSelectedIdList() const
+{
+    return frameGridWithSearch->GetSelectedList();
+}
+
+QList<int> TfrmChoiceGrid::GetAllIdList() const
+{
+    return frameGridWithSearch->GetAllList();
+}
+
+QList<QStringList> TfrmChoiceGrid::GetSelectedFieldList() const
+{
+    return frameGridWithSearch->GetSelectedFiledList();
+}
+
+void TfrmChoiceGrid::UpdateOkButton()
+{
+    btnOk->setEnabled(!frameGridWithSearch->IsEmpty());
+}
+
+void TfrmChoiceGrid::showEvent(QShowEvent *aEvent)
+{
+    QDialog::showEvent(aEvent);
+    // The tree beside the grid would take the width the columns are fitted to.
+    TFilterTreeView *tree = frameGridWithSearch->FilterTree();
+    const bool treeShown = !tree->isHidden();
+    tree->hide();
+    frameGridWithSearch->AutosizeGridColumns();
+    if (treeShown)
+        tree->show();
+    UpdateOkButton();
+}
+
+int TfrmChoiceGrid::Execute()
+{
+    return RunnerSeam().Get()(*this);
+}
+
+void TfrmChoiceGrid::done(int aResult)
+{
+    if (aResult == QDialog::Accepted && fOnValidate && !fOnValidate(fDataSet)) {
+        if (!fValidateMessage.isEmpty())
+            UserMessages().ShowInformation(fValidateMessage);
+        return;
+    }
+    if (!fFinalized) {
+        fFinalized = true;
+        frameGridWithSearch->Finalize(true, false);
+    }
+    QDialog::done(aResult);
+}
+
+TChoiceGridRunner SetChoiceGridRunner(TChoiceGridRunner aRunner)
+{
+    return RunnerSeam().Set(std::move(aRunner));
+}

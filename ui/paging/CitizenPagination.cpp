@@ -1,0 +1,16 @@
+#include "ui/paging/CitizenPagination.h"
+
+#include "core/domain/Person.h"
+#include "core/util/PaginationRequest.h"
+
+QString TCitizenPagination::ProcedureName() const
+{
+    return QStringLiteral("PLAN_paginationCityPersonSelectAll");
+}
+
+void TCitizenPagination::AddListKeys(TPaginationRequest &aRequest) const
+{
+    aRequest.Add(QStringLiteral("PersonType_ID"), TPerson::ptResident);
+    if (CompanyId != 0)
+        aRequest.Add(QStringLiteral("Company_ID"), CompanyId);
+}
