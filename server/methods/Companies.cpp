@@ -56,7 +56,11 @@ PagedListDefinition companiesList()
                      {QStringLiteral("City"), QStringLiteral("city"), FieldKind::String, 100},
                      {QStringLiteral("CompanyType_ID"), QStringLiteral("company_type_id"), FieldKind::Integer},
                      {QStringLiteral("CompanyReg_ID"), QStringLiteral("company_reg_id"), FieldKind::Integer},
-                     {QStringLiteral("Deleted"), QStringLiteral("deleted"), FieldKind::Boolean}});
+                     {QStringLiteral("Deleted"), QStringLiteral("deleted"), FieldKind::Boolean},
+                     // The names the program's company pick lists show the same values under.
+                     {QStringLiteral("CompanyName"), QStringLiteral("name"), FieldKind::String, 250},
+                     {QStringLiteral("DocumentNumber"), QStringLiteral("code"), FieldKind::String, 50},
+                     {QStringLiteral("PLACE"), QStringLiteral("city"), FieldKind::String, 100}});
     list.searchFields = {QStringLiteral("Name"), QStringLiteral("ShortName"), QStringLiteral("CompanyCode"),
                          QStringLiteral("NIP"), QStringLiteral("City")};
     list.defaultSort = QStringLiteral("Name");

@@ -17,7 +17,8 @@ class Server;
 //     "@Company_ID" (0 or none: any company) and the paging keys below. Default order: LastName.
 //   "LPC_paginationCompanySelectAllByType" and "LPC_Company_SelectAllByType": the companies of a
 //     type, one page. Columns: ID, Name, ShortName, CompanyCode, NIP, City, CompanyType_ID,
-//     CompanyReg_ID, Deleted. Keys: "@CompanyType_ID" (0 or none: every type),
+//     CompanyReg_ID, Deleted, and the pick lists' names CompanyName (Name), DocumentNumber
+//     (CompanyCode) and PLACE (City). Keys: "@CompanyType_ID" (0 or none: every type),
 //     "@LicenceCompany_ID" (the company they are registered under, CompanyReg_ID; 0 or none: any)
 //     and the paging keys. Default order: Name.
 //

@@ -146,9 +146,14 @@ TEST_F(ChoiceForms, TheCompanyDocumentColumnIsCaptionedByType)
     } cases[] = {{11, "Numer ewid."}, {12, "Kod firmy"}};
     for (const auto &entry : cases) {
         QString caption;
+        QString code;
+        QString name;
         int rows = 0;
         const auto runner = Runner([&](TfrmChoiceGrid &aForm) {
-            caption = aForm.GridWithSearch()->Model().headerData(0, Qt::Horizontal).toString();
+            const QAbstractItemModel &model = aForm.GridWithSearch()->Model();
+            caption = model.headerData(0, Qt::Horizontal).toString();
+            code = model.data(model.index(0, 0)).toString();
+            name = model.data(model.index(0, 1)).toString();
             rows = aForm.Pagination()->RecordCount();
             EXPECT_EQ(aForm.windowTitle(), "Wybierz firmę");
         });
@@ -156,6 +161,9 @@ TEST_F(ChoiceForms, TheCompanyDocumentColumnIsCaptionedByType)
         EXPECT_FALSE(
             ChoiceCompanyByType(id, entry.Type, DataModule.get(), nullptr, 0, QString(), QString(), nullptr, true));
         EXPECT_EQ(caption, entry.Caption);
+        // The server answers the columns under the names the list shows.
+        EXPECT_FALSE(code.isEmpty()) << entry.Type;
+        EXPECT_FALSE(name.isEmpty()) << entry.Type;
         EXPECT_EQ(rows, 40) << entry.Type;
         EXPECT_TRUE(PageRequests("LPC_paginationCompanySelectAllByType")
                         .last()
