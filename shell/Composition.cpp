@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
@@ -15,6 +16,7 @@
 #include "core/util/UserMessages.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
+#include "ui/browser/EditorBrowserFactory.h"
 
 void RegisterProgramClasses()
 {
@@ -41,6 +43,10 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
     InstallUserEditors(seams);
+    // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
+    // views run on the program's engine, which starts with the first of them.
+    if (!NoChromiumOnStart())
+        seams.Install(&SetEditorBrowserFactory, seams.Keep(NewEditorBrowserFactory()));
     // Left as they start until the subsystems that answer them exist: the main window's actions,
     // the dictionary editors, the attachment transfer and the HTTP log sink; the clock
     // and the locale are the system's.
