@@ -10,6 +10,7 @@
 #include "ui/browser/StartFrameChromium.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -50,8 +51,10 @@ TEST(NoChromiumOnStart, TheProgramStartsNoEngineBesideTheMarker)
     ASSERT_TRUE(program.waitForStarted());
     // Looked at for as long as the program runs, up to the end of its start.
     QStringList engineSeen;
-    while (!program.waitForFinished(5))
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (!program.waitForFinished(5) && !deadline.hasExpired())
         engineSeen << EngineChildren(program.processId());
+    ASSERT_EQ(program.state(), QProcess::NotRunning) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(program.readAllStandardOutput().contains("Tessaria: started against"));
