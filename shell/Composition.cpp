@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
@@ -16,6 +17,7 @@
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
+#include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 
 void RegisterProgramClasses()
@@ -45,7 +47,11 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallTrustedCAFile(seams);
     InstallUserEditors(seams);
     InstallBasicParamEditor(seams);
-    // Left as they start until the subsystems that answer them exist: the main window's actions, the attachment
-    // transfer and the HTTP log sink; the clock and the locale are the system's.
+    // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
+    // views run on the program's engine, which starts with the first of them.
+    if (!NoChromiumOnStart())
+        seams.Install(&SetEditorBrowserFactory, seams.Keep(NewEditorBrowserFactory()));
+    // Left as they start until the subsystems that answer them exist: the main window's actions,
+    // the attachment transfer and the HTTP log sink; the clock and the locale are the system's.
     return seams;
 }

@@ -20,5 +20,5 @@ void RegisterProgramClasses();
 
 // The composition root: registers the program's classes and installs every seam of the program
 // (tests/support/TestComposition is its twin for the test programs). The seams stay installed
-// until the answer is destroyed.
+// until the answer is destroyed. NoChromiumOnStart() is read here: the start folder comes first.
 TSeamGuards ComposeProgram(TProgramParts aParts);

@@ -10,19 +10,26 @@
 
 int main(int argc, char **argv)
 {
+    // The browser engine draws with OpenGL contexts shared with the program's own; Qt asks for this
+    // before the application object, whether or not a browser is made later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaria"));
     const bool smokeTest = QApplication::arguments().contains(QStringLiteral("--smoke-test"));
+    // The start folder and "NoChromiumOnStart.ini" first: the composition installs the editor
+    // windows' browsers only when the program may run the browser engine.
+    ReadStartFolder();
     TMessageBoxUserMessages messages(smokeTest);
     const TSeamGuards seams = ComposeProgram({&messages, &LogoutMainWindow});
 
     if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)
         return 0;
-    ReadStartFolder();
-    // The embedded browser's engine is set up here, before any window, unless NoChromiumOnStart().
+    // The browser engine itself starts with the first browser (the start page's, when the main
+    // window shows), never with the marker present.
     TRunOptions options;
     options.SmokeTest = smokeTest;
     const int exitCode = RunApplication(options);
     FinalizeGlobals();
+    SetStartFolder(QString());
     return exitCode;
 }

@@ -28,6 +28,7 @@
 #include "shell/update/ApplicationVersionChecking.h"
 #include "shell/update/UpdaterDataModule.h"
 #include "shell/users/PasswordAge.h"
+#include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
@@ -162,6 +163,9 @@ int TfrmMainVQ::CurrentUserId() const
 void TfrmMainVQ::showEvent(QShowEvent *aEvent)
 {
     QMainWindow::showEvent(aEvent);
+    // The engine starts here, with the start page's browser; the frame makes it only once.
+    if (FOptions.StartPageBrowser && !NoChromiumOnStart() && !FClosing)
+        frameStartChromium->CreateBrowser();
     // Platforms without a window manager never activate the window: the login starts anyway.
     if (!FShownOnce) {
         FShownOnce = true;
@@ -190,9 +194,9 @@ void TfrmMainVQ::FormActivate()
                 AfterLogin(aSender, aUser, aLogged, aMessage);
             });
         if (!logged) {
-            if (!NoChromiumOnStart() && FBrowser.Close) {
+            if (!NoChromiumOnStart()) {
                 FClosing = true;
-                FBrowser.Close([]() {});
+                frameStartChromium->CloseBrowser();
             }
             Terminate();
             QCoreApplication::processEvents();
@@ -417,17 +421,21 @@ void TfrmMainVQ::Terminate()
     QCoreApplication::exit(0);
 }
 
+void TfrmMainVQ::BrowserBeforeClose()
+{
+    // The page has closed: the close asked again now succeeds.
+    FCanClose = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 bool TfrmMainVQ::CloseQuery()
 {
-    if (!pMain->isEnabled() || NoChromiumOnStart() || !FBrowser.Close)
+    if (!pMain->isEnabled() || NoChromiumOnStart())
         return true;
     if (!FClosing) {
         FClosing = true;
         hide();
-        FBrowser.Close([this]() {
-            FCanClose = true;
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        });
+        frameStartChromium->CloseBrowser();
     }
     return FCanClose;
 }

@@ -22,15 +22,7 @@ class QTimer;
 class QToolBar;
 class TActionManager;
 class TCategoryButtons;
-
-// What the start page's browser answers to the main window, once the program runs one.
-struct TStartPageBrowser
-{
-    // The start page's home button: loads the start page again.
-    std::function<void()> Home;
-    // Asks the browser to close; aClosed runs (once) when it has.
-    std::function<void(std::function<void()> aClosed)> Close;
-};
+class TframeStartChromium;
 
 // The program's main window: the menus, toolbar and three pages (start, resident-card desk,
 // settings) on the main area, the status bar, the panel editors float in; the login when first
@@ -59,6 +51,9 @@ public:
         bool UpdateCheck = true;
         // Off for a start-up that stops before the login (the smoke test).
         bool LoginOnActivate = true;
+        // The start page's browser made when the window shows (never with NoChromiumOnStart());
+        // off where the browser engine has no use (the headless tests).
+        bool StartPageBrowser = true;
     };
 
     explicit TfrmMainVQ(TOptions aOptions, QWidget *aParent = nullptr);
@@ -82,9 +77,8 @@ public:
     bool UpdaterStarted() const { return FUpdaterStarted; }
     // Whether the steps of the first activation after the first login have run.
     bool FirstActivationDone() const { return !fFirstActive; }
-    // The start page's area (a vertical layout) where the start page's browser goes.
-    QWidget *StartPage() const { return FStartPage; }
-    void SetStartPageBrowser(TStartPageBrowser aBrowser) { FBrowser = std::move(aBrowser); }
+    // The start page with its browser (made when the window shows).
+    TframeStartChromium *StartPage() const { return frameStartChromium; }
 
     void FormActivate();
     void LogoutUser(bool aAutologout);
@@ -138,13 +132,13 @@ private:
     void ShowLoginFormTick();
     bool CloseQuery();
     void Terminate();
+    void BrowserBeforeClose();
     void ApplyAutoLogoutView();
     int CurrentUserId() const;
 
     TOptions FOptions;
     std::unique_ptr<IIdleTime> FIdleTime;
     std::unique_ptr<TdmMain> FdmMain;
-    TStartPageBrowser FBrowser;
     TMainFormCloseHandler FCloseHandler;
     IEditorMainWindow *FPreviousEditorMainWindow = nullptr;
     std::vector<QPointer<QObject>> FOwnPanels;
@@ -172,7 +166,7 @@ private:
     QWidget *tsStart = nullptr;
     QWidget *tsCitizenCard = nullptr;
     QWidget *tsheetSettings = nullptr;
-    QWidget *FStartPage = nullptr;
+    TframeStartChromium *frameStartChromium = nullptr;
     QStatusBar *jvstbarMain = nullptr;
     QLabel *FUserPanel = nullptr;
     QLabel *FMessagePanel = nullptr;

@@ -6,6 +6,7 @@
 #include "core/util/UserMessages.h"
 #include "shell/main/ActionManager.h"
 #include "shell/users/PasswordAge.h"
+#include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/EventBoundary.h"
 
@@ -216,8 +217,7 @@ void TfrmMainVQ::ViewStart()
             return;
         SetCurrentViewAction(actviewStart);
         BeforeViewChange(actviewStart->iconText());
-        if (FBrowser.Home)
-            FBrowser.Home();
+        frameStartChromium->Home();
         pcMain->setCurrentWidget(tsStart);
         actviewStart->setChecked(true);
     });

@@ -1,6 +1,7 @@
 // TfrmMainVQ: the form's parts.
 #include "shell/main/MainVQ.h"
 
+#include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/ClientAlign.h"
 
@@ -61,11 +62,10 @@ void TfrmMainVQ::BuildForm()
     tsheetSettings = NewSheet(pcMain, QStringLiteral("tsheetSettings"));
     mainLayout->addWidget(pcMain, 1);
 
-    FStartPage = new QWidget(tsStart);
-    FStartPage->setObjectName(QStringLiteral("frameStartChromium"));
-    auto *startLayout = new QVBoxLayout(FStartPage);
-    startLayout->setContentsMargins(0, 0, 0, 0);
-    tsStart->layout()->addWidget(FStartPage);
+    // No browser engine runs until the frame makes its browser (when the window shows).
+    frameStartChromium = new TframeStartChromium(tsStart);
+    tsStart->layout()->addWidget(frameStartChromium);
+    connect(frameStartChromium, &TframeStartChromium::BrowserBeforeClose, this, &TfrmMainVQ::BrowserBeforeClose);
 
     BuildStatusBar();
     mainLayout->addWidget(jvstbarMain);

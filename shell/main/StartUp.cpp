@@ -66,6 +66,8 @@ int RunApplication(const TRunOptions &aOptions)
         TfrmMainVQ::TOptions options;
         options.UpdateCheck = !aOptions.SmokeTest;
         options.LoginOnActivate = !aOptions.SmokeTest;
+        // The smoke test ends before the login, and with it before the browser engine would start.
+        options.StartPageBrowser = !aOptions.SmokeTest;
         try {
             window = std::make_unique<TfrmMainVQ>(std::move(options));
         } catch (const std::exception &error) {

@@ -43,11 +43,6 @@ void PrepareEngineEnvironment(const TChromiumSettings &aSettings)
 
 } // namespace
 
-bool NoChromiumOnStartIn(const QString &aStartFolder)
-{
-    return QFileInfo::exists(QDir(aStartFolder).filePath(QStringLiteral("NoChromiumOnStart.ini")));
-}
-
 QWebEngineProfile *BrowserProfile()
 {
     if (GProfile)

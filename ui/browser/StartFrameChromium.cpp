@@ -128,6 +128,16 @@ void TframeStartChromium::CreateBrowser()
     FHome->click();
 }
 
+bool TframeStartChromium::BrowserCreated() const
+{
+    return FView != nullptr;
+}
+
+TBrowserView *TframeStartChromium::Browser() const
+{
+    return FView;
+}
+
 void TframeStartChromium::CloseBrowser()
 {
     if (!FView) {

@@ -35,19 +35,20 @@ public:
     // Makes the browser in the browser area (the browser engine starts here) and loads the start
     // page. Does nothing when the browser exists.
     void CreateBrowser();
-    bool BrowserCreated() const { return FView != nullptr; }
+    bool BrowserCreated() const;
     // Asks the page to close; BrowserBeforeClose follows (at once when no browser was made).
     void CloseBrowser();
 
     // Loads URL once, until Home asks again.
     void OpenWeb(int FirmNo);
-    TBrowserView *Browser() const { return FView; }
+    // The home button: loads the start page again (the main window's Start view clicks it).
+    void Home();
+    TBrowserView *Browser() const;
 
 signals:
     void BrowserBeforeClose();
 
 private:
-    void Home();
     void Refresh();
     void LoadingStateChanged(bool aLoading);
 

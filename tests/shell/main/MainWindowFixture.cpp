@@ -87,6 +87,7 @@ void MainWindowFixture::OpenWindow()
     options.IdleInterval = std::chrono::milliseconds(10);
     options.ShowLoginInterval = std::chrono::milliseconds(10);
     options.UpdateCheck = false;
+    options.StartPageBrowser = StartPageBrowser;
     Window = std::make_unique<TfrmMainVQ>(std::move(options));
     Window->resize(1280, 800);
     Window->show();

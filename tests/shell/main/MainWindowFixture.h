@@ -67,6 +67,9 @@ protected:
     TTestClock Clock;
     TTestIdleTime *IdleTime = nullptr;
     QList<TLogin> Logins;
+    // Whether the window makes its start page's browser when shown (only where a display runs
+    // the browser engine).
+    bool StartPageBrowser = false;
     int LoginDialogsShown = 0;
     int Terminations = 0;
     std::unique_ptr<TfrmMainVQ> Window;

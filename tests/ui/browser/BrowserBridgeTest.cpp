@@ -7,6 +7,7 @@
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
 
+#include "tests/support/EngineProcesses.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr auto PageTimeout = std::chrono::seconds(60);
@@ -31,27 +30,6 @@ constexpr auto PageTimeout = std::chrono::seconds(60);
 QUrl Page(const char *aName)
 {
     return QUrl::fromLocalFile(QStringLiteral(BROWSER_TEST_PAGES "/") + QLatin1String(aName));
-}
-
-// The names of this process's children whose name starts with the engine's helper program's.
-QStringList EngineChildren()
-{
-    QStringList found;
-    const QString self = QString::number(getpid());
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromLatin1(stat.readAll());
-        const qsizetype open = text.indexOf(QLatin1Char('(')), close = text.lastIndexOf(QLatin1Char(')'));
-        if (open < 0 || close < open)
-            continue;
-        const QStringList fields = text.mid(close + 2).split(QLatin1Char(' '));
-        const QString name = text.mid(open + 1, close - open - 1);
-        if (fields.size() > 1 && fields.at(1) == self && name.startsWith(QLatin1String("QtWebEngine")))
-            found << name;
-    }
-    return found;
 }
 
 class TPolishLocale
@@ -224,14 +202,13 @@ TEST(StartPage, ShowsTheLocalPageWithoutTheMapExtensionAndClosesOnRequest)
 }
 
 // Runs only in the child process the next test starts: a fresh process that has never made the
-// engine, started beside "NoChromiumOnStart.ini".
+// engine.
 TEST(NoChromiumOnStartChild, NoEngineProcessRuns)
 {
-    const QString startFolder = qEnvironmentVariable("TESSARIA_TEST_START_FOLDER");
-    if (startFolder.isEmpty())
+    if (qEnvironmentVariableIsEmpty("TESSARIA_TEST_NO_BROWSER"))
         GTEST_SKIP() << "run by NoChromiumOnStart.TheProgramStartsNoEngineProcess";
-    ASSERT_TRUE(NoChromiumOnStartIn(startFolder));
-    // As the program then does: the start page without its browser, no editor browsers installed.
+    // As the program does beside "NoChromiumOnStart.ini": the start page without its browser, no
+    // editor browsers installed.
     TframeStartChromium start(nullptr);
     start.show();
     TfrmBaseEditor editor;
@@ -253,15 +230,9 @@ TEST(NoChromiumOnStartChild, NoEngineProcessRuns)
 
 TEST(NoChromiumOnStart, TheProgramStartsNoEngineProcess)
 {
-    QTemporaryDir startFolder;
-    QFile marker(startFolder.filePath(QStringLiteral("NoChromiumOnStart.ini")));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly)); // empty: only its presence counts
-    marker.close();
-    EXPECT_FALSE(NoChromiumOnStartIn(QDir::tempPath() + QStringLiteral("/no-such-folder")));
-
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TESSARIA_TEST_START_FOLDER"), startFolder.path());
+    environment.insert(QStringLiteral("TESSARIA_TEST_NO_BROWSER"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NoChromiumOnStartChild.*")});

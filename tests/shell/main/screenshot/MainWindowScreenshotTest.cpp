@@ -1,13 +1,19 @@
 // The main window as the administrator sees it after logging in to the demo installation: menus,
-// toolbar, the start page and the status bar naming the user, saved as a PNG for a look.
+// toolbar, the start page showing the demo's local page, and the status bar naming the user, saved
+// as a PNG for a look.
+#include "core/app/Globals.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/browser/BrowserView.h"
+#include "ui/browser/StartFrameChromium.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -18,6 +24,15 @@ QString GOutput;
 
 class MainWindowScreenshot : public MainWindowFixture
 {
+protected:
+    // The start page shows the page the demo ships, as tools/run-demo sets it.
+    MainWindowScreenshot()
+    {
+        qputenv("TESSARIA_START_PAGE_URL", QUrl::fromLocalFile(QStringLiteral(DEMO_START_PAGE)).toString().toUtf8());
+        SetNoChromiumOnStart(false);
+        StartPageBrowser = true;
+    }
+    ~MainWindowScreenshot() override { qunsetenv("TESSARIA_START_PAGE_URL"); }
 };
 
 TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
@@ -25,6 +40,13 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
     OpenWindow();
     ASSERT_TRUE(WaitLoggedIn());
+    TBrowserView *view = Window->StartPage()->Browser();
+    ASSERT_NE(view, nullptr);
+    // Loaded: the page's title is there and the frame's stop button is off again.
+    const auto *stop = Window->StartPage()->findChild<QToolButton *>(QStringLiteral("tbStop"));
+    ASSERT_TRUE(WaitUntil([&]() { return view->title().startsWith(QStringLiteral("Tessaria")) && !stop->isEnabled(); },
+                          std::chrono::seconds(60)))
+        << view->title().toStdString();
     // The countdown as it reads a second after the login.
     Clock.Advance(1);
     ASSERT_TRUE(WaitUntil([this]() { return Window->MessageStatusText().endsWith(QStringLiteral("29:59")); }))
@@ -71,6 +93,8 @@ TEST(IdleTimeOnX, TheXServersCounterIsUsedWhereTheDisplayHasIt)
 int main(int argc, char **argv)
 {
     const TTestEnvironment environment;
+    // The browser engine shares the program's OpenGL contexts, as in the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
