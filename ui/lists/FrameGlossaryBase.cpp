@@ -11,6 +11,7 @@
 #include "platform/strings/StringList.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGlossaryBaseLock.h"
+#include "ui/lists/FrameGlossaryBaseToolColumn.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/widgets/CommonDM.h"
 
@@ -102,18 +103,17 @@ void TframeGlossaryBase::SetOnRequery(TOnRequery aValue)
 
 QString TframeGlossaryBase::MessageText() const
 {
-    return stxtMessage->isVisibleTo(this) ? stxtMessage->text() : QString();
+    return FForm->MessageText();
 }
 
 void TframeGlossaryBase::ShowMessage(const QString &aText)
 {
-    stxtMessage->setText(aText);
-    stxtMessage->show();
+    FForm->ShowMessage(aText);
 }
 
 void TframeGlossaryBase::HideMessage()
 {
-    stxtMessage->hide();
+    FForm->HideMessage();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,11 +333,7 @@ void TframeGlossaryBase::UpdateToolButtons(TframeGlossaryBasic *L)
     // An empty list has no first row either: there is nothing to compare.
     tbtnCompare->setEnabled(hasRows && !L->IsFirst());
     const bool readOnly = CurrentActionReadOnly();
-    const auto enable = [this](QToolButton *aButton, bool aConditions) {
-        const bool enabled = aButton->isVisibleTo(this) && aConditions;
-        aButton->setEnabled(enabled);
-        return enabled;
-    };
+    const auto enable = [this](QToolButton *aButton, bool aConditions) { return FForm->Enable(aButton, aConditions); };
     const bool insert = enable(tbtnInsert, insertOk && InsertEnabled && L->Active() && !readOnly);
     enable(tbtnDelete, deleteOk && DeleteEnabled && hasRows && !readOnly);
     enable(tbtnEdit, editOk && EditEnabled && hasRows && !readOnly);

@@ -19,6 +19,7 @@ class TFilterList;
 class TStringList;
 class TframeGlossaryBase;
 class TframeGridWithSearch;
+class TGlossaryToolColumn;
 
 using TOnLocate = std::function<void(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID)>;
 using TOnUserOperation = std::function<void(TDatabaseItem *ADatabaseItem, bool &BResult)>;
@@ -204,7 +205,6 @@ protected:
 
 private:
     void BuildForm();
-    QWidget *NewToolBar(const QString &aName);
     QToolButton *NewButton(QWidget *aToolBar, const QString &aName, const QString &aCaption, const QString &aHint,
                            int aImageIndex, bool aVisible);
     void SetButtonImage(QToolButton *aButton, int aImageIndex);
@@ -269,6 +269,7 @@ private:
     QMenu *ppmCustom4 = nullptr;
 
     TframeGridWithSearch *FGrid = nullptr;
+    std::unique_ptr<TGlossaryToolColumn> FForm;
     std::unique_ptr<TBaseGUICommunication> FGUICommunication;
     std::unique_ptr<TStringList> FDisplayFields;
     TFilterList *FFilters = nullptr;

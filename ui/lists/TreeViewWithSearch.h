@@ -91,6 +91,8 @@ public:
     void HeaderClick(int aColumn);
     // The column layout the user left for the frame's action (positions, widths, sort), applied.
     void ReadLayout();
+    // Keeps the current column layout for the frame's action.
+    void WriteLayout();
     void ExportToCSV();
     void ShowPrintPreview();
 

@@ -12,6 +12,12 @@ void TframeTreeViewWithSearch::ReadLayout()
                    Action() ? std::optional<QString>(Action()->objectName()) : std::nullopt);
 }
 
+void TframeTreeViewWithSearch::WriteLayout()
+{
+    WriteTreeLayout(static_cast<ITreeLayout &>(*this),
+                    Action() ? std::optional<QString>(Action()->objectName()) : std::nullopt);
+}
+
 TControlPath TframeTreeViewWithSearch::ControlPath() const
 {
     TControlPath path;
