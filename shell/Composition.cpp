@@ -17,6 +17,7 @@
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
+#include "ui/lists/HistoryView.h"
 
 void RegisterProgramClasses()
 {
@@ -45,6 +46,7 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallTrustedCAFile(seams);
     InstallUserEditors(seams);
     InstallBasicParamEditor(seams);
+    InstallBasicParamHistory(seams);
     // Left as they start until the subsystems that answer them exist: the main window's actions, the attachment
     // transfer and the HTTP log sink; the clock and the locale are the system's.
     return seams;
