@@ -19,6 +19,7 @@
 #include "shell/users/UserAdministration.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
+#include "ui/lists/HistoryView.h"
 
 void RegisterProgramClasses()
 {
@@ -47,6 +48,7 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallTrustedCAFile(seams);
     InstallUserEditors(seams);
     InstallBasicParamEditor(seams);
+    InstallBasicParamHistory(seams);
     // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
     // views run on the program's engine, which starts with the first of them.
     if (!NoChromiumOnStart())

@@ -10,6 +10,7 @@
 #include "core/util/JSONFieldReader.h"
 #include "core/util/ObjectList.h"
 #include "core/util/UserMessages.h"
+#include "platform/strings/StringList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
@@ -369,4 +370,63 @@ void RegisterBasicParamClasses()
     RegisterClass(TBasicParamList::StaticClass());
     RegisterClass(TBasicInterfaceEnable::StaticClass());
     RegisterClass(TBasicInterfaceEnableList::StaticClass());
+}
+
+namespace {
+
+TSeam<TBasicParamHistoryView> &HistoryViewSeam()
+{
+    static TSeam<TBasicParamHistoryView> seam;
+    return seam;
+}
+
+} // namespace
+
+TBasicParamHistoryView SetBasicParamHistoryView(TBasicParamHistoryView aView)
+{
+    return HistoryViewSeam().Set(std::move(aView));
+}
+
+void TBasicParam::UserShowHistory(const TVariantArray &AParams, int ATop, int ALeft)
+{
+    if (const TBasicParamHistoryView view = HistoryViewSeam().Get())
+        view(*this, AParams, ATop, ALeft);
+}
+
+bool TBasicParam::ReadVersion(int aVersionId)
+{
+    Clear();
+    // Straight from the server: a version must neither come from the caches nor enter them.
+    const bool read = aVersionId > 0 && RequireDBActions().ReadFromDatabase(this, aVersionId);
+    if (read && Id() == aVersionId && MasterId() > 0)
+        return true;
+    Clear();
+    return false;
+}
+
+void TBasicParam::Restore(int aSourceID)
+{
+    if (!ReadVersion(aSourceID))
+        throw Exception(QStringLiteral("Nie znaleziono wersji %1 do przywrócenia.").arg(aSourceID));
+    SetId(MasterId());
+    SetMasterId(0);
+    SetChanged(true);
+}
+
+std::unique_ptr<TStringList> TBasicParam::Compare(int id)
+{
+    // A version read through the plain read went into the caches under its own id: it is no entry.
+    if (MasterId() > 0 && Id() != MasterId())
+        EvictFromCache(Id(), fKind);
+    const std::unique_ptr<TBasicParam> prior = New(fKind);
+    if (!prior->ReadVersion(id))
+        return nullptr;
+    auto changes = std::make_unique<TStringList>();
+    const auto compare = [&changes](const QString &aCaption, const QString &aNew, const QString &aOld) {
+        if (aNew != aOld)
+            changes->Add(aCaption + u';' + aNew + u';' + aOld);
+    };
+    compare(QStringLiteral("Nazwa"), Name(), prior->Name());
+    compare(QStringLiteral("Opis"), Description(), prior->Description());
+    return changes;
 }

@@ -87,6 +87,16 @@ public:
     // Clears the entry, then the editor's insert window.
     bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
     void UserShowProperty(const TVariantArray &AParams, int ATop, int ALeft) override;
+    // The "Historia" window over the entry's saved versions (when installed).
+    void UserShowHistory(const TVariantArray &AParams, int ATop, int ALeft) override;
+    // The receiver becomes the entry as the version aSourceID stored it (the version's Id is
+    // replaced by the entry's own), ready to be written back. Raises when the server has no such
+    // version of an entry of the receiver's kind.
+    void Restore(int aSourceID) override;
+    using TDatabaseItem::Compare;
+    // The fields the receiver holds differently from the version id: "Nazwa;new;old" and
+    // "Opis;new;old". nullptr when that version cannot be read.
+    std::unique_ptr<TStringList> Compare(int id) override;
 
     // Whether the entry is referenced anywhere; true ("in use") when that cannot be told.
     bool IsUses();
@@ -111,6 +121,10 @@ protected:
     void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
 private:
+    // Reads the version aVersionId of an entry of the receiver's kind into the receiver; a version is
+    // no entry, so it leaves the caches as they were. False when it is no stored version.
+    [[nodiscard]] bool ReadVersion(int aVersionId);
+
     TBasicParamKind fKind = bpkUnknown;
 };
 
@@ -125,6 +139,11 @@ enum class TBasicParamEditMode
 using TBasicParamEditor = std::function<bool(TBasicParam &AParam, TBasicParamEditMode AMode,
                                              const TVariantArray &AParams, int ATop, int ALeft)>;
 TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor);
+// The window of an entry's saved versions, installed by its module; without it showing the history
+// does nothing.
+using TBasicParamHistoryView =
+    std::function<void(TBasicParam &AParam, const TVariantArray &AParams, int ATop, int ALeft)>;
+TBasicParamHistoryView SetBasicParamHistoryView(TBasicParamHistoryView aView);
 
 // The module's entry cache, searched by id and kind together.
 TBasicParam *FindCachedBasicParam(int aId, TBasicParamKind aKind);
