@@ -1,9 +1,11 @@
 #include "server/demo/DemoPeople.h"
 
+#include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace server {
@@ -42,6 +44,25 @@ const QStringList Cities = {
     QStringLiteral("Lublin"),      QStringLiteral("Białystok"), QStringLiteral("Katowice"), QStringLiteral("Gdynia"),
     QStringLiteral("Częstochowa"), QStringLiteral("Radom"),     QStringLiteral("Toruń"),    QStringLiteral("Kielce"),
 };
+// The province (its territorial code and name) of each of the cities above, in the same order.
+const QList<QPair<int, QString>> CityProvinces = {
+    {14, QStringLiteral("mazowieckie")},
+    {12, QStringLiteral("małopolskie")},
+    {10, QStringLiteral("łódzkie")},
+    {2, QStringLiteral("dolnośląskie")},
+    {30, QStringLiteral("wielkopolskie")},
+    {22, QStringLiteral("pomorskie")},
+    {32, QStringLiteral("zachodniopomorskie")},
+    {4, QStringLiteral("kujawsko-pomorskie")},
+    {6, QStringLiteral("lubelskie")},
+    {20, QStringLiteral("podlaskie")},
+    {24, QStringLiteral("śląskie")},
+    {22, QStringLiteral("pomorskie")},
+    {24, QStringLiteral("śląskie")},
+    {14, QStringLiteral("mazowieckie")},
+    {4, QStringLiteral("kujawsko-pomorskie")},
+    {26, QStringLiteral("świętokrzyskie")},
+};
 const QStringList CompanyKinds = {
     QStringLiteral("Przedsiębiorstwo Komunikacyjne"),
     QStringLiteral("Usługi Przewozowe"),
@@ -49,6 +70,14 @@ const QStringList CompanyKinds = {
     QStringLiteral("Transport Miejski"),
     QStringLiteral("Linie Autobusowe"),
     QStringLiteral("Komunikacja Podmiejska"),
+};
+
+const QStringList Streets = {
+    QStringLiteral("ul. Kwiatowa"),       QStringLiteral("ul. Lipowa"),      QStringLiteral("ul. Polna"),
+    QStringLiteral("ul. Leśna"),          QStringLiteral("ul. Słoneczna"),   QStringLiteral("ul. Krótka"),
+    QStringLiteral("ul. Szkolna"),        QStringLiteral("ul. Ogrodowa"),    QStringLiteral("ul. Długa"),
+    QStringLiteral("ul. Kościuszki"),     QStringLiteral("ul. Mickiewicza"), QStringLiteral("ul. Sienkiewicza"),
+    QStringLiteral("al. Niepodległości"), QStringLiteral("ul. Żeromskiego"),
 };
 
 constexpr int DemoResidents = 600;
@@ -71,6 +100,7 @@ bool seedCompanies(Database &db)
     // Types: 19 the transport companies of the office, 11 and 12 the two other registers.
     const QList<QPair<int, int>> types = {{19, 240}, {11, 40}, {12, 40}};
     int number = 0;
+    qint64 previousId = 0;
     for (const auto &[type, count] : types) {
         for (int i = 0; i < count; ++i, ++number) {
             const QString city = Cities.at(number % Cities.size());
@@ -80,13 +110,74 @@ bool seedCompanies(Database &db)
             const QString shortName = QStringLiteral("%1-%2").arg(owner.left(5).toUpper()).arg(number + 1);
             const QString nip = QStringLiteral("%1").arg(5213000000LL + number * 7919LL);
             const SqlValue registeredUnder = number % 5 == 4 || ownerId == 0 ? SqlValue() : SqlValue(ownerId);
+            const auto &[provinceId, province] = CityProvinces.at(number % Cities.size());
+            // Every third transport company runs bus lines; every eighth company is a branch of
+            // the one before it.
+            const bool hasLine = type == 19 && number % 3 == 0;
+            const SqlValue parent = number % 8 == 7 ? SqlValue(previousId) : SqlValue();
             db.query(QStringLiteral("INSERT INTO companies (code, name, short_name, nip, city, company_type_id,"
-                                    " company_reg_id, deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                                    " company_reg_id, deleted, inumber, province_id, province, parent_id, has_line)"
+                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
                      {QStringLiteral("F%1").arg(number + 1, 4, 10, QLatin1Char('0')), name, shortName, nip, city,
-                      qint64(type), registeredUnder, qint64(number % 17 == 16 ? 1 : 0)});
+                      qint64(type), registeredUnder, qint64(number % 17 == 16 ? 1 : 0), QString::number(number + 1),
+                      qint64(provinceId), province, parent, qint64(hasLine ? 1 : 0)});
+            previousId = db.lastInsertId();
         }
     }
     return true;
+}
+
+// A PESEL number of someone born on `birth` (1900-1999) with its check digit; the next to last
+// digit is even for women.
+QString peselFor(const QDate &birth, int serial, bool female)
+{
+    const int sexDigit = (serial % 5) * 2 + (female ? 0 : 1);
+    QString digits = birth.toString(QStringLiteral("yyMMdd")) +
+                     QStringLiteral("%1").arg(serial % 1000, 3, 10, QLatin1Char('0')) + QString::number(sexDigit);
+    static constexpr int Weights[] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += digits.at(i).digitValue() * Weights[i];
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+// The name as an e-mail address takes it: lower case, without Polish letters.
+QString mailName(const QString &name)
+{
+    static const QString Polish = QStringLiteral("ąćęłńóśźż");
+    static const QString Plain = QStringLiteral("acelnoszz");
+    QString plain = name.toLower();
+    for (QChar &c : plain) {
+        const qsizetype at = Polish.indexOf(c);
+        if (at >= 0)
+            c = Plain.at(at);
+    }
+    return plain;
+}
+
+PersonDetails residentDetails(int i, const QString &firstName, const QString &lastName)
+{
+    const QDate birth(1940 + (i * 7) % 60, 1 + i % 12, 1 + (i * 3) % 28);
+    const QString city = Cities.at((i * 3) % Cities.size());
+    const QString address =
+        QStringLiteral("%1 %2/%3").arg(Streets.at(i % Streets.size())).arg(1 + (i * 13) % 120).arg(1 + i % 40);
+    // Every fifth resident gets mail at another address.
+    const bool otherMailAddress = i % 5 == 2;
+    PersonDetails details;
+    details.pesel = peselFor(birth, i, firstName.endsWith(QLatin1Char('a')));
+    details.email = i % 3 == 1
+                        ? QString()
+                        : QStringLiteral("%1.%2%3@example.pl").arg(mailName(firstName), mailName(lastName)).arg(i);
+    details.address = address;
+    details.place = city;
+    details.mailAddress =
+        otherMailAddress ? QStringLiteral("%1 %2").arg(Streets.at((i + 5) % Streets.size())).arg(2 + i % 60) : address;
+    details.mailPlace = otherMailAddress ? Cities.at((i * 3 + 1) % Cities.size()) : city;
+    details.statusWww = details.email.isEmpty() ? QStringLiteral("Brak konta") : QStringLiteral("Aktywne");
+    details.created = QDateTime(QDate(2024, 1, 2).addDays(i % 700), QTime(8 + i % 9, (i * 7) % 60))
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    details.userName = DemoAccount::Login;
+    return details;
 }
 
 bool seedResidents(Server &server)
@@ -108,7 +199,9 @@ bool seedResidents(Server &server)
         ObjectArrays arrays;
         arrays.stringProperties = {QString(), firstName, lastName};
         arrays.integerProperties = {0, 0, 0, companyId, 0, ResidentType, 0, 0};
-        server.objects().save(QStringLiteral("Person.TPerson"), objectJson(0, arrays), server.nowMs());
+        const qint64 id =
+            server.objects().save(QStringLiteral("Person.TPerson"), objectJson(0, arrays), server.nowMs());
+        putPersonDetails(server, id, residentDetails(i, firstName, lastName));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/methods/LpcParameters.h"
@@ -19,7 +20,8 @@ bool seedDemoDatabase(Server &server)
     // Also for a demo database made before the parameter sets and dictionaries existed.
     const bool generalSetsSeeded = seedLpcParameterDemo(server);
     const bool parametersSeeded = seedLpcParameterSetsDemo(server) || generalSetsSeeded;
-    const bool dictionariesSeeded = seedBasicParamDemo(server);
+    const bool reductionsSeeded = seedDemoFareReductions(server);
+    const bool dictionariesSeeded = seedBasicParamDemo(server) || reductionsSeeded;
     Database &db = server.database();
     std::lock_guard guard(db.lock());
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0)

@@ -14,9 +14,14 @@ void createCardOfficeSchema(Database &db)
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS fare_price_reductions ("
         " id INTEGER PRIMARY KEY, name TEXT NOT NULL, valid_from TEXT NOT NULL, valid_to TEXT);"
+        "CREATE TABLE IF NOT EXISTS fare_price_reduction_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS person_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS card_barcodes ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT NOT NULL UNIQUE, used INTEGER NOT NULL DEFAULT 0);"));
+    // Reductions stored before they were grouped.
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
+                                        " WHERE name = 'group_id'"))))
+        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN group_id INTEGER"));
 }
 
 QString dayText(const QDate &day)
@@ -29,14 +34,18 @@ ProcResult currentReductions(const ProcCall &call, qint64 nowMs)
 {
     const QString today = dayText(QDateTime::fromMSecsSinceEpoch(nowMs).date());
     return tableFromSql(call.db,
-                        QStringLiteral("SELECT id, name, valid_from, valid_to FROM fare_price_reductions"
-                                       " WHERE valid_from <= ?1 AND (valid_to IS NULL OR valid_to >= ?1)"
-                                       " ORDER BY name, id"),
+                        QStringLiteral("SELECT r.id, r.name, r.valid_from, r.valid_to, r.group_id, g.name"
+                                       " FROM fare_price_reductions AS r"
+                                       " LEFT JOIN fare_price_reduction_groups AS g ON g.id = r.group_id"
+                                       " WHERE r.valid_from <= ?1 AND (r.valid_to IS NULL OR r.valid_to >= ?1)"
+                                       " ORDER BY r.name, r.id"),
                         {today},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("NAME"), FieldKind::String, 200},
                          {QStringLiteral("RedValidFrom"), FieldKind::DateTime},
-                         {QStringLiteral("ValidTo"), FieldKind::DateTime}});
+                         {QStringLiteral("ValidTo"), FieldKind::DateTime},
+                         {QStringLiteral("FarePriceReductionGroup_ID"), FieldKind::Integer},
+                         {QStringLiteral("FarePriceReductionGroup_NAME"), FieldKind::String, 200}});
 }
 
 // The paged list's parameters: a name filter, a count only, and rows rowfrom..rowto (from 0).
@@ -71,11 +80,19 @@ void registerCardOfficeMethods(Server &server)
     server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), freeBarcodeCount);
 }
 
-void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to)
+void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to,
+                           qint64 groupId)
 {
     server.database().query(QStringLiteral("INSERT OR REPLACE INTO fare_price_reductions (id, name, valid_from,"
-                                           " valid_to) VALUES (?1, ?2, ?3, ?4)"),
-                            {id, name, dayText(from), to.isValid() ? SqlValue(dayText(to)) : SqlValue()});
+                                           " valid_to, group_id) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                            {id, name, dayText(from), to.isValid() ? SqlValue(dayText(to)) : SqlValue(),
+                             groupId > 0 ? SqlValue(groupId) : SqlValue()});
+}
+
+void putFarePriceReductionGroup(Server &server, qint64 id, const QString &name)
+{
+    server.database().query(
+        QStringLiteral("INSERT OR REPLACE INTO fare_price_reduction_groups (id, name) VALUES (?1, ?2)"), {id, name});
 }
 
 void putPersonGroup(Server &server, qint64 id, const QString &name)

@@ -16,6 +16,7 @@ namespace {
 
 const QString CompaniesListProcedure = QStringLiteral("LPC_paginationCompanySelectAllByType");
 const QString CompaniesByTypeProcedure = QStringLiteral("LPC_Company_SelectAllByType");
+const QString CompanyPickListProcedure = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
 const QStringList CompanyClasses = {QStringLiteral("companies.tcustomcompany"), QStringLiteral("companies.tcompany")};
 
 // Columns that databases made before the lists lack; added in place.
@@ -26,6 +27,11 @@ const QList<QPair<QString, QString>> CompanyListColumns = {
     {QStringLiteral("company_type_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
     {QStringLiteral("company_reg_id"), QStringLiteral("INTEGER")},
     {QStringLiteral("deleted"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+    {QStringLiteral("inumber"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("province_id"), QStringLiteral("INTEGER")},
+    {QStringLiteral("province"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("parent_id"), QStringLiteral("INTEGER")},
+    {QStringLiteral("has_line"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
 };
 
 void createCompaniesSchema(Database &db)
@@ -64,6 +70,37 @@ PagedListDefinition companiesList()
     list.searchFields = {QStringLiteral("Name"), QStringLiteral("ShortName"), QStringLiteral("CompanyCode"),
                          QStringLiteral("NIP"), QStringLiteral("City")};
     list.defaultSort = QStringLiteral("Name");
+    list.key = QStringLiteral("id");
+    return list;
+}
+
+// Every company with what the plain company pick list shows and filters by (its own company or
+// none, not deleted; with bus lines), as the program's local filters read the columns.
+PagedListDefinition companyPickList()
+{
+    PagedListDefinition list;
+    list.from = QStringLiteral("companies");
+    list.columns = ListColumns(
+        {{QStringLiteral("ID"), QStringLiteral("id"), FieldKind::Integer},
+         {QStringLiteral("CompanyName"), QStringLiteral("name"), FieldKind::String, 250},
+         {QStringLiteral("ShortName"), QStringLiteral("short_name"), FieldKind::String, 100},
+         {QStringLiteral("INUMBER"), QStringLiteral("inumber"), FieldKind::String, 20},
+         {QStringLiteral("PROVINCE"), QStringLiteral("province"), FieldKind::String, 100},
+         {QStringLiteral("PROVINCE_ID"), QStringLiteral("province_id"), FieldKind::Integer},
+         {QStringLiteral("PLACE"), QStringLiteral("city"), FieldKind::String, 100},
+         {QStringLiteral("NIP"), QStringLiteral("nip"), FieldKind::String, 20},
+         {QStringLiteral("CompanyCode"), QStringLiteral("code"), FieldKind::String, 50},
+         {QStringLiteral("CompanyType_ID"), QStringLiteral("company_type_id"), FieldKind::Integer},
+         {QStringLiteral("CompanyReg_ID"), QStringLiteral("company_reg_id"), FieldKind::Integer},
+         {QStringLiteral("Deleted"), QStringLiteral("deleted"), FieldKind::Boolean},
+         {QStringLiteral("HasLine"), QStringLiteral("has_line"), FieldKind::Integer},
+         {QStringLiteral("CompanyParent_ID"), QStringLiteral("parent_id"), FieldKind::Integer},
+         {QStringLiteral("CompanyParent_Name"),
+          QStringLiteral("(SELECT parent.name FROM companies AS parent WHERE parent.id = companies.parent_id)"),
+          FieldKind::String, 250}});
+    list.searchFields = {QStringLiteral("CompanyName"), QStringLiteral("ShortName"), QStringLiteral("INUMBER"),
+                         QStringLiteral("PLACE")};
+    list.defaultSort = QStringLiteral("CompanyName");
     list.key = QStringLiteral("id");
     return list;
 }
@@ -121,6 +158,12 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
     };
     procs.add(CompaniesListProcedure, list, mayReadCompanies);
     procs.add(CompaniesByTypeProcedure, list, mayReadCompanies);
+    procs.add(
+        CompanyPickListProcedure,
+        [](const ProcCall &call) {
+            return ProcResult(runPagedList(call.db, companyPickList(), readPagedListRequest(call.params), {}));
+        },
+        mayReadCompanies);
     procs.add(QStringLiteral("ADMIN_CompanyIdFromCompanyCode"), [](const ProcCall &call) {
         const qint64 type = call.params.integer(QStringLiteral("CompanyTypeId"));
         const SqlValue id = call.db.scalar(QStringLiteral("SELECT id FROM companies WHERE code = ?1 COLLATE NOCASE"

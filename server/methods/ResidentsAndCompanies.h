@@ -13,7 +13,10 @@ class Server;
 //
 //   "PLAN_paginationCityPersonSelectAll": the persons (residents, applicants, users' own person
 //     records), one page. Columns: ID, FirstName, LastName, Company_ID, CompanyGov_ID,
-//     PersonType_ID. Keys: "@PersonType_ID" (60 residents; 0 or none: every type),
+//     PersonType_ID from the person object, and PESEL, EMail, Address, Place (the registered
+//     address), MailAddress, MailPlace, Status_WWW (the web account), Created, UserName (who made
+//     the record), which the object does not carry (PersonDetails below). Keys: "@PersonType_ID" (60 residents; 0 or
+//     none: every type),
 //     "@Company_ID" (0 or none: any company) and the paging keys below. Default order: LastName.
 //   "LPC_paginationCompanySelectAllByType" and "LPC_Company_SelectAllByType": the companies of a
 //     type, one page. Columns: ID, Name, ShortName, CompanyCode, NIP, City, CompanyType_ID,
@@ -21,6 +24,11 @@ class Server;
 //     (CompanyCode) and PLACE (City). Keys: "@CompanyType_ID" (0 or none: every type),
 //     "@LicenceCompany_ID" (the company they are registered under, CompanyReg_ID; 0 or none: any)
 //     and the paging keys. Default order: Name.
+//   "ADMIN_CompanySelectAllWithoutHistory": every company as the plain company pick list shows
+//     and filters it locally, not paged unless asked (the paging keys apply). Columns: ID,
+//     CompanyName, ShortName, INUMBER, PROVINCE, PROVINCE_ID, PLACE, NIP, CompanyCode,
+//     CompanyType_ID, CompanyReg_ID, Deleted, HasLine (1: it runs bus lines), CompanyParent_ID,
+//     CompanyParent_Name (the company it is a branch of). Default order: CompanyName.
 //
 //   Paging keys (a request such as "@rowfrom=21|@rowto=40|@sortby=LastName DESC|@filter=...|
 //   @search=..."): "@rowfrom"/"@rowto" 1-based inclusive, -1/-1 or none for every row;
@@ -30,17 +38,19 @@ class Server;
 //   LIKE pattern of its own; "@countonly=1" answers one row, column "RecordCount", with the
 //   number of rows the same keys select. A filter or sort the server cannot read, an unknown
 //   column or a text over 10 KB is answered 400 with a Polish reason, never with rows.
-//   Who may ask: holders of "Mieszkańcy" (43001) for both lists, holders of "Firmy" (43016) for
-//   the companies.
+//   Who may ask: holders of "Mieszkańcy" (43001) for all three lists, holders of "Firmy" (43016)
+//   for the company lists.
 //
 //   "ADMIN_CompanyNameFromId" ("@Id"): the company's name, empty when there is none.
 //   "ADMIN_CompanyIdFromCompanyCode" ("@CompanyCode", "@CompanyTypeId", 0: any type): the id of
 //     the company with that code, "0" when there is none.
 //
+// The fare reductions of the reduction pick list are the card office's (CardOffice.h).
+//
 // Objects: "GetObject/Person.TPerson/<id>" answers the stored person (the persons list is kept in
-// step with the stored person objects); "GetObject/Companies.TCustomCompany/<id>" and
-// "Companies.TCompany" answer the company row as object JSON (string 0 the name, string 3 the
-// code).
+// step with the stored person objects; saving a person keeps its PersonDetails);
+// "GetObject/Companies.TCustomCompany/<id>" and "Companies.TCompany" answer the company row as object JSON (string 0
+// the name, string 3 the code).
 //
 // Idempotent per server.
 void registerResidentsAndCompanies(Server &server);
@@ -48,6 +58,23 @@ void registerResidentsAndCompanies(Server &server);
 // The SQL "PLAN_paginationCityPersonSelectAll" runs for a parameter text, to run the very same
 // statement elsewhere (the paging benchmark runs it straight on the database file).
 SqlFragment residentsListQuery(const QString &paramText);
+
+// What the persons list shows of a person beyond the person object: PESEL, e-mail, the registered
+// and the mail address, the state of the web account, when and by whom the record was made.
+struct PersonDetails
+{
+    QString pesel;
+    QString email;
+    QString address;
+    QString place;
+    QString mailAddress;
+    QString mailPlace;
+    QString statusWww;
+    QString created; // "yyyy-MM-dd HH:mm:ss.zzz"
+    QString userName;
+};
+// Stores them for the stored person `id` (a person not stored: nothing).
+void putPersonDetails(Server &server, qint64 id, const PersonDetails &details);
 
 // The persons list and its projection of the stored person objects; part of the above.
 void registerResidents(Server &server);

@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString CompanyPickListProcedure = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
+
 QString UserCompanyId()
 {
     const auto *user = dynamic_cast<const TUser *>(CurrentUser());
@@ -137,7 +139,9 @@ bool ChoiceCompany(int &AId, TdmMain *AdmMain, TVariantArray *AValues, const QSt
     if (AWithFilters)
         FillCompanyFilters(filters);
     TBusy busy;
-    if (!AdmMain->DataSetOpen(dataSet, QString(), true))
+    // The data module's table names no procedure for this data set: it is the server's list of
+    // every company with what the pick list shows and filters by.
+    if (!AdmMain->DataSetOpen(dataSet, QString(), QStringLiteral("dbo"), CompanyPickListProcedure, true))
         return false;
     TfrmChoiceGrid form;
     form.setWindowTitle(QStringLiteral("Wybierz firmę"));

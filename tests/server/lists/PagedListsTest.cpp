@@ -1,15 +1,18 @@
 // The residents' and companies' paged lists over real sockets: pages, orders, counts, searches and
 // filters computed from the stored rows; hostile "@filter"/"@sortby" texts answered with an error
-// and nothing else; who may ask.
+// and nothing else; who may ask. Also the data sets of the pick lists: every company with its
+// lines and parent, the persons' details, the current fare reductions with their groups.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "server/http/Server.h"
+#include "server/methods/CardOffice.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -315,6 +318,73 @@ TEST_F(PagedLists, CompaniesOfATypeAndTheCompanyLookups)
     EXPECT_EQ(company.value("fStringProperties").toArray().at(0).toString(), "Gamma");
     EXPECT_EQ(company.value("fStringProperties").toArray().at(3).toString(), "G1");
     EXPECT_EQ(Call("GET", "GetObject/Companies.TCompany/999").Element.toString(), "");
+}
+
+TEST_F(PagedLists, TheCompanyPickListShowsLinesProvinceAndParent)
+{
+    Database &db = Harness.Server().database();
+    const auto addCompany = [&db](const QString &name, qint64 hasLine, const SqlValue &parent, qint64 deleted) {
+        db.query(QStringLiteral("INSERT INTO companies (code, name, inumber, province_id, province, city, has_line,"
+                                " parent_id, deleted) VALUES ('K', ?1, ?2, 14, 'mazowieckie', 'Radom', ?3, ?4, ?5)"),
+                 {name, name.left(1), hasLine, parent, deleted});
+        return db.lastInsertId();
+    };
+    const qint64 alfa = addCompany("Alfa", 1, SqlValue(), 0);
+    const qint64 beta = addCompany("Beta", 0, SqlValue(alfa), 0);
+    const qint64 gamma = addCompany("Gamma", 1, SqlValue(), 1);
+    const QString proc = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
+    const QStringList columns{"ID",      "CompanyName",        "INUMBER", "PROVINCE", "PLACE",
+                              "HasLine", "CompanyParent_Name", "Deleted"};
+    EXPECT_EQ(Rows(Open(proc, QString()), columns),
+              (QStringList{QStringLiteral("%1|Alfa|A|mazowieckie|Radom|1||False").arg(alfa),
+                           QStringLiteral("%1|Beta|B|mazowieckie|Radom|0|Alfa|False").arg(beta),
+                           QStringLiteral("%1|Gamma|G|mazowieckie|Radom|1||True").arg(gamma)}));
+    EXPECT_EQ(Rows(Open(proc, "@filter=(HasLine = 1) and (Deleted = 0)"), {"ID"}), QStringList{QString::number(alfa)});
+    EXPECT_EQ(Open(proc, "@filter=(HasLines = 1)").Status, 400);
+
+    Harness.Server().addUser(QStringLiteral("gosc"), QStringLiteral("gosc"));
+    EXPECT_EQ(Open(proc, QString(), "gosc", "gosc").Status, 403);
+}
+
+TEST_F(PagedLists, PersonDetailsShowInTheListAndOutliveASavedPerson)
+{
+    const qint64 id = Persons.first().Id;
+    PersonDetails details;
+    details.pesel = QStringLiteral("85031512349");
+    details.email = QStringLiteral("anna@example.pl");
+    details.address = QStringLiteral("ul. Lipowa 3/4");
+    details.place = QStringLiteral("Kielce");
+    details.mailAddress = QStringLiteral("ul. Polna 1");
+    details.mailPlace = QStringLiteral("Radom");
+    details.statusWww = QStringLiteral("Aktywne");
+    details.userName = QStringLiteral("admin");
+    putPersonDetails(Harness.Server(), id, details);
+    const QStringList columns{"ID",          "PESEL",     "EMail",      "Address", "Place",
+                              "MailAddress", "MailPlace", "Status_WWW", "UserName"};
+    const QString row =
+        QStringLiteral("%1|85031512349|anna@example.pl|ul. Lipowa 3/4|Kielce|ul. Polna 1|Radom|Aktywne|admin").arg(id);
+    EXPECT_EQ(Rows(Open(PersonsProc, "@filter=(PESEL = '85031512349')"), columns), QStringList{row});
+
+    // The object carries none of them: saving it again keeps them.
+    ObjectArrays arrays;
+    arrays.stringProperties = {QString(), QStringLiteral("Anna"), QStringLiteral("Nowak")};
+    arrays.integerProperties = {0, 0, 0, 0, 0, 60, 0, 0};
+    ASSERT_EQ(Harness.Server().objects().save(QStringLiteral("Person.TPerson"), objectJson(id, arrays), 0), id);
+    EXPECT_EQ(Rows(Open(PersonsProc, QStringLiteral("@filter=(ID = %1)").arg(id)), {"LastName", "PESEL", "Place"}),
+              QStringList{"Nowak|85031512349|Kielce"});
+}
+
+TEST_F(PagedLists, TheCurrentFareReductionsWithTheirGroups)
+{
+    putFarePriceReductionGroup(Harness.Server(), 1, QStringLiteral("Ulgi ustawowe"));
+    const QDate today = QDateTime::fromMSecsSinceEpoch(Harness.Server().nowMs()).date();
+    putFarePriceReduction(Harness.Server(), 5, QStringLiteral("Ulga szkolna"), today.addYears(-1), {}, 1);
+    putFarePriceReduction(Harness.Server(), 6, QStringLiteral("Bez grupy"), today.addYears(-1));
+    putFarePriceReduction(Harness.Server(), 7, QStringLiteral("Wygasła"), today.addYears(-2), today.addDays(-1), 1);
+    putFarePriceReduction(Harness.Server(), 8, QStringLiteral("Przyszła"), today.addDays(2), {}, 1);
+    EXPECT_EQ(Rows(Open(QStringLiteral("TCK_FarePriceReduction_Act"), "@Order=3"),
+                   {"ID", "NAME", "FarePriceReductionGroup_ID", "FarePriceReductionGroup_NAME"}),
+              (QStringList{"6|Bez grupy||", "5|Ulga szkolna|1|Ulgi ustawowe"}));
 }
 
 } // namespace
