@@ -7,7 +7,7 @@
 // - a search walking every row (ForEachRow reading both columns' texts, the same code for both);
 // - expanding one row with its 100 children in a laid-out QTreeView, both models reading the
 //   children from the data set then (the standard model the way a Qt program does it: a
-//   placeholder child replaced on the view's expanded signal); for information also beside a
+//   stand-in child row replaced on the view's expanded signal); for information also beside a
 //   standard model that has every child already.
 // Targets: the first three within 3x of the standard model, the last never slower. An argument
 // gives another number of top-level rows. Times are wall-clock, best of a few runs.
@@ -107,7 +107,7 @@ std::unique_ptr<QStandardItemModel> BuildStandard(TClientDataSet &aDataSet)
 }
 
 // A standard item model filled the way a Qt program loads children on expand: each top-level row
-// with a placeholder child, replaced by the rows read from the data set when the row is expanded.
+// with a stand-in child row, replaced by the rows read from the data set when the row is expanded.
 struct TStandardLazy
 {
     explicit TStandardLazy(TClientDataSet &aDataSet) : DataSet(aDataSet)

@@ -127,6 +127,21 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
     return query;
 }
 
+SqlFragment listKeyConditions(const ParamList &params, std::initializer_list<ListKey> keys)
+{
+    SqlFragment where;
+    for (const ListKey &key : keys) {
+        const qint64 value = params.integer(QLatin1String(key.param));
+        if (value <= 0)
+            continue;
+        if (!where.sql.isEmpty())
+            where.sql += QLatin1String(" AND ");
+        where.sql += QLatin1String(key.column) + QLatin1String(" = ?");
+        where.params.append(value);
+    }
+    return where;
+}
+
 ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
                          const SqlFragment &where)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace server {
 
 // One list the server pages: where its rows come from and what the client may see of them.
@@ -33,6 +35,15 @@ struct PagedListRequest
 
 // Reads the keys; values that are not numbers where numbers belong raise ListRequestError.
 PagedListRequest readPagedListRequest(const ParamList &params);
+
+// A list procedure's own integer keys as conditions "column = ?" joined by AND: each pair names
+// the table column and the parameter; a key that is absent, 0 or negative restricts nothing.
+struct ListKey
+{
+    const char *column;
+    const char *param;
+};
+SqlFragment listKeyConditions(const ParamList &params, std::initializer_list<ListKey> keys);
 
 // The SQL of a page (or of the count) with its parameters: the list's rows that meet `where`
 // (conditions of the procedure's own keys, may be empty), the filter and the search, in the

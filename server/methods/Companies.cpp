@@ -108,18 +108,7 @@ PagedListDefinition companyPickList()
 // The procedure's own keys: one company type, the company they are registered under.
 SqlFragment companiesWhere(const ParamList &params)
 {
-    SqlFragment where;
-    const auto restrictTo = [&where](const char *column, qint64 value) {
-        if (value <= 0)
-            return;
-        if (!where.sql.isEmpty())
-            where.sql += QLatin1String(" AND ");
-        where.sql += QLatin1String(column) + QLatin1String(" = ?");
-        where.params.append(value);
-    };
-    restrictTo("company_type_id", params.integer(QStringLiteral("CompanyType_ID")));
-    restrictTo("company_reg_id", params.integer(QStringLiteral("LicenceCompany_ID")));
-    return where;
+    return listKeyConditions(params, {{"company_type_id", "CompanyType_ID"}, {"company_reg_id", "LicenceCompany_ID"}});
 }
 
 // The named parameter, else the first one: callers pass "@CompanyCode=X" or just "@X=...".

@@ -135,18 +135,7 @@ PagedListDefinition personsList()
 // The procedure's own keys: one person type, one company.
 SqlFragment personsWhere(const ParamList &params)
 {
-    SqlFragment where;
-    const auto restrictTo = [&where](const char *column, qint64 value) {
-        if (value <= 0)
-            return;
-        if (!where.sql.isEmpty())
-            where.sql += QLatin1String(" AND ");
-        where.sql += QLatin1String(column) + QLatin1String(" = ?");
-        where.params.append(value);
-    };
-    restrictTo("person_type_id", params.integer(QStringLiteral("PersonType_ID")));
-    restrictTo("company_id", params.integer(QStringLiteral("Company_ID")));
-    return where;
+    return listKeyConditions(params, {{"person_type_id", "PersonType_ID"}, {"company_id", "Company_ID"}});
 }
 
 } // namespace
