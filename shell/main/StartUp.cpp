@@ -5,6 +5,7 @@
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ int RunApplication(const TRunOptions &aOptions)
     if (aOptions.SmokeTest) {
         QApplication::processEvents();
         std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
+        // The start without a browser must not have loaded the engine's libraries at all.
+        std::printf("Tessaria: browser engine loaded: %s\n", BrowserEngineLibraryLoaded() ? "yes" : "no");
         return 0;
     }
     const int exitCode = QApplication::exec();

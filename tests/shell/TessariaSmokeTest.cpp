@@ -60,6 +60,9 @@ TEST(TessariaSmoke, WithParamsFileItStartsAgainstTheConfiguredServer)
     const TRun run = RunTessaria(folder.path());
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("VQISAPI225.dll"))) << run.Output.toStdString();
+    // No browser was made, so the engine's libraries were never loaded.
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("Tessaria: browser engine loaded: no\n")))
+        << run.Output.toStdString();
 }
 
 } // namespace

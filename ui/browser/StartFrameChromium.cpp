@@ -1,7 +1,7 @@
 #include "ui/browser/StartFrameChromium.h"
 
 #include "core/util/ProductVersionUtil.h"
-#include "ui/browser/BrowserView.h"
+#include "ui/browser/BrowserModule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
 
 namespace {
 
@@ -86,18 +85,9 @@ TframeStartChromium::TframeStartChromium(QWidget *aParent) : QWidget(aParent)
     root->addWidget(status);
 
     connect(FHome, &QToolButton::clicked, this, &TframeStartChromium::Home);
-    connect(FBack, &QToolButton::clicked, this, [this]() {
-        if (FView)
-            FView->back();
-    });
-    connect(FForward, &QToolButton::clicked, this, [this]() {
-        if (FView)
-            FView->forward();
-    });
-    connect(FStop, &QToolButton::clicked, this, [this]() {
-        if (FView)
-            FView->stop();
-    });
+    connect(FBack, &QToolButton::clicked, this, [this]() { Navigate(TStartPageCommand::Back); });
+    connect(FForward, &QToolButton::clicked, this, [this]() { Navigate(TStartPageCommand::Forward); });
+    connect(FStop, &QToolButton::clicked, this, [this]() { Navigate(TStartPageCommand::Stop); });
     connect(FRefresh, &QToolButton::clicked, this, &TframeStartChromium::Refresh);
 }
 
@@ -116,15 +106,24 @@ void TframeStartChromium::CreateBrowser()
 {
     if (FView)
         return;
-    FView = new TBrowserView(TBrowserView::bkPlain, FArea);
-    FView->setObjectName(QStringLiteral("ChromiumMain"));
+    // The engine library is opened here, with the first browser of the program.
+    FEngine = BrowserModule();
+    if (!FEngine)
+        return;
+    const QPointer<TframeStartChromium> self(this);
+    TStartPageEvents events;
+    events.LoadingChanged = [self](bool aLoading, bool aCanGoBack, bool aCanGoForward) {
+        if (self)
+            self->LoadingStateChanged(aLoading, aCanGoBack, aCanGoForward);
+    };
+    events.CloseCompleted = [self]() {
+        if (!self)
+            return;
+        self->FView->deleteLater();
+        emit self->BrowserBeforeClose();
+    };
+    FView = FEngine->NewStartPageView(FArea, std::move(events));
     FArea->layout()->addWidget(FView);
-    connect(FView, &QWebEngineView::loadStarted, this, [this]() { LoadingStateChanged(true); });
-    connect(FView, &QWebEngineView::loadFinished, this, [this]() { LoadingStateChanged(false); });
-    connect(FView, &TBrowserView::CloseCompleted, this, [this]() {
-        FView->deleteLater();
-        emit BrowserBeforeClose();
-    });
     FHome->click();
 }
 
@@ -133,9 +132,15 @@ bool TframeStartChromium::BrowserCreated() const
     return FView != nullptr;
 }
 
-TBrowserView *TframeStartChromium::Browser() const
+QWidget *TframeStartChromium::Browser() const
 {
     return FView;
+}
+
+void TframeStartChromium::Navigate(TStartPageCommand aCommand)
+{
+    if (FView)
+        FEngine->Command(FView, aCommand);
 }
 
 void TframeStartChromium::CloseBrowser()
@@ -147,7 +152,7 @@ void TframeStartChromium::CloseBrowser()
     if (FClosing)
         return;
     FClosing = true;
-    FView->RequestClose();
+    FEngine->RequestClose(FView);
 }
 
 void TframeStartChromium::OpenWeb(int FirmNo)
@@ -156,7 +161,7 @@ void TframeStartChromium::OpenWeb(int FirmNo)
         return;
     FInit = true;
     if (FView)
-        FView->load(QUrl(URL()));
+        FEngine->Load(FView, QUrl(URL()));
     FFirmNo = FirmNo;
 }
 
@@ -169,17 +174,17 @@ void TframeStartChromium::Home()
 void TframeStartChromium::Refresh()
 {
     if (FInit && FView)
-        FView->reload();
+        Navigate(TStartPageCommand::Reload);
     else
         OpenWeb(FFirmNo);
 }
 
-void TframeStartChromium::LoadingStateChanged(bool aLoading)
+void TframeStartChromium::LoadingStateChanged(bool aLoading, bool aCanGoBack, bool aCanGoForward)
 {
     if (!FView || FClosing)
         return;
-    FBack->setEnabled(FView->history()->canGoBack());
-    FForward->setEnabled(FView->history()->canGoForward());
+    FBack->setEnabled(aCanGoBack);
+    FForward->setEnabled(aCanGoForward);
     FInfo->setText(aLoading ? QStringLiteral("Wczytywanie...") : QString());
     FRefresh->setEnabled(!aLoading);
     FStop->setEnabled(aLoading);

@@ -6,7 +6,8 @@
 class QLabel;
 class QProgressBar;
 class QToolButton;
-class TBrowserView;
+class IBrowserModule;
+enum class TStartPageCommand;
 
 // The start page of the main window: the toolbar "Nawigator" (Strona główna, Wstecz, Wprzód,
 // Stop, Odśwież), the browser area and a status line that shows "Wczytywanie..." while a page
@@ -32,8 +33,9 @@ public:
     QString URL() const;
     void SetURL(const QString &aURL) { fUrl = aURL; }
 
-    // Makes the browser in the browser area (the browser engine starts here) and loads the start
-    // page. Does nothing when the browser exists.
+    // Makes the browser in the browser area and loads the start page: the engine library is opened
+    // and the engine starts here. Does nothing when the browser exists or the engine library
+    // cannot be opened (reported as a warning).
     void CreateBrowser();
     bool BrowserCreated() const;
     // Asks the page to close; BrowserBeforeClose follows (at once when no browser was made).
@@ -43,19 +45,22 @@ public:
     void OpenWeb(int FirmNo);
     // The home button: loads the start page again (the main window's Start view clicks it).
     void Home();
-    TBrowserView *Browser() const;
+    // The browser view (a TBrowserView of the engine library), or nullptr.
+    QWidget *Browser() const;
 
 signals:
     void BrowserBeforeClose();
 
 private:
     void Refresh();
-    void LoadingStateChanged(bool aLoading);
+    void LoadingStateChanged(bool aLoading, bool aCanGoBack, bool aCanGoForward);
+    void Navigate(TStartPageCommand aCommand);
 
     bool FInit = false;
     int FFirmNo = 0;
     QString fUrl;
-    QPointer<TBrowserView> FView;
+    IBrowserModule *FEngine = nullptr;
+    QPointer<QWidget> FView;
     bool FClosing = false;
     QWidget *FArea = nullptr;
     QToolButton *FHome = nullptr;

@@ -173,24 +173,25 @@ TEST(StartPage, ShowsTheLocalPageWithoutTheMapExtensionAndClosesOnRequest)
     frame.resize(400, 300);
     frame.show();
     frame.CreateBrowser();
-    ASSERT_NE(frame.Browser(), nullptr);
+    auto *view = qobject_cast<TBrowserView *>(frame.Browser());
+    ASSERT_NE(view, nullptr);
     auto *info = frame.findChild<QLabel *>(QStringLiteral("lbInfo"));
     auto *refresh = frame.findChild<QToolButton *>(QStringLiteral("tbRefresh"));
     auto *stop = frame.findChild<QToolButton *>(QStringLiteral("tbStop"));
     QString whileLoading;
-    QObject::connect(frame.Browser(), &QWebEngineView::loadStarted, &frame, [&]() { whileLoading = info->text(); });
+    QObject::connect(view, &QWebEngineView::loadStarted, &frame, [&]() { whileLoading = info->text(); });
     bool loaded = false;
-    QObject::connect(frame.Browser(), &QWebEngineView::loadFinished, &frame, [&]() { loaded = true; });
+    QObject::connect(view, &QWebEngineView::loadFinished, &frame, [&]() { loaded = true; });
     ASSERT_TRUE(WaitUntil([&]() { return loaded; }, PageTimeout));
     EXPECT_EQ(whileLoading, "Wczytywanie...");
     EXPECT_EQ(info->text(), "");
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
-    EXPECT_EQ(frame.Browser()->url(), Page("start.html"));
+    EXPECT_EQ(view->url(), Page("start.html"));
 
     QString kinds;
-    frame.Browser()->page()->runJavaScript(QStringLiteral("typeof window.external2022 + ' ' + typeof window.qt"),
-                                           [&](const QVariant &aResult) { kinds = aResult.toString(); });
+    view->page()->runJavaScript(QStringLiteral("typeof window.external2022 + ' ' + typeof window.qt"),
+                                [&](const QVariant &aResult) { kinds = aResult.toString(); });
     ASSERT_TRUE(WaitUntil([&]() { return !kinds.isEmpty(); }, PageTimeout));
     EXPECT_EQ(kinds, "undefined undefined");
 

@@ -57,7 +57,9 @@ TEST(NoChromiumOnStart, TheProgramStartsNoEngineBesideTheMarker)
     ASSERT_EQ(program.state(), QProcess::NotRunning) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(program.readAllStandardOutput().contains("Tessaria: started against"));
+    const QByteArray output = program.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("Tessaria: started against"));
+    EXPECT_TRUE(output.contains("Tessaria: browser engine loaded: no\n")) << output.toStdString();
     EXPECT_EQ(engineSeen, QStringList());
     // The engine's profile empties and makes its cache folder the moment it is made.
     EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("XDG_CACHE_HOME/Corvanti"))));
@@ -82,7 +84,8 @@ TEST_F(StartPageBrowser, ShowsTheLocalPageAndTheWindowClosesOnlyAfterTheBrowser)
     ASSERT_TRUE(WaitLoggedIn());
     TframeStartChromium *frame = Window->StartPage();
     ASSERT_TRUE(frame->BrowserCreated());
-    TBrowserView *view = frame->Browser();
+    auto *view = qobject_cast<TBrowserView *>(frame->Browser());
+    ASSERT_NE(view, nullptr);
     QString title;
     ASSERT_TRUE(WaitUntil(
         [&]() {

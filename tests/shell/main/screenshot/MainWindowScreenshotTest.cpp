@@ -40,7 +40,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
     OpenWindow();
     ASSERT_TRUE(WaitLoggedIn());
-    TBrowserView *view = Window->StartPage()->Browser();
+    auto *view = qobject_cast<TBrowserView *>(Window->StartPage()->Browser());
     ASSERT_NE(view, nullptr);
     // Loaded: the page's title is there and the frame's stop button is off again.
     const auto *stop = Window->StartPage()->findChild<QToolButton *>(QStringLiteral("tbStop"));
