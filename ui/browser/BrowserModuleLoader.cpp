@@ -21,8 +21,16 @@ TEntry OpenEntry()
 {
     if (auto *linked = reinterpret_cast<TEntry>(dlsym(RTLD_DEFAULT, TESSARIA_BROWSER_MODULE_ENTRY)))
         return linked;
+    // Beside the program first; the build folder only for a program that runs from the build tree
+    // itself (the tests), so an installed program never opens a library of some old build.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList folders{programFolder};
+    if (QDir(programFolder)
+            .canonicalPath()
+            .startsWith(QDir(QStringLiteral(TESSARIA_BUILD_ROOT)).canonicalPath() + u'/'))
+        folders << QStringLiteral(TESSARIA_BROWSER_BUILD_DIR);
     QStringList tried;
-    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TESSARIA_BROWSER_BUILD_DIR)}) {
+    for (const QString &folder : folders) {
         const QString path = QDir(folder).filePath(ModuleFileName);
         QLibrary library(path);
         // The engine stays loaded for the rest of the run: its profile and views are the program's.
