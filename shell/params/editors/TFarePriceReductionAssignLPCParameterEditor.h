@@ -20,14 +20,7 @@ class TframeFarePriceReductionAssignLPCParameterEditor : public TframeBaseParame
     Q_DISABLE_COPY(TframeFarePriceReductionAssignLPCParameterEditor)
 
 public:
-    explicit TframeFarePriceReductionAssignLPCParameterEditor(QWidget *AOwner = nullptr);
-    ~TframeFarePriceReductionAssignLPCParameterEditor() override;
-
-    bool ParametersChanged() override { return FChanged; }
-    void PrepareGUI() override;
-    void GetValuesFromInterface() override;
-
-private:
+    // The columns of the rules list.
     enum TColumn
     {
         colName,
@@ -41,6 +34,14 @@ private:
         colID,
     };
 
+    explicit TframeFarePriceReductionAssignLPCParameterEditor(QWidget *AOwner = nullptr);
+    ~TframeFarePriceReductionAssignLPCParameterEditor() override;
+
+    bool ParametersChanged() override { return FChanged; }
+    void PrepareGUI() override;
+    void GetValuesFromInterface() override;
+
+private:
     TLPCFarePriceReductionAssignParameters *Set() const;
     TFarePriceReductionAssignParameter *RuleOf(const QTreeWidgetItem *ARow) const;
     // The rule's columns after the dialog: dates without their time.

@@ -20,17 +20,7 @@
 
 namespace {
 
-enum TColumn
-{
-    colName,
-    colValidFrom,
-    colValidTo,
-    colGroup,
-    colGroupID,
-    colBirthDate,
-    colAge,
-    colAdd,
-};
+using enum TframeFarePriceReductionAssignLPCParameterEditor::TColumn;
 
 class AssignmentRulesEditor : public TEditorFixture
 {

@@ -1,4 +1,7 @@
-// The main() of the updater's tests: a QApplication on the headless platform, then GoogleTest.
+// The main() of test programs with widgets: the test environment (as tests/support/TestMain), a
+// QApplication on the headless platform, the registered classes, then GoogleTest. Such a program
+// compiles this file among its own sources (TESSARIA_WIDGET_TEST_MAIN), so that this main() is the
+// one linked rather than the one in test_support.
 #include "core/objects/BasicClasses.h"
 
 #include "tests/support/TestEnvironment.h"
