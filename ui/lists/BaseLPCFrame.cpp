@@ -158,6 +158,12 @@ TdmMain *TframeBaseLPC::dmMain() const
     return FdmMain ? FdmMain : GlobaldmMain();
 }
 
+void TframeBaseLPC::SetdmMain(TdmMain *aValue)
+{
+    FdmMain = aValue;
+    FrameBaseTreeView->SetdmMain(aValue);
+}
+
 void TframeBaseLPC::SetListHelper(std::unique_ptr<TBaseListHelper> aValue)
 {
     FListHelper = std::move(aValue);

@@ -1,6 +1,8 @@
 // The list page against the project's server: showing a data set as a tree, reading one row again
 // after an edit, reloading after an insert, lazily read sub-items and the filter tree.
 #include "tests/ui/lists/pages/ListPageFixture.h"
+#include "ui/lists/CompanyFrame.h"
+#include "ui/lists/FramePagination.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -78,6 +80,9 @@ TEST_F(ListPage, ShowListLoadsTheRowsInDataSetOrderAndFocusesTheFirst)
     EXPECT_EQ(Page.PageControl()->currentWidget(), Page.tsheetBase);
     EXPECT_EQ(Page.LastUsedFame(), Page.FrameBase);
     EXPECT_FALSE(View().rootIsDecorated()) << "a list without sub-items shows no expand buttons";
+    EXPECT_TRUE(Page.FramePagination->isHidden());
+    EXPECT_EQ(Page.FrameBaseTreeView->FramePagination(), Page.FramePagination);
+    EXPECT_EQ(Page.FrameBaseTreeView->dmMain(), DataModule.get()) << "the company tree reads through the page's module";
 
     Page.SelectItemId(12);
     EXPECT_EQ(FocusedId(), 12);
