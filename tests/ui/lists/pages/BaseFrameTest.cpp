@@ -50,9 +50,10 @@ TEST(BaseFrame, ExecuteFirstActionRunsTheFirstEnabledActionOfTheStartUpCategory)
     EXPECT_EQ(groupsRuns + settingsRuns, 0);
     EXPECT_EQ(buttons.SelectedAction(), &users);
 
-    page.ActiveCategoryOnStartup = 5; // no such category: nothing runs
+    page.ActiveCategoryOnStartup = 5; // no such category: nothing runs, nothing stays selected
     page.ExecuteFirstAction();
     EXPECT_EQ(usersRuns + groupsRuns + settingsRuns, 1);
+    EXPECT_EQ(buttons.SelectedAction(), nullptr);
 }
 
 TEST(CompanyFrame, TreeBrowseFrameHostingATreeListWithFilter)
