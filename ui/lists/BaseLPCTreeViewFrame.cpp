@@ -52,7 +52,15 @@ TframeLPCBaseTreeView::TframeLPCBaseTreeView(QWidget *aParent)
     RouteButtons();
 }
 
-TframeLPCBaseTreeView::~TframeLPCBaseTreeView() = default;
+TframeLPCBaseTreeView::~TframeLPCBaseTreeView()
+{
+    // The hosted list is finalized after this frame's part is gone: the page's handlers, which
+    // ask this frame and its GUI communication object, must not run then.
+    if (TframeLPCTreeViewWithSearch *tree = TreeViewFrame()) {
+        tree->OnAfterFocusChanged = nullptr;
+        tree->OnFilterChange = nullptr;
+    }
+}
 
 void TframeLPCBaseTreeView::BuildExtraButtons()
 {

@@ -64,6 +64,8 @@ TTreeViewFilterItem::TTreeViewFilterItem(TTreeViewFilterItem *aParent)
 
 void TTreeViewFilterItem::SetParent(TTreeViewFilterItem *aParent)
 {
+    if (FParent)
+        FParent->FItems.removeAll(this);
     FParent = aParent;
     if (aParent)
         aParent->FItems.append(this);

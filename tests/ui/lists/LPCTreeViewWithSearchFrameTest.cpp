@@ -96,7 +96,10 @@ TEST_F(LPCTreeViewWithSearch, WithoutFullExpandOnlyTheTopLevelShows)
     TTreeViewFilterItem *latePtr = late.get();
     Frame.FilterList().insert(Frame.FilterList().begin(), std::move(late));
     AddFilter(Frame.FilterList(), "Rodzic późnego");
+    latePtr->SetParent(Frame.FilterList()[2].get());
     latePtr->SetParent(Frame.FilterList().back().get());
+    EXPECT_EQ(Frame.FilterList()[2]->Items().size(), 2);
+    EXPECT_EQ(Frame.FilterList().back()->Items(), QList<TTreeViewFilterItem *>{latePtr});
 
     Frame.SetShowFilter(true);
     EXPECT_FALSE(Frame.FilterList()[6]->Node->isExpanded());
