@@ -196,10 +196,12 @@ void TframeUsersGroups::BuildTree(TDatabaseItemList &aList)
                 } else {
                     group = Create<TUserGroup>();
                     group->SetdmMain(FdmMain);
-                    // A group the server no longer has keeps the id and the name the user knew.
-                    if (!group->ReadFromDatabase(user->GroupId()) || group->Id() != user->GroupId()) {
+                    // A group the server does not have keeps the id and the name the user knew;
+                    // users of no group at all are gathered under a node saying so.
+                    const bool read = group->ReadFromDatabase(user->GroupId());
+                    if (!read || group->Id() <= 0 || group->Id() != user->GroupId()) {
                         group->SetId(user->GroupId());
-                        group->SetName(user->GroupName());
+                        group->SetName(user->GroupName().isEmpty() ? NoGroupCaption : user->GroupName());
                     }
                 }
                 groupNode = AddGroupNode(std::move(group));

@@ -31,6 +31,8 @@ public:
     static inline const QString DeleteQuestion = QStringLiteral("Usunąć wpis?");
     static inline const QString UserNotDeleted = QStringLiteral("Użytkownik nie może być usuniety!");
     static inline const QString GroupNotDeleted = QStringLiteral("Grupa nie może być usunieta!");
+    // The node of users whose group the server does not have.
+    static inline const QString NoGroupCaption = QStringLiteral("(brak grupy)");
 
     explicit TframeUsersGroups(QWidget *aParent = nullptr);
     ~TframeUsersGroups() override;

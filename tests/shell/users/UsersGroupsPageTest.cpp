@@ -189,11 +189,17 @@ TEST_F(UsersGroupsPage, AUserOutsideTheListBringsItsGroupFromTheServerButTheWebA
     TDatabaseItemList list;
     list.Add(listUser(QStringLiteral("Portal WWW"), TframeUsersGroups::WebUserLogin, admins));
     list.Add(listUser(QStringLiteral("Anna Nowak"), server::DemoClerk::Login, clerks));
+    list.Add(listUser(QStringLiteral("Bez Grupy"), QStringLiteral("bezgrupy"), 0));
     const int groupReads = ProcedureCalls("ADMIN_UserGroup_Get");
     page.BuildTree(list);
     EXPECT_TRUE(list.IsEmpty());
-    EXPECT_EQ(TreeText(page), (QStringList{QStringLiteral("G Urzędnicy"), QStringLiteral("  U Anna Nowak")}));
-    EXPECT_EQ(ProcedureCalls("ADMIN_UserGroup_Get"), groupReads + 1) << "only the clerk's group is read";
+    EXPECT_EQ(TreeText(page),
+              (QStringList{QStringLiteral("G Urzędnicy"), QStringLiteral("  U Anna Nowak"),
+                           QStringLiteral("G ") + TframeUsersGroups::NoGroupCaption, QStringLiteral("  U Bez Grupy")}));
+    EXPECT_EQ(ProcedureCalls("ADMIN_UserGroup_Get"), groupReads + 2) << "the web account's group is not read";
+    Select(page, TframeUsersGroups::NoGroupCaption);
+    EXPECT_FALSE(page.toolbtnEdit()->isEnabled()) << "no group to edit";
+    EXPECT_FALSE(page.toolbtnDel()->isEnabled());
     const auto *group =
         dynamic_cast<TUserGroup *>(TframeUsersGroups::NodeObject(Node(page, QStringLiteral("Urzędnicy"))));
     ASSERT_NE(group, nullptr);
