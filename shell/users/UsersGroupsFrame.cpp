@@ -61,6 +61,20 @@ QToolButton *NewToolButton(const QString &aName, const QString &aHint, const QIc
     return button;
 }
 
+// A node's own copy of a listed group or user.
+template <class T> std::unique_ptr<T> CopyOf(const T &aItem)
+{
+    return std::unique_ptr<T>(static_cast<T *>(aItem.Clone().release()));
+}
+
+// Takes the node out of the tree and frees it with its children and their objects.
+void RemoveNode(QTreeWidget &aTree, QTreeWidgetItem *aNode)
+{
+    QTreeWidgetItem *parent = aNode->parent();
+    const std::unique_ptr<QTreeWidgetItem> taken(parent ? parent->takeChild(parent->indexOfChild(aNode))
+                                                        : aTree.takeTopLevelItem(aTree.indexOfTopLevelItem(aNode)));
+}
+
 // A user listed without its details: read in full the first time it is shown.
 constexpr int NotReadFlags = ~0;
 
@@ -180,8 +194,7 @@ void TframeUsersGroups::BuildTree(TDatabaseItemList &aList)
         };
         for (const TDatabaseItem *item : aList) {
             if (const auto *group = dynamic_cast<const TUserGroup *>(item)) {
-                groupNode =
-                    AddGroupNode(std::unique_ptr<TUserGroup>(static_cast<TUserGroup *>(group->Clone().release())));
+                groupNode = AddGroupNode(CopyOf(*group));
                 lastGroupId = group->Id();
                 continue;
             }
@@ -192,7 +205,7 @@ void TframeUsersGroups::BuildTree(TDatabaseItemList &aList)
             if (user->GroupId() != lastGroupId) {
                 std::unique_ptr<TUserGroup> group;
                 if (const TUserGroup *listed = listedGroup(user->GroupId())) {
-                    group.reset(static_cast<TUserGroup *>(listed->Clone().release()));
+                    group = CopyOf(*listed);
                 } else {
                     group = Create<TUserGroup>();
                     group->SetdmMain(FdmMain);
@@ -207,7 +220,7 @@ void TframeUsersGroups::BuildTree(TDatabaseItemList &aList)
                 groupNode = AddGroupNode(std::move(group));
                 lastGroupId = user->GroupId();
             }
-            AddUserNode(groupNode, std::unique_ptr<TUser>(static_cast<TUser *>(user->Clone().release())));
+            AddUserNode(groupNode, CopyOf(*user));
         }
         aList.Clear();
         FTree->expandAll();
@@ -219,11 +232,11 @@ QTreeWidgetItem *TframeUsersGroups::AddGroupNode(std::unique_ptr<TUserGroup> aGr
 {
     aGroup->SetdmMain(FdmMain);
     const QString name = aGroup->Name();
-    auto *node = new TUsersTreeNode(std::move(aGroup));
+    auto node = std::make_unique<TUsersTreeNode>(std::move(aGroup));
     node->setText(0, name);
     node->setIcon(0, UsersIcon(uiGroup));
-    FTree->addTopLevelItem(node);
-    return node;
+    FTree->addTopLevelItem(node.get());
+    return node.release(); // the tree's now
 }
 
 QTreeWidgetItem *TframeUsersGroups::AddUserNode(QTreeWidgetItem *aGroupNode, std::unique_ptr<TUser> aUser)
@@ -231,12 +244,12 @@ QTreeWidgetItem *TframeUsersGroups::AddUserNode(QTreeWidgetItem *aGroupNode, std
     aUser->SetdmMain(FdmMain);
     const QString name = aUser->Name();
     const QIcon icon = UserIcon(*aUser);
-    auto *node = new TUsersTreeNode(std::move(aUser));
+    auto node = std::make_unique<TUsersTreeNode>(std::move(aUser));
     node->setText(0, name);
     node->setIcon(0, icon);
-    aGroupNode->addChild(node);
+    aGroupNode->addChild(node.get());
     aGroupNode->setExpanded(true);
-    return node;
+    return node.release(); // the group node's now
 }
 
 QTreeWidgetItem *TframeUsersGroups::GroupNode(int aGroupId) const
@@ -402,7 +415,7 @@ void TframeUsersGroups::EditUser(QTreeWidgetItem *aNode, TUser &aUser)
     std::unique_ptr<TUser> moved(static_cast<TUser *>(oldNode.Object.release()));
     QTreeWidgetItem *node = AddUserNode(newGroupNode, std::move(moved));
     SelectNode(node);
-    delete aNode;
+    RemoveNode(*FTree, aNode);
     FTree->setFocus();
 }
 
@@ -437,7 +450,7 @@ void TframeUsersGroups::DeleteSelected()
     QTreeWidgetItem *next = isUser ? FTree->itemAbove(node) : nullptr;
     {
         const QSignalBlocker quiet(FTree);
-        delete node; // with its users and every object they hold
+        RemoveNode(*FTree, node);
     }
     SelectNode(next ? next : FTree->topLevelItem(0));
 }

@@ -4,7 +4,7 @@
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/users/UsersGroupsFrame.h"
 #include "ui/editors/EditorHeader.h"
-#include "ui/widgets/CommonDM.h"
+#include "ui/widgets/EventBoundary.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -36,7 +36,8 @@ TfrmUsersGroups::TfrmUsersGroups(QWidget *aOwner, TUser *aCurrentUser, int aAuth
     FPasswordParams->setObjectName(QStringLiteral("actPasswordParams"));
     QAction *menuEntry = FMenu->addAction(QStringLiteral("&Parametry hasła"));
     connect(menuEntry, &QAction::triggered, FPasswordParams, &QAction::trigger);
-    connect(FPasswordParams, &QAction::triggered, this, [] { EditLPCParameter(PasswordParamsSet); });
+    connect(FPasswordParams, &QAction::triggered, this,
+            [] { AtEventBoundary([] { EditLPCParameter(PasswordParamsSet); }); });
 
     auto *header = new TEditorHeader(this);
     auto *headerLayout = new QHBoxLayout(header);
@@ -56,7 +57,8 @@ TfrmUsersGroups::TfrmUsersGroups(QWidget *aOwner, TUser *aCurrentUser, int aAuth
     bottomLayout->setContentsMargins(10, 5, 10, 5);
     FOk->setObjectName(QStringLiteral("btnOk"));
     FOk->setMinimumSize(100, 36);
-    FOk->setDefault(true);
+    // The Cancel button: Escape closes the dialog, Enter does not.
+    FOk->setAutoDefault(false);
     bottomLayout->addStretch(1);
     bottomLayout->addWidget(FOk);
     // "OK" only closes: every change has been written by its own editor.

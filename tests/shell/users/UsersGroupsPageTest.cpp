@@ -260,10 +260,27 @@ TEST_F(UsersGroupsPage, AUserIsReadInFullWhenFirstShown)
     EXPECT_EQ(page.frameUser()->edLogin()->text(), server::DemoClerk::Login);
     EXPECT_EQ(page.frameUser()->cbGroup()->currentText(), QStringLiteral("Urzędnicy"));
     EXPECT_TRUE(page.frameUser()->edLogin()->isReadOnly());
-    EXPECT_TRUE(page.frameUser()->btPersonEdit()->isHidden());
     Select(page, QStringLiteral("Urzędnicy"));
     Select(page, QStringLiteral("Anna Nowak"));
     EXPECT_EQ(Requests("GetObject/Users.TUser").size(), reads + 1) << "read once";
+}
+
+TEST_F(UsersGroupsPage, ThePersonButtonOnlyWhenThePageHasAPerson)
+{
+    QStringList edited;
+    TSeamGuards seams;
+    seams.Install(&SetUserPersonEditor, [&edited](TframeUser &, TUser &aUser) { edited << aUser.Name(); });
+    std::unique_ptr<TUser> person = Create<TUser>(); // any record stands for the person here
+    for (const bool withPerson : {false, true}) {
+        SCOPED_TRACE(withPerson);
+        const std::unique_ptr<TfrmUsersGroups> form = OpenPage();
+        TframeUsersGroups &page = *form->frameUserGroups();
+        page.SetPerson(withPerson ? person.get() : nullptr);
+        Select(page, QStringLiteral("Anna Nowak"));
+        EXPECT_EQ(!page.frameUser()->btPersonEdit()->isHidden(), withPerson);
+        page.frameUser()->btPersonEdit()->click();
+    }
+    EXPECT_EQ(edited, QStringList{QStringLiteral("Anna Nowak")});
 }
 
 TEST_F(UsersGroupsPage, DeletingAsksFirstAndKeepsWhatTheServerRefuses)
