@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -429,18 +430,23 @@ TEST_F(UsersGroupsPage, AResetPasswordServesTheNextLogOn)
     EXPECT_TRUE(clerk->Logon(password, refusal)) << refusal.toStdString();
 }
 
-TEST_F(UsersGroupsPage, ThePasswordRulesOpenInTheConfigurationWizard)
+TEST_F(UsersGroupsPage, ThePasswordRulesOpenFromTheMenuInTheConfigurationWizard)
 {
     RegisterLPCParameterClasses();
     RegisterParameterEditors();
     const std::unique_ptr<TfrmUsersGroups> form = OpenPage();
-    QString title;
-    TModalAnswers<TfrmBaseWizard> wizard({{nullptr, [&title](TfrmBaseWizard &aWizard) {
-                                               title = aWizard.Title();
+    const QList<QAction *> menu = form->findChild<QMenuBar *>()->actions();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu.front()->text(), QStringLiteral("&Parametry hasła"));
+    bool passwordRules = false;
+    TModalAnswers<TfrmBaseWizard> wizard({{nullptr, [&passwordRules](TfrmBaseWizard &aWizard) {
+                                               // The editor of the password pattern and its description.
+                                               passwordRules = aWizard.findChild<QLineEdit *>(
+                                                   QStringLiteral("edRegularExpression"));
                                                aWizard.close();
                                            }}});
-    form->actPasswordParams()->trigger();
-    EXPECT_FALSE(title.isEmpty());
+    menu.front()->trigger();
+    EXPECT_TRUE(passwordRules);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
 
