@@ -199,6 +199,9 @@ void TDBUserActions::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
         user->SetGroupId(groupId);
         user->SetGroupName(groupName);
         user->SetEnable(dataSet->FieldByName(QStringLiteral("ENABLE")).AsBoolean());
+        // The login lets the users page leave out the web portal's own account.
+        if (const TField *login = dataSet->FindField(QStringLiteral("LOGIN")))
+            user->SetLogin(login->AsString());
         user->SetFlags(~0);
         List.Add(std::move(user));
     }

@@ -278,14 +278,16 @@ void registerProcedures(Server &server)
                          {QStringLiteral("USERGROUP_ID"), FieldKind::Integer},
                          {QStringLiteral("USERGROUP_NAME"), FieldKind::String, 50},
                          {QStringLiteral("NAME"), FieldKind::String, 50},
-                         {QStringLiteral("ENABLE"), FieldKind::Boolean}};
+                         {QStringLiteral("ENABLE"), FieldKind::Boolean},
+                         {QStringLiteral("LOGIN"), FieldKind::String, 100}};
         const SqlResult rows = call.db.query(
-            QStringLiteral("SELECT NULL, g.id, g.name, NULL, 1, g.id AS k, 0 AS o FROM user_groups g"
+            QStringLiteral("SELECT NULL, g.id, g.name, NULL, 1, NULL, g.id AS k, 0 AS o FROM user_groups g"
                            " UNION ALL SELECT u.id, COALESCE(p.group_id, 0), COALESCE(g.name, ''), u.name, u.enabled,"
-                           " COALESCE(p.group_id, 0), 1 FROM users u LEFT JOIN user_profiles p ON p.user_id = u.id"
-                           " LEFT JOIN user_groups g ON g.id = p.group_id ORDER BY 6, 7, 1"));
+                           " u.login, COALESCE(p.group_id, 0), 1 FROM users u"
+                           " LEFT JOIN user_profiles p ON p.user_id = u.id"
+                           " LEFT JOIN user_groups g ON g.id = p.group_id ORDER BY 7, 8, 1"));
         for (const SqlRow &row : rows.Rows)
-            table.rows.append(row.mid(0, 5));
+            table.rows.append(row.mid(0, 6));
         return ProcResult(table);
     });
     procs.add(QStringLiteral("ADMIN_UserGroup_All"),
@@ -310,7 +312,11 @@ void registerProcedures(Server &server)
     procs.add(QStringLiteral("ADMIN_HTTPUserAndUser_Delete"), [](const ProcCall &call) {
         const qint64 id = call.params.integer(QStringLiteral("id"));
         std::lock_guard guard(call.db.lock());
-        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {id})))
+        // The caller's own account and a user marked as not removable stay.
+        if (id == call.userId ||
+            isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM users u LEFT JOIN user_profiles p ON p.user_id = u.id"
+                                                 " WHERE u.id = ?1 AND COALESCE(p.removable, 1) <> 0"),
+                                  {id})))
             return ProcResult(qint64(0));
         call.db.query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"), {id});
         call.db.query(QStringLiteral("DELETE FROM user_profiles WHERE user_id = ?1"), {id});
@@ -320,8 +326,8 @@ void registerProcedures(Server &server)
     procs.add(QStringLiteral("ADMIN_UserGroup_Delete"), [](const ProcCall &call) {
         const qint64 id = call.params.integer(QStringLiteral("id"));
         std::lock_guard guard(call.db.lock());
-        // A group that still has members stays.
-        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_groups WHERE id = ?1"), {id})) ||
+        // A group that still has members stays, and so does a read-only one.
+        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_groups WHERE id = ?1 AND readonly = 0"), {id})) ||
             !isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM user_profiles WHERE group_id = ?1"), {id})))
             return ProcResult(qint64(0));
         call.db.query(QStringLiteral("DELETE FROM group_privileges WHERE group_id = ?1"), {id});

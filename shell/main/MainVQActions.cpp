@@ -2,11 +2,15 @@
 #include "shell/main/MainVQ.h"
 
 #include "core/app/Globals.h"
+#include "core/config/VQParams.h"
+#include "core/users/Users.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/util/UserMessages.h"
 #include "shell/main/ActionManager.h"
 #include "shell/users/PasswordAge.h"
+#include "shell/users/UsersGroupsFrm.h"
 #include "ui/browser/StartFrameChromium.h"
+#include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/EventBoundary.h"
 
@@ -129,7 +133,17 @@ void TfrmMainVQ::CreateActions()
     });
     connect(actFileExit, &QAction::triggered, this, &QWidget::close);
     connect(actHelpContents, &QAction::triggered, this, &TfrmMainVQ::ShowHelp);
-    // The users-and-groups dialog comes with the administration screens; the action is gated now.
+    connect(actFileUsersGroups, &QAction::triggered, this, [this]() {
+        AtEventBoundary([this]() {
+            std::unique_ptr<TfrmUsersGroups> dialog;
+            {
+                const TBusyCursor busy;
+                dialog =
+                    std::make_unique<TfrmUsersGroups>(this, CurrentTUser(), 0, AppParams() ? AppParams()->Id() : 9);
+            }
+            dialog->exec();
+        });
+    });
 
     actmanMainCitizenCard = new TActionManager(QStringLiteral("actmanMainCitizenCard"), this);
     for (const TDeskAction &row : DeskActions) {

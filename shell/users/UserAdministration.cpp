@@ -62,3 +62,8 @@ TUserPersonEditor SetUserPersonEditor(TUserPersonEditor aEditor)
 {
     return PersonEditorSeam().Set(std::move(aEditor));
 }
+
+TUserPersonEditor UserPersonEditor()
+{
+    return PersonEditorSeam().Get();
+}

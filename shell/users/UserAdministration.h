@@ -17,3 +17,5 @@ void InstallUserEditors(TSeamGuards &aSeams);
 // edited user; without one installed the button stays hidden.
 using TUserPersonEditor = std::function<void(TframeUser &aFrame, TUser &aUser)>;
 TUserPersonEditor SetUserPersonEditor(TUserPersonEditor aEditor);
+// The installed person editor; empty for none.
+TUserPersonEditor UserPersonEditor();

@@ -4,6 +4,7 @@
 #include "core/objects/BasicClasses.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/http/ServerCallGuard.h"
+#include "ui/editors/EditorHeader.h"
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -27,28 +27,10 @@
 
 namespace {
 
-constexpr int HeaderHeight = 41;
+constexpr int HeaderHeight = TEditorHeader::HeaderHeight;
 constexpr int BottomHeight = 58;
 constexpr int FormMargin = 5;
 constexpr int MessagePanelHeight = 75;
-
-// The header: the title in bold on a gradient from the window colour to light grey.
-class TEditorHeader final : public QFrame
-{
-public:
-    explicit TEditorHeader(QWidget *aParent) : QFrame(aParent) { setObjectName(QStringLiteral("pCaption")); }
-
-protected:
-    void paintEvent(QPaintEvent *aEvent) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomLeft());
-        gradient.setColorAt(0, palette().color(QPalette::Base));
-        gradient.setColorAt(1, QColor(0xD6, 0xD6, 0xD6));
-        painter.fillRect(rect(), gradient);
-        QFrame::paintEvent(aEvent);
-    }
-};
 
 QPushButton *NewButton(const QString &aName, const QString &aText, QWidget *aParent)
 {
@@ -110,16 +92,9 @@ void TfrmBaseEditor::BuildLayout()
     root->setSpacing(FormMargin);
 
     FHeader = new TEditorHeader(this);
-    FHeader->setFixedHeight(HeaderHeight);
-    FHeader->setFocusPolicy(Qt::NoFocus);
     auto *header = new QHBoxLayout(FHeader);
     header->setContentsMargins(10, 3, 3, 3);
-    FTitle = new QLabel(FHeader);
-    FTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont(QStringLiteral("Tahoma"));
-    titleFont.setPixelSize(19);
-    titleFont.setBold(true);
-    FTitle->setFont(titleFont);
+    FTitle = TEditorHeader::NewTitleLabel(FHeader);
     header->addWidget(FTitle, 1);
     FCustomTitleButton = NewToolButton(QStringLiteral("CustomTitleButton1"), FHeader);
     FCustomTitleButton->setFixedSize(35, 35);

@@ -61,9 +61,9 @@ constexpr TIconTableEntry Table[] = {
     {L::TreeView, tiDocument, "16x16/mimetypes/text-x-generic.png"},
     {L::TreeView, tiDocumentLocked, "16x16/actions/system-lock-screen.png"},
 
-    {L::Users, uiUser, "16x16/apps/system-users.png"},
-    {L::Users, uiGroup, "16x16/places/network-workgroup.png"},
-    {L::Users, uiLocked, "16x16/actions/system-lock-screen.png"},
+    {L::Users, uiGroup, "16x16/apps/system-users.png"},
+    {L::Users, uiUser, "16x16/emotes/face-smile.png"},
+    {L::Users, uiInactiveUser, "16x16/actions/system-lock-screen.png"},
 
     {L::Dialog32, diWarning, "32x32/status/dialog-warning.png"},
     {L::Dialog32, diError, "32x32/status/dialog-error.png"},

@@ -84,11 +84,12 @@ enum TTreeViewImage
     tiDocumentLocked,
 };
 
+// The users-and-groups tree: a group, an active user, an inactive one.
 enum TUsersImage
 {
-    uiUser,
     uiGroup,
-    uiLocked,
+    uiUser,
+    uiInactiveUser,
 };
 
 enum TDialogIcon

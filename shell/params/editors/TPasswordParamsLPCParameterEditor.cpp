@@ -78,6 +78,9 @@ void TframePasswordParamsLPCParameterEditor::PrepareGUI()
     if (!fParentFrame) {
         if (auto *host = qobject_cast<TframeBaseEditorEx *>(ParentFrame())) {
             fParentFrame = host;
+            // The host frame usually goes first, taking this editor with it: by then it is no
+            // longer a frame whose handler and marks could be taken back.
+            connect(host, &QObject::destroyed, this, [this] { fParentFrame.clear(); });
             host->Errors().Add(edRegularExpression, RegularExpressionMark);
             host->OnBeforeValidate = [this](QObject *) { CheckRegularExpression(); };
         }

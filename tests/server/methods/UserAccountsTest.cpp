@@ -25,9 +25,10 @@ protected:
         seedDemoDatabase(Demo);
         seedDemoUserAccounts(Demo, DemoAccount::CompanyCode);
     }
-    ProcResult Call(const QString &aName, const QString &aParams)
+    ProcResult Call(const QString &aName, const QString &aParams, qint64 aCaller = 0)
     {
-        return Demo.procedures().call({QStringLiteral("dbo"), aName, parseParamText(aParams), Demo.database(), 0});
+        return Demo.procedures().call(
+            {QStringLiteral("dbo"), aName, parseParamText(aParams), Demo.database(), aCaller});
     }
     qint64 UserId(const QString &aLogin)
     {
@@ -93,6 +94,41 @@ TEST_F(UserAccounts, AGroupWithMembersIsNotDeleted)
                                    QStringLiteral("@id=%1").arg(UserId(DemoClerk::Login)))),
               1);
     EXPECT_EQ(resultAsInteger(Call(QStringLiteral("ADMIN_UserGroup_Delete"), QStringLiteral("@id=%1").arg(clerks))), 1);
+}
+
+TEST_F(UserAccounts, TheCallersOwnAccountUnremovableUsersAndReadOnlyGroupsStay)
+{
+    const qint64 admin = UserId(DemoAccount::Login);
+    const qint64 clerk = UserId(DemoClerk::Login);
+    const ResultTable groups = resultAsTable(Call(QStringLiteral("ADMIN_UserGroup_All"), QString()));
+    const qint64 administrators = toInt64(groups.rows[0][0]);
+    // The administrators' group is read-only; it keeps even when its last member has gone.
+    Demo.database().query(QStringLiteral("UPDATE user_profiles SET removable = 0 WHERE user_id = ?1"), {clerk});
+    const auto deleteUser = [this](qint64 aId, qint64 aCaller) {
+        return resultAsInteger(
+            Call(QStringLiteral("ADMIN_HTTPUserAndUser_Delete"), QStringLiteral("@id=%1").arg(aId), aCaller));
+    };
+    EXPECT_EQ(deleteUser(admin, admin), 0) << "the caller's own account";
+    EXPECT_EQ(deleteUser(clerk, admin), 0) << "marked not removable";
+    Demo.database().query(QStringLiteral("UPDATE user_profiles SET removable = 1 WHERE user_id = ?1"), {clerk});
+    EXPECT_EQ(deleteUser(clerk, admin), 1);
+    EXPECT_EQ(deleteUser(admin, clerk), 1) << "another caller may";
+    EXPECT_EQ(
+        resultAsInteger(Call(QStringLiteral("ADMIN_UserGroup_Delete"), QStringLiteral("@id=%1").arg(administrators))),
+        0);
+    const ResultTable after = resultAsTable(Call(QStringLiteral("ADMIN_UserGroup_All"), QString()));
+    EXPECT_EQ(after.rows.size(), 2);
+}
+
+TEST_F(UserAccounts, TheUsersListCarriesEachUsersLogin)
+{
+    const ResultTable all = resultAsTable(Call(QStringLiteral("ADMIN_User_Group_AllID"), QString()));
+    ASSERT_EQ(all.columns.size(), 6);
+    EXPECT_EQ(all.columns[5].name, QStringLiteral("LOGIN"));
+    QStringList logins;
+    for (const auto &row : all.rows)
+        logins << (isNull(row[0]) ? QStringLiteral("-") : toText(row[5]));
+    EXPECT_EQ(logins, (QStringList{QStringLiteral("-"), DemoAccount::Login, QStringLiteral("-"), DemoClerk::Login}));
 }
 
 } // namespace
