@@ -76,6 +76,10 @@ Q_SIGNALS:
     // The "?" button: the main window opens its help topic.
     void HelpRequested();
 
+protected:
+    // The tool column, for a descendant's own buttons and their handlers.
+    TGlossaryToolColumn &ToolColumn() const { return *FForm; }
+
 private:
     void BuildButtons();
     void FirstClick();

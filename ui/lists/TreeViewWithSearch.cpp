@@ -232,7 +232,7 @@ bool TframeTreeViewWithSearch::IsNodeVisible(TTreeNodeData *aData) const
     QString text;
     if (DatabaseItemToStr)
         DatabaseItemToStr(aData, text);
-    return RowPassesSearch(text, edSearch->text(), FDateFilter);
+    return RowPassesSearch(text, edSearch->text(), CurrentDateFilter());
 }
 
 void TframeTreeViewWithSearch::Search()

@@ -122,11 +122,14 @@ public:
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
     void DoInitializeMenuPopupItems() override;
+    // The date filter the search applies (a descendant may take it from its own controls).
+    virtual TSearchDateFilter CurrentDateFilter() const { return FDateFilter; }
+    // "Rekordów: " and the number of visible rows.
+    void UpdateCount();
 
 private:
     void BuildForm();
     void FocusChanged(const QModelIndex &aCurrent);
-    void UpdateCount();
     QString RowText(const QModelIndex &aRow) const;
     bool HasHiddenRows() const;
 
