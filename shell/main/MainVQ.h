@@ -22,6 +22,7 @@ class QTimer;
 class QToolBar;
 class TActionManager;
 class TCategoryButtons;
+class TframeSettings;
 class TframeStartChromium;
 
 // The program's main window: the menus, toolbar and three pages (start, resident-card desk,
@@ -94,6 +95,8 @@ public:
     // ---- actions and privileges ----
     void EnableActions();
     void BuildCategoryButtons();
+    // The settings page; nullptr before the first login.
+    TframeSettings *SettingsPage() const { return frameSettings; }
     // The category buttons of the desk and of the settings page; nullptr before the first login.
     TCategoryButtons *DeskCategories() const { return FDeskCategories; }
     TCategoryButtons *SettingsCategories() const { return FSettingsCategories; }
@@ -122,7 +125,9 @@ private:
     void ViewVQ();
     void ViewSettings();
     void DeskView(QAction *aAction, bool aOnlyWhenNotCurrent);
-    void SettingsView(QAction *aAction, bool aClosesDataSets);
+    void SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView);
+    // The view of a settings action, run inside its view bracket.
+    std::function<void()> SettingsViewOf(const QString &aActionName);
     // Life cycle (MainVQ.cpp).
     void FormCreate();
     void RunUpdateCheck();
@@ -171,7 +176,7 @@ private:
     QLabel *FUserPanel = nullptr;
     QLabel *FMessagePanel = nullptr;
     QWidget *frameCitizenCard = nullptr;
-    QWidget *frameSettings = nullptr;
+    TframeSettings *frameSettings = nullptr;
     QStackedWidget *pcCitizenCard = nullptr;
     QWidget *tsInit = nullptr;
     TCategoryButtons *FDeskCategories = nullptr;

@@ -4,11 +4,14 @@
 #include "core/app/Globals.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/util/UserMessages.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "shell/main/ActionManager.h"
+#include "shell/settings/SettingsFrame.h"
 #include "shell/users/PasswordAge.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/EventBoundary.h"
+#include "ui/wizard/FramesHelpers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -146,7 +149,9 @@ void TfrmMainVQ::CreateActions()
         QAction *action = actmanSettings->Add(QLatin1String(row.Name), row.Tag, QString::fromUtf8(Basic),
                                               QString::fromUtf8(row.Caption));
         const bool closes = row.ClosesDataSets;
-        connect(action, &QAction::triggered, this, [this, action, closes]() { SettingsView(action, closes); });
+        const std::function<void()> view = SettingsViewOf(action->objectName());
+        connect(action, &QAction::triggered, this,
+                [this, action, closes, view]() { SettingsView(action, closes, view); });
     }
 }
 
@@ -262,11 +267,54 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
     });
 }
 
-void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets)
+std::function<void()> TfrmMainVQ::SettingsViewOf(const QString &aActionName)
 {
-    RunView(aAction, [this, aAction, aClosesDataSets]() {
+    // Each view gets its data set as the settings table says: opened here, or left to the view.
+    const auto show = [this](TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
+                             bool (TframeSettings::*aView)(TClientDataSet *)) {
+        if (!frameSettings)
+            return;
+        ShowDataSetInFrame(aDataSet, aParams, aOpen,
+                           [this, aView](TClientDataSet *aShown) { (frameSettings->*aView)(aShown); });
+    };
+    if (aActionName == QLatin1String("actSessions"))
+        return
+            [this, show]() { show(FdmMain->cdsStoredProcSessions, QString(), false, &TframeSettings::ViewSessions); };
+    if (aActionName == QLatin1String("actParams"))
+        return [this, show]() {
+            ClearLPCParameterCache();
+            show(FdmMain->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true, &TframeSettings::ViewLPCParameters);
+        };
+    if (aActionName == QLatin1String("actMaintenance"))
+        return [show]() { show(nullptr, QString(), false, &TframeSettings::ViewMaintenance); };
+    if (aActionName == QLatin1String("actGov"))
+        return [this]() {
+            if (frameSettings)
+                frameSettings->ViewGovParameters();
+        };
+    if (aActionName == QLatin1String("acMessageTemplates"))
+        return [this, show]() {
+            show(FdmMain->cdsHTMLTemplatesList, QString(), false, &TframeSettings::ViewHTMLTemplates);
+        };
+    if (aActionName == QLatin1String("acPersonDocumentReportTemplates"))
+        return [this, show]() {
+            show(FdmMain->cdsPersonDocumentReportTemplatesList, QString(), false,
+                 &TframeSettings::ViewPersonDocumentReportTemplates);
+        };
+    return [this, show]() { show(FdmMain->cdsDriverStreetList, QString(), false, &TframeSettings::ViewDriverStreet); };
+}
+
+void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView)
+{
+    // The two views that show only when their action may run.
+    const QString name = aAction->objectName();
+    if ((name == QLatin1String("acPersonDocumentReportTemplates") || name == QLatin1String("acStreetDictionary")) &&
+        !(aAction->isEnabled() && aAction->isVisible()))
+        return;
+    RunView(aAction, [this, aAction, aClosesDataSets, &aView]() {
         if (aClosesDataSets)
             BeforeViewChange(aAction->text());
+        aView();
         pcMain->setCurrentWidget(tsheetSettings);
         actviewSettings->setChecked(true);
         if (FSettingsCategories)
