@@ -28,6 +28,7 @@
 #include "shell/update/ApplicationVersionChecking.h"
 #include "shell/update/UpdaterDataModule.h"
 #include "shell/users/PasswordAge.h"
+#include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/BusyCursor.h"
@@ -103,6 +104,8 @@ TfrmMainVQ::~TfrmMainVQ()
         clear(nullptr);
     if (MainFormRef() == this)
         SetMainFormRef(nullptr);
+    // The settings page's lists are bound to the data module's data sets: the page goes first.
+    delete frameSettings;
 }
 
 void TfrmMainVQ::FormCreate()

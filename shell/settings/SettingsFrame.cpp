@@ -71,7 +71,13 @@ TframeSettings::TframeSettings(QWidget *aParent)
     connect(btnCancel, &QPushButton::clicked, this, [this]() { ViewGovParameters(); });
 }
 
-TframeSettings::~TframeSettings() = default;
+TframeSettings::~TframeSettings()
+{
+    // The browse frame and the company editor show the prototype session and the company this
+    // page owns: they go while those still exist.
+    delete frameGridBase;
+    delete frameCompany;
+}
 
 void TframeSettings::ConfigBaseFrame(TDatabaseItem *aItem, QString &aCaption)
 {
