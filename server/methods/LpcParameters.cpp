@@ -52,15 +52,27 @@ Reply setLpcParameter(const MethodCall &call)
     return resultReply(call.server.objects().save(LpcClassPath, record, call.server.nowMs()));
 }
 
+// The columns of the settings tree's rows.
+QList<ResultColumn> treeColumns()
+{
+    return {{QStringLiteral("ID"), FieldKind::Integer},
+            {QStringLiteral("Name"), FieldKind::String, 200},
+            {QStringLiteral("ParentId"), FieldKind::Integer}};
+}
+
 ProcResult lpcParameterGetAll(const ProcCall &call)
 {
     return tableFromSql(call.db,
                         QStringLiteral("SELECT id, name, parent_id FROM lpc_parameter_tree WHERE app_id = ?1"
                                        " ORDER BY parent_id, id"),
-                        {call.params.integer(QStringLiteral("APP_ID"))},
-                        {{QStringLiteral("ID"), FieldKind::Integer},
-                         {QStringLiteral("Name"), FieldKind::String, 200},
-                         {QStringLiteral("ParentId"), FieldKind::Integer}});
+                        {call.params.integer(QStringLiteral("APP_ID"))}, treeColumns());
+}
+
+ProcResult lpcParameterGet(const ProcCall &call)
+{
+    return tableFromSql(
+        call.db, QStringLiteral("SELECT id, name, parent_id FROM lpc_parameter_tree WHERE id = ?1 ORDER BY app_id"),
+        {call.params.integer(QStringLiteral("Id"))}, treeColumns());
 }
 
 } // namespace
@@ -94,6 +106,8 @@ void registerLpcParameterMethods(Server &server)
         return !deleteObject || deleteObject(call);
     });
     server.procedures().add(QStringLiteral("LPC_Parameter_GetAll"), lpcParameterGetAll);
+    server.procedures().add(QStringLiteral("LPC_Parameter_Get"), lpcParameterGet,
+                            [](const ProcCall &call) { return callerHolds(call, ParametersTag); });
 }
 
 void putLpcParameter(Server &server, qint64 id, const QString &name, const QString &params)

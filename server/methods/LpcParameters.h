@@ -10,6 +10,9 @@ class Server;
 // "LPCParameterClasses.TLPCParameter" (read with the generic "GetObject"), written with
 // POST "SetLPCParameter" {"LPCParameter": record}, and the settings tree of one application that
 // "LPC_Parameter_GetAll" (@APP_ID) lists with the columns ID, Name and ParentId.
+// "LPC_Parameter_Get" (@Id) reads one entry of the settings trees again (a list row after an edit):
+// the entries with that id in every application's tree, with the same columns, ordered by
+// application; for the holders of the "Parametry" privilege only.
 void registerLpcParameterMethods(Server &server);
 
 // Stores a record with that id, name and document text (as the program would find it).

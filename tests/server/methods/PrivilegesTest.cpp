@@ -163,6 +163,7 @@ TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsO
          R"({"schema":"dbo","proc":"ADMIN_UserPrivilege_Reset","params":"@userid=)" + adminId + "\"}", 403},
         {"POST", "SetObject/Users.TUserGroup", group, 403},
         {"POST", "SetLPCParameter", R"({"LPCParameter":{"FId":0,"fStringProperties":["x",""]}})", 403},
+        {"POST", "GetDataSet", R"({"schemaname":"dbo","stroredprocname":"LPC_Parameter_Get","params":"@Id=1"})", 403},
         {"GET", "GetObject/Users.TUser/" + clerkId, {}, 200},
         {"GET", "GetObjectByStr/Users.TUser/urzednik", {}, 200},
         {"GET", "UserPrivilages/" + clerkId, {}, 200},
