@@ -118,22 +118,21 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
     frameGridBase->EditEnabled = aView.RecordButtons && !aView.Sessions;
     frameGridBase->ShowPropertyEnabled = aView.RecordButtons && !aView.Sessions;
     frameGridBase->DeleteEnabled = aView.RecordButtons;
+    frameGridBase->RefreshEnabled = aView.Sessions;
     TStringList columns;
     columns.AddStrings(aView.Columns);
     bool shown = false;
     if (aView.Sessions) {
-        frameGridBase->SetOnRequery([this](TDatabaseItem *, TObject *aSource, const TVariantArray &) {
-            auto *dataSet = dynamic_cast<TClientDataSet *>(aSource);
-            if (!dataSet)
-                return;
-            dmMain()->DataSetRequery(dataSet, QString());
-            if (!dataSet->Active())
-                frameGridBase->setEnabled(false);
-        });
-        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet, nullptr,
-                                                false, false, false, 0, 0, QLatin1Char('A'), false, false, false);
+        // Opened before the frame binds it, so that the grid finds the columns it shows.
         dmMain()->DataSetOpen(ADataSet, QString(), true);
         shown = ADataSet->Active();
+        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet, nullptr,
+                                                false, false, false, 0, 0, QLatin1Char('A'), false, false, false);
+        frameGridBase->SetOnRequery([this, ADataSet](TDatabaseItem *, TObject *, const TVariantArray &) {
+            dmMain()->DataSetRequery(ADataSet, QString());
+            if (!ADataSet->Active())
+                frameGridBase->setEnabled(false);
+        });
         // Without the list there is nothing the buttons could act on.
         frameGridBase->setEnabled(shown);
         frameGridBase->RefreshToolButtons();
@@ -144,6 +143,8 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
         frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet,
                                                 FFilter.get(), true, false, false, 0, 0, QLatin1Char('A'), false, false,
                                                 false);
+        // Nothing on the server lists these records yet: there is nothing to read again.
+        frameGridBase->SetOnRequery([](TDatabaseItem *, TObject *, const TVariantArray &) {});
         shown = true;
     }
     frameGridBase->AutosizeGridColumns();
@@ -227,9 +228,11 @@ bool TframeSettings::ViewGovParameters()
     }
     frameCompany->SetChanging(nullptr);
     fCompany->Clear();
-    if (!fCompany->ReadFromDatabase(OwnerCompanyID()))
+    const bool read = fCompany->ReadFromDatabase(OwnerCompanyID());
+    if (!read)
         UserMessages().ShowError(GovReadErrorMessage);
-    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly(),
+    // Without the office's record there is nothing to change: saving would make a new company.
+    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read,
                                    {Variant(static_cast<TObject *>(dmMain()->cdsStoredProcPlaces))});
     frameCompany->SetChanging([this](QObject *) {
         btnSave->setEnabled(true);
