@@ -3,6 +3,8 @@
 #include "ui/widgets/CategoryButtons.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -56,8 +58,24 @@ QWidget *TframeBase::CreateFrameInTabSheet(QWidget *aSheet, const std::function<
     return frame;
 }
 
+void TframeBase::ClearSelectedButton()
+{
+    // The buttons form one exclusive group, which keeps a checked button checked.
+    for (QPushButton *button : catButtons->findChildren<QPushButton *>()) {
+        if (!button->isChecked())
+            continue;
+        QButtonGroup *group = button->group();
+        if (group)
+            group->setExclusive(false);
+        button->setChecked(false);
+        if (group)
+            group->setExclusive(true);
+    }
+}
+
 void TframeBase::ExecuteFirstAction()
 {
+    ClearSelectedButton();
     if (ActiveCategoryOnStartup < 0 || ActiveCategoryOnStartup >= catButtons->CategoryCount())
         return;
     for (QAction *action : catButtons->CategoryActions(ActiveCategoryOnStartup))

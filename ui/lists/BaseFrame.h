@@ -44,6 +44,8 @@ protected:
     void AddBottomPanel(QWidget *aPanel);
 
 private:
+    void ClearSelectedButton();
+
     TCategoryButtons *catButtons = nullptr;
     QStackedWidget *pgctrlFrame = nullptr;
     QVBoxLayout *FLayout = nullptr;

@@ -51,7 +51,8 @@ public:
     QString ReloadListParams;
     // The data module the page reads through: the global one when none was set.
     TdmMain *dmMain() const;
-    void SetdmMain(TdmMain *aValue) { FdmMain = aValue; }
+    // Also the company tree's.
+    void SetdmMain(TdmMain *aValue);
     // The list frame shown last (finalized before another is shown).
     QWidget *LastUsedFame() const { return FLastUsedFame; }
     TClientDataSet *ActiveDataSet() const { return FActiveDataSet; }

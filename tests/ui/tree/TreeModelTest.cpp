@@ -145,3 +145,34 @@ TEST_F(TreeModel, ACompareHandlerDecidesTheOrder)
         [](const TTreeNodeData &aData, int aColumn) { return QStringLiteral("%1:%2").arg(aColumn).arg(aData.ID); });
     EXPECT_EQ(Model.index(0, 1).data().toString(), QStringLiteral("1:100"));
 }
+
+TEST_F(TreeModel, AChildWithoutObjectStandsInUntilAnOpenRowIsRefilled)
+{
+    // What a list page does: each row gets an empty child for its expand button; opening the row
+    // empties it and puts in what was read.
+    Model.AppendTopLevel(Rows({{1, QStringLiteral("Wola")}, {2, QStringLiteral("Ursus")}}));
+    for (int row = 0; row < 2; ++row) {
+        TTreeNodeDataList placeholder;
+        placeholder.emplace_back();
+        Model.AppendChildren(Model.index(row, 0), std::move(placeholder));
+    }
+    const QModelIndex wola = Model.index(0, 0);
+    const QModelIndex placeholder = Model.index(0, 0, wola);
+    EXPECT_TRUE(Model.hasChildren(wola));
+    EXPECT_EQ(Model.NodeData(placeholder), nullptr);
+    EXPECT_EQ(placeholder.data().toString(), QString());
+    EXPECT_FALSE(Model.FindId(0).isValid()) << "a child without an object has no Id";
+    Model.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(Model.NodeData(Model.index(0, 0))->ID, 1);
+    EXPECT_EQ(Model.rowCount(Model.index(0, 0)), 1);
+
+    const QModelIndex open = Model.index(0, 0);
+    View.expand(open);
+    EXPECT_EQ(Loads, 0) << "a row with a child is not pending";
+    Model.ReplaceChildren(open, {});
+    EXPECT_FALSE(Model.hasChildren(open));
+    Model.AppendChildren(open, Rows({{11, QStringLiteral("Alfa")}, {12, QStringLiteral("Beta")}}));
+    EXPECT_EQ(Model.rowCount(open), 2);
+    EXPECT_TRUE(View.isExpanded(open));
+    EXPECT_EQ(Alive, 4);
+}
