@@ -13,6 +13,7 @@
 #include <memory>
 
 class IIdleTime;
+class IMainWindowActions;
 class QAction;
 class QFrame;
 class QLabel;
@@ -146,6 +147,8 @@ private:
     std::unique_ptr<TdmMain> FdmMain;
     TMainFormCloseHandler FCloseHandler;
     IEditorMainWindow *FPreviousEditorMainWindow = nullptr;
+    std::unique_ptr<IMainWindowActions> FViewActions;
+    const IMainWindowActions *FPreviousViewActions = nullptr;
     std::vector<QPointer<QObject>> FOwnPanels;
     // The view on screen when the user was logged out: the Start view the log-out shows replaces
     // it as the current view, and the re-login brings it back when the next user may use it.

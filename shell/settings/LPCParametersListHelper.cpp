@@ -4,12 +4,16 @@
 #include "ui/lists/TreeViewWithSearch.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 TLPCParametersListHelper::TLPCParametersListHelper(TframeTreeViewWithSearch &aTree) : TBaseListHelper(aTree)
 {
     SetHasChildren(true);
     aTree.Tree()->header()->setSortIndicatorShown(false);
+    // The one column of names fills the tree: the user's layout narrows a column it has no width
+    // for to 200 pixels, which cut the longer names of the sets short.
+    aTree.Tree()->header()->setStretchLastSection(true);
 }
 
 std::unique_ptr<TBaseListItem> TLPCParametersListHelper::AddItemToList(const TClientDataSet &aFields)
@@ -33,7 +37,9 @@ void TLPCParametersListHelper::LoadItems(QObject *)
 {
     TTreeModel &model = TreeView().Model();
     QTreeView &tree = *TreeView().Tree();
-    const bool updates = tree.updatesEnabled();
+    // Painting is held while the rows come, and left as it was: a tree whose window holds its own
+    // painting (a view being built) paints again when the window does.
+    const bool heldBefore = tree.testAttribute(Qt::WA_ForceUpdatesDisabled);
     tree.setUpdatesEnabled(false);
     model.Clear();
     for (TBaseListItem *listItem : ItemList()) {
@@ -53,7 +59,14 @@ void TLPCParametersListHelper::LoadItems(QObject *)
             model.AppendTopLevel(std::move(row));
         }
     }
-    tree.setUpdatesEnabled(updates);
+    // Emptying the model gave the header its default widths back.
+    const TArrayOfColumnInfo &columns = TreeView().Cols();
+    for (int column = 0; column < columns.size(); ++column)
+        tree.header()->resizeSection(column, columns[column].Width);
+    tree.setUpdatesEnabled(!heldBefore);
+    // The view made the first row current as soon as it came, before its children took its
+    // editing away: focusing it anew lets the page read the buttons' state from the whole list.
+    tree.selectionModel()->clearCurrentIndex();
     TreeView().FocusRow(model.index(0, 0));
 }
 

@@ -84,7 +84,7 @@ TEST_F(ParametersList, EntriesStandUnderTheirParentsAndOnlyEntriesWithoutChildre
     EXPECT_TRUE(asked);
     const QTreeView *tree = Settings()->SearchFrame()->Tree();
     EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
-    EXPECT_EQ(tree->header()->sectionSize(0), 650);
+    EXPECT_GE(tree->header()->sectionSize(0), 650) << "the longer names are not cut short";
     EXPECT_FALSE(tree->header()->isSortIndicatorShown());
 }
 

@@ -33,6 +33,16 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
     QDir().mkpath(QFileInfo(GOutput).absolutePath());
     ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
     std::printf("screenshot: %s\n", qPrintable(GOutput));
+
+    // The other views of the page, beside the first picture.
+    for (const char *view : {"actSessions", "actMaintenance", "actGov"}) {
+        Run(view);
+        QApplication::processEvents();
+        const QString file =
+            QFileInfo(GOutput).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
+        ASSERT_TRUE(Window->grab().toImage().save(file, "PNG")) << file.toStdString();
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
 }
 
 } // namespace
