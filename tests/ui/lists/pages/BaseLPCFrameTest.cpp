@@ -161,6 +161,7 @@ TEST_F(ListPage, ReloadAfterInsertFocusesTheLargestIdAmongTheVisibleRows)
     Tree().SelectFilterNode(1);
     ASSERT_EQ(Tree().ActiveFilterItemIndex(), 1);
 
+    Page.Communication().ActiveFilterAfterInsert = -1; // the insert leaves the filter as it is
     Page.Communication().OnInsertNew = [this] {
         PutEntry(40, QStringLiteral("Bramki"));
         PutEntry(50, QStringLiteral("Czytniki"));
