@@ -22,6 +22,7 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class TActionManager;
+class TClientDataSet;
 class TCategoryButtons;
 class TframeSettings;
 class TframeStartChromium;
@@ -129,6 +130,9 @@ private:
     void SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView);
     // The view of a settings action, run inside its view bracket.
     std::function<void()> SettingsViewOf(const QString &aActionName);
+    // The settings page's view aView with the data set, opened first when aOpen.
+    void ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
+                          bool (TframeSettings::*aView)(TClientDataSet *));
     // Life cycle (MainVQ.cpp).
     void FormCreate();
     void RunUpdateCheck();

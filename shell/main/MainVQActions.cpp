@@ -267,41 +267,47 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
     });
 }
 
+void TfrmMainVQ::ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
+                                  bool (TframeSettings::*aView)(TClientDataSet *))
+{
+    if (!frameSettings)
+        return;
+    TframeSettings *page = frameSettings;
+    ShowDataSetInFrame(aDataSet, aParams, aOpen, [page, aView](TClientDataSet *aShown) { (page->*aView)(aShown); });
+}
+
 std::function<void()> TfrmMainVQ::SettingsViewOf(const QString &aActionName)
 {
     // Each view gets its data set as the settings table says: opened here, or left to the view.
-    const auto show = [this](TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
-                             bool (TframeSettings::*aView)(TClientDataSet *)) {
-        if (!frameSettings)
-            return;
-        ShowDataSetInFrame(aDataSet, aParams, aOpen,
-                           [this, aView](TClientDataSet *aShown) { (frameSettings->*aView)(aShown); });
-    };
     if (aActionName == QLatin1String("actSessions"))
-        return
-            [this, show]() { show(FdmMain->cdsStoredProcSessions, QString(), false, &TframeSettings::ViewSessions); };
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsStoredProcSessions, QString(), false, &TframeSettings::ViewSessions);
+        };
     if (aActionName == QLatin1String("actParams"))
-        return [this, show]() {
+        return [this]() {
             ClearLPCParameterCache();
-            show(FdmMain->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true, &TframeSettings::ViewLPCParameters);
+            ShowSettingsView(FdmMain->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true,
+                             &TframeSettings::ViewLPCParameters);
         };
     if (aActionName == QLatin1String("actMaintenance"))
-        return [show]() { show(nullptr, QString(), false, &TframeSettings::ViewMaintenance); };
+        return [this]() { ShowSettingsView(nullptr, QString(), false, &TframeSettings::ViewMaintenance); };
     if (aActionName == QLatin1String("actGov"))
         return [this]() {
             if (frameSettings)
                 frameSettings->ViewGovParameters();
         };
     if (aActionName == QLatin1String("acMessageTemplates"))
-        return [this, show]() {
-            show(FdmMain->cdsHTMLTemplatesList, QString(), false, &TframeSettings::ViewHTMLTemplates);
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsHTMLTemplatesList, QString(), false, &TframeSettings::ViewHTMLTemplates);
         };
     if (aActionName == QLatin1String("acPersonDocumentReportTemplates"))
-        return [this, show]() {
-            show(FdmMain->cdsPersonDocumentReportTemplatesList, QString(), false,
-                 &TframeSettings::ViewPersonDocumentReportTemplates);
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsPersonDocumentReportTemplatesList, QString(), false,
+                             &TframeSettings::ViewPersonDocumentReportTemplates);
         };
-    return [this, show]() { show(FdmMain->cdsDriverStreetList, QString(), false, &TframeSettings::ViewDriverStreet); };
+    return [this]() {
+        ShowSettingsView(FdmMain->cdsDriverStreetList, QString(), false, &TframeSettings::ViewDriverStreet);
+    };
 }
 
 void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView)
