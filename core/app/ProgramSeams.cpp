@@ -79,6 +79,7 @@ void InstallServerSeams(TSeamGuards &aSeams, std::function<void()> aLogoutUser)
         return main->StoredFunc(aSchema, aName, aParams);
     };
     companies.ReadFromDatabase = &ReadCompanyFromServer;
+    companies.WriteToDatabase = &WriteCompanyToServer;
     aSeams.Install(&SetCompanyServer, std::move(companies));
     aSeams.Install(&SetUserPrivileges, &CurrentUserPrivileges());
     aSeams.Install(&SetServerWaitHook, [](bool aWaiting) { UserMessages().SetBusy(aWaiting); });

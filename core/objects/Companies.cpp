@@ -48,6 +48,12 @@ bool TCustomCompany::ReadCompany(int aId)
     return server.ReadFromDatabase && server.ReadFromDatabase(*this, aId);
 }
 
+bool TCustomCompany::WriteToDatabase()
+{
+    const TCompanyServer server = ServerSeam().Get();
+    return server.WriteToDatabase && server.WriteToDatabase(*this);
+}
+
 TCompanyServer SetCompanyServer(TCompanyServer aServer)
 {
     return ServerSeam().Set(std::move(aServer));

@@ -20,18 +20,40 @@ public:
         intINumber, // the company number
         intCount
     };
-    // Strings 1 and 2 are sized for the server's object JSON; the companies subsystem names them.
+    // The strings without a name here are sized for the server's object JSON; the companies
+    // subsystem names them.
     enum TStringIndex
     {
         strName,
+        strShortName,
         strCompanyCode = 3,
-        strCount
+        strNIP = 5,
+        strREGON,
+        strKRS,
+        strEMail,
+        strWWWAddress,
+        strPhone1,
+        strCount = 20
     };
 
     QString Name() const { return GetStringProperty(strName); }
     void SetName(const QString &aValue) { SetStringProperty(strName, aValue); }
+    QString ShortName() const { return GetStringProperty(strShortName); }
+    void SetShortName(const QString &aValue) { SetStringProperty(strShortName, aValue); }
     QString CompanyCode() const { return GetStringProperty(strCompanyCode); }
     void SetCompanyCode(const QString &aValue) { SetStringProperty(strCompanyCode, aValue); }
+    QString NIP() const { return GetStringProperty(strNIP); }
+    void SetNIP(const QString &aValue) { SetStringProperty(strNIP, aValue); }
+    QString REGON() const { return GetStringProperty(strREGON); }
+    void SetREGON(const QString &aValue) { SetStringProperty(strREGON, aValue); }
+    QString KRS() const { return GetStringProperty(strKRS); }
+    void SetKRS(const QString &aValue) { SetStringProperty(strKRS, aValue); }
+    QString EMail() const { return GetStringProperty(strEMail); }
+    void SetEMail(const QString &aValue) { SetStringProperty(strEMail, aValue); }
+    QString WWWAddress() const { return GetStringProperty(strWWWAddress); }
+    void SetWWWAddress(const QString &aValue) { SetStringProperty(strWWWAddress, aValue); }
+    QString Phone1() const { return GetStringProperty(strPhone1); }
+    void SetPhone1(const QString &aValue) { SetStringProperty(strPhone1, aValue); }
 
     // Stored function "ADMIN_CompanyNameFromId" (schema "dbo", "@Id=<id>"); failures propagate.
     static QString CompanyName(int aID, TdmMain *dmMain);
@@ -43,6 +65,10 @@ public:
     using TDatabaseItem::ReadFromDatabase;
     // ReadCompany.
     [[nodiscard]] bool ReadFromDatabase(int Id) override { return ReadCompany(Id); }
+    using TDatabaseItem::WriteToDatabase;
+    // Writes the company to the server; a new one takes the id the server gave it. False when the
+    // server did not take it.
+    [[nodiscard]] bool WriteToDatabase() override;
 
 protected:
     TCustomCompany() = default;
@@ -67,6 +93,7 @@ struct TCompanyServer
                           const QString &aParams)>
         StoredFunc;
     std::function<bool(TCustomCompany &aCompany, int aId)> ReadFromDatabase;
+    std::function<bool(TCustomCompany &aCompany)> WriteToDatabase;
 };
 TCompanyServer SetCompanyServer(TCompanyServer aServer);
 

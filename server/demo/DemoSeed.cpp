@@ -10,6 +10,22 @@
 
 namespace server {
 
+namespace {
+
+// What the "Dane urzędu" screen shows of the demo office; a database made before these fields
+// existed gets them too, one whose office data were edited keeps its own.
+bool seedOwnerCompanyDetails(Database &db)
+{
+    db.query(QStringLiteral("UPDATE companies SET short_name = ?1, nip = ?2, regon = ?3, email = ?4, www = ?5,"
+                            " phone1 = ?6, city = ?7 WHERE is_owner = 1 AND nip = '' AND regon = ''"),
+             {QStringLiteral("UG Demonstracyjna"), QStringLiteral("9512345675"), QStringLiteral("012345675"),
+              QStringLiteral("sekretariat@gmina-demo.pl"), QStringLiteral("www.gmina-demo.pl"),
+              QStringLiteral("22 123 45 67"), QStringLiteral("Demonstracyjna Wola")});
+    return toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0;
+}
+
+} // namespace
+
 void registerDemoProcedures(Server &server)
 {
     registerResidentsAndCompanies(server);
@@ -24,12 +40,15 @@ bool seedDemoDatabase(Server &server)
     const bool dictionariesSeeded = seedBasicParamDemo(server) || reductionsSeeded;
     Database &db = server.database();
     std::lock_guard guard(db.lock());
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0)
-        return seedDemoPeople(server) || parametersSeeded || dictionariesSeeded;
+    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0) {
+        const bool officeSeeded = seedOwnerCompanyDetails(db);
+        return seedDemoPeople(server) || parametersSeeded || dictionariesSeeded || officeSeeded;
+    }
     db.exec(QStringLiteral("BEGIN"));
     db.query(QStringLiteral("INSERT INTO companies (code, name, is_owner) VALUES (?1, ?2, 1)"),
              {DemoAccount::CompanyCode, DemoAccount::CompanyName});
     const qint64 companyId = db.lastInsertId();
+    seedOwnerCompanyDetails(db);
     if (isNull(db.scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {DemoAccount::Login})))
         server.addUser(DemoAccount::Login, DemoAccount::Password, QStringLiteral("Administrator"), companyId);
     db.exec(QStringLiteral("COMMIT"));

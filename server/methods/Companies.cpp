@@ -17,7 +17,6 @@ namespace {
 const QString CompaniesListProcedure = QStringLiteral("LPC_paginationCompanySelectAllByType");
 const QString CompaniesByTypeProcedure = QStringLiteral("LPC_Company_SelectAllByType");
 const QString CompanyPickListProcedure = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
-const QStringList CompanyClasses = {QStringLiteral("companies.tcustomcompany"), QStringLiteral("companies.tcompany")};
 
 // Columns that databases made before the lists lack; added in place.
 const QList<QPair<QString, QString>> CompanyListColumns = {
@@ -32,6 +31,11 @@ const QList<QPair<QString, QString>> CompanyListColumns = {
     {QStringLiteral("province"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
     {QStringLiteral("parent_id"), QStringLiteral("INTEGER")},
     {QStringLiteral("has_line"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+    {QStringLiteral("regon"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("krs"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("email"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("www"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("phone1"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
 };
 
 void createCompaniesSchema(Database &db)
@@ -122,18 +126,6 @@ QString paramOrFirst(const ParamList &params, const QString &name)
     return first.value ? *first.value : QString();
 }
 
-std::optional<QString> companyObject(Database &db, qint64 id)
-{
-    const SqlResult rows = db.query(QStringLiteral("SELECT name, code FROM companies WHERE id = ?1"), {id});
-    if (rows.Rows.isEmpty())
-        return std::nullopt;
-    ObjectArrays arrays;
-    arrays.stringProperties = {toText(rows.Rows.first().value(0)), QString(), QString(),
-                               toText(rows.Rows.first().value(1))};
-    arrays.integerProperties = {0};
-    return QString::fromUtf8(QJsonDocument(objectJson(id, arrays)).toJson(QJsonDocument::Compact));
-}
-
 bool mayReadCompanies(const ProcCall &call)
 {
     return callerHolds(call, CompaniesTag) || callerHolds(call, ResidentsTag);
@@ -174,12 +166,7 @@ void registerCompanies(Server &server)
         return;
     createCompaniesSchema(server.database());
     registerCompanyProcedures(server.procedures());
-    const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
-    server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
-        if (call.args.size() < 2 || !CompanyClasses.contains(call.args.first().toLower()))
-            return getObject(call);
-        return resultReply(companyObject(call.server.database(), call.args.at(1).toLongLong()).value_or(QString()));
-    });
+    registerCompanyObjects(server);
 }
 
 void registerResidentsAndCompanies(Server &server)

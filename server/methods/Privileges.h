@@ -16,6 +16,7 @@ enum PrivilegeTag : int
     ParametersTag = 1002,    // "Parametry"
     SessionsTag = 1005,      // "Sesje"
     ResidentsTag = 43001,    // "Mieszkańcy": the resident desk, its lists and pick lists
+    OfficeDataTag = 43015,   // "Dane urzędu": the owner company's own record
     CompaniesTag = 43016,    // "Firmy"
 };
 

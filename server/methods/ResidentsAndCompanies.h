@@ -49,8 +49,11 @@ class Server;
 //
 // Objects: "GetObject/Person.TPerson/<id>" answers the stored person (the persons list is kept in
 // step with the stored person objects; saving a person keeps its PersonDetails);
-// "GetObject/Companies.TCustomCompany/<id>" and "Companies.TCompany" answer the company row as object JSON (string 0
-// the name, string 3 the code).
+// "GetObject/Companies.TCustomCompany/<id>" and "Companies.TCompany" answer the company row as object JSON (twenty
+// strings: 0 the name, 1 the short name, 3 the code, 5 NIP, 6 REGON, 7 KRS, 8 e-mail, 9 www, 10 the first phone;
+// the others empty); "SetObject" of those classes writes the same strings back (a new company with FId 0; an empty
+// code keeps the stored one; a company without a name is refused). Saving: holders of "Firmy" (43016) any company,
+// holders of "Dane urzędu" (43015) the owner company.
 //
 // Idempotent per server.
 void registerResidentsAndCompanies(Server &server);
@@ -80,5 +83,7 @@ void putPersonDetails(Server &server, qint64 id, const PersonDetails &details);
 void registerResidents(Server &server);
 // The companies list, the company lookups and the company objects; part of the above.
 void registerCompanies(Server &server);
+// The company objects (CompanyObjects.cpp); part of registerCompanies.
+void registerCompanyObjects(Server &server);
 
 } // namespace server

@@ -16,6 +16,7 @@
 #include "core/util/UserMessages.h"
 #include "core/util/VQBasicUtil.h"
 #include "core/util/VQLog.h"
+#include "core/util/VQPrivilagesUtil.h"
 #include "core/util/VQWinSysUtils.h"
 #include "core/config/AppEnvironment.h"
 #include "core/widgets/LoginFrm.h"
@@ -28,6 +29,7 @@
 #include "shell/update/ApplicationVersionChecking.h"
 #include "shell/update/UpdaterDataModule.h"
 #include "shell/users/PasswordAge.h"
+#include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/BusyCursor.h"
@@ -72,6 +74,18 @@ qint64 WholeSecondsBetween(TDateTime aFrom, TDateTime aTo)
     return static_cast<qint64>(std::floor(std::llround(msecs) / 1000.0));
 }
 
+// The tag of the view on screen: list pages and browse frames ask whether it is read-only for
+// the user.
+class TViewActionTag final : public IMainWindowActions
+{
+public:
+    std::optional<int> LastExecutedActionTag() const override
+    {
+        const auto *action = qobject_cast<const QAction *>(CurrentViewAction());
+        return action ? std::optional<int>(ActionTag(action)) : std::nullopt;
+    }
+};
+
 const QString CompanylessLoginMessage =
     QStringLiteral("Użytkownik nie jest przypisany do żadnej firmy. Logowanie nie jest możliwe.");
 
@@ -90,6 +104,8 @@ TfrmMainVQ::TfrmMainVQ(TOptions aOptions, QWidget *aParent)
     CreateActions();
     BuildMenusAndToolbar();
     FPreviousEditorMainWindow = SetEditorMainWindow(this);
+    FViewActions = std::make_unique<TViewActionTag>();
+    FPreviousViewActions = SetMainWindowActions(FViewActions.get());
     FormCreate();
 }
 
@@ -99,10 +115,13 @@ TfrmMainVQ::~TfrmMainVQ()
     tmrShowLoginForm->stop();
     EndServerSession();
     SetEditorMainWindow(FPreviousEditorMainWindow);
+    SetMainWindowActions(FPreviousViewActions);
     for (auto *clear : {&SetMainAreaPanel, &SetFloatingEditorPanel, &SetFloatingEditorCaption, &SetCurrentViewAction})
         clear(nullptr);
     if (MainFormRef() == this)
         SetMainFormRef(nullptr);
+    // The settings page's lists are bound to the data module's data sets: the page goes first.
+    delete frameSettings;
 }
 
 void TfrmMainVQ::FormCreate()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class IIdleTime;
+class IMainWindowActions;
 class QAction;
 class QFrame;
 class QLabel;
@@ -21,7 +22,9 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class TActionManager;
+class TClientDataSet;
 class TCategoryButtons;
+class TframeSettings;
 class TframeStartChromium;
 
 // The program's main window: the menus, toolbar and three pages (start, resident-card desk,
@@ -94,6 +97,8 @@ public:
     // ---- actions and privileges ----
     void EnableActions();
     void BuildCategoryButtons();
+    // The settings page; nullptr before the first login.
+    TframeSettings *SettingsPage() const { return frameSettings; }
     // The category buttons of the desk and of the settings page; nullptr before the first login.
     TCategoryButtons *DeskCategories() const { return FDeskCategories; }
     TCategoryButtons *SettingsCategories() const { return FSettingsCategories; }
@@ -122,7 +127,12 @@ private:
     void ViewVQ();
     void ViewSettings();
     void DeskView(QAction *aAction, bool aOnlyWhenNotCurrent);
-    void SettingsView(QAction *aAction, bool aClosesDataSets);
+    void SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView);
+    // The view of a settings action, run inside its view bracket.
+    std::function<void()> SettingsViewOf(const QString &aActionName);
+    // The settings page's view aView with the data set, opened first when aOpen.
+    void ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
+                          bool (TframeSettings::*aView)(TClientDataSet *));
     // Life cycle (MainVQ.cpp).
     void FormCreate();
     void RunUpdateCheck();
@@ -141,6 +151,8 @@ private:
     std::unique_ptr<TdmMain> FdmMain;
     TMainFormCloseHandler FCloseHandler;
     IEditorMainWindow *FPreviousEditorMainWindow = nullptr;
+    std::unique_ptr<IMainWindowActions> FViewActions;
+    const IMainWindowActions *FPreviousViewActions = nullptr;
     std::vector<QPointer<QObject>> FOwnPanels;
     // The view on screen when the user was logged out: the Start view the log-out shows replaces
     // it as the current view, and the re-login brings it back when the next user may use it.
@@ -171,7 +183,7 @@ private:
     QLabel *FUserPanel = nullptr;
     QLabel *FMessagePanel = nullptr;
     QWidget *frameCitizenCard = nullptr;
-    QWidget *frameSettings = nullptr;
+    TframeSettings *frameSettings = nullptr;
     QStackedWidget *pcCitizenCard = nullptr;
     QWidget *tsInit = nullptr;
     TCategoryButtons *FDeskCategories = nullptr;

@@ -6,13 +6,16 @@
 #include "core/users/Users.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/util/UserMessages.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "shell/main/ActionManager.h"
+#include "shell/settings/SettingsFrame.h"
 #include "shell/users/PasswordAge.h"
 #include "shell/users/UsersGroupsFrm.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/EventBoundary.h"
+#include "ui/wizard/FramesHelpers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -160,7 +163,9 @@ void TfrmMainVQ::CreateActions()
         QAction *action = actmanSettings->Add(QLatin1String(row.Name), row.Tag, QString::fromUtf8(Basic),
                                               QString::fromUtf8(row.Caption));
         const bool closes = row.ClosesDataSets;
-        connect(action, &QAction::triggered, this, [this, action, closes]() { SettingsView(action, closes); });
+        const std::function<void()> view = SettingsViewOf(action->objectName());
+        connect(action, &QAction::triggered, this,
+                [this, action, closes, view]() { SettingsView(action, closes, view); });
     }
 }
 
@@ -276,11 +281,60 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
     });
 }
 
-void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets)
+void TfrmMainVQ::ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
+                                  bool (TframeSettings::*aView)(TClientDataSet *))
 {
-    RunView(aAction, [this, aAction, aClosesDataSets]() {
+    if (!frameSettings)
+        return;
+    TframeSettings *page = frameSettings;
+    ShowDataSetInFrame(aDataSet, aParams, aOpen, [page, aView](TClientDataSet *aShown) { (page->*aView)(aShown); });
+}
+
+std::function<void()> TfrmMainVQ::SettingsViewOf(const QString &aActionName)
+{
+    // Each view gets its data set as the settings table says: opened here, or left to the view.
+    if (aActionName == QLatin1String("actSessions"))
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsStoredProcSessions, QString(), false, &TframeSettings::ViewSessions);
+        };
+    if (aActionName == QLatin1String("actParams"))
+        return [this]() {
+            ClearLPCParameterCache();
+            ShowSettingsView(FdmMain->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true,
+                             &TframeSettings::ViewLPCParameters);
+        };
+    if (aActionName == QLatin1String("actMaintenance"))
+        return [this]() { ShowSettingsView(nullptr, QString(), false, &TframeSettings::ViewMaintenance); };
+    if (aActionName == QLatin1String("actGov"))
+        return [this]() {
+            if (frameSettings)
+                frameSettings->ViewGovParameters();
+        };
+    if (aActionName == QLatin1String("acMessageTemplates"))
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsHTMLTemplatesList, QString(), false, &TframeSettings::ViewHTMLTemplates);
+        };
+    if (aActionName == QLatin1String("acPersonDocumentReportTemplates"))
+        return [this]() {
+            ShowSettingsView(FdmMain->cdsPersonDocumentReportTemplatesList, QString(), false,
+                             &TframeSettings::ViewPersonDocumentReportTemplates);
+        };
+    return [this]() {
+        ShowSettingsView(FdmMain->cdsDriverStreetList, QString(), false, &TframeSettings::ViewDriverStreet);
+    };
+}
+
+void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView)
+{
+    // The two views that show only when their action may run.
+    const QString name = aAction->objectName();
+    if ((name == QLatin1String("acPersonDocumentReportTemplates") || name == QLatin1String("acStreetDictionary")) &&
+        !(aAction->isEnabled() && aAction->isVisible()))
+        return;
+    RunView(aAction, [this, aAction, aClosesDataSets, &aView]() {
         if (aClosesDataSets)
             BeforeViewChange(aAction->text());
+        aView();
         pcMain->setCurrentWidget(tsheetSettings);
         actviewSettings->setChecked(true);
         if (FSettingsCategories)

@@ -1,6 +1,7 @@
 // TfrmMainVQ: the form's parts.
 #include "shell/main/MainVQ.h"
 
+#include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/ClientAlign.h"
@@ -139,8 +140,8 @@ QWidget *TfrmMainVQ::NewWorkFrame(QWidget *aSheet, const QString &aName, const Q
 
 void TfrmMainVQ::CreateWorkFrames()
 {
-    // The desk's and the settings page's own lists come with their pages; here the frames with
-    // their category buttons and an empty page area.
+    // The desk's own lists come with its page; here its frame with the category buttons and an
+    // empty page area. The settings page brings its category buttons with it.
     if (!frameCitizenCard) {
         frameCitizenCard = NewWorkFrame(tsCitizenCard, QStringLiteral("frameCitizenCard"),
                                         QStringLiteral("catbtnCitizenCard"), FDeskCategories);
@@ -152,12 +153,10 @@ void TfrmMainVQ::CreateWorkFrames()
         frameCitizenCard->layout()->addWidget(pcCitizenCard);
     }
     if (!frameSettings) {
-        frameSettings = NewWorkFrame(tsheetSettings, QStringLiteral("frameSettings"), QStringLiteral("catbtnSettings"),
-                                     FSettingsCategories);
-        auto *pages = new QStackedWidget(frameSettings);
-        pages->setObjectName(QStringLiteral("pcSettings"));
-        pages->addWidget(new QWidget(pages));
-        frameSettings->layout()->addWidget(pages);
+        frameSettings = new TframeSettings(tsheetSettings);
+        frameSettings->SetdmMain(FdmMain.get());
+        tsheetSettings->layout()->addWidget(frameSettings);
+        FSettingsCategories = frameSettings->CategoryButtons();
     }
 }
 

@@ -1,0 +1,276 @@
+#include "shell/settings/SettingsFrame.h"
+
+#include "core/app/Globals.h"
+#include "core/app/MainDM.h"
+#include "core/objects/Companies.h"
+#include "core/objects/FilterList.h"
+#include "core/users/Session.h"
+#include "core/util/UserMessages.h"
+#include "core/util/VQPrivilagesUtil.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/strings/StringList.h"
+#include "shell/settings/LPCParametersGUICommunication.h"
+#include "shell/settings/LPCParametersListHelper.h"
+#include "shell/settings/MaintenanceFrame.h"
+#include "ui/editors/EditorCompanyFrame.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/FramePagination.h"
+#include "ui/lists/LPCTreeViewWithSearchFrame.h"
+#include "ui/widgets/BusyCursor.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+// One list view of the browse frame: what it shows and which record buttons it offers.
+struct TframeSettings::TListView
+{
+    QString Caption;
+    QStringList Columns; // field=title
+    bool RecordButtons = true;
+    bool Sessions = false;
+};
+
+namespace {
+
+const QString ParametersCaption = QStringLiteral("Parametry");
+const QString GovReadErrorMessage = QStringLiteral("Nie udało się odczytać danych urzędu z serwera.");
+const QString GovSaveErrorMessage = QStringLiteral("Nie udało się zapisać danych urzędu.");
+
+QAction *ViewAction()
+{
+    return qobject_cast<QAction *>(CurrentViewAction());
+}
+
+} // namespace
+
+TframeSettings::TframeSettings(QWidget *aParent)
+    : TframeBaseLPC(&CreateGUICommunication, aParent), FFilter(std::make_unique<TFilterList>())
+{
+    setObjectName(QStringLiteral("frameSettings"));
+    tsLPCParameters = AddSheet(QStringLiteral("tsLPCParameters"));
+    tsheetGovParameters = AddSheet(QStringLiteral("tsheetGovParameters"));
+    tsMaintenance = AddSheet(QStringLiteral("tsMaintenance"));
+
+    pBottom = new QWidget(tsheetGovParameters);
+    pBottom->setObjectName(QStringLiteral("pBottom"));
+    btnSave = new QPushButton(QStringLiteral("Zapisz"), pBottom);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("Anuluj"), pBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *bottom = new QHBoxLayout(pBottom);
+    bottom->setContentsMargins(8, 4, 8, 4);
+    bottom->addStretch(1);
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+    tsheetGovParameters->layout()->addWidget(pBottom);
+    connect(btnSave, &QPushButton::clicked, this, &TframeSettings::SaveGovParameters);
+    connect(btnCancel, &QPushButton::clicked, this, [this]() { ViewGovParameters(); });
+}
+
+TframeSettings::~TframeSettings()
+{
+    // The browse frame and the company editor show the prototype session and the company this
+    // page owns: they go while those still exist.
+    delete frameGridBase;
+    delete frameCompany;
+}
+
+void TframeSettings::ConfigBaseFrame(TDatabaseItem *aItem, QString &aCaption)
+{
+    TframeBaseLPC::ConfigBaseFrame(aItem, aCaption);
+    aCaption = ParametersCaption;
+}
+
+void TframeSettings::InitializeApplicationListHelper(TDatabaseItem *aItem)
+{
+    TframeBaseLPC::InitializeApplicationListHelper(aItem);
+    SetListHelper(std::make_unique<TLPCParametersListHelper>(*SearchFrame()));
+}
+
+void TframeSettings::ShowOnSheet(QWidget *aSheet, QWidget *aFrame)
+{
+    for (QWidget *child : aSheet->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != aFrame)
+            child->hide();
+    aFrame->show();
+    PageControl()->setCurrentWidget(aSheet);
+}
+
+// ---- the browse frame's lists ----
+
+bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aPrototype, TClientDataSet *ADataSet)
+{
+    if (!frameGridBase) {
+        frameGridBase = static_cast<TframeGlossaryBase *>(
+            CreateFrameInTabSheet(tsheetBaseGlossary, [](QWidget *aSheet) { return new TframeGlossaryBase(aSheet); }));
+        frameGridBase->setObjectName(QStringLiteral("frameGridBase"));
+    }
+    FFilter->Clear();
+    frameGridBase->Finalize();
+    FramePagination->hide();
+    frameGridBase->OnGetActionsEnabled = nullptr;
+    frameGridBase->HistoryEnabled = false;
+    frameGridBase->InsertEnabled = aView.RecordButtons && !aView.Sessions;
+    frameGridBase->EditEnabled = aView.RecordButtons && !aView.Sessions;
+    frameGridBase->ShowPropertyEnabled = aView.RecordButtons && !aView.Sessions;
+    frameGridBase->DeleteEnabled = aView.RecordButtons;
+    frameGridBase->RefreshEnabled = aView.Sessions;
+    TStringList columns;
+    columns.AddStrings(aView.Columns);
+    bool shown = false;
+    if (aView.Sessions) {
+        // Opened before the frame binds it, so that the grid finds the columns it shows.
+        dmMain()->DataSetOpen(ADataSet, QString(), true);
+        shown = ADataSet->Active();
+        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet, nullptr,
+                                                false, false, false, 0, 0, QLatin1Char('A'), false, false, false);
+        frameGridBase->SetOnRequery([this, ADataSet](TDatabaseItem *, TObject *, const TVariantArray &) {
+            dmMain()->DataSetRequery(ADataSet, QString());
+            if (!ADataSet->Active())
+                frameGridBase->setEnabled(false);
+        });
+        // Without the list there is nothing the buttons could act on.
+        frameGridBase->setEnabled(shown);
+        frameGridBase->RefreshToolButtons();
+    } else {
+        // The records of these lists come with their own screens: the frame shows the list's
+        // caption and columns over the data set as it is, which nothing opens yet.
+        frameGridBase->setEnabled(true);
+        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet,
+                                                FFilter.get(), true, false, false, 0, 0, QLatin1Char('A'), false, false,
+                                                false);
+        // Nothing on the server lists these records yet: there is nothing to read again.
+        frameGridBase->SetOnRequery([](TDatabaseItem *, TObject *, const TVariantArray &) {});
+        shown = true;
+    }
+    frameGridBase->AutosizeGridColumns();
+    ShowOnSheet(tsheetBaseGlossary, frameGridBase);
+    return shown;
+}
+
+bool TframeSettings::ViewSessions(TClientDataSet *ADataSet)
+{
+    if (!FSession)
+        FSession = Create<THTTPSession>();
+    const TListView view{QStringLiteral("Sesje"),
+                         {QStringLiteral("StartDateTime=Rozpoczęta"), QStringLiteral("UserName=Użytkownik"),
+                          QStringLiteral("SessionName=Sesja"), QStringLiteral("ExpiresIn=Wygasa za")},
+                         true,
+                         true};
+    return ShowListView(view, FSession.get(), ADataSet);
+}
+
+bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
+{
+    return ShowListView({QStringLiteral("Szablony wiadomości"),
+                         {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")},
+                         false,
+                         false},
+                        nullptr, ADataSet);
+}
+
+bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)
+{
+    return ShowListView({QStringLiteral("Formularze i wnioski"),
+                         {QStringLiteral("DocumentNumber=Numer dokumentu"), QStringLiteral("Date=Data"),
+                          QStringLiteral("ValidTo=Ważny do"), QStringLiteral("Description=Opis")},
+                         false,
+                         false},
+                        nullptr, ADataSet);
+}
+
+bool TframeSettings::ViewDriverStreet(TClientDataSet *ADataSet)
+{
+    return ShowListView({QStringLiteral("Słownik ulic"),
+                         {QStringLiteral("Place=Miejscowość"), QStringLiteral("name=Nazwa ulicy")},
+                         false,
+                         false},
+                        nullptr, ADataSet);
+}
+
+// ---- the parameter list ----
+
+bool TframeSettings::ViewLPCParameters(TClientDataSet *ADataSet)
+{
+    InitGUICommunication(1);
+    const bool shown = ShowList(ADataSet, nullptr);
+    // The tree frame's own button rule runs after the list is loaded and would offer editing of a
+    // group entry: the first row's buttons are asked of the list's GUI communication again.
+    FrameBase->SetEditItemAvailability();
+    // The list page holds the painting of the page and of its tree while it builds the list and
+    // then leaves it as it found it, which is held too while the main window builds the view:
+    // the page and the tree are handed back to the window's own painting.
+    setUpdatesEnabled(true);
+    SearchFrame()->Tree()->setUpdatesEnabled(true);
+    // The list is read by the view's action, so the tree's own refresh has nothing to add.
+    FrameBase->tbtnRefresh->setEnabled(false);
+    ShowOnSheet(tsheetBase, FrameBase);
+    return shown;
+}
+
+// ---- maintenance ----
+
+bool TframeSettings::ViewMaintenance(TClientDataSet *)
+{
+    if (!fMaintenance) {
+        fMaintenance = static_cast<TframeMaintenance *>(
+            CreateFrameInTabSheet(tsMaintenance, [](QWidget *aSheet) { return new TframeMaintenance(aSheet); }));
+    }
+    fMaintenance->Prepare();
+    ShowOnSheet(tsMaintenance, fMaintenance);
+    return true;
+}
+
+// ---- the office's own data ----
+
+bool TframeSettings::ViewGovParameters()
+{
+    if (!frameCompany) {
+        frameCompany = new TframeEditorCompany(tsheetGovParameters);
+        static_cast<QVBoxLayout *>(tsheetGovParameters->layout())->insertWidget(0, frameCompany, 1);
+        fCompany = Create<TCompany>();
+    }
+    frameCompany->SetChanging(nullptr);
+    fCompany->Clear();
+    const bool read = fCompany->ReadFromDatabase(OwnerCompanyID());
+    if (!read)
+        UserMessages().ShowError(GovReadErrorMessage);
+    // Without the office's record there is nothing to change: saving would make a new company.
+    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read,
+                                   {Variant(static_cast<TObject *>(dmMain()->cdsStoredProcPlaces))});
+    frameCompany->SetChanging([this](QObject *) {
+        btnSave->setEnabled(true);
+        btnCancel->setEnabled(true);
+    });
+    btnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+    frameCompany->show();
+    pBottom->show();
+    PageControl()->setCurrentWidget(tsheetGovParameters);
+    return true;
+}
+
+void TframeSettings::SaveGovParameters()
+{
+    if (!frameCompany || !frameCompany->Validate())
+        return;
+    bool written = false;
+    {
+        const TBusyCursor busy;
+        frameCompany->GetValuesFromInterface(fCompany.get());
+        written = fCompany->WriteToDatabase();
+        if (written && fCompany->ReadFromDatabase(fCompany->Id()))
+            GetOwnerCompanySlot()->Assign(fCompany.get());
+    }
+    if (!written) {
+        // The user's changes stay in the editor, so nothing typed is lost.
+        UserMessages().ShowError(GovSaveErrorMessage);
+        return;
+    }
+    ViewGovParameters();
+}

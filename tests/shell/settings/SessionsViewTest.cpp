@@ -1,0 +1,58 @@
+// The "Sesje" view: the server's sessions listed with their columns, and deleting a row ending
+// that session on the server.
+#include "tests/shell/settings/SettingsFixture.h"
+#include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/FrameGridWithSearch.h"
+
+#include <QToolButton>
+
+namespace {
+
+using SessionsView = SettingsFixture;
+
+bool Listed(server::SessionStore &aSessions, const QString &aId)
+{
+    const QList<server::SessionInfo> sessions = aSessions.list();
+    return std::any_of(sessions.begin(), sessions.end(),
+                       [&](const server::SessionInfo &aSession) { return aSession.id == aId; });
+}
+
+TEST_F(SessionsView, DeletingARowEndsThatSessionOnTheServer)
+{
+    const qint64 clerk =
+        AddUser(QStringLiteral("kasjer"), QStringLiteral("Kasjer12"), QStringLiteral("Kasjer"), {43000});
+    const std::optional<server::SessionInfo> other =
+        Harness.Server().sessions().create(clerk, QStringLiteral("kasjer"));
+    ASSERT_TRUE(other);
+    LogIn();
+    Run("actSessions");
+    TframeGlossaryBase *frame = Settings()->frameGridBase;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Settings()->PageControl()->currentWidget(), Settings()->tsheetBaseGlossary);
+    TframeGridWithSearch *grid = frame->GridWithSearch();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GE(grid->DataSet()->RecordCount(), 2) << "the administrator's own session and the clerk's";
+    EXPECT_FALSE(frame->tbtnInsert->isEnabled());
+    EXPECT_FALSE(frame->tbtnEdit->isEnabled());
+    EXPECT_FALSE(frame->tbtnProperies->isEnabled());
+
+    ASSERT_TRUE(grid->LocateById(static_cast<int>(other->rowId)));
+    EXPECT_TRUE(frame->tbtnDelete->isEnabled());
+    Messages.Answer = true;
+    Harness.ClearJournal();
+    frame->tbtnDelete->click();
+
+    const QList<server::JournalEntry> journal = Harness.Journal();
+    const auto closing = std::find_if(journal.begin(), journal.end(), [](const server::JournalEntry &aEntry) {
+        return aEntry.target.contains("CloseSession");
+    });
+    ASSERT_NE(closing, journal.end());
+    EXPECT_EQ(closing->header("Pragma"), "dssession=" + other->id.toUtf8());
+    EXPECT_FALSE(Listed(Harness.Server().sessions(), other->id));
+    // The list was read again without the ended session.
+    EXPECT_FALSE(grid->LocateById(static_cast<int>(other->rowId)));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The settings page as the administrator of the demo installation sees it with "Parametry"
+// chosen: the category buttons and the tree of the demo's parameter sets, saved as a PNG.
+#include "tests/shell/settings/SettingsFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/lists/LPCTreeViewWithSearchFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTreeView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString GOutput;
+
+using SettingsScreenshot = SettingsFixture;
+
+TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
+{
+    LogIn();
+    Action("actviewSettings")->trigger();
+    Run("actParams");
+    QTreeView *tree = Settings()->SearchFrame()->Tree();
+    tree->expandAll();
+    ASSERT_GT(tree->model()->rowCount(), 0);
+    ASSERT_TRUE(WaitUntil([this]() { return Window->windowHandle() && Window->windowHandle()->isExposed(); }));
+    QApplication::processEvents();
+    const QImage shot = Window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QFileInfo(GOutput).absolutePath());
+    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(GOutput));
+
+    // The other views of the page, beside the first picture.
+    for (const char *view : {"actSessions", "actMaintenance", "actGov"}) {
+        Run(view);
+        QApplication::processEvents();
+        const QString file =
+            QFileInfo(GOutput).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
+        ASSERT_TRUE(Window->grab().toImage().save(file, "PNG")) << file.toStdString();
+        std::printf("screenshot: %s\n", qPrintable(file));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const TTestEnvironment environment;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                       : QDir::current().filePath(QStringLiteral("settings-parameters.png"));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/editors/BaseEditorFrame.h"
+#include "ui/editors/ControlErrorFrame.h"
+
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class TClientDataSet;
+class TCustomCompany;
+
+// The editor frame of a company's own data: its names, registration numbers and contact. The
+// settings page embeds it for the office's own company; the change handler tells the host that
+// the user changed something.
+class TframeEditorCompany final : public TframeBaseEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframeEditorCompany)
+
+public:
+    static constexpr int NameMaxLength = 1000;
+    static inline const QString NameErrorMessage = QStringLiteral("Nazwa|Pole nie może być puste.|0");
+    static inline const QString EMailErrorMessage = QStringLiteral("e-mail|Nieprawidłowy adres e-mail.|0");
+
+    explicit TframeEditorCompany(QWidget *aParent = nullptr);
+    ~TframeEditorCompany() override;
+
+    TErrorFrameList &Errors() { return fErrors; }
+    // The company shown (not owned); nullptr before the first PrepareInterface.
+    TCustomCompany *Company() const { return fCompany; }
+    // The places data set handed in with PrepareInterface (not owned).
+    TClientDataSet *Places() const { return fPlaces; }
+
+    void Clear() override;
+    // Copies the edited values into a company; an empty short name is written as the name.
+    void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
+    // A name of blanks and an e-mail address that cannot be one are refused with their marks.
+    bool Validate() override;
+    // The handler every change of a control calls with the control as sender (none: nullptr).
+    void SetChanging(TFrameNotifyEvent aHandler);
+
+protected:
+    // AParams[0], when given, is the places data set.
+    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+
+private:
+    QLineEdit *NewEdit(const char *aName, int aMaxLength);
+    void ObjectToInterface();
+    void ControlChanged(QObject *aControl);
+
+    QPlainTextEdit *edName;
+    QLineEdit *edShortName;
+    QLineEdit *edNIP;
+    QLineEdit *edREGON;
+    QLineEdit *edKRS;
+    QLineEdit *edPhone1;
+    QLineEdit *edEMail;
+    QLineEdit *edWWW;
+    TErrorFrameList fErrors;
+    TCustomCompany *fCompany = nullptr;
+    TClientDataSet *fPlaces = nullptr;
+    TFrameNotifyEvent fOnChanging;
+    // Filling the controls is no change of the user's.
+    bool fFilling = false;
+};
