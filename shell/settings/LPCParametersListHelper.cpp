@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "ui/lists/TreeViewWithSearch.h"
+#include "ui/widgets/UpdatesLock.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -37,33 +38,31 @@ void TLPCParametersListHelper::LoadItems(QObject *)
 {
     TTreeModel &model = TreeView().Model();
     QTreeView &tree = *TreeView().Tree();
-    // Painting is held while the rows come, and left as it was: a tree whose window holds its own
-    // painting (a view being built) paints again when the window does.
-    const bool heldBefore = tree.testAttribute(Qt::WA_ForceUpdatesDisabled);
-    tree.setUpdatesEnabled(false);
-    model.Clear();
-    for (TBaseListItem *listItem : ItemList()) {
-        std::unique_ptr<TBaseListItem> taken = TakeItem(listItem);
-        if (!taken)
-            continue;
-        auto &item = static_cast<TLPCParametersListItem &>(*taken);
-        item.ShowEditor = true;
-        const QModelIndex parent = model.FindId(item.ParentId);
-        TTreeNodeDataList row;
-        row.push_back(std::move(taken));
-        if (parent.isValid()) {
-            if (auto *parentItem = dynamic_cast<TLPCParametersListItem *>(model.NodeData(parent)))
-                parentItem->ShowEditor = false;
-            model.AppendChildren(parent, std::move(row));
-        } else {
-            model.AppendTopLevel(std::move(row));
+    {
+        const TUpdatesLock updates(tree);
+        model.Clear();
+        for (TBaseListItem *listItem : ItemList()) {
+            std::unique_ptr<TBaseListItem> taken = TakeItem(listItem);
+            if (!taken)
+                continue;
+            auto &item = static_cast<TLPCParametersListItem &>(*taken);
+            item.ShowEditor = true;
+            const QModelIndex parent = model.FindId(item.ParentId);
+            TTreeNodeDataList row;
+            row.push_back(std::move(taken));
+            if (parent.isValid()) {
+                if (auto *parentItem = dynamic_cast<TLPCParametersListItem *>(model.NodeData(parent)))
+                    parentItem->ShowEditor = false;
+                model.AppendChildren(parent, std::move(row));
+            } else {
+                model.AppendTopLevel(std::move(row));
+            }
         }
+        // Emptying the model gave the header its default widths back.
+        const TArrayOfColumnInfo &columns = TreeView().Cols();
+        for (int column = 0; column < columns.size(); ++column)
+            tree.header()->resizeSection(column, columns[column].Width);
     }
-    // Emptying the model gave the header its default widths back.
-    const TArrayOfColumnInfo &columns = TreeView().Cols();
-    for (int column = 0; column < columns.size(); ++column)
-        tree.header()->resizeSection(column, columns[column].Width);
-    tree.setUpdatesEnabled(!heldBefore);
     // The view made the first row current as soon as it came, before its children took its
     // editing away: focusing it anew lets the page read the buttons' state from the whole list.
     tree.selectionModel()->clearCurrentIndex();

@@ -202,11 +202,6 @@ bool TframeSettings::ViewLPCParameters(TClientDataSet *ADataSet)
     // The tree frame's own button rule runs after the list is loaded and would offer editing of a
     // group entry: the first row's buttons are asked of the list's GUI communication again.
     FrameBase->SetEditItemAvailability();
-    // The list page holds the painting of the page and of its tree while it builds the list and
-    // then leaves it as it found it, which is held too while the main window builds the view:
-    // the page and the tree are handed back to the window's own painting.
-    setUpdatesEnabled(true);
-    SearchFrame()->Tree()->setUpdatesEnabled(true);
     // The list is read by the view's action, so the tree's own refresh has nothing to add.
     FrameBase->tbtnRefresh->setEnabled(false);
     ShowOnSheet(tsheetBase, FrameBase);

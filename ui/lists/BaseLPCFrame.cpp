@@ -15,6 +15,7 @@
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
+#include "ui/widgets/UpdatesLock.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -41,23 +42,6 @@ bool InheritsFromName(const TDatabaseItem *aItem, const QString &aClassName)
             return true;
     return false;
 }
-
-// The page's window kept from painting while a list is rebuilt.
-class TWindowUpdateLock
-{
-public:
-    explicit TWindowUpdateLock(QWidget &aWidget) : FWidget(aWidget), FWasEnabled(aWidget.updatesEnabled())
-    {
-        FWidget.setUpdatesEnabled(false);
-    }
-    ~TWindowUpdateLock() { FWidget.setUpdatesEnabled(FWasEnabled); }
-    TWindowUpdateLock(const TWindowUpdateLock &) = delete;
-    TWindowUpdateLock &operator=(const TWindowUpdateLock &) = delete;
-
-private:
-    QWidget &FWidget;
-    bool FWasEnabled;
-};
 
 // The data module's general-purpose data set closed however the reading ends.
 class TCustomDataSetCloser
@@ -199,7 +183,7 @@ void TframeBaseLPC::FinalizeLastUsedFrame()
 bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std::function<void()> aFilterPrepareProc,
                              TInitializeProc aInitializeProc)
 {
-    TWindowUpdateLock updates(*this);
+    TUpdatesLock updates(*this);
     FinalizeLastUsedFrame();
     PageControl()->setCurrentWidget(tsheetBase);
     FrameBase->show();
@@ -258,7 +242,7 @@ void TframeBaseLPC::ConfigBaseFrame(TDatabaseItem *aItem, QString &)
         throw Exception(QStringLiteral("TframeBaseLPC.ConfigBaseFrame: Brak zaincijowanego ListHelpera"));
     TframeLPCTreeViewWithSearch *tree = SearchFrame();
     {
-        TWindowUpdateLock updates(*tree->Tree());
+        TUpdatesLock updates(*tree->Tree());
         FListHelper->SetTreeViewColumns(*tree);
         tree->ApplyCols();
     }
@@ -395,7 +379,7 @@ void TframeBaseLPC::ApplyFilter()
                 filters.push_back(entry.get());
     QTreeView &view = *tree->Tree();
     const TTreeModel &model = tree->Model();
-    TWindowUpdateLock updates(view);
+    TUpdatesLock updates(view);
     for (int row = 0; row < model.rowCount(); ++row) {
         bool visible = true;
         if (!filters.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/TreeViewWithSearch.h"
+#include "ui/widgets/UpdatesLock.h"
 
 #include <QFont>
 #include <QItemSelectionModel>
@@ -13,23 +14,6 @@
 #include <unordered_set>
 
 namespace {
-
-// The tree's painting suspended while it is filled.
-class TTreeUpdateLock
-{
-public:
-    explicit TTreeUpdateLock(QTreeView &aTree) : FTree(aTree), FWasEnabled(aTree.updatesEnabled())
-    {
-        FTree.setUpdatesEnabled(false);
-    }
-    ~TTreeUpdateLock() { FTree.setUpdatesEnabled(FWasEnabled); }
-    TTreeUpdateLock(const TTreeUpdateLock &) = delete;
-    TTreeUpdateLock &operator=(const TTreeUpdateLock &) = delete;
-
-private:
-    QTreeView &FTree;
-    bool FWasEnabled;
-};
 
 // Every node of the model in tree order (children included).
 void ForEachNode(const TTreeModel &aModel, const QModelIndex &aParent,
@@ -124,7 +108,7 @@ void TBaseListHelper::LoadItems(QObject *)
 {
     TTreeModel &model = FTreeView.Model();
     {
-        const TTreeUpdateLock lock(*FTreeView.Tree());
+        const TUpdatesLock lock(*FTreeView.Tree());
         model.Clear();
         TTreeNodeDataList rows;
         rows.reserve(FItemList.size());
@@ -150,7 +134,7 @@ void TBaseListHelper::LoadSubItems(const QModelIndex &aNode)
     TTreeModel &model = FTreeView.Model();
     const QModelIndex node = aNode.siblingAtColumn(0);
     {
-        const TTreeUpdateLock lock(*FTreeView.Tree());
+        const TUpdatesLock lock(*FTreeView.Tree());
         // The old children go first, while the helper still holds the new sub-items.
         model.ReplaceChildren(node, {});
         TTreeNodeDataList rows;

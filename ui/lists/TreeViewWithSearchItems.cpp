@@ -3,6 +3,7 @@
 #include "core/objects/BasicClasses.h"
 #include "core/util/UserMessages.h"
 #include "ui/lists/TreeViewWithSearch.h"
+#include "ui/widgets/UpdatesLock.h"
 
 #include <QTreeView>
 
@@ -16,19 +17,6 @@ public:
     ~TBusyCursor() { UserMessages().SetBusy(false); }
     TBusyCursor(const TBusyCursor &) = delete;
     TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// The tree paints nothing for a scope.
-class TUpdatesOff
-{
-public:
-    explicit TUpdatesOff(QWidget &aWidget) : FWidget(aWidget) { FWidget.setUpdatesEnabled(false); }
-    ~TUpdatesOff() { FWidget.setUpdatesEnabled(true); }
-    TUpdatesOff(const TUpdatesOff &) = delete;
-    TUpdatesOff &operator=(const TUpdatesOff &) = delete;
-
-private:
-    QWidget &FWidget;
 };
 
 } // namespace
@@ -57,7 +45,7 @@ void TframeTreeViewWithSearch::Edititem()
     if (!item->UserEdit({}, -1, -1))
         return;
     const TBusyCursor busy;
-    const TUpdatesOff quiet(*vstData);
+    const TUpdatesLock quiet(*vstData);
     const QModelIndex focused = FocusedRow();
     if (TTreeNodeData *row = FModel->NodeData(focused); row && DatabaseItemToHelper) {
         DatabaseItemToHelper(item, row);
@@ -73,7 +61,7 @@ void TframeTreeViewWithSearch::DeleteItem()
     if (!item->DeleteFromDatabase(SelectedItemId(), dmMain()))
         return;
     const TBusyCursor busy;
-    const TUpdatesOff quiet(*vstData);
+    const TUpdatesLock quiet(*vstData);
     RefreshItems(nullptr);
 }
 
