@@ -267,19 +267,15 @@ void TframeLPCBaseTreeView::OtherClick(void (TBaseGUICommunication::*aClick)(), 
 
 void TframeLPCBaseTreeView::MultiInsert()
 {
-    TBaseGUICommunication &communication = Communication();
-    TDatabaseItem *item = DatabaseItem();
-    if (item)
-        item->SetTag(MultiRecordTag);
-    const auto restore = qScopeGuard([item]() {
-        if (item)
-            item->SetTag(0);
-    });
-    if (communication.InsertNew())
-        DoReload(false);
+    RunForManyRecords(&TBaseGUICommunication::InsertNew);
 }
 
 void TframeLPCBaseTreeView::MultiEdit()
+{
+    RunForManyRecords(&TBaseGUICommunication::EditItem);
+}
+
+void TframeLPCBaseTreeView::RunForManyRecords(bool (TBaseGUICommunication::*aOperation)())
 {
     TBaseGUICommunication &communication = Communication();
     TDatabaseItem *item = DatabaseItem();
@@ -289,7 +285,7 @@ void TframeLPCBaseTreeView::MultiEdit()
         if (item)
             item->SetTag(0);
     });
-    if (communication.EditItem())
+    if ((communication.*aOperation)())
         DoReload(false);
 }
 

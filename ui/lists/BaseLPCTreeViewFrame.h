@@ -108,6 +108,8 @@ private:
     TBaseGUICommunication *PreparedCommunication();
     void InsertClick();
     void OtherClick(void (TBaseGUICommunication::*aClick)(), bool TBaseGUICommunication::*aReload);
+    // Insert or edit of several records at once: the item carries the many-records Tag meanwhile.
+    void RunForManyRecords(bool (TBaseGUICommunication::*aOperation)());
     // The item reads the selected record from the server; false when there is no item or no record.
     bool ReadSelectedItem();
     void AddMenuPosition(QMenu *aMenu, QToolButton *aButton, const QString &aCaption, std::function<void()> aOnClick);

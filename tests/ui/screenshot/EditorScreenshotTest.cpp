@@ -1,6 +1,7 @@
 // The editor window as a person sees it on an X display: header, frame, a message list with an
 // icon in each row and the Polish buttons, saved as a PNG for a look.
 #include "core/objects/BasicClasses.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/ui/TestCard.h"
 #include "tests/ui/TestCardFrame.h"
@@ -53,9 +54,7 @@ TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
 
     const QImage shot = editor.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     auto *list = editor.findChild<QTreeView *>(QStringLiteral("lvMessage"));
     ASSERT_TRUE(list->isVisible());
@@ -80,7 +79,6 @@ int main(int argc, char **argv)
     RegisterBasicClasses();
     RegisterTestCard();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("editor-window.png"));
+    GOutput = ScreenshotPath(argc, argv, "editor-window.png");
     return RUN_ALL_TESTS();
 }

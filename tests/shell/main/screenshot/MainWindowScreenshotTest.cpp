@@ -3,6 +3,7 @@
 // as a PNG for a look.
 #include "core/app/Globals.h"
 #include "tests/shell/main/MainWindowFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
@@ -56,9 +57,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
 
     const QImage shot = Window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: Administrator"));
     const auto *menus = Window->findChild<QMenuBar *>(QStringLiteral("actmenubarMain"));
@@ -75,8 +74,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     Window->findChild<QAction *>(QStringLiteral("actviewVQ"))->trigger();
     QApplication::processEvents();
     const QString deskFile = QFileInfo(GOutput).dir().filePath(QStringLiteral("main-window-desk.png"));
-    ASSERT_TRUE(Window->grab().toImage().save(deskFile, "PNG")) << deskFile.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(deskFile));
+    ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), deskFile)) << deskFile.toStdString();
 }
 
 TEST(IdleTimeOnX, TheXServersCounterIsUsedWhereTheDisplayHasIt)
@@ -98,6 +96,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("main-window.png"));
+    GOutput = ScreenshotPath(argc, argv, "main-window.png");
     return RUN_ALL_TESTS();
 }

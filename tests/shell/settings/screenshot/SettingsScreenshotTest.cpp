@@ -1,6 +1,7 @@
 // The settings page as the administrator of the demo installation sees it with "Parametry"
 // chosen: the category buttons and the tree of the demo's parameter sets, saved as a PNG.
 #include "tests/shell/settings/SettingsFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
@@ -30,9 +31,7 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
     QApplication::processEvents();
     const QImage shot = Window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     // The other views of the page, beside the first picture.
     for (const char *view : {"actSessions", "actMaintenance", "actGov"}) {
@@ -40,8 +39,7 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
         QApplication::processEvents();
         const QString file =
             QFileInfo(GOutput).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
-        ASSERT_TRUE(Window->grab().toImage().save(file, "PNG")) << file.toStdString();
-        std::printf("screenshot: %s\n", qPrintable(file));
+        ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), file)) << file.toStdString();
     }
 }
 
@@ -53,7 +51,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                       : QDir::current().filePath(QStringLiteral("settings-parameters.png"));
+    GOutput = ScreenshotPath(argc, argv, "settings-parameters.png");
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include "shell/users/TUserGroupEditorFrame.h"
 #include "shell/users/TUserGroupEditorFrm.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -49,9 +50,7 @@ TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     const TframePrivilages &tree = *form.frameUserGroup()->framePrivilages();
     ASSERT_FALSE(tree.Nodes().empty());
@@ -71,6 +70,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("group-editor.png"));
+    GOutput = ScreenshotPath(argc, argv, "group-editor.png");
     return RUN_ALL_TESTS();
 }

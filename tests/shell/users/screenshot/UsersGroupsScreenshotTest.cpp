@@ -4,6 +4,7 @@
 #include "shell/users/UsersGroupsFrame.h"
 #include "shell/users/UsersGroupsFrm.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -51,9 +52,7 @@ TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     EXPECT_EQ(page.tviewUsers()->topLevelItemCount(), 2);
     EXPECT_TRUE(page.toolbtnEdit()->isEnabled());
@@ -68,6 +67,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("users-groups.png"));
+    GOutput = ScreenshotPath(argc, argv, "users-groups.png");
     return RUN_ALL_TESTS();
 }

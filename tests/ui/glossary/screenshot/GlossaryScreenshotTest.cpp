@@ -2,6 +2,7 @@
 // pictures normal, greyed (disabled) and lit (under the mouse), the message line after an insert
 // and the grid of the demo payment types; saved as a PNG for a look.
 #include "core/objects/BasicClasses.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/lists/DBGridEx.h"
@@ -69,9 +70,7 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
 
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QFileInfo(GOutput).absolutePath());
-    ASSERT_TRUE(shot.save(GOutput, "PNG")) << GOutput.toStdString();
-    std::printf("screenshot: %s\n", qPrintable(GOutput));
+    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
 
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
     EXPECT_FALSE(frame->tbtnFirst->isEnabled());
@@ -106,6 +105,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RegisterBasicClasses();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QStringLiteral("browse-frame.png"));
+    GOutput = ScreenshotPath(argc, argv, "browse-frame.png");
     return RUN_ALL_TESTS();
 }
