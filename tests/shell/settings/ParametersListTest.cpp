@@ -2,6 +2,9 @@
 // entries under their parents, only entries without children editable, unknown sets refused
 // with their message, nothing editable in a read-only view.
 #include "server/methods/Privileges.h"
+#include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
+#include "tests/shell/params/editors/NextWizard.h"
+#include "ui/wizard/BaseWizard.h"
 #include "server/store/Database.h"
 #include "shell/settings/LPCParametersListHelper.h"
 #include "tests/shell/settings/SettingsFixture.h"
@@ -9,6 +12,8 @@
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -102,6 +107,36 @@ TEST_F(ParametersList, EditingASetTheProgramDoesNotKnowShowsItsMessage)
     EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("(CreateLPCParameter): Nieznany ID parametru 999")});
     // The list is still there, as it was.
     EXPECT_EQ(Model().rowCount(), 1);
+}
+
+TEST_F(ParametersList, EditingAKnownSetOpensItsEditorAloneAndAnulujWritesNothing)
+{
+    LogIn();
+    PutParameterRows({{1, "Parametry ogólne", 0}, {243, "Formaty dat", 1}});
+    Run("actParams");
+    const QModelIndex formats = Model().index(0, 0, Model().index(0, 0));
+    ASSERT_EQ(Model().Text(formats, 0), QStringLiteral("Formaty dat"));
+    Settings()->SearchFrame()->FocusRow(formats);
+    ASSERT_TRUE(Settings()->FrameBase->tbtnEdit->isEnabled());
+    Harness.ClearJournal();
+    TNextWizard next({[&]() {
+        TfrmBaseWizard &wizard = *next.Wizard();
+        // One set: its own editor, no tree of sets beside it, and "Zapisz" instead of "Dalej".
+        EXPECT_NE(wizard.findChild<TframeDateFormatsLPCParameterEditor *>(), nullptr);
+        EXPECT_TRUE(wizard.findChild<QTreeWidget *>(QStringLiteral("tv1"))->isHidden());
+        EXPECT_EQ(wizard.SaveOrNextButton()->text(), QStringLiteral("Zapisz"));
+        wizard.CancelOrCloseButton()->click();
+    }});
+    Settings()->FrameBase->tbtnEdit->click();
+    EXPECT_TRUE(next.Finished());
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    const QList<server::JournalEntry> journal = Harness.Journal();
+    EXPECT_TRUE(std::none_of(journal.begin(), journal.end(), [](const server::JournalEntry &aEntry) {
+        return aEntry.target.contains("SetLPCParameter");
+    }));
+    // The list stays as it was, the edited entry still chosen.
+    EXPECT_EQ(Shape(), QStringLiteral("Parametry ogólne(Formaty dat)"));
+    EXPECT_EQ(Settings()->SearchFrame()->FocusedRow(), formats);
 }
 
 TEST_F(ParametersList, AReadOnlyViewOffersNoEditing)
