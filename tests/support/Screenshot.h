@@ -1,18 +1,22 @@
 #pragma once
 
 // What the screenshot programs share: where their picture goes and how it is written.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
-// The file named by the program's first argument (ctest passes build/screenshots/<name>), else
-// aDefaultName in the current folder.
-inline QString ScreenshotPath(int argc, char **argv, const char *aDefaultName)
+// The file this screenshot program writes: its first argument (ctest passes
+// build/screenshots/<name>), else aDefaultName in the current folder. Read from the application's
+// arguments, so that any main() serves.
+inline QString ScreenshotPath(const char *aDefaultName)
 {
-    return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath(QString::fromUtf8(aDefaultName));
+    const QStringList arguments = QCoreApplication::arguments();
+    return arguments.size() > 1 ? arguments.at(1) : QDir::current().filePath(QString::fromUtf8(aDefaultName));
 }
 
 // aShot written as PNG to aPath, its folder made first; the path is printed for whoever runs the

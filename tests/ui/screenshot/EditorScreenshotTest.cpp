@@ -19,7 +19,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("editor-window.png");
+}
 
 // Whether the rectangle of aImage holds anything but the colour of its first pixel.
 bool HasDrawing(const QImage &aImage, const QRect &aRect)
@@ -54,7 +57,7 @@ TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
 
     const QImage shot = editor.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     auto *list = editor.findChild<QTreeView *>(QStringLiteral("lvMessage"));
     ASSERT_TRUE(list->isVisible());
@@ -79,6 +82,5 @@ int main(int argc, char **argv)
     RegisterBasicClasses();
     RegisterTestCard();
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "editor-window.png");
     return RUN_ALL_TESTS();
 }

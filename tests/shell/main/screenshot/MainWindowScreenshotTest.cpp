@@ -21,7 +21,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("main-window.png");
+}
 
 class MainWindowScreenshot : public MainWindowFixture
 {
@@ -57,7 +60,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
 
     const QImage shot = Window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: Administrator"));
     const auto *menus = Window->findChild<QMenuBar *>(QStringLiteral("actmenubarMain"));
@@ -73,7 +76,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     // The resident-card desk with the administrator's category buttons, beside the first picture.
     Window->findChild<QAction *>(QStringLiteral("actviewVQ"))->trigger();
     QApplication::processEvents();
-    const QString deskFile = QFileInfo(GOutput).dir().filePath(QStringLiteral("main-window-desk.png"));
+    const QString deskFile = QFileInfo(Output()).dir().filePath(QStringLiteral("main-window-desk.png"));
     ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), deskFile)) << deskFile.toStdString();
 }
 
@@ -96,6 +99,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "main-window.png");
     return RUN_ALL_TESTS();
 }

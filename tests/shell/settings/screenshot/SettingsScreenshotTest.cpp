@@ -15,7 +15,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("settings-parameters.png");
+}
 
 using SettingsScreenshot = SettingsFixture;
 
@@ -31,14 +34,14 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
     QApplication::processEvents();
     const QImage shot = Window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     // The other views of the page, beside the first picture.
     for (const char *view : {"actSessions", "actMaintenance", "actGov"}) {
         Run(view);
         QApplication::processEvents();
         const QString file =
-            QFileInfo(GOutput).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
+            QFileInfo(Output()).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
         ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), file)) << file.toStdString();
     }
 }
@@ -51,6 +54,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "settings-parameters.png");
     return RUN_ALL_TESTS();
 }

@@ -19,7 +19,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("group-editor.png");
+}
 
 TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 {
@@ -50,7 +53,7 @@ TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     const TframePrivilages &tree = *form.frameUserGroup()->framePrivilages();
     ASSERT_FALSE(tree.Nodes().empty());
@@ -63,13 +66,3 @@ TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    QApplication app(argc, argv);
-    RegisterBasicClasses();
-    ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "group-editor.png");
-    return RUN_ALL_TESTS();
-}

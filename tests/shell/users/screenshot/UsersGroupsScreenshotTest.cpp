@@ -18,7 +18,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("users-groups.png");
+}
 
 TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 {
@@ -52,7 +55,7 @@ TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     EXPECT_EQ(page.tviewUsers()->topLevelItemCount(), 2);
     EXPECT_TRUE(page.toolbtnEdit()->isEnabled());
@@ -60,13 +63,3 @@ TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    QApplication app(argc, argv);
-    RegisterBasicClasses();
-    ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "users-groups.png");
-    return RUN_ALL_TESTS();
-}

@@ -20,7 +20,10 @@
 
 namespace {
 
-QString GOutput;
+QString Output()
+{
+    return ScreenshotPath("browse-frame.png");
+}
 
 class GlossaryScreenshot : public ::testing::Test, public TGlossaryFixture
 {
@@ -70,7 +73,7 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
 
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, GOutput)) << GOutput.toStdString();
+    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
 
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
     EXPECT_FALSE(frame->tbtnFirst->isEnabled());
@@ -98,13 +101,3 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    QApplication app(argc, argv);
-    RegisterBasicClasses();
-    ::testing::InitGoogleTest(&argc, argv);
-    GOutput = ScreenshotPath(argc, argv, "browse-frame.png");
-    return RUN_ALL_TESTS();
-}
