@@ -319,10 +319,7 @@ void TframeGlossaryBase::UpdateToolButtons(TframeGlossaryBasic *L)
     }
     const bool bof = L->Bof();
     const bool eof = L->Eof();
-    tbtnFirst->setEnabled(!bof);
-    tbtnPrior->setEnabled(!bof);
-    tbtnNext->setEnabled(!eof);
-    tbtnLast->setEnabled(!eof);
+    TGlossaryToolColumn::SetNavigation(tbtnFirst, tbtnPrior, tbtnNext, tbtnLast, bof, eof);
     tbtnRefresh->setEnabled(RefreshEnabled && !ReportData);
     bool insertOk = true;
     bool editOk = true;

@@ -128,6 +128,15 @@ void TGlossaryToolColumn::SetButtonImage(QToolButton &aButton, int aImageIndex)
     aButton.setProperty("ImageIndex", aImageIndex);
 }
 
+void TGlossaryToolColumn::SetNavigation(QToolButton *aFirst, QToolButton *aPrior, QToolButton *aNext,
+                                        QToolButton *aLast, bool aBof, bool aEof)
+{
+    aFirst->setEnabled(!aBof);
+    aPrior->setEnabled(!aBof);
+    aNext->setEnabled(!aEof);
+    aLast->setEnabled(!aEof);
+}
+
 bool TGlossaryToolColumn::Enable(QToolButton *aButton, bool aConditions) const
 {
     const bool enabled = aButton->isVisibleTo(&FHost) && aConditions;

@@ -32,6 +32,10 @@ public:
     static void SetButtonImage(QToolButton &aButton, int aImageIndex);
     // A hidden button stays disabled; answers the state set.
     bool Enable(QToolButton *aButton, bool aConditions) const;
+    // The navigation buttons from the list's position: first and prior off at the first row, next
+    // and last off at the last one.
+    static void SetNavigation(QToolButton *aFirst, QToolButton *aPrior, QToolButton *aNext, QToolButton *aLast,
+                              bool aBof, bool aEof);
     void ArrangeToolBars() const;
     // The message line's text while it is shown; empty when hidden.
     QString MessageText() const;

@@ -182,10 +182,7 @@ void TframeGlossaryBaseTreeView::SetToolBtnEnabled(TframeGlossaryBasic *aframeDa
     }
     const bool bof = L->Bof();
     const bool eof = L->Eof();
-    tbtnFirst->setEnabled(!bof);
-    tbtnPrior->setEnabled(!bof);
-    tbtnNext->setEnabled(!eof);
-    tbtnLast->setEnabled(!eof);
+    TGlossaryToolColumn::SetNavigation(tbtnFirst, tbtnPrior, tbtnNext, tbtnLast, bof, eof);
     tbtnRefresh->setEnabled(true);
     const bool hasRows = !L->IsEmpty();
     const TGlossaryToolColumn &f = *FForm;
