@@ -118,11 +118,8 @@ void TBaseListHelper::LoadItems(QObject *)
         const int count = static_cast<int>(rows.size());
         model.AppendTopLevel(std::move(rows));
         if (FHasChildren)
-            for (int row = 0; row < count; ++row) {
-                TTreeNodeDataList placeholder;
-                placeholder.emplace_back();
-                model.AppendChildren(model.index(row, 0), std::move(placeholder));
-            }
+            for (int row = 0; row < count; ++row)
+                model.AppendExpandMarker(model.index(row, 0));
     }
     FTreeView.FocusRow(model.index(0, 0));
 }

@@ -82,6 +82,13 @@ void TTreeModel::AppendChildren(const QModelIndex &aParent, TTreeNodeDataList aR
     Append(*Node(aParent), aParent, std::move(aRows), false);
 }
 
+void TTreeModel::AppendExpandMarker(const QModelIndex &aParent)
+{
+    TTreeNodeDataList marker;
+    marker.emplace_back();
+    AppendChildren(aParent, std::move(marker));
+}
+
 void TTreeModel::ReplaceChildren(const QModelIndex &aParent, TTreeNodeDataList aRows)
 {
     TNode &parent = *Node(aParent);

@@ -104,6 +104,9 @@ public:
     void AppendTopLevel(TTreeNodeDataList aRows, bool aPendingChildren = false);
     // Rows under aParent after its present children (a pending node stays pending).
     void AppendChildren(const QModelIndex &aParent, TTreeNodeDataList aRows);
+    // One child without an object under aParent: the row shows its expand button until its
+    // children are read (a list page replaces it when the row is opened).
+    void AppendExpandMarker(const QModelIndex &aParent);
     // aParent's children replaced by aRows; its children are loaded then.
     void ReplaceChildren(const QModelIndex &aParent, TTreeNodeDataList aRows);
     // The node's object replaced (a reloaded record): the row repaints.

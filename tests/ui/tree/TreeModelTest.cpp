@@ -151,16 +151,13 @@ TEST_F(TreeModel, AChildWithoutObjectStandsInUntilAnOpenRowIsRefilled)
     // What a list page does: each row gets an empty child for its expand button; opening the row
     // empties it and puts in what was read.
     Model.AppendTopLevel(Rows({{1, QStringLiteral("Wola")}, {2, QStringLiteral("Ursus")}}));
-    for (int row = 0; row < 2; ++row) {
-        TTreeNodeDataList placeholder;
-        placeholder.emplace_back();
-        Model.AppendChildren(Model.index(row, 0), std::move(placeholder));
-    }
+    for (int row = 0; row < 2; ++row)
+        Model.AppendExpandMarker(Model.index(row, 0));
     const QModelIndex wola = Model.index(0, 0);
-    const QModelIndex placeholder = Model.index(0, 0, wola);
+    const QModelIndex marker = Model.index(0, 0, wola);
     EXPECT_TRUE(Model.hasChildren(wola));
-    EXPECT_EQ(Model.NodeData(placeholder), nullptr);
-    EXPECT_EQ(placeholder.data().toString(), QString());
+    EXPECT_EQ(Model.NodeData(marker), nullptr);
+    EXPECT_EQ(marker.data().toString(), QString());
     EXPECT_FALSE(Model.FindId(0).isValid()) << "a child without an object has no Id";
     Model.sort(0, Qt::DescendingOrder);
     EXPECT_EQ(Model.NodeData(Model.index(0, 0))->ID, 1);

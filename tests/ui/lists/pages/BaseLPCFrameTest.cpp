@@ -207,7 +207,7 @@ TEST_F(ListPage, WithoutAFilterEntryEveryTopLevelRowIsVisibleWhateverTheSearchTe
     EXPECT_EQ(VisibleRows(), (QStringList{"Drukarki"}));
 }
 
-TEST_F(ListPage, ExpandingWithoutASubItemProcedureLoadsNothingAndThePlaceholderStays)
+TEST_F(ListPage, ExpandingWithoutASubItemProcedureLoadsNothingAndTheExpandMarkerStays)
 {
     Page.HasChildren = true;
     ShowEntries();
@@ -279,7 +279,7 @@ TEST_F(ListPage, TheTreeStaysConsistentThroughExpandCollapseReloadAndRemoval)
     Page.Reload(true, false);
     ASSERT_EQ(Model().rowCount(), 4);
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(Model().rowCount(Row(row)), 1) << "each row has its placeholder again";
+        EXPECT_EQ(Model().rowCount(Row(row)), 1) << "each row has its expand marker again";
     ASSERT_EQ(Page.Helper().ItemList().size(), 4U);
 
     // A row the model drops leaves the helper's item list too.
