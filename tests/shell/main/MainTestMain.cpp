@@ -1,5 +1,5 @@
-// The main() of the main-window tests: the test environment, a QApplication on the headless
-// platform, then GoogleTest.
+// The main() of the main-window tests: the test environment, a QApplication (on the headless
+// platform unless the test runs on a display), then GoogleTest.
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -11,6 +11,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const TTestEnvironment environment;
+    // The browser engine shares the program's OpenGL contexts, as in the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The window stays when a test closes it: each test decides when it goes.
     QApplication::setQuitOnLastWindowClosed(false);

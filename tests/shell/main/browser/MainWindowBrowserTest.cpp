@@ -5,7 +5,6 @@
 #include "core/config/XniFile.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/EngineProcesses.h"
-#include "tests/support/TestEnvironment.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
 
@@ -115,14 +114,3 @@ TEST_F(StartPageBrowser, ShowsTheLocalPageAndTheWindowClosesOnlyAfterTheBrowser)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    // The browser engine shares the program's OpenGL contexts, as in the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

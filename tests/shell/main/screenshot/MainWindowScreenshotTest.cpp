@@ -4,7 +4,6 @@
 #include "core/app/Globals.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/TestEnvironment.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
 
@@ -90,14 +89,3 @@ TEST(IdleTimeOnX, TheXServersCounterIsUsedWhereTheDisplayHasIt)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    // The browser engine shares the program's OpenGL contexts, as in the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

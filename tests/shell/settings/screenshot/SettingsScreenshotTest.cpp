@@ -2,7 +2,6 @@
 // chosen: the category buttons and the tree of the demo's parameter sets, saved as a PNG.
 #include "tests/shell/settings/SettingsFixture.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/TestEnvironment.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
 #include <QApplication>
@@ -47,12 +46,3 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const TTestEnvironment environment;
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
