@@ -11,8 +11,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const TTestEnvironment environment;
-    // The browser engine shares the program's OpenGL contexts, as in the program.
+#ifdef TESSARIA_BROWSER_ENGINE_LINKED
+    // The browser engine shares the program's OpenGL contexts, as in the program. Programs
+    // without the engine make no shared context (a display's GL driver keeps memory it never
+    // gives back, which the sanitizer build would report).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
     // The window stays when a test closes it: each test decides when it goes.
     QApplication::setQuitOnLastWindowClosed(false);
