@@ -1,10 +1,10 @@
 #include "shell/Composition.h"
 
+#include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
-#include "core/domain/Person.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DriverTypeXDriverDoc.h"
@@ -14,12 +14,15 @@
 #include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "residents/model/Person.h"
 #include "shell/params/editors/ParameterEditors.h"
+#include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/lists/HistoryView.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 void RegisterProgramClasses()
 {
@@ -38,6 +41,13 @@ void RegisterProgramClasses()
     RegisterParameterEditors();
 }
 
+void RegisterProgramScreens()
+{
+    TScreenRegistry screens = Screens();
+    RegisterSettingsViews(screens);
+    RegisterCompanies(screens);
+}
+
 TSeamGuards ComposeProgram(TProgramParts aParts)
 {
     RegisterProgramClasses();
@@ -46,6 +56,7 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallCoreSeams(seams);
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
+    RegisterProgramScreens();
     InstallUserEditors(seams);
     InstallBasicParamEditor(seams);
     InstallBasicParamHistory(seams);

@@ -18,6 +18,11 @@ struct TProgramParts
 // class names that travel in URLs and JSON.
 void RegisterProgramClasses();
 
+// Registers the screens of every page and domain in the screen registry (ui/widgets/ScreenRegistry.h):
+// the settings page's action table, the company tree of the list pages. The main window reads the
+// action tables when it is made.
+void RegisterProgramScreens();
+
 // The composition root: registers the program's classes and installs every seam of the program
 // (tests/support/TestComposition is its twin for the test programs). The seams stay installed
 // until the answer is destroyed. NoChromiumOnStart() is read here: the start folder comes first.

@@ -5,7 +5,7 @@
 #include "core/config/AppEnvironment.h"
 #include "core/config/LocalConfigLog.h"
 #include "core/config/ProxyGlobals.h"
-#include "core/domain/CompanyReading.h"
+#include "core/rest/CompanyReading.h"
 #include "core/objects/Companies.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "core/rest/ServerContext.h"

@@ -3,6 +3,7 @@
 #include "core/objects/BasicClasses.h"
 
 #include "core/objects/DBActions.h"
+#include "core/objects/ItemScreens.h"
 #include "core/util/NoImplementation.h"
 
 #include <QJsonObject>
@@ -156,8 +157,10 @@ bool TDatabaseItem::UserEdit(const TVariantArray &AParams, int ATop, int ALeft)
     return RequireDBActions().UserEdit(this, ATop, ALeft, AParams);
 }
 
-bool TDatabaseItem::UserInsert(const TVariantArray &, int, int)
+bool TDatabaseItem::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
 {
+    if (const TItemScreens screens = FindItemScreens(*this))
+        return screens(TItemScreen::Insert, *this, ATop, ALeft, AParams);
     RaiseNoImplementation(QStringLiteral("UserInsert"), ClassName());
 }
 

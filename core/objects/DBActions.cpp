@@ -2,6 +2,7 @@
 
 #include "core/objects/BasicClasses.h"
 #include "core/objects/DataModuleCalls.h"
+#include "core/objects/ItemScreens.h"
 #include "core/util/NoImplementation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
@@ -113,23 +114,39 @@ void TDBActions::Filter(TObject *, TFilterList *)
     RaiseNoImplementation(QStringLiteral("Filter(AOwner,AFilter)"), ClassName());
 }
 
-bool TDBActions::UserEdit(TObject *, int, int, const TVariantArray &)
+bool TDBActions::UserEdit(TObject *AOwner, int ATop, int ALeft, const TVariantArray &AParams)
 {
+    if (auto *item = dynamic_cast<TDatabaseItem *>(AOwner))
+        if (const TItemScreens screens = FindItemScreens(*item))
+            return screens(TItemScreen::Edit, *item, ATop, ALeft, AParams);
     RaiseNoImplementation(QStringLiteral("UserEdit"), ClassName());
 }
 
-bool TDBActions::UserInsert(TObject *, int, int, const TVariantArray &)
+bool TDBActions::UserInsert(TObject *AOwner, int ATop, int ALeft, const TVariantArray &AParams)
 {
+    if (auto *item = dynamic_cast<TDatabaseItem *>(AOwner))
+        if (const TItemScreens screens = FindItemScreens(*item))
+            return screens(TItemScreen::Insert, *item, ATop, ALeft, AParams);
     RaiseNoImplementation(QStringLiteral("UserInsert"), ClassName());
 }
 
-void TDBActions::UserShowProperty(TObject *, int, int, const TVariantArray &)
+void TDBActions::UserShowProperty(TObject *AOwner, int ATop, int ALeft, const TVariantArray &AParams)
 {
+    if (auto *item = dynamic_cast<TDatabaseItem *>(AOwner))
+        if (const TItemScreens screens = FindItemScreens(*item)) {
+            (void)screens(TItemScreen::ShowProperty, *item, ATop, ALeft, AParams);
+            return;
+        }
     RaiseNoImplementation(QStringLiteral("UserShowProperty"), ClassName());
 }
 
-void TDBActions::UserShowHistory(TObject *, int, int, const TVariantArray &)
+void TDBActions::UserShowHistory(TObject *AOwner, int ATop, int ALeft, const TVariantArray &AParams)
 {
+    if (auto *item = dynamic_cast<TDatabaseItem *>(AOwner))
+        if (const TItemScreens screens = FindItemScreens(*item)) {
+            (void)screens(TItemScreen::ShowHistory, *item, ATop, ALeft, AParams);
+            return;
+        }
     RaiseNoImplementation(QStringLiteral("UserShowHistory"), ClassName());
 }
 

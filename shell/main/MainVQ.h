@@ -22,9 +22,9 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class TActionManager;
-class TClientDataSet;
 class TCategoryButtons;
 class TframeSettings;
+struct TViewAction;
 class TframeStartChromium;
 
 // The program's main window: the menus, toolbar and three pages (start, resident-card desk,
@@ -127,12 +127,8 @@ private:
     void ViewVQ();
     void ViewSettings();
     void DeskView(QAction *aAction, bool aOnlyWhenNotCurrent);
-    void SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView);
-    // The view of a settings action, run inside its view bracket.
-    std::function<void()> SettingsViewOf(const QString &aActionName);
-    // The settings page's view aView with the data set, opened first when aOpen.
-    void ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
-                          bool (TframeSettings::*aView)(TClientDataSet *));
+    // The registered view of a settings action, run inside its view bracket.
+    void SettingsView(QAction *aAction, const TViewAction &aView);
     // Life cycle (MainVQ.cpp).
     void FormCreate();
     void RunUpdateCheck();

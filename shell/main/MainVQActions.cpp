@@ -15,6 +15,7 @@
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/EventBoundary.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/wizard/FramesHelpers.h"
 
 #include <QAction>
@@ -64,25 +65,6 @@ constexpr TDeskAction DeskActions[] = {
     {"actReductionSort", 43017, CardsAndResidents, "Kolejność ulg", TDeskRun::Always},
     {"actCompany", 43016, Loyalty, "Firmy", TDeskRun::Always},
     {"actReports", 43010, Reports, "Generator raportów", TDeskRun::NotCurrent},
-};
-
-struct TSettingsAction
-{
-    const char *Name;
-    int Tag;
-    const char *Caption;
-    // The views of lists kept in the data module close its open data sets first.
-    bool ClosesDataSets;
-};
-
-constexpr TSettingsAction SettingsActions[] = {
-    {"actSessions", 1005, "Sesje", false},
-    {"actParams", 1002, "Parametry", false},
-    {"actMaintenance", 1003, "Konserwacja", false},
-    {"actGov", 43015, "Dane urzędu", false},
-    {"acMessageTemplates", 43020, "Szablony wiadomości", false},
-    {"acPersonDocumentReportTemplates", 43021, "Formularze i wnioski", true},
-    {"acStreetDictionary", 43022, "Słownik ulic", true},
 };
 
 QIcon TangoIcon(const char *aPath)
@@ -158,14 +140,11 @@ void TfrmMainVQ::CreateActions()
     }
     actmanMainCitizenCard->Find(QStringLiteral("actReductionAct"))->setVisible(false);
 
-    actmanSettings = new TActionManager(QStringLiteral("actmanSettings"), this);
-    for (const TSettingsAction &row : SettingsActions) {
-        QAction *action = actmanSettings->Add(QLatin1String(row.Name), row.Tag, QString::fromUtf8(Basic),
-                                              QString::fromUtf8(row.Caption));
-        const bool closes = row.ClosesDataSets;
-        const std::function<void()> view = SettingsViewOf(action->objectName());
-        connect(action, &QAction::triggered, this,
-                [this, action, closes, view]() { SettingsView(action, closes, view); });
+    // The settings page's actions and views are the ones registered in its action table.
+    actmanSettings = new TActionManager(SettingsViewTable, this);
+    for (const TViewAction &row : Screens().ViewActions(SettingsViewTable)) {
+        QAction *action = actmanSettings->Add(row.Name, row.Tag, QString::fromUtf8(Basic), row.Caption);
+        connect(action, &QAction::triggered, this, [this, action, row]() { SettingsView(action, row); });
     }
 }
 
@@ -281,60 +260,15 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
     });
 }
 
-void TfrmMainVQ::ShowSettingsView(TClientDataSet *aDataSet, const QString &aParams, bool aOpen,
-                                  bool (TframeSettings::*aView)(TClientDataSet *))
+void TfrmMainVQ::SettingsView(QAction *aAction, const TViewAction &aView)
 {
-    if (!frameSettings)
+    if (aView.OnlyWhenAllowed && !(aAction->isEnabled() && aAction->isVisible()))
         return;
-    TframeSettings *page = frameSettings;
-    ShowDataSetInFrame(aDataSet, aParams, aOpen, [page, aView](TClientDataSet *aShown) { (page->*aView)(aShown); });
-}
-
-std::function<void()> TfrmMainVQ::SettingsViewOf(const QString &aActionName)
-{
-    // Each view gets its data set as the settings table says: opened here, or left to the view.
-    if (aActionName == QLatin1String("actSessions"))
-        return [this]() {
-            ShowSettingsView(FdmMain->cdsStoredProcSessions, QString(), false, &TframeSettings::ViewSessions);
-        };
-    if (aActionName == QLatin1String("actParams"))
-        return [this]() {
-            ClearLPCParameterCache();
-            ShowSettingsView(FdmMain->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true,
-                             &TframeSettings::ViewLPCParameters);
-        };
-    if (aActionName == QLatin1String("actMaintenance"))
-        return [this]() { ShowSettingsView(nullptr, QString(), false, &TframeSettings::ViewMaintenance); };
-    if (aActionName == QLatin1String("actGov"))
-        return [this]() {
-            if (frameSettings)
-                frameSettings->ViewGovParameters();
-        };
-    if (aActionName == QLatin1String("acMessageTemplates"))
-        return [this]() {
-            ShowSettingsView(FdmMain->cdsHTMLTemplatesList, QString(), false, &TframeSettings::ViewHTMLTemplates);
-        };
-    if (aActionName == QLatin1String("acPersonDocumentReportTemplates"))
-        return [this]() {
-            ShowSettingsView(FdmMain->cdsPersonDocumentReportTemplatesList, QString(), false,
-                             &TframeSettings::ViewPersonDocumentReportTemplates);
-        };
-    return [this]() {
-        ShowSettingsView(FdmMain->cdsDriverStreetList, QString(), false, &TframeSettings::ViewDriverStreet);
-    };
-}
-
-void TfrmMainVQ::SettingsView(QAction *aAction, bool aClosesDataSets, const std::function<void()> &aView)
-{
-    // The two views that show only when their action may run.
-    const QString name = aAction->objectName();
-    if ((name == QLatin1String("acPersonDocumentReportTemplates") || name == QLatin1String("acStreetDictionary")) &&
-        !(aAction->isEnabled() && aAction->isVisible()))
-        return;
-    RunView(aAction, [this, aAction, aClosesDataSets, &aView]() {
-        if (aClosesDataSets)
+    RunView(aAction, [this, aAction, &aView]() {
+        if (aView.ClosesDataSets)
             BeforeViewChange(aAction->text());
-        aView();
+        if (frameSettings && aView.View)
+            aView.View(*frameSettings, *FdmMain);
         pcMain->setCurrentWidget(tsheetSettings);
         actviewSettings->setChecked(true);
         if (FSettingsCategories)

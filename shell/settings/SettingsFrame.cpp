@@ -12,7 +12,7 @@
 #include "shell/settings/LPCParametersGUICommunication.h"
 #include "shell/settings/LPCParametersListHelper.h"
 #include "shell/settings/MaintenanceFrame.h"
-#include "ui/editors/EditorCompanyFrame.h"
+#include "companies/widgets/EditorCompanyFrame.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"

@@ -11,10 +11,10 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/BaseListHelper.h"
-#include "ui/lists/CompanyFrame.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/widgets/UpdatesLock.h"
 
 #include <QAction>
@@ -88,11 +88,16 @@ TframeBaseLPC::TframeBaseLPC(TGUICommunicationFactory aFactory, QWidget *aParent
         CreateFrameInTabSheet(tsheetBase, [](QWidget *aSheet) { return new TframeLPCBaseTreeView(aSheet); }));
     FrameBase->setObjectName(QStringLiteral("FrameBase"));
     FrameBase->SetPage(this);
-    FrameBaseTreeView = static_cast<TframeCompany *>(
-        CreateFrameInTabSheet(tsheetBaseTreeView, [](QWidget *aSheet) { return new TframeCompany(aSheet); }));
-    FrameBaseTreeView->setObjectName(QStringLiteral("FrameBaseTreeView"));
-    FrameBaseTreeView->SetdmMain(FdmMain);
-    FrameBaseTreeView->SetFramePagination(FramePagination);
+    // The second sheet is the domain's that registered it; without one it stays empty.
+    if (const TListPageSheetFactory sheetFactory = Screens().ListPageSheet()) {
+        CreateFrameInTabSheet(tsheetBaseTreeView, [&](QWidget *aSheet) {
+            FrameBaseTreeView = sheetFactory(aSheet);
+            return FrameBaseTreeView->Widget();
+        });
+        FrameBaseTreeView->Widget()->setObjectName(QStringLiteral("FrameBaseTreeView"));
+        FrameBaseTreeView->SetdmMain(FdmMain);
+        FrameBaseTreeView->SetFramePagination(FramePagination);
+    }
     FrameBaseGlossary = static_cast<TframeGlossaryBase *>(
         CreateFrameInTabSheet(tsheetBaseGlossary, [](QWidget *aSheet) { return new TframeGlossaryBase(aSheet); }));
     FrameBaseGlossary->setObjectName(QStringLiteral("FrameBaseGlossary"));
@@ -145,7 +150,8 @@ TdmMain *TframeBaseLPC::dmMain() const
 void TframeBaseLPC::SetdmMain(TdmMain *aValue)
 {
     FdmMain = aValue;
-    FrameBaseTreeView->SetdmMain(aValue);
+    if (FrameBaseTreeView)
+        FrameBaseTreeView->SetdmMain(aValue);
 }
 
 void TframeBaseLPC::SetListHelper(std::unique_ptr<TBaseListHelper> aValue)
@@ -171,7 +177,7 @@ void TframeBaseLPC::FinalizeLastUsedFrame()
     try {
         if (FLastUsedFame == FrameBase)
             FrameBase->Finalize();
-        else if (FLastUsedFame == FrameBaseTreeView)
+        else if (FrameBaseTreeView && FLastUsedFame == FrameBaseTreeView->Widget())
             FrameBaseTreeView->Finalize();
         else if (FLastUsedFame == FrameBaseGlossary)
             FrameBaseGlossary->Finalize();

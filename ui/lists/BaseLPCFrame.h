@@ -1,7 +1,8 @@
 #pragma once
 
 // The list page that shows a server data set as a tree: the tree list page on the first sheet,
-// the company tree on the second, the grid browse frame on the third, and a pager below them.
+// the sheet a domain registered (the company tree) on the second, the grid browse frame on the
+// third, and a pager below them.
 // A descendant chooses the kind of GUI communication (what the buttons do), names its caption
 // and makes the list helper that turns the data set's rows into the tree's items; the page then
 // shows, reloads and filters the list.
@@ -20,8 +21,8 @@ class TBaseListHelper;
 class TClientDataSet;
 class TDatabaseItem;
 class TFilterList;
+class IListPageSheet;
 class TdmMain;
-class TframeCompany;
 class TframeGlossaryBase;
 class TframeGlossaryBasic;
 class TframeLPCTreeViewWithSearch;
@@ -37,7 +38,7 @@ public:
     ~TframeBaseLPC() override;
 
     TframeLPCBaseTreeView *FrameBase = nullptr;      // on tsheetBase
-    TframeCompany *FrameBaseTreeView = nullptr;      // on tsheetBaseTreeView
+    IListPageSheet *FrameBaseTreeView = nullptr;     // on tsheetBaseTreeView, when a domain registered one
     TframeGlossaryBase *FrameBaseGlossary = nullptr; // on tsheetBaseGlossary
     TframePagination *FramePagination = nullptr;     // bottom, hidden
     QAction *actRideListOnBusStop = nullptr;

@@ -21,6 +21,7 @@
 MainWindowFixture::MainWindowFixture()
 {
     RegisterProgramClasses();
+    RegisterProgramScreens();
     server::registerUserAccounts(Harness.Server());
     server::registerDemoProcedures(Harness.Server());
     server::seedDemoDatabase(Harness.Server());

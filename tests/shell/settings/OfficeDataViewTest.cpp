@@ -5,7 +5,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/store/Database.h"
 #include "tests/shell/settings/SettingsFixture.h"
-#include "ui/editors/EditorCompanyFrame.h"
+#include "companies/widgets/EditorCompanyFrame.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,8 +1,5 @@
-// The page frame's category buttons and sheets, and the company tree a list page keeps.
+// The page frame's category buttons and sheets.
 #include "ui/lists/BaseFrame.h"
-#include "ui/lists/CompanyFrame.h"
-#include "ui/lists/FrameGlossaryBaseTreeView.h"
-#include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/CategoryButtons.h"
 
 #include <QAction>
@@ -54,17 +51,4 @@ TEST(BaseFrame, ExecuteFirstActionRunsTheFirstEnabledActionOfTheStartUpCategory)
     page.ExecuteFirstAction();
     EXPECT_EQ(usersRuns + groupsRuns + settingsRuns, 1);
     EXPECT_EQ(buttons.SelectedAction(), nullptr);
-}
-
-TEST(CompanyFrame, TreeBrowseFrameHostingATreeListWithFilter)
-{
-    TframeCompany company;
-    ASSERT_NE(company.TreeFrame(), nullptr);
-    EXPECT_EQ(company.GlossaryFrame()->TreeFrame(), company.TreeFrame());
-    EXPECT_TRUE(company.isAncestorOf(company.TreeFrame()));
-    TTreeNodeDataList rows;
-    rows.push_back(std::make_unique<TUserNodeData>(7));
-    company.TreeFrame()->Model().AppendTopLevel(std::move(rows));
-    company.Finalize();
-    EXPECT_EQ(company.TreeFrame()->Model().rowCount(), 0);
 }

@@ -1,7 +1,7 @@
 // The list page against the project's server: showing a data set as a tree, reading one row again
 // after an edit, reloading after an insert, lazily read sub-items and the filter tree.
+#include "companies/widgets/CompanyFrame.h"
 #include "tests/ui/lists/pages/ListPageFixture.h"
-#include "ui/lists/CompanyFrame.h"
 #include "ui/lists/FramePagination.h"
 
 #include <QFont>
@@ -81,8 +81,10 @@ TEST_F(ListPage, ShowListLoadsTheRowsInDataSetOrderAndFocusesTheFirst)
     EXPECT_EQ(Page.LastUsedFame(), Page.FrameBase);
     EXPECT_FALSE(View().rootIsDecorated()) << "a list without sub-items shows no expand buttons";
     EXPECT_TRUE(Page.FramePagination->isHidden());
-    EXPECT_EQ(Page.FrameBaseTreeView->FramePagination(), Page.FramePagination);
-    EXPECT_EQ(Page.FrameBaseTreeView->dmMain(), DataModule.get()) << "the company tree reads through the page's module";
+    const auto *companyTree = dynamic_cast<const TframeCompany *>(Page.FrameBaseTreeView);
+    ASSERT_NE(companyTree, nullptr) << "the companies' registered tree is the second sheet";
+    EXPECT_EQ(companyTree->FramePagination(), Page.FramePagination);
+    EXPECT_EQ(companyTree->dmMain(), DataModule.get()) << "the company tree reads through the page's module";
 
     Page.SelectItemId(12);
     EXPECT_EQ(FocusedId(), 12);

@@ -5,6 +5,7 @@
 // the test names a sub-item procedure, are the entries of the application numbered as the opened
 // item; a row is read again with "LPC_Parameter_Get" (@Id). The page's GUI communication does
 // what the test tells it.
+#include "companies/widgets/RegisterCompanies.h"
 #include "core/objects/BaseGUICommunication.h"
 #include "platform/dataset/DataSet.h"
 #include "server/methods/LpcParameters.h"
@@ -12,6 +13,7 @@
 #include "ui/lists/BaseListHelper.h"
 #include "ui/lists/BaseLPCFrame.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QTreeView>
@@ -223,6 +225,12 @@ protected:
     }
 
     std::function<void()> FilterPrepare;
+    // The companies' screens registered as the program's composition does, before the page is made.
+    const bool CompaniesRegistered = [] {
+        TScreenRegistry screens = Screens();
+        RegisterCompanies(screens);
+        return true;
+    }();
     TEntryListPage Page;
     // Qt's model tester watches the page's tree through every test.
     QAbstractItemModelTester Tester{&Page.SearchFrame()->Model(),

@@ -2,7 +2,7 @@
 // the server marks deleted is refused, and editing a resident keeps a version where the program
 // keeps history.
 #include "core/config/VQParams.h"
-#include "core/domain/Person.h"
+#include "residents/model/Person.h"
 #include "ui/lists/BaseLPCFrame.h"
 #include "ui/lists/FrameGlossaryBasic.h"
 

@@ -1,4 +1,4 @@
-#include "ui/lists/CompanyFrame.h"
+#include "companies/widgets/CompanyFrame.h"
 
 #include "ui/lists/FrameGlossaryBaseTreeView.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"

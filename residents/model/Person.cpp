@@ -1,6 +1,6 @@
-#include "core/domain/Person.h"
+#include "residents/model/Person.h"
 
-#include "core/domain/DBClassesPerson.h"
+#include "residents/model/DBClassesPerson.h"
 #include "core/objects/ClassRegistry.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TPerson, TDatabaseItem, "Person")

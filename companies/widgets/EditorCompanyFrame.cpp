@@ -1,4 +1,4 @@
-#include "ui/editors/EditorCompanyFrame.h"
+#include "companies/widgets/EditorCompanyFrame.h"
 
 #include "core/objects/Companies.h"
 #include "platform/dataset/DataSet.h"

@@ -1,6 +1,6 @@
-#include "ui/paging/CitizenPagination.h"
+#include "residents/widgets/CitizenPagination.h"
 
-#include "core/domain/Person.h"
+#include "residents/model/Person.h"
 #include "core/util/PaginationRequest.h"
 
 QString TCitizenPagination::ProcedureName() const

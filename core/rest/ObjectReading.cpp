@@ -1,4 +1,4 @@
-#include "core/domain/ObjectReading.h"
+#include "core/rest/ObjectReading.h"
 
 #include "core/objects/BasicClasses.h"
 #include "core/rest/CustomObjectFromJSON.h"

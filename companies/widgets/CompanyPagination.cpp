@@ -1,4 +1,4 @@
-#include "ui/paging/CompanyPagination.h"
+#include "companies/widgets/CompanyPagination.h"
 
 #include "core/util/PaginationRequest.h"
 

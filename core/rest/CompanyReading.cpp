@@ -1,6 +1,6 @@
-#include "core/domain/CompanyReading.h"
+#include "core/rest/CompanyReading.h"
 
-#include "core/domain/ObjectReading.h"
+#include "core/rest/ObjectReading.h"
 #include "core/objects/Companies.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "core/rest/ServerContext.h"

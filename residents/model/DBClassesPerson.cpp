@@ -1,7 +1,7 @@
-#include "core/domain/DBClassesPerson.h"
+#include "residents/model/DBClassesPerson.h"
 
-#include "core/domain/ObjectReading.h"
-#include "core/domain/Person.h"
+#include "core/rest/ObjectReading.h"
+#include "residents/model/Person.h"
 
 bool TDBPersonActions::ReadFromDatabase(TObject *AOwner, int id)
 {

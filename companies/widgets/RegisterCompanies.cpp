@@ -1,0 +1,9 @@
+#include "companies/widgets/RegisterCompanies.h"
+
+#include "companies/widgets/CompanyFrame.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+void RegisterCompanies(TScreenRegistry &aRegistry)
+{
+    aRegistry.RegisterListPageSheet([](QWidget *aSheet) -> IListPageSheet * { return new TframeCompany(aSheet); });
+}

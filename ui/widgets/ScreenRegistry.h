@@ -1,0 +1,70 @@
+#pragma once
+
+// The screens of the domains, registered by name: each domain's RegisterX(TScreenRegistry &) adds
+// its own and the program's composition calls every one of them at start-up, so that the generic
+// frames and the main window reach a domain's screen without naming it. What is registered lives
+// in seams: what a test registers is gone after it. A later registration of a name replaces the
+// earlier one.
+#include "core/objects/ItemScreens.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TdmMain;
+class TframePagination;
+
+// The second sheet of the list pages (the company tree): a frame the page hands its data module
+// and pager and finalizes when another list is shown.
+class IListPageSheet
+{
+public:
+    virtual ~IListPageSheet() = default;
+    virtual QWidget *Widget() = 0;
+    virtual void SetdmMain(TdmMain *aValue) = 0;
+    virtual void SetFramePagination(TframePagination *aValue) = 0;
+    virtual void Finalize() = 0;
+};
+// Makes the sheet's frame inside aSheet.
+using TListPageSheetFactory = std::function<IListPageSheet *(QWidget *aSheet)>;
+
+// One row of a page's action table: the action the main window makes for it and the view it
+// shows. The main window reads the table when it builds its actions.
+struct TViewAction
+{
+    QString Name; // the action's object name
+    int Tag = 0;  // the privilege that enables it
+    QString Caption;
+    // The data module's open data sets are closed before the view is shown.
+    bool ClosesDataSets = false;
+    // The view is shown only while its action is enabled and visible.
+    bool OnlyWhenAllowed = false;
+    // Shows the view on aPage, the page the table belongs to, reading through aModule.
+    std::function<void(QWidget &aPage, TdmMain &aModule)> View;
+};
+
+class TScreenRegistry
+{
+public:
+    // Editors by class name: UserEdit, UserInsert, UserShowProperty and UserShowHistory of an item
+    // of aClassName (or a descendant without screens of its own) whose persistence opens no window
+    // of its own open these.
+    void RegisterEditor(const QString &aClassName, TItemScreens aScreens);
+
+    // Appends aAction to the action table aTable (a row of the same name is replaced in place).
+    void RegisterViewAction(const QString &aTable, TViewAction aAction);
+    // The table's rows in the order they were registered.
+    QList<TViewAction> ViewActions(const QString &aTable) const;
+
+    void RegisterListPageSheet(TListPageSheetFactory aFactory);
+    // Empty when no domain registered one: the sheet stays empty.
+    TListPageSheetFactory ListPageSheet() const;
+};
+
+// The program's registry.
+TScreenRegistry Screens();
+
+// The settings page's action table.
+inline const QString SettingsViewTable = QStringLiteral("actmanSettings");
