@@ -13,6 +13,8 @@ public:
     // Writes the lines with CR LF into aFileName, replacing an older file; the file is opened
     // without following a link, so a link planted under that name is not written through.
     bool SaveTo(const QString &aFileName) const;
+    // The same into aName in the open folder aFolderFd.
+    bool SaveAt(int aFolderFd, const QString &aName) const;
 
 private:
     QStringList FLines;

@@ -76,3 +76,9 @@ bool TFtpServerProcess::Start(const QString &aRoot, const QString &aUser, const 
                                     {QStringLiteral(FTP_SERVER_SCRIPT), aRoot, aUser, aPassword},
                                     QStringLiteral("FTP listening on 127.0.0.1:"));
 }
+
+bool TStallingFtpServerProcess::Start()
+{
+    return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON), {QStringLiteral(STALLING_FTP_SERVER_SCRIPT)},
+                                    QStringLiteral("FTP listening on 127.0.0.1:"));
+}

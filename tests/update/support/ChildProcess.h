@@ -46,3 +46,10 @@ class TFtpServerProcess : public TListeningProcess
 public:
     bool Start(const QString &aRoot, const QString &aUser, const QString &aPassword);
 };
+
+// An update server that trickles its greeting forever.
+class TStallingFtpServerProcess : public TListeningProcess
+{
+public:
+    bool Start();
+};
