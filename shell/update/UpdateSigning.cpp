@@ -70,6 +70,29 @@ QByteArray ReadSmall(const QString &aFileName, qint64 aMaxBytes)
     return file.readAll();
 }
 
+// Every entry below aFolder that is not a folder (links included, which are not followed), as
+// relative paths.
+QStringList EntriesBelow(const QString &aFolder)
+{
+    const QDir root(QDir(aFolder).absolutePath());
+    QStringList entries;
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isDir() || it.fileInfo().isSymLink())
+            entries.append(root.relativeFilePath(path));
+    }
+    return entries;
+}
+
+// A regular file, not a link to one.
+bool IsPlainFile(const QString &aPath)
+{
+    const QFileInfo info(aPath);
+    return !info.isSymLink() && info.isFile();
+}
+
 struct TZipDiscard
 {
     void operator()(zip_t *aZip) const { zip_discard(aZip); }
@@ -83,16 +106,10 @@ TUpdateManifest SignUpdateFolder(const QString &aFolder, const QString &aVersion
         Refuse(QStringLiteral("nieprawidłowa wersja ") + aVersion);
     TUpdateManifest manifest;
     manifest.Version = aVersion;
-    const QDir root(aFolder);
-    QDirIterator it(aFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = root.relativeFilePath(path);
-        if (info.isDir() && !info.isSymLink())
-            continue;
-        if (info.isSymLink() || !info.isFile())
+    const QDir root(QDir(aFolder).absolutePath());
+    for (const QString &relative : EntriesBelow(aFolder)) {
+        const QString path = root.filePath(relative);
+        if (!IsPlainFile(path))
             Refuse(QStringLiteral("%1 nie jest zwykłym plikiem").arg(relative));
         if (IsOwnFile(relative))
             continue;
@@ -100,7 +117,8 @@ TUpdateManifest SignUpdateFolder(const QString &aFolder, const QString &aVersion
         QByteArray digest;
         if (!HashFile(path, size, digest))
             Refuse(relative);
-        const bool executable = (info.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) != 0;
+        const bool executable =
+            (QFileInfo(path).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) != 0;
         manifest.Files.push_back({relative, size, digest, ReleaseMode(executable)});
     }
     const QByteArray text = WriteUpdateManifest(manifest);
@@ -182,9 +200,9 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
     return checked;
 }
 
-TUpdateManifest VerifyUpdateFolder(const QString &aFolder, const QByteArray &aPublicPem)
+TUpdateManifest VerifyUpdateFolder(const QString &aFolder, const QByteArray &aPublicPem, bool aApplyModes)
 {
-    const QDir root(aFolder);
+    const QDir root(QDir(aFolder).absolutePath());
     const TUpdateManifest manifest =
         VerifiedUpdateManifest(ReadSmall(root.filePath(UpdateManifestFileName), UpdateManifestMaxBytes),
                                ReadSmall(root.filePath(UpdateSignatureFileName), UpdateSignatureMaxBytes), aPublicPem);
@@ -192,27 +210,20 @@ TUpdateManifest VerifyUpdateFolder(const QString &aFolder, const QByteArray &aPu
         return EUpdateManifestError(
             QStringLiteral("Plik aktualizacji %1 nie zgadza się z podpisanym manifestem").arg(aPath));
     };
-    QDirIterator it(aFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = root.relativeFilePath(path);
-        if ((info.isDir() && !info.isSymLink()) || relative == UpdateManifestFileName ||
-            relative == UpdateSignatureFileName)
+    for (const QString &relative : EntriesBelow(aFolder)) {
+        if (relative == UpdateManifestFileName || relative == UpdateSignatureFileName)
             continue;
-        if (info.isSymLink() || !info.isFile() || !manifest.Find(relative))
+        if (!IsPlainFile(root.filePath(relative)) || !manifest.Find(relative))
             throw mismatch(relative);
     }
     for (const TManifestFile &file : manifest.Files) {
         const QString path = root.filePath(file.Path);
         qint64 size = 0;
         QByteArray digest;
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isFile() || !HashFile(path, size, digest, file.Size) || size != file.Size ||
+        if (!IsPlainFile(path) || !HashFile(path, size, digest, file.Size) || size != file.Size ||
             digest != file.Sha256)
             throw mismatch(file.Path);
-        if (::chmod(QFile::encodeName(path).constData(), file.Mode) != 0)
+        if (aApplyModes && ::chmod(QFile::encodeName(path).constData(), file.Mode) != 0)
             throw mismatch(file.Path);
     }
     return manifest;

@@ -20,9 +20,9 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
 
 // Checks the unpacked update in aFolder: the manifest's signature verifies with aPublicPem, the
 // folder holds exactly the manifest's files (besides the manifest and its signature), each with
-// its size and digest; each file then gets the manifest's mode. Raises EUpdateManifestError
-// (Polish) naming the first mismatch.
-TUpdateManifest VerifyUpdateFolder(const QString &aFolder, const QByteArray &aPublicPem);
+// its size and digest; with aApplyModes each file then gets the manifest's mode. Raises
+// EUpdateManifestError (Polish) naming the first mismatch.
+TUpdateManifest VerifyUpdateFolder(const QString &aFolder, const QByteArray &aPublicPem, bool aApplyModes = true);
 
 // The maker's public key installed with the program: TESSARIA_UPDATE_PUBLIC_KEY, else
 // "/etc/tessaria/update-key.pem".

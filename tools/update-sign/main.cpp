@@ -7,7 +7,6 @@
 #include "shell/update/UpdateSigning.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -44,33 +43,10 @@ void WriteFile(const QString &aFileName, const QByteArray &aContent, QFileDevice
 
 int Verify(const QString &aPublicKey, const QString &aFolder)
 {
-    const QDir folder(aFolder);
-    const TUpdateManifest manifest =
-        VerifiedUpdateManifest(ReadFile(folder.filePath(UpdateManifestFileName)),
-                               ReadFile(folder.filePath(UpdateSignatureFileName)), ReadFile(aPublicKey));
-    int bad = 0;
-    for (const TManifestFile &file : manifest.Files) {
-        QFile content(folder.filePath(file.Path));
-        TSha256 hash;
-        qint64 size = 0;
-        if (content.open(QIODevice::ReadOnly)) {
-            while (!content.atEnd()) {
-                const QByteArray chunk = content.read(1 << 16);
-                if (chunk.isEmpty())
-                    break;
-                hash.Add(chunk.constData(), chunk.size());
-                size += chunk.size();
-            }
-        }
-        if (!content.isOpen() || size != file.Size || hash.Result() != file.Sha256) {
-            std::fprintf(stderr, "update-sign: %s does not match the manifest\n", qPrintable(file.Path));
-            ++bad;
-        }
-    }
-    if (bad == 0)
-        std::printf("version %s, %zu files: the signature and every file verify\n", qPrintable(manifest.Version),
-                    manifest.Files.size());
-    return bad == 0 ? 0 : 1;
+    const TUpdateManifest manifest = VerifyUpdateFolder(aFolder, ReadFile(aPublicKey), false);
+    std::printf("version %s, %zu files: the signature and every file verify\n", qPrintable(manifest.Version),
+                manifest.Files.size());
+    return 0;
 }
 
 } // namespace

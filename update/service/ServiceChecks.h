@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// What the service checks before it lets a client's values start a run. Only the file system and
-// /proc are asked, so the checks are tested with real folders and connections.
+// What the service checks about a client and the program it names. Only the kernel and the file
+// system are asked, so the checks are tested with real connections and files.
 
 // The user who owns the client end of a loopback TCP connection (addresses in host order), asked
 // of the kernel for that one connection; nullopt when it is not found.

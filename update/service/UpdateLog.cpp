@@ -46,11 +46,6 @@ constexpr int LogFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC |
 
 } // namespace
 
-bool TUpdateLog::SaveTo(const QString &aFileName) const
-{
-    return WriteLines(::open(QFile::encodeName(aFileName).constData(), LogFlags, 0644), FLines);
-}
-
 bool TUpdateLog::SaveAt(int aFolderFd, const QString &aName) const
 {
     return WriteLines(::openat(aFolderFd, QFile::encodeName(aName).constData(), LogFlags, 0644), FLines);

@@ -182,4 +182,26 @@ TEST_F(SignedUpdate, UpdatesThatDoNotVerifyInstallNothingAndStopNoProgram)
     running.waitForFinished(5000);
 }
 
+TEST_F(SignedUpdate, TheServicesOwnProgramIsNeverReplaced)
+{
+    // A service installed in the program folder, as the installation lays it out.
+    const QString ownProgram = ProgramDir() + QStringLiteral("/VeltoUpdSrv");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTOUPDSRV_EXECUTABLE), ownProgram));
+    const QByteArray original = Read(ownProgram);
+    TServiceProcess installed;
+    ASSERT_TRUE(installed.Start({Program()}, {QStringLiteral("--public-key"), PublicKey()}, ownProgram))
+        << installed.Output().toStdString();
+    Write(UpdateFolder() + QStringLiteral("/VeltoUpdSrv"), "a service of the update's own");
+    Sign(UpdateFolder());
+
+    TServiceClient client;
+    ASSERT_TRUE(client.Connect(installed.Port()));
+    EXPECT_EQ(Offer(client, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(client.PollUntilDone(), QStringLiteral("3"));
+    EXPECT_EQ(Read(Program()), QByteArray("new program"));
+    EXPECT_EQ(Read(ownProgram), original);
+    EXPECT_TRUE(QString::fromUtf8(Read(UpdateFolder() + QStringLiteral("/update_log.txt")))
+                    .contains(QStringLiteral("Not copied: VeltoUpdSrv (")));
+}
+
 } // namespace
