@@ -204,4 +204,22 @@ TEST_F(SignedUpdate, TheServicesOwnProgramIsNeverReplaced)
                     .contains(QStringLiteral("Not copied: VeltoUpdSrv (")));
 }
 
+class AllowedDowngrade : public SignedUpdate
+{
+protected:
+    QStringList ExtraArguments() const override
+    {
+        return SignedUpdate::ExtraArguments() << QStringLiteral("--allow-downgrade");
+    }
+};
+
+TEST_F(AllowedDowngrade, AnOlderSignedVersionIsInstalledWhenTheConfigurationAllowsIt)
+{
+    Sign(UpdateFolder(), QStringLiteral("2.24.0"));
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3"));
+    EXPECT_EQ(Read(Program()), QByteArray("new program"));
+}
+
 } // namespace
