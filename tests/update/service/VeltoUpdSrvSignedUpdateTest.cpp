@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +203,32 @@ TEST_F(SignedUpdate, TheServicesOwnProgramIsNeverReplaced)
     EXPECT_EQ(Read(ownProgram), original);
     EXPECT_TRUE(QString::fromUtf8(Read(UpdateFolder() + QStringLiteral("/update_log.txt")))
                     .contains(QStringLiteral("Not copied: VeltoUpdSrv (")));
+}
+
+TEST_F(SignedUpdate, AnotherUsersClientCannotFeedMyFolderButItsOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a client as another user needs root";
+    // The dialogue of an ordinary local account ("nobody"), run as that user.
+    const auto dialogue = [this](const QString &aFolder) {
+        QProcess client;
+        client.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                      QStringLiteral("--clear-groups"), QStringLiteral(SYSTEM_PYTHON),
+                      QStringLiteral(SERVICE_CLIENT_SCRIPT), QString::number(FService.Port()), Program(), aFolder});
+        if (!client.waitForFinished(30000))
+            return QStringLiteral("<no end>");
+        return QString::fromUtf8(client.readAllStandardOutput()).trimmed() +
+               QString::fromUtf8(client.readAllStandardError());
+    };
+    Sign(UpdateFolder());
+    // The folder is root's: the service will not take it from another user.
+    EXPECT_EQ(dialogue(UpdateFolder()), QStringLiteral("0 0"));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/lib")));
+    // The same signed update in a folder of that user's own is installed.
+    ASSERT_EQ(::chown(QFile::encodeName(UpdateFolder()).constData(), 65534, 65534), 0);
+    EXPECT_EQ(dialogue(UpdateFolder()), QStringLiteral("1 3"));
+    EXPECT_EQ(Read(Program()), QByteArray("new program"));
 }
 
 class AllowedDowngrade : public SignedUpdate
