@@ -42,11 +42,15 @@ bool WriteLines(int aFd, const QStringList &aLines)
     return written == text.size();
 }
 
-constexpr int LogFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr int LogFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
 } // namespace
 
 bool TUpdateLog::SaveAt(int aFolderFd, const QString &aName) const
 {
-    return WriteLines(::openat(aFolderFd, QFile::encodeName(aName).constData(), LogFlags, 0644), FLines);
+    // An older log goes first and the new one is a new file: whatever stood under the name (a
+    // link, a second name of another file) is never written through.
+    const QByteArray name = QFile::encodeName(aName);
+    ::unlinkat(aFolderFd, name.constData(), 0);
+    return WriteLines(::openat(aFolderFd, name.constData(), LogFlags, 0644), FLines);
 }

@@ -72,6 +72,8 @@ TEST_F(Hardening, ALinkInsideTheUpdateFolderIsNotFollowed)
     Write(Path(QStringLiteral("outside/deep.txt")), "deep");
     Sign(UpdateFolder());
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/linked.txt")));
+    // The log's name, planted as a link to a file of the user's: the service writes a new log.
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/update_log.txt")));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("outside")), UpdateFolder() + QStringLiteral("/dir")));
 
     const auto client = Connect();
@@ -82,6 +84,8 @@ TEST_F(Hardening, ALinkInsideTheUpdateFolderIsNotFollowed)
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/linked.txt")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir/deep.txt")));
+    EXPECT_EQ(Read(Path(QStringLiteral("secret.txt"))), QByteArray("secret"));
+    EXPECT_FALSE(QFileInfo(UpdateFolder() + QStringLiteral("/update_log.txt")).isSymLink());
 }
 
 TEST_F(Hardening, ALinkInTheProgramFolderDoesNotLeadTheCopyOutside)
