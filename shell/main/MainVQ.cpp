@@ -27,7 +27,7 @@
 #include "shell/main/Splash.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/update/ApplicationVersionChecking.h"
-#include "shell/update/UpdaterDataModule.h"
+#include "shell/update/UpdateCheck.h"
 #include "shell/users/PasswordAge.h"
 #include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
@@ -147,24 +147,8 @@ void TfrmMainVQ::FormCreate()
 void TfrmMainVQ::RunUpdateCheck()
 {
     SetSplashInfo(QStringLiteral("Sprawdzanie aktualizacji..."));
-    TdmUpdater updater(TUpdaterRole::MainProgram, ProgramDir());
-    updater.SetDirectory(CompanyCode());
-    updater.SetServiceUpdateExecute(true);
-    if (!updater.IsUpdateAvailable())
-        return;
-    SetSplashInfo(QStringLiteral("Nowa wersja: ") + updater.NewProductVersion());
-    updater.OnBeginUpdateDownload = [](qint64) { QCoreApplication::processEvents(); };
-    updater.OnUpdateDownload = [](qint64) {
-        TfrmSplash *splash = Splash();
-        if (!splash)
-            return;
-        const QString info = splash->InfoText();
-        if (info.size() > 50 || info.contains(QStringLiteral("Nowa wersja")))
-            splash->SetInfoText(QStringLiteral("Pobieram aktualizację..."));
-        else
-            splash->SetInfoText(info + QLatin1Char('.'));
-    };
-    if (updater.StartUpdate() == TUpdateStart::UpdaterStarted) {
+    const auto newVersion = [](const QString &aVersion) { SetSplashInfo(QStringLiteral("Nowa wersja: ") + aVersion); };
+    if (StartupUpdateCheck(ProgramDir(), CompanyCode(), newVersion)) {
         // The updater replaces this program's files: the program ends without a login.
         FUpdaterStarted = true;
         Terminate();

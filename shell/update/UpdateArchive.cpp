@@ -29,6 +29,7 @@ struct TEntry
     QString Name;
     bool Folder = false;
     mode_t Mode = 0644;
+    qint64 Size = 0; // expanded, as declared
 };
 
 [[noreturn]] void Refuse(const QString &aWhy)
@@ -88,7 +89,37 @@ void MakeFolders(const QString &aRoot, const QString &aRelative)
     }
 }
 
-void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder)
+[[noreturn]] void TooLarge(const TUpdateArchiveLimits &aLimits)
+{
+    throw EUpdateArchiveError(QStringLiteral("Archiwum aktualizacji jest zbyt duże po rozpakowaniu (dozwolone %1 MB)")
+                                  .arg(aLimits.MaxTotalBytes / (1024 * 1024)));
+}
+
+// The sizes the archive declares, checked against the limits before anything is written.
+void CheckSizes(zip_t *aZip, std::vector<TEntry> &aEntries, const TUpdateArchiveLimits &aLimits)
+{
+    qint64 total = 0;
+    for (TEntry &entry : aEntries) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(aZip, entry.Index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE))
+            Refuse(entry.Name);
+        if (st.size > static_cast<zip_uint64_t>(aLimits.MaxTotalBytes))
+            TooLarge(aLimits);
+        entry.Size = static_cast<qint64>(st.size);
+        total += entry.Size;
+        if (total > aLimits.MaxTotalBytes)
+            TooLarge(aLimits);
+        if (entry.Size > aLimits.RatioFromBytes &&
+            entry.Size / qMax<qint64>(1, static_cast<qint64>(st.comp_size)) > aLimits.MaxRatio)
+            throw EUpdateArchiveError(
+                QStringLiteral("Archiwum aktualizacji jest podejrzanie silnie spakowane (pozycja %1)").arg(entry.Name));
+    }
+}
+
+void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder, qint64 &aBudget,
+                 const TUpdateArchiveLimits &aLimits)
 {
     const qsizetype slash = aEntry.Name.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
@@ -103,6 +134,7 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder)
         Refuse(aEntry.Name);
     char buffer[65536];
     bool ok = true;
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
         if (n < 0) {
@@ -111,6 +143,13 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder)
         }
         if (n == 0)
             break;
+        // Never more than declared, never more than the whole archive may hold.
+        written += n;
+        aBudget -= n;
+        if (written > aEntry.Size || aBudget < 0) {
+            ::close(out);
+            TooLarge(aLimits);
+        }
         if (::write(out, buffer, static_cast<size_t>(n)) != n) {
             ok = false;
             break;
@@ -136,22 +175,28 @@ void EmptyFolder(const QString &aFolder)
 
 } // namespace
 
-void ExtractUpdateArchive(const QString &aArchive, const QString &aFolder)
+void ExtractUpdateArchive(const QString &aArchive, const QString &aFolder, const TUpdateArchiveLimits &aLimits)
 {
     int error = 0;
     std::unique_ptr<zip_t, TZipCloser> zip(zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY, &error));
     if (!zip)
         Refuse(QStringLiteral("nie można otworzyć pliku ") + aArchive);
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count > aLimits.MaxEntries)
+        throw EUpdateArchiveError(QStringLiteral("Archiwum aktualizacji ma zbyt wiele pozycji (%1, dozwolone %2)")
+                                      .arg(count)
+                                      .arg(aLimits.MaxEntries));
     std::vector<TEntry> entries;
     for (zip_int64_t i = 0; i < count; ++i)
         entries.push_back(CheckEntry(zip.get(), static_cast<zip_uint64_t>(i)));
+    CheckSizes(zip.get(), entries, aLimits);
+    qint64 budget = aLimits.MaxTotalBytes;
     try {
         for (const TEntry &entry : entries) {
             if (entry.Folder)
                 MakeFolders(aFolder, entry.Name);
             else
-                ExtractFile(zip.get(), entry, aFolder);
+                ExtractFile(zip.get(), entry, aFolder, budget, aLimits);
         }
     } catch (...) {
         EmptyFolder(aFolder);

@@ -9,6 +9,7 @@ struct TUpdateFtp::TImpl
 {
     TUpdateFtpAccount Account;
     long ConnectTimeoutMs = 0;
+    QDeadlineTimer Deadline{QDeadlineTimer::Forever};
     CURL *Curl = nullptr;
     char Error[CURL_ERROR_SIZE] = {};
 
@@ -33,6 +34,8 @@ struct TUpdateFtp::TImpl
         curl_easy_setopt(Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         if (ConnectTimeoutMs > 0)
             curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+        if (!Deadline.isForever())
+            curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, static_cast<long>(qMax<qint64>(1, Deadline.remainingTime())));
         // A server that stops sending is given up instead of holding the program forever.
         curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, 60L);
@@ -85,8 +88,10 @@ size_t WriteToFile(char *aData, size_t aSize, size_t aCount, void *aSink)
 
 } // namespace
 
-TUpdateFtp::TUpdateFtp(TUpdateFtpAccount aAccount, long aConnectTimeoutMs) : FImpl(std::make_unique<TImpl>())
+TUpdateFtp::TUpdateFtp(TUpdateFtpAccount aAccount, long aConnectTimeoutMs, QDeadlineTimer aDeadline)
+    : FImpl(std::make_unique<TImpl>())
 {
+    FImpl->Deadline = aDeadline;
     FImpl->Account = std::move(aAccount);
     FImpl->ConnectTimeoutMs = aConnectTimeoutMs;
     FImpl->Curl = curl_easy_init();

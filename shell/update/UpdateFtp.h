@@ -3,6 +3,7 @@
 #include "platform/exceptions/Exceptions.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +32,10 @@ struct TUpdateFtpAccount
 class TUpdateFtp
 {
 public:
-    // aConnectTimeoutMs 0: the library's own default.
-    TUpdateFtp(TUpdateFtpAccount aAccount, long aConnectTimeoutMs);
+    // aConnectTimeoutMs 0: the library's own default. Every operation ends by aDeadline at the
+    // latest (a failure once it has passed).
+    TUpdateFtp(TUpdateFtpAccount aAccount, long aConnectTimeoutMs,
+               QDeadlineTimer aDeadline = QDeadlineTimer(QDeadlineTimer::Forever));
     ~TUpdateFtp();
     TUpdateFtp(const TUpdateFtp &) = delete;
     TUpdateFtp &operator=(const TUpdateFtp &) = delete;

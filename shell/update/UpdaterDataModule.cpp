@@ -7,6 +7,7 @@
 #include "shell/update/ApplicationVersionHelper.h"
 #include "shell/update/UpdateArchive.h"
 #include "shell/update/UpdateServiceClient.h"
+#include "shell/update/UpdateSigning.h"
 #include "shell/update/VersionInfo.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,26 @@ void PauseProcessingEvents(int aMs)
     QEventLoop loop;
     QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Where updates are unpacked: a folder the update service may read (it reads no user's home), made
+// by the installation with the sticky bit like /tmp. TESSARIA_UPDATE_SPOOL names another; without
+// one the company's data folder serves.
+QString UpdateSpoolDir()
+{
+    const QString configured = qEnvironmentVariable("TESSARIA_UPDATE_SPOOL");
+    if (!configured.isEmpty())
+        return QDir(configured).absolutePath() + QLatin1Char('/');
+    const QString installed = QStringLiteral("/var/spool/tessaria-update/");
+    return QFileInfo(installed).isDir() ? installed : GetCompanyAppDataDir();
+}
+
+QByteArray ReadPublicKey()
+{
+    QFile key(UpdatePublicKeyFile());
+    if (!key.open(QIODevice::ReadOnly))
+        throw EUpdateManifestError(QStringLiteral("Nie można odczytać klucza podpisu aktualizacji ") + key.fileName());
+    return key.read(64 * 1024);
 }
 
 QString Sha256OfFile(const QString &aFileName)
@@ -89,7 +110,7 @@ void TdmUpdater::SetUpdateExeName(const QString &aValue)
 
 TUpdateFtp TdmUpdater::NewFtp() const
 {
-    return TUpdateFtp(FAccount, FRole == TUpdaterRole::MainProgram ? MainProgramConnectTimeoutMs : 0);
+    return TUpdateFtp(FAccount, FRole == TUpdaterRole::MainProgram ? MainProgramConnectTimeoutMs : 0, FDeadline);
 }
 
 QString TdmUpdater::NewProductVersion()
@@ -175,8 +196,15 @@ TUpdateStart TdmUpdater::DownloadAndInstall()
                   QStringLiteral("Instaluję wersję %1 programu %2 (z %3)")
                       .arg(FNewProductVersion, FUpdateExeName, FCurrentProductVersion),
                   EVENTLOG_INFORMATION_TYPE);
-    if (FUnzip)
-        Unpack(setupFile);
+    if (FUnzip) {
+        try {
+            Unpack(setupFile);
+        } catch (...) {
+            // A refused archive leaves nothing behind.
+            QFile::remove(setupFile);
+            throw;
+        }
+    }
 
     if (FServiceUpdateExecute)
         return RunServiceDialogue();
@@ -186,12 +214,17 @@ TUpdateStart TdmUpdater::DownloadAndInstall()
 
 void TdmUpdater::Unpack(const QString &aArchive)
 {
-    const QString folder = GetCompanyAppDataDir() + QUuid::createUuid().toString(QUuid::WithBraces);
-    // The service takes only a folder of the user's own that nobody else may write into.
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+    const QString folder = UpdateSpoolDir() + QUuid::createUuid().toString(QUuid::WithBraces);
+    // The service takes only a folder of the user's own that nobody else may write into; it must
+    // be able to read it.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 ||
+        ::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
         throw EUpdateArchiveError(QStringLiteral("Nie można utworzyć folderu ") + folder);
     try {
         ExtractUpdateArchive(aArchive, folder);
+        // Only an update signed by the maker goes on to the service (which checks it again).
+        const TUpdateManifest manifest = VerifyUpdateFolder(folder, ReadPublicKey());
+        qCInfo(lcUpdate).noquote() << "the signed update" << manifest.Version << "verified";
     } catch (...) {
         QDir(folder).removeRecursively();
         throw;

@@ -3,6 +3,7 @@
 #include "shell/update/UpdateFtp.h"
 #include "shell/update/UpdateInfoFile.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -62,6 +63,8 @@ public:
     // Where the service is reached (127.0.0.1).
     quint16 ServicePort() const { return FServicePort; }
     void SetServicePort(quint16 aValue) { FServicePort = aValue; }
+    // Talks to the update server only until aDeadline (the main program's check at start-up).
+    void SetDeadline(const QDeadlineTimer &aDeadline) { FDeadline = aDeadline; }
 
     // The progress seam: the updater's window (and a splash) connects here.
     std::function<void(qint64 aTotal)> OnBeginUpdateDownload;
@@ -95,6 +98,7 @@ private:
     QString FChecksum;
     QString FUnzipFolder;
     quint16 FServicePort;
+    QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
 };
 
 // The messages of the update.

@@ -3,11 +3,62 @@
 #include "update/service/ServiceChecks.h"
 #include "update/service/UpdateLog.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The service's own version, for a program folder that no run has updated yet.
+const QString BuiltVersion = QStringLiteral(TESSARIA_SERVICE_VERSION);
+
+// The maker's public key: a file of root's (or of the service's own user) that nobody else may
+// change. Empty when it cannot be used.
+QByteArray ReadPublicKey(const QString &aFileName, QString &aWhy)
+{
+    const TFd file(::open(QFile::encodeName(aFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st
+    {
+    };
+    if (!file.Valid() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        aWhy = QStringLiteral("the public key %1 cannot be read").arg(aFileName);
+        return {};
+    }
+    if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        aWhy = QStringLiteral("the public key %1 may be changed by others").arg(aFileName);
+        return {};
+    }
+    QFile reader;
+    if (!reader.open(file.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        aWhy = QStringLiteral("the public key %1 cannot be read").arg(aFileName);
+        return {};
+    }
+    return reader.read(64 * 1024);
+}
+
+// Whether aPath still leads, without links, to the folder open as aFolderFd.
+bool SameFolder(const QString &aPath, int aFolderFd)
+{
+    QString why;
+    const TFd again = OpenFolderNoFollow(aPath, why);
+    struct stat now
+    {
+    };
+    struct stat named
+    {
+    };
+    return again.Valid() && ::fstat(again.Get(), &now) == 0 && ::fstat(aFolderFd, &named) == 0 &&
+           now.st_dev == named.st_dev && now.st_ino == named.st_ino;
+}
+
+} // namespace
 
 TVeltoUpdateService::TVeltoUpdateService(TServiceOptions aOptions, QObject *aParent)
     : QObject(aParent), FOptions(std::move(aOptions)), IdTCPServer(new QTcpServer(this))
@@ -22,15 +73,7 @@ TVeltoUpdateService::~TVeltoUpdateService()
 
 bool TVeltoUpdateService::ServiceStart(QString &aError)
 {
-    {
-        QMutexLocker lock(&FLock);
-        fFileName.clear();
-        fUpdateFolder.clear();
-        FOwner = 0;
-    }
-    // More connections than the cap are accepted only to be closed at once; the backlog itself
-    // stays small.
-    IdTCPServer->setMaxPendingConnections(FOptions.MaxConnections);
+    FRunOwner = 0;
     if (!IdTCPServer->listen(QHostAddress::LocalHost, FOptions.Port)) {
         aError = IdTCPServer->errorString();
         return false;
@@ -44,16 +87,15 @@ void TVeltoUpdateService::ServiceStop()
     if (updateThread)
         updateThread->wait();
     IdTCPServer->close();
-    const std::map<quint64, TConnection> connections = std::move(FConnections);
+    std::map<quint64, TConnection> connections = std::move(FConnections);
     FConnections.clear();
     for (const auto &[id, connection] : connections) {
         connection.Socket->disconnect(this);
         connection.Socket->abort();
         connection.Socket->deleteLater();
     }
-    QMutexLocker lock(&FLock);
     updateThread.reset();
-    ForgetDialogue();
+    FRunOwner = 0;
 }
 
 quint16 TVeltoUpdateService::Port() const
@@ -64,17 +106,15 @@ quint16 TVeltoUpdateService::Port() const
 void TVeltoUpdateService::OnNewConnection()
 {
     while (QTcpSocket *socket = IdTCPServer->nextPendingConnection()) {
-        if (static_cast<int>(FConnections.size()) >= FOptions.MaxConnections) {
-            ServiceSyslog(QStringLiteral("connection refused: %1 connections open").arg(FConnections.size()), true);
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+        const std::optional<uid_t> uid = LoopbackPeerUid(socket->peerAddress().toIPv4Address(), socket->peerPort(),
+                                                         socket->localAddress().toIPv4Address(), socket->localPort());
+        MakeRoomFor(uid);
         const quint64 id = FNextId++;
         TConnection &connection = FConnections[id];
         connection.Socket = socket;
         connection.Socket->setParent(this);
-        connection.Uid = LoopbackPeerUid(IdTCPServer->serverPort(), socket->peerPort());
+        connection.Uid = uid;
+        connection.LastLine.start();
         connection.Idle = new QTimer(socket);
         connection.Idle->setSingleShot(true);
         connection.Idle->setInterval(FOptions.ReadTimeout);
@@ -86,6 +126,25 @@ void TVeltoUpdateService::OnNewConnection()
         if (socket->bytesAvailable() > 0)
             OnReadyRead(id);
     }
+}
+
+void TVeltoUpdateService::MakeRoomFor(const std::optional<uid_t> &aUid)
+{
+    int used = 0;
+    quint64 oldest = 0;
+    qint64 oldestSince = 0;
+    for (const auto &[id, connection] : FConnections) {
+        if (connection.Uid != aUid)
+            continue;
+        ++used;
+        const qint64 since = connection.LastLine.elapsed();
+        if (oldest == 0 || since > oldestSince) {
+            oldest = id;
+            oldestSince = since;
+        }
+    }
+    if (used >= FOptions.MaxConnections && oldest != 0)
+        Close(oldest, QStringLiteral("making room for a new connection of the same user"));
 }
 
 void TVeltoUpdateService::OnReadyRead(quint64 aId)
@@ -104,7 +163,8 @@ void TVeltoUpdateService::OnReadyRead(quint64 aId)
             return;
         }
         connection.Idle->start();
-        connection.Socket->write(ServiceLineBytes(HandleLine(aId, *line)));
+        connection.LastLine.restart();
+        connection.Socket->write(ServiceLineBytes(HandleLine(aId, connection, *line)));
     }
     if (connection.Reader.Overflowed())
         Close(aId, QStringLiteral("line too long"));
@@ -129,76 +189,121 @@ void TVeltoUpdateService::OnDisconnected(quint64 aId)
     FConnections.erase(found);
     socket->disconnect(this);
     socket->deleteLater();
-    QMutexLocker lock(&FLock);
-    if (FOwner != aId)
-        return;
-    // A run goes on and its end is told to whoever asks next; values still being collected are
-    // nobody's any more.
-    if (updateThread)
-        FOwner = 0;
-    else
-        ForgetDialogue();
+    // A run goes on and its end is told to whoever asks next.
+    if (FRunOwner == aId)
+        FRunOwner = 0;
 }
 
-QString TVeltoUpdateService::HandleLine(quint64 aId, const QByteArray &aLine)
+QString TVeltoUpdateService::HandleLine(quint64 aId, TConnection &aConnection, const QByteArray &aLine)
 {
-    QMutexLocker lock(&FLock);
-    const bool othersDialogue = FOwner != 0 && FOwner != aId;
+    TDialogue &dialogue = aConnection.Dialogue;
     if (updateThread) {
-        if (updateThread->Running() || !updateThread->isFinished() || othersDialogue)
+        if (updateThread->Running() || !updateThread->isFinished() || (FRunOwner != 0 && FRunOwner != aId))
             return QStringLiteral("2");
         const QString reply = updateThread->Succeeded() ? QStringLiteral("3") : QStringLiteral("-1");
         updateThread.reset();
-        ForgetDialogue();
+        FRunOwner = 0;
+        dialogue = TDialogue();
         return reply;
     }
-    if (othersDialogue)
-        return QStringLiteral("2");
     const TServiceLine line = ParseServiceLine(aLine);
     switch (line.Kind) {
     case TServiceLine::TKind::FileName:
-        FOwner = aId;
-        fFileName = line.Value;
-        return fFileName;
+        dialogue.fFileName = line.Value;
+        return dialogue.fFileName;
     case TServiceLine::TKind::UpdateFolder:
-        FOwner = aId;
-        fUpdateFolder = line.Value;
-        return fUpdateFolder;
+        dialogue.fUpdateFolder = line.Value;
+        NameFolder(aConnection);
+        return dialogue.fUpdateFolder;
     case TServiceLine::TKind::Other:
         break;
     }
-    if (fFileName.isEmpty() || fUpdateFolder.isEmpty())
+    if (dialogue.fFileName.isEmpty() || dialogue.fUpdateFolder.isEmpty())
         return QStringLiteral("-1");
-    return StartRun(aId);
+    return StartRun(aId, aConnection);
 }
 
-QString TVeltoUpdateService::StartRun(quint64 aId)
+void TVeltoUpdateService::NameFolder(TConnection &aConnection)
 {
-    const QString program = AllowedProgram(fFileName, FOptions.Programs);
-    if (program.isEmpty()) {
-        ServiceSyslog(QStringLiteral("refused: %1 is not a program this service updates").arg(fFileName), true);
-        return QStringLiteral("0");
+    // The folder is opened now, once: the run works through this descriptor only, so whatever
+    // the name leads to later does not matter.
+    TDialogue &dialogue = aConnection.Dialogue;
+    dialogue.Folder.Reset();
+    dialogue.FolderWhy.clear();
+    if (dialogue.fUpdateFolder.isEmpty())
+        return;
+    TFd folder = OpenFolderNoFollow(dialogue.fUpdateFolder, dialogue.FolderWhy);
+    if (!folder.Valid())
+        return;
+    if (!aConnection.Uid) {
+        dialogue.FolderWhy = QStringLiteral("the client's user is unknown");
+        return;
     }
-    const auto connection = FConnections.find(aId);
-    const std::optional<uid_t> uid = connection != FConnections.end() ? connection->second.Uid : std::nullopt;
-    QString reason = QStringLiteral("the client's user is unknown");
-    if (!uid || !UpdateFolderAcceptable(fUpdateFolder, *uid, reason)) {
-        ServiceSyslog(QStringLiteral("refused: update folder %1 %2").arg(fUpdateFolder, reason), true);
-        return QStringLiteral("0");
+    if (UpdateFolderFdAcceptable(folder.Get(), *aConnection.Uid, dialogue.FolderWhy))
+        dialogue.Folder = std::move(folder);
+}
+
+QString TVeltoUpdateService::InstalledVersion(const QString &aProgram) const
+{
+    QString why;
+    const TFd folder = OpenFolderNoFollow(QFileInfo(aProgram).absolutePath(), why);
+    const std::optional<QByteArray> text =
+        folder.Valid() ? ReadSmallFileAt(folder.Get(), UpdateManifestFileName, UpdateManifestMaxBytes) : std::nullopt;
+    if (text) {
+        try {
+            return ParseUpdateManifest(*text).Version;
+        } catch (const EUpdateManifestError &) {
+        }
     }
-    QString folder = fUpdateFolder;
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    updateThread = std::make_unique<TUpdateThread>(program, folder, FOptions.Timings);
+    return BuiltVersion;
+}
+
+QString TVeltoUpdateService::StartRun(quint64 aId, TConnection &aConnection)
+{
+    TDialogue &dialogue = aConnection.Dialogue;
+    const auto refuse = [&dialogue](const QString &aWhy) {
+        ServiceSyslog(QStringLiteral("refused: %1 (update folder %2)").arg(aWhy, dialogue.fUpdateFolder), true);
+        return QStringLiteral("0");
+    };
+    if (!IsPrintablePath(dialogue.fFileName) || !IsPrintablePath(dialogue.fUpdateFolder))
+        return refuse(QStringLiteral("control characters in a value"));
+    const QString program = AllowedProgram(dialogue.fFileName, FOptions.Programs);
+    if (program.isEmpty())
+        return refuse(QStringLiteral("%1 is not a program this service updates").arg(dialogue.fFileName));
+    if (!dialogue.Folder.Valid())
+        return refuse(dialogue.FolderWhy);
+    if (!SameFolder(dialogue.fUpdateFolder, dialogue.Folder.Get()))
+        return refuse(QStringLiteral("the update folder was replaced after it was named"));
+
+    QString why;
+    const QByteArray key = ReadPublicKey(FOptions.PublicKeyFile, why);
+    if (key.isEmpty())
+        return refuse(why);
+    const std::optional<QByteArray> manifestText =
+        ReadSmallFileAt(dialogue.Folder.Get(), UpdateManifestFileName, UpdateManifestMaxBytes);
+    const std::optional<QByteArray> signature =
+        ReadSmallFileAt(dialogue.Folder.Get(), UpdateSignatureFileName, UpdateSignatureMaxBytes);
+    if (!manifestText || !signature)
+        return refuse(QStringLiteral("the update has no signed manifest"));
+    TUpdateRun run;
+    try {
+        run.Manifest = VerifiedUpdateManifest(*manifestText, *signature, key);
+    } catch (const EUpdateManifestError &e) {
+        return refuse(e.Message());
+    }
+    const QString installed = InstalledVersion(program);
+    if (!FOptions.AllowDowngrade && CompareUpdateVersions(run.Manifest.Version, installed) < 0)
+        return refuse(QStringLiteral("version %1 is older than the installed %2").arg(run.Manifest.Version, installed));
+
+    run.Program = program;
+    run.FolderName = dialogue.fUpdateFolder;
+    run.Folder = dialogue.Folder.Duplicate();
+    run.ManifestText = *manifestText;
+    run.SignatureText = *signature;
+    ServiceSyslog(QStringLiteral("installing version %1 of %2").arg(run.Manifest.Version, program));
+    updateThread = std::make_unique<TUpdateThread>(std::move(run), FOptions.Timings);
     updateThread->MarkRunning();
-    FOwner = aId;
+    FRunOwner = aId;
     updateThread->start();
     return QStringLiteral("1");
-}
-
-void TVeltoUpdateService::ForgetDialogue()
-{
-    fFileName.clear();
-    fUpdateFolder.clear();
-    FOwner = 0;
 }

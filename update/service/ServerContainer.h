@@ -1,11 +1,12 @@
 #pragma once
 
+#include "update/service/FolderAccess.h"
 #include "update/service/ServiceOptions.h"
 #include "update/service/UpdateServiceProtocol.h"
 #include "update/service/UpdateThread.h"
 
 #include <QByteArray>
-#include <QMutex>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -20,13 +21,15 @@ class QTcpSocket;
 class QTimer;
 
 // The update service: listens on 127.0.0.1, takes the program to update and the folder of new
-// files from one client at a time, runs the update and reports its end.
+// files, checks that the folder holds an update signed with the maker's key, runs it and reports
+// its end.
 //
-// The dialogue state is shared by all connections and guarded by one lock. The values being
-// collected belong to the connection that stored the first of them: others get "2" meanwhile, and
-// the values are forgotten when that connection closes before a run. The end of a run ("3", or
-// "-1" for a run that copied nothing or failed on a file) is told to the connection that started
-// it, or to anyone once that one has closed.
+// Each connection has a dialogue of its own: the values it sent and the update folder, opened
+// once when it was named. A connection silent for the read time-out is closed and its dialogue
+// goes with it, so no client holds anything for others. There is one run at a time: while it goes
+// on every line of every connection is answered "2"; its end ("3", or "-1" for a run that
+// installed nothing) is told to the connection that started it, or to anyone once that one has
+// closed. Everything runs on the service's thread; the run has its own.
 class TVeltoUpdateService : public QObject
 {
     Q_OBJECT
@@ -43,34 +46,43 @@ public:
     quint16 Port() const;
 
 private:
+    struct TDialogue
+    {
+        QString fFileName;
+        QString fUpdateFolder;
+        TFd Folder;        // the update folder, opened when it was named
+        QString FolderWhy; // why it was not
+    };
     struct TConnection
     {
         QTcpSocket *Socket = nullptr;
         QTimer *Idle = nullptr;
         TLineReader Reader;
         std::optional<uid_t> Uid;
+        QElapsedTimer LastLine; // since the last line (for making room)
+        TDialogue Dialogue;
     };
 
     void OnNewConnection();
+    // Closes the longest silent connection of aUid's when it has used all its slots.
+    void MakeRoomFor(const std::optional<uid_t> &aUid);
     void OnReadyRead(quint64 aId);
     void Close(quint64 aId, const QString &aWhy);
     void OnDisconnected(quint64 aId);
     // One request line of connection aId; answers the reply line.
-    QString HandleLine(quint64 aId, const QByteArray &aLine);
-    // "1" when the values pass the checks and the run starts, else "0"; called under the lock.
-    QString StartRun(quint64 aId);
-    // Back to Idle; called under the lock.
-    void ForgetDialogue();
+    QString HandleLine(quint64 aId, TConnection &aConnection, const QByteArray &aLine);
+    void NameFolder(TConnection &aConnection);
+    // "1" when the dialogue's values and update pass every check and the run starts, else "0".
+    QString StartRun(quint64 aId, TConnection &aConnection);
+    // The version installed now: the one of the manifest the last run left, else the service's own.
+    QString InstalledVersion(const QString &aProgram) const;
 
     TServiceOptions FOptions;
     QTcpServer *IdTCPServer;
     std::map<quint64, TConnection> FConnections;
     quint64 FNextId = 1;
 
-    QMutex FLock;
-    QString fFileName;
-    QString fUpdateFolder;
-    // The connection the collected values or the run belong to; 0: none (or it has closed).
-    quint64 FOwner = 0;
     std::unique_ptr<TUpdateThread> updateThread;
+    // The connection the run belongs to; 0: none (or it has closed).
+    quint64 FRunOwner = 0;
 };

@@ -4,65 +4,66 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-
-struct TSocketEnd
+std::optional<uid_t> LoopbackPeerUid(quint32 aPeerAddress, quint16 aPeerPort, quint32 aServerAddress,
+                                     quint16 aServerPort)
 {
-    quint32 Address = 0;
-    quint16 Port = 0;
-};
-
-// "0100007F:0C8B": the address in the kernel's byte order and the port, both in hex.
-std::optional<TSocketEnd> ParseEnd(const QByteArray &aText)
-{
-    const qsizetype colon = aText.indexOf(':');
-    if (colon != 8)
+    // One exact lookup of the connection in the kernel's socket table (sock_diag), from the
+    // client's side: its owner is the user who opened it.
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
         return std::nullopt;
-    bool addressOk = false;
-    bool portOk = false;
-    TSocketEnd end;
-    end.Address = aText.left(colon).toUInt(&addressOk, 16);
-    end.Port = static_cast<quint16>(aText.mid(colon + 1).toUInt(&portOk, 16));
-    if (!addressOk || !portOk)
-        return std::nullopt;
-    return end;
-}
-
-bool IsLoopback(quint32 aKernelOrderAddress)
-{
-    // The table writes the address as the 32-bit number in memory, so on little-endian machines
-    // the first octet is the lowest byte.
-    return (aKernelOrderAddress & 0xFFu) == 127u;
-}
-
-} // namespace
-
-std::optional<uid_t> LoopbackPeerUid(quint16 aServerPort, quint16 aPeerPort)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // /proc files report no size, so reading stops only at the real end of the file; a busy
-    // machine's table is longer than one buffer.
-    const QList<QByteArray> lines = table.readAll().split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-        if (fields.size() < 8)
-            continue;
-        const std::optional<TSocketEnd> local = ParseEnd(fields.at(1));
-        const std::optional<TSocketEnd> remote = ParseEnd(fields.at(2));
-        if (!local || !remote || local->Port != aPeerPort || remote->Port != aServerPort)
-            continue;
-        if (!IsLoopback(local->Address) || !IsLoopback(remote->Address))
-            continue;
-        bool ok = false;
-        const uint uid = fields.at(7).toUInt(&ok);
-        if (ok)
-            return static_cast<uid_t>(uid);
+    struct
+    {
+        nlmsghdr Header;
+        inet_diag_req_v2 Request;
+    } message{};
+    message.Header.nlmsg_len = sizeof message;
+    message.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.Header.nlmsg_flags = NLM_F_REQUEST;
+    message.Request.sdiag_family = AF_INET;
+    message.Request.sdiag_protocol = IPPROTO_TCP;
+    message.Request.idiag_states = ~0u;
+    message.Request.id.idiag_sport = htons(aPeerPort);
+    message.Request.id.idiag_dport = htons(aServerPort);
+    message.Request.id.idiag_src[0] = htonl(aPeerAddress);
+    message.Request.id.idiag_dst[0] = htonl(aServerAddress);
+    message.Request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.Request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    std::optional<uid_t> uid;
+    timeval limit{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel) ==
+        static_cast<ssize_t>(sizeof message)) {
+        alignas(nlmsghdr) char buffer[8192];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            auto *header = reinterpret_cast<nlmsghdr *>(buffer);
+            int left = static_cast<int>(n);
+            for (; NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
+                if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+                    header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                    continue;
+                const auto *answer = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+                if (ntohs(answer->id.idiag_sport) == aPeerPort && ntohs(answer->id.idiag_dport) == aServerPort) {
+                    uid = answer->idiag_uid;
+                    break;
+                }
+            }
+        }
     }
-    return std::nullopt;
+    ::close(fd);
+    return uid;
 }
 
 QString AllowedProgram(const QString &aFileName, const QStringList &aAllowed)
@@ -77,41 +78,4 @@ QString AllowedProgram(const QString &aFileName, const QStringList &aAllowed)
         if (QFileInfo(allowed).canonicalFilePath() == canonical)
             return canonical;
     return QString();
-}
-
-bool UpdateFolderAcceptable(const QString &aFolder, uid_t aUid, QString &aReason)
-{
-    QString folder = aFolder;
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (folder.isEmpty() || !folder.startsWith(QLatin1Char('/'))) {
-        aReason = QStringLiteral("not an absolute path");
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat own
-    {
-    };
-    if (::lstat(path.constData(), &own) != 0) {
-        aReason = QStringLiteral("does not exist");
-        return false;
-    }
-    if (!S_ISDIR(own.st_mode)) {
-        aReason = S_ISLNK(own.st_mode) ? QStringLiteral("is a link") : QStringLiteral("is not a directory");
-        return false;
-    }
-    // A link higher up the path would let the folder stand somewhere else than it says.
-    if (QFileInfo(folder).canonicalFilePath() != folder) {
-        aReason = QStringLiteral("does not resolve to itself");
-        return false;
-    }
-    if (own.st_uid != aUid) {
-        aReason = QStringLiteral("is owned by another user");
-        return false;
-    }
-    if ((own.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        aReason = QStringLiteral("is writable by others");
-        return false;
-    }
-    return true;
 }

@@ -32,12 +32,17 @@ std::optional<TServiceOptions> ParseServiceOptions(const QStringList &aArguments
                                          QStringLiteral("Milliseconds a connection may stay silent."),
                                          QStringLiteral("ms"), QStringLiteral("30000"));
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
-                                            QStringLiteral("Connections served at once."), QStringLiteral("count"),
-                                            QStringLiteral("8"));
+                                            QStringLiteral("Connections served at once per user."),
+                                            QStringLiteral("count"), QStringLiteral("8"));
     const QCommandLineOption killGrace(QStringLiteral("kill-grace"),
                                        QStringLiteral("Milliseconds a stopped program may take to end."),
                                        QStringLiteral("ms"), QStringLiteral("5000"));
-    parser.addOptions({port, program, readTimeout, maxConnections, killGrace});
+    const QCommandLineOption publicKey(QStringLiteral("public-key"),
+                                       QStringLiteral("The maker's public key updates must be signed with."),
+                                       QStringLiteral("file"), TServiceOptions().PublicKeyFile);
+    const QCommandLineOption allowDowngrade(QStringLiteral("allow-downgrade"),
+                                            QStringLiteral("Install updates older than the installed version."));
+    parser.addOptions({port, program, readTimeout, maxConnections, killGrace, publicKey, allowDowngrade});
     parser.addHelpOption();
     if (!parser.parse(aArguments)) {
         aError = parser.errorText();
@@ -60,6 +65,8 @@ std::optional<TServiceOptions> ParseServiceOptions(const QStringList &aArguments
     options.ReadTimeout = std::chrono::milliseconds(*timeoutValue);
     options.MaxConnections = static_cast<int>(*connectionsValue);
     options.Timings.KillGrace = std::chrono::milliseconds(*graceValue);
+    options.PublicKeyFile = parser.value(publicKey);
+    options.AllowDowngrade = parser.isSet(allowDowngrade);
     options.Programs = parser.values(program);
     if (options.Programs.isEmpty())
         options.Programs.append(aProgramDir + QStringLiteral("/Tessaria"));

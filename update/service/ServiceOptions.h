@@ -15,10 +15,15 @@ struct TServiceOptions
     quint16 Port = 3211;
     // Programs a client may name in "filename="; by default "Tessaria" beside the service.
     QStringList Programs;
-    // A connection that sends no complete line for this long is closed.
+    // A connection that sends no complete line for this long is closed, and its dialogue with it.
     std::chrono::milliseconds ReadTimeout{30000};
-    // Connections served at once; more are closed at once.
+    // Connections served at once for one peer (the user behind the connection); a further one of
+    // that peer closes the peer's longest silent connection to make room.
     int MaxConnections = 8;
+    // The maker's public key (PEM), which every update's manifest must verify with; root's file.
+    QString PublicKeyFile = QStringLiteral("/etc/tessaria/update-key.pem");
+    // Whether an update older than the installed version may be installed.
+    bool AllowDowngrade = false;
     TUpdateThread::TTimings Timings;
 };
 

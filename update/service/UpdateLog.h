@@ -10,9 +10,9 @@ class TUpdateLog
 public:
     void Add(const QString &aLine);
     const QStringList &Lines() const { return FLines; }
-    // Writes the lines with CR LF into aFileName, replacing an older file; the file is opened
-    // without following a link, so a link planted under that name is not written through.
-    bool SaveTo(const QString &aFileName) const;
+    // Writes the lines with CR LF into a new file aName in the open folder aFolderFd, replacing
+    // an older one.
+    bool SaveAt(int aFolderFd, const QString &aName) const;
 
 private:
     QStringList FLines;

@@ -5,24 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-QString WithSlash(const QString &aFolder)
-{
-    return aFolder.endsWith(QLatin1Char('/')) ? aFolder : aFolder + QLatin1Char('/');
-}
 
 // The executable of a process, or empty when it is gone or cannot be read.
 QString ProcessExe(const QString &aPid)
@@ -51,48 +45,9 @@ bool Ended(pid_t aPid, const QString &aProgram)
     return ProcessExe(QString::number(aPid)) != aProgram;
 }
 
-bool SafeRelativePath(const QString &aRelative)
+QString ErrnoText()
 {
-    if (aRelative.isEmpty() || aRelative.startsWith(QLatin1Char('/')))
-        return false;
-    const QStringList parts = aRelative.split(QLatin1Char('/'));
-    for (const QString &part : parts)
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    return true;
-}
-
-bool Inside(const QString &aPath, const QString &aFolder)
-{
-    return aPath == aFolder || aPath.startsWith(WithSlash(aFolder));
-}
-
-// Creates the missing folders of aRelativeDir below aRoot one by one, refusing any step that is a
-// link or not a folder, so that nothing is created outside aRoot.
-bool MakeFolders(const QString &aRoot, const QString &aRelativeDir, QString &aError)
-{
-    QString current = aRoot;
-    if (aRelativeDir.isEmpty())
-        return true;
-    for (const QString &part : aRelativeDir.split(QLatin1Char('/'))) {
-        current += QLatin1Char('/') + part;
-        const QByteArray path = QFile::encodeName(current);
-        struct stat st
-        {
-        };
-        if (::lstat(path.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) {
-                aError = QStringLiteral("%1 is not a folder").arg(current);
-                return false;
-            }
-            continue;
-        }
-        if (::mkdir(path.constData(), 0755) != 0) {
-            aError = QStringLiteral("cannot create %1: %2").arg(current, QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-    }
-    return true;
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 bool WriteAll(int aFd, const char *aData, ssize_t aSize)
@@ -109,70 +64,153 @@ bool WriteAll(int aFd, const char *aData, ssize_t aSize)
     return true;
 }
 
-// Copies one regular file into aTarget through a temporary file beside it; the source is opened
-// without following links and must still be a regular file when opened.
-bool CopyOne(const QString &aSource, const QString &aTarget, QString &aError)
+// A file of the update, copied and checked, waiting in a temporary file beside its target.
+struct TStaged
 {
-    const int in = ::open(QFile::encodeName(aSource).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) {
-        aError = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    TFd Folder;
+    QByteArray TempName;
+    QByteArray FinalName;
+    QString Relative;
+};
+
+struct TOwnProgram
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Known = false;
+};
+
+TOwnProgram OwnProgram()
+{
     struct stat st
     {
     };
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        aError = QStringLiteral("not a regular file");
+    if (::stat("/proc/self/exe", &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// A new temporary file in aFolder named after aFinalName.
+TFd NewTempFile(int aFolder, const QByteArray &aFinalName, QByteArray &aTempName)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        aTempName =
+            "." + aFinalName.left(200) + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        TFd out(::openat(aFolder, aTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out.Valid() || errno != EEXIST)
+            return out;
+    }
+    return {};
+}
+
+// Writes aContent into a temporary file in aFolder for aFinalName; false when it cannot.
+bool StageBytes(int aFolder, const QByteArray &aFinalName, const QByteArray &aContent, TStaged &aStaged)
+{
+    QByteArray temp;
+    const TFd out = NewTempFile(aFolder, aFinalName, temp);
+    if (!out.Valid())
+        return false;
+    const bool ok = WriteAll(out.Get(), aContent.constData(), aContent.size()) && ::fchmod(out.Get(), 0644) == 0 &&
+                    ::fsync(out.Get()) == 0;
+    aStaged = {TFd(::fcntl(aFolder, F_DUPFD_CLOEXEC, 0)), temp, aFinalName, QFile::decodeName(aFinalName)};
+    if (!ok)
+        ::unlinkat(aFolder, temp.constData(), 0);
+    return ok;
+}
+
+// Copies one file of the update from below aSourceRoot into a temporary file beside its target
+// below aTargetRoot, checking its size and digest against the manifest as it is read. Answers
+// false with aWhy when it does not match or cannot be copied; aSkipped when the target is the
+// service's own program.
+bool StageFile(const TManifestFile &aFile, int aSourceRoot, int aTargetRoot, const TOwnProgram &aOwn,
+               std::vector<TMadeFolder> &aMade, TStaged &aStaged, bool &aSkipped, QString &aWhy)
+{
+    aSkipped = false;
+    const TFd in = OpenFileBelow(aSourceRoot, aFile.Path, aWhy);
+    if (!in.Valid())
+        return false;
+    const qsizetype slash = aFile.Path.lastIndexOf(QLatin1Char('/'));
+    TFd folder = OpenFolderBelow(aTargetRoot, slash < 0 ? QString() : aFile.Path.left(slash), true, aWhy, &aMade);
+    if (!folder.Valid())
+        return false;
+    const QByteArray name = QFile::encodeName(aFile.Path.mid(slash + 1));
+    struct stat existing
+    {
+    };
+    if (::fstatat(folder.Get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (aOwn.Known && existing.st_dev == aOwn.Device && existing.st_ino == aOwn.Inode) {
+            aSkipped = true;
+            return true;
+        }
+        if (S_ISDIR(existing.st_mode)) {
+            aWhy = QStringLiteral("a folder stands at the target");
+            return false;
+        }
+    }
+    QByteArray temp;
+    const TFd out = NewTempFile(folder.Get(), name, temp);
+    if (!out.Valid()) {
+        aWhy = ErrnoText();
         return false;
     }
-    const QFileInfo target(aTarget);
-    QByteArray temp =
-        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        aError = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(in);
-        return false;
-    }
+    TSha256 hash;
+    qint64 size = 0;
     bool ok = true;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ok = false;
+        if (n <= 0) {
+            ok = n == 0;
+            if (!ok)
+                aWhy = ErrnoText();
             break;
         }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, buffer, n)) {
+        size += n;
+        if (size > aFile.Size) {
             ok = false;
+            aWhy = QStringLiteral("larger than the manifest says");
+            break;
+        }
+        hash.Add(buffer, n);
+        if (!WriteAll(out.Get(), buffer, n)) {
+            ok = false;
+            aWhy = ErrnoText();
             break;
         }
     }
-    if (!ok)
-        aError = QString::fromLocal8Bit(std::strerror(errno));
-    // The permission bits travel (the program must stay executable), special bits never do.
-    ok = ok && ::fchmod(out, st.st_mode & 0777) == 0 && ::fsync(out) == 0;
-    ::close(out);
-    ::close(in);
-    if (ok && ::rename(temp.constData(), QFile::encodeName(aTarget).constData()) != 0) {
-        aError = QString::fromLocal8Bit(std::strerror(errno));
+    if (ok && (size != aFile.Size || hash.Result() != aFile.Sha256)) {
         ok = false;
+        aWhy = QStringLiteral("does not match the manifest");
     }
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    // The mode comes from the manifest alone: never what the archive or the folder said.
+    if (ok && (::fchmod(out.Get(), aFile.Mode) != 0 || ::fsync(out.Get()) != 0)) {
+        ok = false;
+        aWhy = ErrnoText();
+    }
+    if (!ok) {
+        ::unlinkat(folder.Get(), temp.constData(), 0);
+        return false;
+    }
+    aStaged = {std::move(folder), temp, name, aFile.Path};
+    return true;
+}
+
+// Removes the temporary files and the folders made for them, newest first.
+void Discard(std::vector<TStaged> &aStaged, std::vector<TMadeFolder> &aMade)
+{
+    for (const TStaged &staged : aStaged)
+        ::unlinkat(staged.Folder.Get(), staged.TempName.constData(), 0);
+    aStaged.clear();
+    for (auto made = aMade.rbegin(); made != aMade.rend(); ++made)
+        ::unlinkat(made->Parent.Get(), made->Name.constData(), AT_REMOVEDIR);
+    aMade.clear();
 }
 
 } // namespace
 
-TUpdateThread::TUpdateThread(const QString &aFileName, const QString &aUpdateFolder, TTimings aTimings)
-    : fFileName(aFileName), fUpdateFolder(aUpdateFolder), FTimings(aTimings)
-{
-}
+TUpdateThread::TUpdateThread(TUpdateRun aRun, TTimings aTimings) : FRun(std::move(aRun)), FTimings(aTimings) {}
 
 TUpdateThread::~TUpdateThread()
 {
@@ -201,108 +239,102 @@ int TUpdateThread::KillTasks(const QString &aProgram, std::chrono::milliseconds 
     return ended;
 }
 
-QStringList TUpdateThread::ListFiles(const QString &aFolder)
-{
-    QStringList result;
-    std::error_code error;
-    fs::recursive_directory_iterator it(QFile::encodeName(aFolder).toStdString(), fs::directory_options::none, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::file_status status = it->symlink_status(error);
-        if (error)
-            break;
-        if (fs::is_directory(status))
-            continue;
-        result.append(QFile::decodeName(QByteArray::fromStdString(it->path().string())));
-    }
-    result.sort();
-    return result;
-}
-
-int TUpdateThread::CopyFiles(const QStringList &aSources, const QString &aUpdateFolder, const QString &aTargetFolder,
-                             TUpdateLog &aLog, int &aErrors)
-{
-    const QString source = WithSlash(aUpdateFolder);
-    QString target = QFileInfo(aTargetFolder).canonicalFilePath();
-    int copied = 0;
-    const auto refuse = [&aLog, &aErrors](const QString &aFile, const QString &aWhy) {
-        aLog.Add(QStringLiteral("Not copied: %1 (%2)").arg(aFile, aWhy));
-        ++aErrors;
-    };
-    if (target.isEmpty()) {
-        refuse(aTargetFolder, QStringLiteral("the program folder does not exist"));
-        return 0;
-    }
-    for (const QString &file : aSources) {
-        if (!file.startsWith(source)) {
-            refuse(file, QStringLiteral("outside the update folder"));
-            continue;
-        }
-        const QString relative = file.mid(source.size());
-        if (!SafeRelativePath(relative)) {
-            refuse(file, QStringLiteral("invalid relative path"));
-            continue;
-        }
-        struct stat st
-        {
-        };
-        if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            refuse(file, QStringLiteral("not a regular file"));
-            continue;
-        }
-        const QString relativeDir =
-            QFileInfo(relative).path() == QLatin1String(".") ? QString() : QFileInfo(relative).path();
-        QString error;
-        if (!MakeFolders(target, relativeDir, error)) {
-            refuse(file, error);
-            continue;
-        }
-        const QString targetFile = target + QLatin1Char('/') + relative;
-        // The folders on the way were checked one by one; check the result once more, so that
-        // nothing that resolves outside the program folder is written.
-        const QString parent = QFileInfo(QFileInfo(targetFile).absolutePath()).canonicalFilePath();
-        if (parent.isEmpty() || !Inside(parent, target)) {
-            refuse(file, QStringLiteral("target outside the program folder"));
-            continue;
-        }
-        struct stat existing
-        {
-        };
-        if (::lstat(QFile::encodeName(targetFile).constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-            refuse(file, QStringLiteral("a folder stands at the target"));
-            continue;
-        }
-        if (!CopyOne(file, targetFile, error)) {
-            refuse(file, error);
-            continue;
-        }
-        ++copied;
-    }
-    return copied;
-}
-
 void TUpdateThread::run()
 {
     fRunning.store(true);
     TUpdateLog log;
     QThread::msleep(static_cast<unsigned long>(FTimings.StartDelay.count()));
-    log.Add(QStringLiteral("New files folder: ") + fUpdateFolder);
-    log.Add(QStringLiteral("Update application: ") + fFileName);
+    QString folderName = FRun.FolderName;
+    while (folderName.size() > 1 && folderName.endsWith(QLatin1Char('/')))
+        folderName.chop(1);
+    log.Add(QStringLiteral("New files folder: ") + folderName);
+    log.Add(QStringLiteral("Update application: ") + FRun.Program);
+    const auto refuse = [&log](const QString &aFile, const QString &aWhy) {
+        log.Add(QStringLiteral("Not copied: %1 (%2)").arg(aFile, aWhy));
+    };
+
+    // The folder holds exactly what the manifest lists, besides the manifest itself.
+    bool verified = true;
+    QStringList refused;
+    const QStringList files = ListFilesBelow(FRun.Folder.Get(), refused);
+    for (const QString &entry : refused) {
+        refuse(entry, QStringLiteral("not a regular file"));
+        verified = false;
+    }
+    for (const QString &file : files) {
+        if (file == UpdateManifestFileName || file == UpdateSignatureFileName || file == UpdateLogFileName)
+            continue;
+        if (!FRun.Manifest.Find(file)) {
+            refuse(file, QStringLiteral("not in the manifest"));
+            verified = false;
+        }
+    }
+    QString why;
+    const TFd target = OpenFolderNoFollow(QFileInfo(FRun.Program).absolutePath(), why);
+    if (!target.Valid()) {
+        refuse(QFileInfo(FRun.Program).absolutePath(), why);
+        verified = false;
+    }
+    // Every file copied and checked beside its target before anything is replaced.
+    std::vector<TStaged> staged;
+    std::vector<TMadeFolder> made;
+    QStringList skipped;
+    const TOwnProgram own = OwnProgram();
+    for (const TManifestFile &file : FRun.Manifest.Files) {
+        if (!verified)
+            break;
+        TStaged one;
+        bool skip = false;
+        if (!StageFile(file, FRun.Folder.Get(), target.Get(), own, made, one, skip, why)) {
+            refuse(file.Path, why);
+            verified = false;
+        } else if (skip) {
+            skipped.append(file.Path);
+        } else {
+            staged.push_back(std::move(one));
+        }
+    }
+    for (const auto &[name, content] : {std::pair{UpdateManifestFileName, &FRun.ManifestText},
+                                        std::pair{UpdateSignatureFileName, &FRun.SignatureText}}) {
+        TStaged one;
+        if (verified && !StageBytes(target.Get(), QFile::encodeName(name), *content, one)) {
+            refuse(name, ErrnoText());
+            verified = false;
+        }
+        if (one.Folder.Valid() && verified)
+            staged.push_back(std::move(one));
+    }
+
     int copied = 0;
     int errors = 0;
-    if (QFileInfo(fUpdateFolder).isDir()) {
+    if (!verified) {
+        Discard(staged, made);
+        ++errors;
+    } else {
+        // Only a verified update stops the program.
         log.Add(QStringLiteral("Kill tasks..."));
-        const int killed = KillTasks(fFileName, FTimings.KillGrace);
+        const int killed = KillTasks(FRun.Program, FTimings.KillGrace);
         log.Add(QStringLiteral("Killed tasks: ") + QString::number(killed));
         log.Add(QStringLiteral("Files to copy:"));
-        const QStringList files = ListFiles(fUpdateFolder);
-        for (const QString &file : files)
-            log.Add(file);
-        copied = CopyFiles(files, fUpdateFolder, QFileInfo(fFileName).absolutePath(), log, errors);
-        log.Add(QStringLiteral("Files copied: ") + QString::number(copied));
-        log.Add(QStringLiteral("Done"));
+        for (const TManifestFile &file : FRun.Manifest.Files)
+            log.Add(folderName + QLatin1Char('/') + file.Path);
+        for (const QString &file : skipped)
+            refuse(file, QStringLiteral("the update service's own program is updated by its installation"));
+        for (const TStaged &one : staged) {
+            if (::renameat(one.Folder.Get(), one.TempName.constData(), one.Folder.Get(), one.FinalName.constData()) !=
+                0) {
+                refuse(one.Relative, ErrnoText());
+                ::unlinkat(one.Folder.Get(), one.TempName.constData(), 0);
+                ++errors;
+            } else if (one.Relative != UpdateManifestFileName && one.Relative != UpdateSignatureFileName) {
+                ++copied;
+            }
+        }
     }
-    if (!log.SaveTo(WithSlash(fUpdateFolder) + QStringLiteral("update_log.txt")))
-        ServiceSyslog(QStringLiteral("update_log.txt could not be written in ") + fUpdateFolder, true);
+    log.Add(QStringLiteral("Files copied: ") + QString::number(copied));
+    log.Add(QStringLiteral("Done"));
+    if (!log.SaveAt(FRun.Folder.Get(), UpdateLogFileName))
+        ServiceSyslog(QStringLiteral("update_log.txt could not be written in ") + folderName, true);
     FSucceeded.store(copied > 0 && errors == 0);
     fRunning.store(false);
 }

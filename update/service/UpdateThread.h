@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/update/UpdateManifest.h"
+#include "update/service/FolderAccess.h"
 #include "update/service/UpdateLog.h"
 
 #include <QString>
@@ -9,9 +11,25 @@
 #include <atomic>
 #include <chrono>
 
-// One update run: stop the running program, copy the new files over the program's folder and
-// save the run's log into the update folder. The service owns the thread and never frees it
-// while it runs; a run, once started, always runs to its end.
+// What a run installs: the program, the update folder opened when it was named, and the manifest
+// whose signature verified.
+struct TUpdateRun
+{
+    QString Program;    // the canonical path of the program to update
+    QString FolderName; // the update folder as named, for the log
+    TFd Folder;         // the update folder
+    TUpdateManifest Manifest;
+    QByteArray ManifestText;
+    QByteArray SignatureText;
+};
+
+// One update run. Every file of the update is first read through the open update folder, checked
+// against the manifest while it is copied into a temporary file beside its target, and given the
+// manifest's mode; only when every file matched are the running instances of the program stopped
+// and the temporary files renamed over their targets. A mismatch anywhere installs nothing and
+// stops nothing. The service's own program is never replaced. The log is saved as
+// "update_log.txt" in the update folder. The service owns the thread and never frees it while it
+// runs; a run, once started, always runs to its end.
 class TUpdateThread : public QThread
 {
     Q_OBJECT
@@ -26,33 +44,23 @@ public:
         std::chrono::milliseconds KillGrace{5000};
     };
 
-    // aFileName: the canonical path of the program; aUpdateFolder: the checked folder.
-    TUpdateThread(const QString &aFileName, const QString &aUpdateFolder, TTimings aTimings);
+    TUpdateThread(TUpdateRun aRun, TTimings aTimings);
     ~TUpdateThread() override;
 
     bool Running() const { return fRunning.load(); }
     void MarkRunning() { fRunning.store(true); }
-    // Whether the run ended well: something copied and nothing failed.
+    // Whether the run ended well: every file verified and installed.
     bool Succeeded() const { return FSucceeded.load(); }
 
     // Ends every process whose executable is exactly aProgram (SIGTERM, then SIGKILL after
     // aGrace); answers how many ended.
     static int KillTasks(const QString &aProgram, std::chrono::milliseconds aGrace);
-    // Copies the regular files of aSources (all below aUpdateFolder) to the same relative places
-    // below aTargetFolder, each through a temporary file renamed over the target. Answers the
-    // number copied; aErrors counts the files refused or failed, each logged.
-    static int CopyFiles(const QStringList &aSources, const QString &aUpdateFolder, const QString &aTargetFolder,
-                         TUpdateLog &aLog, int &aErrors);
-    // Every entry below aFolder, without following links; links and other non-regular files are
-    // listed too, for CopyFiles to refuse.
-    static QStringList ListFiles(const QString &aFolder);
 
 protected:
     void run() override;
 
 private:
-    QString fFileName;
-    QString fUpdateFolder;
+    TUpdateRun FRun;
     TTimings FTimings;
     std::atomic<bool> fRunning{false};
     std::atomic<bool> FSucceeded{false};

@@ -87,7 +87,7 @@ void MainWindowFixture::OpenWindow()
     options.IdleTime = std::move(idle);
     options.IdleInterval = std::chrono::milliseconds(10);
     options.ShowLoginInterval = std::chrono::milliseconds(10);
-    options.UpdateCheck = false;
+    options.UpdateCheck = UpdateCheck;
     options.StartPageBrowser = StartPageBrowser;
     Window = std::make_unique<TfrmMainVQ>(std::move(options));
     Window->resize(1280, 800);

@@ -70,6 +70,8 @@ protected:
     // Whether the window makes its start page's browser when shown (only where a display runs
     // the browser engine).
     bool StartPageBrowser = false;
+    // Whether the window asks the update server for a new version at its creation.
+    bool UpdateCheck = false;
     int LoginDialogsShown = 0;
     int Terminations = 0;
     std::unique_ptr<TfrmMainVQ> Window;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,56 @@ TEST_F(UpdateArchive, ADuplicateNameOrADamagedArchiveIsRefused)
     damaged.write("PK\x03\x04 not really a zip");
     damaged.close();
     EXPECT_THROW(ExtractUpdateArchive(Zip(), Target()), EUpdateArchiveError);
+}
+
+TEST_F(UpdateArchive, ArchivesBeyondTheirLimitsAreRefusedWithNothingWritten)
+{
+    TUpdateArchiveLimits small;
+    small.MaxTotalBytes = 1000;
+    small.MaxEntries = 3;
+    small.MaxRatio = 20;
+    small.RatioFromBytes = 100;
+    // Bytes that do not pack smaller.
+    QByteArray noise(600, '\0');
+    QRandomGenerator random(7);
+    for (char &c : noise)
+        c = static_cast<char>(random.generate());
+    QList<TTestZipEntry> many;
+    for (int i = 0; i < 4; ++i)
+        many.append({QStringLiteral("f%1").arg(i), "x", S_IFREG | 0644});
+    struct Case
+    {
+        const char *Name;
+        QList<TTestZipEntry> Entries;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"too many entries", many, "Archiwum aktualizacji ma zbyt wiele pozycji (4, dozwolone 3)"},
+        {"one entry too large",
+         {{QStringLiteral("a"), QByteArray(1001, 'a'), S_IFREG | 0644}},
+         "Archiwum aktualizacji jest zbyt duże po rozpakowaniu (dozwolone 0 MB)"},
+        {"together too large",
+         {{QStringLiteral("a"), noise, S_IFREG | 0644}, {QStringLiteral("b"), noise, S_IFREG | 0644}},
+         "Archiwum aktualizacji jest zbyt duże po rozpakowaniu (dozwolone 0 MB)"},
+        {"packed too tightly",
+         {{QStringLiteral("zeros"), QByteArray(900, '\0'), S_IFREG | 0644}},
+         "Archiwum aktualizacji jest podejrzanie silnie spakowane (pozycja zeros)"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(WriteTestZip(Zip(), c.Entries)) << c.Name;
+        try {
+            ExtractUpdateArchive(Zip(), Target(), small);
+            ADD_FAILURE() << c.Name << ": not refused";
+        } catch (const EUpdateArchiveError &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << c.Name;
+        }
+        EXPECT_TRUE(QDir(Target()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.Name;
+    }
+    // Within the limits the same kinds of entries unpack.
+    ASSERT_TRUE(WriteTestZip(Zip(), {{QStringLiteral("a"), QByteArray(600, 'a'), S_IFREG | 0644}}));
+    TUpdateArchiveLimits roomy = small;
+    roomy.MaxRatio = 1000;
+    EXPECT_NO_THROW(ExtractUpdateArchive(Zip(), Target(), roomy));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "shell/update/UpdaterDataModule.h"
 #include "tests/update/support/UpdateFixture.h"
 
+#include <functional>
+
 namespace {
 
 class UpdaterRoad : public UpdateFixture
@@ -15,7 +17,7 @@ protected:
         UpdateFixture::SetUp();
         ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), Program()));
         Write(ProgramDir() + QStringLiteral("/share/VERSION"), "2.25.1");
-        ASSERT_TRUE(FService.Start({Program()})) << FService.Output().toStdString();
+        ASSERT_TRUE(FService.Start({Program()}, ServiceArguments())) << FService.Output().toStdString();
         FMarker = Path(QStringLiteral("marker.txt"));
         qputenv("UPDATE_TEST_MARKER", QFile::encodeName(FMarker));
     }
@@ -45,8 +47,9 @@ protected:
     {
         QStringList found;
         for (const QFileInfo &info : QDir(FRoot.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (!QStringList{QStringLiteral("ftp"), QStringLiteral("prog"), QStringLiteral("data")}.contains(
-                    info.fileName()))
+            if (!QStringList{QStringLiteral("ftp"), QStringLiteral("prog"), QStringLiteral("data"),
+                             QStringLiteral("spool"), QStringLiteral("update-key.pem")}
+                     .contains(info.fileName()))
                 found.append(info.fileName());
         return found;
     }
@@ -71,8 +74,9 @@ TEST_F(UpdaterRoad, DownloadsUnpacksHasTheServiceInstallAndStartsTheNewVersion)
     ASSERT_TRUE(AppearsWithin(FMarker, std::chrono::seconds(10)));
     EXPECT_EQ(Read(FMarker), "started " + QFile::encodeName(Program()) + "\n");
 
-    // The archive was unpacked into a fresh folder of the user's own beside the download.
-    EXPECT_TRUE(updater->UnzipFolder().startsWith(DataDir() + QStringLiteral("/{")));
+    // The archive was unpacked into a fresh folder of the user's own in the spool, which the
+    // service may read.
+    EXPECT_TRUE(updater->UnzipFolder().startsWith(Spool() + QStringLiteral("/{")));
     EXPECT_TRUE(updater->UnzipFolder().endsWith(QStringLiteral("}/")));
     EXPECT_EQ(QFileInfo(updater->UnzipFolder()).permissions() & (QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_TRUE(QFileInfo::exists(DataDir() + QStringLiteral("/TESSARIA.ZIP")));
@@ -95,8 +99,64 @@ TEST_F(UpdaterRoad, AnArchiveWithAParentStepIsRefusedAndNothingLandsOutside)
     EXPECT_TRUE(FilesOutside().isEmpty()) << FilesOutside().join(QLatin1Char(' ')).toStdString();
     // No unpacked folder is left, and the program was not touched.
     EXPECT_EQ(QDir(DataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(Spool()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/share/VERSION")), QByteArray("2.25.1"));
     EXPECT_FALSE(QFileInfo::exists(FMarker));
+}
+
+TEST_F(UpdaterRoad, AnArchiveThatDoesNotVerifyLeavesNothingAndStartsNoRun)
+{
+    const TUpdateKeyPair foreign = GenerateUpdateKeyPair();
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Offer;
+    };
+    const Case cases[] = {
+        {"signed with a foreign key",
+         [&]() { OfferZip(QStringLiteral("2.26.0"), {}, true, S_IFREG | 0755, foreign.PrivatePem); }},
+        {"an entry added after signing",
+         [&]() {
+             OfferZip(QStringLiteral("2.26.0"));
+             QList<TTestZipEntry> entries{{QStringLiteral("extra.so"), "x", S_IFREG | 0644}};
+             ASSERT_TRUE(AddToTestZip(Company() + QStringLiteral("/TESSARIA.ZIP"), entries));
+         }},
+        {"an entry changed after signing",
+         [&]() {
+             OfferZip(QStringLiteral("2.26.0"));
+             QList<TTestZipEntry> entries{{QStringLiteral("share/VERSION"), "9.9.9", S_IFREG | 0644}};
+             ASSERT_TRUE(AddToTestZip(Company() + QStringLiteral("/TESSARIA.ZIP"), entries));
+         }},
+        // A zip bomb: 64 MB of zeros packed into some 64 KB.
+        {"an archive expanding past its limit",
+         [&]() {
+             OfferZip(QStringLiteral("2.26.0"),
+                      {{QStringLiteral("bomb.bin"), QByteArray(64 << 20, '\0'), S_IFREG | 0644}});
+         }},
+    };
+    for (const Case &c : cases) {
+        c.Offer();
+        // The information file's checksum is the one of the signed archive: the signature decides.
+        QByteArray info = Read(Company() + QStringLiteral("/TESSARIA.INF"));
+        info.replace(QByteArray("checksum="), QByteArray("ignored="));
+        WriteInfo(QStringLiteral("TESSARIA.INF"), info);
+        const auto updater = UpdaterClient();
+        EXPECT_THROW(updater->StartUpdate(), Exception) << c.Name;
+        EXPECT_EQ(QDir(Spool()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+            << c.Name;
+        EXPECT_FALSE(QFileInfo::exists(DataDir() + QStringLiteral("/TESSARIA.ZIP"))) << c.Name;
+        EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/share/VERSION")), QByteArray("2.25.1")) << c.Name;
+        EXPECT_EQ(FPolls, 0) << c.Name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(FMarker));
+}
+
+TEST_F(UpdaterRoad, AProgramPackedWithoutModesIsInstalledExecutable)
+{
+    OfferZip(QStringLiteral("2.26.0"), {}, true, 0);
+    EXPECT_EQ(UpdaterClient()->StartUpdate(), TUpdateStart::Installed);
+    EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/share/VERSION")), QByteArray("2.26.0"));
+    EXPECT_TRUE(QFileInfo(Program()).isExecutable());
 }
 
 TEST_F(UpdaterRoad, AChecksumThatDoesNotMatchRefusesTheUpdate)

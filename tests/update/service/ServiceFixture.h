@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/update/UpdateSigning.h"
 #include "tests/update/support/ChildProcess.h"
 #include "tests/update/support/ServiceClient.h"
 
@@ -10,7 +11,8 @@
 #include <gtest/gtest.h>
 
 // A program folder with a program ("Tessaria", the test program) and an update folder of new
-// files, both the test user's own, and the service started for that program.
+// files, both the test user's own, a key pair of the test's own as the maker's key, and the
+// service started for that program with that public key.
 class ServiceFixture : public ::testing::Test
 {
 protected:
@@ -23,13 +25,25 @@ protected:
         QFile::setPermissions(UpdateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther);
-        ASSERT_TRUE(FService.Start({Program()}, ExtraArguments())) << FService.Output().toStdString();
+        FKey = GenerateUpdateKeyPair();
+        Write(PublicKey(), FKey.PublicPem);
+        ASSERT_TRUE(
+            FService.Start({Program()}, QStringList{QStringLiteral("--public-key"), PublicKey()} << ExtraArguments()))
+            << FService.Output().toStdString();
     }
 
     virtual QStringList ExtraArguments() const
     {
         return {QStringLiteral("--read-timeout"), QStringLiteral("1500"), QStringLiteral("--kill-grace"),
                 QStringLiteral("3000")};
+    }
+
+    QString PublicKey() const { return Path(QStringLiteral("update-key.pem")); }
+    // Signs what the folder holds now with the maker's key (or another).
+    void Sign(const QString &aFolder, const QString &aVersion = QStringLiteral("2.26.0"),
+              const QByteArray &aPrivatePem = {})
+    {
+        ASSERT_NO_THROW(SignUpdateFolder(aFolder, aVersion, aPrivatePem.isEmpty() ? FKey.PrivatePem : aPrivatePem));
     }
 
     QString Path(const QString &aRelative) const { return FRoot.filePath(aRelative); }
@@ -66,5 +80,6 @@ protected:
     }
 
     QTemporaryDir FRoot;
+    TUpdateKeyPair FKey;
     TServiceProcess FService;
 };

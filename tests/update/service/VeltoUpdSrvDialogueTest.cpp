@@ -11,6 +11,7 @@ TEST_F(Dialogue, EchoesStartsAnswersTwoUntilDoneThenThreeThenIdle)
     Write(UpdateFolder() + QStringLiteral("/lib/plugins/a.so"), "plugin");
     Write(ProgramDir() + QStringLiteral("/untouched.txt"), "keep me");
     Write(ProgramDir() + QStringLiteral("/lib/old.so"), "old");
+    Sign(UpdateFolder());
 
     const auto client = Connect();
     EXPECT_EQ(client->Send(QString()), QStringLiteral("-1"));
@@ -41,6 +42,7 @@ TEST_F(Dialogue, EchoesStartsAnswersTwoUntilDoneThenThreeThenIdle)
 TEST_F(Dialogue, RefusalsKeepTheValuesSoCorrectedOnesCanStart)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     const auto client = Connect();
     // A name not on disk: "0", and the values stay.
     EXPECT_EQ(Offer(*client, Path(QStringLiteral("prog/Missing")), UpdateFolder() + QStringLiteral("/")),
@@ -63,8 +65,21 @@ TEST_F(Dialogue, ACapitalisedKeywordWithoutValuesGetsMinusOne)
     EXPECT_EQ(client->Send(QStringLiteral(" filename=") + Program()), QStringLiteral("-1"));
 }
 
-TEST_F(Dialogue, ARunThatCopiedNothingAnswersMinusOne)
+TEST_F(Dialogue, AFolderWithoutASignedManifestDoesNotStart)
 {
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(ProgramDir() + QStringLiteral("/a.txt")));
+    EXPECT_FALSE(QFile::exists(UpdateFolder() + QStringLiteral("/update_log.txt")));
+}
+
+TEST_F(Dialogue, ARunThatInstalledNothingAnswersMinusOne)
+{
+    // Signed, then changed: the run starts, finds the mismatch and installs nothing.
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "b");
     const auto client = Connect();
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
     EXPECT_EQ(client->PollUntilDone(), QStringLiteral("-1"));
@@ -78,6 +93,7 @@ TEST_F(Dialogue, ThePolishFolderNameArrivesWhole)
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Write(folder + QStringLiteral("/nowy.txt"), "x");
+    Sign(folder);
     const auto client = Connect();
     EXPECT_EQ(Offer(*client, Program(), folder + QStringLiteral("/")), QStringLiteral("1"));
     EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3"));

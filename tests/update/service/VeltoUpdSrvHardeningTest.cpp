@@ -15,6 +15,7 @@ using Hardening = ServiceFixture;
 TEST_F(Hardening, FoldersAndProgramsTheServiceRefuse)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     Write(Path(QStringLiteral("other/Tessaria")), "not the configured program");
     const QString worldWritable = Path(QStringLiteral("open"));
     ASSERT_TRUE(QDir().mkpath(worldWritable));
@@ -36,6 +37,9 @@ TEST_F(Hardening, FoldersAndProgramsTheServiceRefuse)
         {"a world-writable folder", Program(), worldWritable, "0"},
         {"a folder that is a link", Program(), linkedFolder + QStringLiteral("/"), "0"},
         {"a relative folder", Program(), QStringLiteral("upd/"), "0"},
+        {"a folder below a link", Program(), linkedFolder + QStringLiteral("/../upd/"), "0"},
+        {"a NUL in the folder", Program(), UpdateFolder() + QChar(0) + QStringLiteral("x"), "0"},
+        {"a control character in the folder", Program(), UpdateFolder() + QStringLiteral("\x1b"), "0"},
         // A link that resolves to the configured program names that program.
         {"a link to the configured program", programLink, UpdateFolder(), "1"},
     };
@@ -53,6 +57,7 @@ TEST_F(Hardening, AFolderOfAnotherUserIsRefused)
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     ASSERT_EQ(::chown(QFile::encodeName(UpdateFolder()).constData(), 65534, 65534), 0);
     const auto client = Connect();
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("0"));
@@ -63,19 +68,24 @@ TEST_F(Hardening, ALinkInsideTheUpdateFolderIsNotFollowed)
 {
     Write(Path(QStringLiteral("secret.txt")), "secret");
     Write(UpdateFolder() + QStringLiteral("/plain.txt"), "plain");
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/linked.txt")));
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("outside"))));
     Write(Path(QStringLiteral("outside/deep.txt")), "deep");
+    Sign(UpdateFolder());
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/linked.txt")));
+    // The log's name, planted as a link to a file of the user's: the service writes a new log.
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("secret.txt")), UpdateFolder() + QStringLiteral("/update_log.txt")));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("outside")), UpdateFolder() + QStringLiteral("/dir")));
 
     const auto client = Connect();
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
-    // The run copied what it could but refused the links: not a clean update.
+    // Links are not files of the update: the whole update is refused.
     EXPECT_EQ(client->PollUntilDone(), QStringLiteral("-1"));
-    EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/plain.txt")), QByteArray("plain"));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/plain.txt")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/linked.txt")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/dir/deep.txt")));
+    EXPECT_EQ(Read(Path(QStringLiteral("secret.txt"))), QByteArray("secret"));
+    EXPECT_FALSE(QFileInfo(UpdateFolder() + QStringLiteral("/update_log.txt")).isSymLink());
 }
 
 TEST_F(Hardening, ALinkInTheProgramFolderDoesNotLeadTheCopyOutside)
@@ -83,6 +93,7 @@ TEST_F(Hardening, ALinkInTheProgramFolderDoesNotLeadTheCopyOutside)
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("elsewhere"))));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), ProgramDir() + QStringLiteral("/lib")));
     Write(UpdateFolder() + QStringLiteral("/lib/x.so"), "x");
+    Sign(UpdateFolder());
     const auto client = Connect();
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
     EXPECT_EQ(client->PollUntilDone(), QStringLiteral("-1"));
@@ -95,6 +106,7 @@ TEST_F(Hardening, OnlyTheExactExecutableIsStopped)
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("twin"))));
     ASSERT_TRUE(QFile::copy(Program(), twin));
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     QProcess running;
     QProcess sameName;
     running.start(Program(), {QStringLiteral("--sleep")});
@@ -139,15 +151,16 @@ TEST_F(Hardening, HttpLinesLongLinesAndSilenceCloseTheConnection)
     EXPECT_EQ(next->Send(QString()), QStringLiteral("-1"));
 }
 
-TEST_F(Hardening, TheDialogueBelongsToTheConnectionThatBeganIt)
+TEST_F(Hardening, EachConnectionHasItsOwnDialogue)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     const auto first = Connect();
     const auto second = Connect();
     EXPECT_EQ(first->Send(QStringLiteral("filename=") + Program()), Program());
-    // While the first collects, others are told the service is busy and cannot add values.
-    EXPECT_EQ(second->Send(QStringLiteral("updatefolder=/tmp/")), QStringLiteral("2"));
-    EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
+    // The second connection's values are its own: they neither mix with nor block the first's.
+    EXPECT_EQ(second->Send(QStringLiteral("updatefolder=/tmp/")), QStringLiteral("/tmp/"));
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
     EXPECT_EQ(first->Send(QStringLiteral("updatefolder=") + UpdateFolder()), UpdateFolder());
     EXPECT_EQ(first->Send(QString()), QStringLiteral("1"));
 
@@ -163,9 +176,25 @@ TEST_F(Hardening, TheDialogueBelongsToTheConnectionThatBeganIt)
     EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
 }
 
+TEST_F(Hardening, ASilentClientHoldingItsValuesDoesNotBlockAnotherUpdate)
+{
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
+    const auto silent = Connect();
+    EXPECT_EQ(silent->Send(QStringLiteral("filename=") + Program()), Program());
+    EXPECT_EQ(silent->Send(QStringLiteral("updatefolder=") + UpdateFolder()), UpdateFolder());
+    // Longer than the read time-out (1.5 s here): its connection and its dialogue are gone.
+    EXPECT_TRUE(silent->ClosedByService(std::chrono::seconds(10)));
+    const auto other = Connect();
+    EXPECT_EQ(Offer(*other, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(other->PollUntilDone(), QStringLiteral("3"));
+    EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/a.txt")), QByteArray("a"));
+}
+
 TEST_F(Hardening, TheEndOfARunGoesToAnyoneOnceItsConnectionHasClosed)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
     {
         const auto first = Connect();
         EXPECT_EQ(Offer(*first, Program(), UpdateFolder()), QStringLiteral("1"));
@@ -181,23 +210,36 @@ protected:
     QStringList ExtraArguments() const override { return {QStringLiteral("--max-connections"), QStringLiteral("2")}; }
 };
 
-TEST_F(ConnectionCap, ConnectionsBeyondTheCapAreClosed)
+TEST_F(ConnectionCap, ANewConnectionClosesTheLongestSilentOneOfItsUser)
 {
     const auto first = Connect();
     const auto second = Connect();
     EXPECT_EQ(first->Send(QString()), QStringLiteral("-1"));
     EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
     const auto third = Connect();
-    EXPECT_EQ(third->Send(QString()), TServiceClient::Closed);
-    first->Close();
-    // The slot comes free once the service has seen the first one go.
-    const QDeadlineTimer deadline(std::chrono::seconds(5));
-    QString reply;
-    do {
-        const auto fourth = Connect();
-        reply = fourth->Send(QString());
-    } while (reply != QLatin1String("-1") && !deadline.hasExpired());
-    EXPECT_EQ(reply, QStringLiteral("-1"));
+    EXPECT_EQ(third->Send(QString()), QStringLiteral("-1"));
+    // The first had been silent longest: its slot went to the third.
+    EXPECT_EQ(first->Send(QString()), TServiceClient::Closed);
+    EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
+}
+
+class IdleFlood : public ServiceFixture
+{
+protected:
+    // The unit's defaults: 8 slots per user, 30 s of silence.
+    QStringList ExtraArguments() const override { return {}; }
+};
+
+TEST_F(IdleFlood, AHundredIdleConnectionsDoNotKeepTheNextClientFromBeingAnswered)
+{
+    std::vector<std::unique_ptr<TServiceClient>> idle;
+    for (int i = 0; i < 100; ++i)
+        idle.push_back(Connect());
+    Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
+    Sign(UpdateFolder());
+    const auto client = Connect();
+    EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("1"));
+    EXPECT_EQ(client->PollUntilDone(), QStringLiteral("3"));
 }
 
 } // namespace

@@ -60,19 +60,25 @@ bool TListeningProcess::Running() const
     return FProcess && FProcess->state() == QProcess::Running;
 }
 
-bool TServiceProcess::Start(const QStringList &aPrograms, const QStringList &aExtraArguments)
+bool TServiceProcess::Start(const QStringList &aPrograms, const QStringList &aExtraArguments,
+                            const QString &aExecutable)
 {
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
     for (const QString &program : aPrograms)
         arguments << QStringLiteral("--program") << program;
     arguments << aExtraArguments;
-    return TListeningProcess::Start(QStringLiteral(VELTOUPDSRV_EXECUTABLE), arguments,
-                                    QStringLiteral("listening on 127.0.0.1:"));
+    return TListeningProcess::Start(aExecutable, arguments, QStringLiteral("listening on 127.0.0.1:"));
 }
 
 bool TFtpServerProcess::Start(const QString &aRoot, const QString &aUser, const QString &aPassword)
 {
     return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON),
                                     {QStringLiteral(FTP_SERVER_SCRIPT), aRoot, aUser, aPassword},
+                                    QStringLiteral("FTP listening on 127.0.0.1:"));
+}
+
+bool TStallingFtpServerProcess::Start()
+{
+    return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON), {QStringLiteral(STALLING_FTP_SERVER_SCRIPT)},
                                     QStringLiteral("FTP listening on 127.0.0.1:"));
 }

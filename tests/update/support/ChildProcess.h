@@ -33,11 +33,13 @@ private:
     QByteArray FOut;
 };
 
-// The update service started on a free port for the programs named.
+// The update service started on a free port for the programs named (from aExecutable, by default
+// the one built).
 class TServiceProcess : public TListeningProcess
 {
 public:
-    bool Start(const QStringList &aPrograms, const QStringList &aExtraArguments = {});
+    bool Start(const QStringList &aPrograms, const QStringList &aExtraArguments = {},
+               const QString &aExecutable = QStringLiteral(VELTOUPDSRV_EXECUTABLE));
 };
 
 // Debian's pyftpdlib on 127.0.0.1 and a free port, serving aRoot read-only to one account.
@@ -45,4 +47,11 @@ class TFtpServerProcess : public TListeningProcess
 {
 public:
     bool Start(const QString &aRoot, const QString &aUser, const QString &aPassword);
+};
+
+// An update server that trickles its greeting forever.
+class TStallingFtpServerProcess : public TListeningProcess
+{
+public:
+    bool Start();
 };

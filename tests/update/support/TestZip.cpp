@@ -4,10 +4,12 @@
 
 #include <zip.h>
 
-bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries)
+namespace {
+
+bool StoreEntries(const QString &aFileName, const QList<TTestZipEntry> &aEntries, int aOpenFlags)
 {
     int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(aFileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *zip = zip_open(QFile::encodeName(aFileName).constData(), aOpenFlags, &error);
     if (!zip)
         return false;
     // The contents must outlive the archive until it is closed.
@@ -28,7 +30,9 @@ bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries
             if (index < 0 && source)
                 zip_source_free(source);
         }
-        ok = index >= 0 && zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+        const bool unix = entry.Mode != 0;
+        ok = index >= 0 && zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0,
+                                                            unix ? ZIP_OPSYS_UNIX : ZIP_OPSYS_DOS,
                                                             static_cast<zip_uint32_t>(entry.Mode) << 16) == 0;
     }
     if (!ok) {
@@ -36,4 +40,16 @@ bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries
         return false;
     }
     return zip_close(zip) == 0;
+}
+
+} // namespace
+
+bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries)
+{
+    return StoreEntries(aFileName, aEntries, ZIP_CREATE | ZIP_TRUNCATE);
+}
+
+bool AddToTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries)
+{
+    return StoreEntries(aFileName, aEntries, 0);
 }

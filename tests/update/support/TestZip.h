@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 
 // A zip archive written by a test, entry by entry, with the unix mode of each entry (its type
-// bits included, so that links and executables can be planted).
+// bits included, so that links and executables can be planted); mode 0 writes an entry without
+// Unix attributes, as archivers on other systems do.
 struct TTestZipEntry
 {
     QString Name;
@@ -17,3 +18,5 @@ struct TTestZipEntry
 
 // False when the archive could not be written.
 bool WriteTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries);
+// Adds entries to an existing archive, replacing those of the same name.
+bool AddToTestZip(const QString &aFileName, const QList<TTestZipEntry> &aEntries);

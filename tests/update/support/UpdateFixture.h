@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/XniFile.h"
+#include "shell/update/UpdateSigning.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/update/support/ChildProcess.h"
 #include "tests/update/support/TestZip.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 // An update server (pyftpdlib) with the company folder "DEMO", a program folder whose
-// "params.xni" names that server and its account, and a private data folder for downloads.
+// "params.xni" names that server and its account, a private data folder for downloads, a spool
+// folder for unpacked updates and a key pair of the test's own as the maker's key (the updater
+// reads the public key from TESSARIA_UPDATE_PUBLIC_KEY, a service gets it from ServiceArguments).
 class UpdateFixture : public ::testing::Test
 {
 protected:
@@ -25,20 +28,33 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FRoot.isValid());
-        for (const char *folder : {"ftp/DEMO", "prog", "data"})
+        for (const char *folder : {"ftp/DEMO", "prog", "data", "spool"})
             ASSERT_TRUE(QDir(FRoot.path()).mkpath(QLatin1String(folder)));
         FOldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("data"))));
+        FKey = GenerateUpdateKeyPair();
+        Write(PublicKey(), FKey.PublicPem);
+        qputenv("TESSARIA_UPDATE_PUBLIC_KEY", QFile::encodeName(PublicKey()));
+        qputenv("TESSARIA_UPDATE_SPOOL", QFile::encodeName(Spool()));
         ASSERT_TRUE(FFtp.Start(Path(QStringLiteral("ftp")), User, Password)) << FFtp.Output().toStdString();
         WriteParams(QStringLiteral("127.0.0.1:%1").arg(FFtp.Port()), User, Password);
     }
-    void TearDown() override { qputenv("XDG_DATA_HOME", FOldDataHome); }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", FOldDataHome);
+        qunsetenv("TESSARIA_UPDATE_PUBLIC_KEY");
+        qunsetenv("TESSARIA_UPDATE_SPOOL");
+    }
 
     QString Path(const QString &aRelative) const { return FRoot.filePath(aRelative); }
     QString ProgramDir() const { return Path(QStringLiteral("prog")); }
     QString Program() const { return Path(QStringLiteral("prog/Tessaria")); }
     QString Company() const { return Path(QStringLiteral("ftp/DEMO")); }
     QString DataDir() const { return Path(QStringLiteral("data/Corvanti")); }
+    QString Spool() const { return Path(QStringLiteral("spool")); }
+    QString PublicKey() const { return Path(QStringLiteral("update-key.pem")); }
+    // What a service started by the test needs to trust the test's key.
+    QStringList ServiceArguments() const { return {QStringLiteral("--public-key"), PublicKey()}; }
 
     void WriteParams(const QString &aHost, const QString &aUser, const QString &aPassword) const
     {
@@ -68,15 +84,22 @@ protected:
     {
         Write(Company() + QLatin1Char('/') + aName, aText);
     }
-    // The new version as a zip: the test program as "Tessaria" and a version file.
-    void OfferZip(const QString &aVersion, QList<TTestZipEntry> aExtra = {}, bool aWithChecksum = true)
+    // The new version as a zip: the test program as "Tessaria" and a version file, signed with
+    // the maker's key (or aSigningKey). An archive with entries no manifest may name (a parent
+    // step) stays unsigned: the updater refuses it before it looks for a signature.
+    void OfferZip(const QString &aVersion, QList<TTestZipEntry> aExtra = {}, bool aWithChecksum = true,
+                  mode_t aProgramMode = S_IFREG | 0755, const QByteArray &aSigningKey = {})
     {
         QList<TTestZipEntry> entries{
-            {QStringLiteral("Tessaria"), Read(QStringLiteral(UPDATE_TEST_PROGRAM)), S_IFREG | 0755},
+            {QStringLiteral("Tessaria"), Read(QStringLiteral(UPDATE_TEST_PROGRAM)), aProgramMode},
             {QStringLiteral("share/VERSION"), aVersion.toUtf8(), S_IFREG | 0644}};
         entries.append(aExtra);
         const QString zip = Company() + QStringLiteral("/TESSARIA.ZIP");
         ASSERT_TRUE(WriteTestZip(zip, entries));
+        try {
+            SignUpdateArchive(zip, aVersion, aSigningKey.isEmpty() ? FKey.PrivatePem : aSigningKey);
+        } catch (const EUpdateManifestError &) {
+        }
         QByteArray info = "[update]\r\nnewversion=" + aVersion.toUtf8() + "\r\nsetup=TESSARIA.ZIP\r\n";
         if (aWithChecksum)
             info += "checksum=" + Sha256(zip) + "\r\n";
@@ -98,6 +121,7 @@ protected:
     }
 
     QTemporaryDir FRoot;
+    TUpdateKeyPair FKey;
     TFtpServerProcess FFtp;
     TRecordingUserMessages FMessages;
     QByteArray FOldDataHome;

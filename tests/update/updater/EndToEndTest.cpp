@@ -45,7 +45,7 @@ protected:
 TEST_F(EndToEnd, ANewerVersionIsFoundDownloadedInstalledAndStarted)
 {
     TServiceProcess service;
-    ASSERT_TRUE(service.Start({Program()})) << service.Output().toStdString();
+    ASSERT_TRUE(service.Start({Program()}, ServiceArguments())) << service.Output().toStdString();
     qputenv("TESSARIA_UPDATE_SERVICE_PORT", QByteArray::number(service.Port()));
     OfferZip(QStringLiteral("2.26.0"), {{QStringLiteral("lib/nowa.so"), "library", S_IFREG | 0644}});
 
