@@ -76,8 +76,7 @@ private:
 
 } // namespace
 
-TframeBaseLPC::TframeBaseLPC(TGUICommunicationFactory aFactory, QWidget *aParent)
-    : TframeBase(aParent), FFactory(std::move(aFactory)), FFilterList(std::make_unique<TFilterList>())
+TframeBaseLPC::TframeBaseLPC(QWidget *aParent) : TframeBase(aParent), FFilterList(std::make_unique<TFilterList>())
 {
     FramePagination = new TframePagination(this);
     FramePagination->setObjectName(QStringLiteral("FramePagination"));
@@ -161,9 +160,9 @@ void TframeBaseLPC::SetListHelper(std::unique_ptr<TBaseListHelper> aValue)
         communication->SetListHelper(FListHelper.get());
 }
 
-void TframeBaseLPC::InitGUICommunication(int aKind)
+void TframeBaseLPC::InitGUICommunication(const QString &aName)
 {
-    FrameBase->SetGUICommunication(FFactory ? FFactory(aKind) : nullptr);
+    FrameBase->SetGUICommunication(Screens().MakeGUICommunication(aName));
 }
 
 void TframeBaseLPC::SetVisibleFramePagination(bool aValue)
@@ -213,7 +212,7 @@ bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std
     FrameBase->HistoryEnabled = false;
 
     QString caption;
-    FrameBase->SetBusStopFeeList(false);
+    emit FrameBase->ListShowing();
     ConfigBaseFrame(aItem, caption);
 
     FListHelper->ReadFromDataSet(*aDataSet, true);
@@ -223,7 +222,7 @@ bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std
     FrameBase->SetShowItemPropertyAvailability();
     FrameBase->SetHistoryAvailability();
     FrameBase->SetDeleteAvailability();
-    FrameBase->SetBusStopFeeListAvailability();
+    emit FrameBase->AvailabilitySet();
     const bool result = FrameBase->Initialize(qobject_cast<QAction *>(CurrentViewAction()), caption, aItem, nullptr,
                                               FListHelper->HasChildren());
 
