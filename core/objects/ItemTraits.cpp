@@ -1,18 +1,12 @@
 #include "core/objects/ItemTraits.h"
 
-#include "core/objects/BasicClasses.h"
-#include "core/objects/MetaClass.h"
-#include "platform/seam/Seam.h"
-
-#include <QHash>
+#include "core/objects/ClassNameTable.h"
 
 namespace {
 
-using TTraitsByClass = QHash<QString, TItemTraits>;
-
-TSeam<TTraitsByClass> &ItemTraitsSeam()
+TClassNameTable<TItemTraits> &ItemTraitsSeam()
 {
-    static TSeam<TTraitsByClass> seam;
+    static TClassNameTable<TItemTraits> seam;
     return seam;
 }
 
@@ -20,18 +14,10 @@ TSeam<TTraitsByClass> &ItemTraitsSeam()
 
 void RegisterItemTraits(const QString &aClassName, const TItemTraits &aTraits)
 {
-    TTraitsByClass traits = ItemTraitsSeam().Get();
-    traits.insert(aClassName, aTraits);
-    ItemTraitsSeam().Set(std::move(traits));
+    SetClassNameEntry(ItemTraitsSeam(), aClassName, aTraits);
 }
 
 std::optional<TItemTraits> FindItemTraits(const TDatabaseItem &aItem)
 {
-    const TTraitsByClass traits = ItemTraitsSeam().Get();
-    if (traits.isEmpty())
-        return std::nullopt;
-    for (const TMetaClass *cls = &aItem.ClassType(); cls; cls = cls->ClassParent())
-        if (const auto found = traits.constFind(cls->ClassName()); found != traits.constEnd())
-            return *found;
-    return std::nullopt;
+    return FindClassNameEntry(ItemTraitsSeam(), aItem);
 }
