@@ -14,11 +14,13 @@
 #include "core/users/Session.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
+#include "territory/widgets/BusStopFeeButtons.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/lists/HistoryView.h"
@@ -45,7 +47,9 @@ void RegisterProgramScreens()
 {
     TScreenRegistry screens = Screens();
     RegisterSettingsViews(screens);
+    RegisterTerritory(screens);
     RegisterCompanies(screens);
+    RegisterReports(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -19,7 +19,8 @@ struct TProgramParts
 void RegisterProgramClasses();
 
 // Registers the screens of every page and domain in the screen registry (ui/widgets/ScreenRegistry.h):
-// the settings page's action table, the company tree of the list pages. The main window reads the
+// the settings page's action table, the company tree of the list pages, the fee buttons and the
+// reports page's date filter of their tree browse frames. The main window reads the
 // action tables when it is made.
 void RegisterProgramScreens();
 

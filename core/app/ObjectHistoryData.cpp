@@ -3,6 +3,7 @@
 #include "core/app/MainDM.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/objects/BasicClasses.h"
+#include "core/objects/ItemTraits.h"
 #include "core/objects/MetaClass.h"
 #include "core/util/StoredProcParamText.h"
 #include "platform/dataset/DataSet.h"
@@ -12,7 +13,7 @@ namespace {
 enum class THistoryKind
 {
     None,
-    Person,
+    Registered, // the data set the item's class registered (core/objects/ItemTraits.h)
     Company,
     Entry,
 };
@@ -29,8 +30,8 @@ THistoryKind HistoryKindOf(const TDatabaseItem &aItem)
 {
     if (dynamic_cast<const TBasicParam *>(&aItem))
         return THistoryKind::Entry;
-    if (IsOrInherits(aItem, QLatin1String("TPerson")))
-        return THistoryKind::Person;
+    if (const std::optional<TItemTraits> traits = FindItemTraits(aItem); traits && !traits->HistoryDataSet.isEmpty())
+        return THistoryKind::Registered;
     if (IsOrInherits(aItem, QLatin1String("TCustomCompany")))
         return THistoryKind::Company;
     return THistoryKind::None;
@@ -45,8 +46,10 @@ TClientDataSet *OpenObjectHistory(TdmMain &admMain, const TDatabaseItem &aItem, 
     switch (HistoryKindOf(aItem)) {
     case THistoryKind::None:
         return nullptr;
-    case THistoryKind::Person:
-        dataSet = admMain.cdsPersonHistory;
+    case THistoryKind::Registered:
+        dataSet = admMain.FindDataSet(FindItemTraits(aItem)->HistoryDataSet);
+        if (!dataSet)
+            return nullptr;
         admMain.DataSetOpen(dataSet, id, aShowMessage);
         break;
     case THistoryKind::Company:

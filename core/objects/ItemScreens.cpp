@@ -1,18 +1,12 @@
 #include "core/objects/ItemScreens.h"
 
-#include "core/objects/BasicClasses.h"
-#include "core/objects/MetaClass.h"
-#include "platform/seam/Seam.h"
-
-#include <QHash>
+#include "core/objects/ClassNameTable.h"
 
 namespace {
 
-using TScreensByClass = QHash<QString, TItemScreens>;
-
-TSeam<TScreensByClass> &ItemScreensSeam()
+TClassNameTable<TItemScreens> &ItemScreensSeam()
 {
-    static TSeam<TScreensByClass> seam;
+    static TClassNameTable<TItemScreens> seam;
     return seam;
 }
 
@@ -20,21 +14,11 @@ TSeam<TScreensByClass> &ItemScreensSeam()
 
 void RegisterItemScreens(const QString &aClassName, TItemScreens aScreens)
 {
-    TScreensByClass screens = ItemScreensSeam().Get();
-    if (aScreens)
-        screens.insert(aClassName, std::move(aScreens));
-    else
-        screens.remove(aClassName);
-    ItemScreensSeam().Set(std::move(screens));
+    const bool remove = !aScreens;
+    SetClassNameEntry(ItemScreensSeam(), aClassName, std::move(aScreens), remove);
 }
 
 TItemScreens FindItemScreens(const TDatabaseItem &aItem)
 {
-    const TScreensByClass screens = ItemScreensSeam().Get();
-    if (screens.isEmpty())
-        return {};
-    for (const TMetaClass *cls = &aItem.ClassType(); cls; cls = cls->ClassParent())
-        if (const auto found = screens.constFind(cls->ClassName()); found != screens.constEnd())
-            return *found;
-    return {};
+    return FindClassNameEntry(ItemScreensSeam(), aItem).value_or(TItemScreens());
 }

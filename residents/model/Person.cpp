@@ -2,6 +2,7 @@
 
 #include "residents/model/DBClassesPerson.h"
 #include "core/objects/ClassRegistry.h"
+#include "core/objects/ItemTraits.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TPerson, TDatabaseItem, "Person")
 
@@ -24,4 +25,9 @@ bool TPerson::ReadFromDatabase(int Id)
 void RegisterPersonClasses()
 {
     RegisterClass(TPerson::StaticClass());
+    // A resident marked deleted stays deleted; editing one keeps a version, and its versions are
+    // the data module's person history.
+    RegisterItemTraits(
+        QStringLiteral("TPerson"),
+        {.DeletedRowsRefuseDelete = true, .VersionOnEdit = true, .HistoryDataSet = QStringLiteral("cdsPersonHistory")});
 }

@@ -55,4 +55,5 @@ protected:
     void CreateDBActions() override;
 };
 
+// The person class in the class registry, with its traits for the generic lists and the history.
 void RegisterPersonClasses();

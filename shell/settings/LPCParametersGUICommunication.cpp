@@ -35,10 +35,3 @@ bool TLPCParametersGUICommunication::CanEditItem()
     const TLPCParametersListItem *item = SelectedParameter(ListHelper());
     return item && item->ShowEditor && !IsReadOnly();
 }
-
-std::unique_ptr<TBaseGUICommunication> CreateGUICommunication(int AKind)
-{
-    if (AKind == 1)
-        return std::make_unique<TLPCParametersGUICommunication>();
-    return nullptr;
-}

@@ -26,6 +26,5 @@ public:
     QString GetReloadListParams() override { return QString(); }
 };
 
-// The GUI communication of a list page by kind: 1 the "Parametry" list; nullptr for any other kind.
-// Kind 0, the generated-reports list, answers nullptr until the reports screens provide it.
-std::unique_ptr<TBaseGUICommunication> CreateGUICommunication(int AKind);
+// The name the "Parametry" list's GUI communication is registered under.
+inline const QString LPCParametersCommunication = QStringLiteral("LPCParameters");

@@ -48,8 +48,7 @@ QAction *ViewAction()
 
 } // namespace
 
-TframeSettings::TframeSettings(QWidget *aParent)
-    : TframeBaseLPC(&CreateGUICommunication, aParent), FFilter(std::make_unique<TFilterList>())
+TframeSettings::TframeSettings(QWidget *aParent) : TframeBaseLPC(aParent), FFilter(std::make_unique<TFilterList>())
 {
     setObjectName(QStringLiteral("frameSettings"));
     tsLPCParameters = AddSheet(QStringLiteral("tsLPCParameters"));
@@ -197,7 +196,7 @@ bool TframeSettings::ViewDriverStreet(TClientDataSet *ADataSet)
 
 bool TframeSettings::ViewLPCParameters(TClientDataSet *ADataSet)
 {
-    InitGUICommunication(1);
+    InitGUICommunication(LPCParametersCommunication);
     const bool shown = ShowList(ADataSet, nullptr);
     // The tree frame's own button rule runs after the list is loaded and would offer editing of a
     // group entry: the first row's buttons are asked of the list's GUI communication again.

@@ -2,6 +2,7 @@
 
 #include "core/app/MainDM.h"
 #include "core/lpc/LPCParameterClasses.h"
+#include "shell/settings/LPCParametersGUICommunication.h"
 #include "shell/settings/SettingsFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
 #include "ui/wizard/FramesHelpers.h"
@@ -29,6 +30,8 @@ std::function<void(QWidget &, TdmMain &)> DataSetView(TDataSetOf aDataSet, TPage
 
 void RegisterSettingsViews(TScreenRegistry &aRegistry)
 {
+    aRegistry.RegisterGUICommunication(LPCParametersCommunication,
+                                       [] { return std::make_unique<TLPCParametersGUICommunication>(); });
     const auto add = [&aRegistry](const char *aName, int aTag, const char *aCaption, bool aClosesDataSets,
                                   bool aOnlyWhenAllowed, std::function<void(QWidget &, TdmMain &)> aView) {
         aRegistry.RegisterViewAction(SettingsViewTable, {QLatin1String(aName), aTag, QString::fromUtf8(aCaption),

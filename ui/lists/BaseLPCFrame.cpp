@@ -7,6 +7,7 @@
 #include "core/objects/BasicClasses.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/objects/FilterList.h"
+#include "core/objects/ItemTraits.h"
 #include "core/objects/MetaClass.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
@@ -32,16 +33,6 @@ const QString NoGUICommunication = QStringLiteral("Nieznana klasa GUIComunicatio
 // Sub-items and single rows are read into the data module's first general-purpose data set.
 constexpr int CustomDataSetTag = 1;
 const QString StoredProcSchema = QStringLiteral("dbo");
-
-// The item's class or one of its ancestors has that name (also for classes of subsystems this
-// library cannot see).
-bool InheritsFromName(const TDatabaseItem *aItem, const QString &aClassName)
-{
-    for (const TMetaClass *cls = aItem ? &aItem->ClassType() : nullptr; cls; cls = cls->ClassParent())
-        if (cls->ClassName() == aClassName)
-            return true;
-    return false;
-}
 
 // The data module's general-purpose data set closed however the reading ends.
 class TCustomDataSetCloser
@@ -76,8 +67,7 @@ private:
 
 } // namespace
 
-TframeBaseLPC::TframeBaseLPC(TGUICommunicationFactory aFactory, QWidget *aParent)
-    : TframeBase(aParent), FFactory(std::move(aFactory)), FFilterList(std::make_unique<TFilterList>())
+TframeBaseLPC::TframeBaseLPC(QWidget *aParent) : TframeBase(aParent), FFilterList(std::make_unique<TFilterList>())
 {
     FramePagination = new TframePagination(this);
     FramePagination->setObjectName(QStringLiteral("FramePagination"));
@@ -161,9 +151,9 @@ void TframeBaseLPC::SetListHelper(std::unique_ptr<TBaseListHelper> aValue)
         communication->SetListHelper(FListHelper.get());
 }
 
-void TframeBaseLPC::InitGUICommunication(int aKind)
+void TframeBaseLPC::InitGUICommunication(const QString &aName)
 {
-    FrameBase->SetGUICommunication(FFactory ? FFactory(aKind) : nullptr);
+    FrameBase->SetGUICommunication(Screens().MakeGUICommunication(aName));
 }
 
 void TframeBaseLPC::SetVisibleFramePagination(bool aValue)
@@ -213,7 +203,7 @@ bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std
     FrameBase->HistoryEnabled = false;
 
     QString caption;
-    FrameBase->SetBusStopFeeList(false);
+    emit FrameBase->ListShowing();
     ConfigBaseFrame(aItem, caption);
 
     FListHelper->ReadFromDataSet(*aDataSet, true);
@@ -223,7 +213,7 @@ bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std
     FrameBase->SetShowItemPropertyAvailability();
     FrameBase->SetHistoryAvailability();
     FrameBase->SetDeleteAvailability();
-    FrameBase->SetBusStopFeeListAvailability();
+    emit FrameBase->AvailabilitySet();
     const bool result = FrameBase->Initialize(qobject_cast<QAction *>(CurrentViewAction()), caption, aItem, nullptr,
                                               FListHelper->HasChildren());
 
@@ -442,14 +432,15 @@ int TframeBaseLPC::SelectedListItemId() const
 void TframeBaseLPC::GetActionsEnabled(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AFrameDatabaseItemSet, bool &,
                                       bool &, bool &BDeleteEnabled, bool &)
 {
-    if (AFrameDatabaseItemSet && (InheritsFromName(ADatabaseItem, QStringLiteral("TPerson")) ||
-                                  InheritsFromName(ADatabaseItem, QStringLiteral("TBasicBus"))))
+    const std::optional<TItemTraits> traits = ADatabaseItem ? FindItemTraits(*ADatabaseItem) : std::nullopt;
+    if (AFrameDatabaseItemSet && traits && traits->DeletedRowsRefuseDelete)
         BDeleteEnabled = !AFrameDatabaseItemSet->GetBoolean(QStringLiteral("Deleted"));
 }
 
 void TframeBaseLPC::BeforeUserEdit(TDatabaseItem *ADatabaseItem, bool &BContinue)
 {
-    if (InheritsFromName(ADatabaseItem, QStringLiteral("TPerson")) && AppParams() && AppParams()->UseHistory())
+    const std::optional<TItemTraits> traits = ADatabaseItem ? FindItemTraits(*ADatabaseItem) : std::nullopt;
+    if (traits && traits->VersionOnEdit && AppParams() && AppParams()->UseHistory())
         ADatabaseItem->SetWriteParams(TWriteParams{wpMakeVersion});
     BContinue = true;
 }

@@ -3,7 +3,7 @@
 // The list page that shows a server data set as a tree: the tree list page on the first sheet,
 // the sheet a domain registered (the company tree) on the second, the grid browse frame on the
 // third, and a pager below them.
-// A descendant chooses the kind of GUI communication (what the buttons do), names its caption
+// A descendant chooses the GUI communication by its registered name (what the buttons do), names its caption
 // and makes the list helper that turns the data set's rows into the tree's items; the page then
 // shows, reloads and filters the list.
 #include "core/objects/BaseGUICommunication.h"
@@ -28,13 +28,10 @@ class TframeGlossaryBasic;
 class TframeLPCTreeViewWithSearch;
 class TframePagination;
 
-// Makes the GUI communication object of a kind (nullptr for a kind it does not know).
-using TGUICommunicationFactory = std::function<std::unique_ptr<TBaseGUICommunication>(int aKind)>;
-
 class TframeBaseLPC : public TframeBase, public ILPCListPage
 {
 public:
-    explicit TframeBaseLPC(TGUICommunicationFactory aFactory, QWidget *aParent = nullptr);
+    explicit TframeBaseLPC(QWidget *aParent = nullptr);
     ~TframeBaseLPC() override;
 
     TframeLPCBaseTreeView *FrameBase = nullptr;      // on tsheetBase
@@ -59,8 +56,9 @@ public:
     TClientDataSet *ActiveDataSet() const { return FActiveDataSet; }
     TDatabaseItem *ActiveItem() const { return FActiveItem; }
 
-    // The tree list page's GUI communication replaced by the factory's object of that kind.
-    void InitGUICommunication(int aKind);
+    // The tree list page's GUI communication replaced by a new object of the name registered in
+    // the screen registry (none for a name nobody registered).
+    void InitGUICommunication(const QString &aName);
     // Shows the open data set as the tree; Initialize's answer.
     bool ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std::function<void()> aFilterPrepareProc = {},
                   TInitializeProc aInitializeProc = {});
@@ -95,7 +93,6 @@ private:
     void ShowHistory();
     void UpdateAvailability();
 
-    TGUICommunicationFactory FFactory;
     std::unique_ptr<TBaseListHelper> FListHelper;
     std::unique_ptr<TFilterList> FFilterList;
     TdmMain *FdmMain = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/IconTable.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QMenu>
 #include <QScopeGuard>
@@ -50,6 +51,9 @@ TframeLPCBaseTreeView::TframeLPCBaseTreeView(QWidget *aParent)
 {
     BuildExtraButtons();
     RouteButtons();
+    // What the domains add to every tree browse frame of the list pages.
+    for (const TListFrameExtension &extend : Screens().ListFrameExtensions())
+        extend(*this);
 }
 
 TframeLPCBaseTreeView::~TframeLPCBaseTreeView()
@@ -70,10 +74,6 @@ void TframeLPCBaseTreeView::BuildExtraButtons()
         f.NewButton(f.tllbarProperty, QStringLiteral("toolbtnOther2"), QString(), QString(), ggMerge, false);
     toolbtnOther3 =
         f.NewButton(f.tllbarProperty, QStringLiteral("toolbtnOther3"), QString(), QString(), ggCompare, false);
-    tbtnBusStopFeeListReCount = f.NewButton(f.tllbarProperty, QStringLiteral("tbtnBusStopFeeListReCount"), QString(),
-                                            QStringLiteral("Przelicz ponownie"), ggRemote, false);
-    tbtnBusStopFeeList = f.NewButton(f.tllbarProperty, QStringLiteral("tbtnBusStopFeeList"),
-                                     QStringLiteral("Lista opłat"), QStringLiteral("Lista opłat"), ggCurrency, false);
     pmInsert = new QMenu(this);
     pmInsert->setObjectName(QStringLiteral("pmInsert"));
     pmEdit = new QMenu(this);
@@ -105,20 +105,22 @@ void TframeLPCBaseTreeView::RouteButtons()
     connect(toolbtnOther3, &QToolButton::clicked, this, [this]() {
         OtherClick(&TBaseGUICommunication::OtherButton3Click, &TBaseGUICommunication::ReloadListAfterOtherButton3);
     });
-    connect(tbtnBusStopFeeList, &QToolButton::clicked, this, &TframeLPCBaseTreeView::BusStopFeeListClick);
-    connect(tbtnBusStopFeeListReCount, &QToolButton::clicked, this, &TframeLPCBaseTreeView::BusStopFeeListReCountClick);
 }
 
-// The reports page shows the from-date filter, unless it is the one placed on the reports tab.
 void TframeLPCBaseTreeView::showEvent(QShowEvent *aEvent)
 {
     TframeGlossaryBaseTreeView::showEvent(aEvent);
-    if (std::exchange(FOwnerChecked, true))
-        return;
-    const auto *page = dynamic_cast<const QObject *>(FPage);
-    if (page && page->objectName() == QLatin1String("frameReports") &&
-        !(page->parent() && page->parent()->objectName() == QLatin1String("tsheetReports")))
-        TreeViewFrame()->SetDateFilterVisible(true);
+    if (!std::exchange(FShownBefore, true))
+        emit FirstShown();
+}
+
+QToolButton *TframeLPCBaseTreeView::AddPropertyButton(const QString &aName, const QString &aCaption,
+                                                      const QString &aHint, int aImageIndex)
+{
+    const TGlossaryToolColumn &f = ToolColumn();
+    QToolButton *button = f.NewButton(f.tllbarProperty, aName, aCaption, aHint, aImageIndex, false);
+    f.ArrangeToolBars();
+    return button;
 }
 
 void TframeLPCBaseTreeView::SetGUICommunication(std::unique_ptr<TBaseGUICommunication> aValue)
@@ -301,32 +303,6 @@ bool TframeLPCBaseTreeView::ReadSelectedItem()
     return item && item->ReadFromDatabase(SelectedID());
 }
 
-void TframeLPCBaseTreeView::BusStopFeeListClick()
-{
-    TBaseGUICommunication *communication = PreparedCommunication();
-    if (communication && ReadSelectedItem())
-        communication->OtherButtonClick();
-}
-
-// The server computes the fees again when the record is written back unchanged.
-void TframeLPCBaseTreeView::BusStopFeeListReCountClick()
-{
-    TBaseGUICommunication *communication = PreparedCommunication();
-    if (!communication)
-        return;
-    const TBusyCursor busy;
-    if (!ReadSelectedItem())
-        return;
-    TDatabaseItem &item = *communication->DataBaseItem();
-    item.SetChanged(true);
-    if (!item.WriteToDatabase())
-        return;
-    const int id = item.Id();
-    DoReload(false);
-    if (FPage)
-        FPage->SelectItemId(id);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Availability
 
@@ -354,19 +330,6 @@ void TframeLPCBaseTreeView::SetHistoryAvailability()
 {
     const bool canShow = Communication().CanShowItemProperty();
     tbtnHistory->setEnabled(HistoryEnabled && canShow);
-}
-
-void TframeLPCBaseTreeView::SetBusStopFeeListAvailability()
-{
-    const bool enabled = Communication().CanEditItem();
-    tbtnBusStopFeeList->setEnabled(enabled);
-    tbtnBusStopFeeListReCount->setEnabled(enabled);
-}
-
-void TframeLPCBaseTreeView::SetBusStopFeeList(bool aValue)
-{
-    tbtnBusStopFeeList->setVisible(aValue);
-    tbtnBusStopFeeListReCount->setVisible(aValue);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,8 +64,6 @@ public:
     void MultiInsert();
     void MultiEdit();
     void ListDblClick();
-    void BusStopFeeListClick();
-    void BusStopFeeListReCountClick();
 
     // Availability from the GUI communication object's answers (run after loading and after every
     // focus change).
@@ -74,10 +72,8 @@ public:
     void SetShowItemPropertyAvailability();
     void SetDeleteAvailability();
     void SetHistoryAvailability();
-    void SetBusStopFeeListAvailability();
     // The navigation buttons from the focused row's visible siblings.
     void SetNavButtons();
-    void SetBusStopFeeList(bool aValue);
 
     // An entry of the insert / edit button's drop-down menu (the menu is attached with the first).
     void AddInsertMenuPosition(const QString &aCaption, std::function<void()> aOnClick);
@@ -93,8 +89,26 @@ public:
     QToolButton *toolbtnOther = nullptr;
     QToolButton *toolbtnOther2 = nullptr;
     QToolButton *toolbtnOther3 = nullptr;
-    QToolButton *tbtnBusStopFeeListReCount = nullptr;
-    QToolButton *tbtnBusStopFeeList = nullptr;
+
+    // What a domain adds to the frame (ui/widgets/ScreenRegistry.h, RegisterListFrameExtension):
+    // a button of the property tool bar, placed after the frame's own ones (hidden, with an image
+    // of the shared image lists or none for a negative index).
+    QToolButton *AddPropertyButton(const QString &aName, const QString &aCaption, const QString &aHint,
+                                   int aImageIndex);
+    // The object prepared for a call; raises when there is none.
+    TBaseGUICommunication &Communication();
+    // The object prepared for a call; nullptr when there is none.
+    TBaseGUICommunication *PreparedCommunication();
+    // The item reads the selected record from the server; false when there is no item or no record.
+    bool ReadSelectedItem();
+
+signals:
+    // The owning page shows a list: before the page configures the frame for it.
+    void ListShowing();
+    // The availability of the buttons was set again from the GUI communication object's answers.
+    void AvailabilitySet();
+    // The frame is shown for the first time, inside the page it belongs to.
+    void FirstShown();
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
@@ -102,16 +116,10 @@ protected:
 private:
     void BuildExtraButtons();
     void RouteButtons();
-    // The object prepared for a call; raises when there is none.
-    TBaseGUICommunication &Communication();
-    // The object prepared for a call; nullptr when there is none.
-    TBaseGUICommunication *PreparedCommunication();
     void InsertClick();
     void OtherClick(void (TBaseGUICommunication::*aClick)(), bool TBaseGUICommunication::*aReload);
     // Insert or edit of several records at once: the item carries the many-records Tag meanwhile.
     void RunForManyRecords(bool (TBaseGUICommunication::*aOperation)());
-    // The item reads the selected record from the server; false when there is no item or no record.
-    bool ReadSelectedItem();
     void AddMenuPosition(QMenu *aMenu, QToolButton *aButton, const QString &aCaption, std::function<void()> aOnClick);
 
     ILPCListPage *FPage = nullptr;
@@ -119,5 +127,5 @@ private:
     std::unique_ptr<TDatabaseItem> FActiveCompany;
     QMenu *pmInsert = nullptr;
     QMenu *pmEdit = nullptr;
-    bool FOwnerChecked = false;
+    bool FShownBefore = false;
 };

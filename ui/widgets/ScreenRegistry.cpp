@@ -1,14 +1,18 @@
 #include "ui/widgets/ScreenRegistry.h"
 
+#include "core/objects/BaseGUICommunication.h"
 #include "platform/seam/Seam.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace {
 
 struct TScreens
 {
     QHash<QString, QList<TViewAction>> ViewTables;
+    QMap<QString, TListFrameExtension> ListFrameExtensions;
+    QHash<QString, TGUICommunicationMaker> GUICommunications;
     TListPageSheetFactory ListPageSheet;
 };
 
@@ -48,6 +52,27 @@ void TScreenRegistry::RegisterViewAction(const QString &aTable, TViewAction aAct
 QList<TViewAction> TScreenRegistry::ViewActions(const QString &aTable) const
 {
     return Registered().Get().ViewTables.value(aTable);
+}
+
+void TScreenRegistry::RegisterGUICommunication(const QString &aName, TGUICommunicationMaker aMaker)
+{
+    Change([&](TScreens &aScreens) { aScreens.GUICommunications.insert(aName, std::move(aMaker)); });
+}
+
+std::unique_ptr<TBaseGUICommunication> TScreenRegistry::MakeGUICommunication(const QString &aName) const
+{
+    const TGUICommunicationMaker maker = Registered().Get().GUICommunications.value(aName);
+    return maker ? maker() : nullptr;
+}
+
+void TScreenRegistry::RegisterListFrameExtension(const QString &aName, TListFrameExtension aExtension)
+{
+    Change([&](TScreens &aScreens) { aScreens.ListFrameExtensions.insert(aName, std::move(aExtension)); });
+}
+
+QList<TListFrameExtension> TScreenRegistry::ListFrameExtensions() const
+{
+    return Registered().Get().ListFrameExtensions.values();
 }
 
 void TScreenRegistry::RegisterListPageSheet(TListPageSheetFactory aFactory)

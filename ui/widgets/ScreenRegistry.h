@@ -11,9 +11,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+class TBaseGUICommunication;
 class TdmMain;
+class TframeLPCBaseTreeView;
 class TframePagination;
 
 // The second sheet of the list pages (the company tree): a frame the page hands its data module
@@ -29,6 +32,13 @@ public:
 };
 // Makes the sheet's frame inside aSheet.
 using TListPageSheetFactory = std::function<IListPageSheet *(QWidget *aSheet)>;
+
+// Makes the GUI communication object of a list page (what its buttons do).
+using TGUICommunicationMaker = std::function<std::unique_ptr<TBaseGUICommunication>()>;
+
+// Adds a domain's part to every tree browse frame of the list pages when the frame is made (its
+// buttons, what it does when a list is shown or the frame first shows).
+using TListFrameExtension = std::function<void(TframeLPCBaseTreeView &aFrame)>;
 
 // One row of a page's action table: the action the main window makes for it and the view it
 // shows. The main window reads the table when it builds its actions.
@@ -57,6 +67,14 @@ public:
     void RegisterViewAction(const QString &aTable, TViewAction aAction);
     // The table's rows in the order they were registered.
     QList<TViewAction> ViewActions(const QString &aTable) const;
+
+    void RegisterGUICommunication(const QString &aName, TGUICommunicationMaker aMaker);
+    // A new object of the name; nullptr for a name nobody registered.
+    std::unique_ptr<TBaseGUICommunication> MakeGUICommunication(const QString &aName) const;
+
+    void RegisterListFrameExtension(const QString &aName, TListFrameExtension aExtension);
+    // In the order of their names.
+    QList<TListFrameExtension> ListFrameExtensions() const;
 
     void RegisterListPageSheet(TListPageSheetFactory aFactory);
     // Empty when no domain registered one: the sheet stays empty.

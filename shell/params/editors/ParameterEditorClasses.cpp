@@ -1,17 +1,13 @@
 #include "shell/params/editors/ParameterEditorClasses.h"
 
-#include "platform/seam/Seam.h"
-
-#include <QHash>
+#include "core/objects/ClassNameTable.h"
 
 namespace {
 
-using TEditorClasses = QHash<QString, TParameterEditorClass>;
-
 // A seam, so that frames a test registers are gone after it.
-TSeam<TEditorClasses> &EditorClasses()
+TClassNameTable<TParameterEditorClass> &EditorClasses()
 {
-    static TSeam<TEditorClasses> seam;
+    static TClassNameTable<TParameterEditorClass> seam;
     return seam;
 }
 
@@ -19,9 +15,7 @@ TSeam<TEditorClasses> &EditorClasses()
 
 void RegisterParameterEditorClass(const QString &AClassName, const TParameterEditorClass &AClass)
 {
-    TEditorClasses classes = EditorClasses().Get();
-    classes.insert(AClassName, AClass);
-    EditorClasses().Set(std::move(classes));
+    SetClassNameEntry(EditorClasses(), AClassName, AClass);
 }
 
 TParameterEditorClass FindParameterEditorClass(const QString &AClassName)

@@ -7,7 +7,7 @@
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/ui/TestCard.h"
-#include "tests/ui/lists/LPCTreeFixture.h"
+#include "tests/ui/lists/BaseLPCTreeViewFixture.h"
 #include "ui/widgets/DateTimePicker.h"
 
 #include <QAction>
@@ -21,50 +21,6 @@
 #include <optional>
 
 namespace {
-
-class BaseLPCTreeView : public ::testing::Test
-{
-protected:
-    BaseLPCTreeView()
-    {
-        auto communication = std::make_unique<TTestGUICommunication>(Journal);
-        Communication = communication.get();
-        Frame.SetGUICommunication(std::move(communication));
-        Frame.SetPage(&Page);
-        Frame.Frame()->SetDatabaseItem(Item.get());
-        Frame.InitializeDatabaseItemProc = []() {};
-        Tree().OnFilterChange = [this]() {
-            const TTreeViewFilterItem *active = Tree().ActiveFilterItem();
-            Journal.append(QStringLiteral("Filter(%1)").arg(active ? active->Caption : QStringLiteral("-")));
-        };
-    }
-
-    // The page's filters, built again with every reload: "Wszystkie", "Aktywne" (with "dziś"
-    // under it), "Archiwalne", "Usunięte".
-    void UseFilters()
-    {
-        Frame.FilterPrepareProc = [this]() {
-            TTreeViewFilterList &list = Tree().FilterList();
-            list.clear();
-            AddFilter(list, "Wszystkie");
-            AddFilter(list, "dziś", AddFilter(list, "Aktywne", nullptr, true), true);
-            AddFilter(list, "Archiwalne", nullptr, true);
-            AddFilter(list, "Usunięte", nullptr, true);
-        };
-        Frame.FilterPrepareProc();
-        Tree().SetShowFilter(true);
-        Journal.clear();
-    }
-
-    TframeLPCTreeViewWithSearch &Tree() const { return *Frame.TreeViewFrame(); }
-
-    TRecordingUserMessages Messages;
-    QStringList Journal;
-    std::unique_ptr<TDatabaseItem> Item = Create<TDatabaseItem>();
-    TframeLPCBaseTreeView Frame;
-    TTestListPage Page{Frame, Journal};
-    TTestGUICommunication *Communication = nullptr;
-};
 
 TEST_F(BaseLPCTreeView, WithoutAGUICommunicationObjectOperationsRefuseAndExtraButtonsDoNothing)
 {
@@ -83,7 +39,6 @@ TEST_F(BaseLPCTreeView, WithoutAGUICommunicationObjectOperationsRefuseAndExtraBu
         [this]() { Frame.SetShowItemPropertyAvailability(); },
         [this]() { Frame.SetDeleteAvailability(); },
         [this]() { Frame.SetHistoryAvailability(); },
-        [this]() { Frame.SetBusStopFeeListAvailability(); },
     };
     int index = 0;
     for (const std::function<void()> &operation : refusing) {
@@ -95,8 +50,7 @@ TEST_F(BaseLPCTreeView, WithoutAGUICommunicationObjectOperationsRefuseAndExtraBu
             EXPECT_EQ(e.Message(), "Nieznana klasa GUIComunication (TframeLPCBaseTreeView)!");
         }
     }
-    for (QToolButton *button : {Frame.toolbtnOther, Frame.toolbtnOther2, Frame.toolbtnOther3, Frame.tbtnBusStopFeeList,
-                                Frame.tbtnBusStopFeeListReCount})
+    for (QToolButton *button : {Frame.toolbtnOther, Frame.toolbtnOther2, Frame.toolbtnOther3})
         EXPECT_NO_THROW(button->click());
     EXPECT_TRUE(Journal.isEmpty());
     EXPECT_TRUE(Messages.Questions.isEmpty());
@@ -250,25 +204,12 @@ TEST_F(BaseLPCTreeView, AvailabilityFollowsTheObjectsAnswers)
         Frame.SetShowItemPropertyAvailability();
         Frame.SetDeleteAvailability();
         Frame.SetHistoryAvailability();
-        Frame.SetBusStopFeeListAvailability();
         EXPECT_EQ(Frame.tbtnInsert->isEnabled(), c.CanInsert);
         EXPECT_EQ(Frame.tbtnEdit->isEnabled(), c.CanEdit);
         EXPECT_EQ(Frame.tbtnDelete->isEnabled(), c.CanDelete);
         EXPECT_EQ(Frame.tbtnProperies->isEnabled(), c.CanShowProperty);
         EXPECT_EQ(Frame.tbtnHistory->isEnabled(), c.CanShowProperty && c.HistoryEnabled);
-        EXPECT_EQ(Frame.tbtnBusStopFeeList->isEnabled(), c.CanEdit);
-        EXPECT_EQ(Frame.tbtnBusStopFeeListReCount->isEnabled(), c.CanEdit);
     }
-
-    // The fee buttons are a bus-stop list's: hidden until the page shows them.
-    EXPECT_TRUE(Frame.tbtnBusStopFeeList->isHidden());
-    Frame.SetBusStopFeeList(true);
-    EXPECT_FALSE(Frame.tbtnBusStopFeeList->isHidden());
-    EXPECT_FALSE(Frame.tbtnBusStopFeeListReCount->isHidden());
-    EXPECT_EQ(Frame.tbtnBusStopFeeList->toolTip(), "Lista opłat");
-    EXPECT_EQ(Frame.tbtnBusStopFeeListReCount->toolTip(), "Przelicz ponownie");
-    Frame.SetBusStopFeeList(false);
-    EXPECT_TRUE(Frame.tbtnBusStopFeeListReCount->isHidden());
 }
 
 TEST_F(BaseLPCTreeView, DoubleClickOnARowEditsOnlyWhileEditIsAvailable)
@@ -347,82 +288,6 @@ TEST_F(BaseLPCTreeView, InsertAndEditMenus)
     // Without a menu the button inserts again.
     Frame.tbtnInsert->click();
     EXPECT_EQ(Journal.first(), "InsertNew");
-}
-
-// The reports page shows the from-date filter; the one placed on the reports tab does not.
-TEST_F(BaseLPCTreeView, ReportsPageShowsTheDateFilter)
-{
-    struct TCase
-    {
-        const char *PageName;
-        const char *OwnerName;
-        bool Shown;
-    };
-    const TCase cases[] = {
-        {"frameReports", "frmMain", true},
-        {"frameReports", "tsheetReports", false},
-        {"frameSettings", "frmMain", false},
-    };
-    for (const TCase &c : cases) {
-        QObject owner;
-        owner.setObjectName(QString::fromLatin1(c.OwnerName));
-        TframeLPCBaseTreeView frame;
-        TTestListPage page(frame, Journal);
-        page.setObjectName(QString::fromLatin1(c.PageName));
-        page.setParent(&owner);
-        frame.SetPage(&page);
-        frame.show();
-        EXPECT_EQ(!frame.TreeViewFrame()->DateFilter()->isHidden(), c.Shown) << c.PageName << " " << c.OwnerName;
-        page.setParent(nullptr);
-    }
-}
-
-// The fee buttons read the selected record from the server first.
-class BaseLPCTreeViewOnServer : public BaseLPCTreeView
-{
-protected:
-    BaseLPCTreeViewOnServer()
-    {
-        Card = Create<TTestCard>();
-        Card->SetName(QStringLiteral("Przystanek Rynek"));
-        EXPECT_TRUE(Card->WriteToDatabase());
-        Server.Harness.ClearJournal();
-        Frame.Frame()->SetDatabaseItem(&Shown);
-        Page.SelectedId = Card->Id();
-    }
-    ~BaseLPCTreeViewOnServer() override { Frame.Frame()->SetDatabaseItem(nullptr); }
-    int Writes() const { return static_cast<int>(Server.Requests("SetObject").size()); }
-
-    TDataModuleFixture Server;
-    std::unique_ptr<TTestCard> Card;
-    std::unique_ptr<TTestCard> ShownOwner = Create<TTestCard>();
-    TTestCard &Shown = *ShownOwner;
-};
-
-TEST_F(BaseLPCTreeViewOnServer, FeeListReadsTheSelectedRecordFirst)
-{
-    Frame.tbtnBusStopFeeList->click();
-    EXPECT_EQ(Journal, QStringList{"OtherButtonClick"});
-    EXPECT_EQ(Shown.Id(), Card->Id());
-    EXPECT_EQ(Shown.Name(), "Przystanek Rynek");
-    EXPECT_EQ(Writes(), 0);
-}
-
-TEST_F(BaseLPCTreeViewOnServer, RecountWritesTheRecordBackAndSelectsItAgain)
-{
-    Frame.tbtnBusStopFeeListReCount->click();
-    EXPECT_EQ(Writes(), 1);
-    EXPECT_EQ(Journal, (QStringList{"Reload(1,0)", QStringLiteral("SelectItemId(%1)").arg(Card->Id())}));
-    EXPECT_EQ(Shown.Name(), "Przystanek Rynek");
-}
-
-TEST_F(BaseLPCTreeViewOnServer, ARecordTheServerDoesNotHaveIsNeitherShownNorWritten)
-{
-    Page.SelectedId = Card->Id() + 1000;
-    Frame.tbtnBusStopFeeList->click();
-    Frame.tbtnBusStopFeeListReCount->click();
-    EXPECT_TRUE(Journal.isEmpty());
-    EXPECT_EQ(Writes(), 0);
 }
 
 } // namespace

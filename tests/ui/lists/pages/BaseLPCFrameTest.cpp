@@ -33,13 +33,14 @@ TEST_F(ListPage, ShowListNamesWhatIsMissingBeforeTouchingTheTree)
     {
         const char *What;
         bool WithDataSet;
-        int Kind;
+        QString Kind;
         bool MakesHelper;
         QString Raised;
     };
     const TCase cases[] = {
         {"no data set", false, EntryCommunicationKind, true, QStringLiteral("Brak ADataSet (TframeBaseLPC)!")},
-        {"no GUI communication", true, 7, true, QStringLiteral("Nieznana klasa GUIComunication (TframeBaseLPC)!")},
+        {"no GUI communication", true, QStringLiteral("Nieznana"), true,
+         QStringLiteral("Nieznana klasa GUIComunication (TframeBaseLPC)!")},
         {"no list helper", true, EntryCommunicationKind, false,
          QStringLiteral("TframeBaseLPC.ConfigBaseFrame: Brak zaincijowanego ListHelpera")},
     };
@@ -52,7 +53,7 @@ TEST_F(ListPage, ShowListNamesWhatIsMissingBeforeTouchingTheTree)
         EXPECT_EQ(Model().rowCount(), 0);
     }
     // Without GUI communication a reload cannot ask for its parameters either.
-    Page.InitGUICommunication(7);
+    Page.InitGUICommunication(QStringLiteral("Nieznana"));
     EXPECT_EQ(RaisedText([&] { Page.Reload(true, false); }),
               QStringLiteral("Nieznana klasa GUIComunication (TframeBaseLPC)!"));
     EXPECT_EQ(Harness.RequestCount(), requests) << "nothing was asked of the server";

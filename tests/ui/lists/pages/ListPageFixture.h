@@ -127,20 +127,11 @@ public:
     QString GetReloadListParams() override { return QString::number(ListedApplication); }
 };
 
-inline constexpr int EntryCommunicationKind = 1;
+inline const QString EntryCommunicationKind = QStringLiteral("Entries");
 
 class TEntryListPage : public TframeBaseLPC
 {
 public:
-    TEntryListPage()
-        : TframeBaseLPC([](int aKind) -> std::unique_ptr<TBaseGUICommunication> {
-              if (aKind == EntryCommunicationKind)
-                  return std::make_unique<TEntryCommunication>();
-              return nullptr;
-          })
-    {
-    }
-
     bool MakesHelper = true;
     bool HasChildren = false;
     QString LoadSubItemsStoredProcName;
@@ -229,6 +220,8 @@ protected:
     const bool CompaniesRegistered = [] {
         TScreenRegistry screens = Screens();
         RegisterCompanies(screens);
+        screens.RegisterGUICommunication(EntryCommunicationKind,
+                                         [] { return std::make_unique<TEntryCommunication>(); });
         return true;
     }();
     TEntryListPage Page;
