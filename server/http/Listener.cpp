@@ -119,11 +119,11 @@ bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
 {
     std::lock_guard guard(lock);
     const int perAddressLimit = config.connections.maxConnectionsPerAddress;
-    // A client that holds its share waits for one of its own to end: a flood from one address
-    // never takes the places of the others.
+    // An address that holds its share makes room among its own idle connections, else waits
+    // for one of its own to end: a flood from one address never takes the others' places.
     if (perAddressLimit > 0) {
         const auto held = perAddress.find(connection->peer().toStdString());
-        if (held != perAddress.end() && held->second >= perAddressLimit)
+        if (held != perAddress.end() && held->second >= perAddressLimit && !evictOldestIdle(connection->peer()))
             return false;
     }
     if (static_cast<int>(connections.size()) >= capacity && !evictOldestIdle())
@@ -136,12 +136,15 @@ bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
     return true;
 }
 
-bool Listener::Impl::evictOldestIdle()
+bool Listener::Impl::evictOldestIdle(const QByteArray &peer)
 {
-    if (idle.empty())
+    auto candidate = idle.begin();
+    while (candidate != idle.end() && !peer.isNull() && (*candidate)->peer() != peer)
+        ++candidate;
+    if (candidate == idle.end())
         return false;
-    Connection *oldest = idle.front();
-    idle.pop_front();
+    Connection *oldest = *candidate;
+    idle.erase(candidate);
     oldest->inIdleList = false;
     const auto found = connections.find(oldest);
     if (found != connections.end()) {

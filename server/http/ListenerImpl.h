@@ -2,6 +2,8 @@
 
 #include "server/http/Listener.h"
 
+#include <QByteArray>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -66,8 +68,9 @@ struct Listener::Impl
     void released(const Connection &connection);
     void setIdle(Connection &connection, bool idleNow);
     void forget(Connection &connection);
-    // Closes the connection idle the longest; false when none is idle. Caller holds the lock.
-    bool evictOldestIdle();
+    // Closes the connection idle the longest (of that client address, when one is given); false
+    // when none is idle. Caller holds the lock.
+    bool evictOldestIdle(const QByteArray &peer = QByteArray());
     // Ends every connection at once (from any thread).
     void dropAll();
     // Runs aWork on the accepting strand and waits for it.

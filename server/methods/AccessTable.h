@@ -39,11 +39,34 @@ struct Gate
     Operation operation = Operation::Read; // ByClass
     QByteArray procedureKey;               // ByProcedure: the body's key; empty: the path names it
 
-    static Gate everyone() { return {Kind::Everyone}; }
-    static Gate privilege(int aTag) { return {Kind::Privilege, aTag}; }
-    static Gate ownRule() { return {Kind::OwnRule}; }
-    static Gate byClass(Operation aOperation) { return {Kind::ByClass, 0, aOperation}; }
-    static Gate byProcedure(QByteArray aBodyKey = {}) { return {Kind::ByProcedure, 0, {}, std::move(aBodyKey)}; }
+    static Gate everyone() { return make(Kind::Everyone); }
+    static Gate privilege(int aTag)
+    {
+        Gate gate = make(Kind::Privilege);
+        gate.tag = aTag;
+        return gate;
+    }
+    static Gate ownRule() { return make(Kind::OwnRule); }
+    static Gate byClass(Operation aOperation)
+    {
+        Gate gate = make(Kind::ByClass);
+        gate.operation = aOperation;
+        return gate;
+    }
+    static Gate byProcedure(QByteArray aBodyKey = {})
+    {
+        Gate gate = make(Kind::ByProcedure);
+        gate.procedureKey = std::move(aBodyKey);
+        return gate;
+    }
+
+private:
+    static Gate make(Kind aKind)
+    {
+        Gate gate;
+        gate.kind = aKind;
+        return gate;
+    }
 };
 
 // The gates of one class of objects: reading, writing and deleting.

@@ -8,6 +8,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "server/methods/Privileges.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ protected:
         RegisterPersonClasses();
         RegisterCompaniesClasses();
         server::registerResidentsAndCompanies(Harness.Server());
+        // Persons are the resident desk's: its privilege.
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
         // The company lookups and the company read as the program wires them.
         InstallServerSeams(FSeams, [] {});
     }

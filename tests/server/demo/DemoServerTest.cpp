@@ -3,6 +3,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/store/Database.h"
 #include "tests/support/RawHttp.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -257,8 +258,7 @@ TEST(DemoServer, KilledDuringCompanySavesItLeavesNoCompanyHalfWrittenAndItsFiles
                 }
             });
         }
-        while (answered < 40)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(WaitUntil([&answered]() { return answered >= 40; }, std::chrono::seconds(60)));
         demo.Kill();
         for (std::thread &client : clients)
             client.join();
