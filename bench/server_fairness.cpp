@@ -149,28 +149,27 @@ int main(int argc, char **argv)
 
     std::atomic<int> changes{0};
     std::atomic<int> failedChanges{0};
-    Print("(a) ten users change passwords",
-          UnderLoad(running, clerk, PasswordChangers,
-                    [&](int aIndex, const std::atomic<bool> &aStop) {
-                        TLoadClient user(running.Port);
-                        QString current = ChangingPassword;
-                        QString next = OtherPassword;
-                        user.SetCredentials(ChangerLogin(aIndex), current);
-                        while (!aStop) {
-                            const QString params = QStringLiteral("@username=%1, @oldpassword=%2, @newpassword=%3")
-                                                       .arg(ChangerLogin(aIndex), current, next);
-                            const int status =
-                                user.Post(running.Base, "StoredProc",
-                                          ProcedureBody("ADMIN_HTTPUserAndUser_Password_Change", params));
-                            if (status == 200 && user.Body().contains("[1]")) {
-                                ++changes;
-                                std::swap(current, next);
-                            } else {
-                                ++failedChanges;
-                            }
-                        }
-                    }),
-          idleMedian, QStringLiteral("%1 changes made, %2 refused").arg(changes.load()).arg(failedChanges.load()));
+    const std::vector<double> changing =
+        UnderLoad(running, clerk, PasswordChangers, [&](int aIndex, const std::atomic<bool> &aStop) {
+            TLoadClient user(running.Port);
+            QString current = ChangingPassword;
+            QString next = OtherPassword;
+            user.SetCredentials(ChangerLogin(aIndex), current);
+            while (!aStop) {
+                const QString params = QStringLiteral("@username=%1, @oldpassword=%2, @newpassword=%3")
+                                           .arg(ChangerLogin(aIndex), current, next);
+                const int status = user.Post(running.Base, "StoredProc",
+                                             ProcedureBody("ADMIN_HTTPUserAndUser_Password_Change", params));
+                if (status == 200 && user.Body().contains("[1]")) {
+                    ++changes;
+                    std::swap(current, next);
+                } else {
+                    ++failedChanges;
+                }
+            }
+        });
+    Print("(a) ten users change passwords", changing, idleMedian,
+          QStringLiteral("%1 changes made, %2 refused").arg(changes.load()).arg(failedChanges.load()));
 
     std::atomic<int> filterRuns{0};
     std::atomic<int> tooComplex{0};
@@ -181,22 +180,19 @@ int main(int argc, char **argv)
                                   {"params", QStringLiteral("@rowfrom=1|@rowto=20|@sortby=LastName|@filter=%1|@search=")
                                                  .arg(CostlyFilter())}})
             .toJson(QJsonDocument::Compact);
-    Print("(b) a 10 KB costly filter runs",
-          UnderLoad(running, clerk, 1,
-                    [&](int, const std::atomic<bool> &aStop) {
-                        TLoadClient user(running.Port);
-                        user.SetCredentials(QStringLiteral("filtr"), ChangingPassword);
-                        while (!aStop) {
-                            const Clock::time_point start = Clock::now();
-                            const int status = user.Post(running.Base, "GetDataSet", filterBody);
-                            longestFilterMs = std::max(longestFilterMs.load(), Milliseconds(Clock::now() - start));
-                            ++filterRuns;
-                            if (status == 400 &&
-                                QString::fromUtf8(user.Body()).contains(QStringLiteral("zbyt złożony")))
-                                ++tooComplex;
-                        }
-                    }),
-          idleMedian,
+    const std::vector<double> filtering = UnderLoad(running, clerk, 1, [&](int, const std::atomic<bool> &aStop) {
+        TLoadClient user(running.Port);
+        user.SetCredentials(QStringLiteral("filtr"), ChangingPassword);
+        while (!aStop) {
+            const Clock::time_point start = Clock::now();
+            const int status = user.Post(running.Base, "GetDataSet", filterBody);
+            longestFilterMs = std::max(longestFilterMs.load(), Milliseconds(Clock::now() - start));
+            ++filterRuns;
+            if (status == 400 && QString::fromUtf8(user.Body()).contains(QStringLiteral("zbyt złożony")))
+                ++tooComplex;
+        }
+    });
+    Print("(b) a 10 KB costly filter runs", filtering, idleMedian,
           QStringLiteral("%1 runs of %2 bytes, %3 answered 400 \"zbyt złożony filtr\", the longest %4 ms")
               .arg(filterRuns.load())
               .arg(filterBody.size())
@@ -205,30 +201,31 @@ int main(int argc, char **argv)
 
     std::atomic<int> opened{0};
     std::atomic<int> refused{0};
-    Print("(c) 1,100 connections trickle their heads",
-          UnderLoad(running, clerk, 1,
-                    [&](int, const std::atomic<bool> &aStop) {
-                        std::vector<std::unique_ptr<TLoadClient>> trickling(TricklingConnections);
-                        const QByteArray head = "GET " + running.Base + "THttpTessaria/Connection HTTP/1.1\r\nX-Slow: ";
-                        while (!aStop) {
-                            for (auto &connection : trickling) {
-                                if (aStop)
-                                    break;
-                                if (connection &&
-                                    ::send(connection->Socket(), "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
-                                    continue;
-                                if (connection)
-                                    ++refused; // closed by the server: its head took too long, or no place
-                                connection = std::make_unique<TLoadClient>(running.Port, "127.0.0.2");
-                                ++opened;
-                                ::send(connection->Socket(), head.constData(), static_cast<size_t>(head.size()),
-                                       MSG_NOSIGNAL | MSG_DONTWAIT);
-                            }
-                            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                        }
-                    }),
-          idleMedian,
-          QStringLiteral("%1 connections opened, %2 of them closed by the server")
+    const std::vector<double> trickled = UnderLoad(running, clerk, 1, [&](int, const std::atomic<bool> &aStop) {
+        std::vector<std::unique_ptr<TLoadClient>> trickling(TricklingConnections);
+        const QByteArray head = "GET " + running.Base + "THttpTessaria/Connection HTTP/1.1\r\nX-Slow: ";
+        while (!aStop) {
+            for (auto &connection : trickling) {
+                if (aStop)
+                    break;
+                // A connection the server answered (503: no place) or closed (its
+                // head took too long) is opened anew.
+                char answer = 0;
+                if (connection && ::recv(connection->Socket(), &answer, 1, MSG_PEEK | MSG_DONTWAIT) < 0 &&
+                    ::send(connection->Socket(), "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                    continue;
+                if (connection)
+                    ++refused;
+                connection = std::make_unique<TLoadClient>(running.Port, "127.0.0.2");
+                ++opened;
+                ::send(connection->Socket(), head.constData(), static_cast<size_t>(head.size()),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    Print("(c) 1,100 connections trickle their heads", trickled, idleMedian,
+          QStringLiteral("%1 connections opened, %2 of them answered or closed by the server")
               .arg(opened.load())
               .arg(refused.load()));
 
