@@ -172,8 +172,9 @@ TEST_F(Privileges, TheGenericObjectMethodsAnswerOnlyThoseWhoHoldTheClassesPrivil
     }
     // The clerk's own desk: persons are read, saved and removed, the list row with the object.
     for (const Row &row : rows) {
-        if (row.Clerk)
+        if (row.Clerk) {
             EXPECT_EQ(Call(row.Verb, row.Method, As(Clerk), row.Body).Status, 200) << row.Method.constData();
+        }
     }
     EXPECT_TRUE(isNull(Harness.Server().database().scalar(QStringLiteral("SELECT 1 FROM persons WHERE id = ?1"),
                                                           {person.toLongLong()})));
