@@ -5,6 +5,7 @@
 //  2. 20,000 idle connections: how long a further good client waits for its answer.
 //  3. 300,000 live sessions: the median latency of a session request, against 100 sessions.
 // Steps 1 and 2 run the server in a process of its own, so its memory is its own.
+#include "bench/LoadClient.h"
 #include "server/http/Server.h"
 
 #include <QByteArray>
@@ -32,8 +33,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const QString Login = QStringLiteral("obciazenie");
 const QString Password = QStringLiteral("Haslo-123");
 constexpr int Clients = 50;
@@ -43,86 +42,6 @@ constexpr int IdleConnections = 20'000;
 constexpr int LiveSessions = 300'000;
 constexpr int SampledRequests = 3'000;
 constexpr auto StepLimit = std::chrono::minutes(5);
-
-double Milliseconds(Clock::duration aDuration)
-{
-    return std::chrono::duration<double, std::milli>(aDuration).count();
-}
-
-// One keep-alive connection speaking just enough HTTP/1.1 for the server's replies.
-class TClient
-{
-public:
-    explicit TClient(quint16 aPort)
-    {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(aPort);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval timeout{10, 0};
-        setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        const int one = 1;
-        setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        FConnected = ::connect(FSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~TClient()
-    {
-        if (FSocket >= 0)
-            ::close(FSocket);
-    }
-    TClient(const TClient &) = delete;
-    TClient &operator=(const TClient &) = delete;
-
-    bool Connected() const { return FConnected; }
-
-    // GET <method> with the session, or with the credentials when there is none yet; the status.
-    int Get(const QByteArray &aBase, const QByteArray &aMethod)
-    {
-        const QByteArray auth =
-            FSession.isEmpty() ? "Authorization: Basic " + (Login + QLatin1Char(':') + Password).toLatin1().toBase64()
-                               : "Pragma: " + FSession;
-        const QByteArray request =
-            "GET " + aBase + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n\r\n";
-        if (::send(FSocket, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
-            return 0;
-        return ReadReply();
-    }
-    const QByteArray &Session() const { return FSession; }
-    void SetSession(const QByteArray &aSession) { FSession = aSession; }
-
-private:
-    int ReadReply()
-    {
-        for (;;) {
-            const qsizetype headEnd = FBuffer.indexOf("\r\n\r\n");
-            if (headEnd >= 0) {
-                const QByteArray head = FBuffer.left(headEnd);
-                const qsizetype lengthAt = head.indexOf("Content-Length: ");
-                const qsizetype length =
-                    lengthAt < 0 ? 0
-                                 : head.mid(lengthAt + 16, head.indexOf('\r', lengthAt) - lengthAt - 16).toLongLong();
-                if (FBuffer.size() >= headEnd + 4 + length) {
-                    const qsizetype pragma = head.indexOf("Pragma: dssession=");
-                    if (pragma >= 0)
-                        FSession = head.mid(pragma + 8, head.indexOf(',', pragma) - pragma - 8);
-                    FBuffer.remove(0, headEnd + 4 + length);
-                    return head.mid(9, 3).toInt();
-                }
-            }
-            char chunk[16384];
-            const ssize_t got = ::recv(FSocket, chunk, sizeof chunk, 0);
-            if (got <= 0)
-                return 0;
-            FBuffer.append(chunk, got);
-        }
-    }
-
-    int FSocket = -1;
-    bool FConnected = false;
-    QByteArray FBuffer;
-    QByteArray FSession;
-};
 
 long ResidentKb(pid_t aPid)
 {
@@ -136,15 +55,6 @@ long ResidentKb(pid_t aPid)
     return 0;
 }
 
-// As many descriptors as the system lets this process have, for the idle connections.
-void RaiseDescriptorLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 server::ServerConfig BenchConfig(const QString &aDatabase)
 {
     server::ServerConfig config;
@@ -152,73 +62,21 @@ server::ServerConfig BenchConfig(const QString &aDatabase)
     return config;
 }
 
-// The server in a process of its own, as the demo program runs it; its port through a pipe.
-struct TServerProcess
-{
-    pid_t Pid = -1;
-    quint16 Port = 0;
-    QByteArray Base;
-};
-
-TServerProcess StartServerProcess(const QString &aDatabase)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    TServerProcess started;
-    started.Base = server::ServerConfig().basePath;
-    started.Pid = fork();
-    if (started.Pid == 0) {
-        ::close(channel[0]);
-        sigset_t stop;
-        sigemptyset(&stop);
-        sigaddset(&stop, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-        server::Server running(BenchConfig(aDatabase));
-        running.addUser(Login, Password);
-        running.start();
-        const quint16 port = running.port();
-        (void)!write(channel[1], &port, sizeof port);
-        int received = 0;
-        sigwait(&stop, &received);
-        running.stop();
-        _exit(0);
-    }
-    ::close(channel[1]);
-    if (read(channel[0], &started.Port, sizeof started.Port) != sizeof started.Port)
-        started.Port = 0;
-    ::close(channel[0]);
-    return started;
-}
-
-void StopServerProcess(const TServerProcess &aProcess)
-{
-    kill(aProcess.Pid, SIGTERM);
-    int status = 0;
-    waitpid(aProcess.Pid, &status, 0);
-}
-
-double Percentile(std::vector<double> aValues, double aFraction)
-{
-    if (aValues.empty())
-        return 0;
-    std::sort(aValues.begin(), aValues.end());
-    return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aFraction * static_cast<double>(aValues.size())))];
-}
-
 // Step 1: the clients log on, then each sends its share of requests with its session.
-std::vector<std::unique_ptr<TClient>> ConcurrentClients(const TServerProcess &aServer)
+std::vector<std::unique_ptr<TLoadClient>> ConcurrentClients(const TServerProcess &aServer)
 {
-    std::vector<std::unique_ptr<TClient>> clients;
-    for (int i = 0; i < Clients; ++i)
-        clients.push_back(std::make_unique<TClient>(aServer.Port));
+    std::vector<std::unique_ptr<TLoadClient>> clients;
+    for (int i = 0; i < Clients; ++i) {
+        clients.push_back(std::make_unique<TLoadClient>(aServer.Port));
+        clients.back()->SetCredentials(Login, Password);
+    }
     const auto run = [&](int aEach, std::vector<double> &aLatencies, std::atomic<int> &aErrors) {
         std::vector<std::vector<double>> perClient(Clients);
         std::vector<std::thread> threads;
         const Clock::time_point deadline = Clock::now() + StepLimit;
         for (int c = 0; c < Clients; ++c) {
             threads.emplace_back([&, c]() {
-                TClient &client = *clients[c];
+                TLoadClient &client = *clients[c];
                 for (int r = 0; r < aEach && Clock::now() < deadline; ++r) {
                     const Clock::time_point start = Clock::now();
                     if (client.Get(aServer.Base, "CurrentDateTime") != 200)
@@ -265,10 +123,10 @@ pid_t HoldIdleConnections(quint16 aPort, int aCount, int &aOpened)
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(ready[0]);
-        std::vector<std::unique_ptr<TClient>> idle;
+        std::vector<std::unique_ptr<TLoadClient>> idle;
         const Clock::time_point deadline = Clock::now() + StepLimit;
         while (static_cast<int>(idle.size()) < aCount && Clock::now() < deadline) {
-            auto connection = std::make_unique<TClient>(aPort);
+            auto connection = std::make_unique<TLoadClient>(aPort);
             if (!connection->Connected())
                 break;
             idle.push_back(std::move(connection));
@@ -297,7 +155,7 @@ void IdleConnectionsAndAGoodClient(const TServerProcess &aServer, const QByteArr
         opened += count;
     }
     const Clock::time_point start = Clock::now();
-    TClient good(aServer.Port);
+    TLoadClient good(aServer.Port);
     good.SetSession(aSession);
     const int status = good.Connected() ? good.Get(aServer.Base, "CurrentDateTime") : 0;
     std::printf("2. %d idle connections: the next good client answered %d in %.1f ms (server memory %ld kB)\n", opened,
@@ -309,7 +167,7 @@ void IdleConnectionsAndAGoodClient(const TServerProcess &aServer, const QByteArr
     }
 }
 
-double MedianSessionRequest(server::Server &aServer, TClient &aClient)
+double MedianSessionRequest(server::Server &aServer, TLoadClient &aClient)
 {
     std::vector<double> latencies;
     for (int i = 0; i < SampledRequests; ++i) {
@@ -327,7 +185,8 @@ void ManySessions(const QString &aDatabase)
     server::Server inProcess(BenchConfig(aDatabase));
     inProcess.addUser(Login, Password);
     inProcess.start();
-    TClient client(inProcess.port());
+    TLoadClient client(inProcess.port());
+    client.SetCredentials(Login, Password);
     client.Get(inProcess.config().basePath, "Connection");
     server::SessionStore &sessions = inProcess.sessions();
     // Others' sessions, a few per user as workstations hold them.
@@ -357,13 +216,15 @@ int main(int argc, char **argv)
     if (!folder.isValid())
         return 1;
     RaiseDescriptorLimit();
-    const TServerProcess running = StartServerProcess(folder.filePath(QStringLiteral("load.sqlite")));
+    const TServerProcess running =
+        StartServerProcess(BenchConfig(folder.filePath(QStringLiteral("load.sqlite"))),
+                           [](server::Server &aServer) { aServer.addUser(Login, Password); });
     if (running.Port == 0) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
     }
     {
-        const std::vector<std::unique_ptr<TClient>> clients = ConcurrentClients(running);
+        const std::vector<std::unique_ptr<TLoadClient>> clients = ConcurrentClients(running);
         IdleConnectionsAndAGoodClient(running, clients.front()->Session());
     }
     StopServerProcess(running);

@@ -92,7 +92,7 @@ QJsonObject groupJson(const QString &name, bool editable)
     return objectJson(0, arrays);
 }
 
-qint64 postObject(Server &server, const QString &classPath, const QJsonObject &body)
+qint64 postObject(MethodHost &server, const QString &classPath, const QJsonObject &body)
 {
     // Through the method itself, so the demo rows are exactly what the program would store.
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
@@ -105,7 +105,7 @@ qint64 postObject(Server &server, const QString &classPath, const QJsonObject &b
 
 } // namespace
 
-bool seedDemoUserAccounts(Server &server, const QString &companyCode)
+bool seedDemoUserAccounts(MethodHost &server, const QString &companyCode)
 {
     registerUserAccounts(server);
     Database &db = server.database();

@@ -3,7 +3,7 @@
 
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 #include "server/methods/UserAccounts.h"
 
 #include <QCommandLineParser>

@@ -45,14 +45,11 @@ constexpr auto FailureMemory = std::chrono::minutes(15);
 // The record holds no more entries than this; beyond it, those that block nobody go.
 constexpr int FailureRecordLimit = 10000;
 
-QString loginKey(const QString &login)
+// Failures count per login and address together: guessing from one place slows down that place
+// alone, and never keeps the right password out from elsewhere, nor another login from there.
+QString attemptKey(const QString &login, const QByteArray &peer)
 {
-    return QStringLiteral("login:") + login.toLower();
-}
-
-QString peerKey(const QByteArray &peer)
-{
-    return QStringLiteral("peer:") + QString::fromLatin1(peer);
+    return login.toLower() + QLatin1Char('@') + QString::fromLatin1(peer);
 }
 
 } // namespace
@@ -88,7 +85,7 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
     const Clock::time_point now = Clock::now();
     {
         std::lock_guard guard(FLock);
-        if (blocked(loginKey(credentials.login), now) || blocked(peerKey(peer), now))
+        if (blocked(attemptKey(credentials.login, peer), now))
             return {Verdict::Kind::Throttled, {}};
     }
     const SqlResult rows = FDb.query(
@@ -102,12 +99,10 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
     }
     std::lock_guard guard(FLock);
     if (!accepted) {
-        recordFailure(loginKey(credentials.login), Clock::now());
-        recordFailure(peerKey(peer), Clock::now());
+        recordFailure(attemptKey(credentials.login, peer), Clock::now());
         return {Verdict::Kind::Refused, {}};
     }
-    // The right password clears its login's record; the address's stays until it is forgotten.
-    FFailures.remove(loginKey(credentials.login));
+    FFailures.remove(attemptKey(credentials.login, peer));
     return {Verdict::Kind::Accepted, User{toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1))}};
 }
 

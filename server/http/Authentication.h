@@ -28,8 +28,8 @@ std::optional<Credentials> basicCredentials(const QByteArray &authorization);
 QString sessionIdOf(const QByteArray &pragma);
 
 // Checks log-on credentials against the password hashes the server stores, and slows down whoever
-// keeps guessing: after a few failed log-ons of one login, or from one address, further attempts
-// are refused unchecked for a time that doubles with every failure.
+// keeps guessing: after a few failed log-ons of one login from one address, further attempts of
+// that login from there are refused unchecked for a time that doubles with every failure.
 class Authenticator
 {
 public:
@@ -69,7 +69,7 @@ private:
     Database &FDb;
     const ServerConfig &FConfig;
     std::mutex FLock;
-    QHash<QString, Failures> FFailures; // "login:<login>" and "peer:<address>"
+    QHash<QString, Failures> FFailures; // "<login>@<address>"
 };
 
 } // namespace server

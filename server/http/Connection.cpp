@@ -220,13 +220,29 @@ void Connection::handleRequest()
     const bool keepAlive = FReader.keepAlive();
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
-    Outcome outcome;
-    try {
-        outcome = FOwner.server.handle(request);
-    } catch (const std::exception &) {
-        close();
-        return;
-    }
+    // The request is carried out on the request threads: a slow one (a password hash, a long
+    // list) never holds up the sockets of the others.
+    asio::post(FOwner.requestThreads(), [self = shared_from_this(), request = std::move(request), keepAlive]() {
+        std::optional<Outcome> outcome;
+        try {
+            outcome = self->FOwner.server.handle(request);
+        } catch (const std::exception &) {
+            outcome.reset();
+        }
+        asio::post(self->FSocket.get_executor(), [self, outcome = std::move(outcome), keepAlive]() {
+            if (self->FPhase == Phase::Closed)
+                return;
+            if (!outcome) {
+                self->close();
+                return;
+            }
+            self->afterHandling(*outcome, keepAlive);
+        });
+    });
+}
+
+void Connection::afterHandling(const Outcome &outcome, bool keepAlive)
+{
     if (outcome.delayMs > 0) {
         FDelay.expires_after(std::chrono::milliseconds(outcome.delayMs));
         FDelay.async_wait([self = shared_from_this(), outcome, keepAlive](const boost::system::error_code &error) {

@@ -14,9 +14,9 @@
 namespace server {
 
 // One client connection: reads requests within the server's limits and time-outs, hands each to
-// Server::handle and carries out its outcome, keeps the connection alive between requests. All
-// of it runs on the connection's own strand. On an https server the requests and replies go
-// through TLS over the socket, after a handshake that must end within the head time-out.
+// Server::handle on the request threads and carries out its outcome, keeps the connection alive
+// between requests. All of it but Server::handle runs on the connection's own strand. On an https server the requests
+// and replies go through TLS over the socket, after a handshake that must end within the head time-out.
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
@@ -33,6 +33,8 @@ public:
     // Ends the connection at once from any thread; its strand then closes it.
     void shutdownNow();
     boost::asio::any_io_executor executor() { return FSocket.get_executor(); }
+    // The client's address ("127.0.0.1"); empty when the socket had none.
+    const QByteArray &peer() const { return FPeer; }
 
     // The owner's register (guarded by its lock).
     std::list<Connection *>::iterator idleEntry;
@@ -56,6 +58,7 @@ private:
     void step();
     void decideBodyLimit();
     void handleRequest();
+    void afterHandling(const Outcome &outcome, bool keepAlive);
     void carryOut(const Outcome &outcome, bool keepAlive);
     void writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive);
     void writeStream(const Outcome &outcome, bool keepAlive, int sent);

@@ -118,28 +118,48 @@ void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socke
 bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
 {
     std::lock_guard guard(lock);
+    const int perAddressLimit = config.connections.maxConnectionsPerAddress;
+    // An address that holds its share makes room among its own idle connections, else waits
+    // for one of its own to end: a flood from one address never takes the others' places.
+    if (perAddressLimit > 0) {
+        const auto held = perAddress.find(connection->peer().toStdString());
+        if (held != perAddress.end() && held->second >= perAddressLimit && !evictOldestIdle(connection->peer()))
+            return false;
+    }
     if (static_cast<int>(connections.size()) >= capacity && !evictOldestIdle())
         return false;
     connections.emplace(connection.get(), connection);
+    ++perAddress[connection->peer().toStdString()];
     // Idle from the start: a newcomer that never sends a byte makes room like any idle one.
     connection->idleEntry = idle.insert(idle.end(), connection.get());
     connection->inIdleList = true;
     return true;
 }
 
-bool Listener::Impl::evictOldestIdle()
+bool Listener::Impl::evictOldestIdle(const QByteArray &peer)
 {
-    if (idle.empty())
+    auto candidate = idle.begin();
+    while (candidate != idle.end() && !peer.isNull() && (*candidate)->peer() != peer)
+        ++candidate;
+    if (candidate == idle.end())
         return false;
-    Connection *oldest = idle.front();
-    idle.pop_front();
+    Connection *oldest = *candidate;
+    idle.erase(candidate);
     oldest->inIdleList = false;
     const auto found = connections.find(oldest);
     if (found != connections.end()) {
         found->second->shutdownNow();
+        released(*found->second);
         connections.erase(found);
     }
     return true;
+}
+
+void Listener::Impl::released(const Connection &connection)
+{
+    const auto count = perAddress.find(connection.peer().toStdString());
+    if (count != perAddress.end() && --count->second <= 0)
+        perAddress.erase(count);
 }
 
 void Listener::Impl::setIdle(Connection &connection, bool idleNow)
@@ -165,6 +185,7 @@ void Listener::Impl::forget(Connection &connection)
     }
     const auto found = connections.find(&connection);
     if (found != connections.end()) {
+        released(connection);
         last = std::move(found->second);
         connections.erase(found);
     }
@@ -217,6 +238,7 @@ void Listener::start(const QString &host, quint16 port)
     d->open();
     d->accept();
     d->sweepSessions();
+    d->requests = std::make_unique<asio::thread_pool>(std::max(d->config.connections.requestThreads, 1));
     const int threads = std::max(d->config.connections.workerThreads, 1);
     for (int i = 0; i < threads; ++i)
         d->workers.emplace_back([this]() { d->io.run(); });
@@ -252,6 +274,8 @@ void Listener::stop()
     if (d->workers.empty())
         return;
     pause();
+    // The requests in hand finish first: they use the server, which outlives them no longer.
+    d->requests->join();
     d->io.stop();
     for (std::thread &worker : d->workers)
         worker.join();
@@ -261,6 +285,7 @@ void Listener::stop()
     for (auto &entry : d->connections)
         entry.second->inIdleList = false;
     d->connections.clear();
+    d->perAddress.clear();
 }
 
 quint16 Listener::port() const

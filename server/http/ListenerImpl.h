@@ -2,14 +2,18 @@
 
 #include "server/http/Listener.h"
 
+#include <QByteArray>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <list>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -40,12 +44,16 @@ struct Listener::Impl
     // The server's certificate and key when it speaks https; none for plain http.
     std::unique_ptr<boost::asio::ssl::context> tls;
     std::vector<std::thread> workers;
+    // The threads that carry out requests (Server::handle), apart from the sockets' threads.
+    std::unique_ptr<boost::asio::thread_pool> requests;
+    boost::asio::thread_pool &requestThreads() { return *requests; }
     int backoffMs = 0;
     int capacity = 0;
 
     std::mutex lock; // the register below
     std::unordered_map<Connection *, std::shared_ptr<Connection>> connections;
     std::list<Connection *> idle;
+    std::unordered_map<std::string, int> perAddress; // the connections of each client address
 
     void open();
     // Loads the certificate and key the configuration names; raises when they cannot be used.
@@ -53,12 +61,16 @@ struct Listener::Impl
     void accept();
     void onAccept(const boost::system::error_code &error, boost::asio::ip::tcp::socket socket);
     void sweepSessions();
-    // Registers a new connection; false when every place is taken by one that is busy.
+    // Registers a new connection; false when every place is taken by one that is busy, or its
+    // address holds as many as one address may.
     bool admit(const std::shared_ptr<Connection> &connection);
+    // Takes a connection out of the count of its address. Caller holds the lock.
+    void released(const Connection &connection);
     void setIdle(Connection &connection, bool idleNow);
     void forget(Connection &connection);
-    // Closes the connection idle the longest; false when none is idle. Caller holds the lock.
-    bool evictOldestIdle();
+    // Closes the connection idle the longest (of that client address, when one is given); false
+    // when none is idle. Caller holds the lock.
+    bool evictOldestIdle(const QByteArray &peer = QByteArray());
     // Ends every connection at once (from any thread).
     void dropAll();
     // Runs aWork on the accepting strand and waits for it.

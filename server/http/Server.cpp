@@ -9,10 +9,11 @@
 #include "server/methods/LpcParameters.h"
 #include "server/http/Authentication.h"
 #include "server/http/RequestReader.h"
-#include "server/http/ServerLog.h"
+#include "server/base/ServerLog.h"
 #include "server/store/PasswordHash.h"
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 #include "server/http/ServerImpl.h"
+#include "server/store/Schema.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -20,43 +21,14 @@
 
 namespace server {
 
-Reply resultReply(const QJsonValue &value)
-{
-    Reply reply;
-    reply.body =
-        QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{value}}}).toJson(QJsonDocument::Compact);
-    return reply;
-}
-
-Reply errorReply(int status, const QByteArray &reason, const QString &message)
-{
-    Reply reply;
-    reply.status = status;
-    reply.reason = reason;
-    reply.body = QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson(QJsonDocument::Compact);
-    return reply;
-}
-
-Reply forbiddenReply()
-{
-    return errorReply(403, "Forbidden", QStringLiteral("Brak uprawnień do wykonania tego polecenia."));
-}
-
-QJsonObject MethodCall::bodyObject() const
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (!document.isObject())
-        throw ServerError(500, "Internal Server Error", QStringLiteral("The request body is not a JSON object"));
-    return document.object();
-}
-
 Server::Impl::Impl(ServerConfig aConfig)
     : config(std::move(aConfig)), db(config.databaseFile), objects(db),
       sessions([]() { return QDateTime::currentMSecsSinceEpoch(); }, config.sessionLifetimeMs,
                config.maxSessionsPerUser, config.sessionsKeptPerUser),
       journal(config.journalEntries, config.journalBodyBytes), authenticator(db, config)
 {
+    db.setListBudgetMs(config.listQueryBudgetMs);
+    setPasswordHashThreads(config.passwordHashThreads);
     createSchema(db);
     hashStoredPasswords(db, config.passwordCost);
 }
@@ -155,6 +127,21 @@ AccessRule Server::methodAccess(const QByteArray &verb, const QString &name) con
     return d->access.value(methodKey(verb, name));
 }
 
+QList<QPair<QByteArray, QString>> Server::methodNames() const
+{
+    std::lock_guard guard(d->lock);
+    QList<QPair<QByteArray, QString>> names;
+    for (auto it = d->methods.cbegin(); it != d->methods.cend(); ++it)
+        names.append(
+            {it.key().section(QLatin1Char(' '), 0, 0).toUpper().toLatin1(), it.key().section(QLatin1Char(' '), 1)});
+    return names;
+}
+
+AccessTable &Server::access()
+{
+    return d->accessTable;
+}
+
 Database &Server::database()
 {
     return d->db;
@@ -210,8 +197,10 @@ void Server::setRequestLog(std::function<void(const QString &)> log)
 
 qint64 Server::addUser(const QString &login, const QString &password, const QString &name, qint64 companyId)
 {
+    const QString hashed = hashPassword(password, d->config.passwordCost);
+    std::lock_guard guard(d->db.lock());
     d->db.query(QStringLiteral("INSERT INTO users (login, password, name, company_id) VALUES (?1, ?2, ?3, ?4)"),
-                {login, hashPassword(password, d->config.passwordCost), name.isEmpty() ? login : name, companyId});
+                {login, hashed, name.isEmpty() ? login : name, companyId});
     return d->db.lastInsertId();
 }
 
@@ -389,7 +378,8 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
                          : errorReply(404, "Not Found", QStringLiteral("Unknown method %1").arg(name));
     }
     const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this};
-    if (rule && !rule(call))
+    // Deny unless listed: the privilege table first, then the method's own rule.
+    if (!admitsCall(call) || (rule && !rule(call)))
         return forbiddenReply();
     return handler(call);
 }

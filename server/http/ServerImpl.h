@@ -29,6 +29,7 @@ struct Server::Impl
     Journal journal;
     FaultTable faults;
     Authenticator authenticator;
+    AccessTable accessTable;
 
     std::mutex lock;                       // methods, clock, log
     QHash<QString, MethodHandler> methods; // key: "GET name" in lower case
@@ -38,10 +39,5 @@ struct Server::Impl
 
     std::unique_ptr<Listener> listener;
 };
-
-void createSchema(Database &db);
-// Databases made before passwords were hashed: every password still stored as written is hashed.
-void hashStoredPasswords(Database &db, int cost);
-void registerStandardMethods(Server &server);
 
 } // namespace server

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 
 namespace server {
 

@@ -146,9 +146,15 @@ ResultTable runPagedList(Database &db, const PagedListDefinition &list, const Pa
                          const SqlFragment &where)
 {
     const SqlFragment query = pagedListQuery(list, request, where);
-    if (request.countOnly)
-        return tableFromSql(db, query.sql, query.params, {{QStringLiteral("RecordCount"), FieldKind::Integer}});
-    return tableFromSql(db, query.sql, query.params, list.columns.resultColumns());
+    // A filter that would keep the database busy past the budget is refused, never run to its end.
+    try {
+        if (request.countOnly)
+            return tableFromSql(db, query.sql, query.params, {{QStringLiteral("RecordCount"), FieldKind::Integer}},
+                                db.listBudgetMs());
+        return tableFromSql(db, query.sql, query.params, list.columns.resultColumns(), db.listBudgetMs());
+    } catch (const QueryBudgetExceeded &) {
+        throw ListRequestError(QStringLiteral("zbyt złożony filtr"));
+    }
 }
 
 } // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/lists/ListColumns.h"
-#include "server/methods/ParamText.h"
+#include "server/lists/ParamText.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "server/methods/ApplicationInfo.h"
 
-#include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/base/ServerError.h"
 #include "server/store/Database.h"
 
 #include <QJsonArray>
@@ -41,7 +41,7 @@ Reply setApplicationInfo(const MethodCall &call)
         Refuse(QStringLiteral("no program name"));
 
     Database &db = call.server.database();
-    const std::lock_guard<std::recursive_mutex> together(db.lock());
+    const std::lock_guard together(db.lock());
     db.query(QStringLiteral("INSERT INTO application_info (user_id, name, version, used_ms) VALUES (?1, ?2, ?3, ?4)"
                             " ON CONFLICT (user_id, name) DO UPDATE SET version = excluded.version,"
                             " used_ms = excluded.used_ms"),
@@ -56,7 +56,7 @@ Reply setApplicationInfo(const MethodCall &call)
 
 } // namespace
 
-void registerApplicationInfoMethods(Server &server)
+void registerApplicationInfoMethods(MethodHost &server)
 {
     server.database().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS application_info ("
                                           " id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL,"

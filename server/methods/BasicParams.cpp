@@ -2,8 +2,8 @@
 
 #include "server/methods/DictionaryKinds.h"
 #include "server/store/ObjectJson.h"
-#include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/base/ServerError.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -87,12 +87,24 @@ bool isReadOnly(Database &db, qint64 id)
     return toInt64(db.scalar(QStringLiteral("SELECT readonly FROM basic_params WHERE id = ?1"), {id})) != 0;
 }
 
+bool entryStored(Database &db, int kind, qint64 id)
+{
+    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1 AND kind = ?2"), {id, kind}));
+}
+
+// An entry a client posts: new (no id), or one stored in that dictionary.
+Entry clientEntry(Database &db, int kind, const QJsonValue &value)
+{
+    const Entry entry = entryOf(value);
+    if (entry.id > 0)
+        refuseUnknownId(entryStored(db, kind, entry.id), entry.id);
+    return entry;
+}
+
 // Inserts a new entry or updates a stored one that users may change; answers the entry's id.
 qint64 storeEntry(Database &db, int kind, const Entry &entry, qint64 nowMs)
 {
-    const bool exists =
-        entry.id > 0 &&
-        !isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1 AND kind = ?2"), {entry.id, kind}));
+    const bool exists = entry.id > 0 && entryStored(db, kind, entry.id);
     if (exists) {
         if (!isReadOnly(db, entry.id))
             db.query(QStringLiteral("UPDATE basic_params SET name = ?2, description = ?3, modified = ?4 WHERE id = ?1"),
@@ -136,7 +148,7 @@ Reply setBasicParamList(const MethodCall &call)
                 db.query(QStringLiteral("DELETE FROM basic_params WHERE id = ?1 AND kind = ?2"), {id, kind});
         }
         for (const QJsonValue &item : body.value(QLatin1String("Items")).toArray())
-            ids.append(storeEntry(db, kind, entryOf(item), now));
+            ids.append(storeEntry(db, kind, clientEntry(db, kind, item), now));
         db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         db.exec(QStringLiteral("ROLLBACK"));
@@ -178,9 +190,10 @@ ProcResult basicParamIsUses(const ProcCall &call)
 
 } // namespace
 
-void registerBasicParamMethods(Server &server)
+void registerBasicParamMethods(MethodHost &server)
 {
     createBasicParamSchema(server.database());
+    server.objects().registerClass(EntryClassPath);
     server.addMethod("POST", QStringLiteral("GetBasicParam"), getBasicParam);
     server.addMethod("POST", QStringLiteral("SetBasicParamList"), setBasicParamList);
     // Entries are saved into their dictionary; every other class keeps the generic object save.
@@ -192,26 +205,26 @@ void registerBasicParamMethods(Server &server)
         const int kind = json.value(QLatin1String("fKind")).toInt();
         Database &db = call.server.database();
         std::lock_guard guard(db.lock());
-        return resultReply(storeEntry(db, kind, entryOf(json), call.server.nowMs()));
+        return resultReply(storeEntry(db, kind, clientEntry(db, kind, json), call.server.nowMs()));
     });
     server.procedures().add(QStringLiteral("BasicParam_GetAll"), basicParamGetAll);
     server.procedures().add(QStringLiteral("BasicParam_IsUses"), basicParamIsUses);
 }
 
-qint64 putBasicParam(Server &server, int kind, const QString &name, const QString &description, bool readOnly,
+qint64 putBasicParam(MethodHost &server, int kind, const QString &name, const QString &description, bool readOnly,
                      qint64 id)
 {
     std::lock_guard guard(server.database().lock());
     return storeEntry(server.database(), kind, Entry{id, name, description, readOnly}, server.nowMs());
 }
 
-void putBasicParamUse(Server &server, int kind, qint64 id, qint64 count)
+void putBasicParamUse(MethodHost &server, int kind, qint64 id, qint64 count)
 {
     server.database().query(QStringLiteral("INSERT INTO basic_param_uses (tbl, param_id, cnt) VALUES (?1, ?2, ?3)"),
                             {tableOfKind(kind), id, count});
 }
 
-bool seedBasicParamDemo(Server &server)
+bool seedBasicParamDemo(MethodHost &server)
 {
     if (toInt64(server.database().scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params"))) > 0)
         return false;

@@ -4,7 +4,7 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 
 // The basic dictionaries: entries of every kind in one table, keyed by id, with the kind and the
 // kind's server table. "GetBasicParam" {"id","kind"} answers one entry's object JSON;
@@ -12,16 +12,16 @@ class Server;
 // saves a list with its removals and answers {"Id":[...]}; the procedures "BasicParam_GetAll"
 // (@tbl) and "BasicParam_IsUses" (@id, @tbl) list the entries of a table and count the references
 // to one. Read-only entries are neither changed nor removed.
-void registerBasicParamMethods(Server &server);
+void registerBasicParamMethods(MethodHost &server);
 
 // Adds an entry (with that id when above 0); answers its id.
-qint64 putBasicParam(Server &server, int kind, const QString &name, const QString &description, bool readOnly,
+qint64 putBasicParam(MethodHost &server, int kind, const QString &name, const QString &description, bool readOnly,
                      qint64 id = 0);
 // Records aCount references to the entry from elsewhere (what "BasicParam_IsUses" counts).
-void putBasicParamUse(Server &server, int kind, qint64 id, qint64 count);
+void putBasicParamUse(MethodHost &server, int kind, qint64 id, qint64 count);
 
 // A few dictionaries with Polish entries. Adds them only to an empty dictionary table; answers
 // whether it added any.
-bool seedBasicParamDemo(Server &server);
+bool seedBasicParamDemo(MethodHost &server);
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "server/methods/CardOffice.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
 #include "server/methods/Procedures.h"
 
 #include <QDateTime>
@@ -71,7 +71,7 @@ ProcResult freeBarcodeCount(const ProcCall &call)
 
 } // namespace
 
-void registerCardOfficeMethods(Server &server)
+void registerCardOfficeMethods(MethodHost &server)
 {
     createCardOfficeSchema(server.database());
     server.procedures().add(QStringLiteral("TCK_FarePriceReduction_Act"),
@@ -80,7 +80,7 @@ void registerCardOfficeMethods(Server &server)
     server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), freeBarcodeCount);
 }
 
-void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to,
+void putFarePriceReduction(MethodHost &server, qint64 id, const QString &name, const QDate &from, const QDate &to,
                            qint64 groupId)
 {
     server.database().query(QStringLiteral("INSERT OR REPLACE INTO fare_price_reductions (id, name, valid_from,"
@@ -89,19 +89,19 @@ void putFarePriceReduction(Server &server, qint64 id, const QString &name, const
                              groupId > 0 ? SqlValue(groupId) : SqlValue()});
 }
 
-void putFarePriceReductionGroup(Server &server, qint64 id, const QString &name)
+void putFarePriceReductionGroup(MethodHost &server, qint64 id, const QString &name)
 {
     server.database().query(
         QStringLiteral("INSERT OR REPLACE INTO fare_price_reduction_groups (id, name) VALUES (?1, ?2)"), {id, name});
 }
 
-void putPersonGroup(Server &server, qint64 id, const QString &name)
+void putPersonGroup(MethodHost &server, qint64 id, const QString &name)
 {
     server.database().query(QStringLiteral("INSERT OR REPLACE INTO person_groups (id, name) VALUES (?1, ?2)"),
                             {id, name});
 }
 
-void putCardBarcode(Server &server, const QString &barcode, bool used)
+void putCardBarcode(MethodHost &server, const QString &barcode, bool used)
 {
     server.database().query(QStringLiteral("INSERT INTO card_barcodes (barcode, used) VALUES (?1, ?2)"),
                             {barcode, qint64(used ? 1 : 0)});

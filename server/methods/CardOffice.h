@@ -5,22 +5,22 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 
 // What the card office's settings read of the card and resident data: the current fare
 // reductions ("TCK_FarePriceReduction_Act": ID, NAME, RedValidFrom, ValidTo,
 // FarePriceReductionGroup_ID, FarePriceReductionGroup_NAME, those valid today, by name),
 // the resident groups ("PLAN_PersonGroupPagination", paged: ID, NAME) and the number of
 // pre-generated card bar codes not yet given to a card ("SLS_EmCardXPassangerCode_FunctionGetFreeCount").
-void registerCardOfficeMethods(Server &server);
+void registerCardOfficeMethods(MethodHost &server);
 
 // Stores a fare reduction valid from `from` to `to` (an invalid `to`: without an end), in the
 // group `groupId` (0: none).
-void putFarePriceReduction(Server &server, qint64 id, const QString &name, const QDate &from, const QDate &to = {},
+void putFarePriceReduction(MethodHost &server, qint64 id, const QString &name, const QDate &from, const QDate &to = {},
                            qint64 groupId = 0);
-void putFarePriceReductionGroup(Server &server, qint64 id, const QString &name);
-void putPersonGroup(Server &server, qint64 id, const QString &name);
+void putFarePriceReductionGroup(MethodHost &server, qint64 id, const QString &name);
+void putPersonGroup(MethodHost &server, qint64 id, const QString &name);
 // Adds a pre-generated bar code; `used` when a card already carries it.
-void putCardBarcode(Server &server, const QString &barcode, bool used);
+void putCardBarcode(MethodHost &server, const QString &barcode, bool used);
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
@@ -160,16 +160,18 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
 
 } // namespace
 
-void registerCompanies(Server &server)
+void registerCompanies(MethodHost &server)
 {
     if (server.procedures().handler(CompaniesListProcedure))
         return;
     createCompaniesSchema(server.database());
+    server.objects().registerClass(QStringLiteral("Companies.TCompany"));
+    server.objects().registerClass(QStringLiteral("Companies.TCustomCompany"));
     registerCompanyProcedures(server.procedures());
     registerCompanyObjects(server);
 }
 
-void registerResidentsAndCompanies(Server &server)
+void registerResidentsAndCompanies(MethodHost &server)
 {
     registerResidents(server);
     registerCompanies(server);

@@ -1,7 +1,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
-#include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/base/ServerError.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -84,12 +84,13 @@ qint64 saveCompany(Database &db, const QJsonObject &object)
     if (text(0).isEmpty())
         throw ServerError(500, "Internal Server Error", QStringLiteral("SetObject: a company needs a name"));
     qint64 id = object.value(QLatin1String("FId")).toInteger();
-    std::lock_guard guard(db.lock());
+    // The row and every field of it land together.
+    Transaction together(db);
     if (id <= 0) {
         db.query(QStringLiteral("INSERT INTO companies (code, name) VALUES (?1, ?2)"), {text(3), text(0)});
         id = db.lastInsertId();
-    } else if (isNull(db.scalar(QStringLiteral("SELECT id FROM companies WHERE id = ?1"), {id}))) {
-        throw ServerError(500, "Internal Server Error", QStringLiteral("SetObject: no company %1").arg(id));
+    } else {
+        refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT id FROM companies WHERE id = ?1"), {id})), id);
     }
     for (const CompanyStringColumn &string : CompanyStrings) {
         // A company keeps its code when the object carries none.
@@ -98,12 +99,13 @@ qint64 saveCompany(Database &db, const QJsonObject &object)
         db.query(QStringLiteral("UPDATE companies SET %1 = ?1 WHERE id = ?2").arg(QLatin1String(string.column)),
                  {text(string.index), id});
     }
+    together.commit();
     return id;
 }
 
 } // namespace
 
-void registerCompanyObjects(Server &server)
+void registerCompanyObjects(MethodHost &server)
 {
     const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {

@@ -16,7 +16,9 @@ std::optional<ProcResult> genericDelete(const ProcCall &call)
     const QString table = stem.mid(separator + 1);
     bool ok = false;
     const qint64 id = call.params.text(QStringLiteral("Id")).trimmed().toLongLong(&ok);
-    ObjectStore store(call.db);
+    // The server's own store: a store made here would not know the list tables kept in step.
+    ObjectStore local(call.db);
+    ObjectStore &store = call.objects ? *call.objects : local;
     const std::optional<bool> removed = store.removeFromTable(table, ok ? id : 0);
     if (!removed)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "server/methods/History.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectHistory.h"
 
@@ -148,7 +148,7 @@ ProcResult historyTable(Database &db, const QString &classPath, qint64 masterId)
     return table;
 }
 
-void addHistoryProcedure(Server &server, const QString &name, const QString &classPath)
+void addHistoryProcedure(MethodHost &server, const QString &name, const QString &classPath)
 {
     server.procedures().add(
         name,
@@ -173,13 +173,17 @@ ProcResult entryHistory(const ProcCall &call)
 qint64 saveWithHistory(const MethodCall &call, const QString &classPath, QJsonObject aObject)
 {
     Database &db = call.server.database();
-    std::lock_guard guard(db.lock());
+    // The object and its version land together.
+    Transaction together(db);
     const qint64 postedId = aObject.value(QLatin1String("FId")).toInteger();
-    const std::optional<QString> before = call.server.objects().load(classPath, postedId);
+    const std::optional<QString> before =
+        postedId > 0 ? call.server.objects().load(classPath, postedId) : std::optional<QString>();
+    if (postedId > 0)
+        refuseUnknownId(before.has_value(), postedId);
     const bool added = !before;
     bool keep = true;
     // A new object never takes an id a version holds.
-    if (added && (postedId <= 0 || ObjectHistory::load(db, classPath, postedId))) {
+    if (added) {
         aObject.insert(QLatin1String("FId"), ObjectHistory::largestId(db, classPath) + 1);
     } else if (!ObjectHistory::hasVersions(db, classPath, postedId)) {
         // Stored without history: its earlier state first, unless the save changes nothing.
@@ -197,10 +201,11 @@ qint64 saveWithHistory(const MethodCall &call, const QString &classPath, QJsonOb
     if (keep && stored)
         ObjectHistory::record(db, classPath, ObjectHistory::largestId(db, classPath) + 1, id, who, added,
                               QJsonDocument::fromJson(stored->toUtf8()).object());
+    together.commit();
     return id;
 }
 
-void registerHistoryMethods(Server &server)
+void registerHistoryMethods(MethodHost &server)
 {
     ObjectHistory::createSchema(server.database());
     const MethodHandler readEntry = server.method("POST", QStringLiteral("GetBasicParam"));

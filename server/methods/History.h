@@ -26,11 +26,11 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 struct MethodCall;
 
 // Wraps the saves and reads named above; registered after the dictionaries' methods.
-void registerHistoryMethods(Server &server);
+void registerHistoryMethods(MethodHost &server);
 
 // The save of an object of one of these classes by another method (a domain's own save): stores
 // aObject as the generic save does, giving a new object an id no version holds, and records the

@@ -1,12 +1,13 @@
 #include "server/methods/LpcParameters.h"
 
 #include "server/store/ObjectJson.h"
-#include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/base/ServerError.h"
 #include "server/methods/Privileges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace server {
 
@@ -75,6 +76,32 @@ ProcResult lpcParameterGet(const ProcCall &call)
         {call.params.integer(QStringLiteral("Id"))}, treeColumns());
 }
 
+// The values of the items that hold secrets (a gateway's password, key or token) emptied.
+QString withoutSecrets(const QString &document)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("(<name>[^<]*(?:password|passwd|haslo|hasło|_key|apikey|token|secret)[^<]*</name>\\s*<value>)"
+                       "[^<]*(</value>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = document;
+    return text.replace(secret, QStringLiteral("\\1\\2"));
+}
+
+// A parameter set as a client without "Parametry" may see it: its secrets left out.
+Reply withoutSecrets(const Reply &reply)
+{
+    const QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+    const QString text = body.value(QLatin1String("result")).toArray().at(0).toString();
+    if (reply.status != 200 || text.isEmpty())
+        return reply;
+    QJsonObject record = QJsonDocument::fromJson(text.toUtf8()).object();
+    QJsonArray strings = record.value(QLatin1String("fStringProperties")).toArray();
+    for (qsizetype i = 0; i < strings.size(); ++i)
+        strings[i] = withoutSecrets(strings.at(i).toString());
+    record.insert(QStringLiteral("fStringProperties"), strings);
+    return resultReply(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+}
+
 } // namespace
 
 QString lpcDocument(const QString &editorClassName, const QString &caption, const QString &items)
@@ -93,9 +120,10 @@ QString lpcItem(const char *type, int id, const QString &name, const QString &va
         .arg(name, value);
 }
 
-void registerLpcParameterMethods(Server &server)
+void registerLpcParameterMethods(MethodHost &server)
 {
     createLpcSchema(server.database());
+    server.objects().registerClass(LpcClassPath);
     // The parameter sets are changed on the "Parametry" screen: its privilege.
     const AccessRule parameters = [](const MethodCall &call) { return callerHolds(call, ParametersTag); };
     server.addMethod("POST", QStringLiteral("SetLPCParameter"), setLpcParameter, parameters);
@@ -105,17 +133,26 @@ void registerLpcParameterMethods(Server &server)
             return parameters(call);
         return !deleteObject || deleteObject(call);
     });
+    for (const char *name : {"GetObject", "GetObjectByStr"}) {
+        const MethodHandler read = server.method("GET", QLatin1String(name));
+        server.addMethod("GET", QLatin1String(name), [read](const MethodCall &call) {
+            const Reply reply = read(call);
+            if (call.args.value(0).compare(LpcClassPath, Qt::CaseInsensitive) != 0 || callerHolds(call, ParametersTag))
+                return reply;
+            return withoutSecrets(reply);
+        });
+    }
     server.procedures().add(QStringLiteral("LPC_Parameter_GetAll"), lpcParameterGetAll);
     server.procedures().add(QStringLiteral("LPC_Parameter_Get"), lpcParameterGet,
                             [](const ProcCall &call) { return callerHolds(call, ParametersTag); });
 }
 
-void putLpcParameter(Server &server, qint64 id, const QString &name, const QString &params)
+void putLpcParameter(MethodHost &server, qint64 id, const QString &name, const QString &params)
 {
     server.objects().save(LpcClassPath, recordJson(id, name, params), server.nowMs());
 }
 
-void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId)
+void putLpcParameterTreeEntry(MethodHost &server, qint64 id, const QString &name, qint64 parentId, qint64 appId)
 {
     server.database().query(
         QStringLiteral(
@@ -123,7 +160,7 @@ void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qi
         {id, appId, name, parentId});
 }
 
-bool seedLpcParameterDemo(Server &server)
+bool seedLpcParameterDemo(MethodHost &server)
 {
     constexpr qint64 appId = 9;
     constexpr qint64 groupId = 1;

@@ -4,7 +4,7 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 
 // The LPC parameter records: one object per parameter id under the class path
 // "LPCParameterClasses.TLPCParameter" (read with the generic "GetObject"), written with
@@ -13,12 +13,12 @@ class Server;
 // "LPC_Parameter_Get" (@Id) reads one entry of the settings trees again (a list row after an edit):
 // the entries with that id in every application's tree, with the same columns, ordered by
 // application; for the holders of the "Parametry" privilege only.
-void registerLpcParameterMethods(Server &server);
+void registerLpcParameterMethods(MethodHost &server);
 
 // Stores a record with that id, name and document text (as the program would find it).
-void putLpcParameter(Server &server, qint64 id, const QString &name, const QString &params);
+void putLpcParameter(MethodHost &server, qint64 id, const QString &name, const QString &params);
 // Adds an entry of the settings tree of an application (a group when no record has its id).
-void putLpcParameterTreeEntry(Server &server, qint64 id, const QString &name, qint64 parentId, qint64 appId);
+void putLpcParameterTreeEntry(MethodHost &server, qint64 id, const QString &name, qint64 parentId, qint64 appId);
 
 // A one-branch document (branch 1 with that editor and caption) holding the items, and one item
 // of a type ("boolean", "integer", "string", "datetime") as its XML line.
@@ -27,6 +27,6 @@ QString lpcItem(const char *type, int id, const QString &name, const QString &va
 
 // The demo's sets: 224 password rule, 243 date formats, 228 paging, 308 default address, 310 web-portal address,
 // under one group of application 9. Adds only what is missing; answers whether it added any.
-bool seedLpcParameterDemo(Server &server);
+bool seedLpcParameterDemo(MethodHost &server);
 
 } // namespace server

@@ -1,7 +1,7 @@
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
-#include "server/http/ServerError.h"
-#include "server/http/ServerImpl.h"
+#include "server/base/ServerError.h"
+#include "server/methods/MethodHost.h"
 #include "server/methods/Attachments.h"
 
 #include <QDateTime>
@@ -38,8 +38,8 @@ qint64 integerArg(const MethodCall &call, qsizetype index)
 ProcCall procFromPath(const MethodCall &call)
 {
     const QString text = call.args.mid(2).join(QLatin1Char('/'));
-    return {argAt(call, 0),         argAt(call, 1),      parseParamText(text),
-            call.server.database(), call.session.userId, call.session.userName};
+    return {argAt(call, 0),      argAt(call, 1),        parseParamText(text),  call.server.database(),
+            call.session.userId, call.session.userName, &call.server.objects()};
 }
 
 ProcCall procFromBody(const MethodCall &call, const char *schemaKey, const char *procKey)
@@ -50,7 +50,8 @@ ProcCall procFromBody(const MethodCall &call, const char *schemaKey, const char 
             parseParamText(body.value(QLatin1String("params")).toString()),
             call.server.database(),
             call.session.userId,
-            call.session.userName};
+            call.session.userName,
+            &call.server.objects()};
 }
 
 ProcResult callFromPath(const MethodCall &call)
@@ -138,7 +139,7 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 
 } // namespace
 
-void registerStandardMethods(Server &server)
+void registerStandardMethods(MethodHost &server)
 {
     server.addMethod("GET", QStringLiteral("GetObject"), [](const MethodCall &call) {
         return resultReply(call.server.objects().load(argAt(call, 0), integerArg(call, 1)).value_or(QString()));
@@ -150,7 +151,11 @@ void registerStandardMethods(Server &server)
         return resultReply(call.server.objects().remove(argAt(call, 0), integerArg(call, 1)));
     });
     server.addMethod("POST", QStringLiteral("SetObject"), [](const MethodCall &call) {
-        return resultReply(call.server.objects().save(argAt(call, 0), call.bodyObject(), call.server.nowMs()));
+        const QJsonObject object = call.bodyObject();
+        const qint64 id = object.value(QLatin1String("FId")).toInteger();
+        if (id > 0)
+            refuseUnknownId(call.server.objects().contains(argAt(call, 0), id), id);
+        return resultReply(call.server.objects().save(argAt(call, 0), object, call.server.nowMs()));
     });
 
     server.addMethod(

@@ -1,6 +1,6 @@
 #include "server/methods/Privileges.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
 #include "server/methods/Procedures.h"
 #include "server/store/Database.h"
 

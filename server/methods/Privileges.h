@@ -13,6 +13,7 @@ struct ProcCall;
 enum PrivilegeTag : int
 {
     UsersAndGroupsTag = 120, // "Grupy i użytkownicy": the administrator of users and passwords
+    SettingsTag = 1000,      // "Ustawienia": the program's settings and its dictionaries
     ParametersTag = 1002,    // "Parametry"
     SessionsTag = 1005,      // "Sesje"
     ResidentsTag = 43001,    // "Mieszkańcy": the resident desk, its lists and pick lists

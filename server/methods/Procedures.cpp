@@ -1,6 +1,6 @@
 #include "server/methods/Procedures.h"
 
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 #include "server/methods/GenericDelete.h"
 
 namespace server {
@@ -33,6 +33,18 @@ ProcHandler ProcedureRegistry::handler(const QString &name) const
 {
     std::lock_guard guard(FLock);
     return FHandlers.value(name.toLower());
+}
+
+bool ProcedureRegistry::hasAccessRule(const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    return FAccess.contains(name.toLower());
+}
+
+QStringList ProcedureRegistry::names() const
+{
+    std::lock_guard guard(FLock);
+    return FHandlers.keys();
 }
 
 ProcResult ProcedureRegistry::call(const ProcCall &call) const

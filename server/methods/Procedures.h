@@ -1,12 +1,14 @@
 #pragma once
 
 #include "server/store/Database.h"
-#include "server/methods/ParamText.h"
+#include "server/store/ObjectStore.h"
+#include "server/lists/ParamText.h"
 #include "server/store/ResultTable.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <mutex>
@@ -22,6 +24,7 @@ struct ProcCall
     Database &db;
     qint64 userId = 0; // the caller
     QString userName = {};
+    ObjectStore *objects = nullptr; // the server's objects, with their projections
 };
 
 // What a procedure answers: rows, an integer, a text or a list of ids.
@@ -43,6 +46,10 @@ public:
     bool allows(const ProcCall &call) const;
     // The handler registered under the name, empty when none.
     ProcHandler handler(const QString &name) const;
+    // Whether the procedure has a rule of its own.
+    bool hasAccessRule(const QString &name) const;
+    // The names of every procedure registered (lower case).
+    QStringList names() const;
 
 private:
     mutable std::mutex FLock;

@@ -1,6 +1,6 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
 
@@ -146,7 +146,7 @@ SqlFragment residentsListQuery(const QString &paramText)
     return pagedListQuery(personsList(), readPagedListRequest(params), personsWhere(params));
 }
 
-void putPersonDetails(Server &server, qint64 id, const PersonDetails &details)
+void putPersonDetails(MethodHost &server, qint64 id, const PersonDetails &details)
 {
     server.database().query(
         QStringLiteral("UPDATE persons SET pesel = ?1, email = ?2, address = ?3, place = ?4, mail_address = ?5,"
@@ -155,7 +155,7 @@ void putPersonDetails(Server &server, qint64 id, const PersonDetails &details)
          details.statusWww, details.created.isEmpty() ? SqlValue() : SqlValue(details.created), details.userName, id});
 }
 
-void registerResidents(Server &server)
+void registerResidents(MethodHost &server)
 {
     if (server.procedures().handler(PersonsListProcedure))
         return;

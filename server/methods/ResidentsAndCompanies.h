@@ -6,7 +6,7 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 
 // The residents and companies as the program's lists and pick lists read them. Stored procedures
 // (schema "dbo"; parameters in any of the client's joinings, names without regard to case):
@@ -56,7 +56,7 @@ class Server;
 // holders of "Dane urzędu" (43015) the owner company.
 //
 // Idempotent per server.
-void registerResidentsAndCompanies(Server &server);
+void registerResidentsAndCompanies(MethodHost &server);
 
 // The SQL "PLAN_paginationCityPersonSelectAll" runs for a parameter text, to run the very same
 // statement elsewhere (the paging benchmark runs it straight on the database file).
@@ -77,13 +77,13 @@ struct PersonDetails
     QString userName;
 };
 // Stores them for the stored person `id` (a person not stored: nothing).
-void putPersonDetails(Server &server, qint64 id, const PersonDetails &details);
+void putPersonDetails(MethodHost &server, qint64 id, const PersonDetails &details);
 
 // The persons list and its projection of the stored person objects; part of the above.
-void registerResidents(Server &server);
+void registerResidents(MethodHost &server);
 // The companies list, the company lookups and the company objects; part of the above.
-void registerCompanies(Server &server);
+void registerCompanies(MethodHost &server);
 // The company objects (CompanyObjects.cpp); part of registerCompanies.
-void registerCompanyObjects(Server &server);
+void registerCompanyObjects(MethodHost &server);
 
 } // namespace server

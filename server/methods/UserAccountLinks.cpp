@@ -1,6 +1,7 @@
 #include "server/methods/UserAccountLinks.h"
 
-#include "server/http/Server.h"
+#include "server/methods/MethodHost.h"
+#include "server/methods/Privileges.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -25,7 +26,7 @@ void createAccountLinksSchema(Database &db)
 }
 
 // The user's own person record; an empty object when there is none.
-QJsonObject personOfUser(Server &server, qint64 userId)
+QJsonObject personOfUser(MethodHost &server, qint64 userId)
 {
     if (userId <= 0)
         return {};
@@ -71,7 +72,7 @@ bool accountEnabled(Database &db, qint64 userId)
 
 } // namespace
 
-void registerUserAccountLinks(Server &server)
+void registerUserAccountLinks(MethodHost &server)
 {
     createAccountLinksSchema(server.database());
     ProcedureRegistry &procs = server.procedures();
@@ -84,16 +85,23 @@ void registerUserAccountLinks(Server &server)
         return ProcResult(
             idText(person.value(QLatin1String("fIntegerProperties")).toArray().at(PersonCompanyId).toInteger()));
     });
-    procs.add(QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"), [](const ProcCall &call) {
-        const qint64 userId = call.params.integer(QStringLiteral("id"));
-        std::lock_guard guard(call.db.lock());
-        if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {userId})))
-            return ProcResult(qint64(0));
-        call.db.query(QStringLiteral("INSERT OR REPLACE INTO account_software (user_id, last_software_date)"
-                                     " VALUES (?1, ?2)"),
-                      {userId, call.params.text(QStringLiteral("LastSoftwareDate"))});
-        return ProcResult(qint64(1));
-    });
+    // A program records the software of its own user; the administrator of users anyone's.
+    const ProcAccess ownAccount = [](const ProcCall &call) {
+        return call.params.integer(QStringLiteral("id")) == call.userId || callerHolds(call, UsersAndGroupsTag);
+    };
+    procs.add(
+        QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
+        [](const ProcCall &call) {
+            const qint64 userId = call.params.integer(QStringLiteral("id"));
+            std::lock_guard guard(call.db.lock());
+            if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {userId})))
+                return ProcResult(qint64(0));
+            call.db.query(QStringLiteral("INSERT OR REPLACE INTO account_software (user_id, last_software_date)"
+                                         " VALUES (?1, ?2)"),
+                          {userId, call.params.text(QStringLiteral("LastSoftwareDate"))});
+            return ProcResult(qint64(1));
+        },
+        ownAccount);
     procs.add(QStringLiteral("ADMIN_HTTPUserSoftVersion_Enabled"), [](const ProcCall &call) {
         std::lock_guard guard(call.db.lock());
         if (!accountEnabled(call.db, call.params.integer(QStringLiteral("HTTPUSER_ID"))))
@@ -108,7 +116,7 @@ void registerUserAccountLinks(Server &server)
     });
 }
 
-void setOldestSoftwareVersion(Server &server, int aSoftware, const QString &aVersion)
+void setOldestSoftwareVersion(MethodHost &server, int aSoftware, const QString &aVersion)
 {
     Database &db = server.database();
     createAccountLinksSchema(db);

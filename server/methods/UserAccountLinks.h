@@ -4,7 +4,7 @@
 
 namespace server {
 
-class Server;
+class MethodHost;
 
 // What the server knows about a program user beyond the account itself:
 // - the user's own person record: the stored "Person.TPerson" whose UserPosition_ID (integer 6)
@@ -14,10 +14,10 @@ class Server;
 //   software version, "ADMIN_HTTPUserSoftVersion_Enabled" answers "1" when an enabled account may
 //   run that version of a program (not older than the oldest version the server allows for it),
 //   else "0".
-void registerUserAccountLinks(Server &server);
+void registerUserAccountLinks(MethodHost &server);
 
 // The oldest version of program aSoftware (its application id) that accounts may run; versions
 // compare by their numbers in order ("2024-03-01", "1.10.2").
-void setOldestSoftwareVersion(Server &server, int aSoftware, const QString &aVersion);
+void setOldestSoftwareVersion(MethodHost &server, int aSoftware, const QString &aVersion);
 
 } // namespace server

@@ -1,14 +1,17 @@
 #include "server/methods/UserAccounts.h"
 
 #include "server/store/ObjectJson.h"
-#include "server/http/Server.h"
-#include "server/http/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/base/ServerError.h"
 #include "server/methods/Privileges.h"
 #include "server/store/PasswordHash.h"
 #include "server/methods/UserAccountLinks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 // Users live in the server's "users" table (log-on) with a profile row for the rest of the
 // program's user record; their privileges are the privilege objects the program posted. Groups
@@ -20,6 +23,8 @@ namespace {
 
 const QString UserClass = QStringLiteral("users.tuser");
 const QString GroupClass = QStringLiteral("users.tusergroup");
+constexpr qint64 PasswordRulesSet = 224;
+constexpr int PasswordPatternItem = 100;
 const QString NowText = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
 
 void createUserSchema(Database &db)
@@ -96,7 +101,7 @@ void storeUserPrivileges(Database &db, qint64 userId, const QJsonArray &privileg
     }
 }
 
-qint64 saveUser(Server &server, const QJsonObject &body)
+qint64 saveUser(MethodHost &server, const QJsonObject &body)
 {
     Database &db = server.database();
     const QJsonObject user = body.value(QLatin1String("User")).toObject();
@@ -110,22 +115,29 @@ qint64 saveUser(Server &server, const QJsonObject &body)
     if (login.isEmpty())
         throw ServerError(500, "Internal Server Error", QStringLiteral("SetObject: a user needs a login"));
 
+    qint64 id = user.value(QLatin1String("FId")).toInteger();
+    // The hash is made before the database is held: it takes a tenth of a second.
+    const QString password = strings[3].toString();
+    const QString hashed =
+        id <= 0 || !password.isEmpty() ? hashPassword(password, server.config().passwordCost) : QString();
     std::lock_guard guard(db.lock());
     db.exec(QStringLiteral("BEGIN"));
     try {
-        qint64 id = user.value(QLatin1String("FId")).toInteger();
         const bool exists = id > 0 && !isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1"), {id}));
-        const QString password = strings[3].toString();
+        if (id > 0)
+            refuseUnknownId(exists, id);
         if (exists) {
             db.query(
                 QStringLiteral("UPDATE users SET login = ?1, name = ?2, company_id = ?3, enabled = ?4 WHERE id = ?5"),
                 {login, strings[0].toString(), integers[1].toInteger(), qint64(booleans[1].toBool()), id});
             if (!password.isEmpty())
-                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
-                         {hashPassword(password, server.config().passwordCost), id});
+                db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {hashed, id});
         } else {
-            id = server.addUser(login, password, strings[0].toString(), integers[1].toInteger());
-            db.query(QStringLiteral("UPDATE users SET enabled = ?1 WHERE id = ?2"), {qint64(booleans[1].toBool()), id});
+            db.query(QStringLiteral("INSERT INTO users (login, password, name, company_id, enabled)"
+                                    " VALUES (?1, ?2, ?3, ?4, ?5)"),
+                     {login, hashed, strings[0].toString().isEmpty() ? login : strings[0].toString(),
+                      integers[1].toInteger(), qint64(booleans[1].toBool())});
+            id = db.lastInsertId();
         }
         const qint64 created =
             exists
@@ -154,7 +166,7 @@ QString rulesText(bool readOnly)
     return jsonText(QJsonObject{{QStringLiteral("ReadOnly"), readOnly}});
 }
 
-qint64 saveGroup(Server &server, const QJsonObject &body)
+qint64 saveGroup(MethodHost &server, const QJsonObject &body)
 {
     Database &db = server.database();
     const QJsonObject group = body.value(QLatin1String("UserGroup")).toObject();
@@ -169,6 +181,8 @@ qint64 saveGroup(Server &server, const QJsonObject &body)
         qint64 id = group.value(QLatin1String("FId")).toInteger();
         const bool exists =
             id > 0 && !isNull(db.scalar(QStringLiteral("SELECT 1 FROM user_groups WHERE id = ?1"), {id}));
+        if (id > 0)
+            refuseUnknownId(exists, id);
         if (exists) {
             db.query(QStringLiteral("UPDATE user_groups SET name = ?1, readonly = ?2, modified = %1 WHERE id = ?3")
                          .arg(NowText),
@@ -232,23 +246,78 @@ void resetUserPrivileges(Database &db, qint64 userId)
     storeUserPrivileges(db, userId, privileges);
 }
 
-qint64 passwordChange(Server &server, const QString &where, const SqlValue &who, const ParamList &params, bool checkOld)
+// The value of one item of a stored parameter set; empty when the set or the item is missing.
+QString parameterItem(MethodHost &server, qint64 setId, int itemId)
+{
+    const std::optional<QString> stored =
+        server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), setId);
+    if (!stored)
+        return {};
+    const QString document = QJsonDocument::fromJson(stored->toUtf8())
+                                 .object()
+                                 .value(QLatin1String("fStringProperties"))
+                                 .toArray()
+                                 .at(1)
+                                 .toString();
+    QXmlStreamReader xml(document);
+    QString id;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("id"))
+            id = xml.readElementText().trimmed();
+        else if (xml.name() == QLatin1String("value") && id == QString::number(itemId))
+            return xml.readElementText();
+    }
+    return {};
+}
+
+// The rule a new password follows, as the password dialog checks it: not blank, no Polish
+// letter, nothing that would split the procedure's parameters, and a match of the pattern of
+// the password set (224, item 100) when it has one.
+bool followsPasswordRules(MethodHost &server, const QString &password)
+{
+    if (password.trimmed().isEmpty())
+        return false;
+    const QString lower = QLocale(QLocale::Polish).toLower(password);
+    for (const QChar letter : QStringLiteral("ąćęłńóśźż"))
+        if (lower.contains(letter))
+            return false;
+    if (password.contains(QLatin1Char('\r')) || password.contains(QLatin1Char('\n')) ||
+        password.contains(QStringLiteral(", @")))
+        return false;
+    const QString pattern = parameterItem(server, PasswordRulesSet, PasswordPatternItem);
+    if (pattern.isEmpty())
+        return true;
+    const QRegularExpression rule(pattern);
+    return rule.isValid() && rule.match(password).hasMatch();
+}
+
+qint64 passwordChange(MethodHost &server, const QString &where, const SqlValue &who, const ParamList &params,
+                      bool checkOld)
 {
     Database &db = server.database();
-    std::lock_guard guard(db.lock());
+    // The hashes are checked and made with the database free for the others; the change lands
+    // only on the password that was checked.
     const SqlResult rows = db.query(QStringLiteral("SELECT id, password FROM users WHERE ") + where, {who});
     if (rows.Rows.isEmpty())
         return 0;
-    if (checkOld && !verifyPassword(toText(rows.Rows.first()[1]), params.text(QStringLiteral("oldpassword"))))
+    const QString stored = toText(rows.Rows.first()[1]);
+    if (checkOld && !verifyPassword(stored, params.text(QStringLiteral("oldpassword"))))
         return 0;
     const QString newPassword = params.text(QStringLiteral("newpassword"));
-    if (newPassword.isEmpty())
+    if (!followsPasswordRules(server, newPassword) ||
+        (checkOld && newPassword == params.text(QStringLiteral("oldpassword"))))
         return 0;
+    const QString hashed = hashPassword(newPassword, server.config().passwordCost);
     const qint64 id = toInt64(rows.Rows.first()[0]);
     const qint64 nowMs = server.nowMs();
-    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
-             {hashPassword(newPassword, server.config().passwordCost), id});
+    Transaction together(db);
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?1 AND password = ?2"), {id, stored})))
+        return 0;
+    db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {hashed, id});
     db.query(QStringLiteral("UPDATE user_profiles SET last_password_modified = ?1 WHERE user_id = ?2"), {nowMs, id});
+    together.commit();
     return 1;
 }
 
@@ -269,7 +338,7 @@ bool ownOrAdministeredId(const ProcCall &call)
     return call.params.integer(QStringLiteral("userID")) == call.userId || userAdministrator(call);
 }
 
-void registerProcedures(Server &server)
+void registerProcedures(MethodHost &server)
 {
     ProcedureRegistry &procs = server.procedures();
     procs.add(QStringLiteral("ADMIN_User_Group_AllID"), [](const ProcCall &call) {
@@ -379,9 +448,9 @@ void registerProcedures(Server &server)
                              "ADMIN_UserGroup_Delete", "ADMIN_UserPrivilege_Reset", "ADMIN_GroupUserPrivilege_Reset"})
         procs.setAccess(QLatin1String(name), userAdministrator);
     procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), ownOrAdministeredLogin);
-    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), ownOrAdministeredLogin);
+    procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), userAdministrator);
     procs.setAccess(QStringLiteral("ADMIN_User_Password_Change_ById"), ownOrAdministeredId);
-    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), ownOrAdministeredId);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), userAdministrator);
 }
 
 bool isClass(const MethodCall &call, const QString &classPath)
@@ -406,7 +475,7 @@ qint64 userIdOfKey(Database &db, const QString &key)
 }
 
 // Wraps the rule of a method: calls on the class go to aRule, the others to the rule it had.
-void restrictClass(Server &server, const QByteArray &verb, const QString &name, const QString &classPath,
+void restrictClass(MethodHost &server, const QByteArray &verb, const QString &name, const QString &classPath,
                    const AccessRule &aRule)
 {
     const AccessRule previous = server.methodAccess(verb, name);
@@ -417,7 +486,7 @@ void restrictClass(Server &server, const QByteArray &verb, const QString &name, 
     });
 }
 
-void registerMethods(Server &server)
+void registerMethods(MethodHost &server)
 {
     restrictClass(server, "GET", QStringLiteral("GetObject"), UserClass,
                   [](const MethodCall &call) { return ownOrAdministeredUser(call, call.args.value(1).toLongLong()); });
@@ -460,12 +529,14 @@ void registerMethods(Server &server)
 
 } // namespace
 
-void registerUserAccounts(Server &server)
+void registerUserAccounts(MethodHost &server)
 {
     // Once per server: a second registration would wrap the object methods twice.
     if (server.method("GET", QStringLiteral("ModuleCatalogue")))
         return;
     createUserSchema(server.database());
+    server.objects().registerClass(QStringLiteral("Users.TUser"));
+    server.objects().registerClass(QStringLiteral("Users.TUserGroup"));
     registerProcedures(server);
     registerUserAccountLinks(server);
     registerMethods(server);

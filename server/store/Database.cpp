@@ -1,11 +1,17 @@
 #include "server/store/Database.h"
 
-#include "server/http/ServerError.h"
-#include "server/http/ServerLog.h"
+#include "server/base/ServerError.h"
+#include "server/base/ServerLog.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -26,43 +32,67 @@ namespace {
 
 } // namespace
 
-Database::Database(const QString &fileName)
+void WriterLock::lock()
 {
-    const QByteArray name = fileName.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(FDb));
-        sqlite3_close(FDb);
-        FDb = nullptr;
+    FMutex.lock();
+    if (FDepth++ == 0)
+        FOwner.store(std::this_thread::get_id());
+}
+
+void WriterLock::unlock()
+{
+    if (--FDepth == 0)
+        FOwner.store(std::thread::id());
+    FMutex.unlock();
+}
+
+namespace {
+
+// A writer waits this long for a reader's snapshot to let go, and the other way round.
+constexpr int BusyTimeoutMs = 10000;
+
+sqlite3 *openConnection(const QByteArray &name, int flags, const QString &fileName)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
         throw ServerError(500, "Internal Server Error", QStringLiteral("Cannot open %1: %2").arg(fileName, message));
     }
-    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return db;
 }
 
-Database::~Database()
+bool isPrivateMemory(const QString &fileName)
 {
-    sqlite3_close(FDb);
+    return fileName.isEmpty() || fileName == QLatin1String(":memory:") || fileName.startsWith(QLatin1String("file:"));
 }
 
-void Database::exec(const QString &sql)
+// The file made (or kept) readable by the server's user alone, before SQLite opens it: its
+// journals take the file's mode.
+void restrictToOwner(const QByteArray &name)
 {
-    std::lock_guard guard(FLock);
-    char *error = nullptr;
-    if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : "unknown error");
-        sqlite3_free(error);
-        fail(sql, message);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
     }
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        ::chmod((name + suffix).constData(), 0600);
 }
 
-SqlResult Database::query(const QString &sql, const QList<SqlValue> &params)
+struct Deadline
 {
-    std::lock_guard guard(FLock);
-    sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(FDb, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(FDb, sql);
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
+    std::chrono::steady_clock::time_point at;
+};
+
+int pastDeadline(void *deadline)
+{
+    return std::chrono::steady_clock::now() > static_cast<Deadline *>(deadline)->at ? 1 : 0;
+}
+
+void bindAll(sqlite3_stmt *raw, const QList<SqlValue> &params)
+{
     for (int i = 0; i < params.size(); ++i) {
         const SqlValue &value = params[i];
         const int index = i + 1;
@@ -80,6 +110,35 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params)
             sqlite3_bind_null(raw, index);
         }
     }
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepare(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+        fail(db, sql);
+    return Statement(raw, sqlite3_finalize);
+}
+
+SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs)
+{
+    bindAll(raw, params);
+    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs)};
+    if (budgetMs > 0)
+        sqlite3_progress_handler(db, 1000, &pastDeadline, &deadline);
+    struct NoHandlerAfter
+    {
+        sqlite3 *db;
+        bool armed;
+        ~NoHandlerAfter()
+        {
+            if (armed)
+                sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        }
+    } disarm{db, budgetMs > 0};
     SqlResult result;
     const int columns = sqlite3_column_count(raw);
     for (int c = 0; c < columns; ++c)
@@ -88,8 +147,10 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params)
         const int step = sqlite3_step(raw);
         if (step == SQLITE_DONE)
             break;
+        if (step == SQLITE_INTERRUPT && budgetMs > 0)
+            throw QueryBudgetExceeded();
         if (step != SQLITE_ROW)
-            fail(FDb, sql);
+            fail(db, sql);
         SqlRow row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
@@ -117,6 +178,89 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params)
     return result;
 }
 
+} // namespace
+
+Database::Database(const QString &fileName) : FFileName(fileName.toUtf8())
+{
+    FReadConnections = !isPrivateMemory(fileName);
+    if (FReadConnections)
+        restrictToOwner(FFileName);
+    FDb = openConnection(FFileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, fileName);
+    try {
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (FReadConnections) {
+            // WAL: readers see the last commit while the writer goes on; NORMAL keeps every
+            // commit across a crash of the process.
+            exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL"));
+        }
+    } catch (...) {
+        sqlite3_close(FDb);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    for (sqlite3 *reader : FReaders)
+        sqlite3_close(reader);
+    sqlite3_close(FDb);
+}
+
+sqlite3 *Database::takeReader()
+{
+    {
+        std::lock_guard guard(FReadersLock);
+        if (!FIdleReaders.empty()) {
+            sqlite3 *reader = FIdleReaders.back();
+            FIdleReaders.pop_back();
+            return reader;
+        }
+    }
+    sqlite3 *reader =
+        openConnection(FFileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, QString::fromUtf8(FFileName));
+    std::lock_guard guard(FReadersLock);
+    FReaders.push_back(reader);
+    return reader;
+}
+
+void Database::returnReader(sqlite3 *reader)
+{
+    std::lock_guard guard(FReadersLock);
+    FIdleReaders.push_back(reader);
+}
+
+void Database::exec(const QString &sql)
+{
+    std::lock_guard guard(FLock);
+    char *error = nullptr;
+    if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        fail(sql, message);
+    }
+}
+
+SqlResult Database::query(const QString &sql, const QList<SqlValue> &params, int budgetMs)
+{
+    // A thread inside a write reads on the writer, where its own changes are.
+    if (FReadConnections && !FLock.heldByThisThread()) {
+        sqlite3 *reader = takeReader();
+        const std::unique_ptr<sqlite3, std::function<void(sqlite3 *)>> back(
+            reader, [this](sqlite3 *used) { returnReader(used); });
+        sqlite3_stmt *raw = nullptr;
+        const QByteArray text = sql.toUtf8();
+        // A statement the reader cannot prepare (a table made a moment ago) goes to the writer.
+        if (sqlite3_prepare_v2(reader, text.constData(), static_cast<int>(text.size()), &raw, nullptr) == SQLITE_OK) {
+            const Statement statement(raw, sqlite3_finalize);
+            if (raw && sqlite3_stmt_readonly(raw))
+                return run(reader, raw, sql, params, budgetMs);
+        }
+    }
+    std::lock_guard guard(FLock);
+    Statement statement = prepare(FDb, sql);
+    return run(FDb, statement.get(), sql, params, budgetMs);
+}
+
 qint64 Database::lastInsertId()
 {
     std::lock_guard guard(FLock);
@@ -129,6 +273,28 @@ SqlValue Database::scalar(const QString &sql, const QList<SqlValue> &params)
     if (result.Rows.isEmpty() || result.Rows.first().isEmpty())
         return std::monostate();
     return result.Rows.first().first();
+}
+
+Transaction::Transaction(Database &db) : FDb(db), FGuard(db.lock())
+{
+    FDb.exec(QStringLiteral("SAVEPOINT together"));
+}
+
+Transaction::~Transaction()
+{
+    if (FDone)
+        return;
+    try {
+        FDb.exec(QStringLiteral("ROLLBACK TO together; RELEASE together"));
+    } catch (const std::exception &) {
+        // The database's own error is in the log; nothing more to undo.
+    }
+}
+
+void Transaction::commit()
+{
+    FDb.exec(QStringLiteral("RELEASE together"));
+    FDone = true;
 }
 
 qint64 toInt64(const SqlValue &value)

@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,8 +26,33 @@ struct SqlResult
     QList<SqlRow> Rows;
 };
 
-// The server's database: one SQLite connection shared by every connection thread behind one
-// lock (requests of a test or the demo never need parallel SQL).
+// The lock of the database's one writing connection: recursive, and it knows its holder, so that
+// a thread inside a write reads what it wrote.
+class WriterLock
+{
+public:
+    void lock();
+    void unlock();
+    bool heldByThisThread() const { return FOwner.load() == std::this_thread::get_id(); }
+
+private:
+    std::recursive_mutex FMutex;
+    std::atomic<std::thread::id> FOwner{};
+    int FDepth = 0;
+};
+
+// A read that ran past its time budget (Database::query's budgetMs); nothing was answered.
+class QueryBudgetExceeded : public std::runtime_error
+{
+public:
+    QueryBudgetExceeded() : std::runtime_error("query time budget exceeded") {}
+};
+
+// The server's database. A file is kept in WAL mode: one connection writes, behind one lock,
+// and every statement that only reads runs on a read connection of its own (one per thread that
+// reads at once), so that reads never wait for a write nor for one another. A private in-memory
+// database has the one connection for everything. The file and its journals are the server
+// user's alone (0600).
 class Database
 {
 public:
@@ -35,18 +64,49 @@ public:
 
     // Runs one or more statements without parameters.
     void exec(const QString &sql);
-    // Runs one statement with positional parameters (?1, ?2 ... or ?).
-    SqlResult query(const QString &sql, const QList<SqlValue> &params = {});
+    // Runs one statement with positional parameters (?1, ?2 ... or ?). budgetMs > 0: a statement
+    // that runs longer is stopped and QueryBudgetExceeded raised.
+    SqlResult query(const QString &sql, const QList<SqlValue> &params = {}, int budgetMs = 0);
     qint64 lastInsertId();
     // The first column of the first row, or NULL.
     SqlValue scalar(const QString &sql, const QList<SqlValue> &params = {});
 
-    // Held by callers that need several statements to act as one.
-    std::recursive_mutex &lock() { return FLock; }
+    // How long one list query may run (ms; <= 0: without limit): the lists run under it.
+    void setListBudgetMs(int budgetMs) { FListBudgetMs = budgetMs; }
+    int listBudgetMs() const { return FListBudgetMs; }
+
+    // Held by callers that need several statements to act as one (Transaction).
+    WriterLock &lock() { return FLock; }
 
 private:
+    sqlite3 *takeReader();
+    void returnReader(sqlite3 *reader);
+
+    QByteArray FFileName;
     sqlite3 *FDb = nullptr;
-    std::recursive_mutex FLock;
+    WriterLock FLock;
+    bool FReadConnections = false;
+    std::atomic<int> FListBudgetMs{0};
+    std::mutex FReadersLock;
+    std::vector<sqlite3 *> FIdleReaders;
+    std::vector<sqlite3 *> FReaders; // every one opened, closed with the database
+};
+
+// Several statements that land together or not at all: holds the database's lock and a savepoint
+// (so that one may run inside another); without commit() everything since is undone.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &FDb;
+    std::lock_guard<WriterLock> FGuard;
+    bool FDone = false;
 };
 
 qint64 toInt64(const SqlValue &value);

@@ -32,7 +32,8 @@ void ObjectStore::createSchema(Database &db)
 
 qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 nowMs)
 {
-    std::lock_guard guard(FDb.lock());
+    // The object, its class and its projection's rows land together.
+    Transaction together(FDb);
     const QString key = classKey(classPath);
     qint64 id = object.value(QLatin1String("FId")).toInteger();
     const bool exists =
@@ -49,7 +50,14 @@ qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 no
     FDb.query(QStringLiteral("INSERT OR IGNORE INTO object_classes (class) VALUES (?1)"), {key});
     if (const ObjectProjection projected = projection(key); projected.store)
         projected.store(FDb, id, object);
+    together.commit();
     return id;
+}
+
+bool ObjectStore::contains(const QString &classPath, qint64 id)
+{
+    return !isNull(
+        FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id}));
 }
 
 std::optional<QString> ObjectStore::load(const QString &classPath, qint64 id)
@@ -93,27 +101,35 @@ QList<QJsonObject> ObjectStore::loadAll(const QString &classPath)
 
 bool ObjectStore::remove(const QString &classPath, qint64 id)
 {
-    std::lock_guard guard(FDb.lock());
+    Transaction together(FDb);
     const bool exists = !isNull(
         FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id}));
     FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {classKey(classPath), id});
     if (const ObjectProjection projected = projection(classKey(classPath)); exists && projected.remove)
         projected.remove(FDb, id);
+    together.commit();
     return exists;
+}
+
+QStringList ObjectStore::storedClassesOfTable(const QString &table)
+{
+    // "Person" is the table of "Person.TPerson", or of "T<table>" in any other module.
+    const QString className = QStringLiteral("t") + table.toLower();
+    QStringList classes;
+    for (const SqlRow &row : FDb.query(QStringLiteral("SELECT class FROM object_classes ORDER BY class")).Rows) {
+        const QString key = toText(row.value(0));
+        if (key == className || key.endsWith(QLatin1Char('.') + className))
+            classes.append(key);
+    }
+    return classes;
 }
 
 std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id)
 {
-    // "Person" is the table of "Person.TPerson", or of "T<table>" in any other module.
-    const QString className = QStringLiteral("t") + table.toLower();
-    std::lock_guard guard(FDb.lock());
-    const SqlResult known = FDb.query(QStringLiteral("SELECT class FROM object_classes ORDER BY class"));
+    Transaction together(FDb);
     bool exists = false;
     bool removed = false;
-    for (const SqlRow &row : known.Rows) {
-        const QString key = toText(row.value(0));
-        if (key != className && !key.endsWith(QLatin1Char('.') + className))
-            continue;
+    for (const QString &key : storedClassesOfTable(table)) {
         exists = true;
         if (!isNull(FDb.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class=?1 AND id=?2"), {key, id}))) {
             FDb.query(QStringLiteral("DELETE FROM objects WHERE class=?1 AND id=?2"), {key, id});
@@ -122,6 +138,7 @@ std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id
             removed = true;
         }
     }
+    together.commit();
     if (!exists)
         return std::nullopt;
     return removed;
@@ -129,8 +146,22 @@ std::optional<bool> ObjectStore::removeFromTable(const QString &table, qint64 id
 
 void ObjectStore::setProjection(const QString &classPath, ObjectProjection projection)
 {
+    registerClass(classPath);
     std::lock_guard guard(FProjectionLock);
     FProjections.insert(classKey(classPath), std::move(projection));
+}
+
+void ObjectStore::registerClass(const QString &classPath)
+{
+    std::lock_guard guard(FProjectionLock);
+    if (!FClasses.contains(classPath, Qt::CaseInsensitive))
+        FClasses.append(classPath);
+}
+
+QStringList ObjectStore::registeredClasses() const
+{
+    std::lock_guard guard(FProjectionLock);
+    return FClasses;
 }
 
 ObjectProjection ObjectStore::projection(const QString &key) const

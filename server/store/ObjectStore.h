@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <mutex>
@@ -32,6 +33,7 @@ public:
     // Stores the object under its "FId" (a new id when 0 or less) and answers the id.
     qint64 save(const QString &classPath, QJsonObject object, qint64 nowMs);
     std::optional<QString> load(const QString &classPath, qint64 id);
+    bool contains(const QString &classPath, qint64 id);
     // By decimal id, else the first object one of whose strings equals the text (case ignored).
     std::optional<QString> loadByText(const QString &classPath, const QString &text);
     bool remove(const QString &classPath, qint64 id);
@@ -41,8 +43,15 @@ public:
     // any module ("Person" -> "Person.TPerson"); whether one was removed. nullopt when no object
     // of such a class was ever stored: the server has no such table.
     std::optional<bool> removeFromTable(const QString &table, qint64 id);
+    // The classes ever stored (as class keys, in lower case) whose generic delete is that of the
+    // table: "T<table>" in any module.
+    QStringList storedClassesOfTable(const QString &table);
     // From now on every object of the class stored or removed also goes to the projection.
+    // The projection also registers the class.
     void setProjection(const QString &classPath, ObjectProjection projection);
+    // A class of objects the server serves (each must have its entry in the privilege table).
+    void registerClass(const QString &classPath);
+    QStringList registeredClasses() const;
 
 private:
     ObjectProjection projection(const QString &key) const;
@@ -50,6 +59,7 @@ private:
     Database &FDb;
     mutable std::mutex FProjectionLock;
     QHash<QString, ObjectProjection> FProjections; // by class key
+    QStringList FClasses;                          // class paths as registered
 };
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "server/store/PasswordHash.h"
 
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -9,7 +9,10 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 namespace server {
@@ -29,8 +32,49 @@ struct Parameters
     QByteArray hash;
 };
 
+// The turns of the hashes: a few at once, the rest wait (a hash takes 32 MB and most of a core).
+class HashTurns
+{
+public:
+    void setCount(int count)
+    {
+        std::lock_guard guard(FLock);
+        FCount = std::max(count, 1);
+        FFree.notify_all();
+    }
+    void take()
+    {
+        std::unique_lock guard(FLock);
+        FFree.wait(guard, [this]() { return FBusy < FCount; });
+        ++FBusy;
+    }
+    void give()
+    {
+        std::lock_guard guard(FLock);
+        --FBusy;
+        FFree.notify_one();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FFree;
+    int FCount = 2;
+    int FBusy = 0;
+};
+
+HashTurns &hashTurns()
+{
+    static HashTurns turns;
+    return turns;
+}
+
 QByteArray derive(const QString &password, const QByteArray &salt, int log2N)
 {
+    hashTurns().take();
+    struct Give
+    {
+        ~Give() { hashTurns().give(); }
+    } give;
     const QByteArray secret = password.toUtf8();
     const std::uint64_t n = std::uint64_t(1) << log2N;
     // What scrypt needs is 128 * r * N bytes; allow it and a little more.
@@ -94,6 +138,11 @@ bool isPasswordHash(const QString &stored)
 void verifyNothing(int log2N)
 {
     derive(QString(), QByteArray(SaltBytes, '\0'), log2N);
+}
+
+void setPasswordHashThreads(int count)
+{
+    hashTurns().setCount(count);
 }
 
 } // namespace server

@@ -14,5 +14,7 @@ bool verifyPassword(const QString &stored, const QString &password);
 bool isPasswordHash(const QString &stored);
 // Spends the time of one verification at that cost, for a login that does not exist.
 void verifyNothing(int log2N);
+// How many hashes are made or verified at once in the process (at least one); the rest wait.
+void setPasswordHashThreads(int count);
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "server/store/ResultTable.h"
 
-#include "server/http/ServerError.h"
+#include "server/base/ServerError.h"
 
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataPacket.h"
@@ -129,9 +129,9 @@ Variant cellValue(FieldKind kind, const SqlValue &cell)
 } // namespace
 
 ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
-                         const QList<ResultColumn> &columns)
+                         const QList<ResultColumn> &columns, int budgetMs)
 {
-    SqlResult result = db.query(sql, params);
+    SqlResult result = db.query(sql, params, budgetMs);
     ResultTable table;
     table.columns = columns;
     for (qsizetype c = table.columns.size(); c < result.Columns.size(); ++c)

@@ -41,9 +41,10 @@ struct ResultTable
     QList<SqlRow> rows;
 };
 
-// Runs SQL and types the result with the given columns (matched by position).
+// Runs SQL and types the result with the given columns (matched by position); budgetMs > 0: under
+// that time budget (Database::query).
 ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
-                         const QList<ResultColumn> &columns);
+                         const QList<ResultColumn> &columns, int budgetMs = 0);
 
 // The table as the client data set's binary packet, written by the data set's own writer.
 QByteArray writePacket(const ResultTable &table);

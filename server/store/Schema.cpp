@@ -1,4 +1,6 @@
-#include "server/http/ServerImpl.h"
+#include "server/store/Schema.h"
+
+#include "server/store/ObjectStore.h"
 #include "server/store/PasswordHash.h"
 
 namespace server {

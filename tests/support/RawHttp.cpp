@@ -16,8 +16,10 @@ int MillisecondsUntil(Clock::time_point aDeadline)
 
 } // namespace
 
-TRawConnection::TRawConnection(quint16 aPort)
+TRawConnection::TRawConnection(quint16 aPort, const QString &aFromAddress)
 {
+    if (!aFromAddress.isEmpty())
+        FSocket.bind(QHostAddress(aFromAddress));
     FSocket.connectToHost(QHostAddress::LocalHost, aPort);
     FConnected = FSocket.waitForConnected(5000);
 }

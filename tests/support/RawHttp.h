@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QTcpSocket>
 
 #include <chrono>
@@ -10,7 +11,8 @@
 class TRawConnection
 {
 public:
-    explicit TRawConnection(quint16 aPort);
+    // From 127.0.0.1, or from another loopback address (another client machine) when one is given.
+    explicit TRawConnection(quint16 aPort, const QString &aFromAddress = {});
     TRawConnection(const TRawConnection &) = delete;
     TRawConnection &operator=(const TRawConnection &) = delete;
 

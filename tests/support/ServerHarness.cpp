@@ -8,8 +8,28 @@
 
 const QString TServerHarness::UserLogin = QStringLiteral("jan");
 const QString TServerHarness::UserPassword = QStringLiteral("tajne");
-const QList<int> TServerHarness::AdministratorTags = {server::UsersAndGroupsTag, server::ParametersTag,
-                                                      server::SessionsTag};
+const QList<int> TServerHarness::AdministratorTags = {server::UsersAndGroupsTag, server::SettingsTag,
+                                                      server::ParametersTag, server::SessionsTag};
+
+namespace {
+
+// The classes, procedures and methods the test programs register of their own (a test class, a
+// list they serve from a table of their own): the privilege table lists them as the server lists
+// its own, open to every user who logged on.
+void ListTestOnlyEntries(server::AccessTable &aTable)
+{
+    const server::Gate everyone = server::Gate::everyone();
+    for (const char *classPath : {"Place.TPlace", "UiTest.TTestCard", "TestModule.TTestItem", "Test.TThing"})
+        aTable.listClass(QLatin1String(classPath), {everyone, everyone, everyone});
+    for (const char *procedure :
+         {"TEST_Fares", "TEST_Types", "TEST_Ids", "X_List", "X_Name", "X_Do", "LPC_Street_SelectTree",
+          "LPC_Product_SelectAll", "LPC_Place_SelectTree", "ADMIN_ReportDef_WhereReportTypeId"})
+        aTable.listProcedure(QLatin1String(procedure), everyone);
+    for (const char *method : {"PersonsForCard", "PersonsCount"})
+        aTable.listMethod("POST", QLatin1String(method), everyone);
+}
+
+} // namespace
 
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
 {
@@ -20,8 +40,9 @@ TServerHarness::TServerHarness(server::ServerConfig aConfig)
     }
     FServer = std::make_unique<server::Server>(Config(std::move(aConfig)));
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
-    // The tests' user administers the installation: users, parameters and sessions.
+    // The tests' user administers the installation: users, settings, parameters and sessions.
     server::grantPrivileges(FServer->database(), FUserId, AdministratorTags);
+    ListTestOnlyEntries(FServer->access());
     FServer->start();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
 #include "tests/support/DataModuleFixture.h"
+#include "server/methods/Privileges.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,8 @@ server::ProcHandler OneRow(QList<server::ParamList> *aCalls = nullptr)
 class MainDM : public ::testing::Test, public TDataModuleFixture
 {
 protected:
+    // The persons list is the resident desk's: its privilege.
+    MainDM() { server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag}); }
     TdmMain &dm() { return *DataModule; }
     QString LastDataSetParams() const
     {

@@ -6,6 +6,7 @@
 #include "platform/seam/Seam.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "server/methods/Privileges.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ protected:
     {
         RegisterCompaniesClasses();
         server::registerResidentsAndCompanies(Harness.Server());
+        // Persons are the resident desk's: its privilege.
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
         // The company lookups and the company read as the program wires them.
         InstallServerSeams(FSeams, [] {});
     }

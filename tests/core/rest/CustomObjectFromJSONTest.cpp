@@ -3,6 +3,7 @@
 #include "platform/http/HttpSession.h"
 #include "platform/seam/Seam.h"
 #include "tests/support/ServerHarness.h"
+#include "server/methods/Privileges.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -242,6 +243,8 @@ TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)
 
 TEST_F(CustomObjectFromJSON, ObjectsByClassAndId)
 {
+    // Persons are the resident desk's: its privilege.
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
     auto client = NewClient();
     const QByteArray json = R"({"FId":0,"fStringProperties":["Kowalski","Jan Maria"]})";
     QByteArray reply;

@@ -369,10 +369,10 @@ TEST_F(Users, APasswordWithBlanksAtItsEndsIsStoredAsTyped)
     QString message;
     ASSERT_TRUE(LogOn(server::DemoClerk::Login, server::DemoClerk::Password, message));
     TUser *user = CurrentTUser();
-    ASSERT_TRUE(user->ChangePassword(server::DemoClerk::Password, QStringLiteral(" nowe hasło ")));
+    ASSERT_TRUE(user->ChangePassword(server::DemoClerk::Password, QStringLiteral(" Nowe haslo1 ")));
     auto probe = NewUser(server::DemoClerk::Login, QString());
-    EXPECT_FALSE(probe->Logon(QStringLiteral("nowe hasło"), message));
-    EXPECT_TRUE(probe->Logon(QStringLiteral(" nowe hasło "), message));
+    EXPECT_FALSE(probe->Logon(QStringLiteral("Nowe haslo1"), message));
+    EXPECT_TRUE(probe->Logon(QStringLiteral(" Nowe haslo1 "), message));
 }
 
 TEST_F(Users, ResettingPrivilegesGivesTheUserItsGroups)

@@ -1,6 +1,6 @@
 #include "core/util/PaginationRequest.h"
 #include "platform/exceptions/Exceptions.h"
-#include "server/methods/ParamText.h"
+#include "server/lists/ParamText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "platform/http/HttpSession.h"
 #include "platform/http/MyIdHTTP.h"
 #include "server/demo/DemoSeed.h"
+#include "server/store/Database.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -53,6 +60,12 @@ public:
     }
 
     const QString &Url() const { return FUrl; }
+    // Ends the program at once (SIGKILL), as a crash or a power cut of the process would.
+    void Kill()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished(10000);
+    }
     // The processor time the program used so far, user and system, in clock ticks.
     qint64 CpuTicks() const
     {
@@ -178,6 +191,94 @@ TEST(DemoServer, OutOfDescriptorsItServesAGoodClientWithoutSpinning)
     const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
     EXPECT_LT(cpuSeconds, 0.5 * wallSeconds + 0.5) << "a server out of descriptors must wait, not retry at once";
     SetSessionPragma(QString());
+}
+
+// The company fields a save writes: the name, short name, code, NIP, REGON, KRS, e-mail, www and
+// the first phone, at their places in the company object.
+const QList<QPair<int, QString>> CompanyFields = {
+    {0, QStringLiteral("name")},  {1, QStringLiteral("short_name")}, {3, QStringLiteral("code")},
+    {5, QStringLiteral("nip")},   {6, QStringLiteral("regon")},      {7, QStringLiteral("krs")},
+    {8, QStringLiteral("email")}, {9, QStringLiteral("www")},        {10, QStringLiteral("phone1")}};
+
+QByteArray CompanyBody(int aNumber)
+{
+    QStringList strings;
+    for (int i = 0; i < 20; ++i)
+        strings.append(QStringLiteral("\"F%1-%2\"").arg(aNumber).arg(i));
+    return "{\"FId\":0,\"fStringProperties\":[" + strings.join(QLatin1Char(',')).toUtf8() + "]}";
+}
+
+int FileMode(const QString &aPath)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(aPath).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+TEST(DemoServer, KilledDuringCompanySavesItLeavesNoCompanyHalfWrittenAndItsFilesAreItsOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString database = folder.filePath(QStringLiteral("demo.sqlite"));
+    std::atomic<int> answered{0};
+    {
+        TDemoProcess demo(database);
+        ASSERT_FALSE(demo.Url().isEmpty()) << demo.Output().toStdString();
+        const QUrl url(demo.Url());
+        const quint16 port = static_cast<quint16>(url.port());
+        const QByteArray path = url.path().toUtf8();
+        QByteArray session;
+        {
+            TRawConnection connection(port);
+            connection.Send("GET " + path + "Connection HTTP/1.1\r\nHost: x\r\n" +
+                            BasicAuthorizationHeader(server::DemoAccount::Login, server::DemoAccount::Password) +
+                            "\r\n\r\n");
+            const QByteArray reply = connection.ReadReply();
+            const qsizetype pragma = reply.indexOf("dssession=");
+            ASSERT_GE(pragma, 0) << reply.constData();
+            session = reply.mid(pragma, reply.indexOf(',', pragma) - pragma);
+        }
+        for (const QString &file : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")})
+            EXPECT_EQ(FileMode(file), 0600) << file.toStdString();
+
+        // Four clients save 200 companies in all; the server is killed while they do.
+        std::vector<std::thread> clients;
+        for (int client = 0; client < 4; ++client) {
+            clients.emplace_back([&, client]() {
+                TRawConnection connection(port);
+                for (int i = client; i < 200; i += 4) {
+                    const QByteArray body = CompanyBody(i);
+                    connection.Send("POST " + path +
+                                    "SetObject/Companies.TCompany HTTP/1.1\r\nHost: x\r\nPragma: " + session +
+                                    "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    if (TRawConnection::Status(connection.ReadReply()) != 200)
+                        return;
+                    ++answered;
+                }
+            });
+        }
+        EXPECT_TRUE(WaitUntil([&answered]() { return answered >= 40; }, std::chrono::seconds(60)));
+        demo.Kill();
+        for (std::thread &client : clients)
+            client.join();
+    }
+    ASSERT_GE(answered.load(), 40);
+    ASSERT_LT(answered.load(), 200) << "the server was killed before the saves were over";
+
+    server::Database db(database);
+    QStringList columns;
+    for (const auto &field : CompanyFields)
+        columns.append(field.second);
+    const server::SqlResult rows = db.query(
+        QStringLiteral("SELECT %1 FROM companies WHERE name LIKE 'F%'").arg(columns.join(QLatin1String(", "))));
+    EXPECT_GE(rows.Rows.size(), answered.load()) << "every save answered is kept";
+    for (const server::SqlRow &row : rows.Rows) {
+        const QString number = server::toText(row.value(0)).section(QLatin1Char('-'), 0, 0);
+        for (qsizetype c = 0; c < CompanyFields.size(); ++c)
+            EXPECT_EQ(server::toText(row.value(c)), number + QStringLiteral("-%1").arg(CompanyFields[c].first))
+                << CompanyFields[c].second.toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/methods/DictionaryKinds.h"
 #include "server/methods/LpcParameters.h"
+#include "server/methods/Privileges.h"
 #include "server/http/Server.h"
 #include "tests/support/ServerHarness.h"
 
@@ -63,7 +64,9 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
 TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
 {
     server::Server demo{TServerHarness::Config()};
-    demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
+    // Dictionaries are kept on the settings screens: its privilege.
+    server::grantPrivileges(demo.database(), demo.addUser(QStringLiteral("jan"), QStringLiteral("tajne")),
+                            {server::SettingsTag});
     const qint64 fixed =
         server::putBasicParam(demo, server::VatRateKind, QStringLiteral("23%"), QStringLiteral("Podstawowa"), true);
     const qint64 own =

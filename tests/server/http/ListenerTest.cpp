@@ -79,6 +79,32 @@ TEST_F(Connections, AFullServerClosesItsLongestIdleConnectionsToServeANewClient)
     EXPECT_TRUE(idle.front()->WaitClosed()) << "the longest idle made room";
 }
 
+TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareAndAnotherStillGetsIn)
+{
+    server::ServerConfig config;
+    config.connections.maxConnectionsPerAddress = 3;
+    Start(config);
+    // Three connections of one address are busy with slow requests: none of them idle.
+    Fault slow = Fault::delay("GET", "CurrentDateTime", 1500);
+    slow.times = 3;
+    Harness->AddFault(slow);
+    std::vector<std::unique_ptr<TRawConnection>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(Connect());
+        busy.back()->Send(Request("CurrentDateTime"));
+    }
+    ASSERT_TRUE(WaitUntil([this]() { return Harness->RequestCount() == 3; }));
+    auto fourth = Connect();
+    fourth->Send(Request("Connection"));
+    EXPECT_EQ(TRawConnection::Status(fourth->ReadReply()), 503) << "the address holds its share";
+
+    TRawConnection other(Harness->Server().port(), QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(other.Connected());
+    other.Send(Request("Connection"));
+    EXPECT_EQ(TRawConnection::Status(other.ReadReply()), 200) << "another address is served";
+    EXPECT_EQ(TRawConnection::Status(busy.front()->ReadReply()), 200) << "the busy ones are served";
+}
+
 TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
 {
     server::ServerConfig config;

@@ -20,6 +20,17 @@ int LogOnStatus(server::Server &aServer, const QString &aLogin, const QString &a
     return TRawConnection::Status(connection.ReadReply());
 }
 
+// A log-on as from another client address, without a socket.
+int LogOnFrom(server::Server &aServer, const QByteArray &aAddress, const QString &aLogin, const QString &aPassword)
+{
+    server::IncomingRequest request;
+    request.verb = "GET";
+    request.target = aServer.config().basePath + "THttpTessaria/Connection";
+    request.headers.append({"Authorization", BasicAuthorizationHeader(aLogin, aPassword).mid(15)});
+    request.peer = aAddress;
+    return aServer.handle(request).reply.status;
+}
+
 QString StoredPassword(server::Server &aServer, const QString &aLogin)
 {
     return server::toText(
@@ -64,7 +75,7 @@ TEST(ServerPasswords, AreStoredAsSaltedHashesAlsoInAnOlderDatabase)
         << "the same password, salted apart";
 }
 
-TEST(ServerPasswords, GuessingALoginOrFromOneAddressIsSlowedDown)
+TEST(ServerPasswords, GuessingALoginFromOneAddressIsSlowedDownThereAlone)
 {
     server::ServerConfig config;
     config.logOnFreeFailures = 3;
@@ -77,14 +88,15 @@ TEST(ServerPasswords, GuessingALoginOrFromOneAddressIsSlowedDown)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(LogOnStatus(server, login, QStringLiteral("zgadywane%1").arg(i)), 403);
     EXPECT_EQ(LogOnStatus(server, login, password), 403) << "not even the right one, right after";
+    // The same login from another address is not held back by the guesses made here.
+    EXPECT_EQ(LogOnFrom(server, "127.0.0.2", login, password), 200);
     EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }))
         << "the right one is taken once the wait is over";
 
-    // Guesses spread over many logins from one address slow down that address.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(LogOnStatus(server, QStringLiteral("kto%1").arg(i), QStringLiteral("x")), 403);
-    EXPECT_EQ(LogOnStatus(server, login, password), 403);
-    EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }));
+    // Guesses of other logins from the same address keep the right password of this one in.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(LogOnStatus(server, QStringLiteral("kto%1").arg(i % 2), QStringLiteral("x")), 403);
+    EXPECT_EQ(LogOnStatus(server, login, password), 200);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/store/ObjectJson.h"
 #include "server/http/Server.h"
+#include "server/methods/Privileges.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
@@ -24,7 +25,13 @@ using server::Outcome;
 class ServerPipeline : public ::testing::Test
 {
 protected:
-    ServerPipeline() { UserId = Server.addUser(QStringLiteral("żółw"), QStringLiteral("hasło")); }
+    ServerPipeline()
+    {
+        UserId = Server.addUser(QStringLiteral("żółw"), QStringLiteral("hasło"));
+        // The tests' own class, open to every user who logged on.
+        Server.access().listClass(QStringLiteral("Place.TPlace"),
+                                  {server::Gate::everyone(), server::Gate::everyone(), server::Gate::everyone()});
+    }
 
     Outcome Send(const QByteArray &aVerb, const QByteArray &aMethodPath, const QByteArray &aAuth,
                  const QByteArray &aBody = {})
@@ -174,6 +181,7 @@ TEST_F(ServerPipeline, AnUnsetCreationDateIsStampedWhateverFormTheClientSendsItI
 TEST_F(ServerPipeline, StoredProceduresAndTheirFailures)
 {
     const QByteArray auth = Login();
+    server::grantPrivileges(Server.database(), UserId, {server::ResidentsTag});
     // The generic delete removes the row of its table, "Person" being the objects of TPerson.
     const QByteArray person = R"({"FId":0,"fStringProperties":["Jan","Kowalski"]})";
     const qint64 personId = Element(Send("POST", "THttpTessaria/SetObject/Person.TPerson", auth, person)).toInteger();
@@ -250,6 +258,7 @@ TEST_F(ServerPipeline, DataSetRepliesCarryMoneyAsBcdInThePlatformsLayout)
                                      {QStringLiteral("FARE"), FieldKind::Currency},
                                      {QStringLiteral("NOTE"), FieldKind::Memo}});
     });
+    Server.access().listProcedure(QStringLiteral("TEST_Fares"), server::Gate::everyone());
     const QJsonObject reply = Element(Send("POST", "THttpTessaria/GetDataSet", Login(),
                                            R"({"params":"","schemaname":"dbo","stroredprocname":"TEST_Fares"})"))
                                   .toObject();

@@ -1,97 +1,14 @@
 // Who may do what on the server, asked as the demo clerk and as the administrator: the server
 // checks the privileges it stores, whatever the client's screens let through.
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/DatasetSimpleObj.h"
-#include "server/demo/DemoSeed.h"
-#include "server/http/Server.h"
-#include "server/methods/UserAccounts.h"
-#include "tests/support/RawHttp.h"
-#include "tests/support/ServerHarness.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <gtest/gtest.h>
+#include "server/methods/AccessTable.h"
+#include "server/methods/LpcParameters.h"
+#include "server/methods/Privileges.h"
+#include "tests/server/methods/DemoCalls.h"
 
 namespace {
 
-using namespace server;
-
-struct TReply
+class Privileges : public TDemoCalls
 {
-    int Status = 0;
-    QJsonValue Element; // element 0 of "result"
-    QByteArray Pragma;  // "dssession=..." as the client sends it back
-};
-
-class Privileges : public ::testing::Test
-{
-protected:
-    Privileges()
-    {
-        registerDemoProcedures(Harness.Server());
-        seedDemoDatabase(Harness.Server());
-        seedDemoUserAccounts(Harness.Server(), DemoAccount::CompanyCode);
-        Admin = Call("GET", "Connection", Basic(DemoAccount::Login, DemoAccount::Password)).Pragma;
-        Clerk = Call("GET", "Connection", Basic(DemoClerk::Login, DemoClerk::Password)).Pragma;
-    }
-
-    static QByteArray Basic(const QString &aLogin, const QString &aPassword)
-    {
-        return BasicAuthorizationHeader(aLogin, aPassword);
-    }
-    static QByteArray As(const QByteArray &aPragma) { return "Pragma: " + aPragma; }
-
-    TReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aAuth,
-                const QByteArray &aBody = {})
-    {
-        TRawConnection connection(Harness.Server().port());
-        connection.Send(aVerb + ' ' + Harness.Server().config().basePath + "THttpTessaria/" + aMethod +
-                        " HTTP/1.1\r\nHost: x\r\n" + aAuth + "\r\nContent-Length: " + QByteArray::number(aBody.size()) +
-                        "\r\n\r\n" + aBody);
-        const QByteArray reply = connection.ReadReply();
-        TReply result;
-        result.Status = TRawConnection::Status(reply);
-        result.Element = QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value("result").toArray().at(0);
-        const qsizetype pragma = reply.indexOf("\r\nPragma: dssession=");
-        if (pragma >= 0)
-            result.Pragma = reply.mid(pragma + 10, reply.indexOf(',', pragma) - pragma - 10);
-        return result;
-    }
-    TReply Procedure(const QByteArray &aAuth, const char *aName, const QString &aParams)
-    {
-        const QJsonObject body{{"schema", "dbo"}, {"proc", QLatin1String(aName)}, {"params", aParams}};
-        return Call("POST", "StoredProc", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    }
-    qint64 UserId(const QString &aLogin)
-    {
-        return toInt64(
-            Harness.Server().database().scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {aLogin}));
-    }
-    SessionInfo SessionOf(const QByteArray &aPragma)
-    {
-        for (const SessionInfo &session : Harness.Server().sessions().list())
-            if ("dssession=" + session.id.toLatin1() == aPragma)
-                return session;
-        return {};
-    }
-    // The session names the "Sessions" list shows to the holder of aPragma.
-    QStringList ListedSessions(const QByteArray &aPragma)
-    {
-        const TReply reply = Call("GET", "Sessions", As(aPragma));
-        EXPECT_EQ(reply.Status, 200);
-        TClientDataSet list;
-        TDatasetSimpleObj::FromJson(reply.Element.toObject())->ToClientDataSet(list);
-        QStringList names;
-        for (list.First(); !list.Eof(); list.Next())
-            names.append(list.FieldByName(QStringLiteral("SessionName")).AsString());
-        return names;
-    }
-
-    TServerHarness Harness;
-    QByteArray Admin;
-    QByteArray Clerk;
 };
 
 TEST_F(Privileges, TheClerkNeitherSeesNorReadsTheAdministratorsSession)
@@ -130,14 +47,14 @@ TEST_F(Privileges, OnlyTheAdministratorResetsAnotherUsersPassword)
 
     // The clerk's own password is the clerk's, and the administrator's to reset.
     EXPECT_EQ(Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Change",
-                        "@username=urzednik, @oldpassword=urzednik, @newpassword=Nowe1")
+                        "@username=urzednik, @oldpassword=urzednik, @newpassword=Nowe1234")
                   .Element.toInteger(),
               1);
-    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Nowe1"))).Status, 200);
-    EXPECT_EQ(Procedure(As(Admin), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=urzednik, @newpassword=Inne2")
+    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Nowe1234"))).Status, 200);
+    EXPECT_EQ(Procedure(As(Admin), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=urzednik, @newpassword=Inne2345")
                   .Element.toInteger(),
               1);
-    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Inne2"))).Status, 200);
+    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Inne2345"))).Status, 200);
 }
 
 TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsOwnRecord)
@@ -174,6 +91,167 @@ TEST_F(Privileges, UsersGroupsAndParametersAreTheAdministratorsTheClerkReadsItsO
         EXPECT_EQ(Call(row.Verb, row.Method, As(Clerk), row.Body).Status, row.ClerkStatus) << row.Method.constData();
         EXPECT_EQ(Call(row.Verb, row.Method, As(Admin), row.Body).Status, 200) << row.Method.constData();
     }
+}
+
+TEST_F(Privileges, EveryRegisteredMethodProcedureAndClassIsInThePrivilegeTable)
+{
+    addDemoUser(Harness.Server(), QStringLiteral("kto"), QStringLiteral("kto"), QStringLiteral("Kto"), {});
+    EXPECT_EQ(unlistedRegistrations(Harness.Server()), QStringList());
+
+    // A new domain's class, procedure or method without an entry is an open door the walk finds.
+    Harness.Server().objects().registerClass(QStringLiteral("Probe.TProbe"));
+    Harness.Server().procedures().add(QStringLiteral("PROBE_Run"), [](const ProcCall &) { return ProcResult(1); });
+    Harness.Server().addMethod("GET", QStringLiteral("Probe"), [](const MethodCall &) { return resultReply(1); });
+    EXPECT_EQ(unlistedRegistrations(Harness.Server()),
+              (QStringList{QStringLiteral("method GET probe"), QStringLiteral("procedure probe_run"),
+                           QStringLiteral("class Probe.TProbe")}));
+    // Until then each is refused, to the administrator too.
+    EXPECT_EQ(Call("GET", "Probe", As(Admin)).Status, 403);
+    EXPECT_EQ(Procedure(As(Admin), "PROBE_Run", {}).Status, 403);
+    EXPECT_EQ(Call("POST", "SetObject/Probe.TProbe", As(Admin), R"({"FId":0})").Status, 403);
+
+    Harness.Server().access().listClass(
+        QStringLiteral("Probe.TProbe"),
+        {Gate::everyone(), Gate::privilege(ResidentsTag), Gate::privilege(ResidentsTag)});
+    Harness.Server().access().listProcedure(QStringLiteral("PROBE_Run"), Gate::privilege(ResidentsTag));
+    Harness.Server().access().listMethod("GET", QStringLiteral("Probe"), Gate::everyone());
+    EXPECT_EQ(unlistedRegistrations(Harness.Server()), QStringList());
+    EXPECT_EQ(Call("GET", "Probe", As(Nobody)).Status, 200);
+    EXPECT_EQ(Procedure(As(Nobody), "PROBE_Run", {}).Status, 403);
+    EXPECT_EQ(Procedure(As(Clerk), "PROBE_Run", {}).Status, 200);
+    EXPECT_EQ(Call("POST", "SetObject/Probe.TProbe", As(Nobody), R"({"FId":0})").Status, 403);
+    EXPECT_EQ(Call("POST", "SetObject/Probe.TProbe", As(Clerk), R"({"FId":0})").Status, 200);
+}
+
+TEST_F(Privileges, TheGenericObjectMethodsAnswerOnlyThoseWhoHoldTheClassesPrivileges)
+{
+    const QByteArray person = QByteArray::number(FirstPersonId());
+    ASSERT_NE(person, "0");
+    const QByteArray storedPerson =
+        Call("GET", "GetObject/Person.TPerson/" + person, As(Admin)).Element.toString().toUtf8();
+    ASSERT_FALSE(storedPerson.isEmpty());
+    const QByteArray entry = QByteArray::number(toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MAX(id) FROM basic_params WHERE kind = 37 AND readonly = 0"))));
+    const QByteArray adminId = QByteArray::number(UserId(DemoAccount::Login));
+    const QByteArray set = R"({"FId":561,"fStringProperties":["Bramka SMS","<lpc_config/>"]})";
+    struct Row
+    {
+        QByteArray Verb;
+        QByteArray Method;
+        QByteArray Body;
+        bool Clerk; // the clerk may (it holds "Mieszkańcy", not "Parametry" nor the settings)
+    };
+    const Row rows[] = {
+        {"POST", "SetObject/LPCParameterClasses.TLPCParameter", set, false},
+        {"GET", "DelObject/LPCParameterClasses.TLPCParameter/561", {}, false},
+        {"POST", "StoredProc", R"({"schema":"dbo","proc":"LPC_LPCParameter_Delete","params":"@Id=561"})", false},
+        {"POST", "StoredProc", R"({"schema":"dbo","proc":"LPC_Parameter_Get","params":"@Id=561"})", false},
+        {"GET", "GetObject/Person.TPerson/" + person, {}, true},
+        {"GET", "GetObjectByStr/Person.TPerson/" + person, {}, true},
+        {"GET", "GetDataSet/dbo/PLAN_DRIVER_GetHistory/@ID=" + person, {}, true},
+        {"POST", "SetObject/Person.TPerson", storedPerson, true},
+        {"POST", "StoredProc", R"({"schema":"dbo","proc":"PLAN_Person_Delete","params":"@Id=)" + person + "\"}", true},
+        {"GET", "DelObject/BasicParam.TBasicParam/" + entry, {}, false},
+        {"POST", "SetBasicParamList", R"({"Kind":37,"Items":[],"Deleted":[{"FId":)" + entry + "}]}", false},
+        {"POST", "StoredProc",
+         R"({"schema":"dbo","proc":"ADMIN_HTTPUser_UpdateSoftware","params":"@id=)" + adminId +
+             R"(, @LastSoftwareDate=2020-01-01"})",
+         false},
+        {"GET", "UnknownMethod", {}, false},
+        {"POST", "SetObject/Unit.TUnlisted", R"({"FId":0})", false},
+    };
+    for (const Row &row : rows) {
+        const QString before = Snapshot();
+        const int nobody = Call(row.Verb, row.Method, As(Nobody), row.Body).Status;
+        EXPECT_TRUE(nobody == 403 || (nobody == 404 && row.Method == "UnknownMethod")) << row.Method.constData();
+        EXPECT_EQ(Snapshot(), before) << row.Method.constData();
+        if (!row.Clerk) {
+            EXPECT_EQ(Call(row.Verb, row.Method, As(Clerk), row.Body).Status, nobody) << row.Method.constData();
+            EXPECT_EQ(Snapshot(), before) << row.Method.constData();
+        }
+    }
+    // The clerk's own desk: persons are read, saved and removed, the list row with the object.
+    for (const Row &row : rows) {
+        if (row.Clerk) {
+            EXPECT_EQ(Call(row.Verb, row.Method, As(Clerk), row.Body).Status, 200) << row.Method.constData();
+        }
+    }
+    EXPECT_TRUE(isNull(Harness.Server().database().scalar(QStringLiteral("SELECT 1 FROM persons WHERE id = ?1"),
+                                                          {person.toLongLong()})));
+    EXPECT_EQ(Call("GET", "GetObject/Person.TPerson/" + person, As(Clerk)).Element.toString(), QString());
+}
+
+TEST_F(Privileges, TheGatewaySecretsReachOnlyTheHoldersOfParameters)
+{
+    const QString stored = StoredParameterSet(561);
+    ASSERT_TRUE(stored.contains(QStringLiteral("serverSMS_password")));
+    QString withSecret = stored;
+    withSecret.replace(QStringLiteral("<name>serverSMS_password</name><value></value>"),
+                       QStringLiteral("<name>serverSMS_password</name><value>tajne-haslo</value>"));
+    withSecret.replace(QStringLiteral("<name>serverSMS_key</name><value></value>"),
+                       QStringLiteral("<name>serverSMS_key</name><value>tajny-klucz</value>"));
+    ASSERT_NE(withSecret, stored);
+    Harness.Server().objects().save(QStringLiteral("LPCParameterClasses.TLPCParameter"),
+                                    QJsonDocument::fromJson(withSecret.toUtf8()).object(), 0);
+
+    for (const QByteArray &method : {QByteArray("GetObject/LPCParameterClasses.TLPCParameter/561"),
+                                     QByteArray("GetObjectByStr/LPCParameterClasses.TLPCParameter/561")}) {
+        const QString clerk = Call("GET", method, As(Clerk)).Element.toString();
+        EXPECT_TRUE(clerk.contains(QStringLiteral("serverSMS_apiResource"))) << "the rest of the set is read";
+        EXPECT_TRUE(clerk.contains(QStringLiteral("Gmina Demo")));
+        EXPECT_FALSE(clerk.contains(QStringLiteral("tajne-haslo")));
+        EXPECT_FALSE(clerk.contains(QStringLiteral("tajny-klucz")));
+        const QString admin = Call("GET", method, As(Admin)).Element.toString();
+        EXPECT_TRUE(admin.contains(QStringLiteral("tajne-haslo")));
+        EXPECT_TRUE(admin.contains(QStringLiteral("tajny-klucz")));
+    }
+    // No user's record carries a password, hashed or not.
+    const QString user = Call("GET", "GetObject/Users.TUser/" + QByteArray::number(UserId(DemoClerk::Login)), As(Admin))
+                             .Element.toString();
+    const QString hash = toText(Harness.Server().database().scalar(
+        QStringLiteral("SELECT password FROM users WHERE login = ?1"), {DemoClerk::Login}));
+    EXPECT_FALSE(user.isEmpty());
+    EXPECT_FALSE(user.contains(hash));
+}
+
+TEST_F(Privileges, APasswordChangeNeedsTheOldPasswordAndFollowsTheStoredRule)
+{
+    const auto change = [this](const QString &aOld, const QString &aNew) {
+        return Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Change",
+                         QStringLiteral("@username=urzednik, @oldpassword=%1, @newpassword=%2").arg(aOld, aNew))
+            .Element.toInteger();
+    };
+    // The pattern of the password set: at least one digit.
+    putLpcParameter(Harness.Server(), 224, QStringLiteral("Hasła"),
+                    lpcDocument(QStringLiteral("TPasswordEditor"), QStringLiteral("Hasła"),
+                                lpcItem("string", 100, QStringLiteral("RegularExpression"), QStringLiteral("[0-9]")) +
+                                    lpcItem("string", 101, QStringLiteral("Description"), QStringLiteral("Cyfra"))));
+    struct Case
+    {
+        const char *Old;
+        const char *New;
+        qint64 Result;
+    };
+    const Case cases[] = {
+        {"zle", "Dobre1", 0},                                 // a wrong old password
+        {"", "Dobre1", 0},                                    // none
+        {"urzednik", "bezcyfry", 0},                          // against the stored pattern
+        {"urzednik", "Zółw123", 0},                           // a Polish letter
+        {"urzednik", "   ", 0},                               // blank
+        {"urzednik", "Dobre1", 1},   {"Dobre1", "Dobre1", 0}, // the same again
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(change(QString::fromUtf8(c.Old), QString::fromUtf8(c.New)), c.Result) << c.New;
+    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Dobre1"))).Status, 200);
+
+    // A reset without the old password is the administrator's, for one's own account too.
+    EXPECT_EQ(
+        Procedure(As(Clerk), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=urzednik, @newpassword=Obce2").Status,
+        403);
+    EXPECT_EQ(Procedure(As(Admin), "ADMIN_HTTPUserAndUser_Password_Reset", "@username=urzednik, @newpassword=bezcyfry")
+                  .Element.toInteger(),
+              0);
+    EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Dobre1"))).Status, 200);
 }
 
 } // namespace

@@ -70,18 +70,18 @@ TEST_F(UserAccounts, PasswordsAreCheckedAndNeverSentBack)
                                    QStringLiteral("@userID=%1, @oldpassword=zle, @newpassword=n").arg(clerk))),
               0);
     EXPECT_EQ(resultAsInteger(Call(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"),
-                                   QStringLiteral("@username=urzednik, @newpassword=Nowe1"))),
+                                   QStringLiteral("@username=urzednik, @newpassword=Nowe1234"))),
               1);
     // Stored as its hash only.
     const QString stored =
         toText(Demo.database().scalar(QStringLiteral("SELECT password FROM users WHERE id = ?1"), {clerk}));
-    EXPECT_FALSE(stored.contains(QStringLiteral("Nowe1")));
-    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("Nowe1")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Nowe1234")));
+    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("Nowe1234")));
     const MethodCall call{
         "GET", QStringLiteral("GetObject"), {QStringLiteral("Users.TUser"), QString::number(clerk)}, {}, SessionInfo{},
         Demo};
     const QByteArray reply = Demo.method("GET", QStringLiteral("GetObject"))(call).body;
-    EXPECT_FALSE(reply.contains("Nowe1"));
+    EXPECT_FALSE(reply.contains("Nowe1234"));
     EXPECT_TRUE(reply.contains("urzednik"));
 }
 

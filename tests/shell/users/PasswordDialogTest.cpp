@@ -36,13 +36,14 @@ protected:
         ClearLPCParameterCache();
     }
 
-    void LogOnClerk()
+    void LogOnClerk() { LogOn(server::DemoClerk::Login, server::DemoClerk::Password); }
+    void LogOn(const QString &aLogin, const QString &aPassword)
     {
         TUser *user = CurrentTUser();
         user->Clear();
-        user->SetLogin(server::DemoClerk::Login);
+        user->SetLogin(aLogin);
         QString message;
-        ASSERT_TRUE(user->Logon(server::DemoClerk::Password, message)) << message.toStdString();
+        ASSERT_TRUE(user->Logon(aPassword, message)) << message.toStdString();
         ASSERT_GT(user->Id(), 0);
     }
     // Stores set 224 with the age rule; the demo's pattern and description stay.
@@ -157,8 +158,11 @@ TEST_F(PasswordDialog, ARefusedResetShowsTheMessageAndEndsInCancel)
 TEST_F(PasswordDialog, AResetByIdReachesTheServerAndLeavesTheGivenUserAlone)
 {
     LogOnClerk();
+    const qint64 clerkId = CurrentTUser()->Id();
+    // A reset, without the old password, is the administrator's: for the clerk's account too.
+    LogOn(server::DemoAccount::Login, server::DemoAccount::Password);
     std::unique_ptr<TUser> byId = NewUser(QString(), QStringLiteral("dotychczasowe"));
-    byId->SetId(CurrentTUser()->Id());
+    byId->SetId(clerkId);
     TfrmPassword dialog;
     dialog.SetUser(*byId);
     dialog.SetPasswordReset(true);

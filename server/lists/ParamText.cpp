@@ -1,4 +1,4 @@
-#include "server/methods/ParamText.h"
+#include "server/lists/ParamText.h"
 
 #include <QRegularExpression>
 

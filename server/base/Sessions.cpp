@@ -1,4 +1,4 @@
-#include "server/http/Sessions.h"
+#include "server/base/Sessions.h"
 
 #include <openssl/rand.h>
 

@@ -1,3 +1,3 @@
-#include "server/http/ServerLog.h"
+#include "server/base/ServerLog.h"
 
 Q_LOGGING_CATEGORY(lcServer, "tessaria.server")

@@ -1,0 +1,79 @@
+// The server's method layer: object JSON in, reply out, against an in-memory store, as a user who
+// holds every privilege (so that the saves and deletes themselves run, not only the refusals).
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
+#include "server/methods/Privileges.h"
+#include "server/methods/UserAccounts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct FuzzHost
+{
+    server::Server *server = nullptr;
+    QByteArray pragma;
+};
+
+FuzzHost &Host()
+{
+    static FuzzHost host = []() {
+        server::ServerConfig config;
+        // Cheap password hashes: users saved by an input must not slow the run down.
+        config.passwordCost = 4;
+        FuzzHost made;
+        made.server = new server::Server(config);
+        server::registerDemoProcedures(*made.server);
+        server::seedDemoDatabase(*made.server);
+        server::registerUserAccounts(*made.server);
+        const qint64 user = made.server->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
+        server::grantPrivileges(made.server->database(), user,
+                                {server::UsersAndGroupsTag, server::SettingsTag, server::ParametersTag,
+                                 server::ResidentsTag, server::OfficeDataTag, server::CompaniesTag});
+        const std::optional<server::SessionInfo> session = made.server->sessions().create(user, QStringLiteral("jan"));
+        made.pragma = "dssession=" + session->id.toLatin1();
+        return made;
+    }();
+    return host;
+}
+
+const char *const Classes[] = {
+    "Person.TPerson", "Companies.TCompany", "Companies.TCustomCompany",          "BasicParam.TBasicParam",
+    "Users.TUser",    "Users.TUserGroup",   "LPCParameterClasses.TLPCParameter",
+};
+
+server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody)
+{
+    FuzzHost &host = Host();
+    server::IncomingRequest request;
+    request.verb = aVerb;
+    request.target = host.server->config().basePath + "THttpTessaria/" + aMethod;
+    request.headers = {{"Pragma", host.pragma}};
+    request.body = aBody;
+    return host.server->handle(request);
+}
+
+} // namespace
+
+// The first byte picks the class; the rest is the object JSON that is saved, read back and
+// removed again.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
+{
+    if (aSize < 1)
+        return 0;
+    const QByteArray className = Classes[aData[0] % std::size(Classes)];
+    const QByteArray body(reinterpret_cast<const char *>(aData + 1), static_cast<qsizetype>(aSize - 1));
+    const server::Outcome saved = Call("POST", "SetObject/" + className, body);
+    const qint64 id =
+        QJsonDocument::fromJson(saved.reply.body).object().value(QLatin1String("result")).toArray().at(0).toInteger();
+    const QByteArray path = className + '/' + QByteArray::number(id);
+    (void)Call("GET", "GetObject/" + path, {});
+    (void)Call("GET", "DelObject/" + path, {});
+    Host().server->journal().clear();
+    return 0;
+}

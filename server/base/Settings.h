@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace server {
+
+// How data-set replies carry the transfer object: bare {"FCols","FRows","FData"}, as the
+// platform's JSON marshaller writes objects {"type","id","fields":{...}}, or that as JSON text.
+enum class TransferForm
+{
+    Bare,
+    Marshalled,
+    MarshalledText,
+};
+
+// What the server reads of one request, from a socket or from raw bytes alike.
+struct RequestLimits
+{
+    std::size_t requestLine = 8 * 1024; // longer: 414
+    std::size_t head = 64 * 1024;       // request line and headers together; larger: 431
+    // The body of a sender who has not logged on (no live session, no valid credentials): a
+    // request that large has no business before the log-on. Larger: 413.
+    std::uint64_t bodyBeforeLogOn = 64 * 1024;
+    // Any body; the largest data the program sends (an attachment, a data set) stays well below.
+    std::uint64_t body = 256ull * 1024 * 1024;
+};
+
+// How long a connection may take, and how many the server keeps open.
+struct ConnectionLimits
+{
+    int headTimeoutMs = 10000; // a request's line and headers, from its first byte (or the connect)
+    int bodyTimeoutMs = 30000; // the longest silence inside a body, and while a reply is written
+    int idleTimeoutMs = 30000; // a kept-alive connection waiting for its next request
+    // More connections than this: the one idle the longest is closed to make room, and when
+    // none is idle the newcomer is answered 503. Never more than the process's descriptors allow.
+    int maxConnections = 1024;
+    // The connections one client address may hold at once; a newcomer beyond them is answered
+    // 503, so that one address cannot take every place. <= 0: no limit of its own.
+    int maxConnectionsPerAddress = 64;
+    int workerThreads = 4;   // the sockets' threads
+    int requestThreads = 16; // the threads that carry out requests, off the sockets' threads
+};
+
+struct ServerConfig
+{
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 0; // 0: any free port
+    QString databaseFile = QStringLiteral(":memory:");
+    // Everything before the server-method class; "CloseSession/" sits right below it.
+    QByteArray basePath = "/isapissl/DEMODEMO/VQISAPI225.dll/datasnap/vq/";
+    qint64 sessionLifetimeMs = 20 * 60 * 1000;
+    int maxSessionsPerUser = 0; // a user at this count is refused another (406); <= 0: no limit
+    // A user's sessions beyond this count end, the oldest first; <= 0: no limit.
+    int sessionsKeptPerUser = 64;
+    // Base64 in data-set replies broken into CR LF lines, as the platform's encoder does.
+    bool wrapBase64 = true;
+    // Answer a request it cannot authenticate (an unknown session, no or wrong credentials) with
+    // 401 and a Basic challenge, as a stock server does, instead of 403.
+    bool basicChallenge = false;
+    TransferForm dataSetForm = TransferForm::Bare;
+    RequestLimits limits;
+    ConnectionLimits connections;
+    // The request journal of tests: how many requests it keeps (0: none, as the demo server),
+    // and the largest body it keeps whole (a larger one is kept as its size and hash).
+    int journalEntries = 0;
+    int journalBodyBytes = 4 * 1024;
+    // How often expired sessions are dropped while the server listens.
+    int sessionSweepMs = 60 * 1000;
+    // The cost of the password hashes the server makes: log2 of scrypt's N (15: 32 MB, a tenth
+    // of a second or so).
+    int passwordCost = 15;
+    // How many password hashes are made or checked at once (each takes 32 MB and a tenth of a
+    // second); the others wait their turn, while requests that need none go on.
+    int passwordHashThreads = 2;
+    // How long one list query may run (ms); a filter that would run longer is answered 400
+    // "zbyt złożony filtr". <= 0: without limit.
+    int listQueryBudgetMs = 2000;
+    // Failed log-ons of one login from one address that cost nothing; each further one makes the
+    // next attempts of that login from that address wait, refused unchecked, twice as long as the
+    // last, up to the longest. Failures elsewhere never hold back a log-on.
+    int logOnFreeFailures = 3;
+    int logOnBackoffMs = 1000;
+    int logOnBackoffMaxMs = 60 * 1000;
+    // The folder where the server keeps attachments; empty: the server has none.
+    QString attachmentsDirectory;
+    // PEM files of the server's certificate (followed by any intermediate ones) and its private
+    // key: with both the server speaks https only (TLS 1.2 or later), without them plain http.
+    QString tlsCertificateFile;
+    QString tlsKeyFile;
+};
+
+} // namespace server

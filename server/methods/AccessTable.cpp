@@ -1,0 +1,341 @@
+#include "server/methods/AccessTable.h"
+
+#include "server/base/ServerLog.h"
+#include "server/methods/MethodHost.h"
+#include "server/methods/Privileges.h"
+
+#include <QJsonDocument>
+
+namespace server {
+
+namespace {
+
+QString methodKey(const QByteArray &verb, const QString &name)
+{
+    return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
+}
+
+struct MethodEntry
+{
+    const char *verb;
+    const char *name;
+    Gate gate;
+};
+
+struct NamedEntry
+{
+    const char *name;
+    Gate gate;
+};
+
+struct ClassEntry
+{
+    const char *classPath;
+    ClassGates gates;
+};
+
+using Op = Gate::Operation;
+
+// The server's own methods.
+QList<MethodEntry> methodEntries()
+{
+    return {
+        {"GET", "GetObject", Gate::byClass(Op::Read)},
+        {"GET", "GetObjectByStr", Gate::byClass(Op::Read)},
+        {"POST", "SetObject", Gate::byClass(Op::Write)},
+        {"GET", "DelObject", Gate::byClass(Op::Remove)},
+        {"GET", "GetDataSet", Gate::byProcedure()},
+        {"POST", "GetDataSet", Gate::byProcedure("stroredprocname")},
+        {"GET", "GetIdList", Gate::byProcedure()},
+        {"POST", "GetIdList", Gate::byProcedure("stroredprocname")},
+        {"POST", "StoredProc", Gate::byProcedure("proc")},
+        {"POST", "StoredFunc", Gate::byProcedure("proc")},
+        {"GET", "CurrentDateTime", Gate::everyone()},
+        {"GET", "Connection", Gate::everyone()},
+        {"GET", "IsAttachmentsDirectoryWriteable", Gate::everyone()},
+        {"GET", "GetCurrentUserId", Gate::everyone()},
+        {"GET", "UserPrivilages", Gate::ownRule()},
+        // Each caller sees its own sessions; the holders of "Sesje" every one.
+        {"GET", "Sessions", Gate::everyone()},
+        {"GET", "Session", Gate::ownRule()},
+        {"GET", "ModuleCatalogue", Gate::everyone()},
+        {"POST", "GetBasicParam", Gate::everyone()},
+        {"POST", "SetBasicParamList", Gate::privilege(SettingsTag)},
+        // The caller's own program record only (the method refuses another user's).
+        {"POST", "SetApplicationInfo", Gate::everyone()},
+        {"POST", "SetLPCParameter", Gate::privilege(ParametersTag)},
+    };
+}
+
+// The server's own procedures.
+QList<NamedEntry> procedureEntries()
+{
+    const Gate usersAdministrator = Gate::privilege(UsersAndGroupsTag);
+    return {
+        // Dictionaries: read by every screen that shows an entry.
+        {"BasicParam_GetAll", Gate::everyone()},
+        {"BasicParam_IsUses", Gate::everyone()},
+        {"BasicParam_GetHistory", Gate::everyone()},
+        // The parameter sets' tree names the sets; their contents are "Parametry"'s.
+        {"LPC_Parameter_GetAll", Gate::everyone()},
+        {"LPC_Parameter_Get", Gate::privilege(ParametersTag)},
+        // The card office's pick lists.
+        {"PLAN_PersonGroupPagination", Gate::everyone()},
+        {"SLS_EmCardXPassangerCode_FunctionGetFreeCount", Gate::everyone()},
+        {"TCK_FarePriceReduction_Act", Gate::everyone()},
+        // Residents and companies.
+        {"PLAN_paginationCityPersonSelectAll", Gate::privilege(ResidentsTag)},
+        {"PLAN_DRIVER_GetHistory", Gate::privilege(ResidentsTag)},
+        {"LPC_paginationCompanySelectAllByType", Gate::ownRule()},
+        {"LPC_Company_SelectAllByType", Gate::ownRule()},
+        {"ADMIN_CompanySelectAllWithoutHistory", Gate::ownRule()},
+        {"ADMIN_CompanyHistory", Gate::privilege(CompaniesTag)},
+        {"ADMIN_CompanyIdFromCompanyCode", Gate::everyone()},
+        {"ADMIN_CompanyNameFromId", Gate::everyone()},
+        // Users, groups and their privileges.
+        {"ADMIN_User_Group_AllID", usersAdministrator},
+        {"ADMIN_UserGroup_All", usersAdministrator},
+        {"ADMIN_UserGroup_Get", usersAdministrator},
+        {"ADMIN_UserGroup_Privilege_Get_Parents", usersAdministrator},
+        {"ADMIN_HTTPUserAndUser_Delete", usersAdministrator},
+        {"ADMIN_UserGroup_Delete", usersAdministrator},
+        {"ADMIN_UserPrivilege_Reset", usersAdministrator},
+        {"ADMIN_GroupUserPrivilege_Reset", usersAdministrator},
+        // A change needs the old password (one's own, or the administrator's for another
+        // user); a reset, without it, is the administrator's alone.
+        {"ADMIN_HTTPUserAndUser_Password_Change", Gate::ownRule()},
+        {"ADMIN_User_Password_Change_ById", Gate::ownRule()},
+        {"ADMIN_HTTPUserAndUser_Password_Reset", usersAdministrator},
+        {"ADMIN_User_Password_Reset_ById", usersAdministrator},
+        {"ADMIN_imanagerHTTPUserPrivilegeEnabled", Gate::everyone()},
+        {"ADMIN_User_Get_PersonId", Gate::everyone()},
+        {"ADMIN_User_Get_PersonsCompanyId", Gate::everyone()},
+        {"ADMIN_HTTPUser_UpdateSoftware", Gate::ownRule()},
+        {"ADMIN_HTTPUserSoftVersion_Enabled", Gate::everyone()},
+    };
+}
+
+// The server's own classes of objects.
+QList<ClassEntry> classEntries()
+{
+    const Gate residents = Gate::privilege(ResidentsTag);
+    const Gate companies = Gate::privilege(CompaniesTag);
+    const Gate settings = Gate::privilege(SettingsTag);
+    const Gate parameters = Gate::privilege(ParametersTag);
+    const Gate usersAdministrator = Gate::privilege(UsersAndGroupsTag);
+    return {
+        {"Person.TPerson", {residents, residents, residents}},
+        // Companies are read by the pick lists; saved by "Firmy", the owner company also by
+        // "Dane urzędu" (the save's own rule).
+        {"Companies.TCompany", {Gate::everyone(), Gate::ownRule(), companies}},
+        {"Companies.TCustomCompany", {Gate::everyone(), Gate::ownRule(), companies}},
+        {"BasicParam.TBasicParam", {Gate::everyone(), settings, settings}},
+        // Every program reads its parameter sets; their secrets only the holders of "Parametry".
+        {"LPCParameterClasses.TLPCParameter", {Gate::everyone(), parameters, parameters}},
+        // One's own user record, or any for the administrator of users.
+        {"Users.TUser", {Gate::ownRule(), usersAdministrator, usersAdministrator}},
+        {"Users.TUserGroup", {usersAdministrator, usersAdministrator, usersAdministrator}},
+    };
+}
+
+bool passes(const Gate &gate, const MethodCall &call)
+{
+    switch (gate.kind) {
+    case Gate::Kind::Everyone:
+    case Gate::Kind::OwnRule:
+        return true;
+    case Gate::Kind::Privilege:
+        return callerHolds(call, gate.tag);
+    case Gate::Kind::Nobody:
+    case Gate::Kind::ByClass:
+    case Gate::Kind::ByProcedure:
+        break;
+    }
+    return false;
+}
+
+void logRefusal(const MethodCall &call, const QString &what)
+{
+    qCWarning(lcServer).noquote() << "Refused" << call.verb << call.name << "to" << call.session.userName << "-"
+                                  << what;
+}
+
+// The procedure a procedure-running method names: in the path after the schema, or in the body.
+QString procedureOf(const MethodCall &call, const Gate &gate)
+{
+    if (gate.procedureKey.isEmpty())
+        return call.args.value(1);
+    const QJsonDocument body = QJsonDocument::fromJson(call.body);
+    return body.object().value(QLatin1String(gate.procedureKey)).toString();
+}
+
+// "<prefix>_<table>_Delete": the table; empty for another form.
+QString genericDeleteTable(const QString &procedure)
+{
+    static const QLatin1String suffix("_Delete");
+    if (!procedure.endsWith(suffix, Qt::CaseInsensitive))
+        return {};
+    const QString stem = procedure.chopped(suffix.size());
+    const qsizetype separator = stem.indexOf(QLatin1Char('_'));
+    if (separator <= 0 || separator == stem.size() - 1)
+        return {};
+    return stem.mid(separator + 1);
+}
+
+const Gate &gateFor(const ClassGates &gates, Gate::Operation operation)
+{
+    switch (operation) {
+    case Gate::Operation::Write:
+        return gates.write;
+    case Gate::Operation::Remove:
+        return gates.remove;
+    case Gate::Operation::Read:
+        break;
+    }
+    return gates.read;
+}
+
+} // namespace
+
+AccessTable::AccessTable()
+{
+    for (const MethodEntry &entry : methodEntries())
+        listMethod(entry.verb, QString::fromLatin1(entry.name), entry.gate);
+    for (const NamedEntry &entry : procedureEntries())
+        listProcedure(QString::fromLatin1(entry.name), entry.gate);
+    for (const ClassEntry &entry : classEntries())
+        listClass(QString::fromLatin1(entry.classPath), entry.gates);
+}
+
+void AccessTable::listMethod(const QByteArray &verb, const QString &name, Gate gate)
+{
+    std::lock_guard guard(FLock);
+    FMethods.insert(methodKey(verb, name), std::move(gate));
+}
+
+void AccessTable::listProcedure(const QString &name, Gate gate)
+{
+    std::lock_guard guard(FLock);
+    FProcedures.insert(name.toLower(), std::move(gate));
+}
+
+void AccessTable::listClass(const QString &classPath, ClassGates gates)
+{
+    std::lock_guard guard(FLock);
+    FClasses.insert(classPath.toLower(), std::move(gates));
+}
+
+std::optional<Gate> AccessTable::method(const QByteArray &verb, const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    const auto it = FMethods.constFind(methodKey(verb, name));
+    return it == FMethods.cend() ? std::nullopt : std::optional<Gate>(*it);
+}
+
+std::optional<Gate> AccessTable::procedure(const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    const auto it = FProcedures.constFind(name.toLower());
+    return it == FProcedures.cend() ? std::nullopt : std::optional<Gate>(*it);
+}
+
+std::optional<ClassGates> AccessTable::objectClass(const QString &classPath) const
+{
+    std::lock_guard guard(FLock);
+    const auto it = FClasses.constFind(classPath.toLower());
+    return it == FClasses.cend() ? std::nullopt : std::optional<ClassGates>(*it);
+}
+
+QStringList AccessTable::classesOfTable(const QString &table) const
+{
+    const QString className = QStringLiteral("t") + table.toLower();
+    std::lock_guard guard(FLock);
+    QStringList classes;
+    for (auto it = FClasses.cbegin(); it != FClasses.cend(); ++it) {
+        if (it.key() == className || it.key().endsWith(QLatin1Char('.') + className))
+            classes.append(it.key());
+    }
+    return classes;
+}
+
+bool admitsProcedure(const MethodCall &call, const QString &procedure)
+{
+    const AccessTable &table = call.server.access();
+    if (const std::optional<Gate> gate = table.procedure(procedure)) {
+        if (passes(*gate, call))
+            return true;
+        logRefusal(call, QStringLiteral("procedure %1").arg(procedure));
+        return false;
+    }
+    if (call.server.procedures().handler(procedure)) {
+        logRefusal(call, QStringLiteral("procedure %1 is not in the privilege table").arg(procedure));
+        return false;
+    }
+    // The generic delete of a table: the delete gate of every class it may remove from, each of
+    // which must be listed.
+    const QString deleted = genericDeleteTable(procedure);
+    QStringList classes = deleted.isEmpty() ? QStringList() : table.classesOfTable(deleted);
+    if (!deleted.isEmpty())
+        classes += call.server.objects().storedClassesOfTable(deleted);
+    for (const QString &classPath : classes) {
+        const std::optional<ClassGates> gates = table.objectClass(classPath);
+        if (!gates || !passes(gates->remove, call)) {
+            logRefusal(call, QStringLiteral("procedure %1 removes %2").arg(procedure, classPath));
+            return false;
+        }
+    }
+    // Nothing of that name: the registry answers that it has no such procedure.
+    return true;
+}
+
+bool admitsCall(const MethodCall &call)
+{
+    const AccessTable &table = call.server.access();
+    const std::optional<Gate> gate = table.method(call.verb, call.name);
+    if (!gate) {
+        logRefusal(call, QStringLiteral("not in the privilege table"));
+        return false;
+    }
+    if (gate->kind == Gate::Kind::ByProcedure)
+        return admitsProcedure(call, procedureOf(call, *gate));
+    if (gate->kind != Gate::Kind::ByClass) {
+        if (passes(*gate, call))
+            return true;
+        logRefusal(call, QStringLiteral("privilege %1").arg(gate->tag));
+        return false;
+    }
+    const QString classPath = call.args.value(0);
+    const std::optional<ClassGates> gates = table.objectClass(classPath);
+    if (!gates) {
+        logRefusal(call, QStringLiteral("class %1 is not in the privilege table").arg(classPath));
+        return false;
+    }
+    if (passes(gateFor(*gates, gate->operation), call))
+        return true;
+    logRefusal(call, QStringLiteral("class %1").arg(classPath));
+    return false;
+}
+
+QStringList unlistedRegistrations(MethodHost &host)
+{
+    const AccessTable &table = host.access();
+    QStringList missing;
+    // An entry that leaves the decision to the rule registered with it needs that rule.
+    for (const auto &[verb, name] : host.methodNames()) {
+        const std::optional<Gate> gate = table.method(verb, name);
+        if (!gate || (gate->kind == Gate::Kind::OwnRule && !host.methodAccess(verb, name)))
+            missing.append(QStringLiteral("method %1 %2").arg(QString::fromLatin1(verb), name));
+    }
+    for (const QString &name : host.procedures().names()) {
+        const std::optional<Gate> gate = table.procedure(name);
+        if (!gate || (gate->kind == Gate::Kind::OwnRule && !host.procedures().hasAccessRule(name)))
+            missing.append(QStringLiteral("procedure %1").arg(name));
+    }
+    for (const QString &classPath : host.objects().registeredClasses()) {
+        if (!table.objectClass(classPath))
+            missing.append(QStringLiteral("class %1").arg(classPath));
+    }
+    return missing;
+}
+
+} // namespace server
