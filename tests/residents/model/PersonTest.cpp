@@ -3,6 +3,7 @@
 #include "residents/model/Person.h"
 #include "core/objects/ClassRegistry.h"
 #include "platform/seam/Seam.h"
+#include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -20,6 +21,8 @@ protected:
     {
         RegisterPersonClasses();
         server::registerResidentsAndCompanies(Harness.Server());
+        // Persons are the resident desk's: its privilege.
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
         InstallServerSeams(FSeams, [] {});
     }
 
