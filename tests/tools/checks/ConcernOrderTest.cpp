@@ -52,6 +52,14 @@ TEST(ConcernOrder, TheTreeOrderKeepsDomainsBetweenUiAndShellAndTheInnerOrders)
         {"shell/users/UsersGroupsFrame.cpp", "shell/main/MainVQ.h", "a backward edge"},
         {"shell/main/MainVQ.cpp", "shell/Composition.h", "a backward edge"},
         {"shell/main/MainVQ.cpp", "shell/settings/SettingsFrame.h", nullptr},
+        // server/: base -> store -> lists -> methods -> http -> the demo program; nothing of the
+        // program's own.
+        {"server/store/Database.cpp", "server/http/HttpServer.h", "includes only"},
+        {"server/lists/PagedList.cpp", "server/methods/Privileges.h", "includes only"},
+        {"server/base/ServerError.cpp", "server/store/Database.h", "includes only"},
+        {"server/methods/Privileges.cpp", "server/store/Database.h", nullptr},
+        {"server/http/HttpServer.cpp", "server/methods/Privileges.h", nullptr},
+        {"server/methods/BasicParams.cpp", "core/dictionaries/BasicParamKind.h", "includes only"},
     };
     const checks::ConcernRules rules = TreeRules();
     for (const TCase &c : cases) {
