@@ -3,6 +3,8 @@
 // browser has closed, and then the program ends.
 #include "core/app/Globals.h"
 #include "core/config/XniFile.h"
+#include "server/demo/DemoSeed.h"
+#include "server/methods/UserAccounts.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/EngineProcesses.h"
 #include "tests/support/ServerHarness.h"
@@ -71,6 +73,10 @@ TEST(NoChromiumOnStart, TheProgramStartsNoEngineBesideTheMarker)
 TEST(ProgramClose, AfterZamknijTheProcessEndsAndTheServerSessionCloses)
 {
     TServerHarness harness;
+    server::registerUserAccounts(harness.Server());
+    server::registerDemoProcedures(harness.Server());
+    server::seedDemoDatabase(harness.Server());
+    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
     QTemporaryDir folder;
     const QDir root(folder.path());
     ASSERT_TRUE(root.mkpath(QStringLiteral("start")));
@@ -83,14 +89,14 @@ TEST(ProgramClose, AfterZamknijTheProcessEndsAndTheServerSessionCloses)
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), folder.path());
-    environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), TServerHarness::UserPassword);
+    environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), server::DemoAccount::Password);
     environment.insert(QStringLiteral("TESSARIA_START_PAGE_URL"),
                        QUrl::fromLocalFile(QStringLiteral(START_PAGE_FIXTURE)).toString());
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         environment.insert(QLatin1String(name), root.filePath(QLatin1String(name)));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root.filePath(QStringLiteral("start")));
-    program.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-login"), TServerHarness::UserLogin});
+    program.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-login"), server::DemoAccount::Login});
     ASSERT_TRUE(program.waitForStarted());
     // The server answers from this process's event loop while the program runs.
     const bool ended = WaitUntil([&program]() { return program.state() == QProcess::NotRunning; }, PageTimeout);
@@ -100,7 +106,7 @@ TEST(ProgramClose, AfterZamknijTheProcessEndsAndTheServerSessionCloses)
         program.waitForFinished();
     }
     ASSERT_TRUE(ended) << "the program did not end: " << output.toStdString();
-    EXPECT_TRUE(output.contains("Tessaria: logged on as " + TServerHarness::UserLogin.toUtf8()))
+    EXPECT_TRUE(output.contains("Tessaria: logged on as " + server::DemoAccount::Login.toUtf8()))
         << output.toStdString() << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
