@@ -5,21 +5,29 @@
 #include "shell/Composition.h"
 #include "shell/MessageBoxUserMessages.h"
 #include "shell/main/StartUp.h"
+#include "ui/widgets/TessariaApplication.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     // The browser engine draws with OpenGL contexts shared with the program's own; Qt asks for this
     // before the application object, whether or not a browser is made later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TTessariaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaria"));
-    const bool smokeTest = QApplication::arguments().contains(QStringLiteral("--smoke-test"));
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
+    const QStringList arguments = QApplication::arguments();
+    const bool smokeTest = arguments.contains(QStringLiteral("--smoke-test"));
+    // "--smoke-login USER": the log-on smoke run, the password in TESSARIA_SMOKE_PASSWORD (never on
+    // a command line other users can read).
+    const qsizetype loginAt = arguments.indexOf(QStringLiteral("--smoke-login"));
+    const QString smokeLogin = loginAt >= 0 ? arguments.value(loginAt + 1) : QString();
     // The start folder and "NoChromiumOnStart.ini" first: the composition installs the editor
     // windows' browsers only when the program may run the browser engine.
     ReadStartFolder();
-    TMessageBoxUserMessages messages(smokeTest);
+    TMessageBoxUserMessages messages(smokeTest || !smokeLogin.isEmpty());
     const TSeamGuards seams = ComposeProgram({&messages, &LogoutMainWindow});
 
     if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)
@@ -28,6 +36,8 @@ int main(int argc, char **argv)
     // window shows), never with the marker present.
     TRunOptions options;
     options.SmokeTest = smokeTest;
+    options.SmokeLogin = smokeLogin;
+    options.SmokePassword = qEnvironmentVariable("TESSARIA_SMOKE_PASSWORD");
     const int exitCode = RunApplication(options);
     FinalizeGlobals();
     SetStartFolder(QString());

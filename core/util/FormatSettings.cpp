@@ -390,6 +390,13 @@ QString DateTimeToStr(TDateTime aValue)
     return text;
 }
 
+QString DateDisplayText(TDateTime aValue, bool aDateOnly)
+{
+    if (aValue.Value() == 0.0)
+        return QString();
+    return aDateOnly ? DateToStr(aValue) : DateTimeToStr(aValue);
+}
+
 bool TryStrToDateTime(const QString &aText, TDateTime &aValue)
 {
     TScanner scanner(aText);

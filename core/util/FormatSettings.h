@@ -68,6 +68,10 @@ QString FormatDateTime(const QString &aFormat, TDateTime aValue);
 QString DateToStr(TDateTime aValue);
 // The date, then a blank and the time when the value has one.
 QString DateTimeToStr(TDateTime aValue);
+// A date or date and time as the windows show it: empty when unset (the zero date, 1899-12-30, is
+// what the server and the data packets give for a missing date), else as DateTimeToStr, or as
+// DateToStr with aDateOnly.
+QString DateDisplayText(TDateTime aValue, bool aDateOnly = false);
 
 // The platform's general text-to-date-time conversion with the settings in force: a date whose
 // parts follow the order of the short date format and are separated by the date separator

@@ -2,6 +2,7 @@
 
 #include "core/util/VQUtils.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainterPath>
@@ -17,7 +18,36 @@ QScreen *ScreenOf(const QWidget *AForm)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// The window AForm is opened from; nullptr for none.
+QWidget *OpenedFrom(const QWidget *AForm)
+{
+    QWidget *from = AForm->parentWidget() ? AForm->parentWidget()->window() : nullptr;
+    if (!from)
+        from = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    return from && from != AForm && from->isVisible() ? from : nullptr;
+}
+
 } // namespace
+
+void PlaceOverParentWindow(QWidget *AForm)
+{
+    if (!AForm->testAttribute(Qt::WA_Resized))
+        AForm->adjustSize();
+    const QWidget *from = OpenedFrom(AForm);
+    const QScreen *screen = from ? from->screen() : ScreenOf(AForm);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QSize size = AForm->size().boundedTo(available.size());
+    if (size != AForm->size())
+        AForm->resize(size);
+    // Before the first show the frame is not known yet: the window system adds it around this.
+    QRect frame(QPoint(), AForm->frameGeometry().size().boundedTo(available.size()));
+    frame.moveCenter(from ? from->frameGeometry().center() : available.center());
+    frame.moveLeft(qBound(available.left(), frame.left(), available.right() + 1 - frame.width()));
+    frame.moveTop(qBound(available.top(), frame.top(), available.bottom() + 1 - frame.height()));
+    AForm->move(frame.topLeft());
+}
 
 void PositionForm(QWidget *AForm, int ATop, int ALeft)
 {

@@ -13,6 +13,11 @@ void PositionForm(QWidget *AForm, int ATop, int ALeft);
 // are present as numbers.
 void PositionFormFromParams(QWidget *AForm, const TVariantArray &AParams);
 
+// Places a window about to be shown: centred on the window it is opened from (its parent's window,
+// else the active modal dialog or window, else the screen) and within the screen's available area,
+// made smaller where it would not fit. A window not sized yet takes the size its layout gives it.
+void PlaceOverParentWindow(QWidget *AForm);
+
 // Rounded corners of radius ARadius over the control's rectangle, and a margin of 4 pixels between
 // its border and its text.
 void SetRoundRegion(QWidget *AControl, int ARadius);

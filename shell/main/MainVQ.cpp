@@ -459,6 +459,9 @@ void TfrmMainVQ::closeEvent(QCloseEvent *aEvent)
     tmrIdle->stop();
     tmrShowLoginForm->stop();
     aEvent->accept();
+    // The closed main window ends the program. Qt's own quit after the last window never comes
+    // when the window was hidden first, as while the start page's browser closes.
+    Terminate();
 }
 
 // ---- the editor windows' main window ----

@@ -113,21 +113,17 @@ void TfrmMainVQ::CreateActions()
     connect(actviewVQ, &QAction::triggered, this, &TfrmMainVQ::ViewVQ);
     connect(actviewSettings, &QAction::triggered, this, &TfrmMainVQ::ViewSettings);
     connect(actFileLogout, &QAction::triggered, this, [this]() { LogoutUser(false); });
-    connect(actFilePasswordChange, &QAction::triggered, this, [this]() {
-        AtEventBoundary([this]() { ChangeLoggedUserPassword(actFilePasswordChange, actFileLogout); });
-    });
+    connect(actFilePasswordChange, &QAction::triggered, this,
+            [this]() { ChangeLoggedUserPassword(actFilePasswordChange, actFileLogout); });
     connect(actFileExit, &QAction::triggered, this, &QWidget::close);
     connect(actHelpContents, &QAction::triggered, this, &TfrmMainVQ::ShowHelp);
     connect(actFileUsersGroups, &QAction::triggered, this, [this]() {
-        AtEventBoundary([this]() {
-            std::unique_ptr<TfrmUsersGroups> dialog;
-            {
-                const TBusyCursor busy;
-                dialog =
-                    std::make_unique<TfrmUsersGroups>(this, CurrentTUser(), 0, AppParams() ? AppParams()->Id() : 9);
-            }
-            dialog->exec();
-        });
+        std::unique_ptr<TfrmUsersGroups> dialog;
+        {
+            const TBusyCursor busy;
+            dialog = std::make_unique<TfrmUsersGroups>(this, CurrentTUser(), 0, AppParams() ? AppParams()->Id() : 9);
+        }
+        dialog->exec();
     });
 
     actmanMainCitizenCard = new TActionManager(QStringLiteral("actmanMainCitizenCard"), this);

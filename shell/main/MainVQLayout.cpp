@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -80,7 +81,12 @@ void TfrmMainVQ::BuildForm()
     tmrShowLoginForm->setObjectName(QStringLiteral("tmrShowLoginForm"));
     tmrShowLoginForm->setInterval(FOptions.ShowLoginInterval);
     connect(tmrShowLoginForm, &QTimer::timeout, this, &TfrmMainVQ::ShowLoginFormTick);
-    resize(1280, 800);
+    // The designed size, within the screen's available area: a smaller screen (1366 x 768) would
+    // otherwise hide the status bar where no window manager maximises the window.
+    QSize size(1280, 800);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 void TfrmMainVQ::BuildStatusBar()

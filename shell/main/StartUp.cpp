@@ -2,12 +2,22 @@
 
 #include "core/app/Globals.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/LoginFrm.h"
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
 #include "ui/browser/BrowserModule.h"
+#include "ui/widgets/EventBoundary.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -45,6 +55,51 @@ private:
     QPointer<TfrmSplash> FSplash;
 };
 
+// The smoke run's log-on: the real login dialog, filled in and confirmed, then the main window
+// closed through its menu once the first activation is over.
+class TSmokeLogin
+{
+public:
+    TSmokeLogin(QString aLogin, QString aPassword) : FLogin(std::move(aLogin)), FPassword(std::move(aPassword)) {}
+
+    TdmMain::TLoginDialogRunner Runner()
+    {
+        return [this](TdmMain &aModule, int aHelpContext) {
+            TfrmLogin dialog(&aModule);
+            dialog.SetHelpContext(aHelpContext);
+            dialog.show();
+            dialog.cbLogin()->setEditText(FLogin);
+            dialog.edPassword()->setText(FPassword);
+            dialog.bitbtnOk()->click();
+            // A refused log-on leaves the dialog open with its reason (already on standard error).
+            FLoggedOn = FLoggedOn || dialog.result() == QDialog::Accepted;
+            return dialog.result() == QDialog::Accepted;
+        };
+    }
+
+    void CloseWhenActive(TfrmMainVQ &aWindow)
+    {
+        auto *poll = new QTimer(&aWindow);
+        QObject::connect(poll, &QTimer::timeout, &aWindow, [this, poll, &aWindow]() {
+            if (!aWindow.FirstActivationDone())
+                return;
+            poll->stop();
+            std::printf("Tessaria: logged on as %s\n", qPrintable(FLogin));
+            std::fflush(stdout);
+            if (auto *exit = aWindow.findChild<QAction *>(QStringLiteral("actFileExit")))
+                exit->trigger();
+        });
+        poll->start(50);
+    }
+
+    bool LoggedOn() const { return FLoggedOn; }
+
+private:
+    QString FLogin;
+    QString FPassword;
+    bool FLoggedOn = false;
+};
+
 } // namespace
 
 bool NoChromiumMarkerPresent(const QString &aStartFolder)
@@ -59,8 +114,24 @@ void ReadStartFolder()
     SetNoChromiumOnStart(NoChromiumMarkerPresent(folder));
 }
 
+std::unique_ptr<QTranslator> InstallQtTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder) ||
+        !QCoreApplication::installTranslator(translator.get())) {
+        std::fprintf(stderr, "Tessaria: Qt's Polish translations are missing in %s\n", qPrintable(folder));
+        return nullptr;
+    }
+    return translator;
+}
+
 int RunApplication(const TRunOptions &aOptions)
 {
+    std::unique_ptr<TSmokeLogin> smokeLogin;
+    if (!aOptions.SmokeLogin.isEmpty())
+        smokeLogin = std::make_unique<TSmokeLogin>(aOptions.SmokeLogin, aOptions.SmokePassword);
     std::unique_ptr<TfrmMainVQ> window;
     {
         TSplashScope splash;
@@ -69,6 +140,10 @@ int RunApplication(const TRunOptions &aOptions)
         options.LoginOnActivate = !aOptions.SmokeTest;
         // The smoke test ends before the login, and with it before the browser engine would start.
         options.StartPageBrowser = !aOptions.SmokeTest;
+        if (smokeLogin) {
+            options.UpdateCheck = false;
+            options.LoginDialog = smokeLogin->Runner();
+        }
         try {
             window = std::make_unique<TfrmMainVQ>(std::move(options));
         } catch (const std::exception &error) {
@@ -88,8 +163,19 @@ int RunApplication(const TRunOptions &aOptions)
         std::printf("Tessaria: browser engine loaded: %s\n", BrowserEngineLibraryLoaded() ? "yes" : "no");
         return 0;
     }
-    const int exitCode = QApplication::exec();
+    if (smokeLogin)
+        smokeLogin->CloseWhenActive(*window);
+    int exitCode = 1;
+    try {
+        exitCode = QApplication::exec();
+    } catch (const std::exception &error) {
+        // The application object ends what escapes an event handler; what the loop itself raises
+        // ends the program, with its message rather than an abort.
+        ReportEventException(error);
+    }
     SetApplicationTerminating(true);
+    if (smokeLogin && !smokeLogin->LoggedOn())
+        return 1;
     return exitCode;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QTranslator;
+
 // The program's start: the start folder and the no-browser marker, then the splash, the main
 // window and the message loop.
 
@@ -11,14 +15,24 @@ bool NoChromiumMarkerPresent(const QString &aStartFolder);
 // NoChromiumOnStart): with the marker, no browser is made anywhere in this run.
 void ReadStartFolder();
 
+// Qt's own texts (the file dialogs, the print preview, the standard buttons) in Polish, from the
+// system's Qt translations, installed for as long as the answer lives; nullptr, logged, where the
+// translations are not installed.
+std::unique_ptr<QTranslator> InstallQtTranslations();
+
 struct TRunOptions
 {
     // Stop just before the login: the window is made and shown, then the program ends.
     bool SmokeTest = false;
+    // Log on as this user with aSmokePassword through the login dialog, then close the window by
+    // "System" -> "Zamknij" as soon as the first activation is done: the program's whole first
+    // minute without a person (the demo's smoke run). Empty: a person logs on.
+    QString SmokeLogin;
+    QString SmokePassword;
 };
 
 // Shows the splash, makes the main window (its update check runs meanwhile), shows it and runs
-// the message loop. Answers the exit code.
+// the message loop. Answers the exit code; for the smoke log-on 1 when the user was not logged on.
 int RunApplication(const TRunOptions &aOptions);
 // The main window's log-out by the user (the session-limit handler's), when the window exists.
 void LogoutMainWindow();

@@ -138,16 +138,12 @@ TframeUsersGroups::TframeUsersGroups(QWidget *aParent)
     layout->addWidget(FTree);
     layout->addWidget(FClient, 1);
 
-    // What the server answers unexpectedly ends at the user's action, shown as a message.
-    const auto atBoundary = [this](void (TframeUsersGroups::*aWork)()) {
-        return [this, aWork] { AtEventBoundary([this, aWork] { (this->*aWork)(); }); };
-    };
-    connect(FTree, &QTreeWidget::currentItemChanged, this, atBoundary(&TframeUsersGroups::NodeChanged));
-    connect(addGroup, &QAction::triggered, this, atBoundary(&TframeUsersGroups::AddGroup));
-    connect(addUser, &QAction::triggered, this, atBoundary(&TframeUsersGroups::AddUser));
-    connect(FEdit, &QToolButton::clicked, this, atBoundary(&TframeUsersGroups::EditSelected));
-    connect(FDelete, &QToolButton::clicked, this, atBoundary(&TframeUsersGroups::DeleteSelected));
-    connect(FPassword, &QToolButton::clicked, this, atBoundary(&TframeUsersGroups::ResetPassword));
+    connect(FTree, &QTreeWidget::currentItemChanged, this, &TframeUsersGroups::NodeChanged);
+    connect(addGroup, &QAction::triggered, this, &TframeUsersGroups::AddGroup);
+    connect(addUser, &QAction::triggered, this, &TframeUsersGroups::AddUser);
+    connect(FEdit, &QToolButton::clicked, this, &TframeUsersGroups::EditSelected);
+    connect(FDelete, &QToolButton::clicked, this, &TframeUsersGroups::DeleteSelected);
+    connect(FPassword, &QToolButton::clicked, this, &TframeUsersGroups::ResetPassword);
     HidePanels();
 }
 

@@ -4,7 +4,6 @@
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/users/UsersGroupsFrame.h"
 #include "ui/editors/EditorHeader.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -36,8 +35,7 @@ TfrmUsersGroups::TfrmUsersGroups(QWidget *aOwner, TUser *aCurrentUser, int aAuth
     FPasswordParams->setObjectName(QStringLiteral("actPasswordParams"));
     QAction *menuEntry = FMenu->addAction(QStringLiteral("&Parametry hasła"));
     connect(menuEntry, &QAction::triggered, FPasswordParams, &QAction::trigger);
-    connect(FPasswordParams, &QAction::triggered, this,
-            [] { AtEventBoundary([] { EditLPCParameter(PasswordParamsSet); }); });
+    connect(FPasswordParams, &QAction::triggered, this, [] { EditLPCParameter(PasswordParamsSet); });
 
     auto *header = new TEditorHeader(this);
     auto *headerLayout = new QHBoxLayout(header);

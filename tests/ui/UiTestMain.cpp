@@ -4,8 +4,7 @@
 #include "tests/ui/TestCard.h"
 
 #include "tests/support/TestEnvironment.h"
-
-#include <QApplication>
+#include "ui/widgets/TessariaApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" UI_TEST_SCREEN);
     const TTestEnvironment environment;
-    QApplication app(argc, argv);
+    TTessariaApplication app(argc, argv);
     RegisterBasicClasses();
     RegisterTestCard();
     ::testing::InitGoogleTest(&argc, argv);

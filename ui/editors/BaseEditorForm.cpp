@@ -8,7 +8,6 @@
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -183,8 +182,8 @@ void TfrmBaseEditor::BuildLayout()
     });
     // "OK" of a read-only window closes it as Cancel: nothing is written.
     connect(FOk, &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
-    connect(FPrev, &QToolButton::clicked, this, [this]() { AtEventBoundary([this]() { ChangeItemOnList(-1); }); });
-    connect(FNext, &QToolButton::clicked, this, [this]() { AtEventBoundary([this]() { ChangeItemOnList(1); }); });
+    connect(FPrev, &QToolButton::clicked, this, [this]() { ChangeItemOnList(-1); });
+    connect(FNext, &QToolButton::clicked, this, [this]() { ChangeItemOnList(1); });
 }
 
 void TfrmBaseEditor::SetFrame(TframeBaseEditor *aFrame)

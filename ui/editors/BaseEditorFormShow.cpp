@@ -13,6 +13,7 @@
 #include "ui/widgets/EventBoundary.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -51,6 +52,15 @@ QString PickerDateFormat()
     return format;
 }
 
+// A modal dialog stands over the main window (the users and groups dialog): an editor docked or
+// floating in the main window behind it would take no input, so it opens as a modal window above
+// the dialog instead.
+QWidget *ModalDialogOver(IEditorMainWindow &aMain)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->window() != aMain.MainForm() ? modal : nullptr;
+}
+
 QPoint CentredIn(const QWidget *aHost, QSize aSize)
 {
     return QPoint(qRound((aHost->width() - aSize.width()) / 2.0), qRound((aHost->height() - aSize.height()) / 2.0));
@@ -72,7 +82,7 @@ int TfrmBaseEditor::ShowModal()
 {
     ApplyDatePickerFormats();
     IEditorMainWindow *main = EditorMainWindow();
-    if (ShowModalOldStyle || !main || !main->MainAreaPanel())
+    if (ShowModalOldStyle || !main || !main->MainAreaPanel() || ModalDialogOver(*main))
         return RunOrdinaryModal();
 
     QWidget *mainForm = main->MainForm();
@@ -102,7 +112,7 @@ int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &
 {
     ApplyDatePickerFormats();
     IEditorMainWindow *main = EditorMainWindow();
-    if (ShowModalOldStyle || !main || !main->MainAreaPanel())
+    if (ShowModalOldStyle || !main || !main->MainAreaPanel() || ModalDialogOver(*main))
         return RunOrdinaryModal();
 
     QWidget *mainForm = main->MainForm();
@@ -145,6 +155,9 @@ int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &
 int TfrmBaseEditor::RunOrdinaryModal()
 {
     setWindowModality(Qt::ApplicationModal);
+    // A window nobody placed opens centred on the window it was opened from, within the screen.
+    if (!testAttribute(Qt::WA_Moved))
+        PlaceOverParentWindow(this);
     show();
     if (OnAfterShow)
         OnAfterShow(this);

@@ -1,7 +1,5 @@
 #include "ui/editors/EditorBrowserRelay.h"
 
-#include "ui/widgets/EventBoundary.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -288,7 +286,7 @@ bool TEditorBrowserRelay::event(QEvent *aEvent)
     if (aEvent->type() != TMapEvent::Type())
         return QObject::event(aEvent);
     const auto *event = static_cast<TMapEvent *>(aEvent);
-    AtEventBoundary([this, event]() { Handle(event->Message, event->Data.get()); });
+    Handle(event->Message, event->Data.get());
     return true;
 }
 

@@ -28,7 +28,8 @@ TDBGridEx::TDBGridEx(QWidget *aParent) : QTableView(aParent), FModel(new TDataSe
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(false);
     setWordWrap(false);
-    setTabKeyNavigation(true);
+    // Tab moves on to the next control, as in every list of the desktop; the arrows walk the rows.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(12);
     connect(header, &QHeaderView::sectionClicked, this, [this](int aColumn) {

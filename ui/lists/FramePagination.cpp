@@ -5,7 +5,6 @@
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/ControlTag.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -81,9 +80,8 @@ TframePagination::TframePagination(QWidget *aParent) : QWidget(aParent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(pnlPagination, 0, Qt::AlignCenter);
 
-    connect(edtPage, &QLineEdit::returnPressed, this, [this]() { AtEventBoundary([this]() { PageEditReturn(); }); });
-    connect(cbPagination, &QComboBox::currentIndexChanged, this,
-            [this]() { AtEventBoundary([this]() { PaginationComboChange(); }); });
+    connect(edtPage, &QLineEdit::returnPressed, this, [this]() { PageEditReturn(); });
+    connect(cbPagination, &QComboBox::currentIndexChanged, this, [this]() { PaginationComboChange(); });
 
     ResetPaging();
 }
@@ -99,8 +97,7 @@ QToolButton *TframePagination::NewButton(int aTag, int aGlyph, const QString &aH
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     SetControlTag(button, aTag);
-    connect(button, &QToolButton::clicked, this,
-            [this, button]() { AtEventBoundary([this, button]() { NavigationClick(button); }); });
+    connect(button, &QToolButton::clicked, this, [this, button]() { NavigationClick(button); });
     return button;
 }
 

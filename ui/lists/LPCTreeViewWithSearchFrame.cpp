@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -344,6 +345,15 @@ void TframeLPCTreeViewWithSearch::FilterChange(QTreeWidgetItem *aNode)
 
 bool TframeLPCTreeViewWithSearch::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
+    // Enter opens the row as its double click does.
+    if (aWatched == Tree() && aEvent->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*aEvent);
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            RowDoubleClicked(Tree()->currentIndex());
+            return true;
+        }
+    }
     // With the change step detached (the page is rebuilding), a click still takes a node the
     // filter has not counted yet into account.
     if (aWatched == tviewFilter->viewport() && aEvent->type() == QEvent::MouseButtonRelease &&

@@ -294,8 +294,11 @@ bool TframeTreeViewWithSearch::TreeKeyDown(QKeyEvent &aEvent)
     const int position = header->visualIndex(current.column());
     if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier) {
         const int target = header->logicalIndex(position + (key == Qt::Key_Left ? -1 : 1));
-        if (target >= 0)
-            vstData->setCurrentIndex(current.siblingAtColumn(target));
+        // With no column further that way the arrow does what it does in every tree: Right
+        // expands the node, Left collapses it or goes to its parent.
+        if (target < 0)
+            return false;
+        vstData->setCurrentIndex(current.siblingAtColumn(target));
         return true;
     }
     if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::ShiftModifier) {

@@ -229,14 +229,16 @@ QString TDataSetModel::CellText(const TColumnCache &aColumn, quint32 aRecord) co
         const double value = column.Doubles[aRecord];
         switch (aColumn.Type) {
         case TFieldType::ftDate:
-            return aColumn.DateFormat.isEmpty() ? DateToStr(TDateTime(value))
-                                                : FormatDateTime(aColumn.DateFormat, TDateTime(value));
+            if (aColumn.DateFormat.isEmpty() || value == 0.0)
+                return DateDisplayText(TDateTime(value), true);
+            return FormatDateTime(aColumn.DateFormat, TDateTime(value));
         case TFieldType::ftTime:
             return FormatDateTime(aColumn.DateFormat.isEmpty() ? FormatSettings().LongTimeFormat : aColumn.DateFormat,
                                   TDateTime(value));
         case TFieldType::ftDateTime:
-            return aColumn.DateFormat.isEmpty() ? DateTimeToStr(TDateTime(value))
-                                                : FormatDateTime(aColumn.DateFormat, TDateTime(value));
+            if (aColumn.DateFormat.isEmpty() || value == 0.0)
+                return DateDisplayText(TDateTime(value));
+            return FormatDateTime(aColumn.DateFormat, TDateTime(value));
         default:
             return aColumn.Number.Format(value);
         }

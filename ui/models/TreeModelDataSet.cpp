@@ -12,9 +12,9 @@ QString FieldText(const TField &aField)
         return QString();
     switch (aField.DataType()) {
     case TFieldType::ftDate:
-        return DateToStr(aField.AsDateTime());
+        return DateDisplayText(aField.AsDateTime(), true);
     case TFieldType::ftDateTime:
-        return DateTimeToStr(aField.AsDateTime());
+        return DateDisplayText(aField.AsDateTime());
     default:
         return aField.AsString();
     }

@@ -1,13 +1,12 @@
 #include "ui/widgets/CopyMessageDialog.h"
 
+#include "core/widgets/VQFormUtils.h"
 #include "ui/widgets/CommonDM.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,12 +126,11 @@ TfrmCopyMessageDlg::TfrmCopyMessageDlg(const QString &AMessage, TMsgDlgType ADlg
     root->setSpacing(0);
     root->addLayout(top, 1);
     root->addWidget(buttonBar);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }
 
 TModalResult ShowCopyMessageDlg(const QString &AMessage, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, int AHelpCtx)
 {
     TfrmCopyMessageDlg dialog(AMessage, ADlgType, AButtons, AHelpCtx);
+    PlaceOverParentWindow(&dialog);
     return dialog.exec();
 }

@@ -3,15 +3,40 @@
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 
+Q_LOGGING_CATEGORY(lcUi, "tessaria.ui")
+
+namespace {
+
+QString MessageOf(const std::exception &aError)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&aError))
+        return own->Message();
+    return QString::fromUtf8(aError.what());
+}
+
+} // namespace
+
+void LogEventException(const std::exception &aError, const QString &aWhere)
+{
+    if (aWhere.isEmpty())
+        qCWarning(lcUi).noquote() << "An exception ended the action:" << MessageOf(aError);
+    else
+        qCWarning(lcUi).noquote() << "An exception ended the action at" << aWhere << ":" << MessageOf(aError);
+}
+
+void ReportEventException(const std::exception &aError, const QString &aWhere)
+{
+    LogEventException(aError, aWhere);
+    UserMessages().ShowError(MessageOf(aError));
+}
+
 bool AtEventBoundary(const std::function<void()> &aWork)
 {
     try {
         aWork();
         return true;
-    } catch (const Exception &e) {
-        UserMessages().ShowError(e.Message());
-    } catch (const std::exception &e) {
-        UserMessages().ShowError(QString::fromUtf8(e.what()));
+    } catch (const std::exception &error) {
+        ReportEventException(error);
     }
     return false;
 }

@@ -4,7 +4,6 @@
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/widgets/BusyCursor.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -54,8 +53,8 @@ TfrmBaseWizard::TfrmBaseWizard(QWidget *aOwner) : TfrmBaseEditor(aOwner), FPages
         disconnect(button, nullptr, this, nullptr);
     connect(CancelButton(), &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
     connect(OkButton(), &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
-    connect(FPrior, &QPushButton::clicked, this, [this]() { AtEventBoundary([this]() { PriorStep(); }); });
-    connect(SaveButton(), &QPushButton::clicked, this, [this]() { AtEventBoundary([this]() { SaveOrNext(); }); });
+    connect(FPrior, &QPushButton::clicked, this, [this]() { PriorStep(); });
+    connect(SaveButton(), &QPushButton::clicked, this, [this]() { SaveOrNext(); });
     resize(560, 398);
 }
 

@@ -8,7 +8,6 @@
 #include "shell/params/LPCCityCardValidDateParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 #include "ui/widgets/DateTimePicker.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,8 +127,7 @@ QWidget *TframeCityCardValidDateLPCParameterEditor::NewOptions()
     layout->addWidget(chkSavePrintOut);
     layout->addWidget(chkWaitOnPrint);
     layout->addLayout(barcodeRow);
-    connect(chkAutoBarCode, &QCheckBox::clicked, this,
-            [this]() { AtEventBoundary([this]() { RefreshFreeCodeCount(); }); });
+    connect(chkAutoBarCode, &QCheckBox::clicked, this, [this]() { RefreshFreeCodeCount(); });
 
     // Kept in the set and written back, not offered to the user.
     auto *mailBox = NamedControl<QGroupBox>(options, "rdgAutoSendMailOnPrintCard",

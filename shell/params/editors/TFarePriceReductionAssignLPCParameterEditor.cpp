@@ -7,7 +7,6 @@
 #include "shell/params/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 #include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditorPosition.h"
-#include "ui/widgets/EventBoundary.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -100,7 +99,7 @@ TframeFarePriceReductionAssignLPCParameterEditor::TframeFarePriceReductionAssign
     layout->addWidget(lvReductions, 1);
     resize(760, 420);
 
-    connect(tbtnEdit, &QToolButton::clicked, this, [this]() { AtEventBoundary([this]() { tbtnEditClick(); }); });
+    connect(tbtnEdit, &QToolButton::clicked, this, [this]() { tbtnEditClick(); });
     connect(lvReductions, &QTreeWidget::itemDoubleClicked, tbtnEdit, &QToolButton::click);
 }
 
@@ -147,8 +146,8 @@ void TframeFarePriceReductionAssignLPCParameterEditor::PrepareGUI()
                 const TDateTime validFrom = reductions->FieldByName(QStringLiteral("RedValidFrom")).AsDateTime();
                 const TDateTime validTo = reductions->FieldByName(QStringLiteral("ValidTo")).AsDateTime();
                 row->setText(colName, reductions->FieldByName(QStringLiteral("NAME")).AsString());
-                row->setText(colValidFrom, DateTimeToStr(validFrom));
-                row->setText(colValidTo, DateTimeToStr(validTo));
+                row->setText(colValidFrom, DateDisplayText(validFrom));
+                row->setText(colValidTo, DateDisplayText(validTo));
                 std::unique_ptr<TFarePriceReductionAssignParameter> rule = set->GetValueFromReductionsList4ID(id);
                 if (!rule) {
                     rule = std::make_unique<TFarePriceReductionAssignParameter>();
@@ -162,7 +161,7 @@ void TframeFarePriceReductionAssignLPCParameterEditor::PrepareGUI()
                     }
                     row->setText(colGroupID, QString::number(rule->Group_ID));
                     if (rule->BirthDate.Value() > 0)
-                        row->setText(colBirthDate, Sign(rule->BirthCond) + DateTimeToStr(rule->BirthDate));
+                        row->setText(colBirthDate, Sign(rule->BirthCond) + DateDisplayText(rule->BirthDate));
                     if (rule->AgeValue >= 1)
                         row->setText(colAge, Sign(rule->AgeCond) + QString::number(rule->AgeValue));
                     row->setText(colAdd, Yes);
@@ -191,7 +190,7 @@ void TframeFarePriceReductionAssignLPCParameterEditor::RefreshRow(QTreeWidgetIte
         ARow->setText(colGroup, ARule.GroupName);
         ARow->setText(colGroupID, QString::number(ARule.Group_ID));
         if (ARule.BirthDate.Value() > 0)
-            ARow->setText(colBirthDate, Sign(ARule.BirthCond) + DateToStr(ARule.BirthDate));
+            ARow->setText(colBirthDate, Sign(ARule.BirthCond) + DateDisplayText(ARule.BirthDate));
         if (ARule.AgeValue > 0)
             ARow->setText(colAge, Sign(ARule.AgeCond) + QString::number(ARule.AgeValue));
         ARow->setText(colAdd, Yes);

@@ -27,11 +27,6 @@ QComboBox *Condition(QWidget *AParent, const char *AName)
     return condition;
 }
 
-QString DateText(TDateTime AValue)
-{
-    return AValue.Value() > 0 ? DateToStr(AValue) : QString();
-}
-
 } // namespace
 
 TfrmFarePriceReductionAssignLPCParameterEditorPosition::TfrmFarePriceReductionAssignLPCParameterEditorPosition(
@@ -117,8 +112,8 @@ void TfrmFarePriceReductionAssignLPCParameterEditorPosition::FormShow()
     if (!rule)
         return;
     lName->setText(rule->Name);
-    lRedValidFrom->setText(DateText(rule->RedValidFrom));
-    lValidTo->setText(DateText(rule->ValidTo));
+    lRedValidFrom->setText(DateDisplayText(rule->RedValidFrom, true));
+    lValidTo->setText(DateDisplayText(rule->ValidTo, true));
     cbBirthCond->setCurrentIndex(rule->BirthCond == 1 ? 1 : 0);
     cbAgeCond->setCurrentIndex(rule->AgeCond == 1 ? 1 : 0);
     const bool hasBirthDate = rule->BirthDate.Value() > 0;

@@ -95,6 +95,29 @@ TEST_F(FormatSettingsTest, WritingDates)
     EXPECT_EQ(DateTimeToStr(TDateTime::EncodeDate(2024, 2, 9)), "09.02.2024");
 }
 
+TEST_F(FormatSettingsTest, AnUnsetDateIsShownEmpty)
+{
+    Use("dd/mm/yyyy", '.');
+    struct Case
+    {
+        const char *Name;
+        TDateTime Value;
+        bool DateOnly;
+        const char *Shown;
+    };
+    const Case cases[] = {
+        {"the zero date", TDateTime(0.0), false, ""},
+        {"the zero date, date only", TDateTime(0.0), true, ""},
+        {"a date", TDateTime::EncodeDate(2024, 2, 9), false, "09.02.2024"},
+        {"a moment", TDateTime::EncodeDateTime(2024, 2, 9, 7, 5, 3, 0), false, "09.02.2024 07:05:03"},
+        {"a moment, date only", TDateTime::EncodeDateTime(2024, 2, 9, 7, 5, 3, 0), true, "09.02.2024"},
+        {"a time on the zero day", TDateTime(0.5), false, "30.12.1899 12:00:00"},
+        {"a date before the zero date", TDateTime::EncodeDate(1899, 12, 29), true, "29.12.1899"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DateDisplayText(c.Value, c.DateOnly), QString::fromUtf8(c.Shown)) << c.Name;
+}
+
 TEST_F(FormatSettingsTest, ReadingDatesFollowsTheFormatsOrder)
 {
     struct Case

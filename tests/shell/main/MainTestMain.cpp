@@ -1,8 +1,7 @@
 // The main() of the main-window tests: the test environment, a QApplication (on the headless
 // platform unless the test runs on a display), then GoogleTest.
 #include "tests/support/TestEnvironment.h"
-
-#include <QApplication>
+#include "ui/widgets/TessariaApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ int main(int argc, char **argv)
     // gives back, which the sanitizer build would report).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
-    QApplication app(argc, argv);
+    TTessariaApplication app(argc, argv);
     // The window stays when a test closes it: each test decides when it goes.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,32 @@ TEST(StartUp, TheMarkerCountsByItsPresenceInTheStartFolderOnly)
     ReadStartFolder();
     QDir::setCurrent(previous);
     EXPECT_FALSE(NoChromiumOnStart());
+}
+
+TEST(StartUp, QtsOwnDialogsSpeakPolishWhileTheTranslationsAreInstalled)
+{
+    struct Text
+    {
+        const char *Context;
+        const char *English;
+    };
+    // The file dialog's and the print preview's texts users met in English.
+    const Text texts[] = {
+        {"QFileDialog", "Save As"},           {"QFileDialog", "Look in:"},         {"QFileDialog", "File &name:"},
+        {"QPrintPreviewDialog", "Fit width"}, {"QPrintPreviewDialog", "Zoom out"}, {"QPlatformTheme", "Cancel"},
+    };
+    for (const Text &text : texts)
+        EXPECT_EQ(QCoreApplication::translate(text.Context, text.English), QString::fromUtf8(text.English));
+    {
+        const std::unique_ptr<QTranslator> polish = InstallQtTranslations();
+        ASSERT_NE(polish, nullptr) << "tools/install-deps installs Qt's translations";
+        for (const Text &text : texts)
+            EXPECT_NE(QCoreApplication::translate(text.Context, text.English), QString::fromUtf8(text.English))
+                << text.Context << " " << text.English;
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Zachowaj jako"));
+    }
+    // Gone with the translator: the next test starts from Qt's own texts.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
 }
 
 TEST(StartUp, TheSplashShowsVersionAndInformationAndRepaintsOnlyWhileShown)

@@ -4,8 +4,7 @@
 #include "tests/ui/TestCard.h"
 
 #include "tests/support/TestEnvironment.h"
-
-#include <QApplication>
+#include "ui/widgets/TessariaApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const TTestEnvironment environment;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    TTessariaApplication app(argc, argv);
     RegisterBasicClasses();
     RegisterTestCard();
     ::testing::InitGoogleTest(&argc, argv);

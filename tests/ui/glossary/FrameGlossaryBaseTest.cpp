@@ -278,6 +278,30 @@ TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), IdOf(ListedNames().constLast()));
 }
 
+TEST_F(GlossaryBase, ADeleteThatThrowsShowsTheMessageAndTheFrameGoesOn)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto deleteOnServer = frame->OnDeleteFromDatabase;
+    frame->OnDeleteFromDatabase = [](TDatabaseItem *, TframeGlossaryBasic *, bool &) {
+        throw EDatabaseError(QStringLiteral("Błąd serwera: tabela zablokowana"));
+    };
+    frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+    Messages.Answer = true;
+    // A real click: the event goes through the application object, as the user's would.
+    QTest::mouseClick(frame->tbtnDelete, Qt::LeftButton);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd serwera: tabela zablokowana")});
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("Przelew")));
+
+    // The frame still works: the same delete, now succeeding, removes the entry.
+    frame->OnDeleteFromDatabase = deleteOnServer;
+    frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
+    QTest::mouseClick(frame->tbtnDelete, Qt::LeftButton);
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekord!"));
+    EXPECT_FALSE(StoredNames().contains(QStringLiteral("Przelew")));
+}
+
 TEST_F(GlossaryBase, MultiSelectDeleteAsksOnceAndNoSendsNothing)
 {
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame(true);

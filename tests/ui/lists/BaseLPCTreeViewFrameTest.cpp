@@ -230,6 +230,20 @@ TEST_F(BaseLPCTreeView, DoubleClickOnARowEditsOnlyWhileEditIsAvailable)
     }
 }
 
+TEST_F(BaseLPCTreeView, EnterOnARowEditsAsTheDoubleClickDoes)
+{
+    LoadRows(Tree(), {"Alfa", "Beta"});
+    QTreeView &view = *Tree().Tree();
+    view.setCurrentIndex(Tree().Model().index(1, 0));
+    for (const bool canEdit : {false, true}) {
+        Journal.clear();
+        Communication->CanEdit = canEdit;
+        Frame.SetEditItemAvailability();
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(Journal, canEdit ? (QStringList{"EditItem", "ReloadItem"}) : QStringList()) << canEdit;
+    }
+}
+
 TEST_F(BaseLPCTreeView, NavigationMovesAmongTheVisibleRows)
 {
     LoadRows(Tree(), {"Alfa", "Beta", "Gamma", "Delta", "Epsilon"});

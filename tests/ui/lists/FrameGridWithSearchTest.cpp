@@ -237,6 +237,24 @@ TEST_F(GridList, CtrlCCopiesTheCellAndShiftArrowsNarrowAndFitTheColumn)
     EXPECT_GE(header->sectionSize(0), QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("Produkt 40")) + 8);
 }
 
+TEST_F(GridList, ArrowsWalkTheRowsAndTabLeavesTheGrid)
+{
+    const auto frame = NewFrame(false);
+    TDBGridEx *grid = frame->Grid();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ClickRow(*frame, 3);
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    const int column = grid->currentIndex().column();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus()) << "Tab moves on to the next control";
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(grid->currentIndex().column(), column) << "and never walks the cells";
+}
+
 TEST_F(GridList, ReadOnlyRowsAreRed)
 {
     const auto frame = NewFrame(false);

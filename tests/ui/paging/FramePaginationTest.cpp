@@ -253,8 +253,9 @@ TEST_F(PagerFrame, CallbackErrorsReachTheCallerWithTheCursorRestored)
     EXPECT_EQ(Server.Messages.BusyCalls, (QList<bool>{true, false}));
     // The count came through before the page failed.
     EXPECT_EQ(pager.PageCount(), 3);
-    // A button shows the error instead of letting it leave the event handler.
-    Button("btnNext")->click();
+    // A button's click shows the error instead of letting it leave the event handler (the
+    // application object ends it there).
+    QTest::mouseClick(Button("btnNext"), Qt::LeftButton);
     EXPECT_EQ(Server.Messages.Errors, QStringList{"Błąd odczytu strony"});
     EXPECT_EQ(pager.Page(), 2);
 }

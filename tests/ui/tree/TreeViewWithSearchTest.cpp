@@ -184,6 +184,22 @@ TEST_F(TreeList, KeysCopyTheCellAndMoveBetweenColumns)
     EXPECT_EQ(Frame.Tree()->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
+TEST_F(TreeList, WithNoColumnFurtherTheArrowsExpandAndCollapseAsInEveryTree)
+{
+    LoadFrame(Frame);
+    const QModelIndex borki = Frame.Model().index(0, 0);
+    const int last = Frame.Tree()->header()->logicalIndex(Frame.Model().columnCount() - 1);
+    Frame.FocusRow(borki);
+    Frame.Tree()->setCurrentIndex(borki.siblingAtColumn(last));
+    PressKey(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_TRUE(Frame.Tree()->isExpanded(borki)) << "Right in the last column expands the node";
+    EXPECT_EQ(Frame.Tree()->currentIndex().column(), last);
+    while (Frame.Tree()->currentIndex().column() != 0)
+        PressKey(Qt::Key_Left, Qt::NoModifier);
+    PressKey(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_FALSE(Frame.Tree()->isExpanded(borki)) << "Left in the first column collapses it";
+}
+
 TEST_F(TreeList, TheSelectedItemFollowsTheFocusedRow)
 {
     QList<int> seen;

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -137,7 +138,8 @@ TEST_F(EditingASet, ARefusedSaveKeepsTheWizardAndItsEditorOpen)
     TNextWizard next({[&]() {
                           TfrmBaseWizard &wizard = *next.Wizard();
                           Editor(wizard)->edSender->setText(QStringLiteral("Urząd Miasta"));
-                          wizard.SaveOrNextButton()->click();
+                          // A real click: the refusal ends at the application object, as the user's would.
+                          QTest::mouseClick(wizard.SaveOrNextButton(), Qt::LeftButton);
                       },
                       [&]() {
                           TfrmBaseWizard &wizard = *next.Wizard();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -67,7 +68,11 @@ protected:
                 return button;
         return nullptr;
     }
-    static void Save(const TNextWizard &ANext) { ANext.Wizard()->SaveOrNextButton()->click(); }
+    // A real click: a refused save ends at the application object, as the user's would.
+    static void Save(const TNextWizard &ANext)
+    {
+        QTest::mouseClick(ANext.Wizard()->SaveOrNextButton(), Qt::LeftButton);
+    }
     static void Cancel(const TNextWizard &ANext) { ANext.Wizard()->CancelOrCloseButton()->click(); }
 
 private:

@@ -76,6 +76,9 @@ TEST_F(AssignmentRulesEditor, ARuleEditedInTheDialogIsWrittenWithTheOthers)
         const QTreeWidgetItem *senior = list->topLevelItem(1);
         EXPECT_EQ(school->text(colName), "Ulga szkolna");
         EXPECT_EQ(school->text(colAdd), QString());
+        // Without an end date the column stays empty.
+        EXPECT_EQ(school->text(colValidTo), QString());
+        EXPECT_EQ(school->text(colValidFrom), "2020-01-01");
         EXPECT_EQ(senior->text(colName), "Ulga seniora");
         EXPECT_EQ(senior->text(colValidTo), "2099-12-31");
         EXPECT_EQ(senior->text(colGroup), "Rodzina Kowalskich");
