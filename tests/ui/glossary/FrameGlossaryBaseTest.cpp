@@ -117,8 +117,11 @@ TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
             return QStringList();
         frame->SetPropertiesOfButtonCustom1(32, QStringLiteral("Drukuj"), [](QObject *) {});
         // Custom buttons follow the privilege when the frame is bound.
-        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(), &Fields,
-                                                    Rows(), nullptr));
+        EXPECT_TRUE(frame->InitializeGridWithSearch({.Action = &Action,
+                                                     .Caption = QStringLiteral("Rodzaje płatności"),
+                                                     .DatabaseItem = Entry.get(),
+                                                     .DisplayFields = &Fields,
+                                                     .DataSet = Rows()}));
         frame->tbtnFirst->show();
         frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
         frame->RefreshToolButtons();
