@@ -126,8 +126,12 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
         // Opened before the frame binds it, so that the grid finds the columns it shows.
         dmMain()->DataSetOpen(ADataSet, QString(), true);
         shown = ADataSet->Active();
-        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet, nullptr,
-                                                false, false, false, 0, 0, QLatin1Char('A'), false, false, false);
+        frameGridBase->InitializeGridWithSearch({.Action = ViewAction(),
+                                                 .Caption = aView.Caption,
+                                                 .DatabaseItem = aPrototype,
+                                                 .DisplayFields = &columns,
+                                                 .DataSet = ADataSet,
+                                                 .OpenDataset = false});
         frameGridBase->SetOnRequery([this, ADataSet](TDatabaseItem *, TObject *, const TVariantArray &) {
             dmMain()->DataSetRequery(ADataSet, QString());
             if (!ADataSet->Active())
@@ -140,9 +144,13 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
         // The records of these lists come with their own screens: the frame shows the list's
         // caption and columns over the data set as it is, which nothing opens yet.
         frameGridBase->setEnabled(true);
-        frameGridBase->InitializeGridWithSearch(ViewAction(), aView.Caption, aPrototype, &columns, ADataSet,
-                                                FFilter.get(), true, false, false, 0, 0, QLatin1Char('A'), false, false,
-                                                false);
+        frameGridBase->InitializeGridWithSearch({.Action = ViewAction(),
+                                                 .Caption = aView.Caption,
+                                                 .DatabaseItem = aPrototype,
+                                                 .DisplayFields = &columns,
+                                                 .DataSet = ADataSet,
+                                                 .Filters = FFilter.get(),
+                                                 .OpenDataset = false});
         // Nothing on the server lists these records yet: there is nothing to read again.
         frameGridBase->SetOnRequery([](TDatabaseItem *, TObject *, const TVariantArray &) {});
         shown = true;

@@ -3,7 +3,6 @@
 #include "core/users/UserSettingsLayout.h"
 #include "core/util/UserMessages.h"
 #include "core/objects/FilterList.h"
-#include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
 #include "platform/seam/Seam.h"
@@ -78,60 +77,45 @@ TfrmChoiceGrid::~TfrmChoiceGrid()
     delete framePagination;
 }
 
-void TfrmChoiceGrid::PassGridOptions(const TVariantArray &AParams, TVariantArray &aOptions) const
-{
-    for (const char *key : {"Selected", "SearchType", "CompanyId"}) {
-        const QString name = QString::fromLatin1(key);
-        QString value;
-        aOptions.emplace_back(FindParamValue(name, AParams, value) ? name + u'=' + value : QString());
-    }
-}
-
 void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
-                                TFilterList *AFilter, const TVariantArray &AParams, bool AlphaFilter, bool MultiSelect,
+                                TFilterList *AFilter, const TVariantArray &AParams, bool, bool MultiSelect,
                                 QAction *AAction, bool ARowSelect, bool OpenDataset, TOnValidate AOnValidate,
                                 const QString &AValidateMessage)
 {
     fDataSet = ADataSet;
     fOnValidate = std::move(AOnValidate);
     fValidateMessage = AValidateMessage;
-    TVariantArray options{ObjectToParam(QStringLiteral("DataSet"), ADataSet),
-                          ObjectToParam(QStringLiteral("DisplayFields"), AFields),
-                          QStringLiteral("Caption=") + AFrameCaption,
-                          QStringLiteral("ParentCaption=") + AFrameCaption,
-                          ObjectToParam(QStringLiteral("Filters"), AFilter),
-                          BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
-                          BoolToParam(QStringLiteral("MultiSelect"), MultiSelect)};
-    PassGridOptions(AParams, options);
-    options.emplace_back(BoolToParam(QStringLiteral("OpenDataset"), OpenDataset));
-    QString comboFilter;
-    options.emplace_back(FindParamValue(QStringLiteral("ComboFilter"), AParams, comboFilter)
-                             ? QStringLiteral("ComboFilter=") + comboFilter
-                             : QString());
-    options.emplace_back(BoolToParam(QStringLiteral("RowSelect"), ARowSelect));
-    frameGridWithSearch->Initialize(options);
+    const TGridWithSearchOptions passed = GridWithSearchOptions(AParams);
+    frameGridWithSearch->Initialize(TGridWithSearchOptions{.DataSet = ADataSet,
+                                                           .DisplayFields = AFields,
+                                                           .Caption = AFrameCaption,
+                                                           .ParentCaption = AFrameCaption,
+                                                           .Filters = AFilter,
+                                                           .MultiSelect = MultiSelect,
+                                                           .RowSelect = ARowSelect,
+                                                           .ComboFilter = passed.ComboFilter,
+                                                           .OpenDataset = OpenDataset,
+                                                           .Selected = passed.Selected});
     frameGridWithSearch->SetAction(AAction);
     frameGridWithSearch->LoadGrid();
 }
 
 void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
                                 TFilterList *AFilter, const TVariantArray &AParams, TBasePagination &ABasePagination,
-                                bool AlphaFilter, bool MultiSelect, QAction *AAction, bool ARowSelect, bool OpenDataset)
+                                bool, bool MultiSelect, QAction *AAction, bool ARowSelect, bool OpenDataset)
 {
     fDataSet = ADataSet;
     framePagination->show();
     framePagination->SetPage(1);
     framePagination->SetDefaultPagination();
-    TVariantArray options{ObjectToParam(QStringLiteral("DataSet"), ADataSet),
-                          ObjectToParam(QStringLiteral("DisplayFields"), AFields),
-                          QStringLiteral("Caption=") + AFrameCaption,
-                          ObjectToParam(QStringLiteral("Filters"), AFilter),
-                          BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
-                          BoolToParam(QStringLiteral("MultiSelect"), MultiSelect)};
-    PassGridOptions(AParams, options);
-    options.emplace_back(BoolToParam(QStringLiteral("OpenDataset"), OpenDataset));
-    options.emplace_back(BoolToParam(QStringLiteral("RowSelect"), ARowSelect));
-    frameGridWithSearch->Initialize(options);
+    frameGridWithSearch->Initialize(TGridWithSearchOptions{.DataSet = ADataSet,
+                                                           .DisplayFields = AFields,
+                                                           .Caption = AFrameCaption,
+                                                           .Filters = AFilter,
+                                                           .MultiSelect = MultiSelect,
+                                                           .RowSelect = ARowSelect,
+                                                           .OpenDataset = OpenDataset,
+                                                           .Selected = GridWithSearchOptions(AParams).Selected});
     // Initialize leaves the grid unpaged: the driver marks it when it takes the grid.
     BindPagination(*framePagination, ABasePagination);
     BindGridPagination(*frameGridWithSearch, ABasePagination);

@@ -35,14 +35,15 @@ public:
     TframePagination *Pagination() const { return framePagination; }
     QPushButton *OkButton() const { return btnOk; }
 
-    // A list the grid filters and searches itself. AParams may carry "SearchType", "ComboFilter",
-    // "CompanyId" and "Selected" for the grid.
+    // A list the grid filters and searches itself. AParams are option strings of the grid list
+    // (GridWithSearchOptions); its "ComboFilter" and "Selected" are used, an unknown name raises.
+    // AlphaFilter is read by no list: the alphabet bar stays hidden.
     void Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption, TFilterList *AFilter,
                     const TVariantArray &AParams, bool AlphaFilter, bool MultiSelect, QAction *AAction, bool ARowSelect,
                     bool OpenDataset, TOnValidate AOnValidate = {}, const QString &AValidateMessage = QString());
     // A list paged on the server by ABasePagination: the pager is shown at page 1 with the user's
     // page size and the driver is wired; the caller sets the driver's data module and data set and
-    // fetches the first page.
+    // fetches the first page. Of AParams only "Selected" is used.
     void Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption, TFilterList *AFilter,
                     const TVariantArray &AParams, TBasePagination &ABasePagination, bool AlphaFilter, bool MultiSelect,
                     QAction *AAction, bool ARowSelect, bool OpenDataset);
@@ -66,8 +67,6 @@ protected:
     void showEvent(QShowEvent *aEvent) override;
 
 private:
-    void PassGridOptions(const TVariantArray &AParams, TVariantArray &aOptions) const;
-
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
     TClientDataSet *fDataSet = nullptr;

@@ -6,7 +6,6 @@
 #include "core/objects/FilterList.h"
 #include "core/util/GlobalObjects.h"
 #include "core/util/VQPrivilagesUtil.h"
-#include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
 #include "ui/lists/DBGridEx.h"
@@ -119,93 +118,85 @@ void TframeGlossaryBase::HideMessage()
 // ---------------------------------------------------------------------------------------------
 // Initialisation and release
 
-bool TframeGlossaryBase::InitializeGridWithSearch(QAction *AAction, const QString &ACaption,
-                                                  TDatabaseItem *ADatabaseItem, const TStringList *ADisplayFields,
-                                                  TClientDataSet *ADataSet, TFilterList *AFilters, bool AlphaFilter,
-                                                  bool AGroupFilter, bool AComboFilter, int SearchType, int CompanyId,
-                                                  QChar AlphaFilterStart, bool AMultiSelect, bool AOpenDataset,
-                                                  bool ARebuildFilter, int ATag, bool ARowSelect, bool AReportData,
-                                                  bool ARefreshWithoutSearch, bool ANotFilterAfterRebuild, bool ANoSort)
+bool TframeGlossaryBase::InitializeGridWithSearch(const TBrowseGridOptions &aOptions)
 {
+    QAction *action = aOptions.Action;
+    const QString &caption = aOptions.Caption;
+    TDatabaseItem *item = aOptions.DatabaseItem;
+    TClientDataSet *dataSet = aOptions.DataSet;
+    const bool reportData = aOptions.ReportData || ColumnSearch;
     MessageOnDeleteItem = DefaultDeleteQuestion;
-    if (ColumnSearch)
-        AReportData = true;
-    RefreshWithoutSearch = ARefreshWithoutSearch;
+    RefreshWithoutSearch = aOptions.RefreshWithoutSearch;
     HideMessage();
     const bool readOnly = CurrentActionReadOnly();
     for (QToolButton *button : {tbRemote, tbtnCurrency, tbtnCustom1, tbtnCustom2, tbtnCustom3, tbtnCustom4})
         button->setEnabled(!readOnly);
 
     if (FGrid) {
-        FGrid->ParentCaption = ACaption;
+        FGrid->ParentCaption = caption;
     } else {
         FGrid = new TframeGridWithSearch(pMain);
         FGrid->setObjectName(QStringLiteral("frameGridWithSearch"));
         FGrid->OnDBGChoiceDblClick = [this](QObject *) { GridDoubleClick(); };
-        FGrid->ReportData = AReportData;
-        FGrid->ParentCaption = ACaption;
-        FGrid->Grid()->setProperty("Tag", ATag);
+        FGrid->ReportData = reportData;
+        FGrid->ParentCaption = caption;
+        FGrid->Grid()->setProperty("Tag", aOptions.Tag);
         pMain->layout()->addWidget(FGrid);
-        FGrid->SetDatabaseItem(ADatabaseItem);
+        FGrid->SetDatabaseItem(item);
         FGrid->AfterSearch = [this](QObject *) { UpdateToolButtons(FGrid); };
         DoAfterCreateGlossary();
     }
     // The view's action names the saved column layout; the page's own action stands in while the
     // main window has not executed one.
     auto *viewAction = qobject_cast<QAction *>(CurrentViewAction());
-    FGrid->SetAction(viewAction ? viewAction : AAction);
+    FGrid->SetAction(viewAction ? viewAction : action);
     ApplyDropDownMenus();
 
     bool result = false;
     try {
-        lblCaption->setText(u' ' + ACaption);
+        lblCaption->setText(u' ' + caption);
         FGrid->RebuildFilterProc = [this](TFilterList *aFilters, const TVariantArray &aParams) {
             DoRebuildFilter(aFilters, aParams);
         };
         FGrid->OnAfterScroll = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
         FGrid->OnAfterOpen = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
         FGrid->OnInitializeMenuPopupItems = [this](QObject *Sender) { InitializeMenuPopupItems(Sender); };
-        if (ADataSet) {
-            ADataSet->SetAfterScroll(nullptr);
-            ADataSet->SetAfterOpen(nullptr);
+        if (dataSet) {
+            dataSet->SetAfterScroll(nullptr);
+            dataSet->SetAfterOpen(nullptr);
         }
         tbtnDelete->setMenu(nullptr);
-        FGrid->SetDatabaseItem(ADatabaseItem);
+        FGrid->SetDatabaseItem(item);
         FDisplayFields = std::make_unique<TStringList>();
-        if (ADisplayFields)
-            FDisplayFields->Assign(*ADisplayFields);
-        FRecordId = ADatabaseItem ? ADatabaseItem->Id() : 0;
+        if (aOptions.DisplayFields)
+            FDisplayFields->Assign(*aOptions.DisplayFields);
+        FRecordId = item ? item->Id() : 0;
 
-        tbtnCopy->setVisible(ADatabaseItem && ADatabaseItem->CanCopy());
+        tbtnCopy->setVisible(item && item->CanCopy());
         tbtnHistory->setVisible(HistoryEnabled);
         tbtnCompare->setVisible(CompareEnabled);
         tbtnRestore->setVisible(false);
         tbtnMerge->setVisible(MergeEnabled);
 
         try {
-            FGrid->Initialize({ObjectToParam(QStringLiteral("DataSet"), ADataSet),
-                               ObjectToParam(QStringLiteral("DisplayFields"), FDisplayFields.get()),
-                               ObjectToParam(QStringLiteral("Filters"), AFilters),
-                               BoolToParam(QStringLiteral("AlphaFilter"), AlphaFilter),
-                               BoolToParam(QStringLiteral("GroupFilter"), AGroupFilter),
-                               BoolToParam(QStringLiteral("ComboFilter"), AComboFilter),
-                               QStringLiteral("SearchType=%1").arg(SearchType),
-                               QStringLiteral("CompanyId=%1").arg(CompanyId),
-                               StrToParam(QStringLiteral("AlphaFilterStart"), QString(AlphaFilterStart)),
-                               BoolToParam(QStringLiteral("MultiSelect"), AMultiSelect),
-                               BoolToParam(QStringLiteral("OpenDataset"), AOpenDataset),
-                               BoolToParam(QStringLiteral("RebuildFilter"), ARebuildFilter),
-                               BoolToParam(QStringLiteral("RowSelect"), ARowSelect),
-                               BoolToParam(QStringLiteral("ReportData"), AReportData),
-                               BoolToParam(QStringLiteral("NotFilterAfterRebuild"), ANotFilterAfterRebuild)});
-            if (!FGrid->Active() && AOpenDataset)
+            FGrid->Initialize(TGridWithSearchOptions{.DataSet = dataSet,
+                                                     .DisplayFields = FDisplayFields.get(),
+                                                     .Filters = aOptions.Filters,
+                                                     .MultiSelect = aOptions.MultiSelect,
+                                                     .RowSelect = aOptions.RowSelect,
+                                                     .ComboFilter = aOptions.ComboFilter,
+                                                     .ReportData = reportData,
+                                                     .RebuildFilter = aOptions.RebuildFilter,
+                                                     .NotFilterAfterRebuild = aOptions.NotFilterAfterRebuild,
+                                                     .OpenDataset = aOptions.OpenDataset});
+            if (!FGrid->Active() && aOptions.OpenDataset)
                 FGrid->Open();
-            if (ADatabaseItem && ADatabaseItem->Id() > 0)
-                FGrid->LocateById(ADatabaseItem->Id());
+            if (item && item->Id() > 0)
+                FGrid->LocateById(item->Id());
             else
                 FGrid->FirstItem();
-            FFilters = AFilters;
-            FGridDataSet = ADataSet;
+            FFilters = aOptions.Filters;
+            FGridDataSet = dataSet;
         } catch (...) {
             result = FGrid->Active();
             DoAfterInitialization();
@@ -214,7 +205,7 @@ bool TframeGlossaryBase::InitializeGridWithSearch(QAction *AAction, const QStrin
         result = FGrid->Active();
         DoAfterInitialization();
         AutosizeGridColumns();
-        FGrid->SetNoSortData(ANoSort);
+        FGrid->SetNoSortData(aOptions.NoSort);
         FGrid->LoadGrid();
         UpdateToolButtons(FGrid);
     } catch (...) {

@@ -3,7 +3,6 @@
 #include "core/objects/BaseGUICommunication.h"
 #include "ui/lists/FrameGlossaryBasic.h"
 
-#include <QChar>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +31,36 @@ using TOnRebuildFilter =
     std::function<void(TDatabaseItem *ADatabaseItem, TFilterList *aFilters, const TVariantArray &aParams)>;
 using TGlossaryBaseFrameEvent = std::function<void(TframeGlossaryBase *AGlossaryBaseFrame)>;
 using TGlossaryNotifyEvent = std::function<void(QObject *Sender)>;
+
+// What a browse page binds its frame to. The frame borrows the item, the column list, the data
+// set and the filter list; the column list is copied.
+struct TBrowseGridOptions
+{
+    // The action whose privilege gates the record buttons; the main window's current view action
+    // names the saved column layout when there is one.
+    QAction *Action = nullptr;
+    QString Caption{};
+    // The prototype item of the list's records; the cursor goes to its record when it has an Id.
+    TDatabaseItem *DatabaseItem = nullptr;
+    // Lines of a field name, "=" and a caption (see TGridWithSearchOptions).
+    const TStringList *DisplayFields = nullptr;
+    TClientDataSet *DataSet = nullptr;
+    TFilterList *Filters = nullptr;
+    bool ComboFilter = false;
+    bool MultiSelect = false;
+    // A closed data set is opened.
+    bool OpenDataset = true;
+    bool RebuildFilter = false;
+    // The grid's tag, set when the grid is created.
+    int Tag = 0;
+    bool RowSelect = true;
+    bool ReportData = false;
+    // Refresh clears the search box first.
+    bool RefreshWithoutSearch = false;
+    bool NotFilterAfterRebuild = false;
+    // The saved sort is not applied when the layout is read.
+    bool NoSort = false;
+};
 
 // The browse page every dictionary-style list uses: a caption bar, a tool column on the left and
 // one hosted grid list. The frame knows no entity: each record operation first offers the page an
@@ -107,14 +136,7 @@ public:
     TGlossaryNotifyEvent OnCustom3ButtonClick;
 
     // Binds the frame to a page's data; whether the list is active (false after any error).
-    bool InitializeGridWithSearch(QAction *AAction, const QString &ACaption, TDatabaseItem *ADatabaseItem,
-                                  const TStringList *ADisplayFields, TClientDataSet *ADataSet, TFilterList *AFilters,
-                                  bool AlphaFilter = false, bool AGroupFilter = false, bool AComboFilter = false,
-                                  int SearchType = 0, int CompanyId = 0, QChar AlphaFilterStart = QChar(),
-                                  bool AMultiSelect = false, bool AOpenDataset = true, bool ARebuildFilter = false,
-                                  int ATag = 0, bool ARowSelect = true, bool AReportData = false,
-                                  bool ARefreshWithoutSearch = false, bool ANotFilterAfterRebuild = false,
-                                  bool ANoSort = false);
+    bool InitializeGridWithSearch(const TBrowseGridOptions &aOptions);
     void Finalize(bool AClearDatabaseItem, bool ACloseGlossary);
     void Finalize();
     void RefreshToolButtons();

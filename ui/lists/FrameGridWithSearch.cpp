@@ -244,7 +244,61 @@ QWidget *TframeGridWithSearch::ParentFrame() const
     return nullptr;
 }
 
+TGridWithSearchOptions GridWithSearchOptions(const TVariantArray &aParams)
+{
+    static const QStringList known{
+        QStringLiteral("DataSet"), QStringLiteral("DisplayFields"), QStringLiteral("Caption"),
+        QStringLiteral("ParentCaption"), QStringLiteral("Filters"), QStringLiteral("MultiSelect"),
+        QStringLiteral("RowSelect"), QStringLiteral("ComboFilter"), QStringLiteral("ReportData"),
+        QStringLiteral("RebuildFilter"), QStringLiteral("NotFilterAfterRebuild"), QStringLiteral("OpenDataset"),
+        QStringLiteral("Selected"), QStringLiteral("CompanyType"),
+        // Passed by writers, read by no list.
+        QStringLiteral("AlphaFilter"), QStringLiteral("GroupFilter"), QStringLiteral("AlphaFilterStart"),
+        QStringLiteral("SearchType"), QStringLiteral("CompanyId")};
+    for (const Variant &item : aParams) {
+        if (!item.IsString())
+            throw Exception(QStringLiteral("Opcja listy nie jest tekstem."));
+        const QString name = item.AsString().section(u'=', 0, 0);
+        if (!name.isEmpty() && !known.contains(name, Qt::CaseInsensitive))
+            throw Exception(QStringLiteral("Nieznana opcja listy: \"%1\".").arg(name));
+    }
+
+    TGridWithSearchOptions options;
+    options.DataSet = dynamic_cast<TClientDataSet *>(ParamAsObject(QStringLiteral("DataSet"), aParams));
+    options.DisplayFields = dynamic_cast<TStringList *>(ParamAsObject(QStringLiteral("DisplayFields"), aParams));
+    options.Filters = dynamic_cast<TFilterList *>(ParamAsObject(QStringLiteral("Filters"), aParams));
+    ParamAsString(QStringLiteral("Caption"), aParams, options.Caption);
+    QString value;
+    if (FindParamValue(QStringLiteral("ParentCaption"), aParams, value))
+        options.ParentCaption = value;
+    options.MultiSelect = ParamAsBool(QStringLiteral("MultiSelect"), aParams);
+    options.RowSelect = ParamAsBool(QStringLiteral("RowSelect"), aParams);
+    options.ComboFilter = ParamAsBool(QStringLiteral("ComboFilter"), aParams);
+    options.ReportData = ParamAsBool(QStringLiteral("ReportData"), aParams);
+    options.RebuildFilter = ParamAsBool(QStringLiteral("RebuildFilter"), aParams);
+    options.NotFilterAfterRebuild = ParamAsBool(QStringLiteral("NotFilterAfterRebuild"), aParams);
+    options.OpenDataset = !FindParamValue(QStringLiteral("OpenDataset"), aParams, value) ||
+                          ParamAsBool(QStringLiteral("OpenDataset"), aParams);
+    QString selected;
+    ParamAsString(QStringLiteral("Selected"), aParams, selected);
+    for (const QString &id : selected.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = id.trimmed().toInt(&ok);
+        if (ok && number != 0)
+            options.Selected << number;
+    }
+    int companyType = 0;
+    if (ParamAsInteger(QStringLiteral("CompanyType"), aParams, companyType))
+        options.CompanyType = companyType;
+    return options;
+}
+
 void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
+{
+    Initialize(GridWithSearchOptions(aParams));
+}
+
+void TframeGridWithSearch::Initialize(const TGridWithSearchOptions &aOptions)
 {
     OnCustomDrawColumnCell = nullptr;
     OnDrawColumnCell = nullptr;
@@ -253,26 +307,14 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     fTotalRecordCount = -1;
     fSearchColumn = -1;
 
-    auto *dataSet = dynamic_cast<TClientDataSet *>(ParamAsObject(QStringLiteral("DataSet"), aParams));
-    const auto *displayFields = dynamic_cast<TStringList *>(ParamAsObject(QStringLiteral("DisplayFields"), aParams));
-    auto *filters = dynamic_cast<TFilterList *>(ParamAsObject(QStringLiteral("Filters"), aParams));
-    QString caption;
-    ParamAsString(QStringLiteral("Caption"), aParams, caption);
-    QString value;
-    if (FindParamValue(QStringLiteral("ParentCaption"), aParams, value))
-        ParentCaption = value;
-    const bool multiSelect = ParamAsBool(QStringLiteral("MultiSelect"), aParams);
-    const bool rowSelect = ParamAsBool(QStringLiteral("RowSelect"), aParams);
-    const bool comboFilter = ParamAsBool(QStringLiteral("ComboFilter"), aParams);
-    ReportData = ParamAsBool(QStringLiteral("ReportData"), aParams);
-    fRebuildFilter = ParamAsBool(QStringLiteral("RebuildFilter"), aParams);
-    fNotFilterAfterRebuild = ParamAsBool(QStringLiteral("NotFilterAfterRebuild"), aParams);
-    const bool openDataSet = !FindParamValue(QStringLiteral("OpenDataset"), aParams, value) ||
-                             ParamAsBool(QStringLiteral("OpenDataset"), aParams);
-    QString selected;
-    ParamAsString(QStringLiteral("Selected"), aParams, selected);
-    int companyType = 0;
-    const bool hasCompanyType = ParamAsInteger(QStringLiteral("CompanyType"), aParams, companyType);
+    TClientDataSet *dataSet = aOptions.DataSet;
+    TFilterList *filters = aOptions.Filters;
+    if (aOptions.ParentCaption)
+        ParentCaption = *aOptions.ParentCaption;
+    ReportData = aOptions.ReportData;
+    fRebuildFilter = aOptions.RebuildFilter;
+    fNotFilterAfterRebuild = aOptions.NotFilterAfterRebuild;
+    const bool openDataSet = aOptions.OpenDataset;
     DoInitializeMenuPopupItems();
 
     FFilters = filters;
@@ -293,8 +335,8 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     }
 
     FCharDataSet = dataSet;
-    dbgChoice->SetMultiSelect(multiSelect);
-    dbgChoice->SetRowSelect(rowSelect);
+    dbgChoice->SetMultiSelect(aOptions.MultiSelect);
+    dbgChoice->SetRowSelect(aOptions.RowSelect);
 
     // Initialized again: the data set hooked before gets its own handlers back first, so that the
     // frame never remembers itself as the data set's handler.
@@ -309,7 +351,7 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     if (dataSet)
         dataSet->DisableControls();
     SetFilterVisible(filters && filters->Count() > 0);
-    if (comboFilter) {
+    if (aOptions.ComboFilter) {
         pnlComboFilter->show();
         {
             const QSignalBlocker blocker(cbxComboFilter);
@@ -334,7 +376,7 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     }
 
     fDisplayFormatList.clear();
-    BuildColumns(displayFields);
+    BuildColumns(aOptions.DisplayFields);
     SetDatasetDisplayFormats(dataSet);
 
     edtSearch->clear();
@@ -343,16 +385,13 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
     SetSortedColumn(-1);
     FSortedDesc = false;
 
-    lblCaption->setText(hasCompanyType ? caption : QString());
+    lblCaption->setText(aOptions.CompanyType ? aOptions.Caption : QString());
     ClearSearch();
     FilterInicjalize(FFilters);
 
-    for (const QString &id : selected.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int number = id.trimmed().toInt(&ok);
-        if (ok && number != 0)
-            SelectId(number);
-    }
+    for (const int id : aOptions.Selected)
+        if (id != 0)
+            SelectId(id);
     lblSearch->setVisible(ReportData);
     btnSearchHelp->setVisible(ReportData);
 

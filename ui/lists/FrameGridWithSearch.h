@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -23,6 +24,7 @@ class QTreeWidgetItem;
 class TDBGridEx;
 class TFilterTreeView;
 class TDataSetModel;
+class TFilterList;
 class TStringList;
 
 using TColumnNotifyEvent = std::function<void(int aColumn)>;
@@ -30,12 +32,47 @@ using TTVChangedEvent = std::function<void(QObject *Sender, QTreeWidgetItem *Nod
 using TDrawColumnCellEvent =
     std::function<void(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex)>;
 
+// What the grid list is bound to and how it shows it. The list borrows the data set, the column
+// list and the filter list.
+struct TGridWithSearchOptions
+{
+    TClientDataSet *DataSet = nullptr;
+    // One line per column: field name "=" caption, optionally "," width, optionally
+    // ";DisplayFormat:" and a display format.
+    const TStringList *DisplayFields = nullptr;
+    // The top panel's caption; shown only when CompanyType is given.
+    QString Caption{};
+    // The report title and CSV file name; unset leaves the list's own.
+    std::optional<QString> ParentCaption{};
+    // The filter tree; shown when the list has entries.
+    TFilterList *Filters = nullptr;
+    bool MultiSelect = false;
+    // Whole-row selection instead of cell selection.
+    bool RowSelect = false;
+    // Shows the combo filter bar.
+    bool ComboFilter = false;
+    // A report list: the search label and "?" button are shown.
+    bool ReportData = false;
+    bool RebuildFilter = false;
+    bool NotFilterAfterRebuild = false;
+    // A closed data set is opened; false also keeps a pending server search text.
+    bool OpenDataset = true;
+    // Identifiers ("ID") of the rows to select; 0 selects nothing.
+    QList<int> Selected{};
+    std::optional<int> CompanyType{};
+};
+
+// The option strings of the grid list ("DataSet=<handle>", "DisplayFields=<handle>",
+// "MultiSelect=T", "Selected=4,17" ...) as options. Empty entries are skipped; "AlphaFilter",
+// "GroupFilter", "AlphaFilterStart", "SearchType" and "CompanyId" are accepted and ignored; any
+// other name raises an Exception naming it.
+TGridWithSearchOptions GridWithSearchOptions(const TVariantArray &aParams);
+
 // The grid list: a read-only grid over one client data set with its search row, record-count
 // line, sorting by the column titles, single or multiple selection and column layouts saved per
-// user. Configured by Initialize with option strings ("DataSet=...", "DisplayFields=...",
-// "MultiSelect=T" ...). A paging driver or host replaces the built-in sorting, searching and
-// filtering through the Custom... hooks. The frame borrows the data set, the column list and the
-// filter list; it owns only its widgets.
+// user. Configured by Initialize with its options (or their option strings). A paging driver or host replaces the
+// built-in sorting, searching and filtering through the Custom... hooks. The frame borrows the data set, the column
+// list and the filter list; it owns only its widgets.
 class TframeGridWithSearch : public TframeGlossaryBasic, private IGridLayout, private IGridLayoutFrame
 {
     Q_OBJECT
@@ -135,6 +172,8 @@ public:
     void ReleaseAlphaButtons();
     void ClickFilterButton(int aID, const QString &aStartString);
 
+    void Initialize(const TGridWithSearchOptions &aOptions);
+    // Initialize(GridWithSearchOptions(aParams)).
     void Initialize(const TVariantArray &aParams) override;
     void Finalize(bool aWithSave, bool aNilDataset) override;
     void SaveGrid(bool aFirstSave);

@@ -57,8 +57,11 @@ bool TframeHistoryGlossary::ShowHistory(const TDatabaseItem &aItem, const QStrin
                 (void)OpenObjectHistory(*module, *aItem, true);
         });
     };
-    const bool shown = frameGlossary->InitializeGridWithSearch(nullptr, aTitle, FItem.get(), &columns, dataSet, nullptr,
-                                                               false, false, false, 0, 0, QChar(), false, false);
+    const bool shown = frameGlossary->InitializeGridWithSearch({.Caption = aTitle,
+                                                                .DatabaseItem = FItem.get(),
+                                                                .DisplayFields = &columns,
+                                                                .DataSet = dataSet,
+                                                                .OpenDataset = false});
     for (QToolButton *button : {frameGlossary->tbtnInsert, frameGlossary->tbtnEdit, frameGlossary->tbtnDelete})
         button->setVisible(false);
     frameGlossary->tbtnRestore->setVisible(shown);

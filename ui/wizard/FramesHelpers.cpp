@@ -10,30 +10,26 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-bool ShowWizard(TAutoDatabaseItem *AItem, const TMetaClass *AItemClass, const QList<TWizardStepClass> &ASteps,
-                bool AMainFormDock, TWizardEditorMode AEditorMode, const TVariantArray &AParams, bool AUseOriginalItem,
-                TSaveWizardAction ASaveWizardAction, TOutputWizardParams &AOutputParams, bool AShowModalOldStyle)
+bool ShowWizard(TAutoDatabaseItem *AItem, const TWizardOptions &AOptions, TOutputWizardParams &AOutputParams)
 {
-    return ShowWizardDocked(nullptr, AItem, AItemClass, ASteps, AMainFormDock, AEditorMode, AParams, AUseOriginalItem,
-                            ASaveWizardAction, AOutputParams, AShowModalOldStyle);
+    return ShowWizardDocked(nullptr, AItem, AOptions, AOutputParams);
 }
 
-bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TMetaClass *AItemClass,
-                      const QList<TWizardStepClass> &ASteps, bool AMainFormDock, TWizardEditorMode AEditorMode,
-                      const TVariantArray &AParams, bool AUseOriginalItem, TSaveWizardAction ASaveWizardAction,
-                      TOutputWizardParams &AOutputParams, bool AShowModalOldStyle)
+bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TWizardOptions &AOptions,
+                      TOutputWizardParams &AOutputParams)
 {
     TfrmBaseWizard wizard;
-    wizard.ShowModalOldStyle = AShowModalOldStyle;
+    wizard.ShowModalOldStyle = AOptions.ShowModalOldStyle;
     std::unique_ptr<TAutoDatabaseItem> clone;
-    if (AItemClass)
-        clone.reset(static_cast<TAutoDatabaseItem *>(AItemClass->Create().release()));
-    wizard.MainFormDock = AMainFormDock;
+    if (AOptions.ItemClass)
+        clone.reset(static_cast<TAutoDatabaseItem *>(AOptions.ItemClass->Create().release()));
+    wizard.MainFormDock = AOptions.MainFormDock;
     if (clone && AItem)
         clone->Assign(AItem);
-    PrepareWizard(&wizard, AUseOriginalItem ? AItem : clone.get(), AEditorMode, AOutputParams, ASteps);
-    return RunWizard(ADockParent, &wizard, AEditorMode, clone.get(), AItem, AParams, ASaveWizardAction,
-                     AUseOriginalItem);
+    PrepareWizard(&wizard, AOptions.UseOriginalItem ? AItem : clone.get(), AOptions.EditorMode, AOutputParams,
+                  AOptions.Steps);
+    return RunWizard(ADockParent, &wizard, AOptions.EditorMode, clone.get(), AItem, AOptions.Params,
+                     AOptions.SaveWizardAction, AOptions.UseOriginalItem);
 }
 
 void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEditorMode AEditorMode,

@@ -11,15 +11,29 @@ class TAutoDatabaseItem;
 class TClientDataSet;
 class TMetaClass;
 
-// Builds, runs and finishes a wizard on a data object. With AItemClass the wizard works on a
-// clone of that class (unless AUseOriginalItem); true when it ended with mrOk.
-bool ShowWizard(TAutoDatabaseItem *AItem, const TMetaClass *AItemClass, const QList<TWizardStepClass> &ASteps,
-                bool AMainFormDock, TWizardEditorMode AEditorMode, const TVariantArray &AParams, bool AUseOriginalItem,
-                TSaveWizardAction ASaveWizardAction, TOutputWizardParams &AOutputParams, bool AShowModalOldStyle);
-bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TMetaClass *AItemClass,
-                      const QList<TWizardStepClass> &ASteps, bool AMainFormDock, TWizardEditorMode AEditorMode,
-                      const TVariantArray &AParams, bool AUseOriginalItem, TSaveWizardAction ASaveWizardAction,
-                      TOutputWizardParams &AOutputParams, bool AShowModalOldStyle);
+// How a wizard runs on a data object.
+struct TWizardOptions
+{
+    // With a class the wizard works on a clone of that class (unless UseOriginalItem), and the
+    // item takes the clone's result.
+    const TMetaClass *ItemClass = nullptr;
+    // The steps, in order.
+    QList<TWizardStepClass> Steps{};
+    // Docked into the main window: the window is not sized to the steps.
+    bool MainFormDock = false;
+    TWizardEditorMode EditorMode = wezEdit;
+    // Handed to the first step's InitializeDatabaseItem.
+    TVariantArray Params{};
+    bool UseOriginalItem = false;
+    TSaveWizardAction SaveWizardAction = swaSave;
+    bool ShowModalOldStyle = false;
+};
+
+// Builds, runs and finishes a wizard on a data object; true when it ended with mrOk. The steps
+// write what they hand back into AOutputParams.
+bool ShowWizard(TAutoDatabaseItem *AItem, const TWizardOptions &AOptions, TOutputWizardParams &AOutputParams);
+bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TWizardOptions &AOptions,
+                      TOutputWizardParams &AOutputParams);
 // The steps, in order, on AItem; the window sized to the largest step unless docked.
 void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEditorMode AEditorMode,
                    TOutputWizardParams &AOutputParams, const QList<TWizardStepClass> &ASteps);

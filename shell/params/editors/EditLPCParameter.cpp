@@ -11,8 +11,14 @@
 bool RunLPCConfigurationWizard(QWidget *AParent, const TVariantArray &AParams)
 {
     TOutputWizardParams output;
-    return ShowWizardDocked(AParent, nullptr, nullptr, {WizardStepClass<TframeLPCConfigurationWizardStep1>()},
-                            AParent != nullptr, wezEdit, AParams, false, swaSave, output, true);
+    return ShowWizardDocked(AParent, nullptr,
+                            {.Steps = {WizardStepClass<TframeLPCConfigurationWizardStep1>()},
+                             .MainFormDock = AParent != nullptr,
+                             .EditorMode = wezEdit,
+                             .Params = AParams,
+                             .SaveWizardAction = swaSave,
+                             .ShowModalOldStyle = true},
+                            output);
 }
 
 bool EditLPCParameter(int AId)

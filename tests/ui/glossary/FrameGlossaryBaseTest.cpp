@@ -105,6 +105,45 @@ TEST_F(GlossaryBase, AnEmptyListAllowsOnlyAdding)
     EXPECT_EQ(EnabledRecordTools(*frame), QStringList{QStringLiteral("Dodaj")});
 }
 
+TEST_F(GlossaryBase, TheBindingsOptionsReachTheGridAndAClosedListStaysClosedWhenAsked)
+{
+    const struct
+    {
+        bool MultiSelect, RowSelect, ReportData, NoSort, RefreshWithoutSearch;
+        int Tag;
+    } cases[] = {{false, true, false, false, false, 0}, {true, false, true, true, true, 7}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(OpenRows());
+        TframeGlossaryBase frame;
+        ASSERT_TRUE(frame.InitializeGridWithSearch({.Action = &Action,
+                                                    .Caption = QStringLiteral("Rodzaje płatności"),
+                                                    .DatabaseItem = Entry.get(),
+                                                    .DisplayFields = &Fields,
+                                                    .DataSet = Rows(),
+                                                    .MultiSelect = c.MultiSelect,
+                                                    .Tag = c.Tag,
+                                                    .RowSelect = c.RowSelect,
+                                                    .ReportData = c.ReportData,
+                                                    .RefreshWithoutSearch = c.RefreshWithoutSearch,
+                                                    .NoSort = c.NoSort}));
+        const TframeGridWithSearch *grid = frame.GridWithSearch();
+        EXPECT_EQ(grid->Grid()->MultiSelect(), c.MultiSelect);
+        EXPECT_EQ(grid->Grid()->RowSelect(), c.RowSelect);
+        EXPECT_EQ(grid->ReportData, c.ReportData);
+        EXPECT_EQ(grid->NoSortData(), c.NoSort);
+        EXPECT_EQ(grid->Grid()->property("Tag").toInt(), c.Tag);
+        EXPECT_EQ(frame.RefreshWithoutSearch, c.RefreshWithoutSearch);
+        EXPECT_EQ(grid->ParentCaption, QStringLiteral("Rodzaje płatności"));
+    }
+
+    DataModule->DataSetClose(Rows());
+    TframeGlossaryBase frame;
+    EXPECT_FALSE(frame.InitializeGridWithSearch(
+        {.Action = &Action, .DisplayFields = &Fields, .DataSet = Rows(), .OpenDataset = false}))
+        << "the list is not active";
+    EXPECT_FALSE(Rows()->Active());
+}
+
 TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
 {
     const auto enabledFor = [this](bool aReadOnly) {
@@ -117,8 +156,11 @@ TEST_F(GlossaryBase, ReadOnlyPrivilegeKeepsOnlyViewingTools)
             return QStringList();
         frame->SetPropertiesOfButtonCustom1(32, QStringLiteral("Drukuj"), [](QObject *) {});
         // Custom buttons follow the privilege when the frame is bound.
-        EXPECT_TRUE(frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), Entry.get(), &Fields,
-                                                    Rows(), nullptr));
+        EXPECT_TRUE(frame->InitializeGridWithSearch({.Action = &Action,
+                                                     .Caption = QStringLiteral("Rodzaje płatności"),
+                                                     .DatabaseItem = Entry.get(),
+                                                     .DisplayFields = &Fields,
+                                                     .DataSet = Rows()}));
         frame->tbtnFirst->show();
         frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
         frame->RefreshToolButtons();

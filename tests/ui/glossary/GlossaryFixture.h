@@ -69,9 +69,12 @@ public:
                       list->DeleteByID(aGlossary->CurrentDatabaseItem_ID(), bpkPaymentType, false) &&
                       list->WriteToDatabase();
         };
-        if (!frame->InitializeGridWithSearch(&Action, QStringLiteral("Rodzaje płatności"), aItem ? aItem : Entry.get(),
-                                             &Fields, Rows(), nullptr, false, false, false, 0, 0, QChar(),
-                                             aMultiSelect))
+        if (!frame->InitializeGridWithSearch({.Action = &Action,
+                                              .Caption = QStringLiteral("Rodzaje płatności"),
+                                              .DatabaseItem = aItem ? aItem : Entry.get(),
+                                              .DisplayFields = &Fields,
+                                              .DataSet = Rows(),
+                                              .MultiSelect = aMultiSelect}))
             return nullptr;
         frame->show();
         return frame;

@@ -188,8 +188,12 @@ TEST_F(TWizard, OnACloneSaveGivesTheCallerOnlyTheNewIdAndNotSaveGivesItTheValues
                 static_cast<TNameStep *>(RunningWizard()->Steps().at(1))->Edit->setText(QStringLiteral("Nowa"));
                 RunningWizard()->SaveOrNextButton()->click();
             }};
-        EXPECT_TRUE(ShowWizard(card.get(), &TTestCard::StaticClass(), {Step("A"), Step("B")}, false, wezInsert, {},
-                               false, action, output, false));
+        EXPECT_TRUE(ShowWizard(card.get(),
+                               {.ItemClass = &TTestCard::StaticClass(),
+                                .Steps = {Step("A"), Step("B")},
+                                .EditorMode = wezInsert,
+                                .SaveWizardAction = action},
+                               output));
         if (action == swaSave) {
             EXPECT_EQ(Writes(), 1);
             EXPECT_EQ(card->Name(), "Stara");
