@@ -64,6 +64,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
+    void keyPressEvent(QKeyEvent *aEvent) override;
 
 private:
     void PassGridOptions(const TVariantArray &AParams, TVariantArray &aOptions) const;

@@ -115,6 +115,7 @@ public:
     // search followed by the next row whose columns hold the text.
     void bitbtnSearchClick();
     QToolButton *SearchButton() const;
+    QLineEdit *SearchEdit() const { return edtSearch; }
     QString SearchText() const;
     // Puts a text into the search box as typing it would ("|" a blank, the next find from the
     // current row); nothing is searched yet.
