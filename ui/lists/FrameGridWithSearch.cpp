@@ -535,6 +535,23 @@ void TframeGridWithSearch::SetFilterVisible(bool aVisible)
     tviewFilter->setVisible(aVisible);
 }
 
+void TframeGridWithSearch::RebuildItemFilter(TDatabaseItem *ADatabaseItem, TFilterList *aFilters)
+{
+    if (!aFilters || tviewFilter->isHidden())
+        return;
+    const int selectId = aFilters->SelectId;
+    if (DoRebuildFilter(aFilters, {GetComboBarExpr(), FilterBarExpr()})) {
+        aFilters->SelectId = selectId;
+        FilterInicjalize(aFilters);
+        return;
+    }
+    if (!ADatabaseItem)
+        return;
+    TFilterList listed;
+    ADatabaseItem->Filter(&listed);
+    tviewFilter->MergeFilters(listed);
+}
+
 void TframeGridWithSearch::FilterInicjalize(TFilterList *AFilters)
 {
     if (!AFilters) {

@@ -156,6 +156,9 @@ public:
     bool ValueIsNull(const QString &AName);
     void SetFilterVisible(bool aVisible);
     virtual void FilterInicjalize(TFilterList *AFilters);
+    // After the data changed, a shown filter tree is rebuilt by the host (the whole tree again,
+    // the selection kept) or, when the host does not, extended by the entries ADatabaseItem lists.
+    void RebuildItemFilter(TDatabaseItem *ADatabaseItem, TFilterList *aFilters) override;
     // The text of the record-count line.
     QString RecordCountText() const;
     // A paging driver's total: the line shows it instead of the rows of the page held (until the
