@@ -527,7 +527,9 @@ void TframeGridWithSearch::Filter()
 
 QString TframeGridWithSearch::FilterBarExpr()
 {
-    return pnlComboFilter->isVisible() ? GetComboBarExpr() : QString();
+    // The bar's own visibility: a list that is off screen (a hidden page, a dialog not yet shown)
+    // keeps its combo filter.
+    return pnlComboFilter->isHidden() ? QString() : GetComboBarExpr();
 }
 
 void TframeGridWithSearch::SetFilterVisible(bool aVisible)
