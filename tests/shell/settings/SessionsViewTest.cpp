@@ -68,7 +68,6 @@ TEST_F(SessionsView, TheExpiryIsShownInMinutes)
             remaining = std::max(remaining, Harness.Server().sessions().remainingMs(session));
         return remaining;
     };
-    const qint64 before = longest();
     Run("actSessions");
     const qint64 after = longest();
     ASSERT_GT(after, 60000);
@@ -89,10 +88,11 @@ TEST_F(SessionsView, TheExpiryIsShownInMinutes)
         shown << match.captured(1).toLongLong();
     }
     ASSERT_FALSE(shown.isEmpty());
-    // The whole minutes left when the server answered, between the two readings.
+    // The whole minutes left when the server answered (each request renews the session), a moment
+    // before the reading here.
     const qint64 most = *std::max_element(shown.begin(), shown.end());
     EXPECT_GE(most, after / 60000);
-    EXPECT_LE(most, before / 60000);
+    EXPECT_LE(most, after / 60000 + 1);
 }
 
 } // namespace

@@ -264,14 +264,21 @@ TEST_F(PasswordDialog, TheAgeWarningBoxBelongsToTheMainWindow)
         SetMainFormRef(entry.MainWindow);
         QString caption;
         QWidget *owner = &mainWindow;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
+        // The box is modal: a timer looks for it until it is up and closes it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible())
+                    continue;
+                caption = box->windowTitle();
+                owner = box->parentWidget();
+                box->accept();
+                closer.stop();
                 return;
-            caption = box->windowTitle();
-            owner = box->parentWidget();
-            box->accept();
+            }
         });
+        closer.start(10);
         bool alert = false;
         CurrentTUser()->SetLastPasswordModified(Now() - 31);
         CheckPasswordAge(alert);
