@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString CompanyPickListProcedure = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
-
 QString UserCompanyId()
 {
     const auto *user = dynamic_cast<const TUser *>(CurrentUser());
@@ -81,9 +79,10 @@ bool ChoiceCompany(int &AId, TdmMain *AdmMain, TVariantArray *AValues, const QSt
     if (AWithFilters)
         FillCompanyFilters(filters);
     TChoiceBusy busy;
-    // The data module's table names no procedure for this data set: it is the server's list of
-    // every company with what the pick list shows and filters by.
-    if (!AdmMain->DataSetOpen(dataSet, QString(), QStringLiteral("dbo"), CompanyPickListProcedure, true))
+    // The server's list of every company with what the pick list shows and filters by; a search in
+    // the list narrows it on the server.
+    TdmMain::SetParamSearch(dataSet, QString());
+    if (!AdmMain->DataSetOpen(dataSet, QString(), true))
         return false;
     TfrmChoiceGrid form;
     form.setWindowTitle(QStringLiteral("Wybierz firmę"));

@@ -152,6 +152,8 @@ struct TDataSetProc
     std::initializer_list<const char *> Names;
     const char *Proc;
     QString (*Build)(const QString &aList);
+    // The procedure narrows its rows by the search text: the data set carries "@Search".
+    bool TakesSearch = false;
 };
 
 const TDataSetProc DataSetProcs[] = {
@@ -159,7 +161,8 @@ const TDataSetProc DataSetProcs[] = {
      "TT_viewPlaceSelectSearchLikeOrderBy",
      [](const QString &l) { return OneLine("search", Trim(l)); }},
     {{"cdsStoredProcBasicSearch"}, "BasicSearchInTable", Trimmed},
-    {{"cdsStoredProcPersons", "cdsStoredProcPersonsList"}, "PLAN_paginationCityPersonSelectAll", Paging},
+    {{"cdsStoredProcPersons", "cdsStoredProcPersonsList"}, "PLAN_paginationCityPersonSelectAll", Paging, true},
+    {{"cdsStoredProcCompaniesWithoutHistory"}, "ADMIN_CompanySelectAllWithoutHistory", Paging, true},
     {{"cdsStoredProcBusPC"}, "MAT_BusPC_VQAll", AsItIs},
     {{"cdsStoredProcADMIN_CompanyAddressWhereCompanyId"},
      "ADMIN_CompanyAddressSelectAllWhereCompanyId",
@@ -233,6 +236,11 @@ QString ParamText(const TClientDataSet *ADataSet, const QString &aName)
 
 TdmMain::TdmMain() : TESSARIA_DMMAIN_DATASETS(TESSARIA_DMMAIN_INIT) fPrivileges(std::make_unique<TDatabaseItemList>())
 {
+    for (const TDataSetProc &entry : DataSetProcs)
+        if (entry.TakesSearch)
+            for (const char *name : entry.Names)
+                if (TClientDataSet *dataSet = FindDataSet(QString::fromLatin1(name)))
+                    SetParamSearch(dataSet, QString());
     SetGlobaldmMain(this);
 }
 

@@ -19,6 +19,25 @@ QString SessionPragmaOf(const THTTPSession &aSession)
 
 } // namespace
 
+namespace {
+
+// The server counts a session's remaining time in milliseconds; the list shows whole minutes.
+void ShowExpiryInMinutes(TClientDataSet &aDataset)
+{
+    TField *expires = aDataset.FindField(QStringLiteral("ExpiresIn"));
+    if (!expires)
+        return;
+    for (aDataset.First(); !aDataset.Eof(); aDataset.Next()) {
+        aDataset.Edit();
+        expires->SetAsInteger(expires->IsNull() ? 0 : qint32(expires->AsFloat() / 60000.0));
+        aDataset.Post();
+    }
+    aDataset.First();
+    expires->SetDisplayFormat(QStringLiteral("0 'min'"));
+}
+
+} // namespace
+
 void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
 {
     if (!aDataset)
@@ -32,6 +51,7 @@ void TDBHTTPSession::OpenDataset(TClientDataSet *aDataset)
             throw EDatabaseError(DataSetOpenErrorMessage);
         }
         transfer->ToClientDataSet(*aDataset);
+        ShowExpiryInMinutes(*aDataset);
     } catch (const std::exception &) {
         aDataset->Close();
         UserMessages().ShowError(DataSetOpenErrorMessage);

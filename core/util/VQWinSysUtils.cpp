@@ -1,6 +1,7 @@
 #include "core/util/VQWinSysUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <syslog.h>
@@ -157,9 +158,23 @@ QString GetTempDir()
     return WithTrailingDelimiter(QDir::tempPath());
 }
 
+QString GetProgramTempRoot()
+{
+    // The user's runtime folder is private to the user and emptied at log-out; without one the
+    // user's cache folder serves.
+    const bool runtime = !qEnvironmentVariable("XDG_RUNTIME_DIR").isEmpty();
+    const QString root = QStandardPaths::writableLocation(runtime ? QStandardPaths::RuntimeLocation
+                                                                  : QStandardPaths::GenericCacheLocation);
+    return root.isEmpty() ? QString() : WithTrailingDelimiter(root);
+}
+
 QString GetCompanyTempDir()
 {
-    return EnsureSubFolder(GetTempDir(), QStringLiteral("CorvantiTmp"));
+    const QString folder = EnsureSubFolder(GetProgramTempRoot(), QStringLiteral("CorvantiTmp"));
+    // Only its user may look into it, whatever the umask or an earlier version left.
+    if (!folder.isEmpty())
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 QString GetDomainName()

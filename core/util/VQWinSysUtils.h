@@ -58,7 +58,11 @@ QString GetLocalAppDataDir();
 QString GetCompanyAppDataDir();
 // The temporary folder (TMPDIR honoured), with a trailing delimiter.
 QString GetTempDir();
-// GetTempDir + "CorvantiTmp/", created when missing; returned even when it cannot be created.
+// The user's own root of the program's temporary folder, with a trailing delimiter: the runtime
+// folder (XDG_RUNTIME_DIR) when the session has one, else the user's cache folder.
+QString GetProgramTempRoot();
+// The program's temporary folder, private to the user: GetProgramTempRoot + "CorvantiTmp/",
+// created when missing and kept at mode 0700; returned even when it cannot be created.
 QString GetCompanyTempDir();
 // The machine's domain; empty when it belongs to none.
 QString GetDomainName();

@@ -52,7 +52,6 @@ public:
     // format the date-format set offers, so that a change of the format loses no rule.
     static TDateTime ReadBirthDate(const QString &AText);
 
-private:
     // The entries, sorted, without duplicates and without an empty last entry.
     QStringList Entries() const;
 };

@@ -56,7 +56,7 @@ TSentSMSResult TSmsApisParameters::SendSMS(const QStringList &aPhones, const QSt
     TCurlTransport transport;
     for (qsizetype from = 0; from < aPhones.size(); from += SmsBatchSize)
         SendSMSBatch(transport, aPhones.mid(from, SmsBatchSize), aContent, result);
-    result.success = result.sent > 0;
+    result.success = result.sent > 0 && result.notSent == 0;
     return result;
 }
 
@@ -83,6 +83,7 @@ void TSmsApisParameters::SendSMSBatch(TCurlTransport &aTransport, const QStringL
         const THttpResponse response = RunTransfer(aTransport, request);
         if (response.Status != 200) {
             qCWarning(lcSms) << "SMS gateway answered" << response.Status << "for a batch of" << batchSize;
+            AddCount(aResult.notSent, batchSize);
             return;
         }
         const TSmsGatewayCounts counts = ReadSmsGatewayReply(response.Body);

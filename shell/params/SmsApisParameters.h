@@ -6,8 +6,9 @@
 
 class TCurlTransport;
 
-// What SendSMS achieved: success when at least one message was accepted; sent and notSent sum the
-// gateway's counts, notSent also every number of a batch that failed on the way.
+// What SendSMS achieved: success when messages were accepted and none went unsent; sent and
+// notSent sum the gateway's counts, notSent also every number of a batch that failed on the way
+// or that the gateway refused with a status other than 200.
 struct TSentSMSResult
 {
     bool success = false;

@@ -129,7 +129,7 @@ void TframeMaintenance::btnTempPathClearClick()
     TTempFolderClearing outcome = TTempFolderClearing::Refused;
     {
         const TBusyCursor busy;
-        outcome = ClearProgramTempFolder(folder, GetTempDir());
+        outcome = ClearProgramTempFolder(folder, GetProgramTempRoot());
     }
     switch (outcome) {
     case TTempFolderClearing::Cleared:

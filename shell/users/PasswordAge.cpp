@@ -32,7 +32,11 @@ void ShowWarning(const QString &aText)
         show(aText);
         return;
     }
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("UWAGA!"), aText);
+    // A warning of the main window's when there is one; before it, a box of its own.
+    if (auto *owner = qobject_cast<QWidget *>(MainFormRef()))
+        QMessageBox::warning(owner, QStringLiteral("Ostrzeżenie"), aText);
+    else
+        QMessageBox::warning(nullptr, QStringLiteral("UWAGA!"), aText);
 }
 
 void Terminate()

@@ -20,6 +20,7 @@ bool ChangeLoggedUserPassword(QAction *AAction, QAction *ANextAction);
 void CheckPasswordAge(bool &AAlert);
 
 // How the main window shows the age warning and ends the program; an empty function restores the
-// default (a "UWAGA!" message box; ApplicationTerminating and the event loop's end).
+// default (a warning box "Ostrzeżenie" owned by the main window, "UWAGA!" while there is none;
+// ApplicationTerminating and the event loop's end).
 std::function<void(const QString &)> SetPasswordAgeWarning(std::function<void(const QString &)> aShow);
 std::function<void()> SetPasswordAgeTermination(std::function<void()> aTerminate);

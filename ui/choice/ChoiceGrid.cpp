@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -175,6 +177,18 @@ void TfrmChoiceGrid::showEvent(QShowEvent *aEvent)
     if (treeShown)
         tree->show();
     UpdateOkButton();
+}
+
+void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)
+{
+    // Enter in the search box has searched (and stepped to the next hit): it must not also press
+    // OK on whatever row the cursor stands on.
+    const bool enter = aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == frameGridWithSearch->SearchEdit()) {
+        aEvent->accept();
+        return;
+    }
+    QDialog::keyPressEvent(aEvent);
 }
 
 int TfrmChoiceGrid::Execute()

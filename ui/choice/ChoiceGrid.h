@@ -65,6 +65,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
+    void keyPressEvent(QKeyEvent *aEvent) override;
 
 private:
     QPushButton *btnOk = nullptr;

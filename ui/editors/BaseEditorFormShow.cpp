@@ -135,14 +135,14 @@ int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &
         DockInto(ADockParent ? ADockParent : main->MainAreaPanel()->parentWidget(), QMargins());
         FSavedMainWindow->CloseHandler = main->MainFormCloseHandler();
         main->SetMainFormCloseHandler([this]() { return MainFormClosing(); });
+        // The steps' after-dock hook: only a docked wizard, once it sits in the main window.
+        if (AProcAfterDock)
+            AProcAfterDock();
     } else {
         FWizardPanel->Caption()->setText(Caption());
         main->MainAreaPanel()->setEnabled(false);
         FloatIn(FWizardPanel, QSize(0, TFloatingPanel::CaptionHeight));
     }
-    // The steps' after-dock hook runs in both ways, once the window sits where it will be used.
-    if (AProcAfterDock)
-        AProcAfterDock();
     QCoreApplication::processEvents();
     if (OnAfterShow)
         OnAfterShow(this);

@@ -165,6 +165,42 @@ void TFilterTreeView::FilterInicjalize(TFilterList *aFilters)
     FilterChange(currentItem());
 }
 
+void TFilterTreeView::MergeFilters(TFilterList &aSource)
+{
+    QTreeWidgetItem *matched = nullptr;
+    TFilterList *level = &aSource;
+    while (level->Count() > 0) {
+        const TFilter *first = level->GetItem(0);
+        QTreeWidgetItem *node = FindNode([first](const QTreeWidgetItem *aNode) {
+            const TFilter *entry = Entry(aNode);
+            return entry && entry->Id == first->Id && entry->Caption == first->Caption &&
+                   entry->Filter == first->Filter;
+        });
+        if (!node)
+            break;
+        matched = node;
+        level = &level->GetItem(0)->Children();
+    }
+    if (level->Count() == 0) {
+        aSource.Clear();
+        return;
+    }
+    TFilterList *owner = matched ? &Entry(matched)->Children() : FFilters;
+    if (!owner)
+        return;
+    {
+        const QScopedValueRollback<int> detached(FChangeLock, FChangeLock + 1);
+        // The nodes refer to the entries themselves: moving them to their owner keeps them valid.
+        AddFilterNodes(matched, *level);
+        for (int i = 0; i < level->Count(); ++i)
+            if (std::unique_ptr<TFilter> entry = level->SetItem(i, nullptr))
+                owner->Add(std::move(entry));
+        if (matched)
+            matched->setExpanded(true);
+    }
+    aSource.Clear();
+}
+
 void TFilterTreeView::SelectOnly(QTreeWidgetItem *aNode)
 {
     {

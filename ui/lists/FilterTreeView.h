@@ -48,6 +48,12 @@ public:
     // A hidden tree is left alone.
     void FilterInicjalize(TFilterList *aFilters);
     TFilterList *Filters() const { return FFilters; }
+    // Extends the tree by the entries of aSource the tree lacks: level by level the first entry is
+    // looked up among all nodes (same Id, Caption and Filter) and its children followed; the
+    // entries of the first level without a match become new nodes under the last matched node
+    // (the top level when none matched), owned by that node's children list (at the top level by
+    // the tree's own list). aSource is left empty.
+    void MergeFilters(TFilterList &aSource);
     // True after a rebuild that did not restore the selection from SelectId.
     bool SelectedChanged() const { return FSelectedChanged; }
 

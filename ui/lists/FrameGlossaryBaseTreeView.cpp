@@ -279,7 +279,8 @@ void TframeGlossaryBaseTreeView::RunOperation(const std::function<void()> &aOper
         FForm->HideMessage();
         aOperation();
     }
-    if (!aDone.isEmpty())
+    // A cancelled operation changed nothing, so it reports nothing.
+    if (!aDone.isEmpty() && FFrame->ItemOperationDone())
         FForm->ShowMessage(aDone);
 }
 

@@ -101,6 +101,8 @@ public:
     virtual void Edititem();
     virtual void DeleteItem();
     virtual void ShowItemProperty();
+    // Whether the last InsertItem, Edititem or DeleteItem wrote the record (False after a cancel).
+    bool ItemOperationDone() const { return FItemOperationDone; }
     virtual QString DataSetName() { return QString(); }
     virtual int GetInteger(const QString &AName);
     virtual QString GetString(const QString &AName);
@@ -124,6 +126,7 @@ public:
     bool DataSetNameEquals(const QString &AName);
 
 protected:
+    bool FItemOperationDone = false;
     virtual void DoInitializeMenuPopupItems();
     bool DoRequery(const TVariantArray &aParams);
     static void ShowHourglassCursor();

@@ -566,12 +566,31 @@ void TframeGridWithSearch::Filter()
 
 QString TframeGridWithSearch::FilterBarExpr()
 {
-    return pnlComboFilter->isVisible() ? GetComboBarExpr() : QString();
+    // The bar's own visibility: a list that is off screen (a hidden page, a dialog not yet shown)
+    // keeps its combo filter.
+    return pnlComboFilter->isHidden() ? QString() : GetComboBarExpr();
 }
 
 void TframeGridWithSearch::SetFilterVisible(bool aVisible)
 {
     tviewFilter->setVisible(aVisible);
+}
+
+void TframeGridWithSearch::RebuildItemFilter(TDatabaseItem *ADatabaseItem, TFilterList *aFilters)
+{
+    if (!aFilters || tviewFilter->isHidden())
+        return;
+    const int selectId = aFilters->SelectId;
+    if (DoRebuildFilter(aFilters, {GetComboBarExpr(), FilterBarExpr()})) {
+        aFilters->SelectId = selectId;
+        FilterInicjalize(aFilters);
+        return;
+    }
+    if (!ADatabaseItem)
+        return;
+    TFilterList listed;
+    ADatabaseItem->Filter(&listed);
+    tviewFilter->MergeFilters(listed);
 }
 
 void TframeGridWithSearch::FilterInicjalize(TFilterList *AFilters)

@@ -152,6 +152,7 @@ public:
     // search followed by the next row whose columns hold the text.
     void bitbtnSearchClick();
     QToolButton *SearchButton() const;
+    QLineEdit *SearchEdit() const { return edtSearch; }
     QString SearchText() const;
     // Puts a text into the search box as typing it would ("|" a blank, the next find from the
     // current row); nothing is searched yet.
@@ -194,6 +195,9 @@ public:
     bool ValueIsNull(const QString &AName);
     void SetFilterVisible(bool aVisible);
     virtual void FilterInicjalize(TFilterList *AFilters);
+    // After the data changed, a shown filter tree is rebuilt by the host (the whole tree again,
+    // the selection kept) or, when the host does not, extended by the entries ADatabaseItem lists.
+    void RebuildItemFilter(TDatabaseItem *ADatabaseItem, TFilterList *aFilters) override;
     // The text of the record-count line.
     QString RecordCountText() const;
     // A paging driver's total: the line shows it instead of the rows of the page held (until the

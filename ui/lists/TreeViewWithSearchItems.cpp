@@ -23,9 +23,11 @@ public:
 
 void TframeTreeViewWithSearch::InsertItem()
 {
+    FItemOperationDone = false;
     TDatabaseItem *item = DatabaseItem();
     if (!item || !item->UserInsert({}, -1, -1))
         return;
+    FItemOperationDone = true;
     const TBusyCursor busy;
     RefreshItems(nullptr);
     // One pass over the reloaded tree; a record it does not hold focuses nothing.
@@ -34,6 +36,7 @@ void TframeTreeViewWithSearch::InsertItem()
 
 void TframeTreeViewWithSearch::Edititem()
 {
+    FItemOperationDone = false;
     TDatabaseItem *item = DatabaseItem();
     if (!item)
         return;
@@ -44,6 +47,7 @@ void TframeTreeViewWithSearch::Edititem()
     }
     if (!item->UserEdit({}, -1, -1))
         return;
+    FItemOperationDone = true;
     const TBusyCursor busy;
     const TUpdatesLock quiet(*vstData);
     const QModelIndex focused = FocusedRow();
@@ -55,11 +59,13 @@ void TframeTreeViewWithSearch::Edititem()
 
 void TframeTreeViewWithSearch::DeleteItem()
 {
+    FItemOperationDone = false;
     TDatabaseItem *item = DatabaseItem();
     if (!item || !AskYesNo(QStringLiteral("Usunąć wpis?")))
         return;
     if (!item->DeleteFromDatabase(SelectedItemId(), dmMain()))
         return;
+    FItemOperationDone = true;
     const TBusyCursor busy;
     const TUpdatesLock quiet(*vstData);
     RefreshItems(nullptr);

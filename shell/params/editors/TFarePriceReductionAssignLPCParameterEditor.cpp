@@ -3,6 +3,7 @@
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/FormatSettings.h"
+#include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/params/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,12 +130,14 @@ void TframeFarePriceReductionAssignLPCParameterEditor::PrepareGUI()
     lvReductions->clear();
     FRules.clear();
     FChanged = false;
+    FListRead = false;
     TdmMain *dm = GlobaldmMain();
     if (dm) {
         TClientDataSet *reductions = dm->cdsStoredProcFarePriceReductionAct;
         dm->DataSetClose(reductions);
         const TDataSetCloser closer(*dm, reductions);
-        if (dm->DataSetOpen(reductions, QString(), true)) {
+        FListRead = dm->DataSetOpen(reductions, QString(), true);
+        if (FListRead) {
             QHash<int, QString> groupNames;
             bool groupsRead = false;
             for (reductions->First(); !reductions->Eof(); reductions->Next()) {
@@ -212,6 +216,15 @@ void TframeFarePriceReductionAssignLPCParameterEditor::tbtnEditClick()
     FChanged = true;
 }
 
+bool TframeFarePriceReductionAssignLPCParameterEditor::Validate()
+{
+    if (FListRead)
+        return TframeBaseParameterEditor::Validate();
+    UserMessages().ShowError(
+        QStringLiteral("Nie udało się odczytać listy ulg - przypisania ulg nie mogą zostać zapisane."));
+    return false;
+}
+
 void TframeFarePriceReductionAssignLPCParameterEditor::GetValuesFromInterface()
 {
     TframeBaseParameterEditor::GetValuesFromInterface();
@@ -219,7 +232,19 @@ void TframeFarePriceReductionAssignLPCParameterEditor::GetValuesFromInterface()
     // The switches have no control of their own: they go back as they came.
     set->SetStatutoryRelief(FStatutoryRelief);
     set->SetCommercialRelief(FCommercialRelief);
+    // Without the list the stored rules stay as they are.
+    if (!FListRead)
+        return;
     QStringList entries;
+    // The rules of reductions the list does not offer now are kept as they were stored.
+    QSet<int> listed;
+    for (const std::unique_ptr<TFarePriceReductionAssignParameter> &rule : FRules)
+        listed.insert(rule->ID);
+    for (const QString &entry : set->Entries()) {
+        const std::unique_ptr<TFarePriceReductionAssignParameter> rule = set->GetValueFromReductionsList(entry);
+        if (rule && !listed.contains(rule->ID))
+            entries.append(entry);
+    }
     for (int i = 0; i < lvReductions->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lvReductions->topLevelItem(i);
         const TFarePriceReductionAssignParameter *rule = RuleOf(row);

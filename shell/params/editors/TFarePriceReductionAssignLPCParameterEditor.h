@@ -40,6 +40,8 @@ public:
     bool ParametersChanged() override { return FChanged; }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
+    // Without the current reductions the rules cannot be told apart: nothing is saved.
+    bool Validate() override;
 
 private:
     TLPCFarePriceReductionAssignParameters *Set() const;
@@ -54,4 +56,5 @@ private:
     bool FStatutoryRelief = false;
     bool FCommercialRelief = false;
     bool FChanged = false;
+    bool FListRead = false;
 };

@@ -125,3 +125,33 @@ TEST_F(ChoiceForms, TheCompanyListNarrowsToCompaniesWithLinesAndReturnsTheChosen
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
     EXPECT_FALSE(DataModule->cdsStoredProcCompaniesWithoutHistory->Active());
 }
+
+// A search in the company list goes to the server, which answers only the companies matching it.
+TEST_F(ChoiceForms, ASearchInTheCompanyListNarrowsItOnTheServer)
+{
+    const QString text = QStringLiteral("trans");
+    const qint64 all =
+        server::toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM companies")));
+    const qint64 matching = server::toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM companies WHERE name LIKE ?1 OR short_name LIKE ?1 OR inumber LIKE ?1"
+                       " OR city LIKE ?1"),
+        {QStringLiteral("%trans%")}));
+    ASSERT_GT(matching, 0);
+    ASSERT_LT(matching, all);
+    int rowsBefore = -1;
+    int rowsAfter = -1;
+    const auto runner = Runner([&](TfrmChoiceGrid &aForm) {
+        rowsBefore = aForm.GridWithSearch()->Model().rowCount();
+        aForm.GridWithSearch()->SetSearchText(text);
+        aForm.GridWithSearch()->SearchButton()->click();
+        rowsAfter = aForm.GridWithSearch()->Model().rowCount();
+    });
+    int id = 0;
+    EXPECT_FALSE(ChoiceCompany(id, DataModule.get(), nullptr, QString(), nullptr, false));
+    EXPECT_EQ(rowsBefore, all);
+    EXPECT_EQ(rowsAfter, matching);
+    const QStringList requests = PageRequests("ADMIN_CompanySelectAllWithoutHistory");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests.first().startsWith(QStringLiteral("@Search=\r\n"))) << requests.first().toStdString();
+    EXPECT_TRUE(requests.last().startsWith(QStringLiteral("@Search=trans\r\n"))) << requests.last().toStdString();
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <syslog.h>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ protected:
     ScopedEnv FConfigHome{"XDG_CONFIG_HOME", FRoot.path() + "/config"};
     ScopedEnv FCacheHome{"XDG_CACHE_HOME", FRoot.path() + "/cache"};
     ScopedEnv FTmp{"TMPDIR", FRoot.path() + "/tmp"};
+    ScopedEnv FRuntime{"XDG_RUNTIME_DIR", QString()};
 
     void SetUp() override
     {
@@ -113,10 +116,10 @@ TEST_F(VQWinSysUtilsTest, CompanyFoldersAreCreatedAndEndInADelimiter)
     EXPECT_TRUE(QFileInfo(FRoot.path() + "/data/Corvanti").isDir());
 
     EXPECT_EQ(GetTempDir(), FRoot.path() + "/tmp/");
-    EXPECT_EQ(GetCompanyTempDir(), FRoot.path() + "/tmp/CorvantiTmp/");
-    EXPECT_TRUE(QFileInfo(FRoot.path() + "/tmp/CorvantiTmp").isDir());
+    EXPECT_EQ(GetCompanyTempDir(), FRoot.path() + "/cache/CorvantiTmp/");
+    EXPECT_TRUE(QFileInfo(FRoot.path() + "/cache/CorvantiTmp").isDir());
     // A second call finds the folder in place.
-    EXPECT_EQ(GetCompanyTempDir(), FRoot.path() + "/tmp/CorvantiTmp/");
+    EXPECT_EQ(GetCompanyTempDir(), FRoot.path() + "/cache/CorvantiTmp/");
 }
 
 TEST_F(VQWinSysUtilsTest, CompanyFoldersAreReturnedEvenWhenTheyCannotBeCreated)
@@ -125,12 +128,49 @@ TEST_F(VQWinSysUtilsTest, CompanyFoldersAreReturnedEvenWhenTheyCannotBeCreated)
     QFile blocker(FRoot.path() + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const ScopedEnv tmp("TMPDIR", blocker.fileName());
+    const ScopedEnv cache("XDG_CACHE_HOME", blocker.fileName());
     const ScopedEnv dataHome("XDG_DATA_HOME", blocker.fileName());
 
     EXPECT_EQ(GetCompanyTempDir(), blocker.fileName() + "/CorvantiTmp/");
     EXPECT_EQ(GetCompanyAppDataDir(), blocker.fileName() + "/Corvanti/");
     EXPECT_FALSE(QFileInfo::exists(blocker.fileName() + "/CorvantiTmp"));
+}
+
+// Each user gets a temporary folder of their own, under their runtime folder or, without one,
+// their cache folder: owned by them, mode 0700 (also when an earlier one was left open), never
+// a shared name in the system's temporary folder.
+TEST_F(VQWinSysUtilsTest, TheTemporaryFolderIsPrivateToEachUser)
+{
+    const QString firstRuntime = FRoot.path() + "/run/user/1001";
+    const QString secondCache = FRoot.path() + "/home2/.cache";
+    ASSERT_TRUE(QDir().mkpath(firstRuntime));
+    QFile::setPermissions(firstRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const struct
+    {
+        const char *Who;
+        QString Runtime;
+        QString Cache;
+        QString Expected;
+    } users[] = {
+        {"a user with a runtime folder", firstRuntime, FRoot.path() + "/cache", firstRuntime + "/CorvantiTmp/"},
+        {"a user without one", QString(), secondCache, secondCache + "/CorvantiTmp/"},
+    };
+    for (const auto &user : users) {
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", user.Runtime);
+        const ScopedEnv cache("XDG_CACHE_HOME", user.Cache);
+        // A folder some earlier run left open to everyone is closed again.
+        ASSERT_TRUE(QDir().mkpath(user.Expected));
+        ASSERT_TRUE(QFile::setPermissions(user.Expected, QFileDevice::Permissions(0x7777)));
+        EXPECT_EQ(GetCompanyTempDir(), user.Expected) << user.Who;
+        struct stat status
+        {
+        };
+        ASSERT_EQ(lstat(QFile::encodeName(user.Expected).constData(), &status), 0) << user.Who;
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << user.Who;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << user.Who;
+        EXPECT_EQ(status.st_uid, geteuid()) << user.Who;
+        EXPECT_FALSE(GetCompanyTempDir().startsWith(GetTempDir())) << user.Who;
+    }
 }
 
 TEST(VQWinSysUtilsEventLogTest, EventTypesMapToSyslogPriorities)

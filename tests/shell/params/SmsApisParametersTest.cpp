@@ -93,7 +93,8 @@ TEST_F(SmsSending, EachAnswerOfTheGatewayIsCountedAsItSays)
         {"queued and unsent", {200, R"({"queued":3,"unsent":1})"}, 3, 1},
         {"counts as text", {200, R"({"queued":"2","unsent":"1"})"}, 2, 1},
         {"no counts", {200, R"({"status":"ok"})"}, 0, 0},
-        {"an error status", {500, R"({"queued":3})"}, 0, 0},
+        {"an error status", {500, R"({"queued":3})"}, 0, 3},
+        {"a refusal", {403, QByteArray()}, 0, 3},
         {"no JSON", {200, "<html>przerwa techniczna</html>"}, 0, 3},
         {"a JSON array", {200, "[3,1]"}, 0, 3},
         {"an unsent count that is no number", {200, R"({"queued":2,"unsent":"dużo"})"}, 2, 3},
@@ -106,7 +107,7 @@ TEST_F(SmsSending, EachAnswerOfTheGatewayIsCountedAsItSays)
         const TSentSMSResult result = Set.SendSMS(Numbers(3), QStringLiteral("x"));
         EXPECT_EQ(result.sent, c.sent) << c.what;
         EXPECT_EQ(result.notSent, c.notSent) << c.what;
-        EXPECT_EQ(result.success, c.sent > 0) << c.what;
+        EXPECT_EQ(result.success, c.sent > 0 && c.notSent == 0) << c.what;
     }
 }
 
@@ -117,7 +118,7 @@ TEST_F(SmsSending, AFailedBatchIsCountedAndTheRestStillGoOut)
     EXPECT_EQ(Gateway.Requests().size(), 3);
     EXPECT_EQ(result.sent, 190 + 50);
     EXPECT_EQ(result.notSent, 10 + 200);
-    EXPECT_TRUE(result.success);
+    EXPECT_FALSE(result.success) << "numbers went unsent";
 }
 
 TEST_F(SmsSending, NothingToSendSendsNothing)

@@ -22,18 +22,20 @@ void Write(const QString &aPath)
 class TTemporaryRoot
 {
 public:
-    TTemporaryRoot() : FOld(qgetenv("TMPDIR"))
+    TTemporaryRoot() : FOld(qgetenv("XDG_RUNTIME_DIR"))
     {
         QDir(FFolder.path()).mkpath(QStringLiteral("root"));
         QDir(FFolder.path()).mkpath(QStringLiteral("outside"));
-        qputenv("TMPDIR", Root().toUtf8());
+        // The user's runtime folder: the user's own, mode 0700.
+        QFile::setPermissions(Root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", Root().toUtf8());
     }
     ~TTemporaryRoot()
     {
         if (FOld.isEmpty())
-            qunsetenv("TMPDIR");
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("TMPDIR", FOld);
+            qputenv("XDG_RUNTIME_DIR", FOld);
     }
     QString Root() const { return FFolder.filePath(QStringLiteral("root")); }
     QString Outside() const { return FFolder.filePath(QStringLiteral("outside")); }

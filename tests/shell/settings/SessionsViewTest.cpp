@@ -4,6 +4,9 @@
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
+#include "ui/models/DataSetModel.h"
+
+#include <QRegularExpression>
 
 #include <QToolButton>
 
@@ -53,6 +56,43 @@ TEST_F(SessionsView, DeletingARowEndsThatSessionOnTheServer)
     // The list was read again without the ended session.
     EXPECT_FALSE(grid->LocateById(static_cast<int>(other->rowId)));
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+}
+
+// The server answers the remaining time in milliseconds; the list shows it in minutes.
+TEST_F(SessionsView, TheExpiryIsShownInMinutes)
+{
+    LogIn();
+    const auto longest = [this] {
+        qint64 remaining = 0;
+        for (const server::SessionInfo &session : Harness.Server().sessions().list())
+            remaining = std::max(remaining, Harness.Server().sessions().remainingMs(session));
+        return remaining;
+    };
+    Run("actSessions");
+    const qint64 after = longest();
+    ASSERT_GT(after, 60000);
+    TframeGridWithSearch *grid = Settings()->frameGridBase->GridWithSearch();
+    ASSERT_NE(grid, nullptr);
+    const TDataSetModel &model = grid->Model();
+    int column = -1;
+    for (int i = 0; i < model.columnCount(); ++i)
+        if (model.headerData(i, Qt::Horizontal).toString() == "Wygasa za")
+            column = i;
+    ASSERT_GE(column, 0);
+    QList<qint64> shown;
+    const QRegularExpression minutes(QStringLiteral("^(\\d+) min$"));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString text = model.DisplayText(row, column);
+        const QRegularExpressionMatch match = minutes.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        shown << match.captured(1).toLongLong();
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    // The whole minutes left when the server answered (each request renews the session), a moment
+    // before the reading here.
+    const qint64 most = *std::max_element(shown.begin(), shown.end());
+    EXPECT_GE(most, after / 60000);
+    EXPECT_LE(most, after / 60000 + 1);
 }
 
 } // namespace

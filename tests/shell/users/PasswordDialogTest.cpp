@@ -1,6 +1,7 @@
 // The password and PIN dialog and the age check after login, against the project's server: the
 // PIN table, the Polish-letter mark, a wrong old password keeping the dialog open, a refused
 // reset ending in Cancel, and a forced change whose new password serves the next session.
+#include "core/app/Globals.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCPasswordParamsParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -247,6 +250,46 @@ TEST_F(PasswordDialog, TheAgeWarningComesOnlyAfterThePeriod)
     CheckPasswordAge(alert);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Od ostatniej zmiany hasła zalogowanego użytkownika mineło 31 dni."
                                                    "\r\nZaleca się zmianę hasła!")});
+}
+
+// The warning box: captioned "Ostrzeżenie" and owned by the main window when there is one,
+// "UWAGA!" without it.
+TEST_F(PasswordDialog, TheAgeWarningBoxBelongsToTheMainWindow)
+{
+    SetAgeRule(30, 1);
+    LogOnClerk();
+    QMainWindow mainWindow;
+    const struct
+    {
+        QWidget *MainWindow;
+        const char *Caption;
+    } cases[] = {{&mainWindow, "Ostrzeżenie"}, {nullptr, "UWAGA!"}};
+    for (const auto &entry : cases) {
+        SetMainFormRef(entry.MainWindow);
+        QString caption;
+        QWidget *owner = &mainWindow;
+        // The box is modal: a timer looks for it until it is up and closes it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible())
+                    continue;
+                caption = box->windowTitle();
+                owner = box->parentWidget();
+                box->accept();
+                closer.stop();
+                return;
+            }
+        });
+        closer.start(10);
+        bool alert = false;
+        CurrentTUser()->SetLastPasswordModified(Now() - 31);
+        CheckPasswordAge(alert);
+        EXPECT_EQ(caption, entry.Caption);
+        EXPECT_EQ(owner, entry.MainWindow);
+    }
+    SetMainFormRef(nullptr);
 }
 
 } // namespace

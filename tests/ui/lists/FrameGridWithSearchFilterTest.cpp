@@ -2,6 +2,7 @@
 // hands a paged list's choice to the driver, and the driver marks the grid and its sort column.
 #include "ui/lists/FrameGridWithSearch.h"
 
+#include "core/objects/BasicClasses.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
 #include "core/util/VQUtils.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -28,6 +31,22 @@ std::unique_ptr<TFilter> Entry(const char *aCaption, const char *aFilter, int aG
     entry->Group = aGroup;
     entry->Id = aId;
     return entry;
+}
+
+// A data object listing the filter entries it knows after its data changed.
+class TListingItem : public TDatabaseItem
+{
+public:
+    std::function<void(TFilterList &)> Lists;
+    void Filter(TFilterList *AFilter) override { Lists(*AFilter); }
+};
+
+QStringList NodeTexts(const TFilterTreeView &aTree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(const_cast<TFilterTreeView *>(&aTree)); *it; ++it)
+        texts << ((*it)->parent() ? (*it)->parent()->text(0) + u'/' : QString()) + (*it)->text(0);
+    return texts;
 }
 
 class TSortRecordingPagination : public TBasePagination
@@ -139,3 +158,67 @@ TEST_F(GridListFilter, TheDriverMarksTheSortColumnForTheTitleGlyph)
 }
 
 } // namespace
+
+// After the data changed, a host that builds the filters rebuilds the whole tree and the node the
+// user stood on stays chosen.
+TEST_F(GridListFilter, ARebuildByTheHostKeepsTheChosenNode)
+{
+    const auto frame = NewFrame();
+    TFilterTreeView &tree = *frame->FilterTree();
+    Choose(tree, 2);
+    QVariantList asked;
+    frame->RebuildFilterProc = [&asked](TFilterList *aFilters, const TVariantArray &aParams) {
+        asked << int(aParams.size());
+        aFilters->Clear();
+        aFilters->Add(Entry("Wszystkie", "", 0, 1));
+        aFilters->Add(Entry("Nowe", "ID > 30", 0, 7));
+        aFilters->Add(Entry("Ostatnie", "ID > 38", 0, 3));
+    };
+    frame->RebuildItemFilter(nullptr, &Filters);
+    EXPECT_EQ(asked, QVariantList{2});
+    EXPECT_EQ(NodeTexts(tree), (QStringList{"Wszystkie", "Nowe", "Ostatnie"}));
+    ASSERT_NE(tree.currentItem(), nullptr);
+    EXPECT_EQ(tree.currentItem()->text(0), "Ostatnie");
+    EXPECT_EQ(frame->FilterAsString(), "((ID > 38))");
+}
+
+// Without such a host the data object lists its entries; the tree gains the ones it lacks under
+// the deepest node that matches, and nothing when every level matches.
+TEST_F(GridListFilter, ARebuildWithoutAHostAddsTheEntriesTheTreeLacks)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TFilterList &)> Lists;
+        QStringList Nodes;
+    } cases[] = {
+        {"a new top entry",
+         [](TFilterList &aList) { aList.Add(Entry("Tanie", "PRICE < 5", 2, 9)); },
+         {"Wszystkie", "Pierwsze", "Ostatnie", "Bez 40", "Tanie"}},
+        {"a new child of a known entry",
+         [](TFilterList &aList) {
+             auto known = Entry("Pierwsze", "ID <= 5", 0, 2);
+             known->Children().Add(Entry("Pierwsza", "ID = 1", 0, 11));
+             aList.Add(std::move(known));
+         },
+         {"Wszystkie", "Pierwsze", "Pierwsze/Pierwsza", "Ostatnie", "Bez 40"}},
+        {"nothing new",
+         [](TFilterList &aList) { aList.Add(Entry("Ostatnie", "ID > 38", 0, 3)); },
+         {"Wszystkie", "Pierwsze", "Ostatnie", "Bez 40"}},
+    };
+    for (const auto &entry : cases) {
+        Filters.Clear();
+        Filters.Add(Entry("Wszystkie", "", 0, 1));
+        Filters.Add(Entry("Pierwsze", "ID <= 5", 0, 2));
+        Filters.Add(Entry("Ostatnie", "ID > 38", 0, 3));
+        Filters.Add(Entry("Bez 40", "ID <> 40", 1, 4));
+        const auto frame = NewFrame();
+        TListingItem item;
+        item.Lists = entry.Lists;
+        frame->RebuildItemFilter(&item, &Filters);
+        EXPECT_EQ(NodeTexts(*frame->FilterTree()), entry.Nodes) << entry.Name;
+        // The new entries belong to the lists, so choosing them filters.
+        for (QTreeWidgetItemIterator it(frame->FilterTree()); *it; ++it)
+            EXPECT_NE(TFilterTreeView::Entry(*it), nullptr) << entry.Name;
+    }
+}

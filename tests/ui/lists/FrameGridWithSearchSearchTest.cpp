@@ -212,4 +212,23 @@ TEST_F(GridListSearch, AChoiceInTheComboBarAsksTheHostForTheFiltersOfItsEntry)
     EXPECT_EQ(frame->FilterBarExpr(), "0");
 }
 
+// A list off screen keeps the filter of its combo bar; a list without the bar has none.
+TEST_F(GridListSearch, TheComboFilterHoldsWhileTheListIsOffScreen)
+{
+    TFilterList filters;
+    for (const bool comboFilter : {true, false}) {
+        auto frame = std::make_unique<TframeGridWithSearch>();
+        frame->RebuildFilterProc = [](TFilterList *, const TVariantArray &) {};
+        std::unique_ptr<TCustomCompany> company = Create<TCustomCompany>();
+        company->SetId(4);
+        frame->AddComboItem(QStringLiteral("Firma 4"), std::move(company));
+        frame->Initialize({ObjectToParam(QStringLiteral("DataSet"), Products),
+                           ObjectToParam(QStringLiteral("DisplayFields"), &Fields),
+                           ObjectToParam(QStringLiteral("Filters"), &filters),
+                           BoolToParam(QStringLiteral("ComboFilter"), comboFilter)});
+        ASSERT_FALSE(frame->isVisible());
+        EXPECT_EQ(frame->FilterBarExpr(), comboFilter ? "4" : "") << comboFilter;
+    }
+}
+
 } // namespace

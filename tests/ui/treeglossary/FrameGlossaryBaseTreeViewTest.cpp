@@ -40,6 +40,25 @@ protected:
 };
 IMPLEMENT_PERSISTENT_CLASS(TPrintoutReportDef, TReportDef, "UiTest")
 
+// A card whose editor and deletion answer as the test says, without the server.
+class TAnsweringCard : public TTestCard
+{
+    DECLARE_PERSISTENT_CLASS(TAnsweringCard)
+
+public:
+    using TTestCard::ReadFromDatabase;
+    bool ReadFromDatabase(int) override { return true; }
+    bool UserInsert(const TVariantArray &, int, int) override { return Confirmed; }
+    bool UserEdit(const TVariantArray &, int, int) override { return Confirmed; }
+    using TTestCard::DeleteFromDatabase;
+    bool DeleteFromDatabase(int, TdmMain *) override { return true; }
+    bool Confirmed = false;
+
+protected:
+    TAnsweringCard() = default;
+};
+IMPLEMENT_PERSISTENT_CLASS(TAnsweringCard, TTestCard, "UiTest")
+
 struct TStreet
 {
     int Id;
@@ -160,6 +179,31 @@ TEST_F(TreeGlossary, EmptyTreeOffersOnlyANewRecord)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     // The list can still be read again from the server.
     EXPECT_TRUE(Frame.tbtnRefresh->isEnabled());
+}
+
+// The default buttons report an insert, an edit or a deletion only when it happened.
+TEST_F(TreeGlossary, RecordButtonsReportOnlyWhatWasDone)
+{
+    const std::unique_ptr<TAnsweringCard> item = Create<TAnsweringCard>();
+    ASSERT_TRUE(Frame.Initialize(nullptr, QStringLiteral("Ulice"), item.get(), nullptr, true));
+    const struct
+    {
+        QToolButton *Button;
+        bool Confirmed;
+        const char *Message;
+    } cases[] = {
+        {Frame.tbtnInsert, false, ""}, {Frame.tbtnInsert, true, "Dodano nowy rekord!"},
+        {Frame.tbtnEdit, false, ""},   {Frame.tbtnEdit, true, "Zaktualizowano rekord!"},
+        {Frame.tbtnDelete, false, ""}, {Frame.tbtnDelete, true, "Usunięto rekord!"},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(testing::Message() << entry.Button->objectName().toStdString() << " " << entry.Confirmed);
+        Focus(0);
+        item->Confirmed = entry.Confirmed;
+        Messages.Answer = entry.Confirmed;
+        entry.Button->click();
+        EXPECT_EQ(Frame.MessageText(), QString::fromUtf8(entry.Message));
+    }
 }
 
 } // namespace

@@ -49,6 +49,7 @@ public:
         TframeBaseWizardStep::BeforeSave();
     }
     void AfterSave() override { Log << Label + QStringLiteral(":aftersave"); }
+    void OnShowWizard() override { Log << Label + QStringLiteral(":docked"); }
     void InitializeDatabaseItem(const TVariantArray &) override
     {
         Wizard->DontShow = HideOnStart;
@@ -270,6 +271,24 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
     EXPECT_TRUE(host.MainAreaPanel()->isEnabled());
     EXPECT_EQ(host.windowTitle(), "Tessaria");
     EXPECT_EQ(Writes(), 0);
+}
+
+// The first step's after-dock hook runs when the wizard docks into the main window, never when it
+// floats.
+TEST_F(TWizard, TheAfterDockHookRunsOnlyWhenDocked)
+{
+    TEditorTestHost host;
+    host.show();
+    std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Karta"));
+    for (const bool dock : {false, true}) {
+        Log.clear();
+        TfrmBaseWizard wizard;
+        PrepareWizard(&wizard, card.get(), wezEdit, Output, {Step("A")});
+        wizard.MainFormDock = dock;
+        TModalScript script(wizard, {[&]() { wizard.CancelOrCloseButton()->click(); }});
+        EXPECT_FALSE(RunWizard(nullptr, &wizard, wezEdit, nullptr, card.get(), {}, swaSave, true));
+        EXPECT_EQ(Log.contains(QStringLiteral("A:docked")), dock) << (dock ? "docked" : "floating");
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_F(AssignmentRulesEditor, ARuleEditedInTheDialogIsWrittenWithTheOthers)
                                   QDate(2099, 12, 31));
     server::putPersonGroup(Harness.Server(), 2, QStringLiteral("Rodzina Kowalskich"));
     server::putPersonGroup(Harness.Server(), 3, QStringLiteral("Wspólnota Lipowa"));
-    // Reduction 99 is no longer offered: its rule goes.
+    // Reduction 99 is not offered now: its rule is carried over as it was stored.
     StoreRules(QStringLiteral("7#2#1#2001-01-01#0#18#;99#0#0##0#0#;"));
 
     TNextDialog position(QStringLiteral("frmFarePriceReductionAssignLPCParameterEditorPosition"), [](QDialog &dialog) {
@@ -99,12 +99,12 @@ TEST_F(AssignmentRulesEditor, ARuleEditedInTheDialogIsWrittenWithTheOthers)
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
     const auto stored = Stored<TLPCFarePriceReductionAssignParameters>();
     // Without a birth-date condition the date is the empty date in the program's format.
-    EXPECT_EQ(stored->ReductionsList(), "5#3#0#1899-12-30#1#7#;7#2#1#2001-01-01#0#18#;");
+    EXPECT_EQ(stored->ReductionsList(), "5#3#0#1899-12-30#1#7#;7#2#1#2001-01-01#0#18#;99#0#0##0#0#;");
     EXPECT_TRUE(stored->StatutoryRelief());
     EXPECT_FALSE(stored->CommercialRelief());
 }
 
-TEST_F(AssignmentRulesEditor, WithoutCurrentReductionsNothingCanBeEditedAndNoRuleIsWritten)
+TEST_F(AssignmentRulesEditor, WithoutCurrentReductionsNothingCanBeEditedAndTheStoredRulesStay)
 {
     TLPCFarePriceReductionAssignParameters set;
     PutAndLoad(set, {{"boolean", 100, "StatutoryRelief", QStringLiteral("false")},
@@ -119,9 +119,28 @@ TEST_F(AssignmentRulesEditor, WithoutCurrentReductionsNothingCanBeEditedAndNoRul
     EXPECT_FALSE(editor.findChild<QToolButton *>(QStringLiteral("tbtnEdit"))->isEnabled());
     EXPECT_FALSE(editor.findChild<QCheckBox *>(QStringLiteral("chkCommercialRelief"))->isEnabled());
     editor.GetValuesFromInterface();
-    EXPECT_EQ(set.ReductionsList(), QString());
+    EXPECT_EQ(set.ReductionsList(), "5#0#0##0#0#;");
     EXPECT_FALSE(set.StatutoryRelief());
     EXPECT_TRUE(set.CommercialRelief());
+}
+
+// A list of reductions the server cannot give: the editor refuses to save and the rules stay.
+TEST_F(AssignmentRulesEditor, AnUnreadableReductionListRefusesTheSaveAndKeepsTheRules)
+{
+    TLPCFarePriceReductionAssignParameters set;
+    PutAndLoad(set, {{"boolean", 100, "StatutoryRelief", QStringLiteral("false")},
+                     {"boolean", 101, "CommercialRelief", QStringLiteral("true")},
+                     {"string", 102, "ReductionsList", QStringLiteral("5#0#0##0#0#;7#2#1#2001-01-01#0#18#;")}});
+    // The server fails on the reductions it no longer has a table for.
+    Harness.Server().database().exec(QStringLiteral("DROP TABLE fare_price_reductions"));
+    TframeFarePriceReductionAssignLPCParameterEditor editor;
+    editor.AddParameters(&set);
+    editor.PrepareGUI();
+    Messages.Errors.clear();
+    EXPECT_FALSE(editor.Validate());
+    EXPECT_EQ(Messages.Errors.size(), 1);
+    editor.GetValuesFromInterface();
+    EXPECT_EQ(set.ReductionsList(), "5#0#0##0#0#;7#2#1#2001-01-01#0#18#;");
 }
 
 } // namespace
