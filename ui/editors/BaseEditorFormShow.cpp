@@ -143,11 +143,11 @@ int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &
         main->MainAreaPanel()->setEnabled(false);
         FloatIn(FWizardPanel, QSize(0, TFloatingPanel::CaptionHeight));
     }
+    FModalResult = mrNone;
     QCoreApplication::processEvents();
     if (OnAfterShow)
         OnAfterShow(this);
     show();
-    FModalResult = mrNone;
     RunModalLoop(false);
     return FModalResult;
 }
@@ -158,10 +158,10 @@ int TfrmBaseEditor::RunOrdinaryModal()
     // A window nobody placed opens centred on the window it was opened from, within the screen.
     if (!testAttribute(Qt::WA_Moved))
         PlaceOverParentWindow(this);
+    FModalResult = mrNone;
     show();
     if (OnAfterShow)
         OnAfterShow(this);
-    FModalResult = mrNone;
     RunModalLoop(true);
     hide();
     return FModalResult;
@@ -172,6 +172,10 @@ void TfrmBaseEditor::RunModalLoop(bool aWatchAutoLogout)
     QEventLoop loop;
     FLoop = &loop;
     FWatchAutoLogout = aWatchAutoLogout;
+    // A button pressed while the window was being shown (events run while it loads) is not lost:
+    // the loop closes the window for it as soon as it runs.
+    if (FModalResult != mrNone)
+        SetModalResult(FModalResult);
     // The program's end and an automatic log-out are looked at whenever the loop has nothing
     // more to do, as after every message.
     const QMetaObject::Connection watch =

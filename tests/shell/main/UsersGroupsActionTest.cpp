@@ -107,14 +107,18 @@ TEST_F(UsersGroupsAction, EditorsOpenAboveTheDialogAndTheDialogShowsWhatTheySave
     InstallUserEditors(editors);
 
     QStringList groupEditors;
+    QPointer<TfrmUserGroup> escaped;
     TModalAnswers<TfrmUserGroup> groupEditor(
         {{nullptr,
           [&](TfrmUserGroup &aForm) {
               groupEditors << (AboveTheDialog(aForm) ? QStringLiteral("above") : QStringLiteral("behind"));
               // Escape closes the editor, not the dialog under it.
+              escaped = &aForm;
               QTest::keyClick(&aForm, Qt::Key_Escape);
           }},
-         {nullptr, [&](TfrmUserGroup &aForm) {
+         // The second editor, once the first has gone as the Escape asked.
+         {[&](TfrmUserGroup &aForm) { return escaped.isNull() || escaped.data() != &aForm || !aForm.isVisible(); },
+          [&](TfrmUserGroup &aForm) {
               groupEditors << (AboveTheDialog(aForm) ? QStringLiteral("above") : QStringLiteral("behind"));
               aForm.frameUserGroup()->edName()->setText(QStringLiteral("Urzędnicy miejscy"));
               Click(aForm, "bitbtnSave");
