@@ -44,15 +44,15 @@ using TListFrameExtension = std::function<void(TframeLPCBaseTreeView &aFrame)>;
 // shows. The main window reads the table when it builds its actions.
 struct TViewAction
 {
-    QString Name; // the action's object name
-    int Tag = 0;  // the privilege that enables it
-    QString Caption;
+    QString Name{}; // the action's object name
+    int Tag = 0;    // the privilege that enables it
+    QString Caption{};
     // The data module's open data sets are closed before the view is shown.
     bool ClosesDataSets = false;
     // The view is shown only while its action is enabled and visible.
     bool OnlyWhenAllowed = false;
     // Shows the view on aPage, the page the table belongs to, reading through aModule.
-    std::function<void(QWidget &aPage, TdmMain &aModule)> View;
+    std::function<void(QWidget &aPage, TdmMain &aModule)> View{};
 };
 
 class TScreenRegistry
