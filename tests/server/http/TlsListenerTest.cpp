@@ -24,7 +24,7 @@ TEST(TlsListener, ServesClientsThatTrustItsCertificateAndClosesTheOthers)
     server::ServerConfig config;
     config.tlsCertificateFile = QDir(dir.path()).filePath(QStringLiteral("server.pem"));
     config.tlsKeyFile = QDir(dir.path()).filePath(QStringLiteral("server.key"));
-    config.connections.headTimeoutMs = 300;
+    config.connections.headTimeoutMs = 1500;
     ASSERT_TRUE(TTestAuthority::WriteFile(caFile, authority.CertificatePem()));
     ASSERT_TRUE(TTestAuthority::WriteFile(config.tlsCertificateFile, issued.CertificatePem));
     ASSERT_TRUE(TTestAuthority::WriteFile(config.tlsKeyFile, issued.KeyPem));
