@@ -29,11 +29,21 @@ QWidget *OpenedFrom(const QWidget *AForm)
 
 } // namespace
 
+QWidget *WindowOpenedFrom(const QWidget *AForm)
+{
+    return OpenedFrom(AForm);
+}
+
 void PlaceOverParentWindow(QWidget *AForm)
+{
+    PlaceOverWindow(AForm, OpenedFrom(AForm));
+}
+
+void PlaceOverWindow(QWidget *AForm, const QWidget *AFrom)
 {
     if (!AForm->testAttribute(Qt::WA_Resized))
         AForm->adjustSize();
-    const QWidget *from = OpenedFrom(AForm);
+    const QWidget *from = AFrom && AFrom != AForm && AFrom->isVisible() ? AFrom : nullptr;
     const QScreen *screen = from ? from->screen() : ScreenOf(AForm);
     if (!screen)
         return;

@@ -17,6 +17,10 @@ void PositionFormFromParams(QWidget *AForm, const TVariantArray &AParams);
 // else the active modal dialog or window, else the screen) and within the screen's available area,
 // made smaller where it would not fit. A window not sized yet takes the size its layout gives it.
 void PlaceOverParentWindow(QWidget *AForm);
+// The same over AFrom (the screen for nullptr or a hidden window); the window a form is opened from,
+// as PlaceOverParentWindow finds it: taken before a window shows, when it becomes the active one.
+void PlaceOverWindow(QWidget *AForm, const QWidget *AFrom);
+QWidget *WindowOpenedFrom(const QWidget *AForm);
 
 // Rounded corners of radius ARadius over the control's rectangle, and a margin of 4 pixels between
 // its border and its text.

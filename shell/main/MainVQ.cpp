@@ -167,8 +167,18 @@ void TfrmMainVQ::showEvent(QShowEvent *aEvent)
 {
     QMainWindow::showEvent(aEvent);
     // The engine starts here, with the start page's browser; the frame makes it only once.
-    if (FOptions.StartPageBrowser && !NoChromiumOnStart() && !FClosing)
+    if (FOptions.StartPageBrowser && !NoChromiumOnStart() && !FClosing && !frameStartChromium->BrowserCreated()) {
         frameStartChromium->CreateBrowser();
+        // The browser's view makes Qt create the window anew for its drawing surface, and the new
+        // window reaches the window manager without the maximised state: ask for it once more.
+        if (frameStartChromium->BrowserCreated() && windowState().testFlag(Qt::WindowMaximized)) {
+            showNormal();
+            QTimer::singleShot(0, this, [this]() {
+                if (!FClosing)
+                    showMaximized();
+            });
+        }
+    }
     // Platforms without a window manager never activate the window: the login starts anyway.
     if (!FShownOnce) {
         FShownOnce = true;

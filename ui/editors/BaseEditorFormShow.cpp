@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScopedValueRollback>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
@@ -156,12 +157,19 @@ int TfrmBaseEditor::RunOrdinaryModal()
 {
     setWindowModality(Qt::ApplicationModal);
     // A window nobody placed opens centred on the window it was opened from, within the screen.
-    if (!testAttribute(Qt::WA_Moved))
-        PlaceOverParentWindow(this);
+    const bool place = !testAttribute(Qt::WA_Moved);
+    const QPointer<QWidget> from = place ? WindowOpenedFrom(this) : nullptr;
+    if (place)
+        PlaceOverWindow(this, from);
+    const QSize placedSize = size();
     FModalResult = mrNone;
     show();
     if (OnAfterShow)
         OnAfterShow(this);
+    // What the window loads once shown (a wizard's first step) may have made it larger: it is placed
+    // again for the size it has now.
+    if (place && size() != placedSize)
+        PlaceOverWindow(this, from);
     RunModalLoop(true);
     hide();
     return FModalResult;

@@ -5,9 +5,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "core/objects/MetaClass.h"
 
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 bool ShowWizard(TAutoDatabaseItem *AItem, const TWizardOptions &AOptions, TOutputWizardParams &AOutputParams)
@@ -51,8 +49,8 @@ void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEdi
         const int bottom = AWizard->findChild<QWidget *>(QStringLiteral("pBottom"))->height();
         AWizard->resize(largest.width() + margins.left() + margins.right(),
                         largest.height() + header + bottom + margins.top() + margins.bottom() + 2 * spacing);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            AWizard->move(screen->geometry().center() - AWizard->rect().center());
+        // Placed when it shows, at the size its first step gives it (an editor step grows the
+        // window): centred over the window it is opened from and within the screen.
     }
     switch (AEditorMode) {
     case wezInsert:

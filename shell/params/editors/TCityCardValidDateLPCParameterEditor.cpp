@@ -201,6 +201,8 @@ QWidget *TframeCityCardValidDateLPCParameterEditor::NewOptions()
     auto *note = Caption(filters, QStringLiteral("ta liczba dni oznacza również na ile dni przed końcem ważności karty "
                                                  "można składać wniosek o przedłużenie przez www"));
     note->setWordWrap(true);
+    // Its height follows the lines it wraps into; the group must not squeeze it to one line.
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     filtersLayout->addWidget(note, 3, 0, 1, 3);
     layout->addWidget(filters);
 

@@ -128,6 +128,29 @@ TEST_F(TEditorShowModes, OldStyleShowsAnOrdinaryWindowEvenWithAMainWindow)
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
 }
 
+// A wizard's first step is loaded once the window shows and makes it larger: the window is centred
+// over the window it was opened from at the size it ends with, not grown from a corner placed for
+// the smaller size.
+TEST_F(TEditorShowModes, AnOldStyleWindowGrownWhileShowingIsCentredAtItsFinalSize)
+{
+    Host.setGeometry(40, 30, 700, 500);
+    Editor->ShowModalOldStyle = true;
+    Editor->resize(200, 100);
+    TModalScript script(*Editor, {[&]() {
+        EXPECT_EQ(Editor->size(), QSize(520, 380));
+        const QPoint offset = Editor->frameGeometry().center() - Host.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        Click("bitbtnCancel");
+    }});
+    // The step loaded after showing, ahead of the script's own hook.
+    Editor->OnAfterShow = [this, scriptStart = Editor->OnAfterShow](QObject *aSender) {
+        Editor->resize(520, 380);
+        scriptStart(aSender);
+    };
+    EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_TRUE(script.Finished());
+}
+
 TEST_F(TEditorShowModes, MaximizeFillsTheMainAreaWithTheFloatingPanel)
 {
     TModalScript script(*Editor, {[&]() {
