@@ -6,6 +6,7 @@
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
 #include "core/lpc/LPCVQParametersParameters.h"
+#include "core/lpc/LPCVQUrlAddressParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
 #include "shell/params/LPCCityCardValidDateParameters.h"
@@ -46,6 +47,8 @@ constexpr TLPCParameterRegistration Registrations[] = {
     Row<TLPCCityCardValidDateParameters>("TframeCityCardValidDateLPCParameterEditor"),
     Row<TLPCPrinterNameVQParameters>("TframePrinterNameVQLPCParameterEditor"),
     Row<TLPCVQAddressParameters>("TframeVQAddressLPCParameterEditor"),
+    // The web portal's address: listed with the other sets and edited like them.
+    Row<TLPCVQUrlAddressParameters>("TframeVQUrlAddressLPCParameterEditor"),
     Row<TLPCPrintConfirmationMobileAppParameters>("TframePrintConfirmationMobileApp"),
     Row<TLPCFarePriceReductionAssignParameters>("TframeFarePriceReductionAssignLPCParameterEditor"),
     Row<TLPCpersonEditorElementsRequiredParameters>("TframepersonEditorElementsRequiredLPCParameterEditor"),
