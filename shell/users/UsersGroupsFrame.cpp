@@ -5,7 +5,7 @@
 #include "shell/users/PasswordFrm.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserGroupEditorFrame.h"
-#include "shell/users/UserAdministration.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/EventBoundary.h"
@@ -325,7 +325,7 @@ void TframeUsersGroups::ShowUser(TUser &aUser)
     FUserPanel->SetdmMain(FdmMain);
     FUserPanel->SetPerson(FPerson);
     FUserPanel->PrepareInterface(&aUser, true, {Variant(FAuthentication), Variant(true), Variant(FApplicationID)});
-    const TUserPersonEditor personEditor = FPerson ? UserPersonEditor() : TUserPersonEditor();
+    const TUserPersonEditor personEditor = FPerson ? Screens().UserPersonEditor() : TUserPersonEditor();
     if (personEditor)
         FUserPanel->ShowPersonButton([this, personEditor, &aUser] { personEditor(*FUserPanel, aUser); });
     else

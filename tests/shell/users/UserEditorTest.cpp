@@ -8,6 +8,7 @@
 #include "shell/users/UserAdministration.h"
 #include "tests/shell/users/UserEditorsFixture.h"
 #include "ui/widgets/CopyMessageDialog.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,8 +130,8 @@ TEST_F(UserEditor, AVanishedGroupAsksForOneAndChangingTheGroupReplacesTheTicks)
 
 TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     bool openAfterRefusal = false;
     TModalAnswers<TfrmUser> answers(
         {{nullptr, [](TfrmUser &aForm) { FillAndSave(aForm, QStringLiteral("Druga Anna"), server::DemoClerk::Login); }},
@@ -149,10 +150,12 @@ TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 
 TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     QStringList shown;
     TModalAnswers<TfrmUser> form({{nullptr, [](TfrmUser &aForm) {
+                                       EXPECT_EQ(aForm.Caption(), QStringLiteral("Dodanie..."));
+                                       EXPECT_FALSE(aForm.frameUser()->cbResetPrivilages()->isEnabled());
                                        FillAndSave(aForm, QStringLiteral("Ewa Kowalska"), QStringLiteral("ewa"));
                                    }}});
     TModalAnswers<TfrmCopyMessageDlg> box({{nullptr, [&shown](TfrmCopyMessageDlg &aBox) {

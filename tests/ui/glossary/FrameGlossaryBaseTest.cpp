@@ -214,18 +214,16 @@ TEST_F(GlossaryBase, DoubleClickEditsOrShowsProperties)
 
 TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-            if (aMode != TBasicParamEditMode::Insert)
-                return false;
-            aEntry.SetName(QStringLiteral("BLIK"));
-            aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
-            return aEntry.WriteToDatabase();
-        });
+    RegisterEntryScreens([](TBasicParam &aEntry, TItemScreen aScreen) {
+        if (aScreen != TItemScreen::Insert)
+            return false;
+        aEntry.SetName(QStringLiteral("BLIK"));
+        aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
+        return aEntry.WriteToDatabase();
+    });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     frame->tbtnInsert->click();
-    SetBasicParamEditor(previous);
 
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
     EXPECT_TRUE(StoredNames().contains(QStringLiteral("BLIK")));
@@ -236,15 +234,13 @@ TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
 
 TEST_F(GlossaryBase, AFailedInsertLeavesListAndCursor)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &, TBasicParamEditMode, const TVariantArray &, int, int) { return false; });
+    RegisterEntryScreens([](TBasicParam &, TItemScreen) { return false; });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     const int przelew = IdOf(QStringLiteral("Przelew"));
     frame->GridWithSearch()->LocateById(przelew);
     Harness.ClearJournal();
     frame->tbtnInsert->click();
-    SetBasicParamEditor(previous);
     EXPECT_EQ(frame->MessageText(), QString());
     EXPECT_EQ(Harness.RequestCount(), 0);
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), przelew);
@@ -408,13 +404,12 @@ TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
 
 TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-            if (aMode != TBasicParamEditMode::Edit)
-                return false;
-            aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
-            return aEntry.WriteToDatabase();
-        });
+    RegisterEntryScreens([](TBasicParam &aEntry, TItemScreen aScreen) {
+        if (aScreen != TItemScreen::Edit)
+            return false;
+        aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
+        return aEntry.WriteToDatabase();
+    });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     const int transfer = IdOf(QStringLiteral("Przelew"));
@@ -430,7 +425,6 @@ TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
     frame->GridWithSearch()->LocateById(cash);
     const int writes = WritesToServer();
     frame->tbtnEdit->click();
-    SetBasicParamEditor(previous);
     EXPECT_EQ(frame->MessageText(), QString());
     EXPECT_EQ(WritesToServer(), writes);
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);
