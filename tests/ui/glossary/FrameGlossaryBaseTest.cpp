@@ -1,6 +1,7 @@
 // The browse frame over the demo server's payment types: which tools a list state and a privilege
 // allow, and the record operations with their messages, against the server's stored rows.
 #include "core/config/VQParams.h"
+#include "core/objects/ItemTraits.h"
 #include "core/objects/TerritorialDivision.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -25,8 +26,6 @@ class TUsedPlace : public TPlace
     DECLARE_PERSISTENT_CLASS(TUsedPlace)
 
 public:
-    static inline QString Name = QStringLiteral("TPlace");
-    QString ClassName() const override { return Name; }
     using TDatabaseItem::CanDeleteFromDatabase;
     bool CanDeleteFromDatabase(TObject *) override { return false; }
 
@@ -261,25 +260,27 @@ TEST_F(GlossaryBase, RefusedDeleteKeepsTheRowAndSaysSo)
     EXPECT_EQ(ListedNames(), StoredNames());
 }
 
-TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
+TEST_F(GlossaryBase, ARefusedDeleteIsToldTheWayTheItemsDomainAsks)
 {
     struct TCase
     {
-        QString ClassName;
+        const char *Name;
+        TItemTraits Traits;
         QStringList Warnings;
         QString Line;
     };
+    const QString used = QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.");
     const TCase cases[] = {
-        {QStringLiteral("TPlace"),
-         {QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")},
+        {"an error of its own first",
+         {.RefusedDeleteError = used},
+         {used},
          QStringLiteral("Rekord nie może zostać usunięty!")},
-        {QStringLiteral("TPerson"), {}, QString()},
-        {QStringLiteral("TDriver"), {}, QString()},
-        {QStringLiteral("TCompany"), {}, QStringLiteral("Rekord nie może zostać usunięty!")},
+        {"the refusal said enough", {.RefusedDeleteHidesMessage = true}, {}, QString()},
+        {"nothing asked", {}, {}, QStringLiteral("Rekord nie może zostać usunięty!")},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.ClassName.toStdString());
-        TUsedPlace::Name = c.ClassName;
+        SCOPED_TRACE(c.Name);
+        RegisterItemTraits(TUsedPlace::StaticClass().ClassName(), c.Traits);
         Messages.Errors.clear();
         std::unique_ptr<TDatabaseItem> record = Create<TUsedPlace>();
         std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
@@ -293,7 +294,6 @@ TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
         EXPECT_EQ(WritesToServer(), 0);
         EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
     }
-    TUsedPlace::Name = QStringLiteral("TPlace");
 }
 
 TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
