@@ -23,6 +23,9 @@ struct TItemTraits
     // and reads the list anew (the item's own refusal has told the user enough).
     QString RefusedDeleteError;
     bool RefusedDeleteHidesMessage = false;
+    // A tree browse frame over the item's list neither reads it again nor opens an item's
+    // properties (the report definitions).
+    bool TreeListIsFixed = false;
 };
 
 // A later registration of a class name replaces the earlier one.
