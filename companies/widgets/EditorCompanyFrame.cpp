@@ -106,12 +106,17 @@ void TframeEditorCompany::ControlChanged(QObject *aControl)
         fOnChanging(aControl);
 }
 
-void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams)
+void TframeEditorCompany::ReadParams(const TVariantArray &AParams)
 {
-    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly, AParams);
+    RefuseUnknownParams(AParams, 1);
+    SetOptions({.Places = dynamic_cast<TClientDataSet *>(AParams.front().AsObject())});
+}
+
+void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly)
+{
+    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly);
     SetDatabaseItem(DatabaseItem);
     fCompany = dynamic_cast<TCustomCompany *>(DatabaseItem);
-    fPlaces = AParams.empty() ? nullptr : dynamic_cast<TClientDataSet *>(AParams.front().AsObject());
     fErrors.HideAllErrorFrames();
     ObjectToInterface();
     SetReadOnly(AReadOnly);

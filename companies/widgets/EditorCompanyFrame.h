@@ -10,6 +10,13 @@ class QPlainTextEdit;
 class TClientDataSet;
 class TCustomCompany;
 
+// What the company frame works with besides the company. Their positional form: [0] Places, as
+// an object.
+struct TCompanyFrameOptions
+{
+    TClientDataSet *Places = nullptr; // the places data set (not owned)
+};
+
 // The editor frame of a company's own data: its names, registration numbers and contact. The
 // settings page embeds it for the office's own company; the change handler tells the host that
 // the user changed something.
@@ -29,8 +36,10 @@ public:
     TErrorFrameList &Errors() { return fErrors; }
     // The company shown (not owned); nullptr before the first PrepareInterface.
     TCustomCompany *Company() const { return fCompany; }
-    // The places data set handed in with PrepareInterface (not owned).
-    TClientDataSet *Places() const { return fPlaces; }
+    // The places data set of the options (not owned).
+    TClientDataSet *Places() const { return fOptions.Places; }
+    // Taken by the next preparation.
+    void SetOptions(const TCompanyFrameOptions &aOptions) { fOptions = aOptions; }
 
     void Clear() override;
     // Copies the edited values into a company; an empty short name is written as the name.
@@ -41,8 +50,8 @@ public:
     void SetChanging(TFrameNotifyEvent aHandler);
 
 protected:
-    // AParams[0], when given, is the places data set.
-    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
+    void ReadParams(const TVariantArray &AParams) override;
 
 private:
     QLineEdit *NewEdit(const char *aName, int aMaxLength);
@@ -59,7 +68,7 @@ private:
     QLineEdit *edWWW;
     TErrorFrameList fErrors;
     TCustomCompany *fCompany = nullptr;
-    TClientDataSet *fPlaces = nullptr;
+    TCompanyFrameOptions fOptions;
     TFrameNotifyEvent fOnChanging;
     // Filling the controls is no change of the user's.
     bool fFilling = false;

@@ -243,8 +243,8 @@ bool TframeSettings::ViewGovParameters()
     if (!read)
         UserMessages().ShowError(GovReadErrorMessage);
     // Without the office's record there is nothing to change: saving would make a new company.
-    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read,
-                                   {Variant(static_cast<TObject *>(dmMain()->cdsStoredProcPlaces))});
+    frameCompany->SetOptions({.Places = dmMain()->cdsStoredProcPlaces});
+    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read, {});
     frameCompany->SetChanging([this](QObject *) {
         btnSave->setEnabled(true);
         btnCancel->setEnabled(true);

@@ -324,7 +324,8 @@ void TframeUsersGroups::ShowUser(TUser &aUser)
     FGroupPanel->hide();
     FUserPanel->SetdmMain(FdmMain);
     FUserPanel->SetPerson(FPerson);
-    FUserPanel->PrepareInterface(&aUser, true, {Variant(FAuthentication), Variant(true), Variant(FApplicationID)});
+    FUserPanel->SetOptions({.Authentication = FAuthentication, .Light = true, .ApplicationID = FApplicationID});
+    FUserPanel->PrepareInterface(&aUser, true, {});
     const TUserPersonEditor personEditor = FPerson ? Screens().UserPersonEditor() : TUserPersonEditor();
     if (personEditor)
         FUserPanel->ShowPersonButton([this, personEditor, &aUser] { personEditor(*FUserPanel, aUser); });

@@ -90,10 +90,9 @@ void TframeBasicParamEditor::Clear()
     ClearEditorControls();
 }
 
-void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly,
-                                                const TVariantArray &AParams)
+void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly)
 {
-    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly, AParams);
+    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly);
     SetDatabaseItem(DatabaseItem);
     bool readOnly = AReadOnly;
     if (const auto *param = dynamic_cast<const TBasicParam *>(DatabaseItem)) {

@@ -39,7 +39,7 @@ public:
     bool Validate() override;
 
 protected:
-    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
 
 private:
     void btnRidesClick();

@@ -102,10 +102,12 @@ TfrmBaseEditor *TframeBaseEditor::BaseEditorForm() const
 
 void TframeBaseEditor::PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams)
 {
+    if (!AParams.empty())
+        ReadParams(AParams);
     if (OnBeforePrepareInterface)
         OnBeforePrepareInterface(this);
     try {
-        DoPrepareInterface(ADatabaseItem, AReadOnly, AParams);
+        DoPrepareInterface(ADatabaseItem, AReadOnly);
     } catch (...) {
         if (OnAfterPrepareInterface)
             OnAfterPrepareInterface(this);
@@ -115,7 +117,17 @@ void TframeBaseEditor::PrepareInterface(TDatabaseItem *ADatabaseItem, bool ARead
         OnAfterPrepareInterface(this);
 }
 
-void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool, const TVariantArray &) {}
+void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool) {}
+
+void TframeBaseEditor::ReadParams(const TVariantArray &) {}
+
+void TframeBaseEditor::RefuseUnknownParams(const TVariantArray &AParams, std::size_t aKnown) const
+{
+    if (AParams.size() > aKnown)
+        throw Exception(QStringLiteral("%1: nieznany parametr nr %2")
+                            .arg(QString::fromLatin1(metaObject()->className()))
+                            .arg(aKnown + 1));
+}
 
 void TframeBaseEditor::DisableFormButtons(bool ADisable)
 {

@@ -65,7 +65,10 @@ public:
     virtual void LoadGridSettings() {}
     virtual void Clear() = 0;
     // OnBeforePrepareInterface, DoPrepareInterface, then OnAfterPrepareInterface even when the
-    // preparation raised.
+    // preparation raised. A frame with options of its own (a typed struct its SetOptions takes)
+    // reads non-empty AParams, the options' positional form that UserEdit and UserInsert hand the
+    // editor window, into them first and refuses parameters it does not know; empty AParams keep
+    // the options as they stand.
     virtual void PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
     virtual void GetValuesFromInterface(TDatabaseItem *ADatabaseItem) = 0;
     virtual bool Validate() = 0;
@@ -97,7 +100,11 @@ public:
     static TDateTime GetDateTimePicker(const TDateTimePicker *APicker);
 
 protected:
-    virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
+    virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly);
+    // The frame's options from their positional form; frames without options ignore it.
+    virtual void ReadParams(const TVariantArray &AParams);
+    // Raises "<frame class>: nieznany parametr nr N" when AParams holds more than aKnown values.
+    void RefuseUnknownParams(const TVariantArray &AParams, std::size_t aKnown) const;
     // Runs aStep; an exception leaves as "<frame class>.<routine>: <message>!" with the control.
     void Guarded(const char *aRoutine, QWidget *aControl, const std::function<void()> &aStep) const;
 

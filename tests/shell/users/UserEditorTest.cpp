@@ -2,6 +2,7 @@
 // changing the ticks, a duplicate login keeping the form open, and a new user's password shown
 // once in a copyable box and good for logging on.
 #include "core/users/DBClassesUsersHelper.h"
+#include "platform/exceptions/Exceptions.h"
 #include "shell/users/PrivilegesFrame.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
@@ -89,6 +90,31 @@ TEST_F(UserEditor, ADomainLoginGivesTheProgramLoginOnlyWhenDerivedFromIt)
         EXPECT_EQ(user->SysLogin(), QStringLiteral("OFFICE\\clerk2"));
         EXPECT_EQ(user->Login(), QString::fromUtf8(expected));
     }
+}
+
+TEST_F(UserEditor, ThePanelsOptionsComeTypedOrInTheirPositionalFormWhichRefusesMore)
+{
+    TframeUser frame;
+    std::unique_ptr<TUser> user = NewUser(QStringLiteral("Urzędnik"), QStringLiteral("clerk1"));
+    user->SetSysLogin(QStringLiteral("OFFICE\\clerk1"));
+    frame.SetOptions({.Authentication = 1, .ApplicationID = 7});
+    frame.PrepareInterface(user.get(), false, {});
+    EXPECT_EQ(frame.Authentication(), 1);
+    EXPECT_EQ(frame.ApplicationID(), 7);
+    EXPECT_EQ(frame.edLogin()->text(), QStringLiteral("OFFICE\\clerk1"));
+
+    frame.PrepareInterface(user.get(), false, {Variant(0), Variant(false), Variant(9)});
+    EXPECT_EQ(frame.Authentication(), 0);
+    EXPECT_EQ(frame.ApplicationID(), 9);
+    EXPECT_EQ(frame.edLogin()->text(), QStringLiteral("clerk1"));
+
+    try {
+        frame.PrepareInterface(user.get(), false, {Variant(1), Variant(false), Variant(9), Variant(3)});
+        ADD_FAILURE() << "a fourth parameter was taken";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TframeUser: nieznany parametr nr 4"));
+    }
+    EXPECT_EQ(frame.Authentication(), 0) << "the refused parameters changed nothing";
 }
 
 TEST_F(UserEditor, AVanishedGroupAsksForOneAndChangingTheGroupReplacesTheTicks)
