@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/editors/BaseEditorFrame.h"
-#include "ui/editors/ControlErrorFrame.h"
+#include "ui/editors/BaseEditorFrameEx.h"
 
 #include <memory>
 
@@ -18,9 +17,9 @@ struct TCompanyFrameOptions
 };
 
 // The editor frame of a company's own data: its names, registration numbers and contact. The
-// settings page embeds it for the office's own company; the change handler tells the host that
-// the user changed something.
-class TframeEditorCompany final : public TframeBaseEditor
+// settings page embeds it for the office's own company and learns of the user's changes from the
+// frame's modified flag.
+class TframeEditorCompany final : public TframeBaseEditorEx
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeEditorCompany)
@@ -33,7 +32,6 @@ public:
     explicit TframeEditorCompany(QWidget *aParent = nullptr);
     ~TframeEditorCompany() override;
 
-    TErrorFrameList &Errors() { return fErrors; }
     // The company shown (not owned); nullptr before the first PrepareInterface.
     TCustomCompany *Company() const { return fCompany; }
     // The places data set of the options (not owned).
@@ -46,8 +44,6 @@ public:
     void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
     // A name of blanks and an e-mail address that cannot be one are refused with their marks.
     bool Validate() override;
-    // The handler every change of a control calls with the control as sender (none: nullptr).
-    void SetChanging(TFrameNotifyEvent aHandler);
 
 protected:
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
@@ -56,7 +52,6 @@ protected:
 private:
     QLineEdit *NewEdit(const char *aName, int aMaxLength);
     void ObjectToInterface();
-    void ControlChanged(QObject *aControl);
 
     QPlainTextEdit *edName;
     QLineEdit *edShortName;
@@ -66,10 +61,6 @@ private:
     QLineEdit *edPhone1;
     QLineEdit *edEMail;
     QLineEdit *edWWW;
-    TErrorFrameList fErrors;
     TCustomCompany *fCompany = nullptr;
     TCompanyFrameOptions fOptions;
-    TFrameNotifyEvent fOnChanging;
-    // Filling the controls is no change of the user's.
-    bool fFilling = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/CommonDM.h"
+#include "ui/widgets/ControlChanges.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 
@@ -24,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -104,17 +107,38 @@ void TframeBaseEditor::PrepareInterface(TDatabaseItem *ADatabaseItem, bool ARead
 {
     if (!AParams.empty())
         ReadParams(AParams);
-    if (OnBeforePrepareInterface)
-        OnBeforePrepareInterface(this);
-    try {
-        DoPrepareInterface(ADatabaseItem, AReadOnly);
-    } catch (...) {
+    {
+        const TFillingControls filling(*this);
+        if (OnBeforePrepareInterface)
+            OnBeforePrepareInterface(this);
+        try {
+            DoPrepareInterface(ADatabaseItem, AReadOnly);
+        } catch (...) {
+            if (OnAfterPrepareInterface)
+                OnAfterPrepareInterface(this);
+            throw;
+        }
         if (OnAfterPrepareInterface)
             OnAfterPrepareInterface(this);
-        throw;
     }
-    if (OnAfterPrepareInterface)
-        OnAfterPrepareInterface(this);
+    SetModified(false);
+    if (!std::exchange(FWatching, true))
+        WatchControlChanges(*this, [this](QObject *aControl) { ControlChanged(aControl); });
+}
+
+void TframeBaseEditor::SetModified(bool aValue)
+{
+    if (std::exchange(FModified, aValue) != aValue)
+        emit ModifiedChanged(aValue);
+}
+
+void TframeBaseEditor::ControlChanged(QObject *aControl)
+{
+    if (FFilling)
+        return;
+    SetModified(true);
+    if (OnChanging)
+        OnChanging(aControl);
 }
 
 void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool) {}
