@@ -23,7 +23,6 @@
 #include "territory/widgets/BusStopFeeButtons.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
-#include "ui/lists/HistoryView.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 void RegisterProgramClasses()
@@ -47,6 +46,8 @@ void RegisterProgramScreens()
 {
     TScreenRegistry screens = Screens();
     RegisterSettingsViews(screens);
+    RegisterUserScreens(screens);
+    RegisterDictionaryScreens(screens);
     RegisterTerritory(screens);
     RegisterCompanies(screens);
     RegisterReports(screens);
@@ -61,9 +62,6 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
     RegisterProgramScreens();
-    InstallUserEditors(seams);
-    InstallBasicParamEditor(seams);
-    InstallBasicParamHistory(seams);
     // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
     // views run on the program's engine, which starts with the first of them.
     if (!NoChromiumOnStart())

@@ -34,7 +34,7 @@ QGroupBox *NewGroup(QWidget *aParent, const char *aName, const QString &aTitle, 
 } // namespace
 
 TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
-    : TframeBaseEditor(aParent), edName(new QPlainTextEdit), edShortName(NewEdit("edShortName", NameMaxLength)),
+    : TframeBaseEditorEx(aParent), edName(new QPlainTextEdit), edShortName(NewEdit("edShortName", NameMaxLength)),
       edNIP(NewEdit("edNIP", 50)), edREGON(NewEdit("edREGON", 50)), edKRS(NewEdit("edKRS", 50)),
       edPhone1(NewEdit("edPhone1", 20)), edEMail(NewEdit("edEMail", 100)), edWWW(NewEdit("edWWW", 200))
 {
@@ -64,18 +64,16 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     layout->addWidget(tsKontakt);
     layout->addStretch(1);
 
+    // A memo has no length limit of its own. Every change of a control reaches the base frame's
+    // change event once the frame is prepared.
     connect(edName, &QPlainTextEdit::textChanged, this, [this]() {
-        // A memo has no length limit of its own.
         if (edName->toPlainText().size() > NameMaxLength) {
             const QSignalBlocker blocker(edName);
             edName->setPlainText(edName->toPlainText().left(NameMaxLength));
         }
-        ControlChanged(edName);
     });
-    for (QLineEdit *edit : {edShortName, edNIP, edREGON, edKRS, edPhone1, edEMail, edWWW})
-        connect(edit, &QLineEdit::textChanged, this, [this, edit]() { ControlChanged(edit); });
-    fErrors.Add(edName, NameErrorMessage);
-    fErrors.Add(edEMail, EMailErrorMessage);
+    Errors().Add(edName, NameErrorMessage);
+    Errors().Add(edEMail, EMailErrorMessage);
 }
 
 TframeEditorCompany::~TframeEditorCompany() = default;
@@ -90,29 +88,22 @@ QLineEdit *TframeEditorCompany::NewEdit(const char *aName, int aMaxLength)
 
 void TframeEditorCompany::Clear()
 {
-    fFilling = true;
+    const TFillingControls filling(*this);
     ClearEditorControls();
-    fFilling = false;
 }
 
-void TframeEditorCompany::SetChanging(TFrameNotifyEvent aHandler)
+void TframeEditorCompany::ReadParams(const TVariantArray &AParams)
 {
-    fOnChanging = std::move(aHandler);
+    RefuseUnknownParams(AParams, 1);
+    SetOptions({.Places = dynamic_cast<TClientDataSet *>(AParams.front().AsObject())});
 }
 
-void TframeEditorCompany::ControlChanged(QObject *aControl)
+void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly)
 {
-    if (!fFilling && fOnChanging)
-        fOnChanging(aControl);
-}
-
-void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams)
-{
-    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly, AParams);
+    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly);
     SetDatabaseItem(DatabaseItem);
     fCompany = dynamic_cast<TCustomCompany *>(DatabaseItem);
-    fPlaces = AParams.empty() ? nullptr : dynamic_cast<TClientDataSet *>(AParams.front().AsObject());
-    fErrors.HideAllErrorFrames();
+    Errors().HideAllErrorFrames();
     ObjectToInterface();
     SetReadOnly(AReadOnly);
     SetReadOnlyToControls(AReadOnly);
@@ -122,7 +113,7 @@ void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool A
 
 void TframeEditorCompany::ObjectToInterface()
 {
-    fFilling = true;
+    const TFillingControls filling(*this);
     if (fCompany) {
         edName->setPlainText(fCompany->Name().left(NameMaxLength));
         edShortName->setText(fCompany->ShortName());
@@ -135,7 +126,6 @@ void TframeEditorCompany::ObjectToInterface()
     } else {
         ClearEditorControls();
     }
-    fFilling = false;
 }
 
 void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
@@ -157,11 +147,12 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
 
 bool TframeEditorCompany::Validate()
 {
-    fErrors.SetFrameVisible(edName, edName->toPlainText().trimmed().isEmpty());
+    TErrorFrameList &errors = Errors();
+    errors.SetFrameVisible(edName, edName->toPlainText().trimmed().isEmpty());
     const QString email = edEMail->text().trimmed();
-    fErrors.SetFrameVisible(edEMail, !email.isEmpty() && !LooksLikeEMail(email));
-    if (fErrors.ErrorsExists()) {
-        fErrors.SetFocusOnFirstError();
+    errors.SetFrameVisible(edEMail, !email.isEmpty() && !LooksLikeEMail(email));
+    if (errors.ErrorsExists()) {
+        errors.SetFocusOnFirstError();
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/editors/BaseEditorFrame.h"
-#include "ui/editors/ControlErrorFrame.h"
+#include "ui/editors/BaseEditorFrameEx.h"
 
 #include <memory>
 
@@ -10,10 +9,17 @@ class QPlainTextEdit;
 class TClientDataSet;
 class TCustomCompany;
 
+// What the company frame works with besides the company. Their positional form: [0] Places, as
+// an object.
+struct TCompanyFrameOptions
+{
+    TClientDataSet *Places = nullptr; // the places data set (not owned)
+};
+
 // The editor frame of a company's own data: its names, registration numbers and contact. The
-// settings page embeds it for the office's own company; the change handler tells the host that
-// the user changed something.
-class TframeEditorCompany final : public TframeBaseEditor
+// settings page embeds it for the office's own company and learns of the user's changes from the
+// frame's modified flag.
+class TframeEditorCompany final : public TframeBaseEditorEx
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeEditorCompany)
@@ -26,28 +32,26 @@ public:
     explicit TframeEditorCompany(QWidget *aParent = nullptr);
     ~TframeEditorCompany() override;
 
-    TErrorFrameList &Errors() { return fErrors; }
     // The company shown (not owned); nullptr before the first PrepareInterface.
     TCustomCompany *Company() const { return fCompany; }
-    // The places data set handed in with PrepareInterface (not owned).
-    TClientDataSet *Places() const { return fPlaces; }
+    // The places data set of the options (not owned).
+    TClientDataSet *Places() const { return fOptions.Places; }
+    // Taken by the next preparation.
+    void SetOptions(const TCompanyFrameOptions &aOptions) { fOptions = aOptions; }
 
     void Clear() override;
     // Copies the edited values into a company; an empty short name is written as the name.
     void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
     // A name of blanks and an e-mail address that cannot be one are refused with their marks.
     bool Validate() override;
-    // The handler every change of a control calls with the control as sender (none: nullptr).
-    void SetChanging(TFrameNotifyEvent aHandler);
 
 protected:
-    // AParams[0], when given, is the places data set.
-    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
+    void ReadParams(const TVariantArray &AParams) override;
 
 private:
     QLineEdit *NewEdit(const char *aName, int aMaxLength);
     void ObjectToInterface();
-    void ControlChanged(QObject *aControl);
 
     QPlainTextEdit *edName;
     QLineEdit *edShortName;
@@ -57,10 +61,6 @@ private:
     QLineEdit *edPhone1;
     QLineEdit *edEMail;
     QLineEdit *edWWW;
-    TErrorFrameList fErrors;
     TCustomCompany *fCompany = nullptr;
-    TClientDataSet *fPlaces = nullptr;
-    TFrameNotifyEvent fOnChanging;
-    // Filling the controls is no change of the user's.
-    bool fFilling = false;
+    TCompanyFrameOptions fOptions;
 };

@@ -7,13 +7,13 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
+#include "core/objects/ItemScreens.h"
 #include "core/util/JSONFieldReader.h"
 #include "core/util/ObjectList.h"
 #include "core/util/UserMessages.h"
 #include "platform/strings/StringList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
-#include "platform/seam/Seam.h"
 
 IMPLEMENT_PERSISTENT_CLASS(TBasicParam, TDatabaseItem, "BasicParam")
 
@@ -31,15 +31,11 @@ std::unique_ptr<TDatabaseItemList> &GlobalBasicParamCache()
     return basicParamCache;
 }
 
-TSeam<TBasicParamEditor> &EditorSeam()
+// Opens aScreen of the entry through the screens registered for its class; false without them.
+bool RunScreen(TBasicParam &aEntry, TItemScreen aScreen, const TVariantArray &AParams, int ATop, int ALeft)
 {
-    static TSeam<TBasicParamEditor> seam;
-    return seam;
-}
-
-TBasicParamEditor Editor()
-{
-    return EditorSeam().Get();
+    const TItemScreens screens = FindItemScreens(aEntry);
+    return screens && screens(aScreen, aEntry, ATop, ALeft, AParams);
 }
 
 // The kinds whose entries the module caches only when they were read into memory on purpose.
@@ -342,26 +338,18 @@ bool TBasicParam::UserEdit(const TVariantArray &AParams, int ATop, int ALeft)
         UserMessages().ShowInformation(QStringLiteral("Parametr tylko do odczytu!"));
         return false;
     }
-    const TBasicParamEditor &editor = Editor();
-    return editor && editor(*this, TBasicParamEditMode::Edit, AParams, ATop, ALeft);
+    return RunScreen(*this, TItemScreen::Edit, AParams, ATop, ALeft);
 }
 
 bool TBasicParam::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
 {
     Clear();
-    const TBasicParamEditor &editor = Editor();
-    return editor && editor(*this, TBasicParamEditMode::Insert, AParams, ATop, ALeft);
+    return RunScreen(*this, TItemScreen::Insert, AParams, ATop, ALeft);
 }
 
 void TBasicParam::UserShowProperty(const TVariantArray &AParams, int ATop, int ALeft)
 {
-    if (const TBasicParamEditor &editor = Editor())
-        editor(*this, TBasicParamEditMode::ShowProperty, AParams, ATop, ALeft);
-}
-
-TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor)
-{
-    return EditorSeam().Set(std::move(aEditor));
+    (void)RunScreen(*this, TItemScreen::ShowProperty, AParams, ATop, ALeft);
 }
 
 void RegisterBasicParamClasses()
@@ -372,25 +360,9 @@ void RegisterBasicParamClasses()
     RegisterClass(TBasicInterfaceEnableList::StaticClass());
 }
 
-namespace {
-
-TSeam<TBasicParamHistoryView> &HistoryViewSeam()
-{
-    static TSeam<TBasicParamHistoryView> seam;
-    return seam;
-}
-
-} // namespace
-
-TBasicParamHistoryView SetBasicParamHistoryView(TBasicParamHistoryView aView)
-{
-    return HistoryViewSeam().Set(std::move(aView));
-}
-
 void TBasicParam::UserShowHistory(const TVariantArray &AParams, int ATop, int ALeft)
 {
-    if (const TBasicParamHistoryView view = HistoryViewSeam().Get())
-        view(*this, AParams, ATop, ALeft);
+    (void)RunScreen(*this, TItemScreen::ShowHistory, AParams, ATop, ALeft);
 }
 
 bool TBasicParam::ReadVersion(int aVersionId)

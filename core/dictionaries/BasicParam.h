@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -128,22 +127,9 @@ private:
     TBasicParamKind fKind = bpkUnknown;
 };
 
-// The windows of the dictionary editor, installed by the editor's module; without them editing
-// answers false and showing does nothing.
-enum class TBasicParamEditMode
-{
-    Edit,
-    Insert,
-    ShowProperty,
-};
-using TBasicParamEditor = std::function<bool(TBasicParam &AParam, TBasicParamEditMode AMode,
-                                             const TVariantArray &AParams, int ATop, int ALeft)>;
-TBasicParamEditor SetBasicParamEditor(TBasicParamEditor aEditor);
-// The window of an entry's saved versions, installed by its module; without it showing the history
-// does nothing.
-using TBasicParamHistoryView =
-    std::function<void(TBasicParam &AParam, const TVariantArray &AParams, int ATop, int ALeft)>;
-TBasicParamHistoryView SetBasicParamHistoryView(TBasicParamHistoryView aView);
+// The windows of the dictionary editor and of an entry's saved versions are the item screens
+// registered for "TBasicParam" (core/objects/ItemScreens.h); without them editing answers false
+// and showing does nothing.
 
 // The module's entry cache, searched by id and kind together.
 TBasicParam *FindCachedBasicParam(int aId, TBasicParamKind aKind);

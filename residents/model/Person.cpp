@@ -26,8 +26,9 @@ void RegisterPersonClasses()
 {
     RegisterClass(TPerson::StaticClass());
     // A resident marked deleted stays deleted; editing one keeps a version, and its versions are
-    // the data module's person history.
-    RegisterItemTraits(
-        QStringLiteral("TPerson"),
-        {.DeletedRowsRefuseDelete = true, .VersionOnEdit = true, .HistoryDataSet = QStringLiteral("cdsPersonHistory")});
+    // the data module's person history. A resident that refuses its delete has said why itself.
+    RegisterItemTraits(QStringLiteral("TPerson"), {.DeletedRowsRefuseDelete = true,
+                                                   .VersionOnEdit = true,
+                                                   .HistoryDataSet = QStringLiteral("cdsPersonHistory"),
+                                                   .RefusedDeleteHidesMessage = true});
 }

@@ -236,19 +236,19 @@ bool TframeSettings::ViewGovParameters()
         frameCompany = new TframeEditorCompany(tsheetGovParameters);
         static_cast<QVBoxLayout *>(tsheetGovParameters->layout())->insertWidget(0, frameCompany, 1);
         fCompany = Create<TCompany>();
+        // "Zapisz" and "Anuluj" while the user has changed something.
+        connect(frameCompany, &TframeBaseEditor::ModifiedChanged, this, [this](bool aModified) {
+            btnSave->setEnabled(aModified);
+            btnCancel->setEnabled(aModified);
+        });
     }
-    frameCompany->SetChanging(nullptr);
     fCompany->Clear();
     const bool read = fCompany->ReadFromDatabase(OwnerCompanyID());
     if (!read)
         UserMessages().ShowError(GovReadErrorMessage);
     // Without the office's record there is nothing to change: saving would make a new company.
-    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read,
-                                   {Variant(static_cast<TObject *>(dmMain()->cdsStoredProcPlaces))});
-    frameCompany->SetChanging([this](QObject *) {
-        btnSave->setEnabled(true);
-        btnCancel->setEnabled(true);
-    });
+    frameCompany->SetOptions({.Places = dmMain()->cdsStoredProcPlaces});
+    frameCompany->PrepareInterface(fCompany.get(), CurrentActionReadOnly() || !read, {});
     btnSave->setEnabled(false);
     btnCancel->setEnabled(false);
     frameCompany->show();

@@ -172,13 +172,23 @@ void TframeUser::FillGroups(bool aLight, int aGroupId)
     FFilling = false;
 }
 
-void TframeUser::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams)
+void TframeUser::ReadParams(const TVariantArray &AParams)
+{
+    RefuseUnknownParams(AParams, 3);
+    TUserFrameOptions options{.Authentication = OptionText(AParams, 0).toInt(),
+                              .Light = AParams.size() > 1 && !AParams[1].IsEmptyOrNull() && AParams[1].AsBoolean()};
+    if (AParams.size() > 2)
+        options.ApplicationID = OptionText(AParams, 2).toInt();
+    SetOptions(options);
+}
+
+void TframeUser::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly)
 {
     Clear();
-    FAuthentication = OptionText(AParams, 0).toInt();
-    const bool light = AParams.size() > 1 && !AParams[1].IsEmptyOrNull() && AParams[1].AsBoolean();
-    if (AParams.size() > 2)
-        SetApplicationID(OptionText(AParams, 2).toInt());
+    FAuthentication = FOptions.Authentication;
+    const bool light = FOptions.Light;
+    if (FOptions.ApplicationID)
+        SetApplicationID(*FOptions.ApplicationID);
     SetReadOnly(AReadOnly);
     FUser = dynamic_cast<TUser *>(ADatabaseItem);
     SetDatabaseItem(ADatabaseItem);

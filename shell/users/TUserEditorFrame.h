@@ -3,6 +3,7 @@
 #include "ui/editors/BaseEditorFrameEx.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,9 +13,16 @@ class TframePrivilages;
 class TUser;
 class TUserGroup;
 
-// The user panel: name, login, group, the flags and the user's privileges. Options of
-// PrepareInterface by position: [0] authentication (0 = the program's own logins, else the
-// domain's), [1] the light group list (without privileges), [2] the application id.
+// What the user panel shows besides the user. Their positional form (the parameters of the
+// users' UserEdit and UserInsert): [0] Authentication, [1] Light, [2] ApplicationID.
+struct TUserFrameOptions
+{
+    int Authentication = 0;           // 0: the program's own logins, else the domain's
+    bool Light = false;               // the group list without the groups' privileges
+    std::optional<int> ApplicationID; // the privileges' application; as it stands when not given
+};
+
+// The user panel: name, login, group, the flags and the user's privileges.
 class TframeUser final : public TframeBaseEditorEx
 {
     Q_OBJECT
@@ -46,6 +54,8 @@ public:
     int ApplicationID() const;
     void SetApplicationID(int aValue);
     int Authentication() const { return FAuthentication; }
+    // Taken by the next preparation.
+    void SetOptions(const TUserFrameOptions &aOptions) { FOptions = aOptions; }
     // The group chosen in the combo box; nullptr for none.
     TUserGroup *SelectedGroup() const;
 
@@ -60,7 +70,8 @@ public:
 
 protected:
     // ADatabaseItem is the user.
-    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly) override;
+    void ReadParams(const TVariantArray &AParams) override;
 
 private:
     void FillGroups(bool aLight, int aGroupId);
@@ -79,5 +90,6 @@ private:
     TDatabaseItem *FPerson = nullptr;
     std::function<void()> FPersonClick;
     int FAuthentication = 0;
+    TUserFrameOptions FOptions;
     bool FFilling = false;
 };

@@ -69,7 +69,7 @@ void TframeUserGroup::ShowResetUsers()
     FUserReset->show();
 }
 
-void TframeUserGroup::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &)
+void TframeUserGroup::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly)
 {
     Clear();
     SetReadOnly(AReadOnly);

@@ -31,7 +31,7 @@ public:
 
 protected:
     // ADatabaseItem is the group (or nullptr for an empty panel).
-    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly) override;
 
 private:
     QLineEdit *FName;

@@ -3,45 +3,49 @@
 #include "core/users/DBClassesUsersHelper.h"
 #include "core/users/Users.h"
 #include "core/widgets/VQFormUtils.h"
-#include "platform/seam/Seam.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
 #include "shell/users/TUserGroupEditorFrm.h"
 #include "ui/widgets/CopyMessageDialog.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
 
 namespace {
 
-TSeam<TUserPersonEditor> &PersonEditorSeam()
+// The user form on its own copy of the user: on OK the copy is assigned back and, when the
+// editor's "resetuj uprawnienia" box was ticked, the user gets its group's privileges again.
+bool RunUserEditor(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams)
 {
-    static TSeam<TUserPersonEditor> seam;
-    return seam;
-}
-
-TUserEditorResult RunUserEditor(TUserEditorRequest &aRequest)
-{
+    if (aScreen != TItemScreen::Edit && aScreen != TItemScreen::Insert)
+        return false;
+    auto &user = static_cast<TUser &>(aItem);
+    const bool edit = aScreen == TItemScreen::Edit;
     TfrmUser form;
-    form.SetCaption(aRequest.Caption);
-    PositionForm(&form, aRequest.Top, aRequest.Left);
-    form.Initialize(aRequest.User, nullptr, false, aRequest.Params);
+    form.SetCaption(edit ? QStringLiteral("Edycja...") : QStringLiteral("Dodanie..."));
+    PositionForm(&form, ATop, ALeft);
+    form.Initialize(user, nullptr, false, AParams);
     TframeUser &frame = *form.frameUser();
-    frame.cbResetPrivilages()->setEnabled(aRequest.ResetPrivilagesEnabled);
-    if (const TUserPersonEditor personEditor = PersonEditorSeam().Get())
+    frame.cbResetPrivilages()->setEnabled(edit);
+    if (const TUserPersonEditor personEditor = Screens().UserPersonEditor())
         frame.ShowPersonButton([personEditor, &frame, &form] { personEditor(frame, form.User()); });
-    TUserEditorResult result;
-    result.Accepted = form.ShowModal() == mrOk;
-    if (result.Accepted) {
-        aRequest.User.Assign(&form.User());
-        result.ResetPrivilages = frame.cbResetPrivilages()->isChecked();
-    }
-    return result;
+    if (form.ShowModal() != mrOk)
+        return false;
+    user.Assign(&form.User());
+    return edit && frame.cbResetPrivilages()->isChecked() ? user.ResetPrivilages() : true;
 }
 
-bool RunUserGroupEditor(TUserGroupEditorRequest &aRequest)
+bool RunUserGroupEditor(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams)
 {
-    return aRequest.Insert ? InsertUserGroup(aRequest.Group, aRequest.Params, aRequest.Top, aRequest.Left)
-                           : EditUserGroup(aRequest.Group, aRequest.Params, aRequest.Top, aRequest.Left);
+    auto &group = static_cast<TUserGroup &>(aItem);
+    switch (aScreen) {
+    case TItemScreen::Edit:
+        return EditUserGroup(group, AParams, ATop, ALeft);
+    case TItemScreen::Insert:
+        return InsertUserGroup(group, AParams, ATop, ALeft);
+    default:
+        return false;
+    }
 }
 
 void ShowNewUserPassword(const QString &aText)
@@ -51,19 +55,9 @@ void ShowNewUserPassword(const QString &aText)
 
 } // namespace
 
-void InstallUserEditors(TSeamGuards &aSeams)
+void RegisterUserScreens(TScreenRegistry &aScreens)
 {
-    aSeams.Install(&SetUserEditor, RunUserEditor);
-    aSeams.Install(&SetUserGroupEditor, RunUserGroupEditor);
-    aSeams.Install(&SetNewUserPasswordNotice, ShowNewUserPassword);
-}
-
-TUserPersonEditor SetUserPersonEditor(TUserPersonEditor aEditor)
-{
-    return PersonEditorSeam().Set(std::move(aEditor));
-}
-
-TUserPersonEditor UserPersonEditor()
-{
-    return PersonEditorSeam().Get();
+    aScreens.RegisterEditor(TUser::StaticClass().ClassName(), RunUserEditor);
+    aScreens.RegisterEditor(TUserGroup::StaticClass().ClassName(), RunUserGroupEditor);
+    aScreens.RegisterNotice(NewUserPasswordNotice, ShowNewUserPassword);
 }

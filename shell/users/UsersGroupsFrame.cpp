@@ -5,7 +5,7 @@
 #include "shell/users/PasswordFrm.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserGroupEditorFrame.h"
-#include "shell/users/UserAdministration.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/EventBoundary.h"
@@ -324,8 +324,9 @@ void TframeUsersGroups::ShowUser(TUser &aUser)
     FGroupPanel->hide();
     FUserPanel->SetdmMain(FdmMain);
     FUserPanel->SetPerson(FPerson);
-    FUserPanel->PrepareInterface(&aUser, true, {Variant(FAuthentication), Variant(true), Variant(FApplicationID)});
-    const TUserPersonEditor personEditor = FPerson ? UserPersonEditor() : TUserPersonEditor();
+    FUserPanel->SetOptions({.Authentication = FAuthentication, .Light = true, .ApplicationID = FApplicationID});
+    FUserPanel->PrepareInterface(&aUser, true, {});
+    const TUserPersonEditor personEditor = FPerson ? Screens().UserPersonEditor() : TUserPersonEditor();
     if (personEditor)
         FUserPanel->ShowPersonButton([this, personEditor, &aUser] { personEditor(*FUserPanel, aUser); });
     else

@@ -45,7 +45,7 @@ void TTestCardFrame::PrepareErrorList()
     Errors().Add(edName, NameMessage);
 }
 
-void TTestCardFrame::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &)
+void TTestCardFrame::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly)
 {
     ++PrepareCount;
     SetDatabaseItem(ADatabaseItem);

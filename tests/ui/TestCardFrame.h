@@ -29,5 +29,5 @@ public:
     int PrepareCount = 0;
 
 protected:
-    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly) override;
 };

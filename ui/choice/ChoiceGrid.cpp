@@ -79,6 +79,33 @@ TfrmChoiceGrid::~TfrmChoiceGrid()
     delete framePagination;
 }
 
+namespace {
+
+// The grid's options of a pick list; the option texts of AParams give the row to select and, for a
+// list that is not paged, the combo filter. A paged list takes neither the combo filter nor the
+// parent caption.
+TGridWithSearchOptions ChoiceGridOptions(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
+                                         TFilterList *AFilter, const TVariantArray &AParams, bool MultiSelect,
+                                         bool ARowSelect, bool OpenDataset, bool aPaged)
+{
+    const TGridWithSearchOptions passed = GridWithSearchOptions(AParams);
+    TGridWithSearchOptions options{.DataSet = ADataSet,
+                                   .DisplayFields = AFields,
+                                   .Caption = AFrameCaption,
+                                   .Filters = AFilter,
+                                   .MultiSelect = MultiSelect,
+                                   .RowSelect = ARowSelect,
+                                   .OpenDataset = OpenDataset,
+                                   .Selected = passed.Selected};
+    if (!aPaged) {
+        options.ParentCaption = AFrameCaption;
+        options.ComboFilter = passed.ComboFilter;
+    }
+    return options;
+}
+
+} // namespace
+
 void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, const QString &AFrameCaption,
                                 TFilterList *AFilter, const TVariantArray &AParams, bool, bool MultiSelect,
                                 QAction *AAction, bool ARowSelect, bool OpenDataset, TOnValidate AOnValidate,
@@ -87,17 +114,8 @@ void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, 
     fDataSet = ADataSet;
     fOnValidate = std::move(AOnValidate);
     fValidateMessage = AValidateMessage;
-    const TGridWithSearchOptions passed = GridWithSearchOptions(AParams);
-    frameGridWithSearch->Initialize(TGridWithSearchOptions{.DataSet = ADataSet,
-                                                           .DisplayFields = AFields,
-                                                           .Caption = AFrameCaption,
-                                                           .ParentCaption = AFrameCaption,
-                                                           .Filters = AFilter,
-                                                           .MultiSelect = MultiSelect,
-                                                           .RowSelect = ARowSelect,
-                                                           .ComboFilter = passed.ComboFilter,
-                                                           .OpenDataset = OpenDataset,
-                                                           .Selected = passed.Selected});
+    frameGridWithSearch->Initialize(ChoiceGridOptions(ADataSet, AFields, AFrameCaption, AFilter, AParams, MultiSelect,
+                                                      ARowSelect, OpenDataset, false));
     frameGridWithSearch->SetAction(AAction);
     frameGridWithSearch->LoadGrid();
 }
@@ -110,14 +128,8 @@ void TfrmChoiceGrid::Initialize(TClientDataSet *ADataSet, TStringList *AFields, 
     framePagination->show();
     framePagination->SetPage(1);
     framePagination->SetDefaultPagination();
-    frameGridWithSearch->Initialize(TGridWithSearchOptions{.DataSet = ADataSet,
-                                                           .DisplayFields = AFields,
-                                                           .Caption = AFrameCaption,
-                                                           .Filters = AFilter,
-                                                           .MultiSelect = MultiSelect,
-                                                           .RowSelect = ARowSelect,
-                                                           .OpenDataset = OpenDataset,
-                                                           .Selected = GridWithSearchOptions(AParams).Selected});
+    frameGridWithSearch->Initialize(ChoiceGridOptions(ADataSet, AFields, AFrameCaption, AFilter, AParams, MultiSelect,
+                                                      ARowSelect, OpenDataset, true));
     // Initialize leaves the grid unpaged: the driver marks it when it takes the grid.
     BindPagination(*framePagination, ABasePagination);
     BindGridPagination(*frameGridWithSearch, ABasePagination);

@@ -3,8 +3,10 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/widgets/VQFormUtils.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/HistoryView.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ControlTag.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -88,10 +90,9 @@ void TframeBasicParamEditor::Clear()
     ClearEditorControls();
 }
 
-void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly,
-                                                const TVariantArray &AParams)
+void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly)
 {
-    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly, AParams);
+    TframeBaseEditor::DoPrepareInterface(DatabaseItem, AReadOnly);
     SetDatabaseItem(DatabaseItem);
     bool readOnly = AReadOnly;
     if (const auto *param = dynamic_cast<const TBasicParam *>(DatabaseItem)) {
@@ -187,19 +188,24 @@ void ShowBasicParamProperty(TDBActions *AActions, TBasicParam &AParam, int ATop,
     ShowBasicParamEditor(AActions, AParam, ATop, ALeft, AParams, QStringLiteral("Właściwości..."), false, true);
 }
 
-void InstallBasicParamEditor(TSeamGuards &aSeams)
+void RegisterDictionaryScreens(TScreenRegistry &aScreens)
 {
-    aSeams.Install(&SetBasicParamEditor, [](TBasicParam &AParam, TBasicParamEditMode AMode,
-                                            const TVariantArray &AParams, int ATop, int ALeft) {
-        switch (AMode) {
-        case TBasicParamEditMode::Edit:
-            return EditBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
-        case TBasicParamEditMode::Insert:
-            return InsertBasicParam(AParam.DBActions(), AParam, ATop, ALeft, AParams);
-        case TBasicParamEditMode::ShowProperty:
-            ShowBasicParamProperty(AParam.DBActions(), AParam, ATop, ALeft, AParams);
+    aScreens.RegisterEditor(
+        TBasicParam::StaticClass().ClassName(),
+        [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams) {
+            auto &entry = static_cast<TBasicParam &>(aItem);
+            switch (aScreen) {
+            case TItemScreen::Edit:
+                return EditBasicParam(entry.DBActions(), entry, ATop, ALeft, AParams);
+            case TItemScreen::Insert:
+                return InsertBasicParam(entry.DBActions(), entry, ATop, ALeft, AParams);
+            case TItemScreen::ShowProperty:
+                ShowBasicParamProperty(entry.DBActions(), entry, ATop, ALeft, AParams);
+                return false;
+            case TItemScreen::ShowHistory:
+                (void)ShowHistory(entry, entry.Name(), AParams);
+                return false;
+            }
             return false;
-        }
-        return false;
-    });
+        });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/seam/Seam.h"
-
 #include "platform/variant/Variant.h"
 #include "ui/editors/BaseEditorFrame.h"
 #include "ui/editors/ControlErrorFrame.h"
@@ -13,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TBasicParam;
 class TDBActions;
+class TScreenRegistry;
 
 // The one editor of every kind of basic dictionary entry: a name (required) and a description,
 // shown inside the editor window.
@@ -40,7 +39,7 @@ public:
     bool Validate() override;
 
 protected:
-    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
 
 private:
     void btnRidesClick();
@@ -66,6 +65,7 @@ bool InsertBasicParam(TDBActions *AActions, TBasicParam &AParam, int ATop, int A
 void ShowBasicParamProperty(TDBActions *AActions, TBasicParam &AParam, int ATop, int ALeft,
                             const TVariantArray &AParams);
 
-// Makes the dictionary entries' UserEdit, UserInsert and UserShowProperty open this editor, for as
-// long as aSeams lives. Called once at start-up by the program's composition (and by tests).
-void InstallBasicParamEditor(TSeamGuards &aSeams);
+// Makes the dictionary entries' UserEdit, UserInsert and UserShowProperty open this editor and
+// their UserShowHistory the "Historia" window. Called once at start-up by the program's
+// composition (and by tests).
+void RegisterDictionaryScreens(TScreenRegistry &aScreens);

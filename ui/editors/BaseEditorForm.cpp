@@ -195,6 +195,12 @@ void TfrmBaseEditor::SetFrame(TframeBaseEditor *aFrame)
     aFrame->setParent(FBody);
     FBody->layout()->addWidget(aFrame);
     aFrame->OnDisableButtons = [this](QObject *Sender, bool ADisable) { DisableFormButtons(Sender, ADisable); };
+    // A change of the user's makes "Zapisz" available again, unless the window is read-only or the
+    // frame asked for its buttons off.
+    connect(aFrame, &TframeBaseEditor::ModifiedChanged, this, [this](bool aModified) {
+        if (aModified && !FReadOnly && !FButtonsDisabled)
+            FSave->setEnabled(true);
+    });
     const int spacing = layout()->spacing();
     resize(frameSize.width() + 2 * FormMargin,
            frameSize.height() + HeaderHeight + BottomHeight + 2 * FormMargin + 2 * spacing);
@@ -281,6 +287,7 @@ void TfrmBaseEditor::SetButtonsEnabled(bool aValue)
 
 void TfrmBaseEditor::DisableFormButtons(QObject *, bool ADisable)
 {
+    FButtonsDisabled = ADisable;
     SetButtonsEnabled(!ADisable);
 }
 

@@ -192,6 +192,8 @@ private:
     TClientDataSet *FGridDataSet = nullptr;
     TVariantArray FParams;
     bool FReadOnly = false;
+    // The frame asked for the buttons off (DisableFormButtons).
+    bool FButtonsDisabled = false;
     bool FAutoLogout = false;
     bool FFirstShow = true;
     int fCurrentUserId = 0;

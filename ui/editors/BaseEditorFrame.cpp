@@ -5,6 +5,7 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/CommonDM.h"
+#include "ui/widgets/ControlChanges.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 
@@ -24,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -102,20 +105,53 @@ TfrmBaseEditor *TframeBaseEditor::BaseEditorForm() const
 
 void TframeBaseEditor::PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams)
 {
-    if (OnBeforePrepareInterface)
-        OnBeforePrepareInterface(this);
-    try {
-        DoPrepareInterface(ADatabaseItem, AReadOnly, AParams);
-    } catch (...) {
+    if (!AParams.empty())
+        ReadParams(AParams);
+    {
+        const TFillingControls filling(*this);
+        if (OnBeforePrepareInterface)
+            OnBeforePrepareInterface(this);
+        try {
+            DoPrepareInterface(ADatabaseItem, AReadOnly);
+        } catch (...) {
+            if (OnAfterPrepareInterface)
+                OnAfterPrepareInterface(this);
+            throw;
+        }
         if (OnAfterPrepareInterface)
             OnAfterPrepareInterface(this);
-        throw;
     }
-    if (OnAfterPrepareInterface)
-        OnAfterPrepareInterface(this);
+    SetModified(false);
+    if (!std::exchange(FWatching, true))
+        WatchControlChanges(*this, [this](QObject *aControl) { ControlChanged(aControl); });
 }
 
-void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool, const TVariantArray &) {}
+void TframeBaseEditor::SetModified(bool aValue)
+{
+    if (std::exchange(FModified, aValue) != aValue)
+        emit ModifiedChanged(aValue);
+}
+
+void TframeBaseEditor::ControlChanged(QObject *aControl)
+{
+    if (FFilling)
+        return;
+    SetModified(true);
+    if (OnChanging)
+        OnChanging(aControl);
+}
+
+void TframeBaseEditor::DoPrepareInterface(TDatabaseItem *, bool) {}
+
+void TframeBaseEditor::ReadParams(const TVariantArray &) {}
+
+void TframeBaseEditor::RefuseUnknownParams(const TVariantArray &AParams, std::size_t aKnown) const
+{
+    if (AParams.size() > aKnown)
+        throw Exception(QStringLiteral("%1: nieznany parametr nr %2")
+                            .arg(QString::fromLatin1(metaObject()->className()))
+                            .arg(aKnown + 1));
+}
 
 void TframeBaseEditor::DisableFormButtons(bool ADisable)
 {

@@ -49,6 +49,11 @@ public:
     bool MultiInsert() const { return FMultiInsert; }
     void SetMultiInsert(bool aValue) { FMultiInsert = aValue; }
 
+    // Whether the user changed one of the frame's controls since the last preparation (a
+    // preparation fills the controls: that is no change). ModifiedChanged tells when it turns.
+    bool Modified() const { return FModified; }
+    void SetModified(bool aValue);
+
     bool OnlyPriceEdit = false;
     int ItemVisible = 0;
 
@@ -65,7 +70,11 @@ public:
     virtual void LoadGridSettings() {}
     virtual void Clear() = 0;
     // OnBeforePrepareInterface, DoPrepareInterface, then OnAfterPrepareInterface even when the
-    // preparation raised.
+    // preparation raised; afterwards the frame is not modified, and from the first preparation on
+    // every editing control below the frame reports its changes through ControlChanged. A frame with options of its own
+    // (a typed struct its SetOptions takes) reads non-empty AParams, the options' positional form that UserEdit and
+    // UserInsert hand the editor window, into them first and refuses parameters it does not know; empty AParams keep
+    // the options as they stand.
     virtual void PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
     virtual void GetValuesFromInterface(TDatabaseItem *ADatabaseItem) = 0;
     virtual bool Validate() = 0;
@@ -96,8 +105,35 @@ public:
     // Whole days; 0 when the picker shows an unchecked check box.
     static TDateTime GetDateTimePicker(const TDateTimePicker *APicker);
 
+signals:
+    void ModifiedChanged(bool aModified);
+
 protected:
-    virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams);
+    // A control the frame fills itself meanwhile is no change of the user's.
+    class TFillingControls
+    {
+    public:
+        explicit TFillingControls(TframeBaseEditor &aFrame) : FFrame(aFrame), FWas(aFrame.FFilling)
+        {
+            aFrame.FFilling = true;
+        }
+        ~TFillingControls() { FFrame.FFilling = FWas; }
+        TFillingControls(const TFillingControls &) = delete;
+        TFillingControls &operator=(const TFillingControls &) = delete;
+
+    private:
+        TframeBaseEditor &FFrame;
+        bool FWas;
+    };
+
+    // The user changed aControl: the frame is modified and OnChanging hears of it (nothing while
+    // the frame fills its controls).
+    void ControlChanged(QObject *aControl);
+    virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly);
+    // The frame's options from their positional form; frames without options ignore it.
+    virtual void ReadParams(const TVariantArray &AParams);
+    // Raises "<frame class>: nieznany parametr nr N" when AParams holds more than aKnown values.
+    void RefuseUnknownParams(const TVariantArray &AParams, std::size_t aKnown) const;
     // Runs aStep; an exception leaves as "<frame class>.<routine>: <message>!" with the control.
     void Guarded(const char *aRoutine, QWidget *aControl, const std::function<void()> &aStep) const;
 
@@ -109,4 +145,7 @@ private:
     TDatabaseItem *FDatabaseItem = nullptr;
     TdmMain *FdmMain = nullptr;
     bool FMultiInsert = false;
+    bool FModified = false;
+    bool FFilling = false;
+    bool FWatching = false;
 };

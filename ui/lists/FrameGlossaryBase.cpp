@@ -137,7 +137,7 @@ bool TframeGlossaryBase::InitializeGridWithSearch(const TBrowseGridOptions &aOpt
     } else {
         FGrid = new TframeGridWithSearch(pMain);
         FGrid->setObjectName(QStringLiteral("frameGridWithSearch"));
-        FGrid->OnDBGChoiceDblClick = [this](QObject *) { GridDoubleClick(); };
+        connect(FGrid, &TframeGridWithSearch::DBGChoiceDblClick, this, [this] { GridDoubleClick(); });
         FGrid->ReportData = reportData;
         FGrid->ParentCaption = caption;
         FGrid->Grid()->setProperty("Tag", aOptions.Tag);

@@ -2,6 +2,7 @@
 // that changes data reads the list again from the server and puts the cursor on the record it touched.
 #include "core/app/Globals.h"
 #include "core/objects/BasicClasses.h"
+#include "core/objects/ItemTraits.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
@@ -168,8 +169,10 @@ bool TframeGlossaryBase::DoUserShowDuplicate(TDatabaseItem *ADatabaseItem)
 bool TframeGlossaryBase::DoCanDeleteFromDatabase(TDatabaseItem *ADatabaseItem)
 {
     const bool result = ADatabaseItem->CanDeleteFromDatabase(ListSource());
-    if (!result && ADatabaseItem->ClassName() == QStringLiteral("TPlace"))
-        UserMessages().ShowError(QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć."));
+    if (!result)
+        if (const std::optional<TItemTraits> traits = FindItemTraits(*ADatabaseItem);
+            traits && !traits->RefusedDeleteError.isEmpty())
+            UserMessages().ShowError(traits->RefusedDeleteError);
     return result;
 }
 
@@ -320,8 +323,8 @@ void TframeGlossaryBase::DeleteClick()
         FGrid->Refresh();
         DoLocate(item, FGrid, rowId);
         ShowMessage(QStringLiteral("Rekord nie może zostać usunięty!"));
-        const QString className = item->ClassName();
-        if (className == QStringLiteral("TPerson") || className == QStringLiteral("TDriver")) {
+        if (const std::optional<TItemTraits> traits = FindItemTraits(*item);
+            traits && traits->RefusedDeleteHidesMessage) {
             HideMessage();
             FGrid->Refresh();
             DoLocate(item, FGrid, rowId);

@@ -2,6 +2,7 @@
 
 #include "core/config/VQParams.h"
 #include "core/objects/BasicClasses.h"
+#include "core/objects/ItemTraits.h"
 #include "core/util/VQPrivilagesUtil.h"
 #include "ui/lists/FrameGlossaryBaseLock.h"
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-// Report definitions are read-only lists: they are neither refreshed nor looked at from here.
-bool IsReportDefinition(const TDatabaseItem *aItem)
+// A list its domain keeps fixed (the report definitions) is neither refreshed nor looked at from here.
+bool IsFixedList(const TDatabaseItem *aItem)
 {
     if (!aItem)
         return false;
-    for (const TMetaClass *meta = &aItem->ClassType(); meta; meta = meta->ClassParent())
-        if (meta->ClassName() == QLatin1String("TReportDef"))
-            return true;
-    return false;
+    const std::optional<TItemTraits> traits = FindItemTraits(*aItem);
+    return traits && traits->TreeListIsFixed;
 }
 
 } // namespace
@@ -151,7 +150,7 @@ bool TframeGlossaryBaseTreeView::Initialize(QAction *AAction, const QString &ACa
     } else {
         SetToolBtnEnabled(FFrame);
     }
-    if (IsReportDefinition(aDatabaseItem)) {
+    if (IsFixedList(aDatabaseItem)) {
         tbtnRefresh->setEnabled(false);
         tbtnProperies->setEnabled(false);
     }

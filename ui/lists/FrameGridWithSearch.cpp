@@ -197,8 +197,7 @@ void TframeGridWithSearch::BuildForm()
         }
         FFirstLook = true;
         FDBSearchBookmark = TBookmark();
-        if (OnSearchChange)
-            OnSearchChange(edtSearch);
+        emit SearchChange(edtSearch);
     });
     connect(tviewFilter, &TFilterTreeView::FilterChanged, this, &TframeGridWithSearch::tviewFilterChange);
     // A press on the tree starts a new choice of filters: rows picked under the old ones go.
@@ -301,7 +300,7 @@ void TframeGridWithSearch::Initialize(const TVariantArray &aParams)
 void TframeGridWithSearch::Initialize(const TGridWithSearchOptions &aOptions)
 {
     OnCustomDrawColumnCell = nullptr;
-    OnDrawColumnCell = nullptr;
+    disconnect(this, &TframeGridWithSearch::ColumnCellDrawn, nullptr, nullptr);
     fselectedChanged = true;
     PaginationInUse = false;
     fTotalRecordCount = -1;

@@ -123,11 +123,7 @@ public:
     TListNotifyEvent CustomAlphaFilter;
     TListNotifyEvent CustomSaveReport;
     TListNotifyEvent AfterSearch;
-    TListNotifyEvent OnSearchChange;
     TListNotifyEvent OnComboBoxItemsEdit;
-    TListNotifyEvent OnDBGChoiceDblClick;
-    TListNotifyEvent OnDBGChoiceCellClick;
-    TListNotifyEvent OnDrawColumnCell;
     TDrawColumnCellEvent OnCustomDrawColumnCell;
 
     // The sort column (a grid column, -1 when none) and direction.
@@ -161,6 +157,15 @@ public:
 Q_SIGNALS:
     // A search of the search button, Enter or F3 has run (the rows may have changed).
     void SearchDone();
+    // The search text changed (aSender: the search box).
+    void SearchChange(QObject *aSender);
+    // A data row was double-clicked outside a pick list (aSender: the frame's parent's parent);
+    // the grid is disabled while the receivers run.
+    void DBGChoiceDblClick(QObject *aSender);
+    // A cell was clicked (aSender: the frame's parent).
+    void DBGChoiceCellClick(QObject *aSender);
+    // A cell was drawn (aSender: the frame's parent); Initialize disconnects every receiver.
+    void ColumnCellDrawn(QObject *aSender);
 
 public:
     void SetDefauldSearchColumnName();

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMetaMethod>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -206,8 +207,7 @@ void TframeGridWithSearch::CellClick(const QModelIndex &aIndex)
         for (int recNo = from; recNo != to; recNo += step)
             dbgChoice->SetRecordSelected(Model().RecordAt(recNo - 1), true);
     }
-    if (OnDBGChoiceCellClick)
-        OnDBGChoiceCellClick(parentWidget());
+    emit DBGChoiceCellClick(parentWidget());
     if (ReportData)
         SetSearchLabelForColumn(aIndex.column());
 }
@@ -232,10 +232,10 @@ void TframeGridWithSearch::GridDoubleClick(const QModelIndex &)
         form->accept();
         return;
     }
-    if (OnDBGChoiceDblClick) {
+    if (isSignalConnected(QMetaMethod::fromSignal(&TframeGridWithSearch::DBGChoiceDblClick))) {
         dbgChoice->setEnabled(false);
         try {
-            OnDBGChoiceDblClick(host);
+            emit DBGChoiceDblClick(host);
         } catch (...) {
             dbgChoice->setEnabled(true);
             throw;
@@ -339,8 +339,7 @@ void TframeGridWithSearch::DrawColumnCell(QPainter *aPainter, const QStyleOption
 {
     if (OnCustomDrawColumnCell)
         OnCustomDrawColumnCell(aPainter, aOption, aIndex);
-    if (OnDrawColumnCell)
-        OnDrawColumnCell(parentWidget());
+    emit ColumnCellDrawn(parentWidget());
 }
 
 // Saved layouts

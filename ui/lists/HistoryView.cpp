@@ -2,7 +2,6 @@
 
 #include "core/app/MainDM.h"
 #include "core/app/ObjectHistoryData.h"
-#include "core/dictionaries/BasicParam.h"
 #include "core/objects/BasicClasses.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/widgets/VQFormUtils.h"
@@ -90,11 +89,4 @@ bool ShowHistory(const TDatabaseItem &aItem, const QString &aTitle, const TVaria
     PositionFormFromParams(&form, AParams);
     form.exec();
     return shown;
-}
-
-void InstallBasicParamHistory(TSeamGuards &aSeams)
-{
-    aSeams.Install(&SetBasicParamHistoryView, [](TBasicParam &AParam, const TVariantArray &AParams, int, int) {
-        (void)ShowHistory(AParam, AParam.Name(), AParams);
-    });
 }

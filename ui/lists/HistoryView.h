@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/seam/Seam.h"
 #include "platform/variant/Variant.h"
 
 #include <QDialog>
@@ -49,6 +48,3 @@ public:
 // The "Historia" window over aItem's versions, placed by the options "top" and "left" of AParams
 // (centred without them), shown modally; answers whether the list was opened.
 bool ShowHistory(const TDatabaseItem &aItem, const QString &aTitle, const TVariantArray &AParams);
-
-// Makes the dictionary entries' UserShowHistory open this window, for as long as aSeams lives.
-void InstallBasicParamHistory(TSeamGuards &aSeams);

@@ -14,6 +14,7 @@ struct TScreens
     QMap<QString, TListFrameExtension> ListFrameExtensions;
     QHash<QString, TGUICommunicationMaker> GUICommunications;
     TListPageSheetFactory ListPageSheet;
+    TUserPersonEditor UserPersonEditor;
 };
 
 TSeam<TScreens> &Registered()
@@ -34,6 +35,21 @@ template <class F> void Change(F aChange)
 void TScreenRegistry::RegisterEditor(const QString &aClassName, TItemScreens aScreens)
 {
     RegisterItemScreens(aClassName, std::move(aScreens));
+}
+
+void TScreenRegistry::RegisterNotice(const QString &aName, TItemNotice aNotice)
+{
+    RegisterItemNotice(aName, std::move(aNotice));
+}
+
+void TScreenRegistry::RegisterUserPersonEditor(TUserPersonEditor aEditor)
+{
+    Change([&](TScreens &aScreens) { aScreens.UserPersonEditor = std::move(aEditor); });
+}
+
+TUserPersonEditor TScreenRegistry::UserPersonEditor() const
+{
+    return Registered().Get().UserPersonEditor;
 }
 
 void TScreenRegistry::RegisterViewAction(const QString &aTable, TViewAction aAction)

@@ -18,6 +18,7 @@ class TBaseGUICommunication;
 class TdmMain;
 class TframeLPCBaseTreeView;
 class TframePagination;
+class TUser;
 
 // The second sheet of the list pages (the company tree): a frame the page hands its data module
 // and pager and finalizes when another list is shown.
@@ -55,6 +56,10 @@ struct TViewAction
     std::function<void(QWidget &aPage, TdmMain &aModule)> View{};
 };
 
+// Opens the person linked to aUser, from the user panel aPanel of the user editor or of the users
+// and groups page.
+using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
+
 class TScreenRegistry
 {
 public:
@@ -62,6 +67,13 @@ public:
     // of aClassName (or a descendant without screens of its own) whose persistence opens no window
     // of its own open these.
     void RegisterEditor(const QString &aClassName, TItemScreens aScreens);
+    // A text an item's operation shows by name (see ShowItemNotice).
+    void RegisterNotice(const QString &aName, TItemNotice aNotice);
+
+    // The user panels show their "..." button for the linked person only when one is registered.
+    void RegisterUserPersonEditor(TUserPersonEditor aEditor);
+    // Empty for none.
+    TUserPersonEditor UserPersonEditor() const;
 
     // Appends aAction to the action table aTable (a row of the same name is replaced in place).
     void RegisterViewAction(const QString &aTable, TViewAction aAction);

@@ -24,23 +24,21 @@ bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TWiz
     wizard.MainFormDock = AOptions.MainFormDock;
     if (clone && AItem)
         clone->Assign(AItem);
-    PrepareWizard(&wizard, AOptions.UseOriginalItem ? AItem : clone.get(), AOptions.EditorMode, AOutputParams,
-                  AOptions.Steps);
-    return RunWizard(ADockParent, &wizard, AOptions.EditorMode, clone.get(), AItem, AOptions.Params,
-                     AOptions.SaveWizardAction, AOptions.UseOriginalItem);
+    PrepareWizard(&wizard, AOptions.UseOriginalItem ? AItem : clone.get(), AOptions, AOutputParams);
+    return RunWizard(ADockParent, &wizard, clone.get(), AItem, AOptions);
 }
 
-void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEditorMode AEditorMode,
-                   TOutputWizardParams &AOutputParams, const QList<TWizardStepClass> &ASteps)
+void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, const TWizardOptions &AOptions,
+                   TOutputWizardParams &AOutputParams)
 {
     QSize largest;
-    for (const TWizardStepClass &stepClass : ASteps) {
+    for (const TWizardStepClass &stepClass : AOptions.Steps) {
         TframeBaseWizardStep *step = AWizard->AddStep(stepClass);
         largest = largest.expandedTo(step->size());
         step->SetDatabaseItem(AItem);
         step->OutputWizardParams = &AOutputParams;
         step->Wizard = AWizard;
-        step->SetFrameEditorMode(FrameModeOf(AEditorMode));
+        step->SetFrameEditorMode(FrameModeOf(AOptions.EditorMode));
     }
     if (!AWizard->MainFormDock) {
         const QMargins margins = AWizard->layout()->contentsMargins();
@@ -52,7 +50,7 @@ void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEdi
         // Placed when it shows, at the size its first step gives it (an editor step grows the
         // window): centred over the window it is opened from and within the screen.
     }
-    switch (AEditorMode) {
+    switch (AOptions.EditorMode) {
     case wezInsert:
         AWizard->SetCaption(QStringLiteral("Dodanie..."));
         break;
@@ -65,22 +63,22 @@ void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEdi
     }
 }
 
-bool RunWizard(QWidget *ADockParent, TfrmBaseWizard *AWizard, TWizardEditorMode AEditorMode, TAutoDatabaseItem *AClone,
-               TAutoDatabaseItem *AItem, const TVariantArray &AParams, TSaveWizardAction ASaveWizardAction,
-               bool AUseOriginalItem)
+bool RunWizard(QWidget *ADockParent, TfrmBaseWizard *AWizard, TAutoDatabaseItem *AClone, TAutoDatabaseItem *AItem,
+               const TWizardOptions &AOptions)
 {
-    if (AEditorMode == wezInsert && AClone)
+    if (AOptions.EditorMode == wezInsert && AClone)
         AClone->Clear();
     if (AClone)
         AWizard->ShowModalOldStyle = AClone->WizardAsWindow();
-    else if (AUseOriginalItem && AItem)
+    else if (AOptions.UseOriginalItem && AItem)
         AWizard->ShowModalOldStyle = AItem->WizardAsWindow();
-    TAutoDatabaseItem *working = AUseOriginalItem ? AItem : AClone;
-    const bool success = AWizard->StartWizard(ADockParent, working, AEditorMode, AParams, ASaveWizardAction) == mrOk;
-    if (success && AEditorMode != wezProperties && AItem && working && working != AItem) {
+    TAutoDatabaseItem *working = AOptions.UseOriginalItem ? AItem : AClone;
+    const bool success = AWizard->StartWizard(ADockParent, working, AOptions.EditorMode, AOptions.Params,
+                                              AOptions.SaveWizardAction) == mrOk;
+    if (success && AOptions.EditorMode != wezProperties && AItem && working && working != AItem) {
         // With swaSave the wizard wrote its clone: the caller's item keeps its values and only
         // learns the new Id.
-        if (ASaveWizardAction != swaSave)
+        if (AOptions.SaveWizardAction != swaSave)
             AItem->Assign(working);
         if (AItem->Id() == 0)
             AItem->SetId(working->Id());

@@ -34,12 +34,14 @@ struct TWizardOptions
 bool ShowWizard(TAutoDatabaseItem *AItem, const TWizardOptions &AOptions, TOutputWizardParams &AOutputParams);
 bool ShowWizardDocked(QWidget *ADockParent, TAutoDatabaseItem *AItem, const TWizardOptions &AOptions,
                       TOutputWizardParams &AOutputParams);
-// The steps, in order, on AItem; the window sized to the largest step unless docked.
-void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, TWizardEditorMode AEditorMode,
-                   TOutputWizardParams &AOutputParams, const QList<TWizardStepClass> &ASteps);
-bool RunWizard(QWidget *ADockParent, TfrmBaseWizard *AWizard, TWizardEditorMode AEditorMode, TAutoDatabaseItem *AClone,
-               TAutoDatabaseItem *AItem, const TVariantArray &AParams, TSaveWizardAction ASaveWizardAction,
-               bool AUseOriginalItem);
+// The options' steps, in order, on AItem in the options' mode; the window sized to the largest
+// step unless docked.
+void PrepareWizard(TfrmBaseWizard *AWizard, TAutoDatabaseItem *AItem, const TWizardOptions &AOptions,
+                   TOutputWizardParams &AOutputParams);
+// Runs the prepared wizard on AClone (on AItem with the options' UseOriginalItem) in the options'
+// mode, with their parameters and save action; true when it ended with mrOk.
+bool RunWizard(QWidget *ADockParent, TfrmBaseWizard *AWizard, TAutoDatabaseItem *AClone, TAutoDatabaseItem *AItem,
+               const TWizardOptions &AOptions);
 
 // Opens the data set through the data module when asked to, then hands it to AShow.
 void ShowDataSetInFrame(TClientDataSet *ADataSet, const QString &AParamText, bool AOpen,

@@ -35,7 +35,7 @@ QButtonGroup *Choices(QGroupBox *ABox, const QStringList &ACaptions)
 
 } // namespace
 
-TSmsApisEditor::TSmsApisEditor(QWidget *AOwner) : TframeBaseParameterEditor(AOwner)
+TSmsApisEditor::TSmsApisEditor(QWidget *AOwner) : TframeTypedParameterEditor(AOwner)
 {
     auto *providerBox =
         NamedControl<QGroupBox>(this, "edSmsProvider", QStringLiteral("  Wybierz dostawcę wysyłania SMS-ów  "));
@@ -68,11 +68,6 @@ TSmsApisEditor::TSmsApisEditor(QWidget *AOwner) : TframeBaseParameterEditor(AOwn
     resize(460, 340);
     connect(edSmsProvider, &QButtonGroup::idClicked, this, &TSmsApisEditor::edSmsProviderClick);
     connect(edSerwerSMS_Protocol, &QButtonGroup::idClicked, this, &TSmsApisEditor::edSerwerSMS_ProtocolClick);
-}
-
-TSmsApisParameters *TSmsApisEditor::Set() const
-{
-    return dynamic_cast<TSmsApisParameters *>(Parameters(0));
 }
 
 void TSmsApisEditor::PrepareGUI()

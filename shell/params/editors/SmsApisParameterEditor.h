@@ -12,7 +12,7 @@ class TSmsApisParameters;
 // name, and the gateway's credentials - a key for its e-mail-to-SMS service, or a user name and
 // password for its API. Only the fields of the chosen way are editable; all of them keep and
 // write back what they hold.
-class TSmsApisEditor : public TframeBaseParameterEditor
+class TSmsApisEditor : public TframeTypedParameterEditor<TSmsApisParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TSmsApisEditor)
@@ -20,12 +20,10 @@ class TSmsApisEditor : public TframeBaseParameterEditor
 public:
     explicit TSmsApisEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TSmsApisParameters *Set() const;
     void edSmsProviderClick();
     void edSerwerSMS_ProtocolClick();
 

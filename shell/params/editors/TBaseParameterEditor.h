@@ -72,3 +72,17 @@ private:
     bool FControlsChanged = false;
     bool FWatching = false;
 };
+
+// The base of an editor of one kind of set: Set() is set 0 as that kind (nullptr when set 0 is
+// another kind or missing), and the editor counts as changed once one of its controls changed
+// after WatchForChanges.
+template <class TSet> class TframeTypedParameterEditor : public TframeBaseParameterEditor
+{
+public:
+    using TframeBaseParameterEditor::TframeBaseParameterEditor;
+
+    bool ParametersChanged() override { return ControlsChanged(); }
+
+protected:
+    TSet *Set() const { return dynamic_cast<TSet *>(Parameters(0)); }
+};

@@ -53,7 +53,7 @@ int ReadFreeBarcodeCount()
 } // namespace
 
 TframeCityCardValidDateLPCParameterEditor::TframeCityCardValidDateLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *validity = new QGroupBox(QStringLiteral("  Domyślna data ważności kart  "), this);
     pcValidDate = NamedControl<QTabWidget>(validity, "pcValidDate");
@@ -216,11 +216,6 @@ QWidget *TframeCityCardValidDateLPCParameterEditor::NewOptions()
     layout->addStretch();
     connect(ztmFormatCode, &QCheckBox::clicked, this, &TframeCityCardValidDateLPCParameterEditor::ApplyEnablingRules);
     return options;
-}
-
-TLPCCityCardValidDateParameters *TframeCityCardValidDateLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCCityCardValidDateParameters *>(Parameters(0));
 }
 
 void TframeCityCardValidDateLPCParameterEditor::LoadValidity(const TValidity &AValidity, int ADateType,

@@ -21,7 +21,7 @@ class TLPCCityCardValidDateParameters;
 // register's day filters and the reminder days before a card expires. The reductions come from
 // the server's current list; the free bar codes are counted on the server while automatic bar
 // codes are on. Reminder days that are not whole numbers separated by commas are refused.
-class TframeCityCardValidDateLPCParameterEditor : public TframeBaseParameterEditor
+class TframeCityCardValidDateLPCParameterEditor : public TframeTypedParameterEditor<TLPCCityCardValidDateParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeCityCardValidDateLPCParameterEditor)
@@ -29,7 +29,6 @@ class TframeCityCardValidDateLPCParameterEditor : public TframeBaseParameterEdit
 public:
     explicit TframeCityCardValidDateLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     // With invalid reminder days: the message, the field focused, nothing written.
     void GetValuesFromInterface() override;
@@ -48,7 +47,6 @@ private:
         QSpinBox *ValidPerMonth = nullptr;
     };
 
-    TLPCCityCardValidDateParameters *Set() const;
     QWidget *NewValidityPage(TValidity &AValidity, const QString &APrefix, int AReduction);
     QWidget *NewOptions();
     void LoadValidity(const TValidity &AValidity, int ADateType, TDateTime AValidTo, int AMonths);

@@ -18,7 +18,7 @@ constexpr int ChosenFormat = 1;
 } // namespace
 
 TframeDateFormatsLPCParameterEditor::TframeDateFormatsLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *box = NamedControl<QGroupBox>(this, "rgDateFormat", QStringLiteral(" Format daty w programie "));
     rgDateFormat = new QButtonGroup(box);
@@ -39,11 +39,6 @@ TframeDateFormatsLPCParameterEditor::TframeDateFormatsLPCParameterEditor(QWidget
     layout->addStretch();
     resize(360, 120);
     connect(rgDateFormat, &QButtonGroup::idToggled, this, &TframeDateFormatsLPCParameterEditor::rgDateFormatClick);
-}
-
-TLPCDateFormatsParameters *TframeDateFormatsLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCDateFormatsParameters *>(Parameters(0));
 }
 
 void TframeDateFormatsLPCParameterEditor::PrepareGUI()

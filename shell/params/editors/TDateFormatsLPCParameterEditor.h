@@ -8,7 +8,7 @@ class TLPCDateFormatsParameters;
 
 // The editor of set 243: the program's date format, the system's ("domyślny Windows") or one of
 // the offered ones. Once the set was saved the whole program shows dates in it.
-class TframeDateFormatsLPCParameterEditor : public TframeBaseParameterEditor
+class TframeDateFormatsLPCParameterEditor : public TframeTypedParameterEditor<TLPCDateFormatsParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeDateFormatsLPCParameterEditor)
@@ -16,13 +16,11 @@ class TframeDateFormatsLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframeDateFormatsLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
     void ParametersSaved() override;
 
 private:
-    TLPCDateFormatsParameters *Set() const;
     void rgDateFormatClick();
 
     QButtonGroup *rgDateFormat;

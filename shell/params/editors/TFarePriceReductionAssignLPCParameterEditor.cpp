@@ -61,7 +61,7 @@ private:
 } // namespace
 
 TframeFarePriceReductionAssignLPCParameterEditor::TframeFarePriceReductionAssignLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *visibility = Caption(this, QStringLiteral("Widoczność ulg w edytorze przypisań"));
     auto *statutory = NamedControl<QCheckBox>(this, "chkStatutoryRelief", QStringLiteral("ulgi ustawowe"));
@@ -106,11 +106,6 @@ TframeFarePriceReductionAssignLPCParameterEditor::TframeFarePriceReductionAssign
 }
 
 TframeFarePriceReductionAssignLPCParameterEditor::~TframeFarePriceReductionAssignLPCParameterEditor() = default;
-
-TLPCFarePriceReductionAssignParameters *TframeFarePriceReductionAssignLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCFarePriceReductionAssignParameters *>(Parameters(0));
-}
 
 TFarePriceReductionAssignParameter *
 TframeFarePriceReductionAssignLPCParameterEditor::RuleOf(const QTreeWidgetItem *ARow) const

@@ -14,7 +14,8 @@ class TLPCFarePriceReductionAssignParameters;
 // The editor of set 559: every current fare reduction with its automatic-assignment rule, one
 // rule edited at a time in the "Ulga" dialog. Reductions the server no longer lists lose their
 // rules on saving; the two relief switches are written back as they were read.
-class TframeFarePriceReductionAssignLPCParameterEditor : public TframeBaseParameterEditor
+class TframeFarePriceReductionAssignLPCParameterEditor
+    : public TframeTypedParameterEditor<TLPCFarePriceReductionAssignParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeFarePriceReductionAssignLPCParameterEditor)
@@ -44,7 +45,6 @@ public:
     bool Validate() override;
 
 private:
-    TLPCFarePriceReductionAssignParameters *Set() const;
     TFarePriceReductionAssignParameter *RuleOf(const QTreeWidgetItem *ARow) const;
     // The rule's columns after the dialog: dates without their time.
     void RefreshRow(QTreeWidgetItem *ARow, const TFarePriceReductionAssignParameter &ARule);

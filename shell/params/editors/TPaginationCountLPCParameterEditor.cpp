@@ -14,7 +14,7 @@ const QString AllRows = QStringLiteral("wszystkie");
 } // namespace
 
 TframePaginationCountLPCParameterEditor::TframePaginationCountLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     cbPagination = NamedControl<QComboBox>(this, "cbPagination");
     cbPagination->addItems({AllRows, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
@@ -27,11 +27,6 @@ TframePaginationCountLPCParameterEditor::TframePaginationCountLPCParameterEditor
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(2, 1);
     resize(360, 120);
-}
-
-TLPCPaginationCountParameters *TframePaginationCountLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCPaginationCountParameters *>(Parameters(0));
 }
 
 int TframePaginationCountLPCParameterEditor::EntryOf(int ACount)

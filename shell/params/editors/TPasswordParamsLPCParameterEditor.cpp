@@ -26,7 +26,7 @@ const QString Examples = QStringLiteral(
 } // namespace
 
 TframePasswordParamsLPCParameterEditor::TframePasswordParamsLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner), fRegEx(std::make_unique<QRegularExpression>())
+    : TframeTypedParameterEditor(AOwner), fRegEx(std::make_unique<QRegularExpression>())
 {
     edRegularExpression = NamedControl<QLineEdit>(this, "edRegularExpression");
     edDescription = NamedControl<QPlainTextEdit>(this, "edDescription");
@@ -65,11 +65,6 @@ TframePasswordParamsLPCParameterEditor::~TframePasswordParamsLPCParameterEditor(
         fParentFrame->OnBeforeValidate = nullptr;
         fParentFrame->Errors().Clear();
     }
-}
-
-TLPCPasswordParamsParameters *TframePasswordParamsLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCPasswordParamsParameters *>(Parameters(0));
 }
 
 void TframePasswordParamsLPCParameterEditor::PrepareGUI()

@@ -17,7 +17,7 @@ class TframeBaseEditorEx;
 // The editor of set 224: the pattern new passwords must match, its description, and the password
 // age with what happens when it is reached. The pattern is checked when the hosting frame
 // validates: one that does not compile shows its mark there and nothing is saved.
-class TframePasswordParamsLPCParameterEditor : public TframeBaseParameterEditor
+class TframePasswordParamsLPCParameterEditor : public TframeTypedParameterEditor<TLPCPasswordParamsParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframePasswordParamsLPCParameterEditor)
@@ -26,12 +26,10 @@ public:
     explicit TframePasswordParamsLPCParameterEditor(QWidget *AOwner = nullptr);
     ~TframePasswordParamsLPCParameterEditor() override;
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCPasswordParamsParameters *Set() const;
     // The pattern's mark on the hosting frame: shown while the pattern does not compile.
     void CheckRegularExpression();
 

@@ -18,7 +18,7 @@ constexpr int Chosen = 1;
 } // namespace
 
 TframePrinterNameVQLPCParameterEditor::TframePrinterNameVQLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *program = NamedControl<QGroupBox>(this, "rgPrinter", QStringLiteral(" Drukarka w programie "));
     rgPrinter = NewChoice(program, "CB_Printers");
@@ -45,11 +45,6 @@ TframePrinterNameVQLPCParameterEditor::NewChoice(QGroupBox *ABox, const char *AL
     layout->addWidget(choice.Printers, 1, 1);
     layout->setColumnStretch(1, 1);
     return choice;
-}
-
-TLPCPrinterNameVQParameters *TframePrinterNameVQLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCPrinterNameVQParameters *>(Parameters(0));
 }
 
 void TframePrinterNameVQLPCParameterEditor::Load(const TPrinterChoice &AChoice, const QStringList &AInstalled,

@@ -10,7 +10,7 @@ class TLPCPrinterNameVQParameters;
 // The editor of set 307: the printer of the program's documents and the plastic-card printer,
 // each the system's default ("domyślna Windows") or a chosen installed printer. The choices live
 // in the user's own settings file; the program's printer is put into use once the set was saved.
-class TframePrinterNameVQLPCParameterEditor : public TframeBaseParameterEditor
+class TframePrinterNameVQLPCParameterEditor : public TframeTypedParameterEditor<TLPCPrinterNameVQParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframePrinterNameVQLPCParameterEditor)
@@ -18,7 +18,6 @@ class TframePrinterNameVQLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframePrinterNameVQLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
     void ParametersSaved() override;
@@ -30,7 +29,6 @@ private:
         QComboBox *Printers;
     };
 
-    TLPCPrinterNameVQParameters *Set() const;
     TPrinterChoice NewChoice(QGroupBox *ABox, const char *AListName);
     static void Load(const TPrinterChoice &AChoice, const QStringList &AInstalled, int AIndex, const QString &AName);
     // The chosen name and its kind: a name only with "wybrana" and a printer picked.

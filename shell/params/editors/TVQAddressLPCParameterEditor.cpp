@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TframeVQAddressLPCParameterEditor::TframeVQAddressLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *box = NamedControl<QGroupBox>(this, "rgAddress", QStringLiteral("Domyślny adres mieszkańca"));
     rgAddress = new QButtonGroup(box);
@@ -23,11 +23,6 @@ TframeVQAddressLPCParameterEditor::TframeVQAddressLPCParameterEditor(QWidget *AO
     layout->addWidget(box);
     layout->addStretch();
     resize(320, 120);
-}
-
-TLPCVQAddressParameters *TframeVQAddressLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCVQAddressParameters *>(Parameters(0));
 }
 
 void TframeVQAddressLPCParameterEditor::PrepareGUI()

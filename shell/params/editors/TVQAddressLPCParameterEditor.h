@@ -8,7 +8,7 @@ class TLPCVQAddressParameters;
 
 // The editor of set 308: which of a resident's addresses is the default one. The pair is always
 // written as 1/0 or 0/1; with no choice made nothing is written.
-class TframeVQAddressLPCParameterEditor : public TframeBaseParameterEditor
+class TframeVQAddressLPCParameterEditor : public TframeTypedParameterEditor<TLPCVQAddressParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeVQAddressLPCParameterEditor)
@@ -16,13 +16,10 @@ class TframeVQAddressLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframeVQAddressLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCVQAddressParameters *Set() const;
-
     QButtonGroup *rgAddress;
     QRadioButton *rbResidence;
     QRadioButton *rbRegistered;

@@ -19,7 +19,7 @@ int Switch(const QCheckBox *ABox)
 } // namespace
 
 TframeVQDevicesLPCParameterEditor::TframeVQDevicesLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     cbShowData = NamedControl<QCheckBox>(this, "cbShowData", QStringLiteral("Pokazuj dane osobowe"));
     auto *group = new QGroupBox(QStringLiteral("Dane osobowe"), this);
@@ -44,11 +44,6 @@ TframeVQDevicesLPCParameterEditor::TframeVQDevicesLPCParameterEditor(QWidget *AO
     layout->addStretch();
     resize(440, 300);
     connect(cbShowData, &QCheckBox::toggled, this, &TframeVQDevicesLPCParameterEditor::cbShowDataClick);
-}
-
-TLPCVQDevicesParameters *TframeVQDevicesLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCVQDevicesParameters *>(Parameters(0));
 }
 
 void TframeVQDevicesLPCParameterEditor::PrepareGUI()

@@ -9,7 +9,7 @@ class TLPCVQDevicesParameters;
 // The editor of set 229: what the verification devices show about a passenger and their web
 // address. The five personal-data boxes are greyed out, keeping their state, while the devices
 // show no personal data.
-class TframeVQDevicesLPCParameterEditor : public TframeBaseParameterEditor
+class TframeVQDevicesLPCParameterEditor : public TframeTypedParameterEditor<TLPCVQDevicesParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeVQDevicesLPCParameterEditor)
@@ -17,12 +17,10 @@ class TframeVQDevicesLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframeVQDevicesLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCVQDevicesParameters *Set() const;
     void cbShowDataClick();
 
     QCheckBox *cbShowData;

@@ -24,7 +24,7 @@ QSpinBox *DaysEdit(QWidget *AParent, const char *AName)
 } // namespace
 
 TframeVQParametersLPCParameterEditor::TframeVQParametersLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     auto *passangerGroup =
         new QGroupBox(QStringLiteral("Zdejmij przypisanie karty do pasażera, jeśli karta nieużywana przez:"), this);
@@ -56,11 +56,6 @@ TframeVQParametersLPCParameterEditor::TframeVQParametersLPCParameterEditor(QWidg
     connect(cbPassangerCard, &QCheckBox::clicked, this, &TframeVQParametersLPCParameterEditor::cbPassangerCardClick);
     connect(cbNotLimit, &QCheckBox::clicked, this, [this]() { UseDataBoxClick(cbNotLimit, cbNotUse); });
     connect(cbNotUse, &QCheckBox::clicked, this, [this]() { UseDataBoxClick(cbNotUse, cbNotLimit); });
-}
-
-TLPCVQParametersParameters *TframeVQParametersLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCVQParametersParameters *>(Parameters(0));
 }
 
 void TframeVQParametersLPCParameterEditor::PrepareGUI()

@@ -9,7 +9,7 @@ class TLPCVQParametersParameters;
 // The editor of set 230: how long an unused card keeps its passenger and how long card use is
 // stored. -1 stands for "without a limit" and 0 (use data only) for "not recorded at all"; the
 // check boxes say so and grey out the day counts they replace.
-class TframeVQParametersLPCParameterEditor : public TframeBaseParameterEditor
+class TframeVQParametersLPCParameterEditor : public TframeTypedParameterEditor<TLPCVQParametersParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeVQParametersLPCParameterEditor)
@@ -17,12 +17,10 @@ class TframeVQParametersLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframeVQParametersLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCVQParametersParameters *Set() const;
     void cbPassangerCardClick();
     // The two boxes of the use data exclude each other: the clicked one decides the spin edit.
     void UseDataBoxClick(QCheckBox *AClicked, QCheckBox *AOther);

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 TframeVQUrlAddressLPCParameterEditor::TframeVQUrlAddressLPCParameterEditor(QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     edURL = NamedControl<QLineEdit>(this, "edURL");
     auto *layout = new QGridLayout(this);
@@ -15,11 +15,6 @@ TframeVQUrlAddressLPCParameterEditor::TframeVQUrlAddressLPCParameterEditor(QWidg
     layout->addWidget(edURL, 0, 1);
     layout->setRowStretch(1, 1);
     resize(480, 80);
-}
-
-TLPCVQUrlAddressParameters *TframeVQUrlAddressLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCVQUrlAddressParameters *>(Parameters(0));
 }
 
 void TframeVQUrlAddressLPCParameterEditor::PrepareGUI()

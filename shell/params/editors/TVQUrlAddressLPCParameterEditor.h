@@ -6,7 +6,7 @@ class QLineEdit;
 class TLPCVQUrlAddressParameters;
 
 // The editor of set 310: the web portal's base address, stored as typed.
-class TframeVQUrlAddressLPCParameterEditor : public TframeBaseParameterEditor
+class TframeVQUrlAddressLPCParameterEditor : public TframeTypedParameterEditor<TLPCVQUrlAddressParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframeVQUrlAddressLPCParameterEditor)
@@ -14,12 +14,9 @@ class TframeVQUrlAddressLPCParameterEditor : public TframeBaseParameterEditor
 public:
     explicit TframeVQUrlAddressLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCVQUrlAddressParameters *Set() const;
-
     QLineEdit *edURL;
 };

@@ -8,7 +8,7 @@
 
 TframepersonEditorElementsRequiredLPCParameterEditor::TframepersonEditorElementsRequiredLPCParameterEditor(
     QWidget *AOwner)
-    : TframeBaseParameterEditor(AOwner)
+    : TframeTypedParameterEditor(AOwner)
 {
     chk3 = NamedControl<QCheckBox>(this, "chk3", QStringLiteral("PESEL / NIP"));
     chk4 = NamedControl<QCheckBox>(this, "chk4", QStringLiteral("Adres"));
@@ -24,11 +24,6 @@ TframepersonEditorElementsRequiredLPCParameterEditor::TframepersonEditorElements
     layout->setRowStretch(3, 1);
     resize(360, 120);
     connect(chk1, &QCheckBox::toggled, this, &TframepersonEditorElementsRequiredLPCParameterEditor::chk1Click);
-}
-
-TLPCpersonEditorElementsRequiredParameters *TframepersonEditorElementsRequiredLPCParameterEditor::Set() const
-{
-    return dynamic_cast<TLPCpersonEditorElementsRequiredParameters *>(Parameters(0));
 }
 
 void TframepersonEditorElementsRequiredLPCParameterEditor::PrepareGUI()

@@ -7,7 +7,8 @@ class TLPCpersonEditorElementsRequiredParameters;
 
 // The editor of set 560: which fields the resident editor requires and which dictionaries it
 // uses. Building numbers come from a dictionary only when street names do.
-class TframepersonEditorElementsRequiredLPCParameterEditor : public TframeBaseParameterEditor
+class TframepersonEditorElementsRequiredLPCParameterEditor
+    : public TframeTypedParameterEditor<TLPCpersonEditorElementsRequiredParameters>
 {
     Q_OBJECT
     Q_DISABLE_COPY(TframepersonEditorElementsRequiredLPCParameterEditor)
@@ -15,12 +16,10 @@ class TframepersonEditorElementsRequiredLPCParameterEditor : public TframeBasePa
 public:
     explicit TframepersonEditorElementsRequiredLPCParameterEditor(QWidget *AOwner = nullptr);
 
-    bool ParametersChanged() override { return ControlsChanged(); }
     void PrepareGUI() override;
     void GetValuesFromInterface() override;
 
 private:
-    TLPCpersonEditorElementsRequiredParameters *Set() const;
     void chk1Click();
 
     QCheckBox *chk3;

@@ -5,6 +5,7 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
+#include "core/objects/ItemScreens.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
 #include "platform/exceptions/Exceptions.h"
@@ -231,12 +232,12 @@ TEST_F(BasicParamTest, FiltersAndWindows)
     EXPECT_EQ(filters[2]->Caption, "Własne");
     EXPECT_EQ(filters[2]->Filter, "ReadOnly=0");
 
-    QList<TBasicParamEditMode> opened;
-    const TSeamGuard<TBasicParamEditor> editor(
-        &SetBasicParamEditor, [&opened](TBasicParam &, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-            opened.append(aMode);
-            return true;
-        });
+    QList<TItemScreen> opened;
+    RegisterItemScreens(TBasicParam::StaticClass().ClassName(),
+                        [&opened](TItemScreen aScreen, TDatabaseItem &, int, int, const TVariantArray &) {
+                            opened.append(aScreen);
+                            return true;
+                        });
     EXPECT_TRUE(entry->UserEdit({}, 0, 0));
     entry->SetReadOnly(true);
     EXPECT_FALSE(entry->UserEdit({}, 0, 0));
@@ -244,8 +245,7 @@ TEST_F(BasicParamTest, FiltersAndWindows)
     EXPECT_TRUE(entry->UserInsert({}, 0, 0));
     EXPECT_EQ(entry->Id(), 0) << "inserting starts from a cleared entry";
     entry->UserShowProperty({}, 0, 0);
-    EXPECT_EQ(opened, QList<TBasicParamEditMode>(
-                          {TBasicParamEditMode::Edit, TBasicParamEditMode::Insert, TBasicParamEditMode::ShowProperty}));
+    EXPECT_EQ(opened, QList<TItemScreen>({TItemScreen::Edit, TItemScreen::Insert, TItemScreen::ShowProperty}));
     EXPECT_FALSE(TBasicParam::DeleteFromDatabase(3, bpkPaymentType, nullptr));
     EXPECT_FALSE(TBasicParam::ReadListDatabase({}, nullptr, nullptr));
 }

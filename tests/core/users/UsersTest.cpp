@@ -1,5 +1,6 @@
 // Users, groups and privileges: the object rules, the log-on, and their persistence against the
 // server over real sockets.
+#include "core/objects/ItemScreens.h"
 #include "core/users/DBClassesUsersHelper.h"
 #include "core/users/ModuleCatalogue.h"
 #include "core/users/UsersObjectFromJSON.h"
@@ -396,13 +397,14 @@ TEST_F(Users, ResettingPrivilegesGivesTheUserItsGroups)
 TEST_F(Users, ANewUserGetsAGeneratedPasswordShownOnlyWithoutAPerson)
 {
     int forms = 0;
-    const TSeamGuard<TUserEditor> editor(&SetUserEditor, [&forms](TUserEditorRequest &request) {
-        ++forms;
-        EXPECT_EQ(request.Caption, QStringLiteral("Dodanie..."));
-        EXPECT_FALSE(request.ResetPrivilagesEnabled);
-        request.User.SetLogin(QStringLiteral("nowy"));
-        return TUserEditorResult{true, false};
-    });
+    const QString userClass = TUser::StaticClass().ClassName();
+    RegisterItemScreens(userClass,
+                        [&forms](TItemScreen aScreen, TDatabaseItem &aUser, int, int, const TVariantArray &) {
+                            ++forms;
+                            EXPECT_EQ(aScreen, TItemScreen::Insert);
+                            static_cast<TUser &>(aUser).SetLogin(QStringLiteral("nowy"));
+                            return true;
+                        });
     std::unique_ptr<TUser> user = Create<TUser>();
     ASSERT_TRUE(user->UserInsert({}, 0, 0));
     EXPECT_EQ(user->Login(), QStringLiteral("nowy"));
@@ -415,7 +417,7 @@ TEST_F(Users, ANewUserGetsAGeneratedPasswordShownOnlyWithoutAPerson)
     EXPECT_TRUE(Messages.Information.isEmpty());
     EXPECT_NE(fromPerson->Password(), user->Password());
     EXPECT_EQ(forms, 2);
-    SetUserEditor({});
+    RegisterItemScreens(userClass, {});
     EXPECT_FALSE(user->UserInsert({}, 0, 0));
 }
 

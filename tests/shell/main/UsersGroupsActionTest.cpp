@@ -14,6 +14,7 @@
 #include "shell/users/UserAdministration.h"
 #include "tests/shell/users/UserEditorsFixture.h"
 #include "ui/widgets/CopyMessageDialog.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,8 +104,8 @@ TEST_F(UsersGroupsAction, EditorsOpenAboveTheDialogAndTheDialogShowsWhatTheySave
     Logins = {{server::DemoAccount::Login, server::DemoAccount::Password}};
     OpenWindow();
     ASSERT_TRUE(WaitLoggedIn());
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
 
     QStringList groupEditors;
     QPointer<TfrmUserGroup> escaped;

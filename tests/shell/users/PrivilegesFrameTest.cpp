@@ -6,6 +6,7 @@
 #include "shell/users/TUserGroupEditorFrm.h"
 #include "shell/users/UserAdministration.h"
 #include "tests/shell/users/UserEditorsFixture.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -161,8 +162,8 @@ TEST_F(PrivilegeTree, AReadOnlyTreeHasNoSelectAllAndIgnoresClicksAndSpace)
 
 TEST_F(PrivilegeTree, AGroupSavedInTheEditorReadsBackWithTheSamePrivileges)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     std::unique_ptr<TUserGroup> group = Create<TUserGroup>();
     TModalAnswers<TfrmUserGroup> answers({{nullptr, [this](TfrmUserGroup &aForm) {
                                                TframeUserGroup &frame = *aForm.frameUserGroup();
@@ -215,8 +216,8 @@ TEST_F(PrivilegeTree, AGroupSavedInTheEditorReadsBackWithTheSamePrivileges)
 
 TEST_F(PrivilegeTree, EditingAGroupWithResetGivesItsUsersTheGroupsPrivileges)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     TDatabaseItemList all;
     TUser::AllUsersAndGroups(all, DataModule.get());
     const TDatabaseItem *clerk = nullptr;

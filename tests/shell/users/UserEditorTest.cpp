@@ -2,12 +2,14 @@
 // changing the ticks, a duplicate login keeping the form open, and a new user's password shown
 // once in a copyable box and good for logging on.
 #include "core/users/DBClassesUsersHelper.h"
+#include "platform/exceptions/Exceptions.h"
 #include "shell/users/PrivilegesFrame.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
 #include "shell/users/UserAdministration.h"
 #include "tests/shell/users/UserEditorsFixture.h"
 #include "ui/widgets/CopyMessageDialog.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +92,31 @@ TEST_F(UserEditor, ADomainLoginGivesTheProgramLoginOnlyWhenDerivedFromIt)
     }
 }
 
+TEST_F(UserEditor, ThePanelsOptionsComeTypedOrInTheirPositionalFormWhichRefusesMore)
+{
+    TframeUser frame;
+    std::unique_ptr<TUser> user = NewUser(QStringLiteral("Urzędnik"), QStringLiteral("clerk1"));
+    user->SetSysLogin(QStringLiteral("OFFICE\\clerk1"));
+    frame.SetOptions({.Authentication = 1, .ApplicationID = 7});
+    frame.PrepareInterface(user.get(), false, {});
+    EXPECT_EQ(frame.Authentication(), 1);
+    EXPECT_EQ(frame.ApplicationID(), 7);
+    EXPECT_EQ(frame.edLogin()->text(), QStringLiteral("OFFICE\\clerk1"));
+
+    frame.PrepareInterface(user.get(), false, {Variant(0), Variant(false), Variant(9)});
+    EXPECT_EQ(frame.Authentication(), 0);
+    EXPECT_EQ(frame.ApplicationID(), 9);
+    EXPECT_EQ(frame.edLogin()->text(), QStringLiteral("clerk1"));
+
+    try {
+        frame.PrepareInterface(user.get(), false, {Variant(1), Variant(false), Variant(9), Variant(3)});
+        ADD_FAILURE() << "a fourth parameter was taken";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TframeUser: nieznany parametr nr 4"));
+    }
+    EXPECT_EQ(frame.Authentication(), 0) << "the refused parameters changed nothing";
+}
+
 TEST_F(UserEditor, AVanishedGroupAsksForOneAndChangingTheGroupReplacesTheTicks)
 {
     TframeUser frame;
@@ -129,8 +156,8 @@ TEST_F(UserEditor, AVanishedGroupAsksForOneAndChangingTheGroupReplacesTheTicks)
 
 TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     bool openAfterRefusal = false;
     TModalAnswers<TfrmUser> answers(
         {{nullptr, [](TfrmUser &aForm) { FillAndSave(aForm, QStringLiteral("Druga Anna"), server::DemoClerk::Login); }},
@@ -149,10 +176,12 @@ TEST_F(UserEditor, ADuplicateLoginKeepsTheFormOpenWithItsMessage)
 
 TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     QStringList shown;
     TModalAnswers<TfrmUser> form({{nullptr, [](TfrmUser &aForm) {
+                                       EXPECT_EQ(aForm.Caption(), QStringLiteral("Dodanie..."));
+                                       EXPECT_FALSE(aForm.frameUser()->cbResetPrivilages()->isEnabled());
                                        FillAndSave(aForm, QStringLiteral("Ewa Kowalska"), QStringLiteral("ewa"));
                                    }}});
     TModalAnswers<TfrmCopyMessageDlg> box({{nullptr, [&shown](TfrmCopyMessageDlg &aBox) {

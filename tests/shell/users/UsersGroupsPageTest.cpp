@@ -18,6 +18,7 @@
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/CopyMessageDialog.h"
 #include "ui/wizard/BaseWizard.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -269,8 +270,7 @@ TEST_F(UsersGroupsPage, AUserIsReadInFullWhenFirstShown)
 TEST_F(UsersGroupsPage, ThePersonButtonOnlyWhenThePageHasAPerson)
 {
     QStringList edited;
-    TSeamGuards seams;
-    seams.Install(&SetUserPersonEditor, [&edited](TframeUser &, TUser &aUser) { edited << aUser.Name(); });
+    Screens().RegisterUserPersonEditor([&edited](QWidget &, TUser &aUser) { edited << aUser.Name(); });
     std::unique_ptr<TUser> person = Create<TUser>(); // any record stands for the person here
     for (const bool withPerson : {false, true}) {
         SCOPED_TRACE(withPerson);
@@ -329,8 +329,8 @@ TEST_F(UsersGroupsPage, DeletingAsksFirstAndKeepsWhatTheServerRefuses)
 
 TEST_F(UsersGroupsPage, ANewUserJoinsTheSelectedGroupAndItsPasswordLogsOn)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     const std::unique_ptr<TfrmUsersGroups> form = OpenPage();
     TframeUsersGroups &page = *form->frameUserGroups();
     Select(page, QStringLiteral("Anna Nowak"));
@@ -372,8 +372,8 @@ TEST_F(UsersGroupsPage, ANewUserJoinsTheSelectedGroupAndItsPasswordLogsOn)
 
 TEST_F(UsersGroupsPage, ANewGroupAndAUserMovedIntoIt)
 {
-    TSeamGuards editors;
-    InstallUserEditors(editors);
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
     const std::unique_ptr<TfrmUsersGroups> form = OpenPage();
     TframeUsersGroups &page = *form->frameUserGroups();
     {

@@ -8,6 +8,7 @@
 #include "tests/ui/ModalScript.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -58,12 +59,11 @@ private:
 class TBasicParamEditorTest : public ::testing::Test
 {
 protected:
-    TSeamGuards FEditor;
-
     TBasicParamEditorTest()
     {
         RegisterBasicParamClasses();
-        InstallBasicParamEditor(FEditor);
+        TScreenRegistry screens = Screens();
+        RegisterDictionaryScreens(screens);
         ClearCachedBasicParams();
     }
     ~TBasicParamEditorTest() override { ClearCachedBasicParams(); }

@@ -262,3 +262,54 @@ TEST_F(TEditorWindow, NextRecordReadsTheItemFromTheServerAndShowsItReadOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The frame's modified flag: a preparation fills the controls without modifying it and clears it
+// again; the user's change sets it once; the window makes "Zapisz" available again from it unless
+// it is read-only or the frame asked for its buttons off.
+TEST_F(TEditorWindow, TheFramesModifiedFlagFollowsTheUserAndGivesBackSave)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool ReadOnly;
+        bool FrameDisabledButtons;
+        bool SaveAfterChange;
+    };
+    const TCase cases[] = {
+        {"editable", false, false, true},
+        {"read-only", true, false, false},
+        {"buttons off by the frame", false, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Anna"));
+        MakeEditor();
+        QList<bool> signalled;
+        QObject::connect(Frame, &TframeBaseEditor::ModifiedChanged,
+                         [&signalled](bool aModified) { signalled << aModified; });
+        Editor->Initialize(card.get(), c.ReadOnly, {}, nullptr);
+        auto *name = Frame->findChild<QLineEdit *>(QStringLiteral("edName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Anna"));
+        EXPECT_FALSE(Frame->Modified()) << "filling is no change";
+        if (c.FrameDisabledButtons)
+            Editor->DisableFormButtons(Frame, true);
+        else
+            Editor->SetButtonsEnabled(false);
+
+        name->setText(QStringLiteral("Anna Maria"));
+        name->setText(QStringLiteral("Anna Maria Nowak"));
+        EXPECT_TRUE(Frame->Modified());
+        EXPECT_EQ(signalled, QList<bool>{true}) << "once, however many changes";
+        EXPECT_EQ(Button("bitbtnSave")->isEnabled(), c.SaveAfterChange);
+
+        Frame->PrepareInterface(card.get(), c.ReadOnly, {});
+        EXPECT_FALSE(Frame->Modified());
+        EXPECT_EQ(signalled, (QList<bool>{true, false}));
+        Editor.reset();
+    }
+}
+
+} // namespace

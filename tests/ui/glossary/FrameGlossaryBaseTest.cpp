@@ -1,6 +1,7 @@
 // The browse frame over the demo server's payment types: which tools a list state and a privilege
 // allow, and the record operations with their messages, against the server's stored rows.
 #include "core/config/VQParams.h"
+#include "core/objects/ItemTraits.h"
 #include "core/objects/TerritorialDivision.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -25,8 +26,6 @@ class TUsedPlace : public TPlace
     DECLARE_PERSISTENT_CLASS(TUsedPlace)
 
 public:
-    static inline QString Name = QStringLiteral("TPlace");
-    QString ClassName() const override { return Name; }
     using TDatabaseItem::CanDeleteFromDatabase;
     bool CanDeleteFromDatabase(TObject *) override { return false; }
 
@@ -214,18 +213,16 @@ TEST_F(GlossaryBase, DoubleClickEditsOrShowsProperties)
 
 TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-            if (aMode != TBasicParamEditMode::Insert)
-                return false;
-            aEntry.SetName(QStringLiteral("BLIK"));
-            aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
-            return aEntry.WriteToDatabase();
-        });
+    RegisterEntryScreens([](TBasicParam &aEntry, TItemScreen aScreen) {
+        if (aScreen != TItemScreen::Insert)
+            return false;
+        aEntry.SetName(QStringLiteral("BLIK"));
+        aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
+        return aEntry.WriteToDatabase();
+    });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     frame->tbtnInsert->click();
-    SetBasicParamEditor(previous);
 
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
     EXPECT_TRUE(StoredNames().contains(QStringLiteral("BLIK")));
@@ -236,15 +233,13 @@ TEST_F(GlossaryBase, InsertReadsTheListAgainAndStandsOnTheNewEntry)
 
 TEST_F(GlossaryBase, AFailedInsertLeavesListAndCursor)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &, TBasicParamEditMode, const TVariantArray &, int, int) { return false; });
+    RegisterEntryScreens([](TBasicParam &, TItemScreen) { return false; });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     const int przelew = IdOf(QStringLiteral("Przelew"));
     frame->GridWithSearch()->LocateById(przelew);
     Harness.ClearJournal();
     frame->tbtnInsert->click();
-    SetBasicParamEditor(previous);
     EXPECT_EQ(frame->MessageText(), QString());
     EXPECT_EQ(Harness.RequestCount(), 0);
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), przelew);
@@ -265,25 +260,27 @@ TEST_F(GlossaryBase, RefusedDeleteKeepsTheRowAndSaysSo)
     EXPECT_EQ(ListedNames(), StoredNames());
 }
 
-TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
+TEST_F(GlossaryBase, ARefusedDeleteIsToldTheWayTheItemsDomainAsks)
 {
     struct TCase
     {
-        QString ClassName;
+        const char *Name;
+        TItemTraits Traits;
         QStringList Warnings;
         QString Line;
     };
+    const QString used = QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.");
     const TCase cases[] = {
-        {QStringLiteral("TPlace"),
-         {QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")},
+        {"an error of its own first",
+         {.RefusedDeleteError = used},
+         {used},
          QStringLiteral("Rekord nie może zostać usunięty!")},
-        {QStringLiteral("TPerson"), {}, QString()},
-        {QStringLiteral("TDriver"), {}, QString()},
-        {QStringLiteral("TCompany"), {}, QStringLiteral("Rekord nie może zostać usunięty!")},
+        {"the refusal said enough", {.RefusedDeleteHidesMessage = true}, {}, QString()},
+        {"nothing asked", {}, {}, QStringLiteral("Rekord nie może zostać usunięty!")},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.ClassName.toStdString());
-        TUsedPlace::Name = c.ClassName;
+        SCOPED_TRACE(c.Name);
+        RegisterItemTraits(TUsedPlace::StaticClass().ClassName(), c.Traits);
         Messages.Errors.clear();
         std::unique_ptr<TDatabaseItem> record = Create<TUsedPlace>();
         std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
@@ -297,7 +294,6 @@ TEST_F(GlossaryBase, RefusedPlacesPersonsAndDriversSayItTheirWay)
         EXPECT_EQ(WritesToServer(), 0);
         EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), card);
     }
-    TUsedPlace::Name = QStringLiteral("TPlace");
 }
 
 TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
@@ -408,13 +404,12 @@ TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
 
 TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
 {
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode aMode, const TVariantArray &, int, int) {
-            if (aMode != TBasicParamEditMode::Edit)
-                return false;
-            aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
-            return aEntry.WriteToDatabase();
-        });
+    RegisterEntryScreens([](TBasicParam &aEntry, TItemScreen aScreen) {
+        if (aScreen != TItemScreen::Edit)
+            return false;
+        aEntry.SetName(aEntry.Name() + QStringLiteral(" bankowy"));
+        return aEntry.WriteToDatabase();
+    });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     const int transfer = IdOf(QStringLiteral("Przelew"));
@@ -430,7 +425,6 @@ TEST_F(GlossaryBase, EditSavesAndReadsTheEntryBackFromTheServer)
     frame->GridWithSearch()->LocateById(cash);
     const int writes = WritesToServer();
     frame->tbtnEdit->click();
-    SetBasicParamEditor(previous);
     EXPECT_EQ(frame->MessageText(), QString());
     EXPECT_EQ(WritesToServer(), writes);
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), cash);

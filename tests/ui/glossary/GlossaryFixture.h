@@ -15,10 +15,12 @@
 #include "tests/support/DataModuleFixture.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QAction>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 // The main window's last action and the user's privilege for it, with the read-only flag a test sets.
@@ -38,6 +40,16 @@ public:
 class TGlossaryFixture : public TDataModuleFixture
 {
 public:
+    // The entries' screens answered by aScreens for the rest of the test.
+    static void RegisterEntryScreens(std::function<bool(TBasicParam &aEntry, TItemScreen aScreen)> aScreens)
+    {
+        Screens().RegisterEditor(
+            TBasicParam::StaticClass().ClassName(),
+            [aScreens](TItemScreen aScreen, TDatabaseItem &aItem, int, int, const TVariantArray &) {
+                return aScreens(static_cast<TBasicParam &>(aItem), aScreen);
+            });
+    }
+
     static inline const QString PaymentTypes = QStringLiteral("@tbl=[dbo].[SLS_PaymentType]");
     static inline const QString EmptyDictionary = QStringLiteral("@tbl=[dbo].[PLAN_TaskGroup]");
 

@@ -4,11 +4,13 @@
 #include "core/dictionaries/BasicParam.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/support/DataModuleFixture.h"
+#include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/HistoryView.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,12 +78,11 @@ int VersionId(TClientDataSet &aRows, int aIndex)
 class HistoryView : public ::testing::Test, public TDataModuleFixture
 {
 protected:
-    TSeamGuards FSeams;
-
     HistoryView()
     {
         RegisterBasicParamClasses();
-        InstallBasicParamHistory(FSeams);
+        TScreenRegistry screens = Screens();
+        RegisterDictionaryScreens(screens);
         ClearCachedBasicParams();
         // Two saves: the entry added, then renamed and described.
         Entry->SetName(QStringLiteral("Przelew"));

@@ -400,6 +400,33 @@ TEST_F(GridList, ADoubleClickOnARowOfAPickListClosesItWithOk)
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+TEST_F(GridList, ADoubleClickOnARowReachesTheLivingReceiversWithTheGridOffMeanwhile)
+{
+    QWidget page;
+    QWidget holder(&page);
+    TframeGridWithSearch frame(&holder);
+    frame.resize(600, 400);
+    frame.Initialize(
+        {ObjectToParam(QStringLiteral("DataSet"), Products), ObjectToParam(QStringLiteral("DisplayFields"), &Fields)});
+    page.show();
+    QList<bool> gridEnabled;
+    auto receiver = std::make_unique<QObject>();
+    QObject::connect(&frame, &TframeGridWithSearch::DBGChoiceDblClick, receiver.get(), [&](QObject *aSender) {
+        EXPECT_EQ(aSender, &page);
+        gridEnabled << frame.Grid()->isEnabled();
+    });
+    const QRect cell = frame.Grid()->visualRect(frame.Model().index(1, 0));
+    QTest::mouseDClick(frame.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(gridEnabled, QList<bool>{false});
+    EXPECT_TRUE(frame.Grid()->isEnabled());
+
+    // A receiver that is gone hears nothing more.
+    receiver.reset();
+    QTest::mouseDClick(frame.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(gridEnabled, QList<bool>{false});
+    EXPECT_TRUE(frame.Grid()->isEnabled());
+}
+
 class TUnfinishedList : public TframeGlossaryBasic
 {
 public:

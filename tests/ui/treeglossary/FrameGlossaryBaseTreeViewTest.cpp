@@ -4,6 +4,7 @@
 #include "ui/lists/FrameGlossaryBaseTreeView.h"
 
 #include "core/app/MainDM.h"
+#include "core/objects/ItemTraits.h"
 #include "platform/dataset/DataSet.h"
 #include "server/methods/Procedures.h"
 #include "server/store/ResultTable.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// A list of report definitions: only its class matters to the frame.
+// A list of report definitions: only its class and the traits registered for it matter to the frame.
 class TReportDef : public TTestCard
 {
     DECLARE_PERSISTENT_CLASS(TReportDef)
@@ -151,6 +152,8 @@ TEST_F(TreeGlossary, ReportDefinitionListCannotBeRefreshedNorOpened)
     const std::unique_ptr<TTestCard> plain = Create<TTestCard>();
     const std::unique_ptr<TReportDef> report = Create<TReportDef>();
     const std::unique_ptr<TPrintoutReportDef> printout = Create<TPrintoutReportDef>();
+    // The report definitions' domain keeps their list fixed; the printouts inherit it.
+    RegisterItemTraits(TReportDef::StaticClass().ClassName(), {.TreeListIsFixed = true});
     struct TCase
     {
         TDatabaseItem *Item;

@@ -94,7 +94,7 @@ TEST_F(TWizard, ThreeStepsReadDalejDalejZapiszAndWsteczGoesBack)
 {
     std::unique_ptr<TTestCard> card = NewCard();
     TfrmBaseWizard wizard;
-    PrepareWizard(&wizard, card.get(), wezInsert, Output, {Step("A"), Step("B"), Step("C")});
+    PrepareWizard(&wizard, card.get(), {.Steps = {Step("A"), Step("B"), Step("C")}, .EditorMode = wezInsert}, Output);
     EXPECT_EQ(wizard.Caption(), "Dodanie...");
     QStringList seen;
     const auto note = [&]() {
@@ -130,7 +130,7 @@ TEST_F(TWizard, ThreeStepsReadDalejDalejZapiszAndWsteczGoesBack)
                                         wizard.SaveOrNextButton()->click();
                                     },
                                 });
-    EXPECT_TRUE(RunWizard(nullptr, &wizard, wezInsert, nullptr, card.get(), {}, swaSave, true));
+    EXPECT_TRUE(RunWizard(nullptr, &wizard, nullptr, card.get(), {.EditorMode = wezInsert, .UseOriginalItem = true}));
     EXPECT_EQ(seen, QStringList({"Dalej|Krok: 1 z 3|-|0", "Dalej|Krok: 2 z 3|wstecz|1", "Zapisz|Krok: 3 z 3|wstecz|2",
                                  "Dalej|Krok: 2 z 3|wstecz|1", "Zapisz|Krok: 3 z 3|wstecz|2"}));
     EXPECT_EQ(Writes(), 1);
@@ -144,7 +144,7 @@ TEST_F(TWizard, NotSaveNotExitRunsTheSaveHooksAndStaysOpen)
 {
     std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Karta"));
     TfrmBaseWizard wizard;
-    PrepareWizard(&wizard, card.get(), wezEdit, Output, {Step("A")});
+    PrepareWizard(&wizard, card.get(), {.Steps = {Step("A")}, .EditorMode = wezEdit}, Output);
     TModalScript script(wizard, {
                                     [&]() {
                                         EXPECT_EQ(SaveText(wizard), "Zapisz");
@@ -158,7 +158,8 @@ TEST_F(TWizard, NotSaveNotExitRunsTheSaveHooksAndStaysOpen)
                                         wizard.CancelOrCloseButton()->click();
                                     },
                                 });
-    EXPECT_FALSE(RunWizard(nullptr, &wizard, wezEdit, nullptr, card.get(), {}, swaNotSaveNotExit, true));
+    EXPECT_FALSE(RunWizard(nullptr, &wizard, nullptr, card.get(),
+                           {.EditorMode = wezEdit, .UseOriginalItem = true, .SaveWizardAction = swaNotSaveNotExit}));
     EXPECT_EQ(Writes(), 0);
 }
 
@@ -166,14 +167,15 @@ TEST_F(TWizard, APropertiesWizardOfOneStepHasOnlyOkAndWritesNothing)
 {
     std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Karta"));
     TfrmBaseWizard wizard;
-    PrepareWizard(&wizard, card.get(), wezProperties, Output, {Step("A")});
+    PrepareWizard(&wizard, card.get(), {.Steps = {Step("A")}, .EditorMode = wezProperties}, Output);
     TModalScript script(wizard, {[&]() {
                             EXPECT_TRUE(wizard.SaveOrNextButton()->isHidden());
                             EXPECT_TRUE(wizard.CancelOrCloseButton()->isHidden());
                             EXPECT_FALSE(wizard.findChild<QPushButton *>(QStringLiteral("btnOk"))->isHidden());
                             wizard.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
                         }});
-    EXPECT_FALSE(RunWizard(nullptr, &wizard, wezProperties, nullptr, card.get(), {}, swaSave, true));
+    EXPECT_FALSE(
+        RunWizard(nullptr, &wizard, nullptr, card.get(), {.EditorMode = wezProperties, .UseOriginalItem = true}));
     EXPECT_EQ(Writes(), 0);
 }
 
@@ -214,7 +216,7 @@ TEST_F(TWizard, DontShowSetOnTheFirstStepEndsWithCancelWithoutShowing)
     std::unique_ptr<TTestCard> card = NewCard();
     HideOnStart = true;
     TfrmBaseWizard wizard;
-    PrepareWizard(&wizard, card.get(), wezInsert, Output, {Step("A")});
+    PrepareWizard(&wizard, card.get(), {.Steps = {Step("A")}, .EditorMode = wezInsert}, Output);
     EXPECT_EQ(wizard.StartWizard(nullptr, card.get(), wezInsert, {}, swaSave), mrCancel);
     EXPECT_FALSE(wizard.isVisible());
 }
@@ -237,7 +239,7 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
     std::unique_ptr<TTestCard> lowerCard = StoredCard(QStringLiteral("Dolna"));
     std::unique_ptr<TTestCard> upperCard = StoredCard(QStringLiteral("Górna"));
     TfrmBaseWizard lower;
-    PrepareWizard(&lower, lowerCard.get(), wezEdit, Output, {Step("A")});
+    PrepareWizard(&lower, lowerCard.get(), {.Steps = {Step("A")}, .EditorMode = wezEdit}, Output);
     const auto panels = [&]() { return host.FloatingPanels(); };
     const auto panelWidget = [&](int aIndex) { return qobject_cast<QWidget *>(panels().at(aIndex).data()); };
 
@@ -248,7 +250,7 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
                        EXPECT_EQ(panelWidget(0)->objectName(), "pFloatingPanel");
                        EXPECT_FALSE(host.MainAreaPanel()->isEnabled());
                        TfrmBaseWizard upper;
-                       PrepareWizard(&upper, upperCard.get(), wezEdit, Output, {Step("B")});
+                       PrepareWizard(&upper, upperCard.get(), {.Steps = {Step("B")}, .EditorMode = wezEdit}, Output);
                        TModalScript upperScript(upper, {[&]() {
                                                     ASSERT_EQ(panels().size(), 2u);
                                                     EXPECT_FALSE(panelWidget(0)->isEnabled());
@@ -256,7 +258,8 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
                                                     EXPECT_FALSE(host.MainAreaPanel()->isEnabled());
                                                     upper.CancelOrCloseButton()->click();
                                                 }});
-                       EXPECT_FALSE(RunWizard(nullptr, &upper, wezEdit, nullptr, upperCard.get(), {}, swaSave, true));
+                       EXPECT_FALSE(RunWizard(nullptr, &upper, nullptr, upperCard.get(),
+                                              {.EditorMode = wezEdit, .UseOriginalItem = true}));
                    },
                    [&]() {
                        ASSERT_EQ(panels().size(), 1u);
@@ -266,7 +269,8 @@ TEST_F(TWizard, AnUpperWizardPanelReenablesTheLowerOneAndTheMainAreaWaitsForTheL
                        lower.CancelOrCloseButton()->click();
                    },
                });
-    EXPECT_FALSE(RunWizard(nullptr, &lower, wezEdit, nullptr, lowerCard.get(), {}, swaSave, true));
+    EXPECT_FALSE(
+        RunWizard(nullptr, &lower, nullptr, lowerCard.get(), {.EditorMode = wezEdit, .UseOriginalItem = true}));
     EXPECT_TRUE(panels().empty());
     EXPECT_TRUE(host.MainAreaPanel()->isEnabled());
     EXPECT_EQ(host.windowTitle(), "Tessaria");
@@ -283,10 +287,11 @@ TEST_F(TWizard, TheAfterDockHookRunsOnlyWhenDocked)
     for (const bool dock : {false, true}) {
         Log.clear();
         TfrmBaseWizard wizard;
-        PrepareWizard(&wizard, card.get(), wezEdit, Output, {Step("A")});
+        PrepareWizard(&wizard, card.get(), {.Steps = {Step("A")}, .EditorMode = wezEdit}, Output);
         wizard.MainFormDock = dock;
         TModalScript script(wizard, {[&]() { wizard.CancelOrCloseButton()->click(); }});
-        EXPECT_FALSE(RunWizard(nullptr, &wizard, wezEdit, nullptr, card.get(), {}, swaSave, true));
+        EXPECT_FALSE(
+            RunWizard(nullptr, &wizard, nullptr, card.get(), {.EditorMode = wezEdit, .UseOriginalItem = true}));
         EXPECT_EQ(Log.contains(QStringLiteral("A:docked")), dock) << (dock ? "docked" : "floating");
     }
 }

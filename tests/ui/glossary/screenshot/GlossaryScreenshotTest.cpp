@@ -45,12 +45,11 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
 {
     FrameCompare = true;
     FrameHistory = true;
-    const TBasicParamEditor previous =
-        SetBasicParamEditor([](TBasicParam &aEntry, TBasicParamEditMode, const TVariantArray &, int, int) {
-            aEntry.SetName(QStringLiteral("BLIK"));
-            aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
-            return aEntry.WriteToDatabase();
-        });
+    RegisterEntryScreens([](TBasicParam &aEntry, TItemScreen) {
+        aEntry.SetName(QStringLiteral("BLIK"));
+        aEntry.SetDescription(QStringLiteral("Płatność kodem z telefonu"));
+        return aEntry.WriteToDatabase();
+    });
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     for (QToolButton *button : {frame->tbtnFirst, frame->tbtnPrior, frame->tbtnNext, frame->tbtnLast})
@@ -58,7 +57,6 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
     frame->resize(900, 560);
     frame->setWindowTitle(QStringLiteral("Rodzaje płatności"));
     frame->tbtnInsert->click();
-    SetBasicParamEditor(previous);
     frame->tbtnFirst->click();
     ASSERT_TRUE(WaitUntil([&]() { return frame->windowHandle() && frame->windowHandle()->isExposed(); }));
     // The mouse over "Odśwież" lights its picture.
