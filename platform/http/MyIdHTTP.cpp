@@ -21,6 +21,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int DefaultReadTimeout = 60000;
 constexpr int MaxRedirects = 15;
+constexpr auto FileTransferLimit = std::chrono::hours(12);
 
 // The one place that reads an error status: everything the verbs do differently starts here.
 enum class TFailure
@@ -254,6 +255,9 @@ THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
     request.ConnectTimeout = FConnectTimeout;
     request.ReadTimeout = FReadTimeout;
     request.Deadline = aArgs.Deadline;
+    // A file moving steadily may take long on a slow line: only silence ends it.
+    if (!request.Deadline && (aArgs.Sink || !aArgs.FormParts.isEmpty()))
+        request.Deadline = SteadyClock::now() + FileTransferLimit;
     request.AcceptCompressed = fUseGZip && aArgs.Kind != TSendKind::PostMultipart;
     request.FormParts = aArgs.FormParts;
     request.BodySink = aArgs.Sink;

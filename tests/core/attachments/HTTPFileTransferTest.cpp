@@ -292,6 +292,37 @@ TEST_F(TransferQueue, TheServerRefusesOtherOwnersFilesAndGuidsThatAreNoGuids)
     EXPECT_EQ(back.data(), QByteArray("jpeg"));
 }
 
+TEST_F(TransferQueue, FormFieldsAddedBeforeTheTransferComeFirstAndReplaceTheFilesOwn)
+{
+    const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-0000000000EE}");
+    THttpFileManager &manager = Manager();
+    manager.OnBeforeFileTransfer = [&](THttpFileManager *aSender, THttpFile *, TStringList &aFields) {
+        EXPECT_EQ(aSender, &manager);
+        EXPECT_EQ(aFields.Count(), 0) << "cleared for every file";
+        aFields.Add(QStringLiteral("Rodzaj=skan"));
+        aFields.Add(QStringLiteral("GUID=") + guid);
+    };
+    THttpFile *upload = manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("f.txt"), "pola"),
+                                                QStringLiteral("akta"), QStringLiteral("{IGNORED}"), nullptr, {});
+    QBuffer back;
+    back.open(QIODevice::ReadWrite);
+    THttpFile *download = manager.AddFileToDownload(Harness.BaseUrl(), QStringLiteral("f.txt"), QStringLiteral("akta"),
+                                                    QString(), nullptr, {});
+    download->SetStream(&back);
+    ASSERT_TRUE(WaitFor({upload, download}));
+    EXPECT_EQ(upload->State(), hfsTranferOk);
+    EXPECT_EQ(download->State(), hfsTranferOk) << "the GUID came from the fields";
+    EXPECT_EQ(back.data(), QByteArray("pola"));
+
+    const QByteArray form = Requests("UploadFile").first().body;
+    EXPECT_EQ(form.count("name=\"GUID\""), 1);
+    EXPECT_FALSE(form.contains("{IGNORED}"));
+    EXPECT_LT(form.indexOf("name=\"Rodzaj\""), form.indexOf("name=\"GUID\""));
+    EXPECT_LT(form.indexOf("name=\"GUID\""), form.indexOf("name=\"SubDir\""));
+    EXPECT_EQ(Requests("DownloadFile").first().body,
+              "{\"Rodzaj\":\"skan\",\"GUID\":\"" + guid.toUtf8() + "\",\"SubDir\":\"akta\",\"FileName\":\"f.txt\"}");
+}
+
 TEST(TransferStateText, EveryStateHasItsText)
 {
     EXPECT_EQ(HttpFileStateText(hfsWaiting), QStringLiteral("Przesyłanie pliku jeszcze się nie rozpoczęło."));
