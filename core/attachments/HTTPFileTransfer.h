@@ -142,8 +142,8 @@ private:
                        const QString &aGuid, void *aData, TFileTranferChangeStateEvent aOnChangeState);
     // The first waiting file, nullptr when none; waits up to aIdleMs for one to be added.
     THttpFile *NextWaiting(int aIdleMs);
-    // Runs aCall on the GUI thread and waits for it (the worker's side); false when the manager
-    // is shutting down and nobody runs it any more.
+    // Runs aCall on the GUI thread and waits for it (the worker's side); while the manager shuts
+    // down, its waiting for the worker runs the call.
     void Synchronize(const std::function<void()> &aCall);
     // Runs the calls the worker waits for (the GUI thread's side).
     void RunSynchronized();
