@@ -3,6 +3,7 @@
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
+#include "core/attachments/FileAttachmentClasses.h"
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
@@ -21,6 +22,7 @@
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
 #include "territory/widgets/BusStopFeeButtons.h"
+#include "ui/attachments/HTTPFileTransferForm.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -40,6 +42,7 @@ void RegisterProgramClasses()
     RegisterHTTPUserClasses();
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
+    RegisterFileAttachmentClasses();
 }
 
 void RegisterProgramScreens()
@@ -66,7 +69,10 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     // views run on the program's engine, which starts with the first of them.
     if (!NoChromiumOnStart())
         seams.Install(&SetEditorBrowserFactory, seams.Keep(NewEditorBrowserFactory()));
-    // Left as they start until the subsystems that answer them exist: the main window's actions,
-    // the attachment transfer and the HTTP log sink; the clock and the locale are the system's.
+    // The attachment transfer's window after each log-on, and the desktop's handler for the files.
+    seams.Install(&SetHttpFileTransferHandlers, HttpFileTransferWindowHandlers());
+    seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));
+    // Left as they start until the subsystems that answer them exist: the main window's actions
+    // and the HTTP log sink; the clock and the locale are the system's.
     return seams;
 }

@@ -4,6 +4,7 @@
 #include "platform/http/HttpSession.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <curl/curl.h>
 
@@ -47,6 +48,12 @@ struct TCurlTransport::TContext
     bool Connected = false;
     Clock::time_point LastActivity;
     curl_off_t UploadedSoFar = 0;
+    QIODevice *Sink = nullptr;
+    bool SinkFailed = false;
+    const THttpProgressHandler *OnProgress = nullptr;
+    THttpProgress LastProgress;
+    bool Aborted = false;
+    curl_mime *Mime = nullptr;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -62,6 +69,15 @@ size_t WriteBody(char *aData, size_t aSize, size_t aCount, void *aUser)
 {
     auto *context = static_cast<TCurlTransport::TContext *>(aUser);
     const auto length = static_cast<qsizetype>(aSize * aCount);
+    const int status = context->Response->Status;
+    if (context->Sink && status >= 200 && status < 300) {
+        if (context->Sink->write(aData, length) != length) {
+            context->SinkFailed = true;
+            return 0;
+        }
+        context->LastActivity = Clock::now();
+        return aSize * aCount;
+    }
     if (context->Response->Body.size() + length > context->MaxReplyBytes) {
         // Anything but the full count makes the library stop the transfer.
         context->TooLarge = true;
@@ -102,14 +118,49 @@ size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
     return length;
 }
 
-int Progress(void *aUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t aUploadNow)
+int Progress(void *aUser, curl_off_t aDownloadTotal, curl_off_t aDownloadNow, curl_off_t aUploadTotal,
+             curl_off_t aUploadNow)
 {
     auto *context = static_cast<TCurlTransport::TContext *>(aUser);
     if (aUploadNow != context->UploadedSoFar) {
         context->UploadedSoFar = aUploadNow;
         context->LastActivity = Clock::now();
     }
+    if (context->OnProgress && *context->OnProgress) {
+        const THttpProgress now{aDownloadTotal, aDownloadNow, aUploadTotal, aUploadNow};
+        const THttpProgress &last = context->LastProgress;
+        if (now.DownloadTotal != last.DownloadTotal || now.Downloaded != last.Downloaded ||
+            now.UploadTotal != last.UploadTotal || now.Uploaded != last.Uploaded) {
+            context->LastProgress = now;
+            if (!(*context->OnProgress)(now)) {
+                context->Aborted = true;
+                return 1;
+            }
+        }
+    }
     return 0;
+}
+
+// The multipart body of the request's parts; files are read by the library as it sends them.
+curl_mime *MakeMime(CURL *aEasy, const QList<THttpFormPart> &aParts)
+{
+    curl_mime *mime = curl_mime_init(aEasy);
+    for (const THttpFormPart &part : aParts) {
+        curl_mimepart *field = curl_mime_addpart(mime);
+        curl_mime_name(field, part.Name.constData());
+        if (part.FilePath.isEmpty()) {
+            curl_mime_data(field, part.Value.constData(), static_cast<size_t>(part.Value.size()));
+        } else {
+            if (curl_mime_filedata(field, QFile::encodeName(part.FilePath).constData()) != CURLE_OK) {
+                curl_mime_free(mime);
+                throw EIdException(QStringLiteral("Cannot read the file %1").arg(part.FilePath));
+            }
+            curl_mime_filename(field, part.FileName.constData());
+        }
+        if (!part.ContentType.isEmpty())
+            curl_mime_type(field, part.ContentType.constData());
+    }
+    return mime;
 }
 
 // Called once the connection (TLS included) is up or reused: from here on the read time-out
@@ -283,6 +334,9 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
 
     if (aRequest.Method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (!aRequest.FormParts.isEmpty()) {
+        aContext.Mime = MakeMime(easy, aRequest.FormParts);
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, aContext.Mime);
     } else {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, aRequest.Body.constData());
@@ -304,7 +358,7 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
     aHeaderList = curl_slist_append(aHeaderList, "Expect:");
     if (!hasAccept)
         aHeaderList = curl_slist_append(aHeaderList, "Accept:");
-    if (!hasContentType)
+    if (!hasContentType && aRequest.FormParts.isEmpty())
         aHeaderList = curl_slist_append(aHeaderList, "Content-Type:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, aHeaderList);
 }
@@ -315,12 +369,19 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     TContext context;
     context.Response = &response;
     context.MaxReplyBytes = aRequest.MaxReplyBytes;
+    context.Sink = aRequest.BodySink;
+    context.OnProgress = &aRequest.OnProgress;
     context.LastActivity = Clock::now();
     std::optional<Clock::time_point> deadline = aRequest.Deadline;
     if (!deadline && aRequest.ReadTimeout > 0)
         deadline =
             context.LastActivity + std::chrono::milliseconds(qint64(aRequest.ReadTimeout) * CallDeadlineReadTimeouts);
     curl_slist *headerList = nullptr;
+    struct TMimeGuard
+    {
+        TContext &Context;
+        ~TMimeGuard() { curl_mime_free(Context.Mime); }
+    } mimeGuard{context};
     Configure(aRequest, context, headerList);
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
 
@@ -367,8 +428,12 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     // for the answer to the next request.
     curl_multi_remove_handle(FMulti, easy);
 
+    if (context.Aborted)
+        throw EIdAborted();
     if (timedOut)
         throw EIdReadTimeout();
+    if (context.SinkFailed)
+        throw EIdException(QStringLiteral("Nie udało się zapisać odpowiedzi serwera do pliku."));
     if (context.TooLarge) {
         throw EIdException(QStringLiteral("Odpowiedź serwera jest większa niż %1 MB; nie została przyjęta.")
                                .arg(aRequest.MaxReplyBytes / (1024 * 1024)));

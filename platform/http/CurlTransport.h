@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 struct curl_slist;
 
@@ -34,6 +37,36 @@ struct TProxyParams
     bool BasicAuthentication = false;
 };
 
+// One part of a multipart/form-data body: a plain field, or a file sent from disk as it is read
+// (never held whole in memory).
+struct THttpFormPart
+{
+    QByteArray Name;
+    QByteArray Value;    // a field's value
+    QString FilePath;    // a file part when not empty
+    QByteArray FileName; // the file name the part announces
+    QByteArray ContentType;
+
+    static THttpFormPart Field(const QByteArray &aName, const QByteArray &aValue)
+    {
+        THttpFormPart part;
+        part.Name = aName;
+        part.Value = aValue;
+        return part;
+    }
+};
+
+// Bytes moved so far by one exchange; a total is 0 while unknown.
+struct THttpProgress
+{
+    qint64 DownloadTotal = 0;
+    qint64 Downloaded = 0;
+    qint64 UploadTotal = 0;
+    qint64 Uploaded = 0;
+};
+// Answers false to stop the exchange at once (it raises EIdAborted).
+using THttpProgressHandler = std::function<bool(const THttpProgress &aProgress)>;
+
 struct THttpRequest
 {
     QByteArray Method = "GET"; // GET, POST or PUT
@@ -50,6 +83,14 @@ struct THttpRequest
     qint64 MaxReplyBytes = DefaultMaxReplyBytes; // the reply body, as it arrives
     // Asks for and decodes gzip/deflate replies.
     bool AcceptCompressed = false;
+    // A multipart/form-data body made of these parts, in order, instead of Body; the library
+    // writes its own Content-Type header with the boundary.
+    QList<THttpFormPart> FormParts;
+    // Receives the body of a 2xx reply as it arrives, instead of the response's Body, without
+    // MaxReplyBytes; the body of any other reply still goes to Body.
+    QIODevice *BodySink = nullptr;
+    // Called on the exchange's thread as bytes move.
+    THttpProgressHandler OnProgress;
 };
 
 struct THttpResponse

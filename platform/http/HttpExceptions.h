@@ -80,6 +80,13 @@ public:
     using EIdException::EIdException;
 };
 
+// The caller's progress handler asked to stop the exchange.
+class EIdAborted : public EIdException
+{
+public:
+    EIdAborted() : EIdException(QStringLiteral("Transfer aborted.")) {}
+};
+
 constexpr int WSAECONNRESET = 10054;
 constexpr int WSAETIMEDOUT = 10060;
 constexpr int WSAECONNREFUSED = 10061;

@@ -21,6 +21,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int DefaultReadTimeout = 60000;
 constexpr int MaxRedirects = 15;
+constexpr auto FileTransferLimit = std::chrono::hours(12);
 
 // The one place that reads an error status: everything the verbs do differently starts here.
 enum class TFailure
@@ -254,10 +255,19 @@ THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
     request.ConnectTimeout = FConnectTimeout;
     request.ReadTimeout = FReadTimeout;
     request.Deadline = aArgs.Deadline;
+    // A file moving steadily may take long on a slow line: only silence ends it.
+    if (!request.Deadline && (aArgs.Sink || !aArgs.FormParts.isEmpty()))
+        request.Deadline = SteadyClock::now() + FileTransferLimit;
     request.AcceptCompressed = fUseGZip && aArgs.Kind != TSendKind::PostMultipart;
+    request.FormParts = aArgs.FormParts;
+    request.BodySink = aArgs.Sink;
+    request.OnProgress = FProgressHandler;
+    if (aArgs.Sink)
+        request.MaxReplyBytes = DefaultMaxReplyBytes;
 
     const QByteArray contentType = aArgs.ContentType.isEmpty() ? FContentType.toUtf8() : aArgs.ContentType;
-    if (!contentType.isEmpty())
+    // A form's own header carries the boundary the library chose.
+    if (!contentType.isEmpty() && aArgs.FormParts.isEmpty())
         request.Headers.append(THttpHeader{"Content-Type", contentType});
     if (!FAccept.isEmpty())
         request.Headers.append(THttpHeader{"Accept", FAccept.toUtf8()});
@@ -443,6 +453,39 @@ void TMyIdHTTP::PostMultipart(const QString &AURL, const QByteArray &ASource, co
     WriteWithFailureMap(std::move(args), ASource, AResponseContent);
 }
 
+void TMyIdHTTP::PostForm(const QString &AURL, const QList<THttpFormPart> &AParts, QByteArray &AResponseContent)
+{
+    HttpLog(QStringLiteral("TMyIdHTTP.Post=") + AURL);
+    Prepare();
+    TSendArgs args(TSendKind::PostMultipart, AURL);
+    args.FormParts = AParts;
+    WriteWithFailureMap(std::move(args), {}, AResponseContent);
+}
+
+THttpResponse TMyIdHTTP::PostToSink(const QString &AURL, const QByteArray &ASource, QIODevice &ASink)
+{
+    HttpLog(QStringLiteral("TMyIdHTTP.Post=") + AURL);
+    Prepare();
+    TSendArgs args(TSendKind::PostStream, AURL, ASource);
+    args.Sink = &ASink;
+    THttpResponse response;
+    try {
+        response = SendRecorded(args);
+    } catch (const EIdSocketError &) {
+        RecreateTransport();
+        throw;
+    } catch (const EIdReadTimeout &) {
+        RecreateTransport();
+        throw;
+    } catch (const EIdAborted &) {
+        RecreateTransport();
+        throw;
+    }
+    if (IsSuccess(response.Status))
+        Adopt(response);
+    return response;
+}
+
 void TMyIdHTTP::Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent)
 {
     Prepare();
@@ -480,6 +523,9 @@ void TMyIdHTTP::WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, 
         HttpLog(kind == TSendKind::Put ? QStringLiteral("EIdReadTimeout(%1)%2").arg(url, e.Message())
                                        : QStringLiteral("MyIdHTTP.Post.EIdReadTimeout(%1)%2").arg(url, e.Message()));
         return;
+    } catch (const EIdAborted &) {
+        RecreateTransport();
+        throw;
     } catch (const EIdException &e) {
         if (kind == TSendKind::PostMultipart)
             throw EIdException(multipartPrefix + e.Message());

@@ -54,6 +54,8 @@ public:
     const QString &BaseUrl() const { return fBaseUrl; }
     void SetBaseUrl(const QString &aValue) { fBaseUrl = aValue; }
     const TLogOutEvent &LogOutEvent() const { return FLogOutEvent; }
+    // Told of the bytes moved by every later exchange; answering false stops it (EIdAborted).
+    void SetProgressHandler(THttpProgressHandler aValue) { FProgressHandler = std::move(aValue); }
     void SetLogOutEvent(TLogOutEvent aValue) { FLogOutEvent = std::move(aValue); }
 
     // Milliseconds; a read time-out of -1 becomes 60000 at the next request.
@@ -79,6 +81,13 @@ public:
     // File upload: ASource is a multipart/form-data body, AContentType its header with boundary.
     void PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
                        QByteArray &AResponseContent);
+    // File upload streamed from disk: the parts go out in order as multipart/form-data; failures
+    // as PostMultipart's.
+    void PostForm(const QString &AURL, const QList<THttpFormPart> &AParts, QByteArray &AResponseContent);
+    // A POST whose 2xx reply body is written to ASink as it arrives (a download to disk). The
+    // reply comes back as it is, whatever its status (an error reply's body in its Body): the
+    // caller decides; transport failures raise. No request is repeated.
+    [[nodiscard]] THttpResponse PostToSink(const QString &AURL, const QByteArray &ASource, QIODevice &ASink);
     void Put(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
     // Element 0 of the reply's "result" array when there is one, else the whole reply object
     // (an {"error":...} reply among them); undefined when the reply is no JSON object.
@@ -128,6 +137,8 @@ private:
         QByteArray ContentType; // overrides the request's when not empty
         bool Compressed = false;
         std::optional<std::chrono::steady_clock::time_point> Deadline;
+        QList<THttpFormPart> FormParts;
+        QIODevice *Sink = nullptr;
     };
 
     void Prepare();
@@ -143,6 +154,7 @@ private:
 
     QString fBaseUrl;
     TLogOutEvent FLogOutEvent;
+    THttpProgressHandler FProgressHandler;
     int fGzipThreshold = 1024;
     bool fUseGZip = false;
     bool fUseSession = false;

@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -42,7 +43,9 @@ bool seedDemoDatabase(Server &server)
     std::lock_guard guard(db.lock());
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0) {
         const bool officeSeeded = seedOwnerCompanyDetails(db);
-        return seedDemoPeople(server) || parametersSeeded || dictionariesSeeded || officeSeeded;
+        const bool peopleSeeded = seedDemoPeople(server);
+        const bool attachmentsSeeded = seedDemoAttachments(server);
+        return peopleSeeded || attachmentsSeeded || parametersSeeded || dictionariesSeeded || officeSeeded;
     }
     db.exec(QStringLiteral("BEGIN"));
     db.query(QStringLiteral("INSERT INTO companies (code, name, is_owner) VALUES (?1, ?2, 1)"),
@@ -53,6 +56,7 @@ bool seedDemoDatabase(Server &server)
         server.addUser(DemoAccount::Login, DemoAccount::Password, QStringLiteral("Administrator"), companyId);
     db.exec(QStringLiteral("COMMIT"));
     seedDemoPeople(server);
+    seedDemoAttachments(server);
     return true;
 }
 

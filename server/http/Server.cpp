@@ -4,6 +4,7 @@
 #include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
+#include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
@@ -43,6 +44,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerApplicationInfoMethods(*this);
     registerCardOfficeMethods(*this);
     registerHistoryMethods(*this);
+    registerFileTransferMethods(*this);
 }
 
 Server::~Server()

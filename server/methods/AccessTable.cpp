@@ -64,6 +64,10 @@ QList<MethodEntry> methodEntries()
         // The caller's own program record only (the method refuses another user's).
         {"POST", "SetApplicationInfo", Gate::everyone()},
         {"POST", "SetLPCParameter", Gate::privilege(ParametersTag)},
+        // Attachment files: the method lets the sender of a file and the holders of its owner's
+        // privilege reach it.
+        {"POST", "UploadFile", Gate::everyone()},
+        {"POST", "DownloadFile", Gate::everyone()},
     };
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace server {
+
+class MethodHost;
+
+// The kinds of records that own attachment files ("RefType" of an attachment), and so the
+// privilege that opens another user's file of that kind.
+enum class AttachmentOwnerKind : int
+{
+    None = 0, // not tied to a record yet: only the user who sent it reaches it
+    PersonDocument = 1,
+    CompanyDocument = 2,
+    BusDocument = 3,
+    CompanyWarning = 4,
+    PersonDocumentReportTemplate = 5,
+    PrintOutType = 6,
+};
+
+// "UploadFile" (POST, multipart/form-data with the fields "GUID", "SubDir" and the file part
+// "FileName") and "DownloadFile" (POST, JSON {"GUID","SubDir","FileName"}: the file's bytes).
+// The server keeps each file in its attachments folder under a name it makes itself, never under
+// a name or folder the client sent; the client's GUID and sub-folder only find the file.
+void registerFileTransferMethods(MethodHost &server);
+
+// Ties a stored file to the record that owns it; false when no file has that GUID.
+bool tieAttachmentToOwner(MethodHost &server, const QString &guid, AttachmentOwnerKind kind, qint64 referenceId);
+// Stores a file as if aUploaderId had sent it (demo data and tests); answers false when the
+// server has no attachments folder or the GUID is no braced GUID.
+bool storeAttachment(MethodHost &server, const QString &guid, const QString &subDir, const QString &name,
+                     QByteArrayView bytes, qint64 uploaderId);
+
+// The braced upper-case form of a GUID given braced (any case), nullopt for anything else.
+std::optional<QString> canonicalGuid(const QString &text);
+
+// One part of a multipart/form-data body, pointing into the body.
+struct FormPart
+{
+    QByteArray name;
+    std::optional<QByteArray> fileName; // a file part
+    QByteArrayView data;
+};
+// The parts of a multipart/form-data body whose first line is the boundary line; nullopt when
+// the body is not one.
+std::optional<QList<FormPart>> parseMultipartBody(QByteArrayView body);
+
+} // namespace server
