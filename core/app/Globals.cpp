@@ -8,7 +8,6 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/objects/TerritorialDivision.h"
 #include "core/users/OwnerCompanyUnit.h"
 #include "core/util/FileLog.h"
 #include "core/util/FormatSettings.h"
@@ -303,7 +302,7 @@ void CreatePlaceList()
         list->Clear();
     else
         list = std::make_unique<TDatabaseItemList>(true);
-    list->Add(CreateRegistered<TPlace>(QStringLiteral("TPlace")));
+    list->Add(CreateRegistered<TDatabaseItem>(QStringLiteral("TPlace")));
 }
 
 TCompany *GetOwnerCompanySlot()
@@ -311,9 +310,9 @@ TCompany *GetOwnerCompanySlot()
     return static_cast<TCompany *>(CheckedList(CompanyList(), 3)->Items(2));
 }
 
-TPlace *GetGlobalPlace()
+TDatabaseItem *GetGlobalPlace()
 {
-    return static_cast<TPlace *>(CheckedList(PlaceList(), 1)->Items(0));
+    return CheckedList(PlaceList(), 1)->Items(0);
 }
 
 TCompany *GetOwnerCompanyLoaded()

@@ -14,6 +14,7 @@
 #include "server/base/ServerError.h"
 #include "server/http/ServerImpl.h"
 #include "server/store/Schema.h"
+#include "server/methods/Territory.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,6 +44,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerApplicationInfoMethods(*this);
     registerCardOfficeMethods(*this);
     registerHistoryMethods(*this);
+    registerTerritoryMethods(*this);
 }
 
 Server::~Server()

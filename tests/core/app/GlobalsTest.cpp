@@ -5,7 +5,6 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
 #include "core/users/OwnerCompanyUnit.h"
-#include "core/objects/TerritorialDivision.h"
 #include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
 #include "core/users/Users.h"
@@ -44,14 +43,14 @@ protected:
 };
 IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompany, "GlobalsTest")
 
-class TPlace : public ::TPlace
+class TPlace : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TPlace)
 
 protected:
     TPlace() = default;
 };
-IMPLEMENT_PERSISTENT_CLASS(TPlace, ::TPlace, "GlobalsTest")
+IMPLEMENT_PERSISTENT_CLASS(TPlace, TDatabaseItem, "GlobalsTest")
 } // namespace globals_test
 using TGlobalsTestUser = globals_test::TUser;
 
@@ -197,7 +196,8 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     ASSERT_EQ(CompanyList()->Count(), 3);
     EXPECT_EQ(GetOwnerCompanySlot(), CompanyList()->Items(2));
     ASSERT_EQ(PlaceList()->Count(), 1);
-    EXPECT_EQ(GetGlobalPlace()->ClassName(), "TPlace");
+    // Until the territory registers its place class, the slot holds a plain data item.
+    EXPECT_EQ(GetGlobalPlace()->ClassName(), "TDatabaseItem");
     EXPECT_TRUE(DriverDocTypeManagers()->IsEmpty());
     EXPECT_TRUE(BasicParamCache()->IsEmpty());
     EXPECT_TRUE(LPCParameterCache()->IsEmpty());
