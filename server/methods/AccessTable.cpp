@@ -134,6 +134,8 @@ QList<NamedEntry> procedureEntries()
         {"TT_Place_IdFromNameTypeAndTerritorialDivision", Gate::everyone()},
         {"TT_viewPlaceSelectSearchLikeOrderByPagination", Gate::everyone()},
         {"ADMIN_RECORD_CanDelete", Gate::everyone()},
+        {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
+        {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},
     };
 }
 
@@ -166,6 +168,8 @@ QList<ClassEntry> classEntries()
         {"TerritorialDivision.TBorough", {Gate::everyone(), Gate::ownRule(), Gate()}},
         {"TerritorialDivision.TPlaceType", {Gate::everyone(), Gate::ownRule(), Gate()}},
         {"TerritorialDivision.TPlace", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        // Address types are kept in their dictionary; read here one by one.
+        {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
     };
 }
 

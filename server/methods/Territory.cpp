@@ -498,6 +498,7 @@ void registerTerritoryMethods(MethodHost &server)
                          [&method](const MethodCall &call) { return listReply(call, method); });
     server.addMethod("POST", QStringLiteral("PlaceCount"), countMethod(placesList));
     server.addMethod("POST", QStringLiteral("BoroughCount"), countMethod(boroughsList));
+    registerAddressMethods(server);
 }
 
 } // namespace server

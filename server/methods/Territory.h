@@ -40,8 +40,15 @@ class MethodHost;
 // (ResidentsAndCompanies.h), columns ID, NAME, SYMBOL, ZIPCODE, PLACETYPE, COMMUNITY, DISTRICT,
 // PROVINCE, COUNTRY.
 //
-// Registered once, by the server itself.
+// Registered once, by the server itself, with the address methods below.
 void registerTerritoryMethods(MethodHost &server);
+
+// Addresses (the addresses table: each of an owner record, in a place, of an address type):
+// "GetObject/Address.TAddressType/<id>" answers the entry of the address-type dictionary (kind 39);
+// "ADMIN_CompanyAddressTypeGetAll" (GetIdList) the ids of its entries; "ADMIN_CompanyAddressType_CanDel"
+// ("@Id") the number of addresses of that type. Every user who logged on may ask.
+void registerAddressMethods(MethodHost &server);
+inline const QString AddressTypeClassPath = QStringLiteral("Address.TAddressType");
 
 // A form-encoded text decoded: "+" a blank, "%XX" a byte, read as UTF-8.
 QString formDecoded(const QByteArray &body);
