@@ -16,6 +16,7 @@
 #include "platform/seam/Seam.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <map>
@@ -28,6 +29,10 @@ const QString ServerInterfaceVersion = QStringLiteral("225");
 struct TGlobalObjects
 {
     std::unique_ptr<TDatabaseItemList> PlaceList;
+    // Where the first place of each id sits in PlaceList, for the places read first; every hit is
+    // checked against the list, which others may change.
+    QHash<int, int> PlacePositions;
+    int PlacesIndexed = 0;
     std::unique_ptr<TDatabaseItemList> CompanyList;
     std::unique_ptr<std::vector<QPointer<QObject>>> FloatingPanels;
     std::unique_ptr<TDatabaseItemList> DriverDocTypeManagers;
@@ -262,6 +267,37 @@ TDatabaseItemList *CompanyList()
 TDatabaseItemList *PlaceList()
 {
     return Globals().PlaceList.get();
+}
+TDatabaseItem *FindPlaceById(int aId)
+{
+    TGlobalObjects &g = Globals();
+    TDatabaseItemList *places = g.PlaceList.get();
+    if (!places)
+        return nullptr;
+    const auto reindex = [&g]() {
+        g.PlacePositions.clear();
+        g.PlacesIndexed = 0;
+    };
+    if (places->Count() < g.PlacesIndexed)
+        reindex();
+    for (; g.PlacesIndexed < places->Count(); ++g.PlacesIndexed)
+        if (const TDatabaseItem *place = places->Items(g.PlacesIndexed);
+            place && !g.PlacePositions.contains(place->Id()))
+            g.PlacePositions.insert(place->Id(), g.PlacesIndexed);
+    const int position = g.PlacePositions.value(aId, -1);
+    if (position >= 0 && position < places->Count()) {
+        TDatabaseItem *place = places->Items(position);
+        if (place && place->Id() == aId)
+            return place;
+    }
+    // Not where the index says: the list changed under it, or the place is not there.
+    for (TDatabaseItem *place : *places) {
+        if (place && place->Id() == aId) {
+            reindex();
+            return place;
+        }
+    }
+    return nullptr;
 }
 TDatabaseItemList *DriverDocTypeManagers()
 {

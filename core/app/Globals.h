@@ -78,6 +78,9 @@ void CacheUser(const TDatabaseItem *AUser);
 
 TDatabaseItemList *CompanyList(); // three companies; the third is the owner company's
 TDatabaseItemList *PlaceList();   // the places read by id; made with one empty place
+// The first place of PlaceList with that id, found through an index of the list; nullptr when
+// none (or no list).
+TDatabaseItem *FindPlaceById(int aId);
 TDatabaseItemList *DriverDocTypeManagers();
 QByteArray *PrintOutLayoutStream();
 QByteArray *PrintOutLayoutMasterStream();

@@ -67,16 +67,6 @@ int Count(TdmMain *dmMain, const QString &aMethod, const QString &aSearch, const
     }
 }
 
-// The program-wide place list's copy of the place with that id; nullptr when none.
-TDatabaseItem *CachedPlace(int aId)
-{
-    if (TDatabaseItemList *places = PlaceList())
-        for (TDatabaseItem *place : *places)
-            if (place && place->Id() == aId)
-                return place;
-    return nullptr;
-}
-
 } // namespace
 
 int ListEntryId(const TStringList &aList, int aIndex)
@@ -296,7 +286,7 @@ bool TDBPlaceActions::ReadFromDatabase(TObject *AOwner, int id)
 {
     auto *owner = static_cast<TPlace *>(AOwner);
     owner->Clear();
-    if (const TDatabaseItem *cached = CachedPlace(id)) {
+    if (const TDatabaseItem *cached = FindPlaceById(id)) {
         owner->Assign(cached);
         return true;
     }
@@ -318,7 +308,7 @@ bool TDBPlaceActions::WriteToDatabase(TObject *aOwner)
         return false;
     owner->SetId(static_cast<int>(v));
     // The listed copy of this place is the one just written from now on.
-    if (TDatabaseItem *cached = CachedPlace(owner->Id()))
+    if (TDatabaseItem *cached = FindPlaceById(owner->Id()))
         cached->Assign(owner);
     return true;
 }

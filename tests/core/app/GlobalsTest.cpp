@@ -243,6 +243,35 @@ TEST_F(GlobalsTest, CompaniesAndPlaceAreOfTheRegisteredClasses)
     EXPECT_EQ(GetOwnerCompanySlot()->ClassName(), "TCompany");
 }
 
+TEST_F(GlobalsTest, PlacesAreFoundByIdWhateverHappensToTheList)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    const auto add = [](int aId) {
+        std::unique_ptr<TDatabaseItem> place = Create<TDatabaseItem>();
+        place->SetId(aId);
+        TDatabaseItem *added = place.get();
+        PlaceList()->Add(std::move(place));
+        return added;
+    };
+    EXPECT_EQ(FindPlaceById(0), GetGlobalPlace());
+    TDatabaseItem *first = add(5);
+    add(9);
+    EXPECT_EQ(FindPlaceById(5), first);
+    EXPECT_EQ(FindPlaceById(7), nullptr);
+    // Changed behind the index: removed, replaced by as many others, re-created.
+    PlaceList()->Delete(1);
+    TDatabaseItem *seven = add(7);
+    EXPECT_EQ(FindPlaceById(5), nullptr);
+    EXPECT_EQ(FindPlaceById(7), seven);
+    EXPECT_EQ(FindPlaceById(9)->Id(), 9);
+    CreatePlaceList();
+    EXPECT_EQ(FindPlaceById(9), nullptr);
+    EXPECT_EQ(FindPlaceById(0), GetGlobalPlace());
+    FinalizeGlobals();
+    EXPECT_EQ(FindPlaceById(0), nullptr);
+}
+
 TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)
 {
     WriteParams("prog", {{"User/CompanyCode", "C"}});
