@@ -9,9 +9,13 @@ std::unique_ptr<TAddressType> TAddressTypeListFromJSON::GetAddressType(int aId)
     const QString reply = GetObject(TAddressType::StaticClass().QualifiedName(), aId);
     if (reply.isEmpty())
         return result;
-    const std::unique_ptr<TAddressType> read = Create<TAddressType>();
-    read->FromJsonStr(reply);
-    result->Assign(read.get());
+    // An entry that cannot be read stays empty.
+    try {
+        const std::unique_ptr<TAddressType> read = Create<TAddressType>();
+        read->FromJsonStr(reply);
+        result->Assign(read.get());
+    } catch (const Exception &) {
+    }
     return result;
 }
 

@@ -13,8 +13,8 @@ class TAddressTypeListFromJSON : public TObjectFromJSON
 public:
     using TObjectFromJSON::TObjectFromJSON;
 
-    // "GetObject/Address.TAddressType/<id>": a new address type, filled when the reply is not
-    // empty. The caller owns it.
+    // "GetObject/Address.TAddressType/<id>": a new address type, filled when the reply is an
+    // entry (empty otherwise). The caller owns it.
     [[nodiscard]] std::unique_ptr<TAddressType> GetAddressType(int aId);
     // The ids of "ADMIN_CompanyAddressTypeGetAll" (GET, parameter text "0"), then each entry in
     // their order, owned by the list. Raises when the ids cannot be read.

@@ -294,7 +294,8 @@ bool TDBPlaceActions::ReadFromDatabase(TObject *AOwner, int id)
     const std::unique_ptr<TPlace> read = client->GetPlace(id);
     if (!client->LastOutcome().Succeeded())
         RaiseServerFailure(client->LastOutcome());
-    if (TDatabaseItemList *places = PlaceList())
+    // Listed once per id: a place the server does not have reads as the empty place, listed already.
+    if (TDatabaseItemList *places = PlaceList(); places && !FindPlaceById(read->Id()))
         places->Add(read->Clone());
     owner->Assign(read.get());
     return true;

@@ -162,6 +162,13 @@ TEST_F(AddressTypes, TheListIsReadEntryByEntryInTheOrderOfItsIds)
     EXPECT_EQ(list->GetItem(1)->Kind(), bpkAddressType);
     EXPECT_EQ(Requests(QStringLiteral("GetIdList/dbo/ADMIN_CompanyAddressTypeGetAll/0")).size(), 1);
 
+    // An entry that cannot be read stays an empty entry of the list.
+    Harness.AddFault(Fault::respond("GET", "GetObject/Address.TAddressType/", 200, "OK", R"({"result":["{broken"]})"));
+    ASSERT_TRUE(list->ReadFromDatabase(0));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->GetItem(0)->Name(), QString());
+    EXPECT_EQ(list->GetItem(1)->Name(), QStringLiteral("Korespondencyjny"));
+
     // A refused id list answers False and leaves the list empty.
     Harness.AddFault(Fault::respond("GET", "ADMIN_CompanyAddressTypeGetAll", 403, "Forbidden"));
     EXPECT_FALSE(list->ReadFromDatabase(0));

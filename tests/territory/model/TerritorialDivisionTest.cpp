@@ -280,8 +280,11 @@ TEST_F(TerritoryServer, APlaceIsReadOnceAndAWriteReplacesTheCachedCopy)
 
     // No such place: an empty place, and True, as the server answered.
     auto missing = Create<TPlace>();
+    const int listed = PlaceList()->Count();
+    EXPECT_TRUE(missing->ReadFromDatabase(999));
     EXPECT_TRUE(missing->ReadFromDatabase(999));
     EXPECT_EQ(missing->Id(), 0);
+    EXPECT_EQ(PlaceList()->Count(), listed) << "the empty place is listed once";
     // A failed read is an error, never an empty place.
     Harness.AddFault(Fault::respond("GET", "GetObject/TerritorialDivision.TPlace/998", 500, "Internal Server Error"));
     EXPECT_ANY_THROW(static_cast<void>(missing->ReadFromDatabase(998)));
