@@ -6,6 +6,7 @@
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -107,10 +108,16 @@ QJsonValue coordinate(const SqlValue &value)
     return static_cast<double>(toInt64(value));
 }
 
+// The records one answer has built already, by level and id: a place names its country four
+// times over (itself, its province, district and borough).
+using BuiltRecords = QHash<QPair<int, qint64>, QJsonObject>;
+
 // The object JSON of the record `id` of a level, with its parents' records inside; an id the
 // table lacks gives the empty record of the level.
-QJsonObject recordJson(Database &db, int levelIndex, qint64 id)
+QJsonObject recordJson(Database &db, int levelIndex, qint64 id, BuiltRecords &built)
 {
+    if (const auto found = built.constFind({levelIndex, id}); found != built.cend())
+        return *found;
     const Level &level = levels().at(levelIndex);
     const SqlResult rows = db.query(
         QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1").arg(columnList(level), QLatin1String(level.table)), {id});
@@ -124,7 +131,7 @@ QJsonObject recordJson(Database &db, int levelIndex, qint64 id)
     }
     QJsonArray parents;
     for (const ParentColumn &parent : level.parents)
-        parents.append(recordJson(db, parent.level, toInt64(cell(at++))));
+        parents.append(recordJson(db, parent.level, toInt64(cell(at++)), built));
     QJsonArray persistents;
     if (level.geoPoint) {
         persistents.append(QJsonObject{{QStringLiteral("FLatitude"), coordinate(cell(at))},
@@ -134,6 +141,7 @@ QJsonObject recordJson(Database &db, int levelIndex, qint64 id)
     QJsonObject json = objectJson(row.isEmpty() ? 0 : id, arrays, toInt64(cell(1)), toInt64(cell(2)));
     json.insert(QStringLiteral("fDatabaseItemProperties"), parents);
     json.insert(QStringLiteral("fPersistentProperties"), persistents);
+    built.insert({levelIndex, id}, json);
     return json;
 }
 
@@ -424,7 +432,9 @@ void registerTerritoryMethods(MethodHost &server)
         const QString table = QLatin1String(levels().at(level).table);
         if (isNull(db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(table), {id})))
             return resultReply(QString());
-        return resultReply(QString::fromUtf8(QJsonDocument(recordJson(db, level, id)).toJson(QJsonDocument::Compact)));
+        BuiltRecords built;
+        return resultReply(
+            QString::fromUtf8(QJsonDocument(recordJson(db, level, id, built)).toJson(QJsonDocument::Compact)));
     });
     const AccessRule previousAccess = server.methodAccess("POST", QStringLiteral("SetObject"));
     server.setMethodAccess("POST", QStringLiteral("SetObject"), [previousAccess](const MethodCall &call) {
