@@ -10,7 +10,7 @@
 #include "core/objects/Companies.h"
 #include "core/objects/DriverTypeXDriverDoc.h"
 #include "core/objects/GeoPoint.h"
-#include "core/objects/TerritorialDivision.h"
+#include "territory/model/TerritorialDivision.h"
 #include "core/users/HTTPUser.h"
 #include "core/users/Session.h"
 #include "core/users/Users.h"

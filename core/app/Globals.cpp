@@ -8,7 +8,6 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/Companies.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/objects/TerritorialDivision.h"
 #include "core/users/OwnerCompanyUnit.h"
 #include "core/util/FileLog.h"
 #include "core/util/FormatSettings.h"
@@ -17,6 +16,7 @@
 #include "platform/seam/Seam.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <map>
@@ -29,6 +29,10 @@ const QString ServerInterfaceVersion = QStringLiteral("225");
 struct TGlobalObjects
 {
     std::unique_ptr<TDatabaseItemList> PlaceList;
+    // Where the first place of each id sits in PlaceList, for the places read first; every hit is
+    // checked against the list, which others may change.
+    QHash<int, int> PlacePositions;
+    int PlacesIndexed = 0;
     std::unique_ptr<TDatabaseItemList> CompanyList;
     std::unique_ptr<std::vector<QPointer<QObject>>> FloatingPanels;
     std::unique_ptr<TDatabaseItemList> DriverDocTypeManagers;
@@ -264,6 +268,37 @@ TDatabaseItemList *PlaceList()
 {
     return Globals().PlaceList.get();
 }
+TDatabaseItem *FindPlaceById(int aId)
+{
+    TGlobalObjects &g = Globals();
+    TDatabaseItemList *places = g.PlaceList.get();
+    if (!places)
+        return nullptr;
+    const auto reindex = [&g]() {
+        g.PlacePositions.clear();
+        g.PlacesIndexed = 0;
+    };
+    if (places->Count() < g.PlacesIndexed)
+        reindex();
+    for (; g.PlacesIndexed < places->Count(); ++g.PlacesIndexed)
+        if (const TDatabaseItem *place = places->Items(g.PlacesIndexed);
+            place && !g.PlacePositions.contains(place->Id()))
+            g.PlacePositions.insert(place->Id(), g.PlacesIndexed);
+    const int position = g.PlacePositions.value(aId, -1);
+    if (position >= 0 && position < places->Count()) {
+        TDatabaseItem *place = places->Items(position);
+        if (place && place->Id() == aId)
+            return place;
+    }
+    // Not where the index says: the list changed under it, or the place is not there.
+    for (TDatabaseItem *place : *places) {
+        if (place && place->Id() == aId) {
+            reindex();
+            return place;
+        }
+    }
+    return nullptr;
+}
 TDatabaseItemList *DriverDocTypeManagers()
 {
     return Globals().DriverDocTypeManagers.get();
@@ -303,7 +338,7 @@ void CreatePlaceList()
         list->Clear();
     else
         list = std::make_unique<TDatabaseItemList>(true);
-    list->Add(CreateRegistered<TPlace>(QStringLiteral("TPlace")));
+    list->Add(CreateRegistered<TDatabaseItem>(QStringLiteral("TPlace")));
 }
 
 TCompany *GetOwnerCompanySlot()
@@ -311,9 +346,9 @@ TCompany *GetOwnerCompanySlot()
     return static_cast<TCompany *>(CheckedList(CompanyList(), 3)->Items(2));
 }
 
-TPlace *GetGlobalPlace()
+TDatabaseItem *GetGlobalPlace()
 {
-    return static_cast<TPlace *>(CheckedList(PlaceList(), 1)->Items(0));
+    return CheckedList(PlaceList(), 1)->Items(0);
 }
 
 TCompany *GetOwnerCompanyLoaded()

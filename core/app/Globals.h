@@ -23,7 +23,6 @@
 class TCompany;
 class TDatabaseItem;
 class TDatabaseItemList;
-class TPlace;
 
 // The process-wide state of the program. InitializeGlobals creates it before any window exists
 // and FinalizeGlobals frees it at the end; before and after, the objects below are absent
@@ -78,7 +77,10 @@ void CacheUser(const TDatabaseItem *AUser);
 // LPCParameterCache.
 
 TDatabaseItemList *CompanyList(); // three companies; the third is the owner company's
-TDatabaseItemList *PlaceList();   // one place, used by the person editor
+TDatabaseItemList *PlaceList();   // the places read by id; made with one empty place
+// The first place of PlaceList with that id, found through an index of the list; nullptr when
+// none (or no list).
+TDatabaseItem *FindPlaceById(int aId);
 TDatabaseItemList *DriverDocTypeManagers();
 QByteArray *PrintOutLayoutStream();
 QByteArray *PrintOutLayoutMasterStream();
@@ -87,13 +89,13 @@ QByteArray *PrintOutPictureStream();
 std::vector<QPointer<QObject>> *FloatingPanels();
 
 // Empties (or creates) the list and adds three new companies / one new place, of the classes
-// registered as "TCompany" and "TPlace" (the placeholders here until the companies and territory
-// modules register theirs).
+// registered as "TCompany" and "TPlace" (the company placeholder here until the companies module
+// registers its class; a plain data item until the territory registers its place).
 void CreateCompanyList();
 void CreatePlaceList();
 // Raise EListError when the list is too short.
 TCompany *GetOwnerCompanySlot();
-TPlace *GetGlobalPlace();
+TDatabaseItem *GetGlobalPlace();
 // The owner company's slot, re-read from the server first when its id differs from OwnerCompanyID.
 TCompany *GetOwnerCompanyLoaded();
 int OwnerCompanyID();

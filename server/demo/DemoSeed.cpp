@@ -5,6 +5,7 @@
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
+#include "server/demo/DemoTerritory.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/http/Server.h"
@@ -32,7 +33,8 @@ void registerDemoProcedures(Server &server)
     registerResidentsAndCompanies(server);
 }
 
-bool seedDemoDatabase(Server &server)
+// The office, its users, people, parameters and dictionaries.
+static bool seedDemoRecords(Server &server)
 {
     // Also for a demo database made before the parameter sets and dictionaries existed.
     const bool generalSetsSeeded = seedLpcParameterDemo(server);
@@ -58,6 +60,13 @@ bool seedDemoDatabase(Server &server)
     seedDemoPeople(server);
     seedDemoAttachments(server);
     return true;
+}
+
+bool seedDemoDatabase(Server &server)
+{
+    const bool recordsSeeded = seedDemoRecords(server);
+    // The territory after the residents, whose addresses lie in its places.
+    return seedDemoTerritory(server) || recordsSeeded;
 }
 
 } // namespace server

@@ -15,6 +15,7 @@
 #include "server/base/ServerError.h"
 #include "server/http/ServerImpl.h"
 #include "server/store/Schema.h"
+#include "server/methods/Territory.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -45,6 +46,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerCardOfficeMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
+    registerTerritoryMethods(*this);
 }
 
 Server::~Server()

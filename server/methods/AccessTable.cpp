@@ -68,6 +68,14 @@ QList<MethodEntry> methodEntries()
         // privilege reach it.
         {"POST", "UploadFile", Gate::everyone()},
         {"POST", "DownloadFile", Gate::everyone()},
+        // The territorial division's lists and counts: read by every screen that picks a place.
+        {"POST", "GetCountrySelectAllOrderByNameSymbol", Gate::everyone()},
+        {"POST", "GetCountryProvince", Gate::everyone()},
+        {"POST", "GetProvinceDistrict", Gate::everyone()},
+        {"POST", "GetDistrictCommunity", Gate::everyone()},
+        {"POST", "GetCommunityPlace", Gate::everyone()},
+        {"POST", "PlaceCount", Gate::everyone()},
+        {"POST", "BoroughCount", Gate::everyone()},
     };
 }
 
@@ -116,6 +124,22 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_User_Get_PersonsCompanyId", Gate::everyone()},
         {"ADMIN_HTTPUser_UpdateSoftware", Gate::ownRule()},
         {"ADMIN_HTTPUserSoftVersion_Enabled", Gate::everyone()},
+        // The territorial division's lookups and its paged place list.
+        {"TT_CountrySymbolFromId", Gate::everyone()},
+        {"TT_ProvinceSymbolFromId", Gate::everyone()},
+        {"TT_DistrictSymbolFromId", Gate::everyone()},
+        {"TT_CommunitySymbolFromId", Gate::everyone()},
+        {"TT_PlaceSymbolFromId", Gate::everyone()},
+        {"TT_ProvinceIdFromNameAndCountrySymbol", Gate::everyone()},
+        {"TT_DistrictIdFromNameAndProvinceId", Gate::everyone()},
+        {"TT_CommunityIdFromNameTypeAndDistrictId", Gate::everyone()},
+        {"TT_PlaceIdFromSymbol", Gate::everyone()},
+        {"TT_Place_IdFromPostalCodeAndName", Gate::everyone()},
+        {"TT_Place_IdFromNameTypeAndTerritorialDivision", Gate::everyone()},
+        {"TT_viewPlaceSelectSearchLikeOrderByPagination", Gate::everyone()},
+        {"ADMIN_RECORD_CanDelete", Gate::everyone()},
+        {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
+        {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},
     };
 }
 
@@ -139,6 +163,17 @@ QList<ClassEntry> classEntries()
         // One's own user record, or any for the administrator of users.
         {"Users.TUser", {Gate::ownRule(), usersAdministrator, usersAdministrator}},
         {"Users.TUserGroup", {usersAdministrator, usersAdministrator, usersAdministrator}},
+        // The territorial division: read by everyone, saved by the holders of "Ustawienia",
+        // "Mieszkańcy" or "Firmy" (the save's own rule), never deleted from the program.
+        {"TerritorialDivision.TCountry", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TProvince", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TDistrict", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TBoroughType", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TBorough", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TPlaceType", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        {"TerritorialDivision.TPlace", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        // Address types are kept in their dictionary; read here one by one.
+        {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
     };
 }
 

@@ -122,13 +122,8 @@ qint64 storeEntry(Database &db, int kind, const Entry &entry, qint64 nowMs)
 Reply getBasicParam(const MethodCall &call)
 {
     const QJsonObject body = call.bodyObject();
-    const SqlResult rows = call.server.database().query(
-        QStringLiteral("SELECT id, kind, name, description, readonly, created, modified FROM basic_params"
-                       " WHERE id = ?1 AND kind = ?2"),
-        {numberOf(body.value(QLatin1String("id"))), numberOf(body.value(QLatin1String("kind")))});
-    if (rows.Rows.isEmpty())
-        return resultReply(QString());
-    return resultReply(QString::fromUtf8(QJsonDocument(entryJson(rows.Rows.first())).toJson(QJsonDocument::Compact)));
+    return resultReply(basicParamEntryText(call.server.database(), numberOf(body.value(QLatin1String("id"))),
+                                           static_cast<int>(numberOf(body.value(QLatin1String("kind"))))));
 }
 
 Reply setBasicParamList(const MethodCall &call)
@@ -189,6 +184,17 @@ ProcResult basicParamIsUses(const ProcCall &call)
 }
 
 } // namespace
+
+QString basicParamEntryText(Database &db, qint64 id, int kind)
+{
+    const SqlResult rows =
+        db.query(QStringLiteral("SELECT id, kind, name, description, readonly, created, modified FROM basic_params"
+                                " WHERE id = ?1 AND kind = ?2"),
+                 {id, kind});
+    if (rows.Rows.isEmpty())
+        return QString();
+    return QString::fromUtf8(QJsonDocument(entryJson(rows.Rows.first())).toJson(QJsonDocument::Compact));
+}
 
 void registerBasicParamMethods(MethodHost &server)
 {

@@ -4,6 +4,7 @@
 
 namespace server {
 
+class Database;
 class MethodHost;
 
 // The basic dictionaries: entries of every kind in one table, keyed by id, with the kind and the
@@ -13,6 +14,8 @@ class MethodHost;
 // (@tbl) and "BasicParam_IsUses" (@id, @tbl) list the entries of a table and count the references
 // to one. Read-only entries are neither changed nor removed.
 void registerBasicParamMethods(MethodHost &server);
+// The entry of that id in the dictionary of that kind as object JSON text; empty when none.
+QString basicParamEntryText(Database &db, qint64 id, int kind);
 
 // Adds an entry (with that id when above 0); answers its id.
 qint64 putBasicParam(MethodHost &server, int kind, const QString &name, const QString &description, bool readOnly,

@@ -34,6 +34,10 @@ Reply resultReply(const QJsonValue &value);
 Reply errorReply(int status, const QByteArray &reason, const QString &message);
 // 403 for a caller without the privilege a call needs.
 Reply forbiddenReply();
+struct MethodCall;
+struct ResultTable;
+// The rows as a data-set transfer object, in the form the server is set to send it.
+Reply dataSetReply(const MethodCall &call, const ResultTable &table);
 
 class MethodHost;
 

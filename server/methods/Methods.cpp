@@ -92,21 +92,6 @@ bool maySee(const MethodCall &call, const SessionInfo &session)
     return session.userId == call.session.userId || callerHolds(call, SessionsTag);
 }
 
-// The table as the transfer object, in the form the server is set to send it.
-Reply dataSetReply(const MethodCall &call, const ResultTable &table)
-{
-    const ServerConfig &config = call.server.config();
-    const QJsonObject object = dataSetObject(table, config.wrapBase64);
-    if (config.dataSetForm == TransferForm::Bare)
-        return resultReply(object);
-    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
-                                 {QStringLiteral("id"), 1},
-                                 {QStringLiteral("fields"), object}};
-    if (config.dataSetForm == TransferForm::Marshalled)
-        return resultReply(marshalled);
-    return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
-}
-
 Reply dataSetReply(const MethodCall &call, const ProcResult &result)
 {
     return dataSetReply(call, resultAsTable(result));
@@ -138,6 +123,20 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 }
 
 } // namespace
+
+Reply dataSetReply(const MethodCall &call, const ResultTable &table)
+{
+    const ServerConfig &config = call.server.config();
+    const QJsonObject object = dataSetObject(table, config.wrapBase64);
+    if (config.dataSetForm == TransferForm::Bare)
+        return resultReply(object);
+    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                 {QStringLiteral("id"), 1},
+                                 {QStringLiteral("fields"), object}};
+    if (config.dataSetForm == TransferForm::Marshalled)
+        return resultReply(marshalled);
+    return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
+}
 
 void registerStandardMethods(MethodHost &server)
 {

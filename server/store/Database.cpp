@@ -51,6 +51,15 @@ namespace {
 // A writer waits this long for a reader's snapshot to let go, and the other way round.
 constexpr int BusyTimeoutMs = 10000;
 
+// The collation "TEXT_CI": texts compared without regard to case in every alphabet ("Ł" = "ł"),
+// as the server's names and symbols are; SQLite's NOCASE folds ASCII letters only.
+int compareIgnoringCase(void *, int length1, const void *text1, int length2, const void *text2)
+{
+    const QString first = QString::fromUtf8(static_cast<const char *>(text1), length1);
+    const QString second = QString::fromUtf8(static_cast<const char *>(text2), length2);
+    return first.compare(second, Qt::CaseInsensitive);
+}
+
 sqlite3 *openConnection(const QByteArray &name, int flags, const QString &fileName)
 {
     sqlite3 *db = nullptr;
@@ -60,6 +69,7 @@ sqlite3 *openConnection(const QByteArray &name, int flags, const QString &fileNa
         throw ServerError(500, "Internal Server Error", QStringLiteral("Cannot open %1: %2").arg(fileName, message));
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_create_collation_v2(db, "TEXT_CI", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
     return db;
 }
 

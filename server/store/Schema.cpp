@@ -2,6 +2,7 @@
 
 #include "server/store/ObjectStore.h"
 #include "server/store/PasswordHash.h"
+#include "server/store/TerritorySchema.h"
 
 namespace server {
 
@@ -16,6 +17,7 @@ void createSchema(Database &db)
         "CREATE TABLE IF NOT EXISTS privileges ("
         " id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, json TEXT NOT NULL);"));
     ObjectStore::createSchema(db);
+    createTerritorySchema(db);
 }
 
 void hashStoredPasswords(Database &db, int cost)

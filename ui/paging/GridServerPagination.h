@@ -24,9 +24,10 @@ protected:
     // The list's own keys, after the paging keys.
     virtual void AddListKeys(TPaginationRequest &aRequest) const = 0;
 
-private:
     // The grid's alphabet-bar expression, else its search text.
     QString SearchText() const;
     QString FilterText() const;
+
+private:
     void RequeryFirstPage();
 };

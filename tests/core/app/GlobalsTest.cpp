@@ -5,7 +5,6 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
 #include "core/users/OwnerCompanyUnit.h"
-#include "core/objects/TerritorialDivision.h"
 #include "core/config/VQParams.h"
 #include "core/config/XniFile.h"
 #include "core/users/Users.h"
@@ -44,14 +43,14 @@ protected:
 };
 IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompany, "GlobalsTest")
 
-class TPlace : public ::TPlace
+class TPlace : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TPlace)
 
 protected:
     TPlace() = default;
 };
-IMPLEMENT_PERSISTENT_CLASS(TPlace, ::TPlace, "GlobalsTest")
+IMPLEMENT_PERSISTENT_CLASS(TPlace, TDatabaseItem, "GlobalsTest")
 } // namespace globals_test
 using TGlobalsTestUser = globals_test::TUser;
 
@@ -197,7 +196,8 @@ TEST_F(GlobalsTest, StartUpCreatesTheGlobalObjects)
     ASSERT_EQ(CompanyList()->Count(), 3);
     EXPECT_EQ(GetOwnerCompanySlot(), CompanyList()->Items(2));
     ASSERT_EQ(PlaceList()->Count(), 1);
-    EXPECT_EQ(GetGlobalPlace()->ClassName(), "TPlace");
+    // Until the territory registers its place class, the slot holds a plain data item.
+    EXPECT_EQ(GetGlobalPlace()->ClassName(), "TDatabaseItem");
     EXPECT_TRUE(DriverDocTypeManagers()->IsEmpty());
     EXPECT_TRUE(BasicParamCache()->IsEmpty());
     EXPECT_TRUE(LPCParameterCache()->IsEmpty());
@@ -241,6 +241,35 @@ TEST_F(GlobalsTest, CompaniesAndPlaceAreOfTheRegisteredClasses)
     EXPECT_EQ(dynamic_cast<globals_test::TCompany *>(GetOwnerCompanySlot()), nullptr);
     EXPECT_EQ(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
     EXPECT_EQ(GetOwnerCompanySlot()->ClassName(), "TCompany");
+}
+
+TEST_F(GlobalsTest, PlacesAreFoundByIdWhateverHappensToTheList)
+{
+    WriteParams("prog", {{"User/CompanyCode", "C"}});
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
+    const auto add = [](int aId) {
+        std::unique_ptr<TDatabaseItem> place = Create<TDatabaseItem>();
+        place->SetId(aId);
+        TDatabaseItem *added = place.get();
+        PlaceList()->Add(std::move(place));
+        return added;
+    };
+    EXPECT_EQ(FindPlaceById(0), GetGlobalPlace());
+    TDatabaseItem *first = add(5);
+    add(9);
+    EXPECT_EQ(FindPlaceById(5), first);
+    EXPECT_EQ(FindPlaceById(7), nullptr);
+    // Changed behind the index: removed, replaced by as many others, re-created.
+    PlaceList()->Delete(1);
+    TDatabaseItem *seven = add(7);
+    EXPECT_EQ(FindPlaceById(5), nullptr);
+    EXPECT_EQ(FindPlaceById(7), seven);
+    EXPECT_EQ(FindPlaceById(9)->Id(), 9);
+    CreatePlaceList();
+    EXPECT_EQ(FindPlaceById(9), nullptr);
+    EXPECT_EQ(FindPlaceById(0), GetGlobalPlace());
+    FinalizeGlobals();
+    EXPECT_EQ(FindPlaceById(0), nullptr);
 }
 
 TEST_F(GlobalsTest, UserCacheKeepsOneCopyPerId)

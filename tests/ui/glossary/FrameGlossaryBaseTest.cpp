@@ -2,7 +2,6 @@
 // allow, and the record operations with their messages, against the server's stored rows.
 #include "core/config/VQParams.h"
 #include "core/objects/ItemTraits.h"
-#include "core/objects/TerritorialDivision.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
@@ -21,7 +20,7 @@ namespace {
 
 // A record the server still refers to: its class refuses every delete. It answers to the class
 // name a test gives it (a place, a person, a driver).
-class TUsedPlace : public TPlace
+class TUsedPlace : public TDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TUsedPlace)
 
@@ -32,7 +31,7 @@ public:
 protected:
     TUsedPlace() = default;
 };
-IMPLEMENT_PERSISTENT_CLASS(TUsedPlace, TPlace, "FrameGlossaryBaseTest")
+IMPLEMENT_PERSISTENT_CLASS(TUsedPlace, TDatabaseItem, "FrameGlossaryBaseTest")
 
 // A record with versions: the version read is the one compared, against the Id it is given.
 class TVersionedRecord : public TDatabaseItem

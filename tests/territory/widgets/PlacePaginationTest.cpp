@@ -1,0 +1,78 @@
+// The place pick list's paging against the project's server with the demo's places: the count
+// from "PlaceCount" with the trimmed search, the pages of the paged place list, the total shown.
+#include "territory/widgets/PlacePagination.h"
+
+#include "core/app/MainDM.h"
+#include "platform/strings/StringList.h"
+#include "territory/model/TerritorialDivision.h"
+#include "tests/ui/choice/ChoiceFormsFixture.h"
+#include "ui/choice/VQChoiceForms.h"
+
+#include <QJsonArray>
+
+namespace {
+
+class PlacePaging : public ChoiceForms
+{
+protected:
+    PlacePaging() { RegisterTerritorialDivisionClasses(); }
+
+    // The search and filter texts of the counts the server received, in order.
+    QStringList CountRequests() const
+    {
+        QStringList texts;
+        for (const server::JournalEntry &entry : Requests("PlaceCount"))
+            texts << BodyOf(entry).value(QLatin1String("params")).toArray().at(0).toString();
+        return texts;
+    }
+    qint64 PlacesLike(const QString &aPattern)
+    {
+        return server::toInt64(Harness.Server().database().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name LIKE ?1 OR zip_code LIKE ?1"), {aPattern}));
+    }
+};
+
+TEST_F(PlacePaging, PagesComeFromTheServerAndTheCountFromPlaceCount)
+{
+    TClientDataSet *dataSet = DataModule->cdsStoredProcPlacesPagination;
+    TFilterList filters;
+    TPlacePagination driver;
+    TfrmChoiceGrid form;
+    TStringList fields;
+    AddChoiceFields(fields, {"NAME=Miejscowość", "ZIPCODE=Kod pocztowy", "COMMUNITY=Gmina", "PROVINCE=Województwo"});
+    form.Initialize(dataSet, &fields, QStringLiteral("Miejscowości"), &filters, {}, false, false, nullptr, true, false);
+    driver.SetdmMain(DataModule.get());
+    driver.SetDataset(dataSet);
+    TframePagination &pager = *form.Pagination();
+    form.show();
+    pager.show();
+    pager.SetPage(1);
+    pager.SetDefaultPagination();
+    BindPagination(pager, driver);
+    BindGridPagination(*form.GridWithSearch(), driver);
+    pager.DoDataSetRequery();
+
+    const qint64 all = PlacesLike(QStringLiteral("%"));
+    ASSERT_GE(all, 50);
+    const int size = pager.Pagination();
+    EXPECT_EQ(RecordCountLine(form), QStringLiteral("Rekordów: %1").arg(all));
+    EXPECT_EQ(form.GridWithSearch()->Model().rowCount(), std::min<qint64>(size, all));
+    EXPECT_EQ(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").last(),
+              QStringLiteral("@rowfrom=1|@rowto=%1|@sortby=|@filter=|@search=").arg(size));
+    EXPECT_EQ(CountRequests().last(), QStringLiteral("@search=\r\n@filter="));
+
+    pager.findChild<QToolButton *>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").last(),
+              QStringLiteral("@rowfrom=%1|@rowto=%2|@sortby=|@filter=|@search=").arg(size + 1).arg(2 * size));
+
+    // The count trims the search; both ask from the first page again.
+    Search(form, QStringLiteral(" Wiel "));
+    EXPECT_EQ(CountRequests().last(), QStringLiteral("@search=Wiel\r\n@filter="));
+    EXPECT_TRUE(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").last().startsWith("@rowfrom=1|"));
+    EXPECT_EQ(pager.Page(), 1);
+    EXPECT_EQ(RecordCountLine(form), QStringLiteral("Rekordów: %1").arg(PlacesLike(QStringLiteral("%Wiel%"))));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+    form.reject();
+}
+
+} // namespace
