@@ -75,7 +75,7 @@ public:
         std::vector<TfrxComponent *> open;
         bool sawFirstChild = false;
         qsizetype rootStartOffset = -1;
-        qsizetype previousEnd = 0;
+        qsizetype rootTagEnd = 0;
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             switch (token) {
@@ -88,12 +88,13 @@ public:
                     node->SetRawProp(attribute.qualifiedName().toString(), ToBytes(attribute.value()));
                 if (open.empty()) {
                     rootStartOffset = text.lastIndexOf(QLatin1Char('<'), xml.characterOffset() - 1);
+                    rootTagEnd = xml.characterOffset();
                     open.push_back(node.get());
                     root = std::move(node);
                 } else {
                     if (!sawFirstChild && open.size() == 1) {
                         sawFirstChild = true;
-                        DetectLayout(text, previousEnd, xml.characterOffset(), *info);
+                        DetectLayout(text, rootTagEnd, xml.characterOffset(), *info);
                     }
                     open.push_back(open.back()->AddChild(std::move(node)));
                 }
@@ -122,7 +123,6 @@ public:
             default:
                 break;
             }
-            previousEnd = xml.characterOffset();
         }
         if (xml.hasError())
             throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: %1 (wiersz %2).")
@@ -207,14 +207,18 @@ void AppendText(QByteArray &aOut, const QByteArray &aValue)
             aOut.append("&#38;");
         else if (c == '>')
             aOut.append("&#62;");
+        else if (c == '\r') // a bare CR would be read back as LF
+            aOut.append("&#13;");
         else
             aOut.append(c);
     }
 }
 
-void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth)
+// Elements with text of their own are written without line breaks inside, which would become part
+// of their text.
+void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth, bool aPretty)
 {
-    const bool pretty = !aInfo.LineBreak.isEmpty();
+    const bool pretty = aPretty && !aInfo.LineBreak.isEmpty();
     if (pretty && aDepth > 0) {
         aOut.append(aInfo.LineBreak);
         aOut.append(QByteArray(aInfo.Indent * aDepth, ' '));
@@ -243,9 +247,12 @@ void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aIn
         return;
     }
     aOut.append('>');
+    const bool prettyChildren =
+        pretty && std::none_of(aNode.Children().begin(), aNode.Children().end(),
+                               [](const auto &c) { return c->Kind() == TfrxComponent::TNodeKind::Text; });
     for (const auto &child : aNode.Children())
-        Write(aOut, *child, aInfo, aDepth + 1);
-    if (pretty) {
+        Write(aOut, *child, aInfo, aDepth + 1, prettyChildren);
+    if (prettyChildren) {
         aOut.append(aInfo.LineBreak);
         aOut.append(QByteArray(aInfo.Indent * aDepth, ' '));
     }
@@ -268,7 +275,7 @@ QByteArray WriteFrxXml(const TfrxComponent &aRoot)
     QByteArray out;
     out.reserve(64 * 1024);
     out.append(info.Prolog);
-    Write(out, aRoot, info, 0);
+    Write(out, aRoot, info, 0, true);
     out.append(info.Trailer);
     return out;
 }
