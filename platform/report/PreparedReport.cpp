@@ -60,6 +60,7 @@ void TfrxPreparedReport::Clear()
     FRoot->AddChild(std::make_unique<TfrxComponent>(QStringLiteral("postprocessing")));
     FDictionary.clear();
     FReverseDictionary.clear();
+    FSourceCache.clear();
     FDictionaryIndexed = true;
     FNextReference = 1;
 }
@@ -72,6 +73,7 @@ void TfrxPreparedReport::LoadFromBytes(QByteArrayView aBytes)
     FRoot = std::move(root);
     FDictionary.clear();
     FReverseDictionary.clear();
+    FSourceCache.clear();
     FDictionaryIndexed = false;
     IndexDictionary();
 }
@@ -162,6 +164,16 @@ QString TfrxPreparedReport::DictionaryName(const TfrxComponent &aObject) const
 }
 
 TfrxComponent *TfrxPreparedReport::SourceObject(const TfrxComponent &aObject) const
+{
+    const auto cached = FSourceCache.constFind(aObject.ElementName());
+    if (cached != FSourceCache.constEnd())
+        return *cached;
+    TfrxComponent *found = LookUpSource(aObject);
+    FSourceCache.insert(aObject.ElementName(), found);
+    return found;
+}
+
+TfrxComponent *TfrxPreparedReport::LookUpSource(const TfrxComponent &aObject) const
 {
     const QString full = DictionaryName(aObject);
     const qsizetype dot = full.indexOf(QLatin1Char('.'));

@@ -67,10 +67,12 @@ public:
 private:
     TfrxComponent *Section(QStringView aName, bool aCreate) const;
     void IndexDictionary() const;
+    TfrxComponent *LookUpSource(const TfrxComponent &aObject) const;
 
     std::unique_ptr<TfrxComponent> FRoot;
     mutable QHash<QString, QString> FDictionary;
     mutable QHash<QString, QString> FReverseDictionary;
     mutable bool FDictionaryIndexed = false;
+    mutable QHash<QString, TfrxComponent *> FSourceCache;
     int FNextReference = 1;
 };
