@@ -53,6 +53,11 @@ public:
     bool HasProp(QStringView aName) const { return RawProp(aName) != nullptr; }
     // Appends when new, keeps the attribute's place when it exists.
     void SetRawProp(const QString &aName, const QByteArray &aValue);
+    // Appends without looking for an attribute of that name (the reader, whose XML has none twice).
+    void AppendRawProp(QString aName, QByteArray aValue)
+    {
+        FAttributes.push_back({std::move(aName), std::move(aValue)});
+    }
     void RemoveProp(QStringView aName);
     QString Prop(QStringView aName, const QString &aDefault = QString()) const;
     void SetProp(const QString &aName, const QString &aValue);

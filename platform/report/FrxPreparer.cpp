@@ -58,12 +58,15 @@ struct TAccumulator
 class TfrxPreparer::TRun
 {
 public:
-    TRun(const TfrxReport &aReport, const QHash<QString, TClientDataSet *> &aDataSets, const QDateTime &aNow)
-        : FReport(aReport), FPrepared(std::make_unique<TfrxPreparedReport>())
+    using TPageSink = TfrxPreparer::TPageSink;
+
+    TRun(const TfrxReport &aReport, const QHash<QString, TClientDataSet *> &aDataSets, const QDateTime &aNow,
+         const TPageSink &aSink = {}, int aKnownTotal = 0)
+        : FReport(aReport), FPrepared(std::make_unique<TfrxPreparedReport>()), FSink(aSink)
     {
         FContext.DataSets = aDataSets;
         FContext.Now = aNow.isValid() ? aNow : QDateTime::currentDateTime();
-        FContext.TotalPagesText = TotalPagesMarker;
+        FContext.TotalPagesText = aKnownTotal > 0 ? QString::number(aKnownTotal) : TotalPagesMarker;
         for (const TfrxVariable &variable : aReport.Variables())
             if (!variable.IsCategory())
                 FContext.Variables.insert(variable.Name.toLower(), variable.Value);
@@ -98,11 +101,13 @@ public:
             if (!subreportPages.contains(pages[i]->Name().toLower()) && pages[i]->Visible())
                 PreparePage(*pages[i], static_cast<int>(i));
 
-        const int total = FPrepared->PageCount();
+        const int total = FSink ? FPageNumber : FPrepared->PageCount();
         std::vector<std::pair<int, int>> numbers;
         const QString totalText = QString::number(total);
         for (int i = 0; i < total; ++i) {
             numbers.emplace_back(i + 1, total);
+            if (FSink)
+                continue;
             FPrepared->Page(i)->ForEach([&totalText](TfrxComponent &object) {
                 if (const QByteArray *text = object.RawProp(u"u"); text && text->contains('\x01'))
                     object.SetProp(QStringLiteral("u"), object.Prop(u"u").replace(TotalPagesMarker, totalText));
@@ -298,7 +303,7 @@ private:
     void StartPage(bool aFirst)
     {
         FPageElement = FPrepared->AddPage(FPageIndex);
-        FContext.Page = FPrepared->PageCount();
+        FContext.Page = ++FPageNumber;
         FY = 0;
         FColumn = 0;
         if (aFirst && FTitle)
@@ -318,8 +323,18 @@ private:
             FColumn = 0;
             Emit(*FPageFooter, height);
         }
+        if (FSink) {
+            // Streaming: the page goes to the sink and is dropped, so that memory stays flat.
+            FSink(*FPrepared, *FPageElement);
+            FPageElement->Parent()->TakeChild(FPageElement);
+            FPageElement = nullptr;
+        }
     }
 
+public:
+    int PageNumber() const { return FPageNumber; }
+
+private:
     void NewPage()
     {
         FinishPage();
@@ -543,6 +558,8 @@ private:
     int FPageIndex = 0;
     QString FPageName;
     TfrxComponent *FPageElement = nullptr;
+    TPageSink FSink;
+    int FPageNumber = 0;
     double FPrintableHeight = 0;
     double FY = 0;
     double FColumnTop = 0;
@@ -570,4 +587,24 @@ void TfrxPreparer::SetDataSet(const QString &aAlias, TClientDataSet *aDataSet)
 std::unique_ptr<TfrxPreparedReport> TfrxPreparer::Prepare()
 {
     return TRun(FReport, FDataSets, FNow).Run();
+}
+
+int TfrxPreparer::PrepareStreaming(const TPageSink &aSink)
+{
+    int total = 0;
+    bool usesTotal = false;
+    const_cast<TfrxReport &>(FReport).ForEach([&usesTotal](TfrxComponent &c) {
+        if (const QByteArray *text = c.RawProp(u"Text"); text && text->contains("TotalPages"))
+            usesTotal = true;
+        return !usesTotal;
+    });
+    // "[TotalPages#]" needs the number of pages before the first is drawn: one pass counts them.
+    if (usesTotal) {
+        TRun counting(FReport, FDataSets, FNow, [](const TfrxPreparedReport &, const TfrxComponent &) {});
+        counting.Run();
+        total = counting.PageNumber();
+    }
+    TRun run(FReport, FDataSets, FNow, aSink, total);
+    run.Run();
+    return run.PageNumber();
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -33,6 +34,13 @@ public:
     void SetNow(const QDateTime &aNow) { FNow = aNow; }
 
     std::unique_ptr<TfrxPreparedReport> Prepare();
+
+    // Prepares page by page, handing each finished page to aSink and dropping it, so that a long
+    // report never lives in memory whole (the report holding the sink's page is the same object
+    // each time: its source pages, dictionary and picture cache). "[TotalPages#]" costs a counting
+    // pass first. Returns the number of pages.
+    using TPageSink = std::function<void(const TfrxPreparedReport &aPrepared, const TfrxComponent &aPage)>;
+    int PrepareStreaming(const TPageSink &aSink);
 
 private:
     class TRun;

@@ -2,6 +2,7 @@
 
 #include "platform/report/FrxBarcode.h"
 #include "platform/report/FrxFileInfo.h"
+#include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxStyle.h"
 #include "platform/report/ReportErrors.h"
 
@@ -45,33 +46,63 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
 
 TfrxRenderer::TfrxRenderer(const TfrxPreparedReport &aPrepared) : FPrepared(aPrepared) {}
 
-QString TfrxRenderer::PageProp(int aPage, QStringView aName) const
+QString TfrxRenderer::PageProp(const TfrxComponent &aPage, QStringView aName) const
 {
-    const TfrxComponent *page = FPrepared.Page(aPage);
-    if (!page)
-        return {};
-    if (page->HasProp(aName))
-        return page->Prop(aName);
-    if (const TfrxReportPage *source = FPrepared.SourcePageOf(*page))
+    if (aPage.HasProp(aName))
+        return aPage.Prop(aName);
+    if (const TfrxReportPage *source = FPrepared.SourcePageOf(aPage))
         return source->Prop(aName);
     return {};
 }
 
-QSizeF TfrxRenderer::PaperSize(int aPage) const
+QSizeF TfrxRenderer::PaperSize(const TfrxComponent &aPage) const
 {
     return {Number(PageProp(aPage, u"PaperWidth"), 210), Number(PageProp(aPage, u"PaperHeight"), 297)};
 }
 
-bool TfrxRenderer::Landscape(int aPage) const
+bool TfrxRenderer::Landscape(const TfrxComponent &aPage) const
 {
     return PageProp(aPage, u"Orientation") == u"poLandscape";
 }
 
-void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) const
+QSizeF TfrxRenderer::PaperSize(int aPage) const
 {
     const TfrxComponent *page = FPrepared.Page(aPage);
-    if (!page)
-        return;
+    return page ? PaperSize(*page) : QSizeF(210, 297);
+}
+
+bool TfrxRenderer::Landscape(int aPage) const
+{
+    const TfrxComponent *page = FPrepared.Page(aPage);
+    return page && Landscape(*page);
+}
+
+void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) const
+{
+    if (const TfrxComponent *page = FPrepared.Page(aPage))
+        RenderPage(*page, aPainter, aPrinting);
+}
+
+const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const
+{
+    static thread_local TfrxMemoStyle own;
+    for (const TfrxAttribute &attribute : aObject.Attributes()) {
+        const QString &name = attribute.Name;
+        if (name != u"u" && name != u"l" && name != u"t" && name != u"w" && name != u"h" && name != u"ImageIndex" &&
+            name != u"Checked" && name != u"Visible") {
+            own = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
+            return own;
+        }
+    }
+    auto it = FStyles.find(&aSource);
+    if (it == FStyles.end())
+        it = FStyles.insert(&aSource, MemoStyle(aSource));
+    return *it;
+}
+
+void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bool aPrinting) const
+{
+    const TfrxComponent *page = &aPage;
     const QPointF margins(Number(PageProp(aPage, u"LeftMargin"), 10) * PixelsPerMm,
                           Number(PageProp(aPage, u"TopMargin"), 10) * PixelsPerMm);
     aPainter.save();
@@ -99,7 +130,7 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
         return;
     const QRectF rect(aOrigin.x() + Number(prop(u"Left"), 0), aOrigin.y() + Number(prop(u"Top"), 0),
                       Number(prop(u"Width"), 0), Number(prop(u"Height"), 0));
-    const TfrxMemoStyle style = MemoStyle(prop);
+    const TfrxMemoStyle &style = StyleOf(aObject, *source);
 
     if (dynamic_cast<const TfrxMemoView *>(source)) {
         if (style.Fill.isValid())
@@ -190,31 +221,71 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
     }
 }
 
+namespace {
+
+// One PDF, page after page.
+class TPdfOutput
+{
+public:
+    explicit TPdfOutput(const QString &aFileName) : FFileName(aFileName), FWriter(aFileName)
+    {
+        FWriter.setCreator(QStringLiteral("Tessaria"));
+        FWriter.setResolution(300);
+    }
+
+    void Page(const TfrxRenderer &aRenderer, const TfrxComponent &aPage)
+    {
+        FWriter.setPageSize(QPageSize(aRenderer.PaperSize(aPage), QPageSize::Millimeter));
+        FWriter.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!FPainter.isActive())
+            Begin();
+        else
+            FWriter.newPage();
+        FPainter.resetTransform();
+        const double scale = FWriter.resolution() / 96.0;
+        FPainter.scale(scale, scale);
+        aRenderer.RenderPage(aPage, FPainter, true);
+    }
+
+    void Finish()
+    {
+        if (!FPainter.isActive())
+            Begin();
+        FPainter.end();
+    }
+
+private:
+    void Begin()
+    {
+        if (!FPainter.begin(&FWriter))
+            throw EReportError(QStringLiteral("Nie można zapisać pliku PDF: %1").arg(FFileName));
+    }
+
+    QString FFileName;
+    QPdfWriter FWriter;
+    QPainter FPainter;
+};
+
+} // namespace
+
+int ExportFrxPdf(TfrxPreparer &aPreparer, const QString &aFileName)
+{
+    TPdfOutput output(aFileName);
+    std::unique_ptr<TfrxRenderer> renderer;
+    const int pages = aPreparer.PrepareStreaming([&](const TfrxPreparedReport &aPrepared, const TfrxComponent &aPage) {
+        if (!renderer)
+            renderer = std::make_unique<TfrxRenderer>(aPrepared);
+        output.Page(*renderer, aPage);
+    });
+    output.Finish();
+    return pages;
+}
+
 void ExportFrxPdf(const TfrxPreparedReport &aPrepared, const QString &aFileName)
 {
     const TfrxRenderer renderer(aPrepared);
-    QPdfWriter writer(aFileName);
-    writer.setCreator(QStringLiteral("Tessaria"));
-    writer.setResolution(300);
-    QPainter painter;
-    for (int i = 0; i < renderer.PageCount(); ++i) {
-        const QSizeF paper = renderer.PaperSize(i);
-        writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                throw EReportError(QStringLiteral("Nie można zapisać pliku PDF: %1").arg(aFileName));
-        } else {
-            writer.newPage();
-        }
-        painter.resetTransform();
-        const double scale = writer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        renderer.RenderPage(i, painter, true);
-    }
-    if (renderer.PageCount() == 0) {
-        if (!painter.begin(&writer))
-            throw EReportError(QStringLiteral("Nie można zapisać pliku PDF: %1").arg(aFileName));
-    }
-    painter.end();
+    TPdfOutput output(aFileName);
+    for (int i = 0; i < renderer.PageCount(); ++i)
+        output.Page(renderer, *aPrepared.Page(i));
+    output.Finish();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/report/FrxStyle.h"
 #include "platform/report/PreparedReport.h"
+
+#include <QHash>
 
 #include <QSizeF>
 #include <QString>
@@ -19,16 +22,28 @@ public:
     // The page's paper in millimetres and its orientation.
     QSizeF PaperSize(int aPage) const;
     bool Landscape(int aPage) const;
+    QSizeF PaperSize(const TfrxComponent &aPage) const;
+    bool Landscape(const TfrxComponent &aPage) const;
 
     // aPrinting: objects marked not printable (shown only in the preview) are left out.
     void RenderPage(int aPage, QPainter &aPainter, bool aPrinting) const;
+    void RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bool aPrinting) const;
 
 private:
-    QString PageProp(int aPage, QStringView aName) const;
+    QString PageProp(const TfrxComponent &aPage, QStringView aName) const;
     void DrawObject(QPainter &aPainter, const TfrxComponent &aObject, QPointF aOrigin, bool aPrinting) const;
+    const TfrxMemoStyle &StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const;
 
     const TfrxPreparedReport &FPrepared;
+    // Looks of source objects, for rendered objects that change none of them.
+    mutable QHash<const TfrxComponent *, TfrxMemoStyle> FStyles;
 };
+
+class TfrxPreparer;
+
+// Renders a PDF page by page while preparing (TfrxPreparer::PrepareStreaming): a long report is
+// never held whole. Returns the number of pages.
+int ExportFrxPdf(TfrxPreparer &aPreparer, const QString &aFileName);
 
 // Renders every page into a PDF (fonts embedded by Qt's PDF writer). A file that cannot be written
 // raises EReportError.

@@ -16,6 +16,8 @@ constexpr int MaxDepth = 256;
 // become their UTF-8 bytes.
 QByteArray ToBytes(QStringView aText)
 {
+    if (QtPrivate::isLatin1(aText))
+        return aText.toLatin1();
     QByteArray bytes;
     bytes.reserve(aText.size());
     for (qsizetype i = 0; i < aText.size(); ++i) {
@@ -85,7 +87,7 @@ public:
                 const QString name = xml.qualifiedName().toString();
                 std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? nullptr : open.back());
                 for (const QXmlStreamAttribute &attribute : xml.attributes())
-                    node->SetRawProp(attribute.qualifiedName().toString(), ToBytes(attribute.value()));
+                    node->AppendRawProp(attribute.qualifiedName().toString(), ToBytes(attribute.value()));
                 if (open.empty()) {
                     rootStartOffset = text.lastIndexOf(QLatin1Char('<'), xml.characterOffset() - 1);
                     rootTagEnd = xml.characterOffset();
@@ -186,16 +188,21 @@ private:
 
 void AppendEscaped(QByteArray &aOut, const QByteArray &aValue)
 {
-    for (char c : aValue) {
+    const char *data = aValue.constData();
+    const qsizetype size = aValue.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || c == '"' || c == '<' || c == '>' || c == '&') {
+            aOut.append(data + run, i - run);
             aOut.append("&#");
             aOut.append(QByteArray::number(u));
             aOut.append(';');
-        } else {
-            aOut.append(c);
+            run = i + 1;
         }
     }
+    aOut.append(data + run, size - run);
 }
 
 void AppendText(QByteArray &aOut, const QByteArray &aValue)

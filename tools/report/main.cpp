@@ -73,18 +73,17 @@ int Pdf(const QStringList &aArgs)
         aliases.emplace_back(alias, dataSet.get());
         dataSets.push_back(std::move(dataSet));
     }
-    std::unique_ptr<TfrxPreparedReport> prepared;
     if (TfrxPreparedReport::IsPrepared(bytes)) {
-        prepared = std::make_unique<TfrxPreparedReport>();
-        prepared->LoadFromBytes(bytes);
-    } else {
-        const std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
-        TfrxPreparer preparer(*report);
-        for (const auto &[alias, dataSet] : aliases)
-            preparer.SetDataSet(alias, dataSet);
-        prepared = preparer.Prepare();
+        TfrxPreparedReport prepared;
+        prepared.LoadFromBytes(bytes);
+        ExportFrxPdf(prepared, aArgs[2]);
+        return 0;
     }
-    ExportFrxPdf(*prepared, aArgs[2]);
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
+    TfrxPreparer preparer(*report);
+    for (const auto &[alias, dataSet] : aliases)
+        preparer.SetDataSet(alias, dataSet);
+    ExportFrxPdf(preparer, aArgs[2]);
     return 0;
 }
 
