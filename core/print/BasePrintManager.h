@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/object/Object.h"
 #include "platform/report/FrxObjects.h"
 #include "platform/report/PreparedReport.h"
 
@@ -17,9 +18,10 @@ class TfrxRenderer;
 // picture into the layout's print pictures ("fpvPrintPicture", "fpvPrintPicture2" ...), prints
 // page by page when the layout has several design pages, and keeps what was printed: the layout in
 // PrintOut and the prepared pages in PrintPreparedOut.
-class TBasePrintManager
+class TBasePrintManager : public TObject
 {
 public:
+    QString ClassName() const override { return QStringLiteral("TBasePrintManager"); }
     // Sends prepared pages to the printer (with the printer dialog); True when the job succeeded.
     // The program's composition installs the printer; without one nothing prints (False).
     using TPrintPages = std::function<bool(const TfrxPreparedReport &aPages)>;
@@ -27,7 +29,7 @@ public:
     using TShowPreview = std::function<void(const TfrxPreparedReport &aPages)>;
 
     TBasePrintManager();
-    virtual ~TBasePrintManager();
+    ~TBasePrintManager() override;
     TBasePrintManager(const TBasePrintManager &) = delete;
     TBasePrintManager &operator=(const TBasePrintManager &) = delete;
 
@@ -93,4 +95,6 @@ private:
 // Report definitions, report results and the citizen printouts print through this one.
 class TReportPrintManager : public TBasePrintManager
 {
+public:
+    QString ClassName() const override { return QStringLiteral("TReportPrintManager"); }
 };
