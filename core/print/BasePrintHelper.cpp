@@ -2,6 +2,7 @@
 
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/seam/Seam.h"
 
 #include <cmath>
 
@@ -10,9 +11,9 @@ namespace {
 constexpr double PixelsPerMm = 3.77953;
 constexpr double ScreenPixelsPerInch = 96;
 
-TBasePrintHelper::TParametersWizard &Wizard()
+TSeam<TBasePrintHelper::TParametersWizard> &Wizard()
 {
-    static TBasePrintHelper::TParametersWizard wizard;
+    static TSeam<TBasePrintHelper::TParametersWizard> wizard;
     return wizard;
 }
 
@@ -78,7 +79,7 @@ TBasePrintHelper::~TBasePrintHelper()
 
 void TBasePrintHelper::SetParametersWizard(TParametersWizard aWizard)
 {
-    Wizard() = std::move(aWizard);
+    Wizard().Set(std::move(aWizard));
 }
 
 void TBasePrintHelper::LoadAllParameters()
@@ -100,9 +101,8 @@ bool TBasePrintHelper::ExecuteParameters(bool aReadOnly)
     if (editor.isEmpty())
         return true;
     TVariantArray list{Variant(editor), Variant(static_cast<TObject *>(nullptr))};
-    if (!Wizard())
-        return false;
-    return Wizard()(list, aReadOnly);
+    const TParametersWizard wizard = Wizard().Get();
+    return wizard ? wizard(list, aReadOnly) : false;
 }
 
 Variant TBasePrintHelper::GetParams(int aIndex) const

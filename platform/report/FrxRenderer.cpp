@@ -85,13 +85,12 @@ void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) con
 
 const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const
 {
-    static thread_local TfrxMemoStyle own;
     for (const TfrxAttribute &attribute : aObject.Attributes()) {
         const QString &name = attribute.Name;
         if (name != u"u" && name != u"l" && name != u"t" && name != u"w" && name != u"h" && name != u"ImageIndex" &&
             name != u"Checked" && name != u"Visible") {
-            own = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
-            return own;
+            FOwnStyle = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
+            return FOwnStyle;
         }
     }
     auto it = FStyles.find(&aSource);

@@ -37,6 +37,8 @@ private:
     const TfrxPreparedReport &FPrepared;
     // Looks of source objects, for rendered objects that change none of them.
     mutable QHash<const TfrxComponent *, TfrxMemoStyle> FStyles;
+    // The look of the object being drawn when it changes its source's.
+    mutable TfrxMemoStyle FOwnStyle;
 };
 
 class TfrxPreparer;
