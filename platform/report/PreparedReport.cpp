@@ -5,35 +5,28 @@
 #include "platform/report/PropStream.h"
 #include "platform/report/ReportErrors.h"
 
+#include <utility>
+
 namespace {
+
+// The short attribute names of rendered objects and the properties they stand for.
+constexpr std::pair<const char16_t *, const char16_t *> ShortNames[] = {
+    {u"u", u"Text"}, {u"l", u"Left"}, {u"t", u"Top"}, {u"w", u"Width"}, {u"h", u"Height"},
+};
 
 QStringView LongName(QStringView aName)
 {
-    if (aName == u"u")
-        return u"Text";
-    if (aName == u"l")
-        return u"Left";
-    if (aName == u"t")
-        return u"Top";
-    if (aName == u"w")
-        return u"Width";
-    if (aName == u"h")
-        return u"Height";
+    for (const auto &[shortName, longName] : ShortNames)
+        if (aName == QStringView(shortName))
+            return longName;
     return aName;
 }
 
 QStringView ShortName(QStringView aName)
 {
-    if (aName == u"Text")
-        return u"u";
-    if (aName == u"Left")
-        return u"l";
-    if (aName == u"Top")
-        return u"t";
-    if (aName == u"Width")
-        return u"w";
-    if (aName == u"Height")
-        return u"h";
+    for (const auto &[shortName, longName] : ShortNames)
+        if (aName == QStringView(longName))
+            return shortName;
     return aName;
 }
 
