@@ -5,6 +5,7 @@
 #include "platform/report/FrxRenderer.h"
 #include "platform/report/PreparedReport.h"
 #include "ui/print/FrxPreview.h"
+#include "ui/print/FrxPrinting.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -149,6 +150,8 @@ void TframePrintPreview::PrintBClick()
         return;
     if (FPrintHandler)
         FPrintHandler(*fpPrintPreview->Pages());
+    else
+        PrintFrxPagesWithDialog(*fpPrintPreview->Pages(), this);
 }
 
 void TframePrintPreview::SaveBClick()

@@ -19,7 +19,7 @@ class TframePrintPreview : public QWidget
     Q_DISABLE_COPY(TframePrintPreview)
 
 public:
-    // Sends the pages to a printer; the program's composition installs the printer dialog.
+    // Sends the pages to a printer; without one the printer dialog is shown.
     using TPrintHandler = std::function<bool(const TfrxPreparedReport &aPages)>;
 
     explicit TframePrintPreview(QWidget *aParent = nullptr);

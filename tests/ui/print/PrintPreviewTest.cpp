@@ -5,10 +5,16 @@
 #include "platform/report/CsvDataSet.h"
 #include "tests/platform/report/paint/ListReport.h"
 #include "ui/print/FrxPreview.h"
+#include "ui/print/FrxPrinting.h"
 #include "ui/print/PrintPreviewFrame.h"
 #include "ui/print/PrintPreviewWizardStep1.h"
 
 #include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -150,6 +156,35 @@ TEST(PrintPreviewWizardStep, ShowsThePreparedReportAndSetsTheScaling)
     EXPECT_FALSE(plain.FramePrintPreview()->PageSettingsB->isHidden());
     EXPECT_FALSE(plain.StepShowCaption);
     EXPECT_EQ(a4.Manager.Report().Prop(u"PrintOptions.PrintMode"), QStringLiteral("pmDefault"));
+}
+
+TEST(FrxPrinting, PagesGoToThePrinterAtTheirSizeOrScaledToA4)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    QByteArray wide = ListReport::Template();
+    wide.replace("PaperWidth=\"210\" PaperHeight=\"297\"", "PaperWidth=\"297\" PaperHeight=\"420\"");
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled);
+        TPreparedList list(wide);
+        if (scaled)
+            list.Manager.PreparedPages()->Report()->SetRawProp(QStringLiteral("PrintOptions.PrintMode"), "pmScale");
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("druk.pdf")));
+        ASSERT_TRUE(PrintFrxPages(*list.Manager.PreparedPages(), printer));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpression pages(
+            QStringLiteral("Pages:\\s+%1\\n").arg(list.Manager.PreparedPages()->PageCount()));
+        EXPECT_TRUE(text.contains(pages)) << text.toStdString();
+        // The page at its own size (297 x 420 mm is A3, 842 x 1191 points), or fitted onto A4.
+        EXPECT_TRUE(text.contains(scaled ? QStringLiteral("595 x 842 pts") : QStringLiteral("842 x 1191 pts")))
+            << text.toStdString();
+    }
 }
 
 } // namespace
