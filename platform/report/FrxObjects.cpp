@@ -174,35 +174,37 @@ bool TfrxReport::UsesPropData() const
     return HasProp(u"PropData") && !ChildElement(u"Datasets") && !ChildElement(u"Variables");
 }
 
+std::vector<std::pair<QString, QString>> TfrxReport::ListItems(const QString &aList, const QString &aFirst,
+                                                               const QString &aSecond) const
+{
+    std::vector<std::pair<QString, QString>> items;
+    if (UsesPropData()) {
+        for (const QString &text : PropStrings(ReadRootPropData(*this), aList.toLatin1())) {
+            const QHash<QString, QString> values = ParseItemText(text);
+            items.emplace_back(values.value(aFirst), values.value(aSecond));
+        }
+    } else if (const TfrxComponent *list = ChildElement(aList)) {
+        for (const auto &item : list->Children())
+            if (item->Kind() == TNodeKind::Element)
+                items.emplace_back(item->Prop(aFirst), item->Prop(aSecond));
+    }
+    return items;
+}
+
 std::vector<TfrxDataSetBinding> TfrxReport::Datasets() const
 {
     std::vector<TfrxDataSetBinding> bindings;
-    if (UsesPropData()) {
-        for (const QString &text : PropStrings(ReadRootPropData(*this), "Datasets")) {
-            const QHash<QString, QString> values = ParseItemText(text);
-            bindings.push_back({values.value(QStringLiteral("DataSet")), values.value(QStringLiteral("DataSetName"))});
-        }
-    } else if (const TfrxComponent *list = ChildElement(u"Datasets")) {
-        for (const auto &item : list->Children())
-            if (item->Kind() == TNodeKind::Element)
-                bindings.push_back({item->Prop(u"DataSet"), item->Prop(u"DataSetName")});
-    }
+    for (auto &[dataSet, name] :
+         ListItems(QStringLiteral("Datasets"), QStringLiteral("DataSet"), QStringLiteral("DataSetName")))
+        bindings.push_back({dataSet, name});
     return bindings;
 }
 
 std::vector<TfrxVariable> TfrxReport::Variables() const
 {
     std::vector<TfrxVariable> variables;
-    if (UsesPropData()) {
-        for (const QString &text : PropStrings(ReadRootPropData(*this), "Variables")) {
-            const QHash<QString, QString> values = ParseItemText(text);
-            variables.push_back({values.value(QStringLiteral("Name")), values.value(QStringLiteral("Value"))});
-        }
-    } else if (const TfrxComponent *list = ChildElement(u"Variables")) {
-        for (const auto &item : list->Children())
-            if (item->Kind() == TNodeKind::Element)
-                variables.push_back({item->Prop(u"Name"), item->Prop(u"Value")});
-    }
+    for (auto &[name, value] : ListItems(QStringLiteral("Variables"), QStringLiteral("Name"), QStringLiteral("Value")))
+        variables.push_back({name, value});
     return variables;
 }
 

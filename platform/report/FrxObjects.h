@@ -57,6 +57,9 @@ public:
 
 private:
     bool UsesPropData() const;
+    // The items of a list ("Datasets", "Variables"), two of their values each.
+    std::vector<std::pair<QString, QString>> ListItems(const QString &aList, const QString &aFirst,
+                                                       const QString &aSecond) const;
 };
 
 class TfrxPage : public TfrxComponent
