@@ -29,8 +29,12 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
 {
     if (!aStyle.FrameSides)
         return;
-    aPainter.save();
     aPainter.setPen(QPen(aStyle.FrameColor, std::max(0.5, aStyle.FrameWidth)));
+    if ((aStyle.FrameSides & 15) == 15) {
+        aPainter.setBrush(Qt::NoBrush);
+        aPainter.drawRect(aRect);
+        return;
+    }
     if (aStyle.FrameSides & 1)
         aPainter.drawLine(aRect.topLeft(), aRect.bottomLeft());
     if (aStyle.FrameSides & 2)
@@ -39,7 +43,6 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
         aPainter.drawLine(aRect.topLeft(), aRect.topRight());
     if (aStyle.FrameSides & 8)
         aPainter.drawLine(aRect.bottomLeft(), aRect.bottomRight());
-    aPainter.restore();
 }
 
 } // namespace
@@ -134,13 +137,10 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
     if (dynamic_cast<const TfrxMemoView *>(source)) {
         if (style.Fill.isValid())
             aPainter.fillRect(rect, style.Fill);
-        aPainter.save();
+        // drawText clips to its rectangle; every drawing below sets its own font, pen and brush.
         aPainter.setFont(style.Font);
         aPainter.setPen(style.TextColor);
-        const QRectF textRect = rect.adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY);
-        aPainter.setClipRect(rect.adjusted(-1, -1, 1, 1));
-        aPainter.drawText(textRect, style.Flags, prop(u"Text"));
-        aPainter.restore();
+        aPainter.drawText(rect.adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY), style.Flags, prop(u"Text"));
         DrawFrame(aPainter, rect, style);
     } else if (dynamic_cast<const TfrxLineView *>(source)) {
         aPainter.save();
