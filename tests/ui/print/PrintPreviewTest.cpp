@@ -6,10 +6,12 @@
 #include "tests/platform/report/paint/ListReport.h"
 #include "ui/print/FrxPreview.h"
 #include "ui/print/FrxPrinting.h"
+#include "ui/print/InfoDialogForm.h"
 #include "ui/print/PrintPreviewFrame.h"
 #include "ui/print/PrintPreviewWizardStep1.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -185,6 +187,23 @@ TEST(FrxPrinting, PagesGoToThePrinterAtTheirSizeOrScaledToA4)
         EXPECT_TRUE(text.contains(scaled ? QStringLiteral("595 x 842 pts") : QStringLiteral("842 x 1191 pts")))
             << text.toStdString();
     }
+}
+
+TEST(InfoDialogFrm, WaitBoxWithItsCaption)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 1000, 800);
+    TInfoDialogFrm box(&owner, QString::fromUtf8("Trwa generowanie raportu..."));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Czekaj.."));
+    EXPECT_EQ(box.size(), QSize(423, 78));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("lCaption"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->text(), QString::fromUtf8("Trwa generowanie raportu..."));
+    box.SetCaption(QStringLiteral("Gotowe"));
+    EXPECT_EQ(label->text(), QStringLiteral("Gotowe"));
+    EXPECT_EQ(label->width(), box.width());
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 } // namespace
