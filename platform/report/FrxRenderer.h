@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/report/FrxStyle.h"
+#include "platform/report/PreparedReport.h"
+
+#include <QHash>
+
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+// Draws prepared pages with QPainter: the one renderer of the preview, the printer and PDF. The
+// painter's unit is the engine's pixel (1/96 inch) from the paper's top-left corner; the caller
+// scales it to the device.
+class TfrxRenderer
+{
+public:
+    explicit TfrxRenderer(const TfrxPreparedReport &aPrepared);
+
+    int PageCount() const { return FPrepared.PageCount(); }
+    // The page's paper in millimetres and its orientation.
+    QSizeF PaperSize(int aPage) const;
+    bool Landscape(int aPage) const;
+    QSizeF PaperSize(const TfrxComponent &aPage) const;
+    bool Landscape(const TfrxComponent &aPage) const;
+
+    // aPrinting: objects marked not printable (shown only in the preview) are left out.
+    void RenderPage(int aPage, QPainter &aPainter, bool aPrinting) const;
+    void RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bool aPrinting) const;
+
+private:
+    QString PageProp(const TfrxComponent &aPage, QStringView aName) const;
+    void DrawObject(QPainter &aPainter, const TfrxComponent &aObject, QPointF aOrigin, bool aPrinting) const;
+    const TfrxMemoStyle &StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const;
+
+    const TfrxPreparedReport &FPrepared;
+    // Looks of source objects, for rendered objects that change none of them.
+    mutable QHash<const TfrxComponent *, TfrxMemoStyle> FStyles;
+    // The look of the object being drawn when it changes its source's.
+    mutable TfrxMemoStyle FOwnStyle;
+};
+
+class TfrxPreparer;
+
+// Renders a PDF page by page while preparing (TfrxPreparer::PrepareStreaming): a long report is
+// never held whole. Returns the number of pages.
+int ExportFrxPdf(TfrxPreparer &aPreparer, const QString &aFileName);
+
+// Renders every page into a PDF (fonts embedded by Qt's PDF writer). A file that cannot be written
+// raises EReportError.
+void ExportFrxPdf(const TfrxPreparedReport &aPrepared, const QString &aFileName);

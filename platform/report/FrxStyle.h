@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/report/FrxComponent.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+// The engine's look properties turned into Qt's: fonts (Font.Height is negative pixels at 96 dpi,
+// Font.Style bits 1 bold, 2 italic, 4 underline, 8 strike-out), colours (0x00BBGGRR; system colours
+// and "none" are no colour), alignment and the frame's sides (Frame.Typ bits 1 left, 2 right, 4 top,
+// 8 bottom).
+using TfrxPropGetter = std::function<QString(QStringView)>;
+
+QColor FrxColor(const QString &aValue, const QColor &aDefault = QColor());
+
+struct TfrxMemoStyle
+{
+    QFont Font;
+    QColor TextColor = Qt::black;
+    QColor Fill;
+    int Flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
+    double GapX = 2;
+    double GapY = 1;
+    int FrameSides = 0;
+    double FrameWidth = 1;
+    QColor FrameColor = Qt::black;
+};
+
+TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp);
+TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo);

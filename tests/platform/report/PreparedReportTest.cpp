@@ -1,0 +1,93 @@
+// Prepared pages in the engine's XML: read, objects found and changed by their source name, written
+// back.
+#include "platform/report/FrxXml.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportErrors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One line, as the engine's preview saves it.
+const QByteArray Prepared =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+    "<preparedreport><previewpages>"
+    "<page0 PaperWidth=\"210\"><b4 t=\"64,25\"><m13 u=\"Action Club\"/><m14/><p1 ImageIndex=\"0\"/></b4></page0>"
+    "<page0><b4 t=\"64,25\"><m13 u=\"Blue Sports\" Font.Color=\"255\"/></b4></page0>"
+    "</previewpages><outline/>"
+    "<logicalpagenumbers><page n=\"1\" t=\"2\"/><page n=\"2\" t=\"2\"/></logicalpagenumbers>"
+    "<report><TfrxReport Version=\"6.9.3\" DotMatrixReport=\"False\"/></report>"
+    "<sourcepages><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
+    "<TfrxMasterData Name=\"MasterData1\" Height=\"20\" Top=\"64,25\" Width=\"718,1107\">"
+    "<TfrxMemoView Name=\"Memo5\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"18\" "
+    "Text=\"[Customers.&#34;Company&#34;]\"/>"
+    "<TfrxMemoView Name=\"mmoStatic\" Left=\"100\" Width=\"100\" Height=\"18\" Text=\"Stały\"/>"
+    "<TfrxPictureView Name=\"Picture1\" Left=\"200\" Width=\"10\" Height=\"10\"/>"
+    "</TfrxMasterData></TfrxReportPage></sourcepages>"
+    "<dictionary><b4 name=\"Page1.MasterData1\"/><m13 name=\"Page1.Memo5\"/><m14 name=\"Page1.mmoStatic\"/>"
+    "<p1 name=\"Page1.Picture1\"/></dictionary>"
+    "<picturecache><item stream=\"424D3A00\"/></picturecache><postprocessing/></preparedreport>";
+
+TEST(PreparedReport, ReadsFindsChangesAndWritesBack)
+{
+    ASSERT_TRUE(TfrxPreparedReport::IsPrepared(Prepared));
+    TfrxPreparedReport prepared;
+    prepared.LoadFromBytes(Prepared);
+    EXPECT_EQ(prepared.SaveToBytes(), Prepared);
+    ASSERT_EQ(prepared.PageCount(), 2);
+    ASSERT_NE(prepared.Report(), nullptr);
+    EXPECT_EQ(prepared.Report()->Version(), QStringLiteral("6.9.3"));
+    ASSERT_EQ(prepared.SourcePages().size(), 1u);
+    EXPECT_EQ(prepared.SourcePageOf(*prepared.Page(1)), prepared.SourcePages()[0]);
+
+    const std::vector<TfrxComponent *> memos = prepared.FindObjects(u"MEMO5");
+    ASSERT_EQ(memos.size(), 2u);
+    EXPECT_EQ(prepared.ObjectText(*memos[0]), QStringLiteral("Action Club"));
+    EXPECT_EQ(prepared.ObjectText(*memos[1]), QStringLiteral("Blue Sports"));
+    EXPECT_EQ(prepared.ObjectProp(*memos[1], u"Font.Color"), QStringLiteral("255"));
+    EXPECT_EQ(prepared.ObjectProp(*memos[0], u"Width"), QStringLiteral("100")) << "from the source object";
+    const std::vector<TfrxComponent *> statics = prepared.FindObjects(u"mmoStatic");
+    ASSERT_EQ(statics.size(), 1u);
+    EXPECT_EQ(prepared.ObjectText(*statics[0]), QString::fromUtf8("Stały"));
+    EXPECT_EQ(prepared.CachedPicture(0), QByteArray("BM:\0", 4));
+    EXPECT_TRUE(prepared.CachedPicture(1).isEmpty());
+
+    prepared.SetObjectText(*memos[1], QString::fromUtf8("Zmieniony <tekst>"));
+    TfrxPreparedReport again;
+    again.LoadFromBytes(prepared.SaveToBytes());
+    EXPECT_EQ(again.ObjectText(*again.FindObjects(u"Memo5")[1]), QString::fromUtf8("Zmieniony <tekst>"));
+    EXPECT_FALSE(again.SaveToBytes().contains('\n')) << "prepared pages stay one line";
+}
+
+TEST(PreparedReport, BuildsPagesWithReferences)
+{
+    TfrxPreparedReport prepared;
+    TfrxComponent *page = prepared.AddPage(0);
+    const QString band = prepared.Reference(QStringLiteral("Page1.MasterData1"), QLatin1Char('b'));
+    const QString memo = prepared.Reference(QStringLiteral("Page1.Memo1"), QLatin1Char('m'));
+    EXPECT_EQ(prepared.Reference(QStringLiteral("page1.memo1"), QLatin1Char('m')), memo);
+    EXPECT_NE(band, memo);
+    TfrxComponent *b = page->AddChild(std::make_unique<TfrxComponent>(band));
+    prepared.SetObjectText(*b->AddChild(std::make_unique<TfrxComponent>(memo)), QStringLiteral("x"));
+    EXPECT_EQ(prepared.AddCachedPicture("BMxx"), 0);
+    EXPECT_EQ(prepared.AddCachedPicture("BMyy"), 1);
+    prepared.SetLogicalPageNumbers({{1, 1}});
+
+    TfrxPreparedReport again;
+    again.LoadFromBytes(prepared.SaveToBytes());
+    ASSERT_EQ(again.PageCount(), 1);
+    EXPECT_EQ(again.DictionaryName(*again.FindObjects(u"Memo1")[0]), QStringLiteral("Page1.Memo1"));
+    EXPECT_EQ(again.CachedPicture(1), QByteArray("BMyy"));
+    EXPECT_TRUE(
+        again.SaveToBytes().startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport>"));
+}
+
+TEST(PreparedReport, ATemplateIsNotPreparedPages)
+{
+    TfrxPreparedReport prepared;
+    EXPECT_THROW(prepared.LoadFromBytes("<?xml version=\"1.0\"?><TfrxReport/>"), EReportError);
+    EXPECT_THROW(prepared.LoadFromBytes("<preparedreport>"), EReportError);
+    EXPECT_FALSE(TfrxPreparedReport::IsPrepared("<PreparedReport>"));
+}
+
+} // namespace

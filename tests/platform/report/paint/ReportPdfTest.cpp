@@ -1,0 +1,129 @@
+// The report tool's PDF: the grouped list prepared over a CSV file, then read back with poppler's
+// pdftotext and pdftoppm.
+#include "ListReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun
+{
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TRun RunProgram(const QString &aProgram, const QStringList &aArguments)
+{
+    QProcess process;
+    process.start(aProgram, aArguments);
+    EXPECT_TRUE(process.waitForStarted(10000)) << aProgram.toStdString();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return TRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+                process.readAllStandardError()};
+}
+
+void WriteFile(const QString &aName, const QByteArray &aBytes)
+{
+    QFile file(aName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aBytes);
+}
+
+bool HasInk(const QImage &aImage)
+{
+    for (int y = 0; y < aImage.height(); ++y)
+        for (int x = 0; x < aImage.width(); ++x)
+            if (qGray(aImage.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+TEST(ReportPdf, GroupedListWithQrCheckBoxAndPicture)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("lista.fr3"));
+    const QString csv = dir.filePath(QStringLiteral("klienci.csv"));
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    WriteFile(layout, ListReport::Template());
+    WriteFile(csv, ListReport::CustomersCsv(30));
+
+    const TRun report =
+        RunProgram(QStringLiteral(REPORT_PROGRAM),
+                   {QStringLiteral("pdf"), layout, pdf, QStringLiteral("--data"), QStringLiteral("Customers=") + csv});
+    ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
+
+    const TRun text = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.ExitCode, 0);
+    const QString content = QString::fromUtf8(text.Out);
+    const int pages = static_cast<int>(content.count(QLatin1Char('\f')));
+    ASSERT_GE(pages, 3);
+    for (const char *expected : {"Lista klientów", "Miasto: Gdańsk", "Miasto: Kraków", "Miasto: Poznań", "Klient1",
+                                 "Klient90", "10,50", "Suma miasta:", "Razem:", "Nazwisko", "Kwota"})
+        EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
+    // pdftotext may close up the blanks of a short right-aligned text.
+    QString closed = content;
+    closed.remove(QLatin1Char(' '));
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(closed.contains(QStringLiteral("%1/%2").arg(i).arg(pages))) << i;
+
+    const TRun images =
+        RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
+                                                dir.filePath(QStringLiteral("page"))});
+    ASSERT_EQ(images.ExitCode, 0);
+    const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pngs.size(), pages);
+    for (const QString &png : pngs) {
+        const QImage image(dir.filePath(png));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(HasInk(image)) << png.toStdString();
+    }
+}
+
+TEST(ReportPdf, ToolRefusesWhatItCannotRead)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("zly.fr3"));
+    WriteFile(bad, "<TfrxReport><unclosed></TfrxReport>");
+    const struct
+    {
+        QStringList Args;
+        int Exit;
+    } cases[] = {
+        {{QStringLiteral("pdf"), bad, dir.filePath(QStringLiteral("x.pdf"))}, 1},
+        {{QStringLiteral("roundtrip"), dir.filePath(QStringLiteral("brak.fr3")), dir.filePath(QStringLiteral("y"))}, 1},
+        {{QStringLiteral("pdf"), bad}, 2},
+        {{QStringLiteral("pdf"), bad, dir.filePath(QStringLiteral("x.pdf")), QStringLiteral("--data"),
+          QStringLiteral("bez-rownasie")},
+         2},
+        {{}, 2},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunProgram(QStringLiteral(REPORT_PROGRAM), c.Args);
+        EXPECT_EQ(run.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
+        EXPECT_FALSE(run.Err.isEmpty());
+    }
+}
+
+TEST(ReportPdf, RoundTripToolKeepsTheBytes)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("lista.fr3"));
+    const QString out = dir.filePath(QStringLiteral("kopia.fr3"));
+    WriteFile(in, ListReport::Template() + "[Form4.TfrxObjectInspector]\r\nSplitPos=75\r\n");
+    ASSERT_EQ(RunProgram(QStringLiteral(REPORT_PROGRAM), {QStringLiteral("roundtrip"), in, out}).ExitCode, 0);
+    QFile a(in), b(out);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+} // namespace

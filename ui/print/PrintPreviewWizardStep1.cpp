@@ -1,0 +1,89 @@
+#include "ui/print/PrintPreviewWizardStep1.h"
+
+#include "core/print/BasePrintManager.h"
+#include "platform/report/FrxRenderer.h"
+#include "ui/print/FrxPreview.h"
+#include "ui/print/PrintPreviewFrame.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+QString PrintPreviewStepCaption(int aPages, double aWidth, bool aLandscape, bool aOnlyPageCount, bool *aScaled)
+{
+    const QString start = QStringLiteral("Podgląd wydruku (stron ") + QString::number(aPages) + QStringLiteral(").");
+    if (aScaled)
+        *aScaled = false;
+    if (aOnlyPageCount)
+        return start;
+    const double base = aLandscape ? 297 : 210;
+    if (aWidth == base)
+        return start + QStringLiteral(" Rozmiar raportu A4.");
+    if (aScaled)
+        *aScaled = true;
+    // Halves round to even, as the platform's Round does.
+    const long percent = std::lrint(aWidth / base * 100 - 100) + 1;
+    return start + QStringLiteral(" Rozmiar raportu ") + QStringLiteral("przekracza A4 o ") + QString::number(percent) +
+           QStringLiteral(" %.");
+}
+
+TframePrintPreviewWizardStep1::TframePrintPreviewWizardStep1(QWidget *aParent)
+    : TframeBaseWizardStep(aParent), FFramePrintPreview(new TframePrintPreview(this))
+{
+    setObjectName(QStringLiteral("framePrintPreviewWizardStep1"));
+    StepCaption = QStringLiteral("Podgląd wydruku");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FFramePrintPreview);
+}
+
+TframePrintPreviewWizardStep1::~TframePrintPreviewWizardStep1() = default;
+
+void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &aParams)
+{
+    FReport = aParams.empty() ? nullptr : dynamic_cast<TBasePrintManager *>(aParams[0].AsObject());
+    FFramePrintPreview->SetCanPrint(aParams.size() > 1 && aParams[1].AsBoolean());
+    FFramePrintPreview->PageSettingsB->setVisible(aParams.size() > 2 && aParams[2].AsBoolean());
+    const bool onlyPageCount = aParams.size() > 3 && aParams[3].AsBoolean();
+    StepShowCaption = aParams.size() > 4 ? aParams[4].AsBoolean() : true;
+    if (!FReport)
+        return;
+
+    TfrxPreparedReport *pages = FReport->PreparedPages();
+    FFramePrintPreview->Preview()->SetZoomMode(TfrxPreview::TZoomMode::WholePage);
+    FFramePrintPreview->SetPages(pages);
+
+    double width = 210;
+    bool landscape = false;
+    if (auto *page = dynamic_cast<TfrxReportPage *>(FReport->Report().FindObject(u"Page1"))) {
+        width = std::round(page->PaperWidth());
+        landscape = page->Landscape();
+    } else if (pages && pages->PageCount() > 0) {
+        const TfrxRenderer renderer(*pages);
+        width = std::round(renderer.PaperSize(0).width());
+        landscape = renderer.Landscape(0);
+    }
+    bool scaled = false;
+    StepCaption = PrintPreviewStepCaption(pages ? pages->PageCount() : 0, width, landscape, onlyPageCount, &scaled);
+    TfrxReport &report = FReport->Report();
+    report.SetRawProp(QStringLiteral("PrintOptions.PrintMode"),
+                      scaled ? QByteArrayLiteral("pmScale") : QByteArrayLiteral("pmDefault"));
+    report.SetRawProp(QStringLiteral("PrintOptions.PrintOnSheet"),
+                      scaled ? QByteArrayLiteral("9") : QByteArrayLiteral("0"));
+
+    // Drill-down groups would fold the pages: off everywhere when the first page has one.
+    if (!pages || pages->PageCount() == 0)
+        return;
+    bool drillDown = false;
+    pages->Page(0)->ForEach([&](TfrxComponent &object) {
+        const auto *band = dynamic_cast<const TfrxBand *>(pages->SourceObject(object));
+        drillDown = band && band->BandType() == TfrxBandType::GroupHeader && band->BoolProp(u"DrillDown", false);
+        return !drillDown;
+    });
+    if (drillDown)
+        for (TfrxReportPage *source : pages->SourcePages())
+            for (TfrxBand *band : source->Bands())
+                if (band->BandType() == TfrxBandType::GroupHeader)
+                    band->SetBoolProp(QStringLiteral("DrillDown"), false);
+}
