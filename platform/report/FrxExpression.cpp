@@ -122,7 +122,7 @@ bool TfrxValue::operator==(const TfrxValue &aOther) const
 TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField)
 {
     const TField *field = aDataSet.Active() ? aDataSet.FindField(aField) : nullptr;
-    if (!field || field->IsNull() || aDataSet.Eof() && aDataSet.Bof())
+    if (!field || field->IsNull() || (aDataSet.Eof() && aDataSet.Bof()))
         return {};
     TfrxValue value;
     switch (field->DataType()) {
