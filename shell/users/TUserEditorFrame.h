@@ -17,9 +17,9 @@ class TUserGroup;
 // users' UserEdit and UserInsert): [0] Authentication, [1] Light, [2] ApplicationID.
 struct TUserFrameOptions
 {
-    int Authentication = 0;           // 0: the program's own logins, else the domain's
-    bool Light = false;               // the group list without the groups' privileges
-    std::optional<int> ApplicationID; // the privileges' application; as it stands when not given
+    int Authentication = 0;                // 0: the program's own logins, else the domain's
+    bool Light = false;                    // the group list without the groups' privileges
+    std::optional<int> ApplicationID = {}; // the privileges' application; as it stands when not given
 };
 
 // The user panel: name, login, group, the flags and the user's privileges.

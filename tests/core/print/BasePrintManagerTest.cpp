@@ -135,7 +135,7 @@ TEST(BasePrintManager, TwoDesignPagesPrintTwiceWithThePaperPrompt)
     QStringList printed;
     manager.SetPrinter([&printed](const TfrxPreparedReport &aPages) {
         QStringList texts;
-        for (const QString name : {QStringLiteral("mmoText1"), QStringLiteral("mmoText2")})
+        for (const QString &name : {QStringLiteral("mmoText1"), QStringLiteral("mmoText2")})
             for (TfrxComponent *object : aPages.FindObjects(name))
                 texts << aPages.ObjectText(*object);
         printed << texts.join(u'+');

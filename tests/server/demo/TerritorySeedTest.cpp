@@ -44,8 +44,9 @@ TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
         const double longitude = std::get<double>(place.value(3));
         EXPECT_TRUE(latitude > 49.0 && latitude < 54.9 && longitude > 14.1 && longitude < 24.2) << name.toStdString();
         EXPECT_EQ(server::toInt64(place.value(4)), 1) << name.toStdString();
-        if (server::toInt64(place.value(5)) > 0)
+        if (server::toInt64(place.value(5)) > 0) {
             EXPECT_EQ(server::toInt64(place.value(6)), server::toInt64(place.value(7))) << name.toStdString();
+        }
     }
 
     // Every demo resident has a registered address, in a place whose postal code it carries.

@@ -469,10 +469,12 @@ TEST_F(TerritoryServer, FromRemoteLooksUpInItsOrder)
         EXPECT_EQ(!FunctionBodies(QStringLiteral("TT_PlaceIdFromSymbol")).isEmpty(), c.expectSymbolLookup);
         const bool written = !Requests(QStringLiteral("SetObject/TerritorialDivision.TPlace")).isEmpty();
         EXPECT_EQ(written, c.expectedId == -1);
-        if (c.expectedId > 0)
+        if (c.expectedId > 0) {
             EXPECT_EQ(place->Id(), Place);
-        if (c.expectedId == 0)
+        }
+        if (c.expectedId == 0) {
             EXPECT_EQ(place->Id(), 0);
+        }
         if (c.expectedId == -1) {
             EXPECT_GT(place->Id(), Place);
             // The division was resolved from the borough upward before the place was written.
