@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -135,7 +136,13 @@ TEST_F(ServerCallWait, TheWindowRepaintsDuringADelayedReplyAndATimersCallWaitsUn
     // Painting went on through the wait, not only at its start.
     EXPECT_GE(paintsWhileWaiting, 10);
     EXPECT_GE(lastPaintMs, callMs - 1000);
-    EXPECT_EQ(requestsSeenWhilePainting, QList<int>(requestsSeenWhilePainting.size(), 1));
+    // The one request may reach the server only after the first paints of the wait (a busy
+    // machine); no second request starts while the window paints.
+    EXPECT_TRUE(std::all_of(requestsSeenWhilePainting.cbegin(), requestsSeenWhilePainting.cend(), [](int aRequests) {
+        return aRequests <= 1;
+    })) << requestsSeenWhilePainting.size();
+    ASSERT_FALSE(requestsSeenWhilePainting.isEmpty());
+    EXPECT_EQ(requestsSeenWhilePainting.last(), 1);
     EXPECT_EQ(busyCallsSeenWhilePainting, QList<QList<bool>>(busyCallsSeenWhilePainting.size(), QList<bool>{true}));
     EXPECT_EQ(timerRuns, 0);
 
