@@ -50,6 +50,14 @@ void TMessageBoxUserMessages::ShowError(const QString &aText)
         QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Błąd"), aText);
 }
 
+void TMessageBoxUserMessages::ShowWarning(const QString &aText)
+{
+    if (FQuiet)
+        PrintLine("Ostrzeżenie", aText);
+    else
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Ostrzeżenie"), aText);
+}
+
 bool TMessageBoxUserMessages::ShowQuestion(const QString &aText)
 {
     if (FQuiet) {

@@ -12,6 +12,7 @@ public:
 
     void ShowInformation(const QString &aText) override;
     void ShowError(const QString &aText) override;
+    void ShowWarning(const QString &aText) override;
     bool ShowQuestion(const QString &aText) override;
     TQuestionAnswer AskYesNoCancel(const QString &aText) override;
     QString ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName) override;

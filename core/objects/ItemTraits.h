@@ -18,10 +18,10 @@ struct TItemTraits
     // The data module's data set that holds the item's versions, read with the item's id; empty
     // for none.
     QString HistoryDataSet = {};
-    // When the item refuses its delete from a browse frame: the error shown first (empty for
+    // When the item refuses its delete from a browse frame: the warning box shown first (empty for
     // none), and whether the frame drops its line "Rekord nie może zostać usunięty!" again at once
     // and reads the list anew (the item's own refusal has told the user enough).
-    QString RefusedDeleteError = {};
+    QString RefusedDeleteWarning = {};
     bool RefusedDeleteHidesMessage = false;
     // A tree browse frame over the item's list neither reads it again nor opens an item's
     // properties (the report definitions).

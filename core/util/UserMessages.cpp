@@ -11,6 +11,7 @@ class TLogUserMessages final : public IUserMessages
 public:
     void ShowInformation(const QString &aText) override { qInfo().noquote() << aText; }
     void ShowError(const QString &aText) override { qWarning().noquote() << aText; }
+    void ShowWarning(const QString &aText) override { qWarning().noquote() << aText; }
     bool ShowQuestion(const QString &aText) override
     {
         qInfo().noquote() << aText;

@@ -26,6 +26,8 @@ public:
     virtual ~IUserMessages() = default;
     virtual void ShowInformation(const QString &aText) = 0;
     virtual void ShowError(const QString &aText) = 0;
+    // A warning box "Ostrzeżenie": something the user asked for is refused, nothing went wrong.
+    virtual void ShowWarning(const QString &aText) = 0;
     // Yes/No question; true for Yes.
     virtual bool ShowQuestion(const QString &aText) = 0;
     // Yes/No/Cancel question.

@@ -618,5 +618,5 @@ void RegisterTerritorialDivisionClasses()
     // A list refusing to delete a place says why.
     RegisterItemTraits(
         TPlace::StaticClass().ClassName(),
-        {.RefusedDeleteError = QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
+        {.RefusedDeleteWarning = QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.")});
 }

@@ -16,6 +16,7 @@ public:
 
     void ShowInformation(const QString &aText) override { Information.append(aText); }
     void ShowError(const QString &aText) override { Errors.append(aText); }
+    void ShowWarning(const QString &aText) override { Warnings.append(aText); }
     bool ShowQuestion(const QString &aText) override
     {
         Questions.append(aText);
@@ -37,6 +38,7 @@ public:
 
     QStringList Information;
     QStringList Errors;
+    QStringList Warnings;
     QStringList Questions;
     // "Open <filter> <file name>" or "Save ..." for every file dialog asked for.
     QStringList FileDialogs;

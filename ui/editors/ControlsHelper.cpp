@@ -48,6 +48,11 @@ template <class Box> int IndexOfId(const Box *aBox, int AId)
     return -1;
 }
 
+void FreeAttached(QObject *aBox)
+{
+    delete aBox->findChild<TAttachedItems *>(QStringLiteral("AttachedItems"), Qt::FindDirectChildrenOnly);
+}
+
 [[noreturn]] void UnknownClass(const char *aKind, const QWidget *AControl)
 {
     throw Exception(QStringLiteral("FillControlValue(%1): Nieznana klasa %2")
@@ -90,6 +95,38 @@ int IndexOfDatabaseItemId(const QComboBox *aBox, int AId)
 int IndexOfDatabaseItemId(const QListWidget *aBox, int AId)
 {
     return IndexOfId(aBox, AId);
+}
+
+int ComboBoxSelectedId(const QComboBox *ACombo, int ADefault)
+{
+    if (!ACombo)
+        return ADefault;
+    const int entry =
+        ACombo->isEditable() ? ACombo->findText(ACombo->currentText(), Qt::MatchExactly) : ACombo->currentIndex();
+    const TDatabaseItem *item = ItemObject(ACombo, entry);
+    return item ? item->Id() : ADefault;
+}
+
+// The entries go first, so that nothing told of the change meets a freed object.
+void StringsFreeObjects(QComboBox *AStrings)
+{
+    if (!AStrings)
+        return;
+    AStrings->clear();
+    FreeAttached(AStrings);
+}
+
+void StringsFreeObjects(QListWidget *AStrings)
+{
+    if (!AStrings)
+        return;
+    AStrings->clear();
+    FreeAttached(AStrings);
+}
+
+void ComboBoxFreeObjects(QComboBox *ACombo)
+{
+    StringsFreeObjects(ACombo);
 }
 
 void FillControlValue(QWidget *AControl, int AValue)

@@ -22,6 +22,13 @@ TDatabaseItem *ItemObject(const QListWidget *aBox, int aIndex);
 // The first entry whose object has that Id; -1 when none.
 int IndexOfDatabaseItemId(const QComboBox *aBox, int AId);
 int IndexOfDatabaseItemId(const QListWidget *aBox, int AId);
+// The Id of the combo's entry: the selected one in a drop-down list, else the one whose text is
+// the combo's text. ADefault for no combo, no such entry or an entry without an object.
+int ComboBoxSelectedId(const QComboBox *ACombo, int ADefault);
+// Removes the entries and frees the objects attached to them (nothing for no box).
+void StringsFreeObjects(QComboBox *AStrings);
+void StringsFreeObjects(QListWidget *AStrings);
+void ComboBoxFreeObjects(QComboBox *ACombo);
 
 // Labels and line edits: the decimal text; spin boxes: the value; combo and list boxes: the entry
 // whose object has the Id AValue (-1 when none). Any other control raises

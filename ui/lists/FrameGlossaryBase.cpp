@@ -146,8 +146,8 @@ bool TframeGlossaryBase::InitializeGridWithSearch(const TBrowseGridOptions &aOpt
         FGrid->AfterSearch = [this](QObject *) { UpdateToolButtons(FGrid); };
         DoAfterCreateGlossary();
     }
-    // The view's action names the saved column layout; the page's own action stands in while the
-    // main window has not executed one.
+    // The view's action until the layout is read (below), which keys it on the page's own action;
+    // the page's stands in while the main window has not executed one.
     auto *viewAction = qobject_cast<QAction *>(CurrentViewAction());
     FGrid->SetAction(viewAction ? viewAction : action);
     ApplyDropDownMenus();
@@ -206,7 +206,14 @@ bool TframeGlossaryBase::InitializeGridWithSearch(const TBrowseGridOptions &aOpt
         DoAfterInitialization();
         AutosizeGridColumns();
         FGrid->SetNoSortData(aOptions.NoSort);
-        FGrid->LoadGrid();
+        // The layout is kept under the page's own action; a report list keeps its sort out of it
+        // unless the page asks for the whole layout.
+        FGrid->SetAction(action);
+        if (reportData && !IsLoadDBGrid)
+            FGrid->LoadGridColumns();
+        else
+            FGrid->LoadGrid();
+        FGrid->SetDefauldSearchColumnName();
         UpdateToolButtons(FGrid);
     } catch (...) {
         result = false;

@@ -157,6 +157,14 @@ public:
     void SetPropertiesOfButtonCustom2(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
     void SetPropertiesOfButtonCustom3(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
     void SetPropertiesOfButtonCustom4(int aImageIndex, const QString &aHint, TGlossaryNotifyEvent aOnClick);
+    // The same with an action: it takes the picture and the hint, and a click triggers it.
+    void SetPropertiesOfButtonCustom1(int aImageIndex, const QString &aHint, QAction *aAction);
+    void SetPropertiesOfButtonCustom2(int aImageIndex, const QString &aHint, QAction *aAction);
+    void SetPropertiesOfButtonCustom3(int aImageIndex, const QString &aHint, QAction *aAction);
+    void SetPropertiesOfButtonCustom4(int aImageIndex, const QString &aHint, QAction *aAction);
+    // A further button for aAction at the end of one of this frame's toolbars (toolbarBase,
+    // toolbarEdit, tllbarProperty), made like the custom buttons; nullptr for any other parent.
+    QToolButton *AddNewButton(QWidget *AParentToolBar, int AImageIndex, const QString &AHint, QAction *AAction);
     void AddInsertDatabaseItemPopupMenu(TDatabaseItem *ADatabaseItem, const QString &ATitle);
     void AddEditDatabaseItemPopupMenu(TDatabaseItem *ADatabaseItem, const QString &ATitle);
     void AddCopyDatabaseItemPopupMenu(const QString &ATitle, TGlossaryNotifyEvent ANotifyEvent);
@@ -244,6 +252,7 @@ private:
     void RepositionAfterChange(int AID);
     void SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint,
                          TGlossaryNotifyEvent aOnClick);
+    void SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint, QAction *aAction);
     void AddMenuEntry(QToolButton *aButton, QMenu *aMenu, const QString &ATitle, std::function<void()> aClick,
                       bool aDropDown);
     void ClearButtonMenu(QToolButton *aButton, QMenu *aMenu);

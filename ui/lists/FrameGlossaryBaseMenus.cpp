@@ -4,8 +4,33 @@
 #include "ui/lists/FrameGlossaryBaseLock.h"
 #include "ui/lists/FrameGridWithSearch.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
+
+namespace {
+
+// A button's click that triggers aAction while it lives.
+TGlossaryNotifyEvent TriggerOf(QAction *aAction)
+{
+    if (!aAction)
+        return {};
+    return [action = QPointer<QAction>(aAction)](QObject *) {
+        if (action)
+            action->trigger();
+    };
+}
+
+// The action shows aButton's picture and hint wherever else it appears.
+void LendButtonLook(QAction *aAction, const QToolButton &aButton, int aImageIndex, const QString &aHint)
+{
+    aAction->setIcon(aButton.icon());
+    aAction->setToolTip(aHint);
+    aAction->setProperty("ImageIndex", aImageIndex);
+}
+
+} // namespace
 
 void TframeGlossaryBase::SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint,
                                          TGlossaryNotifyEvent aOnClick)
@@ -22,6 +47,14 @@ void TframeGlossaryBase::SetCustomButton(QToolButton *aButton, QMenu *aMenu, int
     if (!visible)
         aButton->setEnabled(false);
     ArrangeToolBars();
+}
+
+void TframeGlossaryBase::SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint,
+                                         QAction *aAction)
+{
+    SetCustomButton(aButton, aMenu, aImageIndex, aHint, TriggerOf(aAction));
+    if (aAction)
+        LendButtonLook(aAction, *aButton, aImageIndex, aHint);
 }
 
 void TframeGlossaryBase::SetPropertiesOfButtonCustom1(int aImageIndex, const QString &aHint,
@@ -46,6 +79,45 @@ void TframeGlossaryBase::SetPropertiesOfButtonCustom4(int aImageIndex, const QSt
                                                       TGlossaryNotifyEvent aOnClick)
 {
     SetCustomButton(tbtnCustom4, ppmCustom4, aImageIndex, aHint, std::move(aOnClick));
+}
+
+void TframeGlossaryBase::SetPropertiesOfButtonCustom1(int aImageIndex, const QString &aHint, QAction *aAction)
+{
+    SetCustomButton(tbtnCustom1, ppmCustom1, aImageIndex, aHint, aAction);
+}
+
+void TframeGlossaryBase::SetPropertiesOfButtonCustom2(int aImageIndex, const QString &aHint, QAction *aAction)
+{
+    SetCustomButton(tbtnCustom2, ppmCustom2, aImageIndex, aHint, aAction);
+}
+
+void TframeGlossaryBase::SetPropertiesOfButtonCustom3(int aImageIndex, const QString &aHint, QAction *aAction)
+{
+    SetCustomButton(tbtnCustom3, ppmCustom3, aImageIndex, aHint, aAction);
+}
+
+void TframeGlossaryBase::SetPropertiesOfButtonCustom4(int aImageIndex, const QString &aHint, QAction *aAction)
+{
+    SetCustomButton(tbtnCustom4, ppmCustom4, aImageIndex, aHint, aAction);
+}
+
+QToolButton *TframeGlossaryBase::AddNewButton(QWidget *AParentToolBar, int AImageIndex, const QString &AHint,
+                                              QAction *AAction)
+{
+    if (!AParentToolBar ||
+        (AParentToolBar != toolbarBase && AParentToolBar != toolbarEdit && AParentToolBar != tllbarProperty))
+        return nullptr;
+    // Its toolbar's layout puts it after every button already there.
+    QToolButton *button = NewButton(AParentToolBar, QString(), QString(), AHint, AImageIndex, false);
+    const bool visible = AAction != nullptr;
+    if (AAction) {
+        connect(button, &QToolButton::clicked, this, [button, click = TriggerOf(AAction)]() { click(button); });
+        LendButtonLook(AAction, *button, AImageIndex, AHint);
+    }
+    button->setVisible(visible);
+    button->setEnabled(visible);
+    ArrangeToolBars();
+    return button;
 }
 
 // A drop-down button opens its menu when clicked; its own click handler no longer runs.

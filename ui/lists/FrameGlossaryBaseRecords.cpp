@@ -171,8 +171,8 @@ bool TframeGlossaryBase::DoCanDeleteFromDatabase(TDatabaseItem *ADatabaseItem)
     const bool result = ADatabaseItem->CanDeleteFromDatabase(ListSource());
     if (!result)
         if (const std::optional<TItemTraits> traits = FindItemTraits(*ADatabaseItem);
-            traits && !traits->RefusedDeleteError.isEmpty())
-            UserMessages().ShowError(traits->RefusedDeleteError);
+            traits && !traits->RefusedDeleteWarning.isEmpty())
+            UserMessages().ShowWarning(traits->RefusedDeleteWarning);
     return result;
 }
 
@@ -232,7 +232,7 @@ bool TframeGlossaryBase::UserEditItem(TDatabaseItem *AItem)
     if (OnBeforeEdit)
         OnBeforeEdit(AItem, proceed);
     if (!proceed) {
-        UserMessages().ShowError(QStringLiteral("Rekord nie może być edytowany!"));
+        UserMessages().ShowWarning(QStringLiteral("Rekord nie może być edytowany!"));
         return false;
     }
     const bool success = FGUICommunication ? EditItem() : DoUserEdit(AItem);

@@ -184,6 +184,8 @@ public:
     void Finalize(bool aWithSave, bool aNilDataset) override;
     void SaveGrid(bool aFirstSave);
     void LoadGrid();
+    // Only the saved placement of the columns, without sort or data set (report lists).
+    void LoadGridColumns();
     void SetDatasetDisplayFormats(TClientDataSet *ADateset);
     void AfterOpen(TClientDataSet &aDataSet);
     void AfterScroll(TClientDataSet &aDataSet);

@@ -378,6 +378,11 @@ void TframeGridWithSearch::LoadGrid()
     SetDatasetDisplayFormats(FDataSet);
 }
 
+void TframeGridWithSearch::LoadGridColumns()
+{
+    (void)ReadGridColumns(static_cast<IGridLayout &>(*this), ActionName(), QString());
+}
+
 TControlPath TframeGridWithSearch::ControlPath() const
 {
     TControlPath path;

@@ -10,6 +10,7 @@
 #include "ui/lists/FilterTreeView.h"
 #include "ui/models/DataSetModel.h"
 
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -111,9 +112,15 @@ void TframeGridWithSearch::btnSearchHelpClick()
                        "- szukanie wartości większych: wartość poprzedzona znakiem \">\""));
 }
 
+// Before the grid has a current cell its first shown column stands selected.
 void TframeGridWithSearch::SetDefauldSearchColumnName()
 {
-    SetSearchLabelForColumn(dbgChoice->SelectedColumn());
+    int column = dbgChoice->SelectedColumn();
+    const QHeaderView *header = dbgChoice->horizontalHeader();
+    for (int visual = 0; column < 0 && visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            column = header->logicalIndex(visual);
+    SetSearchLabelForColumn(column);
 }
 
 void TframeGridWithSearch::SearchInColumn()

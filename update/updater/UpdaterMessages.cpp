@@ -26,6 +26,14 @@ void TUpdaterMessages::ShowError(const QString &aText)
         QMessageBox::critical(FWindow, QStringLiteral("Błąd"), aText);
 }
 
+void TUpdaterMessages::ShowWarning(const QString &aText)
+{
+    if (FQuiet)
+        std::fprintf(stderr, "%s\n", qPrintable(aText));
+    else
+        QMessageBox::warning(FWindow, QStringLiteral("Ostrzeżenie"), aText);
+}
+
 bool TUpdaterMessages::ShowQuestion(const QString &aText)
 {
     if (FQuiet) {

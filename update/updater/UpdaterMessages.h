@@ -13,6 +13,7 @@ public:
 
     void ShowInformation(const QString &aText) override;
     void ShowError(const QString &aText) override;
+    void ShowWarning(const QString &aText) override;
     bool ShowQuestion(const QString &aText) override;
     TQuestionAnswer AskYesNoCancel(const QString &aText) override;
     // The updater never asks for a file: the dialog is always cancelled.

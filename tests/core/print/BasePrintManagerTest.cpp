@@ -19,6 +19,7 @@ public:
     ~TRecordedMessages() override { SetUserMessages(FPrevious); }
     void ShowInformation(const QString &aText) override { Shown << aText; }
     void ShowError(const QString &aText) override { Shown << aText; }
+    void ShowWarning(const QString &aText) override { Shown << aText; }
     bool ShowQuestion(const QString &) override { return false; }
     TQuestionAnswer AskYesNoCancel(const QString &) override { return TQuestionAnswer::Cancel; }
     QString ChooseFile(TFileDialogKind, const QString &, const QString &) override { return {}; }

@@ -7,6 +7,7 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "shell/users/PasswordAge.h"
 #include "shell/users/PasswordFrm.h"
+#include "tests/shell/MessageBoxCloser.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QAction>
@@ -266,28 +267,11 @@ TEST_F(PasswordDialog, TheAgeWarningBoxBelongsToTheMainWindow)
     } cases[] = {{&mainWindow, "Ostrzeżenie"}, {nullptr, "UWAGA!"}};
     for (const auto &entry : cases) {
         SetMainFormRef(entry.MainWindow);
-        QString caption;
-        QWidget *owner = &mainWindow;
-        // The box is modal: a timer looks for it until it is up and closes it.
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(window);
-                if (!box || !box->isVisible())
-                    continue;
-                caption = box->windowTitle();
-                owner = box->parentWidget();
-                box->accept();
-                closer.stop();
-                return;
-            }
-        });
-        closer.start(10);
-        bool alert = false;
         CurrentTUser()->SetLastPasswordModified(Now() - 31);
-        CheckPasswordAge(alert);
-        EXPECT_EQ(caption, entry.Caption);
-        EXPECT_EQ(owner, entry.MainWindow);
+        bool alert = false;
+        const TShownMessageBox shown = AcceptMessageBoxOf([&alert] { CheckPasswordAge(alert); });
+        EXPECT_EQ(shown.Caption, entry.Caption);
+        EXPECT_EQ(shown.Owner, entry.MainWindow);
     }
     SetMainFormRef(nullptr);
 }

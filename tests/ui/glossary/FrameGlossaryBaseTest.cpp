@@ -271,7 +271,7 @@ TEST_F(GlossaryBase, ARefusedDeleteIsToldTheWayTheItemsDomainAsks)
     const QString used = QStringLiteral("Miejscowość jest wykorzystywana w bazie! Nie można usunąć.");
     const TCase cases[] = {
         {"an error of its own first",
-         {.RefusedDeleteError = used},
+         {.RefusedDeleteWarning = used},
          {used},
          QStringLiteral("Rekord nie może zostać usunięty!")},
         {"the refusal said enough", {.RefusedDeleteHidesMessage = true}, {}, QString()},
@@ -280,14 +280,15 @@ TEST_F(GlossaryBase, ARefusedDeleteIsToldTheWayTheItemsDomainAsks)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         RegisterItemTraits(TUsedPlace::StaticClass().ClassName(), c.Traits);
-        Messages.Errors.clear();
+        Messages.Warnings.clear();
         std::unique_ptr<TDatabaseItem> record = Create<TUsedPlace>();
         std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
         ASSERT_NE(frame, nullptr);
         const int card = IdOf(QStringLiteral("Karta płatnicza"));
         frame->GridWithSearch()->LocateById(card);
         frame->tbtnDelete->click();
-        EXPECT_EQ(Messages.Errors, c.Warnings);
+        EXPECT_EQ(Messages.Warnings, c.Warnings);
+        EXPECT_TRUE(Messages.Errors.isEmpty());
         EXPECT_EQ(frame->MessageText(), c.Line);
         EXPECT_TRUE(Messages.Questions.isEmpty());
         EXPECT_EQ(WritesToServer(), 0);
@@ -437,7 +438,8 @@ TEST_F(GlossaryBase, APageThatRefusesEditingShowsTheWarning)
     frame->OnBeforeEdit = [](TDatabaseItem *, bool &aContinue) { aContinue = false; };
     frame->OnUserEdit = [&](TDatabaseItem *, bool &) { edited = true; };
     frame->tbtnEdit->click();
-    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Rekord nie może być edytowany!")});
+    EXPECT_EQ(Messages.Warnings, QStringList{QStringLiteral("Rekord nie może być edytowany!")});
+    EXPECT_TRUE(Messages.Errors.isEmpty());
     EXPECT_FALSE(edited);
     EXPECT_EQ(frame->MessageText(), QString());
 }

@@ -117,6 +117,7 @@ public:
         });
         EXPECT_TRUE(QTest::qWaitFor([&again] { return again; }, 2000));
     }
+    void ShowWarning(const QString &) override {}
     bool ShowQuestion(const QString &) override { return false; }
     TQuestionAnswer AskYesNoCancel(const QString &) override { return TQuestionAnswer::Cancel; }
     QString ChooseFile(TFileDialogKind, const QString &, const QString &) override { return QString(); }
