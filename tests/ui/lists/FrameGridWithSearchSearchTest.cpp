@@ -206,7 +206,7 @@ TEST_F(GridListSearch, AChoiceInTheComboBarAsksTheHostForTheFiltersOfItsEntry)
 
     const QToolButton *edit = frame->findChild<QToolButton *>(QStringLiteral("btnComboItemsEdit"));
     EXPECT_FALSE(edit->isVisible());
-    frame->SetOnComboBoxItemsEdit([](QObject *) {});
+    QObject::connect(frame.get(), &TframeGridWithSearch::ComboBoxItemsEdit, frame.get(), [](QObject *) {});
     EXPECT_TRUE(edit->isVisible());
     frame->ClearComboBox();
     EXPECT_EQ(frame->FilterBarExpr(), "0");
