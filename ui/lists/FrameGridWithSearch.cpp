@@ -512,10 +512,17 @@ void TframeGridWithSearch::connectNotify(const QMetaMethod &aSignal)
 void TframeGridWithSearch::disconnectNotify(const QMetaMethod &aSignal)
 {
     TframeGlossaryBasic::disconnectNotify(aSignal);
-    // Called for every disconnection: an invalid method stands for a wildcard.
-    if (!aSignal.isValid() || aSignal == QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit))
-        btnComboItemsEdit->setVisible(
-            isSignalConnected(QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit)));
+    // An invalid method stands for a disconnection of every signal.
+    if (aSignal.isValid() && aSignal != QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit))
+        return;
+    ShowComboItemsEdit();
+    // A receiver's end is told while its connection still stands: look again once it has gone.
+    QMetaObject::invokeMethod(this, &TframeGridWithSearch::ShowComboItemsEdit, Qt::QueuedConnection);
+}
+
+void TframeGridWithSearch::ShowComboItemsEdit()
+{
+    btnComboItemsEdit->setVisible(isSignalConnected(QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit)));
 }
 
 void TframeGridWithSearch::ComboFilterChange()

@@ -256,6 +256,8 @@ protected:
     void disconnectNotify(const QMetaMethod &aSignal) override;
 
 private:
+    // The combo bar's edit button is shown while a receiver listens.
+    void ShowComboItemsEdit();
     void BuildForm();
     void BuildColumns(const TStringList *aDisplayFields);
     bool HasData() const { return FDataSet && FDataSet->Active(); }
