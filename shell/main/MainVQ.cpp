@@ -120,7 +120,8 @@ TfrmMainVQ::~TfrmMainVQ()
         clear(nullptr);
     if (MainFormRef() == this)
         SetMainFormRef(nullptr);
-    // The settings page's lists are bound to the data module's data sets: the page goes first.
+    // Ownership order, not events: the settings page's lists are bound to the data sets of the data
+    // module this window owns, which its members free before the child widgets go.
     delete frameSettings;
 }
 

@@ -73,8 +73,8 @@ TframeSettings::TframeSettings(QWidget *aParent) : TframeBaseLPC(aParent), FFilt
 
 TframeSettings::~TframeSettings()
 {
-    // The browse frame and the company editor show the prototype session and the company this
-    // page owns: they go while those still exist.
+    // Ownership order, not events: the browse frame and the company editor show the prototype
+    // session and the company this page owns, which its members free before the child frames go.
     delete frameGridBase;
     delete frameCompany;
 }
@@ -112,7 +112,7 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
     FFilter->Clear();
     frameGridBase->Finalize();
     FramePagination->hide();
-    frameGridBase->OnGetActionsEnabled = nullptr;
+    QObject::disconnect(frameGridBase, &TframeGlossaryBase::GetActionsEnabled, nullptr, nullptr);
     frameGridBase->HistoryEnabled = false;
     frameGridBase->InsertEnabled = aView.RecordButtons && !aView.Sessions;
     frameGridBase->EditEnabled = aView.RecordButtons && !aView.Sessions;

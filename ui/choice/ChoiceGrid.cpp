@@ -73,11 +73,7 @@ TfrmChoiceGrid::TfrmChoiceGrid(QWidget *aParent) : QDialog(aParent)
     connect(f3, &QShortcut::activated, this, [this] { frameGridWithSearch->SearchButton()->click(); });
 }
 
-TfrmChoiceGrid::~TfrmChoiceGrid()
-{
-    delete frameGridWithSearch;
-    delete framePagination;
-}
+TfrmChoiceGrid::~TfrmChoiceGrid() = default;
 
 namespace {
 

@@ -92,14 +92,14 @@ TframeBaseLPC::TframeBaseLPC(QWidget *aParent) : TframeBase(aParent), FFilterLis
         CreateFrameInTabSheet(tsheetBaseGlossary, [](QWidget *aSheet) { return new TframeGlossaryBase(aSheet); }));
     FrameBaseGlossary->setObjectName(QStringLiteral("FrameBaseGlossary"));
     // Refreshing the grid reads the data set it shows again, with the parameters it was opened with.
-    const TGlossaryBaseFrameEvent installRequery = [this](TframeGlossaryBase *aFrame) {
+    const auto installRequery = [this](TframeGlossaryBase *aFrame) {
         aFrame->SetOnRequery([this](TDatabaseItem *, TObject *ADataSource, const TVariantArray &) {
             if (auto *dataSet = dynamic_cast<TClientDataSet *>(ADataSource))
                 (void)dmMain()->DataSetOpen(dataSet, QString(), true);
         });
     };
-    FrameBaseGlossary->OnAfterCreateGlossary = installRequery;
-    FrameBaseGlossary->OnAfterInitialization = installRequery;
+    QObject::connect(FrameBaseGlossary, &TframeGlossaryBase::AfterCreateGlossary, this, installRequery);
+    QObject::connect(FrameBaseGlossary, &TframeGlossaryBase::AfterInitialization, this, installRequery);
 
     TframeLPCTreeViewWithSearch *tree = SearchFrame();
     tree->OnFilterChange = [this]() { ApplyFilter(); };

@@ -226,15 +226,14 @@ void TframeGlossaryBase::Finalize(bool AClearDatabaseItem, bool ACloseGlossary)
 {
     if (AClearDatabaseItem && FGrid && FGrid->DatabaseItem()) {
         bool cleared = false;
-        if (OnClearDatabaseItem)
-            OnClearDatabaseItem(FGrid->DatabaseItem(), cleared);
+        emit ClearDatabaseItem(FGrid->DatabaseItem(), cleared);
         if (!cleared)
             FGrid->DatabaseItem()->Clear();
     }
     if (ACloseGlossary && FGrid)
         FGrid->Close();
     Finalize();
-    OnAfterUserCopy = nullptr;
+    disconnect(this, &TframeGlossaryBase::AfterUserCopy, nullptr, nullptr);
 }
 
 void TframeGlossaryBase::Finalize()
@@ -251,24 +250,14 @@ void TframeGlossaryBase::Finalize()
 
 void TframeGlossaryBase::ClearEvents()
 {
-    OnReadFromDatabase = nullptr;
-    OnRebuildFilter = nullptr;
-    OnGetActionsEnabled = nullptr;
-    OnClearDatabaseItem = nullptr;
-    OnBeforeInsert = nullptr;
-    OnAfterInsert = nullptr;
-    OnLocate = nullptr;
-    OnUserEdit = nullptr;
-    OnUserInsert = nullptr;
-    OnUserDelete = nullptr;
-    OnUserShowProperty = nullptr;
-    OnUserShowHistory = nullptr;
-    OnAfterUserCopy = nullptr;
-    OnAfterUserInsert = nullptr;
-    OnAfterUserDelete = nullptr;
-    OnAfterUserEdit = nullptr;
-    OnDeleteFromDatabase = nullptr;
-    OnReinitialize = nullptr;
+    DisconnectAll(&TframeGlossaryBase::ReadFromDatabaseRequested, &TframeGlossaryBase::RebuildFilter,
+                  &TframeGlossaryBase::GetActionsEnabled, &TframeGlossaryBase::ClearDatabaseItem,
+                  &TframeGlossaryBase::BeforeInsert, &TframeGlossaryBase::AfterInsert, &TframeGlossaryBase::Locate,
+                  &TframeGlossaryBase::UserEdit, &TframeGlossaryBase::UserInsert, &TframeGlossaryBase::UserDelete,
+                  &TframeGlossaryBase::UserShowProperty, &TframeGlossaryBase::UserShowHistory,
+                  &TframeGlossaryBase::AfterUserCopy, &TframeGlossaryBase::AfterUserInsert,
+                  &TframeGlossaryBase::AfterUserDelete, &TframeGlossaryBase::AfterUserEdit,
+                  &TframeGlossaryBase::DeleteFromDatabase, &TframeGlossaryBase::Reinitialized);
     if (FGrid)
         FGrid->ClearEvents();
 }
@@ -289,8 +278,7 @@ bool TframeGlossaryBase::Reinitialize(TObject *ASource)
             DoLocate(item, FGrid, item->Id());
         else
             FGrid->FirstItem();
-        if (OnReinitialize)
-            OnReinitialize(this);
+        emit Reinitialized(this);
         result = FGrid->Active();
     } catch (...) {
         result = false;
@@ -342,9 +330,8 @@ void TframeGlossaryBase::DoGetActionsEnabled(TDatabaseItem *ADatabaseItem, Tfram
                                              bool &BInsertEnabled, bool &BEditEnabled, bool &BDeleteEnabled,
                                              bool &BPropertiesEnabled)
 {
-    if (OnGetActionsEnabled)
-        OnGetActionsEnabled(ADatabaseItem, AFrameDatabaseItemSet, BInsertEnabled, BEditEnabled, BDeleteEnabled,
-                            BPropertiesEnabled);
+    emit GetActionsEnabled(ADatabaseItem, AFrameDatabaseItemSet, BInsertEnabled, BEditEnabled, BDeleteEnabled,
+                           BPropertiesEnabled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,8 +343,7 @@ void TframeGlossaryBase::GlossaryAfterScroll(TframeGlossaryBasic *aList)
     if (aList && aList->DatabaseItem())
         SetGlobalDatabaseItem(GetLocalizationKey(), aList->DatabaseItem()->ClassName(),
                               aList->CurrentDatabaseItem_ID());
-    if (OnAfterScroll)
-        OnAfterScroll(aList);
+    emit AfterScroll(aList);
     if (auto *grid = qobject_cast<TframeGridWithSearch *>(aList); grid && grid->DataSet())
         grid->SetDatasetDisplayFormats(grid->DataSet());
 }
@@ -383,8 +369,7 @@ void TframeGlossaryBase::GridDoubleClick()
 
 void TframeGlossaryBase::DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams)
 {
-    if (OnRebuildFilter)
-        OnRebuildFilter(DatabaseItem(), aFilters, aParams);
+    emit RebuildFilter(DatabaseItem(), aFilters, aParams);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,8 +440,8 @@ void TframeGlossaryBase::RefreshClick()
 
 void TframeGlossaryBase::ReadFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *aframeDatabaseItemSet)
 {
-    if (OnReadFromDatabase) {
-        OnReadFromDatabase(ADatabaseItem, aframeDatabaseItemSet);
+    if (Heard(&TframeGlossaryBase::ReadFromDatabaseRequested)) {
+        emit ReadFromDatabaseRequested(ADatabaseItem, aframeDatabaseItemSet);
         return;
     }
     if (ADatabaseItem && aframeDatabaseItemSet && aframeDatabaseItemSet->CurrentDatabaseItem_ID() != 0)
@@ -504,8 +489,8 @@ void TframeGlossaryBase::FreeGui()
 
 void TframeGlossaryBase::DoLocate(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID)
 {
-    if (OnLocate)
-        OnLocate(ADatabaseItem, AGlossary, AID);
+    if (Heard(&TframeGlossaryBase::Locate))
+        emit Locate(ADatabaseItem, AGlossary, AID);
     else if (AGlossary)
         AGlossary->LocateById(AID);
 }
@@ -517,12 +502,10 @@ QString TframeGlossaryBase::GetLocalizationKey() const
 
 void TframeGlossaryBase::DoAfterInitialization()
 {
-    if (OnAfterInitialization)
-        OnAfterInitialization(this);
+    emit AfterInitialization(this);
 }
 
 void TframeGlossaryBase::DoAfterCreateGlossary()
 {
-    if (OnAfterCreateGlossary)
-        OnAfterCreateGlossary(this);
+    emit AfterCreateGlossary(this);
 }

@@ -3,6 +3,7 @@
 #include "core/objects/BaseGUICommunication.h"
 #include "ui/lists/FrameGlossaryBasic.h"
 
+#include <QMetaMethod>
 #include <QString>
 #include <QWidget>
 
@@ -20,16 +21,6 @@ class TframeGlossaryBase;
 class TframeGridWithSearch;
 class TGlossaryToolColumn;
 
-using TOnLocate = std::function<void(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID)>;
-using TOnUserOperation = std::function<void(TDatabaseItem *ADatabaseItem, bool &BResult)>;
-using TOnAfterUserOperation =
-    std::function<void(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue)>;
-using TOnDeleteFromDatabase =
-    std::function<void(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, bool &Bresult)>;
-using TOnClearDatabaseItem = std::function<void(TDatabaseItem *ADatabaseItem, bool &BCleared)>;
-using TOnRebuildFilter =
-    std::function<void(TDatabaseItem *ADatabaseItem, TFilterList *aFilters, const TVariantArray &aParams)>;
-using TGlossaryBaseFrameEvent = std::function<void(TframeGlossaryBase *AGlossaryBaseFrame)>;
 using TGlossaryNotifyEvent = std::function<void(QObject *Sender)>;
 
 // What a browse page binds its frame to. The frame borrows the item, the column list, the data
@@ -67,6 +58,12 @@ struct TBrowseGridOptions
 // event, then goes to the page's GUI communication object when one is attached, else to the
 // current data object's own user operation; afterwards the list is read again from the server and
 // the cursor put on the record the operation touched. Record operations: FrameGlossaryBaseRecords.cpp.
+//
+// A page hears the frame through its signals, connected with the page as the context so that the
+// page's end disconnects it. A signal with a reference parameter asks the receivers for an answer:
+// they run at once, in the frame's thread, and write it there. Where a signal stands for one of the
+// frame's own steps (a user operation, a locate, a read, a delete), a connected receiver does the
+// work instead of the frame.
 class TframeGlossaryBase : public QWidget
 {
     Q_OBJECT
@@ -105,35 +102,6 @@ public:
     TInitializeProc InitializeDatabaseItemProc;
     TOnRequery OnRequery() const;
     void SetOnRequery(TOnRequery aValue);
-
-    TOnGetActionsEnabled OnGetActionsEnabled;
-    TOnLocate OnLocate;
-    TOnGlossaryDatabaseItemEvent OnReadFromDatabase;
-    TOnBeforeOperation OnBeforeInsert;
-    TOnBeforeOperation OnBeforeEdit;
-    TOnBeforeOperation OnBeforeShowProperty;
-    TOnBeforeOperation OnBeforeHistory;
-    TOnUserOperation OnUserInsert;
-    TOnUserOperation OnUserEdit;
-    TOnUserOperation OnUserDelete;
-    TOnUserOperation OnUserCopy;
-    TOnUserOperation OnUserShowProperty;
-    TOnUserOperation OnUserShowHistory;
-    TOnAfterUserOperation OnAfterUserInsert;
-    TOnAfterUserOperation OnAfterUserEdit;
-    TOnAfterUserOperation OnAfterUserDelete;
-    TOnAfterUserOperation OnAfterUserCopy;
-    TGlossaryNotifyEvent OnAfterInsert;
-    TOnDeleteFromDatabase OnDeleteFromDatabase;
-    TOnClearDatabaseItem OnClearDatabaseItem;
-    TOnRebuildFilter OnRebuildFilter;
-    TGlossaryNotifyEvent OnReinitialize;
-    TGlossaryBaseFrameEvent OnAfterInitialization;
-    TGlossaryBaseFrameEvent OnAfterCreateGlossary;
-    TGlossaryNotifyEvent OnAfterScroll;
-    TGlossaryNotifyEvent OnCustom1ButtonClick;
-    TGlossaryNotifyEvent OnCustom2ButtonClick;
-    TGlossaryNotifyEvent OnCustom3ButtonClick;
 
     // Binds the frame to a page's data; whether the list is active (false after any error).
     bool InitializeGridWithSearch(const TBrowseGridOptions &aOptions);
@@ -213,6 +181,52 @@ Q_SIGNALS:
     // The "?" button: the main window opens its help topic.
     void HelpRequested();
 
+    // The record buttons' conditions of the page, each true on entry.
+    void GetActionsEnabled(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AFrameDatabaseItemSet,
+                           bool &BInsertEnabled, bool &BEditEnabled, bool &BDeleteEnabled, bool &BPropertiesEnabled);
+    // Puts the cursor on AID (else the list locates by Id).
+    void Locate(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, int AID);
+    // Reads the current row's record into the item (else the item reads itself by the row's Id).
+    void ReadFromDatabaseRequested(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *ADatabaseItemSet);
+    // Asked before the operation; BContinue false stops it.
+    void BeforeInsert(TDatabaseItem *ADatabaseItem, bool &BContinue);
+    void BeforeEdit(TDatabaseItem *ADatabaseItem, bool &BContinue);
+    void BeforeShowProperty(TDatabaseItem *ADatabaseItem, bool &BContinue);
+    void BeforeHistory(TDatabaseItem *ADatabaseItem, bool &BContinue);
+    // The page's own record operations instead of the item's; BResult: the record was written
+    // (the delete of a row of a multiple selection enters true).
+    void UserInsert(TDatabaseItem *ADatabaseItem, bool &BResult);
+    void UserEdit(TDatabaseItem *ADatabaseItem, bool &BResult);
+    void UserDelete(TDatabaseItem *ADatabaseItem, bool &BResult);
+    void UserCopy(TDatabaseItem *ADatabaseItem, bool &BResult);
+    void UserShowProperty(TDatabaseItem *ADatabaseItem, bool &BResult);
+    void UserShowHistory(TDatabaseItem *ADatabaseItem, bool &BResult);
+    // After a successful operation, before the list is read again; BContinue false: the list
+    // is not read again (an edit) or only refreshed where it is (a delete). Finalize disconnects
+    // the copy's receivers.
+    void AfterUserInsert(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue);
+    void AfterUserEdit(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue);
+    void AfterUserDelete(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue);
+    void AfterUserCopy(QObject *Sender, TObject *ASource, TDatabaseItem *ADataBaseItem, bool &BContinue);
+    // After every insert, done or not.
+    void AfterInsert(QObject *Sender);
+    // The page's delete on the server instead of the item's; Bresult: deleted.
+    void DeleteFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary, bool &Bresult);
+    // Clears the item on Finalize; BCleared false lets the item clear itself.
+    void ClearDatabaseItem(TDatabaseItem *ADatabaseItem, bool &BCleared);
+    // The list asks for its filter tree.
+    void RebuildFilter(TDatabaseItem *ADatabaseItem, TFilterList *aFilters, const TVariantArray &aParams);
+    // The list was opened again on a new source.
+    void Reinitialized(QObject *Sender);
+    void AfterInitialization(TframeGlossaryBase *AGlossaryBaseFrame);
+    // The hosted list was made (once per frame).
+    void AfterCreateGlossary(TframeGlossaryBase *AGlossaryBaseFrame);
+    void AfterScroll(QObject *Sender);
+    // The custom buttons of a page without a GUI communication object.
+    void Custom1ButtonClick(QObject *Sender);
+    void Custom2ButtonClick(QObject *Sender);
+    void Custom3ButtonClick(QObject *Sender);
+
 protected:
     virtual void DoGetActionsEnabled(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AFrameDatabaseItemSet,
                                      bool &BInsertEnabled, bool &BEditEnabled, bool &BDeleteEnabled,
@@ -234,6 +248,16 @@ protected:
     virtual void DoAfterCreateGlossary();
 
 private:
+    // Whether a page listens to aSignal.
+    template <typename TSignal> bool Heard(TSignal aSignal) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(aSignal));
+    }
+    // Disconnects every receiver of each signal.
+    template <typename... TSignals> void DisconnectAll(TSignals... aSignals)
+    {
+        (disconnect(this, aSignals, nullptr, nullptr), ...);
+    }
     void BuildForm();
     QToolButton *NewButton(QWidget *aToolBar, const QString &aName, const QString &aCaption, const QString &aHint,
                            int aImageIndex, bool aVisible);

@@ -108,8 +108,8 @@ void TframeGlossaryBase::ShowItemProperty()
 bool TframeGlossaryBase::DoUserEdit(TDatabaseItem *ADatabaseItem)
 {
     bool result = false;
-    if (OnUserEdit)
-        OnUserEdit(ADatabaseItem, result);
+    if (Heard(&TframeGlossaryBase::UserEdit))
+        emit UserEdit(ADatabaseItem, result);
     else
         result = ADatabaseItem->UserEdit({Docked()}, -1, -1);
     return result;
@@ -118,8 +118,8 @@ bool TframeGlossaryBase::DoUserEdit(TDatabaseItem *ADatabaseItem)
 bool TframeGlossaryBase::DoUserInsert(TDatabaseItem *ADatabaseItem)
 {
     bool result = false;
-    if (OnUserInsert)
-        OnUserInsert(ADatabaseItem, result);
+    if (Heard(&TframeGlossaryBase::UserInsert))
+        emit UserInsert(ADatabaseItem, result);
     else
         result = ADatabaseItem->UserInsert({Docked(), Variant(0)}, -1, -1);
     return result;
@@ -128,8 +128,8 @@ bool TframeGlossaryBase::DoUserInsert(TDatabaseItem *ADatabaseItem)
 bool TframeGlossaryBase::DoUserCopy(TDatabaseItem *ADatabaseItem)
 {
     bool result = false;
-    if (OnUserCopy)
-        OnUserCopy(ADatabaseItem, result);
+    if (Heard(&TframeGlossaryBase::UserCopy))
+        emit UserCopy(ADatabaseItem, result);
     else
         result = ADatabaseItem->UserCopy({Docked()}, -1, -1);
     return result;
@@ -141,9 +141,9 @@ void TframeGlossaryBase::DoUserShowProperty(TDatabaseItem *ADatabaseItem)
         ShowItemProperty();
         return;
     }
-    if (OnUserShowProperty) {
+    if (Heard(&TframeGlossaryBase::UserShowProperty)) {
         bool result = false;
-        OnUserShowProperty(ADatabaseItem, result);
+        emit UserShowProperty(ADatabaseItem, result);
         return;
     }
     // The editor window steps to the previous and next record through the list's data set.
@@ -153,8 +153,8 @@ void TframeGlossaryBase::DoUserShowProperty(TDatabaseItem *ADatabaseItem)
 bool TframeGlossaryBase::DoUserShowHistory(TDatabaseItem *ADatabaseItem)
 {
     bool result = false;
-    if (OnUserShowHistory) {
-        OnUserShowHistory(ADatabaseItem, result);
+    if (Heard(&TframeGlossaryBase::UserShowHistory)) {
+        emit UserShowHistory(ADatabaseItem, result);
         return result;
     }
     ADatabaseItem->UserShowHistory({Docked()}, -1, -1);
@@ -179,9 +179,9 @@ bool TframeGlossaryBase::DoCanDeleteFromDatabase(TDatabaseItem *ADatabaseItem)
 bool TframeGlossaryBase::DoDeleteFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *AGlossary,
                                               TdmMain *ADmMain)
 {
-    if (OnDeleteFromDatabase) {
+    if (Heard(&TframeGlossaryBase::DeleteFromDatabase)) {
         bool result = false;
-        OnDeleteFromDatabase(ADatabaseItem, AGlossary, result);
+        emit DeleteFromDatabase(ADatabaseItem, AGlossary, result);
         return result;
     }
     return ADatabaseItem->DeleteFromDatabase(AGlossary->CurrentDatabaseItem_ID(), ADmMain);
@@ -193,18 +193,13 @@ bool TframeGlossaryBase::DoDeleteFromDatabase(TDatabaseItem *ADatabaseItem, Tfra
 bool TframeGlossaryBase::UserInsertItem(TDatabaseItem *AItem)
 {
     bool proceed = true;
-    if (OnBeforeInsert)
-        OnBeforeInsert(AItem, proceed);
+    emit BeforeInsert(AItem, proceed);
     if (!proceed)
         return false;
     struct TAfterInsert
     {
         TframeGlossaryBase *Frame;
-        ~TAfterInsert()
-        {
-            if (Frame->OnAfterInsert)
-                Frame->OnAfterInsert(Frame);
-        }
+        ~TAfterInsert() { emit Frame->AfterInsert(Frame); }
     } afterInsert{this};
     const bool success = FGUICommunication ? InsertNew() : DoUserInsert(AItem);
     if (!success)
@@ -212,8 +207,7 @@ bool TframeGlossaryBase::UserInsertItem(TDatabaseItem *AItem)
     const TToolColumnLock busy(nullptr, true);
     const int newId = AItem->Id();
     bool refresh = true;
-    if (OnAfterUserInsert)
-        OnAfterUserInsert(this, ListSource(), AItem, refresh);
+    emit AfterUserInsert(this, ListSource(), AItem, refresh);
     const TListControlsLock controls(FGrid);
     RepositionAfterChange(newId);
     return true;
@@ -229,8 +223,7 @@ bool TframeGlossaryBase::UserEditItem(TDatabaseItem *AItem)
         AItem->SetFlags(flags);
     }
     bool proceed = true;
-    if (OnBeforeEdit)
-        OnBeforeEdit(AItem, proceed);
+    emit BeforeEdit(AItem, proceed);
     if (!proceed) {
         UserMessages().ShowWarning(QStringLiteral("Rekord nie może być edytowany!"));
         return false;
@@ -240,8 +233,7 @@ bool TframeGlossaryBase::UserEditItem(TDatabaseItem *AItem)
         return false;
     const TToolColumnLock busy(nullptr, true);
     bool refresh = true;
-    if (OnAfterUserEdit)
-        OnAfterUserEdit(this, ListSource(), AItem, refresh);
+    emit AfterUserEdit(this, ListSource(), AItem, refresh);
     if (refresh && FGrid) {
         const TListControlsLock controls(FGrid);
         FGrid->SaveGrid(false);
@@ -276,10 +268,10 @@ void TframeGlossaryBase::EditClick()
 
 bool TframeGlossaryBase::DoUserDelete(TDatabaseItem *ADatabaseItem)
 {
-    if (OnUserDelete) {
+    if (Heard(&TframeGlossaryBase::UserDelete)) {
         ADatabaseItem->SetId(FGrid->CurrentDatabaseItem_ID());
         bool result = false;
-        OnUserDelete(ADatabaseItem, result);
+        emit UserDelete(ADatabaseItem, result);
         ADatabaseItem->SetId(0);
         return result;
     }
@@ -293,10 +285,10 @@ bool TframeGlossaryBase::DoUserDelete(TDatabaseItem *ADatabaseItem)
 // which the page's own delete answers true unless it says otherwise.
 bool TframeGlossaryBase::DeleteConfirmed(TDatabaseItem *AItem, bool aAsked)
 {
-    if (!aAsked && OnUserDelete) {
+    if (!aAsked && Heard(&TframeGlossaryBase::UserDelete)) {
         const int id = AItem->Id();
         bool result = true;
-        OnUserDelete(AItem, result);
+        emit UserDelete(AItem, result);
         AItem->SetId(id);
         return result;
     }
@@ -338,8 +330,7 @@ void TframeGlossaryBase::DeleteClick()
         return;
     const TListControlsLock controls(FGrid);
     bool refresh = true;
-    if (OnAfterUserDelete)
-        OnAfterUserDelete(this, ListSource(), item, refresh);
+    emit AfterUserDelete(this, ListSource(), item, refresh);
     if (refresh)
         RepositionAfterChange(rowId);
     else
@@ -365,8 +356,7 @@ void TframeGlossaryBase::DeleteMany(TDatabaseItem *AItem)
         if (DoCanDeleteFromDatabase(AItem)) {
             if (DeleteConfirmed(AItem, false)) {
                 bool proceed = true;
-                if (OnAfterUserDelete)
-                    OnAfterUserDelete(this, ListSource(), AItem, proceed);
+                emit AfterUserDelete(this, ListSource(), AItem, proceed);
                 ++deleted;
             }
         } else {
@@ -413,8 +403,7 @@ void TframeGlossaryBase::CopyClick()
     const TToolColumnLock busy(nullptr, true);
     const TListControlsLock controls(FGrid);
     bool refresh = true;
-    if (OnAfterUserCopy)
-        OnAfterUserCopy(this, ListSource(), item, refresh);
+    emit AfterUserCopy(this, ListSource(), item, refresh);
     if (refresh)
         RepositionAfterChange(item->Id());
     ShowMessage(QStringLiteral("Skopiowano rekord!"));
@@ -432,8 +421,7 @@ void TframeGlossaryBase::PropertiesClick()
         ReadFromDatabase(item, FGrid);
     }
     bool proceed = true;
-    if (OnBeforeShowProperty)
-        OnBeforeShowProperty(item, proceed);
+    emit BeforeShowProperty(item, proceed);
     if (proceed)
         DoUserShowProperty(item);
 }
@@ -447,8 +435,7 @@ void TframeGlossaryBase::HistoryClick()
     HideMessage();
     item->SetId(FGrid->CurrentDatabaseItem_ID());
     bool proceed = true;
-    if (OnBeforeHistory)
-        OnBeforeHistory(item, proceed);
+    emit BeforeHistory(item, proceed);
     if (proceed)
         (void)DoUserShowHistory(item);
 }

@@ -285,12 +285,7 @@ void TframeGlossaryBaseTreeView::RunOperation(const std::function<void()> &aOper
 
 void TframeGlossaryBaseTreeView::RemoteClick()
 {
-    RunOperation(
-        [this]() {
-            if (OnRemoteClick)
-                OnRemoteClick(this);
-        },
-        QStringLiteral("Pobrano rekord!"));
+    RunOperation([this]() { emit RemoteClicked(this); }, QStringLiteral("Pobrano rekord!"));
 }
 
 void TframeGlossaryBaseTreeView::HistoryClick()

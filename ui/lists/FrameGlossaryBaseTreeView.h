@@ -41,7 +41,6 @@ public:
     bool DeleteEnabled = true;
     bool HistoryEnabled = false;
     bool MergeEnabled = false;
-    TListNotifyEvent OnRemoteClick;
 
     // Binds the frame to a page's data (AFilters, AlphaFilter and AGroupFilter are accepted for
     // the pages' sake and not used); answers true.
@@ -75,6 +74,8 @@ public:
 Q_SIGNALS:
     // The "?" button: the main window opens its help topic.
     void HelpRequested();
+    // The remote button: the page fetches the record (Sender: this frame).
+    void RemoteClicked(QObject *Sender);
 
 protected:
     // The tool column, for a descendant's own buttons and their handlers.

@@ -141,7 +141,17 @@ void TframeGlossaryBase::CustomClick(int aNumber, QObject *Sender)
         }
         return;
     }
-    const TGlossaryNotifyEvent *events[] = {&OnCustom1ButtonClick, &OnCustom2ButtonClick, &OnCustom3ButtonClick};
-    if (aNumber >= 1 && aNumber <= 3 && *events[aNumber - 1])
-        (*events[aNumber - 1])(Sender);
+    switch (aNumber) {
+    case 1:
+        emit Custom1ButtonClick(Sender);
+        break;
+    case 2:
+        emit Custom2ButtonClick(Sender);
+        break;
+    case 3:
+        emit Custom3ButtonClick(Sender);
+        break;
+    default:
+        break;
+    }
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
@@ -206,10 +207,7 @@ void TframeGridWithSearch::BuildForm()
             dbgChoice->ClearSelectedRows();
     });
     connect(cbxComboFilter, &QComboBox::currentIndexChanged, this, &TframeGridWithSearch::ComboFilterChange);
-    connect(btnComboItemsEdit, &QToolButton::clicked, this, [this] {
-        if (OnComboBoxItemsEdit)
-            OnComboBoxItemsEdit(btnComboItemsEdit);
-    });
+    connect(btnComboItemsEdit, &QToolButton::clicked, this, [this] { emit ComboBoxItemsEdit(btnComboItemsEdit); });
 }
 
 TDataSetModel &TframeGridWithSearch::Model() const
@@ -504,10 +502,27 @@ void TframeGridWithSearch::ClearComboBox()
     fComboItems.clear();
 }
 
-void TframeGridWithSearch::SetOnComboBoxItemsEdit(TListNotifyEvent aEvent)
+void TframeGridWithSearch::connectNotify(const QMetaMethod &aSignal)
 {
-    OnComboBoxItemsEdit = std::move(aEvent);
-    btnComboItemsEdit->setVisible(static_cast<bool>(OnComboBoxItemsEdit));
+    TframeGlossaryBasic::connectNotify(aSignal);
+    if (aSignal == QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit))
+        btnComboItemsEdit->setVisible(true);
+}
+
+void TframeGridWithSearch::disconnectNotify(const QMetaMethod &aSignal)
+{
+    TframeGlossaryBasic::disconnectNotify(aSignal);
+    // An invalid method stands for a disconnection of every signal.
+    if (aSignal.isValid() && aSignal != QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit))
+        return;
+    ShowComboItemsEdit();
+    // A receiver's end is told while its connection still stands: look again once it has gone.
+    QMetaObject::invokeMethod(this, &TframeGridWithSearch::ShowComboItemsEdit, Qt::QueuedConnection);
+}
+
+void TframeGridWithSearch::ShowComboItemsEdit()
+{
+    btnComboItemsEdit->setVisible(isSignalConnected(QMetaMethod::fromSignal(&TframeGridWithSearch::ComboBoxItemsEdit)));
 }
 
 void TframeGridWithSearch::ComboFilterChange()

@@ -97,7 +97,6 @@ public:
     void AddComboItem(const QString &aText, std::unique_ptr<TDatabaseItem> aItem);
     void ClearComboBox();
     // A handler shows the "..." button beside the combo; none hides it.
-    void SetOnComboBoxItemsEdit(TListNotifyEvent aEvent);
     QString ParentCaption;
     QString ParentFilter;
     bool ReportData = false;
@@ -123,7 +122,6 @@ public:
     TListNotifyEvent CustomAlphaFilter;
     TListNotifyEvent CustomSaveReport;
     TListNotifyEvent AfterSearch;
-    TListNotifyEvent OnComboBoxItemsEdit;
     TDrawColumnCellEvent OnCustomDrawColumnCell;
 
     // The sort column (a grid column, -1 when none) and direction.
@@ -166,6 +164,8 @@ Q_SIGNALS:
     void DBGChoiceCellClick(QObject *aSender);
     // A cell was drawn (aSender: the frame's parent); Initialize disconnects every receiver.
     void ColumnCellDrawn(QObject *aSender);
+    // The combo bar's edit button (aSender: the button), shown while the signal has a receiver.
+    void ComboBoxItemsEdit(QObject *aSender);
 
 public:
     void SetDefauldSearchColumnName();
@@ -253,7 +253,13 @@ public:
     QString FilterBarExpr() override;
     int SelectedCount() override;
 
+protected:
+    void connectNotify(const QMetaMethod &aSignal) override;
+    void disconnectNotify(const QMetaMethod &aSignal) override;
+
 private:
+    // The combo bar's edit button is shown while a receiver listens.
+    void ShowComboItemsEdit();
     void BuildForm();
     void BuildColumns(const TStringList *aDisplayFields);
     bool HasData() const { return FDataSet && FDataSet->Active(); }

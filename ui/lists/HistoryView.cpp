@@ -50,12 +50,13 @@ bool TframeHistoryGlossary::ShowHistory(const TDatabaseItem &aItem, const QStrin
     columns.AddStrings(HistoryColumns);
     frameGlossary->IsHistry = true;
     // Refreshing reads the versions of the remembered object again.
-    frameGlossary->OnAfterCreateGlossary = [module](TframeGlossaryBase *aFrame) {
+    disconnect(frameGlossary, &TframeGlossaryBase::AfterCreateGlossary, this, nullptr);
+    connect(frameGlossary, &TframeGlossaryBase::AfterCreateGlossary, this, [module](TframeGlossaryBase *aFrame) {
         aFrame->SetOnRequery([module](TDatabaseItem *aItem, TObject *, const TVariantArray &) {
             if (aItem)
                 (void)OpenObjectHistory(*module, *aItem, true);
         });
-    };
+    });
     const bool shown = frameGlossary->InitializeGridWithSearch({.Caption = aTitle,
                                                                 .DatabaseItem = FItem.get(),
                                                                 .DisplayFields = &columns,

@@ -193,11 +193,12 @@ TEST_F(GlossaryBase, DoubleClickEditsOrShowsProperties)
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     QStringList opened;
-    frame->OnUserEdit = [&](TDatabaseItem *, bool &aResult) {
+    QObject::connect(frame.get(), &TframeGlossaryBase::UserEdit, frame.get(), [&](TDatabaseItem *, bool &aResult) {
         opened << QStringLiteral("edycja");
         aResult = false;
-    };
-    frame->OnUserShowProperty = [&](TDatabaseItem *, bool &) { opened << QStringLiteral("właściwości"); };
+    });
+    QObject::connect(frame.get(), &TframeGlossaryBase::UserShowProperty, frame.get(),
+                     [&](TDatabaseItem *, bool &) { opened << QStringLiteral("właściwości"); });
     const auto doubleClick = [&]() {
         QAbstractItemView *grid = frame->GridWithSearch()->Grid();
         const QRect cell = grid->visualRect(grid->model()->index(0, 0));
@@ -320,10 +321,12 @@ TEST_F(GlossaryBase, ADeleteThatThrowsShowsTheMessageAndTheFrameGoesOn)
 {
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
-    const auto deleteOnServer = frame->OnDeleteFromDatabase;
-    frame->OnDeleteFromDatabase = [](TDatabaseItem *, TframeGlossaryBasic *, bool &) {
-        throw EDatabaseError(QStringLiteral("Błąd serwera: tabela zablokowana"));
-    };
+    QObject::disconnect(frame.get(), &TframeGlossaryBase::DeleteFromDatabase, nullptr, nullptr);
+    const QMetaObject::Connection failing =
+        QObject::connect(frame.get(), &TframeGlossaryBase::DeleteFromDatabase, frame.get(),
+                         [](TDatabaseItem *, TframeGlossaryBasic *, bool &) {
+                             throw EDatabaseError(QStringLiteral("Błąd serwera: tabela zablokowana"));
+                         });
     frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
     Messages.Answer = true;
     // A real click: the event goes through the application object, as the user's would.
@@ -333,7 +336,8 @@ TEST_F(GlossaryBase, ADeleteThatThrowsShowsTheMessageAndTheFrameGoesOn)
     EXPECT_TRUE(StoredNames().contains(QStringLiteral("Przelew")));
 
     // The frame still works: the same delete, now succeeding, removes the entry.
-    frame->OnDeleteFromDatabase = deleteOnServer;
+    QObject::disconnect(failing);
+    DeleteOnServer(*frame);
     frame->GridWithSearch()->LocateById(IdOf(QStringLiteral("Przelew")));
     QTest::mouseClick(frame->tbtnDelete, Qt::LeftButton);
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Usunięto rekord!"));
@@ -394,10 +398,11 @@ TEST_F(GlossaryBase, HistoryGoesToTheEntryOfTheCurrentRow)
     const int transfer = IdOf(QStringLiteral("Przelew"));
     frame->GridWithSearch()->LocateById(transfer);
     int shown = 0;
-    frame->OnUserShowHistory = [&](TDatabaseItem *aItem, bool &aResult) {
-        shown = aItem->Id();
-        aResult = true;
-    };
+    QObject::connect(frame.get(), &TframeGlossaryBase::UserShowHistory, frame.get(),
+                     [&](TDatabaseItem *aItem, bool &aResult) {
+                         shown = aItem->Id();
+                         aResult = true;
+                     });
     frame->tbtnHistory->click();
     EXPECT_EQ(shown, transfer);
 }
@@ -435,13 +440,71 @@ TEST_F(GlossaryBase, APageThatRefusesEditingShowsTheWarning)
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
     ASSERT_NE(frame, nullptr);
     bool edited = false;
-    frame->OnBeforeEdit = [](TDatabaseItem *, bool &aContinue) { aContinue = false; };
-    frame->OnUserEdit = [&](TDatabaseItem *, bool &) { edited = true; };
+    QObject::connect(frame.get(), &TframeGlossaryBase::BeforeEdit, frame.get(),
+                     [](TDatabaseItem *, bool &aContinue) { aContinue = false; });
+    QObject::connect(frame.get(), &TframeGlossaryBase::UserEdit, frame.get(),
+                     [&](TDatabaseItem *, bool &) { edited = true; });
     frame->tbtnEdit->click();
     EXPECT_EQ(Messages.Warnings, QStringList{QStringLiteral("Rekord nie może być edytowany!")});
     EXPECT_TRUE(Messages.Errors.isEmpty());
     EXPECT_FALSE(edited);
     EXPECT_EQ(frame->MessageText(), QString());
+}
+
+// A page that is gone is no longer asked: the frame works on its own, as if the page had never
+// listened, and nothing reaches the page's dead handlers.
+TEST_F(GlossaryBase, AnEventWhoseReceiverIsGoneReachesNobody)
+{
+    QList<int> editedByTheEntry;
+    RegisterEntryScreens([&](TBasicParam &aEntry, TItemScreen aScreen) {
+        if (aScreen != TItemScreen::Edit)
+            return false;
+        editedByTheEntry << aEntry.Id();
+        return true;
+    });
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    QStringList heard;
+    {
+        QWidget page;
+        TframeGlossaryBase *events = frame.get();
+        QObject::connect(events, &TframeGlossaryBase::BeforeEdit, &page, [&](TDatabaseItem *, bool &aContinue) {
+            heard << QStringLiteral("przed edycją");
+            aContinue = false;
+        });
+        QObject::connect(events, &TframeGlossaryBase::UserEdit, &page, [&](TDatabaseItem *, bool &aResult) {
+            heard << QStringLiteral("edycja");
+            aResult = false;
+        });
+        QObject::connect(events, &TframeGlossaryBase::ReadFromDatabaseRequested, &page,
+                         [&](TDatabaseItem *, TframeGlossaryBasic *) { heard << QStringLiteral("odczyt"); });
+        QObject::connect(events, &TframeGlossaryBase::Locate, &page,
+                         [&](TDatabaseItem *, TframeGlossaryBasic *, int) { heard << QStringLiteral("pozycja"); });
+        QObject::connect(events, &TframeGlossaryBase::AfterUserEdit, &page,
+                         [&](QObject *, TObject *, TDatabaseItem *, bool &) { heard << QStringLiteral("po edycji"); });
+        QObject::connect(events, &TframeGlossaryBase::AfterScroll, &page,
+                         [&](QObject *) { heard << QStringLiteral("przewinięcie"); });
+        QObject::connect(events, &TframeGlossaryBase::GetActionsEnabled, &page,
+                         [&](TDatabaseItem *, TframeGlossaryBasic *, bool &aInsert, bool &aEdit, bool &, bool &) {
+                             heard << QStringLiteral("przyciski");
+                             aInsert = aEdit = false;
+                         });
+        frame->RefreshToolButtons();
+        ASSERT_EQ(heard, QStringList{QStringLiteral("przyciski")});
+        ASSERT_FALSE(frame->tbtnEdit->isEnabled());
+        heard.clear();
+    }
+    frame->RefreshToolButtons();
+    EXPECT_TRUE(frame->tbtnEdit->isEnabled());
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->tbtnEdit->click();
+    EXPECT_EQ(heard, QStringList());
+    EXPECT_EQ(Messages.Errors, QStringList());
+    // The entry's own read, edit and locate ran in the page's place.
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Zaktualizowano rekord!"));
+    EXPECT_EQ(editedByTheEntry, QList<int>{transfer});
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), transfer);
 }
 
 TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
@@ -460,10 +523,11 @@ TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
                 if (entry->text() == QStringLiteral("Historia"))
                     found << entry;
         int shown = 0;
-        frame->OnUserShowHistory = [&](TDatabaseItem *, bool &aResult) {
-            ++shown;
-            aResult = true;
-        };
+        QObject::connect(frame.get(), &TframeGlossaryBase::UserShowHistory, frame.get(),
+                         [&](TDatabaseItem *, bool &aResult) {
+                             ++shown;
+                             aResult = true;
+                         });
         for (QAction *entry : found)
             entry->trigger();
         return shown;

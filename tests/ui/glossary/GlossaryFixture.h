@@ -72,15 +72,11 @@ public:
         frame->resize(900, 600);
         frame->HistoryEnabled = FrameHistory;
         frame->CompareEnabled = FrameCompare;
-        frame->OnAfterCreateGlossary = [this](TframeGlossaryBase *aFrame) {
-            aFrame->SetOnRequery([this](TDatabaseItem *, TObject *, const TVariantArray &) { (void)OpenRows(); });
-        };
-        frame->OnDeleteFromDatabase = [](TDatabaseItem *, TframeGlossaryBasic *aGlossary, bool &aResult) {
-            std::unique_ptr<TBasicParamList> list = TBasicParamList::New(bpkPaymentType);
-            aResult = list->ReadFromDatabase(0) &&
-                      list->DeleteByID(aGlossary->CurrentDatabaseItem_ID(), bpkPaymentType, false) &&
-                      list->WriteToDatabase();
-        };
+        QObject::connect(
+            frame.get(), &TframeGlossaryBase::AfterCreateGlossary, frame.get(), [this](TframeGlossaryBase *aFrame) {
+                aFrame->SetOnRequery([this](TDatabaseItem *, TObject *, const TVariantArray &) { (void)OpenRows(); });
+            });
+        DeleteOnServer(*frame);
         if (!frame->InitializeGridWithSearch({.Action = &Action,
                                               .Caption = QStringLiteral("Rodzaje płatności"),
                                               .DatabaseItem = aItem ? aItem : Entry.get(),
@@ -90,6 +86,19 @@ public:
             return nullptr;
         frame->show();
         return frame;
+    }
+
+    // The frame's delete goes to the payment types' list on the server.
+    static QMetaObject::Connection DeleteOnServer(TframeGlossaryBase &aFrame)
+    {
+        return QObject::connect(&aFrame, &TframeGlossaryBase::DeleteFromDatabase, &aFrame,
+                                [](TDatabaseItem *, TframeGlossaryBasic *aGlossary, bool &aResult) {
+                                    std::unique_ptr<TBasicParamList> list = TBasicParamList::New(bpkPaymentType);
+                                    aResult =
+                                        list->ReadFromDatabase(0) &&
+                                        list->DeleteByID(aGlossary->CurrentDatabaseItem_ID(), bpkPaymentType, false) &&
+                                        list->WriteToDatabase();
+                                });
     }
 
     TClientDataSet *Rows() { return &FRows; }

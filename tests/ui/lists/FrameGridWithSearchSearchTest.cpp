@@ -204,10 +204,23 @@ TEST_F(GridListSearch, AChoiceInTheComboBarAsksTheHostForTheFiltersOfItsEntry)
     frame->findChild<QComboBox *>(QStringLiteral("cbxComboFilter"))->setCurrentIndex(1);
     EXPECT_EQ(asked, (QStringList{"4", "9"}));
 
-    const QToolButton *edit = frame->findChild<QToolButton *>(QStringLiteral("btnComboItemsEdit"));
+    QToolButton *edit = frame->findChild<QToolButton *>(QStringLiteral("btnComboItemsEdit"));
     EXPECT_FALSE(edit->isVisible());
-    frame->SetOnComboBoxItemsEdit([](QObject *) {});
+    int editsAsked = 0;
+    auto page = std::make_unique<QObject>();
+    QObject::connect(frame.get(), &TframeGridWithSearch::ComboBoxItemsEdit, page.get(), [&](QObject *aSender) {
+        EXPECT_EQ(aSender, edit);
+        ++editsAsked;
+    });
     EXPECT_TRUE(edit->isVisible());
+    edit->click();
+    EXPECT_EQ(editsAsked, 1);
+    // A page that is gone hears no more clicks, and the button goes with its last listener.
+    page.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit->isVisible());
+    edit->click();
+    EXPECT_EQ(editsAsked, 1);
     frame->ClearComboBox();
     EXPECT_EQ(frame->FilterBarExpr(), "0");
 }
