@@ -30,9 +30,12 @@ TEST(GlossaryBaseButtons, AFreeButtonGivenAnActionTriggersItInsteadOfItsOwnClick
         SCOPED_TRACE(c.Number);
         TframeGlossaryBase frame;
         QStringList clicks;
-        frame.OnCustom1ButtonClick = [&](QObject *) { clicks << QStringLiteral("własne 1"); };
-        frame.OnCustom2ButtonClick = [&](QObject *) { clicks << QStringLiteral("własne 2"); };
-        frame.OnCustom3ButtonClick = [&](QObject *) { clicks << QStringLiteral("własne 3"); };
+        QObject::connect(&frame, &TframeGlossaryBase::Custom1ButtonClick,
+                         [&](QObject *) { clicks << QStringLiteral("własne 1"); });
+        QObject::connect(&frame, &TframeGlossaryBase::Custom2ButtonClick,
+                         [&](QObject *) { clicks << QStringLiteral("własne 2"); });
+        QObject::connect(&frame, &TframeGlossaryBase::Custom3ButtonClick,
+                         [&](QObject *) { clicks << QStringLiteral("własne 3"); });
         // A drop-down menu the page had put there goes.
         frame.AddCustom1DatabaseItemPopupMenu(QStringLiteral("Menu"), [](QObject *) {});
         frame.AddCustom2DatabaseItemPopupMenu(QStringLiteral("Menu"), [](QObject *) {});

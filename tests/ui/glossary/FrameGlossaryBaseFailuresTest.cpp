@@ -41,7 +41,8 @@ TEST_F(GlossaryBaseFailures, AFailingOperationShowsItsMessageAndTheListStaysOpen
         std::unique_ptr<TDatabaseItem> record = Create<TPlainRecord>();
         std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
         ASSERT_NE(frame, nullptr);
-        frame->OnDeleteFromDatabase = nullptr;
+        // The class's own delete, not a page's.
+        QObject::disconnect(frame.get(), &TframeGlossaryBase::DeleteFromDatabase, nullptr, nullptr);
         QToolButton *button = (*frame).*c.Button;
         button->show();
         button->setEnabled(true);
