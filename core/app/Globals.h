@@ -89,7 +89,7 @@ QByteArray *PrintOutPictureStream();
 std::vector<QPointer<QObject>> *FloatingPanels();
 
 // Empties (or creates) the list and adds three new companies / one new place, of the classes
-// registered as "TCompany" and "TPlace" (the company placeholder here until the companies module
+// registered as "TCompany" and "TPlace" (the least company record here until the companies module
 // registers its class; a plain data item until the territory registers its place).
 void CreateCompanyList();
 void CreatePlaceList();

@@ -73,7 +73,7 @@ public:
     void DecPagePaperWidth(const QString &aPageName, double aDecWidth);
 
     // A layout memo's text used as a format: each "%s" takes the next value, "%%" is a percent sign;
-    // any other placeholder, or too few values, raises EConvertError.
+    // any other format specifier, or too few values, raises EConvertError.
     static QString FormatMemoTemplate(const QString &aTemplate, const QStringList &aValues);
 
 protected:

@@ -8,6 +8,7 @@
 #include "ui/attachments/FileAttachmentConfirmDialog.h"
 #include "ui/attachments/FileAttachmentsFrameEditor.h"
 #include "ui/attachments/HTTPFileTransferForm.h"
+#include "tests/support/OnModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,30 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Runs aStep once on the first modal window of type T that shows, from inside its own loop.
-template <class T> class TOnModal
-{
-public:
-    explicit TOnModal(std::function<void(T &)> aStep) : FStep(std::move(aStep))
-    {
-        FPoll.setInterval(10);
-        QObject::connect(&FPoll, &QTimer::timeout, [this]() {
-            auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            FPoll.stop();
-            FStep(*window);
-            Ran = true;
-        });
-        FPoll.start();
-    }
-    bool Ran = false;
-
-private:
-    std::function<void(T &)> FStep;
-    QTimer FPoll;
-};
 
 THttpFile File(THttpFileKind aKind)
 {
