@@ -210,6 +210,52 @@ void TFilterTreeView::SelectOnly(QTreeWidgetItem *aNode)
     FilterChange(aNode);
 }
 
+TFilterNodePlace TFilterTreeView::ChosenPlace(bool aFirstWhenNone) const
+{
+    if (isHidden())
+        return {};
+    const QTreeWidgetItem *chosen = currentItem() && currentItem()->isSelected() ? currentItem() : nullptr;
+    if (!chosen && !selectedItems().isEmpty())
+        chosen = selectedItems().first();
+    if (!chosen && aFirstWhenNone)
+        chosen = topLevelItem(0);
+    if (!chosen)
+        return {};
+    int index = 0;
+    for (QTreeWidgetItemIterator it(const_cast<TFilterTreeView *>(this)); *it; ++it, ++index)
+        if (*it == chosen) {
+            const TFilter *entry = Entry(chosen);
+            return {index, entry ? entry->Id : -1};
+        }
+    return {};
+}
+
+bool TFilterTreeView::ChoosePlace(const TFilterNodePlace &aPlace, bool aFilter)
+{
+    if (aPlace.Index < 0 || isHidden())
+        return false;
+    int index = 0;
+    QTreeWidgetItemIterator it(this);
+    for (; *it && index < aPlace.Index; ++it)
+        ++index;
+    const TFilter *entry = *it ? Entry(*it) : nullptr;
+    if (!entry || entry->Id != aPlace.Id)
+        return false;
+    QTreeWidgetItem *node = *it;
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    if (aFilter) {
+        SelectOnly(node);
+    } else {
+        const QScopedValueRollback<int> detached(FChangeLock, FChangeLock + 1);
+        setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (FFilters)
+            FFilters->SelectId = entry->Id;
+    }
+    scrollToItem(node);
+    return true;
+}
+
 void TFilterTreeView::SelectFilterNode(const QString &ACaption)
 {
     if (QTreeWidgetItem *node = FindNode([&ACaption](const QTreeWidgetItem *aNode) {

@@ -33,6 +33,14 @@ void ApplyLocalFilter(TClientDataSet &aDataSet, const QString &aFilter, bool aPa
 // The filter tree of a list: one node per entry of a filter list (the entries stay the list's),
 // several nodes selectable with Ctrl and Shift. A change of the selection updates the list's
 // SelectId and reports the node (FilterChanged); the hosting list then filters.
+// Where the chosen entry of a filter tree stands: the node's index among all nodes in tree order and
+// its entry's Id (-1 and -1: nowhere). A list keeps it while it builds its tree again.
+struct TFilterNodePlace
+{
+    int Index = -1;
+    int Id = -1;
+};
+
 class TFilterTreeView : public QTreeWidget
 {
     Q_OBJECT
@@ -64,6 +72,13 @@ public:
     void SelectFilterNode(const QString &ACaption);
     // The same with the caption compared exactly; the tree also takes the focus.
     void GetNodeByCaption(const QString &NodeCaption);
+
+    // The chosen node's place: the current node when it is selected, else the first selected one;
+    // with aFirstWhenNone the first node's when none is. Nowhere while the tree is hidden or empty.
+    TFilterNodePlace ChosenPlace(bool aFirstWhenNone) const;
+    // Chooses the node at aPlace again when its entry still has aPlace's Id, as the only selected
+    // node; with aFilter FilterChanged runs for it. Whether the node was chosen.
+    bool ChoosePlace(const TFilterNodePlace &aPlace, bool aFilter);
 
     // The entry a node stands for; nullptr for none.
     static TFilter *Entry(const QTreeWidgetItem *aNode);

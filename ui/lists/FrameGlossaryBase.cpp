@@ -156,7 +156,7 @@ bool TframeGlossaryBase::InitializeGridWithSearch(const TBrowseGridOptions &aOpt
     try {
         lblCaption->setText(u' ' + caption);
         FGrid->RebuildFilterProc = [this](TFilterList *aFilters, const TVariantArray &aParams) {
-            DoRebuildFilter(aFilters, aParams);
+            return DoRebuildFilter(aFilters, aParams);
         };
         FGrid->OnAfterScroll = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
         FGrid->OnAfterOpen = [this](TframeGlossaryBasic *aList) { GlossaryAfterScroll(aList); };
@@ -367,9 +367,13 @@ void TframeGlossaryBase::GridDoubleClick()
         tbtnProperies->click();
 }
 
-void TframeGlossaryBase::DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams)
+bool TframeGlossaryBase::DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams)
 {
+    // Without a page to build them the list asks its data object.
+    if (!Heard(&TframeGlossaryBase::RebuildFilter))
+        return false;
     emit RebuildFilter(DatabaseItem(), aFilters, aParams);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/objects/BaseGUICommunication.h"
+#include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGlossaryBasic.h"
 
 #include <QMetaMethod>
@@ -115,7 +116,7 @@ public:
     void AutosizeGridColumns();
     void Requery();
     void ClickFilterButton(int AID, const QString &AName);
-    void DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams);
+    bool DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams);
     bool IsFirstRecord();
     bool IsLastRecord();
     void SetLastAction();
@@ -274,6 +275,14 @@ private:
     void InitializeMenuPopupItems(QObject *Sender);
     void GridDoubleClick();
     void RepositionAfterChange(int AID);
+    // The filter-tree entry a record operation keeps (TFilterTreeView::ChosenPlace); nowhere unless
+    // the list builds its tree from its rows.
+    TFilterNodePlace KeptFilterPlace(bool aFirstWhenNone) const;
+    // After a record operation: the list is read again and put on AID; a list that builds its filter
+    // tree from its rows builds it again, chooses the kept entry again while it stands where it
+    // stood and (unless the list says not to filter after a rebuild) filters by it, reads the rows
+    // again and puts the cursor on AID once more.
+    void RefreshAfterChange(TDatabaseItem *AItem, int AID, const TFilterNodePlace &aKept);
     void SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint,
                          TGlossaryNotifyEvent aOnClick);
     void SetCustomButton(QToolButton *aButton, QMenu *aMenu, int aImageIndex, const QString &aHint, QAction *aAction);

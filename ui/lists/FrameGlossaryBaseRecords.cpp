@@ -2,6 +2,7 @@
 // that changes data reads the list again from the server and puts the cursor on the record it touched.
 #include "core/app/Globals.h"
 #include "core/objects/BasicClasses.h"
+#include "core/objects/FilterList.h"
 #include "core/objects/ItemTraits.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQUtils.h"
@@ -58,6 +59,29 @@ void TframeGlossaryBase::RepositionAfterChange(int AID)
     rows = FGrid->DataSet();
     if (rows && rows->Active() && !rows->IsEmpty() && FGrid->CurrentDatabaseItem_ID() != AID && position > 0)
         rows->SetRecNo(std::min(position, rows->RecordCount()));
+    UpdateToolButtons(FGrid);
+}
+
+TFilterNodePlace TframeGlossaryBase::KeptFilterPlace(bool aFirstWhenNone) const
+{
+    if (!FGrid || !FGrid->RebuildFilter())
+        return {};
+    return FGrid->FilterTree()->ChosenPlace(aFirstWhenNone);
+}
+
+void TframeGlossaryBase::RefreshAfterChange(TDatabaseItem *AItem, int AID, const TFilterNodePlace &aKept)
+{
+    RepositionAfterChange(AID);
+    if (!FGrid || !FGrid->RebuildFilter() || FGrid->FilterTree()->isHidden())
+        return;
+    if (FFilters)
+        FFilters->SelectId = aKept.Id;
+    FGrid->RebuildItemFilter(AItem, FFilters);
+    const bool filter = !FGrid->NotFilterAfterRebuild();
+    if (FGrid->FilterTree()->ChoosePlace(aKept, filter) && filter) {
+        FGrid->Requery({TframeGlossaryBasic::RequeryFilterExpression(FGrid->FilterBarExpr())});
+        DoLocate(AItem, FGrid, AID);
+    }
     UpdateToolButtons(FGrid);
 }
 
@@ -201,6 +225,7 @@ bool TframeGlossaryBase::UserInsertItem(TDatabaseItem *AItem)
         TframeGlossaryBase *Frame;
         ~TAfterInsert() { emit Frame->AfterInsert(Frame); }
     } afterInsert{this};
+    const TFilterNodePlace kept = KeptFilterPlace(true);
     const bool success = FGUICommunication ? InsertNew() : DoUserInsert(AItem);
     if (!success)
         return false;
@@ -209,7 +234,10 @@ bool TframeGlossaryBase::UserInsertItem(TDatabaseItem *AItem)
     bool refresh = true;
     emit AfterUserInsert(this, ListSource(), AItem, refresh);
     const TListControlsLock controls(FGrid);
-    RepositionAfterChange(newId);
+    if (refresh)
+        RefreshAfterChange(AItem, newId, kept);
+    else
+        RepositionAfterChange(newId);
     return true;
 }
 
@@ -228,6 +256,7 @@ bool TframeGlossaryBase::UserEditItem(TDatabaseItem *AItem)
         UserMessages().ShowWarning(QStringLiteral("Rekord nie może być edytowany!"));
         return false;
     }
+    const TFilterNodePlace kept = KeptFilterPlace(false);
     const bool success = FGUICommunication ? EditItem() : DoUserEdit(AItem);
     if (!success)
         return false;
@@ -237,7 +266,7 @@ bool TframeGlossaryBase::UserEditItem(TDatabaseItem *AItem)
     if (refresh && FGrid) {
         const TListControlsLock controls(FGrid);
         FGrid->SaveGrid(false);
-        RepositionAfterChange(AItem ? AItem->Id() : FGrid->CurrentDatabaseItem_ID());
+        RefreshAfterChange(AItem, AItem ? AItem->Id() : FGrid->CurrentDatabaseItem_ID(), kept);
     }
     return true;
 }
@@ -326,13 +355,14 @@ void TframeGlossaryBase::DeleteClick()
     }
     const TToolColumnLock busy(nullptr, true);
     const int rowId = FGrid->CurrentDatabaseItem_ID();
+    const TFilterNodePlace kept = KeptFilterPlace(false);
     if (!DoUserDelete(item))
         return;
     const TListControlsLock controls(FGrid);
     bool refresh = true;
     emit AfterUserDelete(this, ListSource(), item, refresh);
     if (refresh)
-        RepositionAfterChange(rowId);
+        RefreshAfterChange(item, rowId, kept);
     else
         FGrid->Refresh();
     ShowMessage(QStringLiteral("Usunięto rekord!"));
@@ -348,6 +378,7 @@ void TframeGlossaryBase::DeleteMany(TDatabaseItem *AItem)
     if (ids.isEmpty() || !AskYesNo(question))
         return;
     const int keptId = FGrid->CurrentDatabaseItem_ID();
+    const TFilterNodePlace kept = KeptFilterPlace(false);
     int deleted = 0;
     int refused = 0;
     for (const int id : ids) {
@@ -373,7 +404,7 @@ void TframeGlossaryBase::DeleteMany(TDatabaseItem *AItem)
             ShowMessage(QStringLiteral("Rekord nie może zostać usunięty!"));
         return;
     }
-    RepositionAfterChange(keptId);
+    RefreshAfterChange(AItem, keptId, kept);
     if (refused == 0)
         ShowMessage(QStringLiteral("Usunięto rekordy!"));
     else
@@ -398,6 +429,7 @@ void TframeGlossaryBase::CopyClick()
     }
     if (ShowCopyConfirmation && !AskYesNo(QStringLiteral("Skopiować pozycję?")))
         return;
+    const TFilterNodePlace kept = KeptFilterPlace(false);
     if (!DoUserCopy(item))
         return;
     const TToolColumnLock busy(nullptr, true);
@@ -405,7 +437,7 @@ void TframeGlossaryBase::CopyClick()
     bool refresh = true;
     emit AfterUserCopy(this, ListSource(), item, refresh);
     if (refresh)
-        RepositionAfterChange(item->Id());
+        RefreshAfterChange(item, item->Id(), kept);
     ShowMessage(QStringLiteral("Skopiowano rekord!"));
 }
 

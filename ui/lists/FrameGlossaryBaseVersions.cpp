@@ -106,11 +106,12 @@ void TframeGlossaryBase::RemoteClick()
         return;
     const TToolColumnLock lock(panTool, false);
     HideMessage();
+    const TFilterNodePlace kept = KeptFilterPlace(false);
     if (!item->UserGetFromRemote())
         return;
     const TToolColumnLock busy(nullptr, true);
     const TListControlsLock controls(FGrid);
-    RepositionAfterChange(item->Id());
+    RefreshAfterChange(item, item->Id(), kept);
     ShowMessage(QStringLiteral("Pobrano rekord!"));
 }
 

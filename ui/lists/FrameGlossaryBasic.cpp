@@ -247,10 +247,7 @@ void TframeGlossaryBasic::DoAfterOpen()
 
 bool TframeGlossaryBasic::DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams)
 {
-    if (!RebuildFilterProc)
-        return false;
-    RebuildFilterProc(aFilters, aParams);
-    return true;
+    return RebuildFilterProc && RebuildFilterProc(aFilters, aParams);
 }
 
 bool TframeGlossaryBasic::DoRequery(const TVariantArray &aParams)

@@ -17,7 +17,8 @@ class TdmMain;
 class TframeGlossaryBasic;
 
 using TDISAfterScroll = std::function<void(TframeGlossaryBasic *AFrameDatabaseItemSet)>;
-using TRebuildFilterProc = std::function<void(TFilterList *aFilters, const TVariantArray &aParams)>;
+// Builds the list's filters for the list; whether it did (a host with nobody to ask answers false).
+using TRebuildFilterProc = std::function<bool(TFilterList *aFilters, const TVariantArray &aParams)>;
 using TOnRequery =
     std::function<void(TDatabaseItem *ADatabaseItem, TObject *ADataSource, const TVariantArray &aParams)>;
 using TOnGlossaryDatabaseItemEvent =
@@ -117,7 +118,8 @@ public:
 
     void DoAfterScroll();
     void DoAfterOpen();
-    // Fires RebuildFilterProc; false when none is set (the caller then builds its own filters).
+    // Fires RebuildFilterProc; false when none is set or it built nothing (the caller then builds
+    // its own filters).
     bool DoRebuildFilter(TFilterList *aFilters, const TVariantArray &aParams);
     // "FilterExpression=" + AExpression, the option Requery callers pass, and its reader.
     static QString RequeryFilterExpression(const QString &AExpression);

@@ -75,4 +75,45 @@ TEST_F(PlacePaging, PagesComeFromTheServerAndTheCountFromPlaceCount)
     form.reject();
 }
 
+// A search text that would bring a parameter of its own into the page request is refused on the
+// user's key press: the message is shown, nothing is sent and the list stays as it was.
+TEST_F(PlacePaging, ASearchCarryingAParameterIsRefusedAndTheListStays)
+{
+    TClientDataSet *dataSet = DataModule->cdsStoredProcPlacesPagination;
+    TFilterList filters;
+    TPlacePagination driver;
+    TfrmChoiceGrid form;
+    TStringList fields;
+    AddChoiceFields(fields, {"NAME=Miejscowość", "ZIPCODE=Kod pocztowy"});
+    form.Initialize(dataSet, &fields, QStringLiteral("Miejscowości"), &filters, {}, false, false, nullptr, true, false);
+    driver.SetdmMain(DataModule.get());
+    driver.SetDataset(dataSet);
+    TframePagination &pager = *form.Pagination();
+    form.show();
+    pager.show();
+    pager.SetPage(1);
+    pager.SetDefaultPagination();
+    BindPagination(pager, driver);
+    BindGridPagination(*form.GridWithSearch(), driver);
+    pager.DoDataSetRequery();
+    const int rows = form.GridWithSearch()->Model().rowCount();
+    ASSERT_GT(rows, 0);
+
+    // (A bar typed into the search box becomes a blank there, so ", @" is the way in.)
+    Messages.Errors.clear();
+    Harness.ClearJournal();
+    Search(form, QStringLiteral("Wiel, @rowto=100000"));
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("niedozwolone znaki")))
+        << Messages.Errors.first().toStdString();
+    EXPECT_TRUE(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").isEmpty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GridWithSearch()->Model().rowCount(), rows);
+    // The list still answers a search it can send.
+    Search(form, QStringLiteral("Wiel"));
+    EXPECT_EQ(Messages.Errors.size(), 1);
+    EXPECT_FALSE(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").isEmpty());
+    form.reject();
+}
+
 } // namespace

@@ -152,6 +152,6 @@ public:
     const TSeamGuard<const IUserPrivileges *> FPrivileges{&SetUserPrivileges, &Privilege};
 
 private:
-    QString FTable;
+    QString FTable = PaymentTypes;
     TClientDataSet FRows;
 };

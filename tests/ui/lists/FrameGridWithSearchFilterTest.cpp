@@ -173,6 +173,7 @@ TEST_F(GridListFilter, ARebuildByTheHostKeepsTheChosenNode)
         aFilters->Add(Entry("Wszystkie", "", 0, 1));
         aFilters->Add(Entry("Nowe", "ID > 30", 0, 7));
         aFilters->Add(Entry("Ostatnie", "ID > 38", 0, 3));
+        return true;
     };
     frame->RebuildItemFilter(nullptr, &Filters);
     EXPECT_EQ(asked, QVariantList{2});

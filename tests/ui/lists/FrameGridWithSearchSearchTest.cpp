@@ -189,6 +189,7 @@ TEST_F(GridListSearch, AChoiceInTheComboBarAsksTheHostForTheFiltersOfItsEntry)
     auto frame = std::make_unique<TframeGridWithSearch>();
     frame->RebuildFilterProc = [&asked](TFilterList *, const TVariantArray &aParams) {
         asked << aParams.at(0).AsString();
+        return true;
     };
     for (const int id : {4, 9}) {
         std::unique_ptr<TCustomCompany> company = Create<TCustomCompany>();
@@ -231,7 +232,7 @@ TEST_F(GridListSearch, TheComboFilterHoldsWhileTheListIsOffScreen)
     TFilterList filters;
     for (const bool comboFilter : {true, false}) {
         auto frame = std::make_unique<TframeGridWithSearch>();
-        frame->RebuildFilterProc = [](TFilterList *, const TVariantArray &) {};
+        frame->RebuildFilterProc = [](TFilterList *, const TVariantArray &) { return true; };
         std::unique_ptr<TCustomCompany> company = Create<TCustomCompany>();
         company->SetId(4);
         frame->AddComboItem(QStringLiteral("Firma 4"), std::move(company));

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace listpages;
 
@@ -134,6 +136,31 @@ TEST_F(ListPage, ReloadItemWithTwoRowsOnTheServerRaises)
               QStringLiteral("TframeBaseLPC.ReloadItem zbyt duża ilość wierszy do odświeżenia."));
     EXPECT_EQ(VisibleRows(), (QStringList{"Drukarki", "Karty", "Hasła"}));
     EXPECT_FALSE(DataModule->CustomDataSet(1)->Active());
+}
+
+// The same on the user's click of "Edytuj": the message is shown and the page stays open.
+TEST_F(ListPage, AnEditWhoseRowComesBackTwiceShowsTheMessageAndThePageStays)
+{
+    ShowEntries();
+    Page.show();
+    Page.SelectItemId(12);
+    PutEntry(12, QStringLiteral("Hasła portalu"), 0, 3);
+    int edits = 0;
+    Page.Communication().OnEditItem = [&edits] {
+        ++edits;
+        return true;
+    };
+    auto *edit = Page.FrameBase->findChild<QToolButton *>(QStringLiteral("tbtnEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setEnabled(true);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(Messages.Errors,
+              QStringList{QStringLiteral("TframeBaseLPC.ReloadItem zbyt duża ilość wierszy do odświeżenia.")});
+    EXPECT_TRUE(Page.isVisible());
+    EXPECT_EQ(VisibleRows(), (QStringList{"Drukarki", "Karty", "Hasła"}));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(edits, 2);
 }
 
 TEST_F(ListPage, ReloadItemOfAHelperWithoutAProcedureHasNothingToDo)
