@@ -1,7 +1,19 @@
 #include "core/config/HTTPProxyReg.h"
 
 #include "core/config/LocalConfigLog.h"
+#include "platform/inifile/AtomicFile.h"
 #include "platform/strings/StrUtils.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,11 +30,36 @@ bool TextToBool(const QString &aText)
     return lower == QLatin1String("1") || lower == QLatin1String("true");
 }
 
+// The group the administrator's proxy is shared with: only for root, and only when it exists.
+std::optional<gid_t> SharingGroup(const QString &aGroup)
+{
+    if (aGroup.isEmpty() || ::geteuid() != 0)
+        return std::nullopt;
+    // getgrnam_r: the program's other threads may look up groups too.
+    group entry{};
+    group *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getgrnam_r(aGroup.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return found->gr_gid;
+}
+
+// Root-owned, readable by aGroup's members: 0640.
+bool ShareWithGroup(const QString &aFileName, gid_t aGroup)
+{
+    const QByteArray name = QFile::encodeName(aFileName);
+    return ::chown(name.constData(), 0, aGroup) == 0 && ::chmod(name.constData(), 0640) == 0;
+}
+
+constexpr QFileDevice::Permissions ReadableByAll =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 } // namespace
 
-THTTPProxyReg::THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots)
+THTTPProxyReg::THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots, QString aProgramGroup)
     : TRegPreferencesGroup(TRegistryRoots::KeyFileName(aRoots.Machine)),
-      FMasterKey(AMasterKey.isEmpty() ? QStringLiteral("ApplicationServer") : AMasterKey), FRoots(std::move(aRoots))
+      FMasterKey(AMasterKey.isEmpty() ? QStringLiteral("ApplicationServer") : AMasterKey), FRoots(std::move(aRoots)),
+      FProgramGroup(std::move(aProgramGroup))
 {
 }
 
@@ -78,7 +115,12 @@ void THTTPProxyReg::SetParams(bool AUseProxy, const QString &AProxyServer, int A
     set(ProxyUserNameName, EncodeString(AProxyUserName));
     set(ProxyPasswordName, EncodeString(AProxyPassword));
     set(BasicAuthenticationName, ABasicAuthentication ? QStringLiteral("1") : QStringLiteral("0"));
-    // The hive now holds the proxy's secret.
-    preferences->SetOwnerOnly(true);
+    const std::optional<gid_t> group = SharingGroup(FProgramGroup);
+    // The secrets are enciphered: the hive may be read by all when the key may not.
+    preferences->SetPermissions(group ? ReadableByAll : OwnerOnlyPermissions);
     preferences->WritePreferences();
+    const QString keyFile = TRegistryRoots::KeyFileName(FRoots.Machine);
+    if (group && QFile::exists(keyFile) && !ShareWithGroup(keyFile, *group))
+        throw ERegistryException(QStringLiteral("Nie można udostępnić klucza ustawień grupie %1: %2")
+                                     .arg(FProgramGroup, QString::fromLocal8Bit(std::strerror(errno))));
 }

@@ -2,15 +2,23 @@
 
 #include "core/config/RegPrefGroup.h"
 
+// The group of the machine's users who may read the secrets of a proxy the administrator set.
+inline const QString ProgramGroupName = QStringLiteral("tessaria");
+
 // The proxy through which the program reaches the application server: machine hive, master key
 // "ApplicationServer", values UseProxy, ProxyServer, ProxyPort, ProxyUserName and ProxyPassword
 // (both enciphered under the installation's key beside the machine hive) and
-// BasicAuthentication, all stored as texts. The hive is written owner-only, as the key file is.
+// BasicAuthentication, all stored as texts.
+// Written by the administrator (root) while the program's group exists, the proxy serves every
+// local user: the hive is readable by all, the key file (and so the user name and password) only
+// by root and the group's members (root-owned, 0640). Written by anyone else, or without the
+// group, hive and key stay readable by their owner only.
 class THTTPProxyReg : public TRegPreferencesGroup
 {
 public:
-    // An empty master key stands for "ApplicationServer".
-    explicit THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots = TRegistryRoots::Default());
+    // An empty master key stands for "ApplicationServer"; an empty group shares nothing.
+    explicit THTTPProxyReg(const QString &AMasterKey, TRegistryRoots aRoots = TRegistryRoots::Default(),
+                           QString aProgramGroup = ProgramGroupName);
 
     void PrepareRegPreferences(TRegPreferences &aPref, const QString &aSufics) override;
 
@@ -27,4 +35,5 @@ private:
 
     QString FMasterKey;
     TRegistryRoots FRoots;
+    QString FProgramGroup;
 };

@@ -193,7 +193,7 @@ bool TRegPreferences::ReadPreferences()
 bool TRegPreferences::WritePreferences()
 {
     TRegistry registry(FRoots);
-    registry.SetOwnerOnly(FOwnerOnly);
+    registry.SetPermissions(FPermissions);
     for (const TRegPreferenceLocation location : {rplComputer, rplUser}) {
         if (!HasPreferencesOf(location))
             continue;

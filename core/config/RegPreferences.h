@@ -96,8 +96,8 @@ public:
     QString StrValueOf(const QString &AName) const;
 
     bool ReadPreferences();
-    // The hive files are written readable by their owner only (the preferences hold a secret).
-    void SetOwnerOnly(bool aOwnerOnly) { FOwnerOnly = aOwnerOnly; }
+    // The hive files are written with these permission bits (TRegistryHive::SetPermissions).
+    void SetPermissions(std::optional<QFileDevice::Permissions> aPermissions) { FPermissions = aPermissions; }
     // Raises ERegistryException with RegistryPermissionMessage() when a hive that holds
     // preferences to write refuses the key.
     bool WritePreferences();
@@ -114,5 +114,5 @@ private:
     std::vector<std::unique_ptr<TRegPreference>> FList;
     QString FRegMasterKey;
     TRegistryRoots FRoots;
-    bool FOwnerOnly = false;
+    std::optional<QFileDevice::Permissions> FPermissions;
 };

@@ -49,10 +49,10 @@ TRegistry::TRegistry(TRegistryRoots aRoots)
 
 TRegistry::~TRegistry() = default;
 
-void TRegistry::SetOwnerOnly(bool aOwnerOnly)
+void TRegistry::SetPermissions(std::optional<QFileDevice::Permissions> aPermissions)
 {
-    FUserHive->SetOwnerOnly(aOwnerOnly);
-    FMachineHive->SetOwnerOnly(aOwnerOnly);
+    FUserHive->SetPermissions(aPermissions);
+    FMachineHive->SetPermissions(aPermissions);
 }
 
 void TRegistry::SetRootKey(TRegistryRootKey aRootKey)

@@ -61,8 +61,8 @@ public:
     void CloseKey();
     // Deletes the key with everything below it; False when that cannot be written.
     bool DeleteKey(const QString &aKey);
-    // The hives are written readable by their owner only from now on: what follows is a secret.
-    void SetOwnerOnly(bool aOwnerOnly);
+    // The hives are written with these permission bits from now on (TRegistryHive::SetPermissions).
+    void SetPermissions(std::optional<QFileDevice::Permissions> aPermissions);
 
     QStringList GetKeyNames() const;
     QStringList GetValueNames() const;

@@ -183,9 +183,7 @@ bool TRegistryHive::Change(const std::function<void(QJsonObject &)> &aChange)
     QJsonObject keys = FKeys;
     aChange(keys);
     const QByteArray bytes = QJsonDocument(keys).toJson(QJsonDocument::Indented);
-    const std::optional<QFileDevice::Permissions> permissions =
-        FOwnerOnly ? std::optional(OwnerOnlyPermissions) : std::nullopt;
-    if (!WriteFileAtomically(FFileName, bytes, permissions, &FError))
+    if (!WriteFileAtomically(FFileName, bytes, FPermissions, &FError))
         return false;
     FKeys = keys;
     return true;

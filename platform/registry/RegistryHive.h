@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,9 @@ public:
     bool DeleteKey(const QString &aKey);
     // Whether a change could be written now (the folder can be made and locked).
     bool CanWrite();
-    // From now on the file is written readable and writable by its owner only: it holds a secret.
-    void SetOwnerOnly(bool aOwnerOnly) { FOwnerOnly = aOwnerOnly; }
+    // From now on the file is written with these permission bits (owner-only for a hive that holds
+    // a secret); nullopt keeps those of the file it replaces.
+    void SetPermissions(std::optional<QFileDevice::Permissions> aPermissions) { FPermissions = aPermissions; }
 
     const QString &ErrorString() const { return FError; }
 
@@ -68,5 +70,5 @@ private:
     QString FFileName;
     QJsonObject FKeys;
     QString FError;
-    bool FOwnerOnly = false;
+    std::optional<QFileDevice::Permissions> FPermissions;
 };

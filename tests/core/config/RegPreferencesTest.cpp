@@ -4,11 +4,15 @@
 #include "core/config/RegPreferences.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,7 +182,8 @@ TEST_F(RegPreferencesTest, ProxyValuesAreEncipheredAndReadBack)
 
 TEST_F(RegPreferencesTest, TheProxySecretIsKeptOwnerOnlyUnderTheInstallationsOwnKey)
 {
-    THTTPProxyReg(QString(), Roots()).SetParams(true, "proxy.local", 3128, "jan", "s3cret pass", true);
+    // Without the program's group (or written by another than root) nothing is shared.
+    THTTPProxyReg(QString(), Roots(), QString()).SetParams(true, "proxy.local", 3128, "jan", "s3cret pass", true);
     const QString machine = FDir.filePath("machine");
     EXPECT_EQ(Mode(HiveFile(machine)), 0600);
     EXPECT_EQ(Mode(TRegistryRoots::KeyFileName(machine)), 0600);
@@ -194,6 +199,65 @@ TEST_F(RegPreferencesTest, TheProxySecretIsKeptOwnerOnlyUnderTheInstallationsOwn
     EXPECT_EQ(copied.Server, "proxy.local");
     EXPECT_TRUE(copied.User.isEmpty());
     EXPECT_TRUE(copied.Password.isEmpty());
+}
+
+// The administrator's proxy serves every local user: the hive is readable by all, the key (so the
+// user name and password) by root and the program's group only. Other users read it through a
+// program of their own, as the program would run for them.
+TEST_F(RegPreferencesTest, AnAdministratorsProxyServesEveryUserAndItsSecretOnlyTheProgramsGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root writes the machine's settings";
+    // (The lookups answer in one static buffer each: keep the numbers.)
+    const group *found = ::getgrnam("users");
+    const std::optional<gid_t> programGid = found ? std::optional(found->gr_gid) : std::nullopt;
+    found = ::getgrnam("nogroup");
+    const std::optional<gid_t> otherGid = found ? std::optional(found->gr_gid) : std::nullopt;
+    const passwd *nobody = ::getpwnam("nobody");
+    const std::optional<uid_t> otherUid = nobody ? std::optional(nobody->pw_uid) : std::nullopt;
+    if (!programGid || !otherGid || !otherUid)
+        GTEST_SKIP() << "the machine lacks the users, nobody or nogroup accounts";
+    // The other users must reach the folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    THTTPProxyReg(QString(), Roots(), QStringLiteral("users"))
+        .SetParams(true, "proxy.local", 3128, "jan", "s3cret pass", true);
+
+    const QString machine = FDir.filePath("machine");
+    const QString key = TRegistryRoots::KeyFileName(machine);
+    EXPECT_EQ(Mode(HiveFile(machine)), 0644);
+    EXPECT_EQ(Mode(key), 0640);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_gid, *programGid);
+    ASSERT_EQ(::chmod(QFile::encodeName(machine).constData(), 0755), 0);
+
+    const struct
+    {
+        const char *Who;
+        gid_t Group;
+        QStringList Read; // use, server, port, user, password, basic
+    } users[] = {
+        {"a member of the program's group", *programGid, {"1", "proxy.local", "3128", "jan", "s3cret pass", "1"}},
+        {"any other user", *otherGid, {"1", "proxy.local", "3128", "", "", "1"}},
+    };
+    for (const auto &user : users) {
+        SCOPED_TRACE(user.Who);
+        QProcess reader;
+        reader.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=%1").arg(*otherUid),
+                      QStringLiteral("--regid=%1").arg(*otherGid),
+                      QStringLiteral("--groups=%1").arg(user.Group), QStringLiteral("--"),
+                      QStringLiteral(TESSARIA_PROXY_READER), FDir.filePath("nobody-user"), machine});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(reader.readAllStandardError());
+        if (err.contains(QLatin1String("Permission denied")) && err.contains(QLatin1String("proxy_settings_reader")))
+            GTEST_SKIP() << "the build folder is closed to other users";
+        ASSERT_EQ(reader.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n').mid(0, 6), user.Read);
+    }
 }
 
 TEST_F(RegPreferencesTest, ProxySecretsWrittenTheOldWayAreReadOnceAndWrittenAgain)
