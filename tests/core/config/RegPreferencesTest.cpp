@@ -247,8 +247,7 @@ TEST_F(RegPreferencesTest, AnAdministratorsProxyServesEveryUserAndItsSecretOnlyT
         SCOPED_TRACE(user.Who);
         QProcess reader;
         reader.start(QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=%1").arg(*otherUid),
-                      QStringLiteral("--regid=%1").arg(*otherGid),
+                     {QStringLiteral("--reuid=%1").arg(*otherUid), QStringLiteral("--regid=%1").arg(*otherGid),
                       QStringLiteral("--groups=%1").arg(user.Group), QStringLiteral("--"),
                       QStringLiteral(TESSARIA_PROXY_READER), FDir.filePath("nobody-user"), machine});
         ASSERT_TRUE(reader.waitForFinished(30000));
