@@ -146,7 +146,7 @@ TEST_F(GlossaryFilterTree, AnEntryThatLostItsPlaceIsNotChosenAgain)
     ASSERT_GE(place.Index, 1);
     EXPECT_EQ(place.Id, IdOf(QStringLiteral("Przelew")));
     EXPECT_FALSE(tree.ChoosePlace({place.Index, place.Id + 1000}, true));
-    EXPECT_FALSE(tree.ChoosePlace({NodeTexts(tree).size(), 0}, true));
+    EXPECT_FALSE(tree.ChoosePlace({int(NodeTexts(tree).size()), 0}, true));
     EXPECT_TRUE(tree.ChoosePlace({0, 0}, false));
     EXPECT_EQ(Chosen(tree), QStringLiteral("Wszystkie"));
     EXPECT_EQ(Filters.SelectId, 0);
