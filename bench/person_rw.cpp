@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int Rounds = 40;
+constexpr int Rounds = 100;
 constexpr qint64 PersonId = 7;
 const QString Login = QStringLiteral("urzednik");
 const QString Password = QStringLiteral("tajne");
@@ -43,10 +43,19 @@ struct Request
     QByteArray body;
 };
 
+// The journal keeps the requests of one read and the save's body whole.
+server::ServerConfig BenchConfig()
+{
+    server::ServerConfig config;
+    config.journalEntries = 1000;
+    config.journalBodyBytes = 4 * 1024 * 1024;
+    return config;
+}
+
 class TBench
 {
 public:
-    TBench()
+    TBench() : Server(BenchConfig())
     {
         const qint64 user = Server.addUser(Login, Password);
         server::grantPrivileges(Server.database(), user, {server::ResidentsTag});
@@ -136,7 +145,7 @@ public:
         QProcess curl;
         curl.start(QStringLiteral("curl"), {QStringLiteral("-K"), config.fileName()});
         if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
-            throw std::runtime_error("curl failed");
+            throw std::runtime_error("curl failed: " + curl.readAllStandardError().toStdString());
         double seconds = 0;
         for (const QByteArray &line : curl.readAllStandardOutput().split('\n'))
             if (!line.isEmpty())
