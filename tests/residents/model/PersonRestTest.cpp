@@ -331,6 +331,10 @@ TEST_F(PersonRest, ANewPersonWithItsListsAndAnUnchangedOneSendsNothing)
         item->SetChanged(false);
     Harness.ClearJournal();
     EXPECT_TRUE(person->WriteToDatabase());
+    // Nor does a changed one told not to write.
+    person->SetDescription(QStringLiteral("bez zapisu"));
+    person->SetWriteParams(TWriteParams{wpNoWrite});
+    EXPECT_TRUE(person->WriteToDatabase());
     EXPECT_TRUE(Requests(QStringLiteral("SetPerson")).isEmpty());
 }
 
