@@ -93,13 +93,30 @@ void ReadDocumentActionType(TPersonDocument &aDocument)
     aDocument.SetChanged(false);
 }
 
-QJsonArray ListJson(const TDatabaseItemList *aList, bool aChangedOnly = false)
+QByteArray JsonText(const QJsonObject &aObject)
 {
-    QJsonArray array;
-    for (const TDatabaseItem *item : *aList)
-        if (!aChangedOnly || item->Changed())
-            array.append(item->ToJsonObject(SavePrepared));
-    return array;
+    return QJsonDocument(aObject).toJson(QJsonDocument::Compact);
+}
+
+// The items' JSON objects as the text of a JSON array, each written on its own (no array of
+// objects is built only to be written).
+QByteArray ListJson(const TDatabaseItemList *aList, const std::function<QJsonObject(const TDatabaseItem &)> &aJson,
+                    bool aChangedOnly = false)
+{
+    QByteArray text = "[";
+    for (const TDatabaseItem *item : *aList) {
+        if (aChangedOnly && !item->Changed())
+            continue;
+        if (text.size() > 1)
+            text += ',';
+        text += JsonText(aJson(*item));
+    }
+    return text + ']';
+}
+
+QJsonObject SaveJson(const TDatabaseItem &aItem)
+{
+    return aItem.ToJsonObject(SavePrepared);
 }
 
 } // namespace
@@ -278,26 +295,22 @@ bool TPersonObjectFromJSON::DelPerson(int aId)
 QString TPersonObjectFromJSON::PersonSaveJSON(const TPerson &aObject)
 {
     // Written piece by piece: the keys keep their order.
-    const auto text = [](const QJsonValue &aValue) {
-        return aValue.isObject() ? QJsonDocument(aValue.toObject()).toJson(QJsonDocument::Compact)
-                                 : QJsonDocument(aValue.toArray()).toJson(QJsonDocument::Compact);
-    };
-    QJsonArray documents;
-    for (const TDatabaseItem *document : *aObject.PersonDocumentList())
-        documents.append(static_cast<const TPersonDocument *>(document)->SaveToJSON());
-    const QList<QPair<const char *, QJsonValue>> parts = {
-        {"Person", aObject.ToJsonObject(SavePrepared)},
-        {"Documents", documents},
-        {"PersonAction", ListJson(aObject.PersonActionList())},
-        {"Reduction", ListJson(aObject.PersonReductionList(), true)},
-        {"Groups", ListJson(aObject.PersonGroupXDriverList())},
-        {"EMCardList", ListJson(aObject.EmCardPassangerList())},
+    const QList<QPair<const char *, QByteArray>> parts = {
+        {"Person", JsonText(SaveJson(aObject))},
+        {"Documents", ListJson(aObject.PersonDocumentList(),
+                               [](const TDatabaseItem &aDocument) {
+                                   return static_cast<const TPersonDocument &>(aDocument).SaveToJSON();
+                               })},
+        {"PersonAction", ListJson(aObject.PersonActionList(), SaveJson)},
+        {"Reduction", ListJson(aObject.PersonReductionList(), SaveJson, true)},
+        {"Groups", ListJson(aObject.PersonGroupXDriverList(), SaveJson)},
+        {"EMCardList", ListJson(aObject.EmCardPassangerList(), SaveJson)},
     };
     QByteArray body = "{";
     for (const auto &[key, value] : parts) {
         if (body.size() > 1)
             body += ',';
-        body += '"' + QByteArray(key) + "\":" + text(value);
+        body += '"' + QByteArray(key) + "\":" + value;
     }
     body += '}';
     return QString::fromUtf8(body);
