@@ -109,6 +109,7 @@ void PrintMemory(int aRows)
 {
     const QByteArray packet = MakePacket(aRows);
     const QByteArray text = EncodePacketBase64(packet, true);
+    const QByteArray smallText = EncodePacketBase64(MakePacket(10), true);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return;
@@ -117,6 +118,12 @@ void PrintMemory(int aRows)
         close(pipeEnds[0]);
         // Large blocks go back to the system when freed, so the size measured is the data set's own.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        {
+            // What the first load of any size sets up once per process (the reader's and the
+            // converters' own tables) is not the data set's.
+            TClientDataSet warmUp;
+            warmUp.LoadFromBase64(QByteArrayView(smallText));
+        }
         const qint64 before = ResidentBytes();
         TClientDataSet ds;
         ds.LoadFromBase64(QByteArrayView(text));
