@@ -63,15 +63,19 @@ public:
         if (!Take('"'))
             return Failure<QByteArrayView>();
         const char *start = FAt;
+        // The next quote, looked for again only once an escape has run past it: a long string
+        // with an escape on every line is walked once, not once per escape.
+        const char *quote = nullptr;
         while (FAt < FEnd) {
-            const auto *stop = static_cast<const char *>(std::memchr(FAt, '"', static_cast<std::size_t>(FEnd - FAt)));
+            if (!quote || quote < FAt)
+                quote = static_cast<const char *>(std::memchr(FAt, '"', static_cast<std::size_t>(FEnd - FAt)));
+            if (!quote)
+                break;
             const auto *escape =
-                static_cast<const char *>(std::memchr(FAt, '\\', static_cast<std::size_t>((stop ? stop : FEnd) - FAt)));
+                static_cast<const char *>(std::memchr(FAt, '\\', static_cast<std::size_t>(quote - FAt)));
             if (!escape) {
-                if (!stop)
-                    break;
-                const QByteArrayView text(start, stop - start);
-                FAt = stop + 1;
+                const QByteArrayView text(start, quote - start);
+                FAt = quote + 1;
                 return text;
             }
             FAt = escape + 1;
