@@ -282,7 +282,10 @@ int main(int argc, char **argv)
             kept = ds.RecordCount();
         },
         [&] {
-            loopKept.clear();
+            // A new list of the kept records each time, room for all of them, as the data set's
+            // view is made.
+            loopKept = std::vector<quint32>();
+            loopKept.reserve(store.Order().size());
             const TColumn &cities = store.Column(city);
             const TColumn &ages = store.Column(age);
             const TPodArray<quint32> &order = store.Order();
