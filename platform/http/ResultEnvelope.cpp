@@ -57,7 +57,7 @@ public:
 
     // A string at the current place; answers its contents (escapes unresolved). As leniently as
     // Qt's document reader: any character but the quote and the backslash stands for itself, and
-    // so does any escaped one but "\u", which needs four hexadecimal digits.
+    // so does any escaped ASCII character but "u", which needs four hexadecimal digits.
     std::optional<QByteArrayView> String()
     {
         if (!Take('"'))
@@ -79,7 +79,9 @@ public:
                 return text;
             }
             FAt = escape + 1;
-            if (FAt >= FEnd)
+            // The document reader takes one byte after the backslash, so a character beyond
+            // ASCII there leaves it in the middle of a UTF-8 sequence, which it refuses.
+            if (FAt >= FEnd || static_cast<unsigned char>(*FAt) >= 0x80)
                 break;
             if (*FAt++ == 'u') {
                 if (FEnd - FAt < 4 || !IsHex(FAt[0]) || !IsHex(FAt[1]) || !IsHex(FAt[2]) || !IsHex(FAt[3]))
@@ -201,11 +203,47 @@ private:
     bool FFailed = false;
 };
 
-// The member names the reader looks for carry no escapes in the server's replies; one that does
-// is a different name here, as a document reader would resolve it the same.
+// Whether a member's name (escapes unresolved) is aWanted, an ASCII name: "re\u0073ult" is
+// "result" to the document reader too.
 bool NameIs(QByteArrayView aName, const char *aWanted)
 {
-    return aName == QByteArrayView(aWanted);
+    if (!aName.contains('\\'))
+        return aName == QByteArrayView(aWanted);
+    QByteArray resolved;
+    for (qsizetype i = 0; i < aName.size(); ++i) {
+        char c = aName[i];
+        if (c == '\\' && i + 1 < aName.size()) {
+            c = aName[++i];
+            switch (c) {
+            case 'b':
+                c = '\b';
+                break;
+            case 'f':
+                c = '\f';
+                break;
+            case 'n':
+                c = '\n';
+                break;
+            case 'r':
+                c = '\r';
+                break;
+            case 't':
+                c = '\t';
+                break;
+            case 'u': {
+                // The walker let only four hexadecimal digits through; beyond ASCII is no name here.
+                const int code = aName.sliced(i + 1, 4).toInt(nullptr, 16);
+                c = code < 0x80 ? static_cast<char>(code) : '\xff';
+                i += 4;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        resolved += c;
+    }
+    return resolved == QByteArrayView(aWanted);
 }
 
 } // namespace

@@ -62,6 +62,9 @@ TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
         {R"({"result":[{"FData":"QQ==","FData":"Qg=="}]})", TKind::Object, "Qg=="},
         {R"({"result":[1],"result":[{"FData":"Qg=="}]})", TKind::Object, "Qg=="},
         {R"({"result":[{"FData":5}]})", TKind::Object, ""},
+        // Escaped names are the names they spell.
+        {R"({"re\sult":[{"F\u0044ata":"QQ=="}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData\u0000":"QQ=="}]})", TKind::Object, ""},
         {R"({"result":[{"fields":5}]})", TKind::Object, ""},
         {R"({"result":[{"FData":"a\/b\u0041\"c"}]})", TKind::Object, R"(a\/b\u0041\"c)"},
         {R"({"result":["{\"FData\":\"QQ==\"}"]})", TKind::Other, ""},
@@ -76,6 +79,8 @@ TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
         {R"({"result":[{"FData":"Q\xQ=="}]})", TKind::Object, R"(Q\xQ==)"},
         {"{\"result\":[{\"FData\":\"Q\tQ==\"}]}", TKind::Object, "Q\tQ=="},
         {R"({"result":[{"FData":"Q\u00zz"}]})", TKind::NotAnEnvelope, ""},
+        {"{\"result\":[\"{\\\"a\\\":[\\\"a\\\xb4]}\"]}", TKind::NotAnEnvelope, ""},
+        {"{\"result\":[{\"FData\":\"Q\\\xc5\x81\"}]}", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==","n":1.}]})", TKind::Object, "QQ=="},
         {R"({"result":[{"FData":"QQ==","n":-}]})", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==)", TKind::NotAnEnvelope, ""},
