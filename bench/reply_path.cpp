@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,9 +86,11 @@ public:
         Curl().easy_setopt(FEasy, CURLOPT_WRITEFUNCTION, Append);
         Curl().easy_setopt(FEasy, CURLOPT_WRITEDATA, &reply);
         long status = 0;
-        if (Curl().easy_perform(FEasy) != CURLE_OK ||
-            Curl().easy_getinfo(FEasy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
-            throw std::runtime_error("libcurl's request failed");
+        const CURLcode code = Curl().easy_perform(FEasy);
+        Curl().easy_getinfo(FEasy, CURLINFO_RESPONSE_CODE, &status);
+        if (code != CURLE_OK || status != 200)
+            throw std::runtime_error("libcurl's request failed: " + std::string(Curl().easy_strerror(code)) +
+                                     ", HTTP status " + std::to_string(status) + ": " + reply.left(300).toStdString());
         FLastSize = reply.size();
         return reply;
     }
@@ -113,6 +116,8 @@ int main(int argc, char **argv)
         server::ServerConfig config;
         config.databaseFile = file;
         config.passwordCost = 10;
+        // The list's query runs as long as it takes: the reply's way is measured, not the budget.
+        config.listQueryBudgetMs = 0;
         server::Server server(config);
         server::registerResidentsAndCompanies(server);
         bench::GenerateResidents(server.database());
