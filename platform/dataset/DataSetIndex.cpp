@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -134,21 +133,25 @@ public:
         return values;
     }
 
-    // The first sixteen bytes of a record's key as two numbers (zeros past its end); zeros for
+    // How many leading bytes of a key go beside a record while sorting.
+    static constexpr int LeadWords = 4;
+    using TLead = std::array<quint64, LeadWords>;
+
+    // The first 8 * LeadWords bytes of a record's key as numbers (zeros past its end); zeros for
     // NULL, which sorts before any text as no key starts with a zero byte.
-    std::pair<quint64, quint64> Lead(quint32 aRecord) const
+    TLead Lead(quint32 aRecord) const
     {
+        TLead lead{};
         if (FColumn.IsNull(aRecord))
-            return {0, 0};
+            return lead;
         const std::uint8_t *key = FBlock.data() + FOffsets[aRecord];
-        quint64 second = 0;
-        bool ended = std::memchr(key, 0, 8) != nullptr;
-        for (int i = 8; i < 16; ++i) {
+        bool ended = false;
+        for (int i = 0; i < 8 * LeadWords; ++i) {
             const std::uint8_t byte = ended ? 0 : key[i];
             ended = ended || byte == 0;
-            second = (second << 8) | byte;
+            lead[static_cast<std::size_t>(i / 8)] = (lead[static_cast<std::size_t>(i / 8)] << 8) | byte;
         }
-        return {FPrefixes[aRecord], second};
+        return lead;
     }
 
 private:
@@ -251,26 +254,25 @@ void SortRecords(const TDataStore &aStore, const std::vector<TIndexKey> &aKeys, 
         std::stable_sort(aRecords.begin(), aRecords.end(), before);
         return;
     }
-    // Text first: the records sorted with their keys' first sixteen bytes beside them, so that
-    // most comparisons read only the entries being merged, in order; the rest compare in full.
+    // Text first: the records sorted with their keys' leading bytes beside them, so that most
+    // comparisons read only the entries being merged, in order; the rest compare in full.
     struct TEntry
     {
-        quint64 Lead0;
-        quint64 Lead1;
+        TTextKeys::TLead Lead;
         quint32 Record;
     };
     std::vector<TEntry> entries;
     entries.reserve(aRecords.size());
-    for (const quint32 record : aRecords) {
-        const auto [lead0, lead1] = text->Lead(record);
-        entries.push_back({lead0, lead1, record});
-    }
+    for (const quint32 record : aRecords)
+        entries.push_back({text->Lead(record), record});
     const bool descending = aKeys.front().Descending;
     std::stable_sort(entries.begin(), entries.end(), [&before, descending](const TEntry &a, const TEntry &b) {
-        if (a.Lead0 != b.Lead0)
-            return (a.Lead0 < b.Lead0) != descending;
-        if (a.Lead1 != b.Lead1)
-            return (a.Lead1 < b.Lead1) != descending;
+        for (int i = 0; i < TTextKeys::LeadWords; ++i) {
+            const quint64 x = a.Lead[static_cast<std::size_t>(i)];
+            const quint64 y = b.Lead[static_cast<std::size_t>(i)];
+            if (x != y)
+                return (x < y) != descending;
+        }
         return before(a.Record, b.Record);
     });
     for (std::size_t i = 0; i < entries.size(); ++i)
