@@ -1,21 +1,29 @@
 // What a data-aware grid asks of the client data set, on one million rows of eight columns loaded
 // from a data packet: sorting by a text and by an integer column, a filter text, Locate on a text
 // column and the resident memory of the loaded data set with one index and one filter. Filtering
-// and Locate are set beside a hand-written loop over the same columns in the same run.
+// and Locate are set beside a hand-written loop that compares the stored bytes and numbers of the
+// same columns (no string made per row).
 //
-// Targets: filter and Locate within 2x of the loop; resident memory <= 2x the packet's size.
+// Targets: filter and Locate within 2x of the loop; resident memory <= 2x the packet's size; the
+// text sort no worse than n log n from a tenth of the rows to all of them.
 //
 // Beside each figure, what a Qt developer would use instead: a QSortFilterProxyModel over a
 // QStandardItemModel holding the same values (sort, a filterAcceptsRow equivalent to the filter
 // text, match() for Locate, resident memory), and data() for one screen of 50 rows x 8 columns
-// after a sort through the grid's own item model. Targets: sorting and filtering >= 3x faster
-// than the proxy model; the screen of data() under 1 ms. An argument gives another row count.
-// Times are the thread's processor time, best of a few runs (the proxy model's slow sorts and
-// filter run once), so that other work on a shared machine does not blur the comparison.
+// after a sort through the grid's own item model. Targets: text sort >= 5x and integer sort and
+// filtering >= 3x faster than the proxy model; the screen of data() under 1 ms.
+//
+// Both sides run under the Polish locale (the proxy model's locale-aware sort then uses the same
+// Polish collation as the data set's index), in turn, each timed as the thread's processor time
+// (best of the rounds), so that other work on a shared machine does not blur the comparison.
+// Every pair is checked to give the same rows in the same order; a difference ends the program.
+// An argument gives another row count.
 #include "platform/dataset/DataSet.h"
+#include "platform/strings/CodePages.h"
 #include "ui/models/DataSetModel.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -25,13 +33,15 @@
 
 #include <ctime>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 int RowCount = 1000000;
 
-QByteArray MakePacket()
+QByteArray MakePacket(int aRows)
 {
     static const QString first[] = {QStringLiteral("Łukasz"), QStringLiteral("Małgorzata"), QStringLiteral("Wojciech"),
                                     QStringLiteral("Żaneta"), QStringLiteral("Grzegorz"),   QStringLiteral("Agnieszka"),
@@ -58,7 +68,7 @@ QByteArray MakePacket()
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    for (int i = 0; i < RowCount; ++i) {
+    for (int i = 0; i < aRows; ++i) {
         ds.Append();
         ds.Fields(0).SetAsInteger(i + 1);
         ds.Fields(1).SetAsString(last[random() % 11] + QLatin1Char(' ') + first[random() % 7] + QLatin1Char(' ') +
@@ -97,16 +107,63 @@ double ThreadMs()
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
-// The best of a few runs of aWork, in milliseconds of the thread's processor time.
-template <class F> double BestMs(F aWork, int aRuns = 3)
+// Runs aOurs and aTheirs in turn aRounds times; the best of each, in milliseconds of the
+// thread's processor time.
+struct TPair
 {
-    double best = 1e300;
-    for (int i = 0; i < aRuns; ++i) {
-        const double start = ThreadMs();
-        aWork();
-        best = std::min(best, ThreadMs() - start);
+    double Ours = 1e300;
+    double Theirs = 1e300;
+};
+template <class A, class B> TPair InTurn(int aRounds, A aOurs, B aTheirs)
+{
+    TPair best;
+    for (int i = 0; i < aRounds; ++i) {
+        double start = ThreadMs();
+        aOurs();
+        best.Ours = std::min(best.Ours, ThreadMs() - start);
+        start = ThreadMs();
+        aTheirs();
+        best.Theirs = std::min(best.Theirs, ThreadMs() - start);
     }
     return best;
+}
+
+template <class F> double BestMs(F aWork, int aRuns = 3)
+{
+    return InTurn(aRuns, aWork, [] {}).Ours;
+}
+
+[[noreturn]] void Differ(const char *aWhat)
+{
+    std::fprintf(stderr, "the two sides differ: %s\n", aWhat);
+    std::exit(1);
+}
+
+// The records of the data set's view, in its order.
+std::vector<quint32> ViewRecords(const TClientDataSet &aDataSet)
+{
+    std::vector<quint32> records(aDataSet.ViewCount());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = aDataSet.ViewRecord(i);
+    return records;
+}
+
+// The records of the proxy model's rows, in its order (a source row is a record number: the
+// standard model holds the records in their natural order, which is the packet's).
+std::vector<quint32> ProxyRecords(const QSortFilterProxyModel &aProxy)
+{
+    std::vector<quint32> records(static_cast<std::size_t>(aProxy.rowCount()));
+    for (int i = 0; i < aProxy.rowCount(); ++i)
+        records[static_cast<std::size_t>(i)] = static_cast<quint32>(aProxy.mapToSource(aProxy.index(i, 0)).row());
+    return records;
+}
+
+// aText as a column stores it, for a comparison of stored bytes.
+QByteArray StoredBytes(const TColumn &aColumn, const QString &aText)
+{
+    if (aColumn.Encoding == TColumnEncoding::Utf16)
+        return QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
+    return EncodeCp1250(aText);
 }
 
 // The proxy model's filter: the same condition as the filter text, written as a Qt developer would.
@@ -177,11 +234,27 @@ double Ratio(double aProxy, double aOurs)
 
 int main(int argc, char **argv)
 {
+    // The Polish locale for both sides: the proxy model's locale-aware comparison follows the
+    // default locale's collation, the data set's index always sorts text with Polish collation.
+    setenv("LC_ALL", "pl_PL.UTF-8", 1);
     QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     if (argc > 1)
-        RowCount = std::max(1, atoi(argv[1]));
+        RowCount = std::max(10, atoi(argv[1]));
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    const QByteArray packet = MakePacket();
+
+    // The text sort on a tenth of the rows, for its growth.
+    double sortTenth = 0;
+    {
+        TClientDataSet tenth;
+        tenth.LoadFromBytes(MakePacket(RowCount / 10));
+        sortTenth = BestMs([&] {
+            tenth.SetIndexFieldNames(QString());
+            tenth.SetIndexFieldNames(QStringLiteral("NAME"));
+        });
+    }
+
+    const QByteArray packet = MakePacket(RowCount);
     const qint64 before = ResidentBytes();
     TClientDataSet ds;
     ds.LoadFromBytes(packet);
@@ -189,65 +262,75 @@ int main(int argc, char **argv)
     const int name = ds.FieldByName(QStringLiteral("NAME")).Index();
     const int city = ds.FieldByName(QStringLiteral("CITY")).Index();
     const int age = ds.FieldByName(QStringLiteral("AGE")).Index();
-    std::printf("rows %d, columns %d, packet %.1f MB\n", ds.RecordCount(), ds.FieldCount(), packet.size() / 1e6);
+    std::printf("rows %d, columns %d, packet %.1f MB, default locale %s\n", ds.RecordCount(), ds.FieldCount(),
+                packet.size() / 1e6, qPrintable(QLocale().name()));
 
-    const double sortText = BestMs([&] {
-        ds.SetIndexFieldNames(QString());
-        ds.SetIndexFieldNames(QStringLiteral("NAME"));
-    });
-    const double sortInt = BestMs([&] {
-        ds.SetIndexFieldNames(QString());
-        ds.SetIndexFieldNames(QStringLiteral("AGE"));
-    });
-    std::printf("sort by NAME (text, Polish collation)   %8.1f ms\n", sortText);
-    std::printf("sort by AGE (integer)                   %8.1f ms\n", sortInt);
-    ds.SetIndexFieldNames(QString());
-
-    // The filter, against a loop that tests the same two columns of every record.
+    // The filter, against a loop that tests the same two columns of every record on their stored
+    // bytes and numbers.
     const QString filter = QStringLiteral("(CITY = 'Kraków') and (AGE > 30)");
     int kept = 0;
-    const double filterMs = BestMs([&] {
-        ds.SetFiltered(false);
-        ds.SetFilter(QString());
-        ds.SetFilter(filter);
-        ds.SetFiltered(true);
-        kept = ds.RecordCount();
-    });
-    ds.SetFiltered(false);
+    std::vector<quint32> filtered;
     std::vector<quint32> loopKept;
-    const QString krakow = QStringLiteral("Kraków");
-    const double loopFilterMs = BestMs([&] {
-        loopKept.clear();
-        const TPodArray<quint32> &order = store.Order();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const quint32 record = order[i];
-            if (!store.Column(city).IsNull(record) && store.String(city, record) == krakow &&
-                !store.Column(age).IsNull(record) && store.Column(age).Int32s[record] > 30)
-                loopKept.push_back(record);
-        }
-    });
-    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f\n", qPrintable(filter),
-                kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs);
-
-    // Locate of the last record by name, against a loop over the same column.
-    const QString wanted = QStringLiteral("Zażółć Gęślą");
-    bool found = false;
-    const double locateMs = BestMs([&] {
-        ds.First();
-        found = ds.Locate(QStringLiteral("NAME"), Variant(wanted));
-    });
-    qint64 loopFound = -1;
-    const double loopLocateMs = BestMs([&] {
-        loopFound = -1;
-        const TPodArray<quint32> &order = store.Order();
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (store.String(name, order[i]) == wanted) {
-                loopFound = static_cast<qint64>(i);
-                break;
+    const QByteArray krakow = StoredBytes(store.Column(city), QStringLiteral("Kraków"));
+    const TPair filterPair = InTurn(
+        3,
+        [&] {
+            ds.SetFiltered(false);
+            ds.SetFilter(QString());
+            ds.SetFilter(filter);
+            ds.SetFiltered(true);
+            kept = ds.RecordCount();
+        },
+        [&] {
+            // A new list of the kept records each time, room for all of them, as the data set's
+            // view is made.
+            loopKept = std::vector<quint32>();
+            loopKept.reserve(store.Order().size());
+            const TColumn &cities = store.Column(city);
+            const TColumn &ages = store.Column(age);
+            const TPodArray<quint32> &order = store.Order();
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const quint32 record = order[i];
+                if (!cities.IsNull(record) && store.Bytes(city, record) == QByteArrayView(krakow) &&
+                    !ages.IsNull(record) && ages.Int32s[record] > 30)
+                    loopKept.push_back(record);
             }
-    });
-    std::printf("Locate NAME (last row, found %d)        %8.1f ms; hand-written loop %8.1f ms: x%.2f\n", found,
-                locateMs, loopLocateMs, locateMs / loopLocateMs);
+        });
+    filtered = ViewRecords(ds);
+    if (filtered != loopKept)
+        Differ("the filter and the loop keep other rows");
+    ds.SetFiltered(false);
+    const double filterMs = filterPair.Ours;
+    const double loopFilterMs = filterPair.Theirs;
+    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f (goal <= 2)\n",
+                qPrintable(filter), kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs);
+
+    // Locate of the last record by name, against a loop over the same column's bytes.
+    const QString wanted = QStringLiteral("Zażółć Gęślą");
+    const QByteArray wantedBytes = StoredBytes(store.Column(name), wanted);
+    bool found = false;
+    qint64 loopFound = -1;
+    const TPair locatePair = InTurn(
+        3,
+        [&] {
+            ds.First();
+            found = ds.Locate(QStringLiteral("NAME"), Variant(wanted));
+        },
+        [&] {
+            loopFound = -1;
+            const TPodArray<quint32> &order = store.Order();
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if (store.Bytes(name, order[i]) == QByteArrayView(wantedBytes)) {
+                    loopFound = static_cast<qint64>(order[i]);
+                    break;
+                }
+        });
+    if (!found || ds.CurrentRecord() != loopFound)
+        Differ("Locate and the loop stop on other records");
+    const double locateMs = locatePair.Ours;
+    const double loopLocateMs = locatePair.Theirs;
+    std::printf("Locate NAME (last row, found %d)        %8.1f ms; hand-written loop %8.1f ms: x%.2f (goal <= 2)\n",
+                found, locateMs, loopLocateMs, locateMs / loopLocateMs);
 
     // Resident memory with one index and one filter in force.
     ds.SetIndexFieldNames(QStringLiteral("NAME"));
@@ -260,20 +343,21 @@ int main(int argc, char **argv)
     // One screen of the grid after a sort, through the grid's item model.
     ds.SetFiltered(false);
     ds.SetIndexFieldNames(QStringLiteral("NAME"));
-    TDataSetModel gridModel;
-    gridModel.SetDataSet(&ds);
     const int screenTop = RowCount / 2;
     qsizetype screenChars = 0;
-    const double screenMs = BestMs(
-        [&] {
-            screenChars = 0;
-            for (int row = screenTop; row < screenTop + 50 && row < gridModel.rowCount(); ++row)
-                for (int column = 0; column < gridModel.columnCount(); ++column)
-                    screenChars += gridModel.data(gridModel.index(row, column)).toString().size();
-        },
-        20);
-    std::printf("data() for 50 x 8 cells after a sort      %8.3f ms (%lld characters)\n", screenMs,
-                static_cast<long long>(screenChars));
+    double screenMs = 0;
+    {
+        TDataSetModel gridModel;
+        gridModel.SetDataSet(&ds);
+        screenMs = BestMs(
+            [&] {
+                screenChars = 0;
+                for (int row = screenTop; row < screenTop + 50 && row < gridModel.rowCount(); ++row)
+                    for (int column = 0; column < gridModel.columnCount(); ++column)
+                        screenChars += gridModel.data(gridModel.index(row, column)).toString().size();
+            },
+            20);
+    }
 
     // The proxy model over a QStandardItemModel with the same values.
     ds.SetIndexFieldNames(QString());
@@ -288,33 +372,66 @@ int main(int argc, char **argv)
     proxy.setSourceModel(standard.get());
     std::printf("proxy side: QStandardItemModel of %d x %d built in %.0f ms\n", standard->rowCount(),
                 standard->columnCount(), buildMs);
-    const double proxySortText = BestMs(
+
+    // Sorts, in turn with the proxy model's (its slow sorts run twice).
+    const TPair sortText = InTurn(
+        2,
+        [&] {
+            ds.SetIndexFieldNames(QString());
+            ds.SetIndexFieldNames(QStringLiteral("NAME"));
+        },
         [&] {
             proxy.sort(-1);
             proxy.sort(name);
+        });
+    if (ViewRecords(ds) != ProxyRecords(proxy))
+        Differ("the text sorts give other orders");
+    const TPair sortInt = InTurn(
+        2,
+        [&] {
+            ds.SetIndexFieldNames(QString());
+            ds.SetIndexFieldNames(QStringLiteral("AGE"));
         },
-        1);
-    const double proxySortInt = BestMs(
         [&] {
             proxy.sort(-1);
             proxy.sort(age);
-        },
-        1);
+        });
+    if (ViewRecords(ds) != ProxyRecords(proxy))
+        Differ("the integer sorts give other orders");
+    ds.SetIndexFieldNames(QString());
     proxy.sort(-1);
+    const double growth = sortText.Ours / sortTenth;
+    const double nLogN = 10.0 * std::log(double(RowCount)) / std::log(double(RowCount / 10));
+    std::printf("sort by NAME (text, Polish collation)   %8.1f ms; a tenth of the rows %8.1f ms: x%.1f for 10x rows "
+                "(n log n: x%.1f)\n",
+                sortText.Ours, sortTenth, growth, nLogN);
+    std::printf("sort by AGE (integer)                   %8.1f ms\n", sortInt.Ours);
+
     int proxyKept = 0;
-    const double proxyFilter = BestMs(
+    const TPair filterAgain = InTurn(
+        2,
+        [&] {
+            ds.SetFiltered(false);
+            ds.SetFilter(QString());
+            ds.SetFilter(filter);
+            ds.SetFiltered(true);
+        },
         [&] {
             proxy.Filtering = false;
             proxy.invalidate();
             proxy.Filtering = true;
             proxy.invalidate();
             proxyKept = proxy.rowCount();
-        },
-        1);
+        });
+    if (ViewRecords(ds) != ProxyRecords(proxy))
+        Differ("the filters keep other rows");
+    ds.SetFiltered(false);
+    const double proxyFilter = filterAgain.Theirs;
     const double proxyLocate = BestMs([&] {
         const QModelIndexList hits =
             standard->match(standard->index(0, name), Qt::DisplayRole, wanted, 1, Qt::MatchExactly);
-        found = !hits.isEmpty();
+        if (hits.isEmpty() || hits.first().row() != loopFound)
+            Differ("match() finds another row");
     });
     proxy.sort(name);
     const qint64 proxyResident = ResidentBytes() - beforeProxy;
@@ -331,11 +448,11 @@ int main(int argc, char **argv)
         20);
 
     std::printf("\n%-44s %12s %12s %10s\n", "side by side", "ours", "proxy model", "proxy/ours");
-    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx\n", "sort by NAME (text)", sortText, proxySortText,
-                Ratio(proxySortText, sortText));
-    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx\n", "sort by AGE (integer)", sortInt, proxySortInt,
-                Ratio(proxySortInt, sortInt));
-    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (%d / %d rows; hand loop %.1f ms)\n",
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 5)\n", "sort by NAME (text)", sortText.Ours, sortText.Theirs,
+                Ratio(sortText.Theirs, sortText.Ours));
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 3)\n", "sort by AGE (integer)", sortInt.Ours, sortInt.Theirs,
+                Ratio(sortInt.Theirs, sortInt.Ours));
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 3; %d / %d rows; hand loop %.1f ms)\n",
                 "filter (CITY = 'Kraków') and (AGE > 30)", filterMs, proxyFilter, Ratio(proxyFilter, filterMs), kept,
                 proxyKept, loopFilterMs);
     std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (hand loop %.1f ms)\n", "Locate NAME / match()", locateMs, proxyLocate,

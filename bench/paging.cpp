@@ -1,19 +1,20 @@
 // Paged resident lists on 1,000,000 rows in SQLite: page 1 and page 40,000 of 25 rows sorted by
 // last name, and the count of the same request, fetched through the server stand-in by the
 // program's REST client (HTTP, data packet, client data set) beside the very same SQL run
-// straight through the sqlite3 library on the same file. Prints the medians, their ratios (goal:
-// each below 2x), the time of an empty call (the fixed cost of any request) and SQLite's query
-// plans (the pages and the count read indexes, no table scans).
+// straight through the sqlite3 library on the same file, the two in turn, each timed from the
+// call to its rows in hand (wall time), and checked to give the same rows in the same order.
+// Prints the medians, their ratios (goal: each below 2x), the time of an empty call (the fixed cost of any request) and
+// SQLite's query plans (the pages and the count read indexes, no table scans).
 //
 // Usage: bench_paging [database file]; the default file in the temporary folder is generated on
 // the first run (the generator below, for this benchmark only: rows in the list table alone) and
 // reused afterwards.
+#include "bench/ResidentsDatabase.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/http/HttpSession.h"
 #include "server/http/Server.h"
-#include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
 #include <QCoreApplication>
@@ -26,48 +27,18 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr qint64 Residents = 1'000'000;
+using bench::Login;
+using bench::Password;
+using bench::Residents;
 constexpr int PageSize = 25;
-const QString Login = QStringLiteral("lawka");
-const QString Password = QStringLiteral("Haslo-123");
-const QString Procedure = QStringLiteral("PLAN_paginationCityPersonSelectAll");
-
-void generateResidents(server::Database &db)
-{
-    const qint64 present = server::toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM persons")));
-    if (present >= Residents)
-        return;
-    std::printf("Generating %lld residents...\n", static_cast<long long>(Residents));
-    std::fflush(stdout);
-    const auto started = Clock::now();
-    db.exec(QStringLiteral("DELETE FROM persons"));
-    // Last names in no relation to the ids, so that the order by last name is an order of its own.
-    db.query(QStringLiteral(
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?1)"
-                 " INSERT INTO persons (id, first_name, last_name, company_id, company_gov_id, person_type_id,"
-                 " user_position_id) SELECT x, 'Imię' || (x % 97), 'Nazwisko' || printf('%07d', (x * 7919) % 1000003),"
-                 " x % 50, 0, 60, 0 FROM n"),
-             {Residents});
-    db.exec(QStringLiteral("ANALYZE"));
-    std::printf("  done in %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
-}
-
-void ensureUser(server::Server &server)
-{
-    server::Database &db = server.database();
-    qint64 id =
-        server::toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"), {Login}));
-    if (id == 0)
-        id = server.addUser(Login, Password);
-    if (!server::holdsPrivilege(db, id, server::ResidentsTag))
-        server::grantPrivileges(db, id, {server::ResidentsTag});
-}
+const QString Procedure = bench::ResidentsProcedure;
 
 double medianMs(int aRuns, const std::function<void()> &aRun)
 {
@@ -79,6 +50,24 @@ double medianMs(int aRuns, const std::function<void()> &aRun)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Runs aFirst and aSecond in turn aRuns times; the median wall time of each, in milliseconds.
+std::pair<double, double> medianMsInTurn(int aRuns, const std::function<void()> &aFirst,
+                                         const std::function<void()> &aSecond)
+{
+    std::vector<double> first, second;
+    for (int i = 0; i < aRuns; ++i) {
+        auto started = Clock::now();
+        aFirst();
+        first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        started = Clock::now();
+        aSecond();
+        second.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    return {first[first.size() / 2], second[second.size() / 2]};
 }
 
 // The same statement with the same parameters straight through the sqlite3 library.
@@ -94,8 +83,8 @@ public:
     TDirect(const TDirect &) = delete;
     TDirect &operator=(const TDirect &) = delete;
 
-    // Steps through every row; answers the number of rows.
-    int Run(const server::SqlFragment &aQuery, const QString &aPrefix = {}) const
+    // Steps through every row; answers the first column of each row.
+    std::vector<qint64> Run(const server::SqlFragment &aQuery, const QString &aPrefix = {}) const
     {
         sqlite3_stmt *statement = nullptr;
         const QByteArray sql = (aPrefix + aQuery.sql).toUtf8();
@@ -112,9 +101,9 @@ public:
                 sqlite3_bind_text(statement, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
             }
         }
-        int rows = 0;
+        std::vector<qint64> rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
+            rows.push_back(sqlite3_column_int64(statement, 0));
             if (!aPrefix.isEmpty())
                 std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
         }
@@ -139,16 +128,15 @@ struct TCase
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QDir::temp().filePath(QStringLiteral("tessaria-bench-paging.sqlite"));
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::DefaultResidentsFile();
     try {
         server::ServerConfig config;
         config.databaseFile = file;
         config.passwordCost = 10;
         server::Server server(config);
         server::registerResidentsAndCompanies(server);
-        generateResidents(server.database());
-        ensureUser(server);
+        bench::GenerateResidents(server.database());
+        bench::EnsureUser(server);
         server.start();
 
         SetSessionPragma(QString());
@@ -167,20 +155,25 @@ int main(int argc, char **argv)
         std::printf("%-12s %14s %14s %8s\n", "request", "server ms", "sqlite3 ms", "ratio");
         for (const TCase &row : cases) {
             const server::SqlFragment query = server::residentsListQuery(row.Params);
-            int serverRows = 0;
-            const double viaServer = medianMs(row.Runs, [&] {
-                const std::unique_ptr<TDatasetSimpleObj> reply =
-                    client.updateGetDataSet(QStringLiteral("dbo"), Procedure, row.Params);
-                if (!reply)
-                    throw std::runtime_error("the server refused the request");
-                TClientDataSet rows;
-                reply->ToClientDataSet(rows);
-                serverRows = rows.RecordCount();
-            });
-            int directRows = 0;
-            const double viaSqlite = medianMs(row.Runs, [&] { directRows = direct.Run(query); });
-            if (serverRows != row.ExpectedRows || directRows != row.ExpectedRows)
+            std::vector<qint64> serverRows, directRows;
+            const auto [viaServer, viaSqlite] = medianMsInTurn(
+                row.Runs,
+                [&] {
+                    const std::unique_ptr<TDatasetSimpleObj> reply =
+                        client.updateGetDataSet(QStringLiteral("dbo"), Procedure, row.Params);
+                    if (!reply)
+                        throw std::runtime_error("the server refused the request");
+                    TClientDataSet rows;
+                    reply->ToClientDataSet(rows);
+                    serverRows.clear();
+                    for (rows.First(); !rows.Eof(); rows.Next())
+                        serverRows.push_back(rows.Fields(0).AsLargeInt());
+                },
+                [&] { directRows = direct.Run(query); });
+            if (serverRows.size() != static_cast<std::size_t>(row.ExpectedRows))
                 throw std::runtime_error("unexpected row count");
+            if (serverRows != directRows)
+                throw std::runtime_error("the server and sqlite3 answer other rows");
             std::printf("%-12s %14.3f %14.3f %7.2fx\n", row.Name, viaServer, viaSqlite, viaServer / viaSqlite);
         }
         // Where page 1's time goes: what any request costs (HTTP on loopback, session, envelope),

@@ -1,5 +1,6 @@
 // The readers of the server's replies: the result envelope, element 0 in every form a caller
-// asks for, and the two transfer objects.
+// asks for, the two transfer objects, and the packet's text found in the reply's bytes (which
+// must agree with the document reader on the envelope and on the text).
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
@@ -7,6 +8,8 @@
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/ResultEnvelope.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstddef>
@@ -21,8 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     const TResultEnvelope envelope = ReadResultEnvelope(bytes);
     if (envelope.Element != element || (envelope.Element && !envelope.Reply))
         __builtin_trap();
-    if (!element)
+    if (!element) {
+        if (FindPacketText(bytes).Kind != TPacketTextSpan::TKind::NotAnEnvelope)
+            __builtin_trap();
         return 0;
+    }
+    const TPacketTextSpan found = FindPacketText(bytes);
+    if ((found.Kind == TPacketTextSpan::TKind::Object) != element->isObject())
+        __builtin_trap();
+    if (found.Kind == TPacketTextSpan::TKind::Object) {
+        const QJsonObject object = element->toObject();
+        const QJsonValue fields = object.value(QStringLiteral("fields"));
+        const QJsonObject members =
+            !object.contains(QStringLiteral("FData")) && fields.isObject() ? fields.toObject() : object;
+        const QByteArray quoted = "[\"" + found.Text.toByteArray() + "\"]";
+        if (QJsonDocument::fromJson(QString::fromUtf8(quoted).toUtf8()).array().at(0).toString() !=
+            members.value(QStringLiteral("FData")).toString())
+            __builtin_trap();
+        TClientDataSet target;
+        try {
+            target.LoadFromJsonBase64(found.Text);
+        } catch (const Exception &) {
+        }
+    }
     (void)ElementAsInteger(*element);
     (void)ElementAsBoolean(*element);
     (void)ElementAsText(*element);

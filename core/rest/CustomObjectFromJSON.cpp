@@ -418,6 +418,11 @@ qint64 TCustomObjectFromJSON::GetInteger(const QString &AURL, int aReadTimeout)
 
 QString TCustomObjectFromJSON::SendPost(const QString &AURL, const QString &AParams)
 {
+    return QString::fromUtf8(SendPostBytes(AURL, AParams));
+}
+
+QByteArray TCustomObjectFromJSON::SendPostBytes(const QString &AURL, const QString &AParams)
+{
     QByteArray reply;
     try {
         id->Post(fHttpUrl + AURL, AParams.toUtf8(), reply);
@@ -426,7 +431,7 @@ QString TCustomObjectFromJSON::SendPost(const QString &AURL, const QString &APar
         throw;
     }
     RecordTransport();
-    return QString::fromUtf8(reply);
+    return reply;
 }
 
 QString TCustomObjectFromJSON::Update(const QString &AURL, const QString &AParams, int aReadTimeout)
@@ -465,6 +470,15 @@ std::optional<QString> TCustomObjectFromJSON::PostCatching(const QString &AURL, 
 {
     try {
         return SendPost(AURL, ABody);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> TCustomObjectFromJSON::PostBytesCatching(const QString &AURL, const QString &ABody)
+{
+    try {
+        return SendPostBytes(AURL, ABody);
     } catch (const std::exception &) {
         return std::nullopt;
     }

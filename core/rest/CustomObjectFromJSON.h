@@ -101,6 +101,8 @@ protected:
     [[nodiscard]] std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
     // POST of UTF-8 text, errors caught: the reply, or nullopt after a failure.
     [[nodiscard]] std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
+    // The same with the reply's bytes as they came (a large data-set reply is never made text).
+    [[nodiscard]] std::optional<QByteArray> PostBytesCatching(const QString &AURL, const QString &ABody);
     // Marks the last call as ended the way aKind says, keeping what the transport reported.
     void SetOutcomeKind(TRestOutcome aKind) { FLastOutcome = FLastOutcome.WithKind(aKind); }
     void RecordTransport();
@@ -109,6 +111,7 @@ private:
     class TTimeoutOverride;
     void ApplyProxy();
     QString SendPost(const QString &AURL, const QString &AParams);
+    QByteArray SendPostBytes(const QString &AURL, const QString &AParams);
 
     QString fUserName;
     QString fUserPassword;

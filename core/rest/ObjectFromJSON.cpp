@@ -2,6 +2,7 @@
 
 #include "core/objects/BasicClasses.h"
 #include "platform/dataset/DatasetSimpleObj.h"
+#include "platform/http/ResultEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +40,20 @@ std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::op
     return element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
 }
 
+std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::optional<QByteArray> &aReply)
+{
+    if (!aReply)
+        return nullptr;
+    const TPacketTextSpan found = FindPacketText(*aReply);
+    if (found.Kind != TPacketTextSpan::TKind::Object || LastOutcome() != TRestOutcome::Ok) {
+        // The rare forms, and the bookkeeping of a failed or empty reply, as for any reply text.
+        return DataSetElement(std::optional<QString>(QString::fromUtf8(*aReply)));
+    }
+    auto result = std::make_unique<TDatasetSimpleObj>();
+    result->SetDataFromReply(*aReply, found.Text);
+    return result;
+}
+
 QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
     // "stroredprocname" is the server's spelling.
@@ -58,7 +73,8 @@ std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::GetDataSet(const QString &Sc
 std::unique_ptr<TDatasetSimpleObj>
 TObjectFromJSON::updateGetDataSet(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
-    return DataSetElement(PostCatching(QStringLiteral("GetDataSet"), ProcBody(SchemaName, StroredProcName, Params)));
+    return DataSetElement(
+        PostBytesCatching(QStringLiteral("GetDataSet"), ProcBody(SchemaName, StroredProcName, Params)));
 }
 
 std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::GetIdList(const QString &SchemaName, const QString &StroredProcName,

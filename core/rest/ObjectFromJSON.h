@@ -47,6 +47,9 @@ public:
 private:
     [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
     [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QString> &aReply);
+    // The same from the reply's bytes: the packet's text is found in them without a JSON document
+    // and stays there, shared, until the data set is loaded.
+    [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QByteArray> &aReply);
     static QString ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
 };
 

@@ -1,6 +1,7 @@
 #include "core/util/VQinetUtils.h"
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.h"
+#include "platform/http/HttpExceptions.h"
 
 #include <memory>
 
@@ -9,12 +10,6 @@ namespace {
 // Both probes answer a yes/no question on the GUI thread, so they give up quickly.
 constexpr long ConnectTimeoutMs = 3000;
 constexpr long TotalTimeoutMs = 5000;
-
-void EnsureCurlInitialised()
-{
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
 
 // Stops the transfer at the first byte of the body: the status line is all the probes need, and a
 // large page must not be downloaded to learn it.
@@ -25,12 +20,12 @@ size_t DiscardBody(char *, size_t, size_t, void *)
 
 struct CurlDeleter
 {
-    void operator()(CURL *ACurl) const { curl_easy_cleanup(ACurl); }
+    void operator()(CURL *ACurl) const { Curl().easy_cleanup(ACurl); }
 };
 
 struct SListDeleter
 {
-    void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
+    void operator()(curl_slist *AList) const { Curl().slist_free_all(AList); }
 };
 
 } // namespace
@@ -56,36 +51,41 @@ bool URLExists(const QString &AURL)
 
 int ProbeHTTPStatus(const QString &AURL, const QString &AAgent)
 {
-    EnsureCurlInitialised();
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    // Without the HTTP library no server answers: the same as one that cannot be reached.
+    try {
+        (void)Curl();
+    } catch (const EIdException &) {
+        return 0;
+    }
+    const std::unique_ptr<CURL, CurlDeleter> curl(Curl().easy_init());
     if (!curl)
         return 0;
     const QByteArray url = AURL.toUtf8();
     const QByteArray agent = AAgent.toUtf8();
-    curl_slist *headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
+    curl_slist *headers = Curl().slist_append(nullptr, "Cache-Control: no-cache");
+    headers = Curl().slist_append(headers, "Pragma: no-cache");
     const std::unique_ptr<curl_slist, SListDeleter> headerList(headers);
 
     CURL *handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+    Curl().easy_setopt(handle, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
+    Curl().easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
     // Only web addresses: a "file://" or other scheme in a configured address must not be opened.
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment must not stand in for a server on this machine.
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    Curl().easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
 
     // The body stop ends the transfer with a write error; the status has arrived by then.
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = Curl().easy_perform(handle);
     if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
         return 0;
     long status = 0;
-    if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (Curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
         return 0;
     return static_cast<int>(status);
 }

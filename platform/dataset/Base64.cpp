@@ -152,6 +152,57 @@ void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut)
     decoder->Finish();
 }
 
+void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut)
+{
+    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
+    aOut.reserve(aOut.size() + static_cast<std::size_t>(aJsonText.size()) / 4 * 3);
+    const char *at = aJsonText.data();
+    const char *const end = at + aJsonText.size();
+    while (at < end) {
+        const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+        const char *stop = escape ? escape : end;
+        decoder->Feed(at, static_cast<std::size_t>(stop - at));
+        if (!escape)
+            break;
+        if (end - escape < 2)
+            Malformed(QStringLiteral("the Base64 text ends in an incomplete escape"));
+        char character = escape[1];
+        at = escape + 2;
+        switch (character) {
+        case 'b':
+            character = '\b';
+            break;
+        case 'f':
+            character = '\f';
+            break;
+        case 'n':
+            character = '\n';
+            break;
+        case 'r':
+            character = '\r';
+            break;
+        case 't':
+            character = '\t';
+            break;
+        case 'u': {
+            // Only a character of the Base64 alphabet or a blank can belong here; anything else
+            // stands as '?', which the decoder refuses.
+            bool ok = false;
+            const int code = end - at >= 4 ? QByteArrayView(at, 4).toInt(&ok, 16) : 0;
+            if (!ok)
+                Malformed(QStringLiteral("the Base64 text ends in an incomplete escape"));
+            character = code < 0x80 ? static_cast<char>(code) : '?';
+            at += 4;
+            break;
+        }
+        default: // any other escaped character stands for itself, as the document reader reads it
+            break;
+        }
+        decoder->Feed(&character, 1);
+    }
+    decoder->Finish();
+}
+
 QByteArray DecodePacketBase64(QByteArrayView aText)
 {
     TPodArray<char> bytes;

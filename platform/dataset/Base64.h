@@ -17,6 +17,10 @@
 void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut);
 void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut);
 QByteArray DecodePacketBase64(QByteArrayView aText);
+// The same for the text as it stands between the quotes of a JSON string, its escapes not yet
+// resolved (the server's line breaks arrive as "\r\n", a slash may arrive as "\/"): decoded
+// straight from the reply's bytes, with no unescaped copy of the text.
+void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut);
 
 // Base64 of aBytes; with aLineBreaks, CR LF after every 76 characters (not after the last line),
 // as the platform's encoder writes it.

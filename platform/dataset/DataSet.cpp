@@ -172,20 +172,34 @@ void TClientDataSet::LoadFromBytes(QByteArrayView aPacket)
     Adopt(ReadDataPacket(aPacket));
 }
 
+namespace {
+
+// The packet of a Base64 text decoded by aDecode, read; the decoded packet is gone afterwards.
+template <class Text> auto ReadPacketText(Text aText, void (*aDecode)(Text, TPodArray<char> &))
+{
+    TPodArray<char> packet;
+    aDecode(aText, packet);
+    return ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size())));
+}
+
+} // namespace
+
 void TClientDataSet::LoadFromBase64(QByteArrayView aText)
 {
     Close();
-    TPodArray<char> packet;
-    DecodePacketBase64(aText, packet);
-    Adopt(ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size()))));
+    Adopt(ReadPacketText(aText, &DecodePacketBase64));
 }
 
 void TClientDataSet::LoadFromBase64(QStringView aText)
 {
     Close();
-    TPodArray<char> packet;
-    DecodePacketBase64(aText, packet);
-    Adopt(ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size()))));
+    Adopt(ReadPacketText(aText, &DecodePacketBase64));
+}
+
+void TClientDataSet::LoadFromJsonBase64(QByteArrayView aText)
+{
+    Close();
+    Adopt(ReadPacketText(aText, &DecodeJsonPacketBase64));
 }
 
 void TClientDataSet::LoadFromNested(const TField &aField)

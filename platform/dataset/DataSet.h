@@ -107,6 +107,8 @@ public:
     // The same from the packet's Base64 text ("FData"), with or without line breaks.
     void LoadFromBase64(QByteArrayView aText);
     void LoadFromBase64(QStringView aText);
+    // The same for the Base64 text as it stands inside a JSON string, its escapes unresolved.
+    void LoadFromJsonBase64(QByteArrayView aText);
     // Opens the nested data set that aField (an ftDataSet field) holds in its data set's current
     // record: its rows are shared with that record, read as they came. A NULL cell opens an empty
     // data set with the nested field definitions.

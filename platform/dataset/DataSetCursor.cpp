@@ -2,8 +2,10 @@
 #include "platform/dataset/DataSet.h"
 
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/CodePages.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,6 +27,9 @@ struct TLocateKey
     bool Null;
     QString Text;      // for text columns
     double Number = 0; // for numeric columns
+    // The text as a Windows-1250 column stores it, when it can: an exact search compares the
+    // stored bytes instead of making a string of every cell.
+    std::optional<QByteArray> Ansi;
 };
 
 double CellNumber(const TColumn &aColumn, quint32 aRecord)
@@ -87,6 +92,10 @@ bool CellMatches(const TDataStore &aStore, const TLocateKey &aKey, quint32 aReco
         return column.IsNull(aRecord) && aKey.Null;
     if (column.Storage != TStorage::Bytes)
         return CellNumber(column, aRecord) == aKey.Number;
+    const bool exact =
+        !aOptions.Contains(TLocateOption::loPartialKey) && !aOptions.Contains(TLocateOption::loCaseInsensitive);
+    if (exact && column.Encoding == TColumnEncoding::Ansi && aKey.Ansi)
+        return aStore.Bytes(aKey.Column, aRecord) == QByteArrayView(*aKey.Ansi);
     if (column.Encoding == TColumnEncoding::Utf16) {
         // Straight from the pool, without making a string per record.
         const QByteArrayView bytes = aStore.Bytes(aKey.Column, aRecord);
@@ -137,9 +146,13 @@ bool TClientDataSet::Locate(const QString &aKeyFields, const Variant &aKeyValues
         TLocateKey key{field.Index(), value.IsEmptyOrNull(), {}, 0};
         const TColumn &column = FStore->Column(key.Column);
         if (!key.Null) {
-            if (column.Storage == TStorage::Bytes)
+            if (column.Storage == TStorage::Bytes) {
                 key.Text = VarToStr(value);
-            else
+                bool encoded = false;
+                QByteArray ansi = EncodeCp1250(key.Text, &encoded);
+                if (encoded)
+                    key.Ansi = std::move(ansi);
+            } else
                 key.Number = KeyNumber(column, TDataStore::ToColumnKind(column, value));
         }
         keys.push_back(std::move(key));

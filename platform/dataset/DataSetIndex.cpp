@@ -2,12 +2,15 @@
 
 #include "platform/dataset/DataStore.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/CodePages.h"
 
-#include <QCollator>
-#include <QLocale>
+#include <unicode/ucol.h>
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,6 +33,135 @@ int ColumnOf(const TDataStore &aStore, const QString &aName)
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(aName));
 }
 
+// Text in Polish collation as ICU orders it (the collator Qt's QCollator uses, with its settings):
+// sort keys of every record made once, all in one block, each with its first eight bytes beside it
+// as a number, so that most comparisons are one integer comparison and the rest one byte
+// comparison within that block.
+class TTextKeys
+{
+public:
+    TTextKeys(const TDataStore &aStore, int aColumn, bool aCaseInsensitive, const std::vector<quint32> &aRecords)
+        : FColumn(aStore.Column(aColumn))
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *collator = ucol_open("pl_PL", &status);
+        if (U_FAILURE(status))
+            throw EDatabaseError(
+                QStringLiteral("Polish collation is not available: %1").arg(QString::fromLatin1(u_errorName(status))));
+        const std::unique_ptr<UCollator, decltype(&ucol_close)> guard(collator, ucol_close);
+        // Windows-1250 text holds no combining marks, so it needs no normalisation to sort alike.
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE,
+                          FColumn.Encoding == TColumnEncoding::Utf16 ? UCOL_ON : UCOL_OFF, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH, aCaseInsensitive ? UCOL_SECONDARY : UCOL_DEFAULT_STRENGTH, &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        FOffsets.resize(aStore.RecordCount());
+        FPrefixes.resize(aStore.RecordCount());
+        FBlock.reserve(aRecords.size() * 48);
+        if (FColumn.Encoding == TColumnEncoding::Ansi) {
+            // Every byte of the code page reads as one character of its own.
+            const QString all = DecodeCp1250(QByteArrayView(ByteValues().data(), 256));
+            if (all.size() != 256)
+                throw EDatabaseError(QStringLiteral("Windows-1250 text cannot be read"));
+            std::copy(all.utf16(), all.utf16() + 256, FAnsi.begin());
+        }
+        std::vector<UChar> chars;
+        for (const quint32 record : aRecords) {
+            if (FColumn.IsNull(record))
+                continue;
+            const QByteArrayView bytes = aStore.Bytes(aColumn, record);
+            const auto length = static_cast<int32_t>(ToUtf16(bytes, chars));
+            const std::size_t at = FBlock.size();
+            FBlock.resize(at + 64);
+            int32_t needed = ucol_getSortKey(collator, chars.data(), length, FBlock.data() + at, 64);
+            if (needed > 64) {
+                FBlock.resize(at + static_cast<std::size_t>(needed));
+                needed = ucol_getSortKey(collator, chars.data(), length, FBlock.data() + at, needed);
+            }
+            // The key ends in a zero byte, counted in its length.
+            FBlock.resize(at + static_cast<std::size_t>(needed));
+            FOffsets[record] = at;
+            quint64 prefix = 0;
+            for (int i = 0; i < 8; ++i)
+                prefix = (prefix << 8) | (i < needed ? FBlock[at + static_cast<std::size_t>(i)] : 0);
+            FPrefixes[record] = prefix;
+        }
+    }
+
+    int Compare(quint32 a, quint32 b) const
+    {
+        if (FPrefixes[a] != FPrefixes[b])
+            return FPrefixes[a] < FPrefixes[b] ? -1 : 1;
+        // Equal first eight bytes: a zero among them ended both keys.
+        const std::uint8_t *keyA = FBlock.data() + FOffsets[a];
+        const std::uint8_t *keyB = FBlock.data() + FOffsets[b];
+        if (std::memchr(keyA, 0, 8))
+            return 0;
+        return std::strcmp(reinterpret_cast<const char *>(keyA + 8), reinterpret_cast<const char *>(keyB + 8));
+    }
+
+    // A cell's stored bytes as UTF-16 in aChars, without a string of its own; answers the length.
+    std::size_t ToUtf16(QByteArrayView aBytes, std::vector<UChar> &aChars) const
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(aBytes.data());
+        switch (FColumn.Encoding) {
+        case TColumnEncoding::Utf16:
+            aChars.resize(static_cast<std::size_t>(aBytes.size()) / 2 + 1);
+            std::memcpy(aChars.data(), bytes, static_cast<std::size_t>(aBytes.size() / 2 * 2));
+            return static_cast<std::size_t>(aBytes.size()) / 2;
+        case TColumnEncoding::Ansi:
+            aChars.resize(static_cast<std::size_t>(aBytes.size()) + 1);
+            for (qsizetype i = 0; i < aBytes.size(); ++i)
+                aChars[static_cast<std::size_t>(i)] = FAnsi[bytes[i]];
+            return static_cast<std::size_t>(aBytes.size());
+        case TColumnEncoding::Binary: // one character per byte, as the cell reads as text
+            aChars.resize(static_cast<std::size_t>(aBytes.size()) + 1);
+            std::copy(bytes, bytes + aBytes.size(), aChars.begin());
+            return static_cast<std::size_t>(aBytes.size());
+        }
+        return 0;
+    }
+
+    static const std::array<char, 256> &ByteValues()
+    {
+        static const std::array<char, 256> values = [] {
+            std::array<char, 256> all{};
+            for (int i = 0; i < 256; ++i)
+                all[static_cast<std::size_t>(i)] = static_cast<char>(i);
+            return all;
+        }();
+        return values;
+    }
+
+    // How many leading bytes of a key go beside a record while sorting.
+    static constexpr int LeadWords = 4;
+    using TLead = std::array<quint64, LeadWords>;
+
+    // The first 8 * LeadWords bytes of a record's key as numbers (zeros past its end); zeros for
+    // NULL, which sorts before any text as no key starts with a zero byte.
+    TLead Lead(quint32 aRecord) const
+    {
+        TLead lead{};
+        if (FColumn.IsNull(aRecord))
+            return lead;
+        const std::uint8_t *key = FBlock.data() + FOffsets[aRecord];
+        bool ended = false;
+        for (int i = 0; i < 8 * LeadWords; ++i) {
+            const std::uint8_t byte = ended ? 0 : key[i];
+            ended = ended || byte == 0;
+            lead[static_cast<std::size_t>(i / 8)] = (lead[static_cast<std::size_t>(i / 8)] << 8) | byte;
+        }
+        return lead;
+    }
+
+private:
+    const TColumn &FColumn;
+    std::array<char16_t, 256> FAnsi{}; // Windows-1250 byte to character
+    std::vector<std::uint8_t> FBlock;
+    std::vector<std::size_t> FOffsets; // by record number
+    std::vector<quint64> FPrefixes;    // by record number
+};
+
 // One key's cells for the records being sorted, ready for quick comparison: numbers as they are,
 // text as collation sort keys (made once per record, not once per comparison).
 class TKeyColumn
@@ -38,15 +170,12 @@ public:
     TKeyColumn(const TDataStore &aStore, const TIndexKey &aKey, const std::vector<quint32> &aRecords)
         : FColumn(aStore.Column(aKey.Column)), FDescending(aKey.Descending)
     {
-        if (FColumn.Storage != TStorage::Bytes)
-            return;
-        QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-        collator.setCaseSensitivity(aKey.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        FTextKeys.resize(aStore.RecordCount());
-        for (const quint32 record : aRecords)
-            if (!FColumn.IsNull(record))
-                FTextKeys[record].emplace(collator.sortKey(aStore.String(aKey.Column, record)));
+        if (FColumn.Storage == TStorage::Bytes)
+            FText = std::make_unique<TTextKeys>(aStore, aKey.Column, aKey.CaseInsensitive, aRecords);
     }
+
+    // The text keys of a text column, or nullptr.
+    const TTextKeys *Text() const { return FText.get(); }
 
     // <0, 0, >0 as record a sorts before, with or after record b under this key.
     int Compare(quint32 a, quint32 b) const
@@ -74,7 +203,7 @@ private:
         case TStorage::Double:
             return Order(FColumn.Doubles[a], FColumn.Doubles[b]);
         case TStorage::Bytes:
-            return FTextKeys[a]->compare(*FTextKeys[b]);
+            return FText->Compare(a, b);
         case TStorage::Decimal:
             return Order(FColumn.Decimals[a].ToDouble(), FColumn.Decimals[b].ToDouble());
         case TStorage::Nested:
@@ -85,7 +214,7 @@ private:
 
     const TColumn &FColumn;
     bool FDescending;
-    std::vector<std::optional<QCollatorSortKey>> FTextKeys; // by record number
+    std::unique_ptr<TTextKeys> FText;
 };
 
 } // namespace
@@ -114,10 +243,38 @@ void SortRecords(const TDataStore &aStore, const std::vector<TIndexKey> &aKeys, 
     columns.reserve(aKeys.size());
     for (const TIndexKey &key : aKeys)
         columns.emplace_back(aStore, key, aRecords);
-    std::stable_sort(aRecords.begin(), aRecords.end(), [&columns](quint32 a, quint32 b) {
+    const auto before = [&columns](quint32 a, quint32 b) {
         for (const TKeyColumn &column : columns)
             if (const int order = column.Compare(a, b); order != 0)
                 return order < 0;
         return false;
+    };
+    const TTextKeys *text = columns.front().Text();
+    if (!text) {
+        std::stable_sort(aRecords.begin(), aRecords.end(), before);
+        return;
+    }
+    // Text first: the records sorted with their keys' leading bytes beside them, so that most
+    // comparisons read only the entries being merged, in order; the rest compare in full.
+    struct TEntry
+    {
+        TTextKeys::TLead Lead;
+        quint32 Record;
+    };
+    std::vector<TEntry> entries;
+    entries.reserve(aRecords.size());
+    for (const quint32 record : aRecords)
+        entries.push_back({text->Lead(record), record});
+    const bool descending = aKeys.front().Descending;
+    std::stable_sort(entries.begin(), entries.end(), [&before, descending](const TEntry &a, const TEntry &b) {
+        for (int i = 0; i < TTextKeys::LeadWords; ++i) {
+            const quint64 x = a.Lead[static_cast<std::size_t>(i)];
+            const quint64 y = b.Lead[static_cast<std::size_t>(i)];
+            if (x != y)
+                return (x < y) != descending;
+        }
+        return before(a.Record, b.Record);
     });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        aRecords[i] = entries[i].Record;
 }

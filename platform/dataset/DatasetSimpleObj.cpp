@@ -13,7 +13,10 @@ void TDatasetSimpleObj::FromDataSet(TClientDataSet &aDataSet, bool aLineBreaks)
 
 void TDatasetSimpleObj::ToClientDataSet(TClientDataSet &aDataSet) const
 {
-    aDataSet.LoadFromBase64(QStringView(FData));
+    if (!FReply.isNull())
+        aDataSet.LoadFromJsonBase64(FReplyText);
+    else
+        aDataSet.LoadFromBase64(QStringView(FData));
 }
 
 void TDatasetSimpleObj::Clear()

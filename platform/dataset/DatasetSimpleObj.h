@@ -3,6 +3,8 @@
 #include "platform/currency/Currency.h"
 #include "platform/datetime/DateTime.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 
@@ -41,7 +43,21 @@ public:
     const std::vector<std::vector<TDataSetData>> &Rows() const { return FRows; }
     std::vector<std::vector<TDataSetData>> &Rows() { return FRows; }
     const QString &Data() const { return FData; }
-    void SetData(const QString &aData) { FData = aData; }
+    void SetData(const QString &aData)
+    {
+        FData = aData;
+        FReply.clear();
+        FReplyText = {};
+    }
+    // The packet's text as it stands in a reply's bytes (a JSON string's contents, escapes
+    // unresolved, aText a part of aReply): the reply is kept, shared, not copied or made text, and
+    // ToClientDataSet decodes it from there. Data() then stays empty.
+    void SetDataFromReply(const QByteArray &aReply, QByteArrayView aText)
+    {
+        FData.clear();
+        FReply = aReply;
+        FReplyText = aText;
+    }
 
     // Data := the Base64 of aDataSet's packet (a pending edit is posted first); with aLineBreaks
     // the text has CR LF after every 76 characters, as the platform's encoder writes it.
@@ -66,4 +82,6 @@ private:
     std::vector<TDataSetHeader> FCols;
     std::vector<std::vector<TDataSetData>> FRows;
     QString FData;
+    QByteArray FReply;
+    QByteArrayView FReplyText; // within FReply
 };

@@ -2,10 +2,13 @@
 
 #include "platform/dataset/DataStore.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/CodePages.h"
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,6 +86,11 @@ struct TFilterExpression::TNode
     bool Negate = false;
     std::unique_ptr<TNode> Left;
     std::unique_ptr<TNode> Right;
+    // A text's bytes as each kind of text column stores it (empty optional: it cannot be stored
+    // so), for comparing a column with it without making a string of every cell.
+    std::optional<QByteArray> Ansi;
+    std::optional<QByteArray> Latin1;
+    QByteArray Utf16;
 };
 
 namespace {
@@ -304,6 +312,13 @@ private:
         auto node = std::make_unique<TNode>();
         node->Kind = TKind::Text;
         node->Str = text;
+        node->Utf16 = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        bool ok = false;
+        QByteArray ansi = EncodeCp1250(text, &ok);
+        if (ok)
+            node->Ansi = std::move(ansi);
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }))
+            node->Latin1 = text.toLatin1();
         return node;
     }
 
@@ -379,8 +394,74 @@ private:
         return value;
     }
 
+    // A column against a literal, on the stored bytes or number of the cell: equality of text
+    // (the same as QString's exact comparison, since each encoding reads back one way only) and
+    // every comparison of numbers. Empty when the slow way must decide.
+    std::optional<bool> CompareStored(const TNode &aNode) const
+    {
+        const bool fieldLeft = aNode.Left->Kind == TKind::Field;
+        const TNode &field = fieldLeft ? *aNode.Left : *aNode.Right;
+        const TNode &literal = fieldLeft ? *aNode.Right : *aNode.Left;
+        if (field.Kind != TKind::Field || (literal.Kind != TKind::Text && literal.Kind != TKind::Number))
+            return std::nullopt;
+        const TColumn &column = FStore.Column(field.Column);
+        if (column.Storage == TStorage::Nested)
+            return std::nullopt;
+        if (column.Storage == TStorage::Bytes) {
+            if (literal.Kind != TKind::Text || (aNode.Op != TCompare::Eq && aNode.Op != TCompare::Ne))
+                return std::nullopt;
+            const QByteArray *wanted = nullptr;
+            switch (column.Encoding) {
+            case TColumnEncoding::Utf16:
+                wanted = &literal.Utf16;
+                break;
+            case TColumnEncoding::Ansi:
+                wanted = literal.Ansi ? &*literal.Ansi : nullptr;
+                break;
+            case TColumnEncoding::Binary:
+                wanted = literal.Latin1 ? &*literal.Latin1 : nullptr;
+                break;
+            }
+            if (!wanted)
+                return std::nullopt;
+            if (column.IsNull(FRecord))
+                return false;
+            const bool equal = FStore.Bytes(field.Column, FRecord) == QByteArrayView(*wanted);
+            return equal == (aNode.Op == TCompare::Eq);
+        }
+        if (literal.Kind != TKind::Number)
+            return std::nullopt;
+        if (column.IsNull(FRecord))
+            return false;
+        const double cell = CellNumber(column);
+        const double a = fieldLeft ? cell : literal.Num;
+        const double b = fieldLeft ? literal.Num : cell;
+        return Holds(aNode.Op, a < b ? -1 : (a > b ? 1 : 0));
+    }
+
+    static bool Holds(TCompare aOp, int aOrder)
+    {
+        switch (aOp) {
+        case TCompare::Eq:
+            return aOrder == 0;
+        case TCompare::Ne:
+            return aOrder != 0;
+        case TCompare::Lt:
+            return aOrder < 0;
+        case TCompare::Gt:
+            return aOrder > 0;
+        case TCompare::Le:
+            return aOrder <= 0;
+        case TCompare::Ge:
+            return aOrder >= 0;
+        }
+        return false;
+    }
+
     bool Compare(const TNode &aNode) const
     {
+        if (const std::optional<bool> stored = CompareStored(aNode))
+            return *stored;
         const TValue left = Value(*aNode.Left);
         const TValue right = Value(*aNode.Right);
         if (left.Kind == TValue::Null || right.Kind == TValue::Null)
@@ -393,21 +474,7 @@ private:
             const double b = AsNumber(right);
             order = a < b ? -1 : (a > b ? 1 : 0);
         }
-        switch (aNode.Op) {
-        case TCompare::Eq:
-            return order == 0;
-        case TCompare::Ne:
-            return order != 0;
-        case TCompare::Lt:
-            return order < 0;
-        case TCompare::Gt:
-            return order > 0;
-        case TCompare::Le:
-            return order <= 0;
-        case TCompare::Ge:
-            return order >= 0;
-        }
-        return false;
+        return Holds(aNode.Op, order);
     }
 
     TValue Value(const TNode &aNode) const
@@ -439,37 +506,47 @@ private:
         return value;
     }
 
+    // The number in a cell of a number column (not NULL).
+    double CellNumber(const TColumn &aColumn) const
+    {
+        switch (aColumn.Storage) {
+        case TStorage::Int32:
+            return aColumn.Int32s[FRecord];
+        case TStorage::Int64: {
+            const auto value = static_cast<double>(aColumn.Int64s[FRecord]);
+            const bool money =
+                aColumn.Def.DataType() == TFieldType::ftCurrency || aColumn.Def.DataType() == TFieldType::ftBCD;
+            return money ? value / 10000.0 : value;
+        }
+        case TStorage::Bool:
+            return aColumn.Bools[FRecord] ? 1 : 0;
+        case TStorage::Double:
+            return aColumn.Doubles[FRecord];
+        case TStorage::Decimal:
+            return aColumn.Decimals[FRecord].ToDouble();
+        case TStorage::Bytes:
+        case TStorage::Nested:
+            break;
+        }
+        return 0;
+    }
+
     TValue Cell(int aColumn) const
     {
         TValue value;
         const TColumn &column = FStore.Column(aColumn);
         if (column.IsNull(FRecord))
             return value;
-        value.Kind = TValue::Number;
         switch (column.Storage) {
-        case TStorage::Int32:
-            value.Num = column.Int32s[FRecord];
-            break;
-        case TStorage::Int64:
-            value.Num = static_cast<double>(column.Int64s[FRecord]);
-            if (column.Def.DataType() == TFieldType::ftCurrency || column.Def.DataType() == TFieldType::ftBCD)
-                value.Num /= 10000.0;
-            break;
-        case TStorage::Bool:
-            value.Num = column.Bools[FRecord] ? 1 : 0;
-            break;
-        case TStorage::Double:
-            value.Num = column.Doubles[FRecord];
-            break;
         case TStorage::Bytes:
             value.Kind = TValue::Text;
             value.Str = FStore.String(aColumn, FRecord);
             break;
-        case TStorage::Decimal:
-            value.Num = column.Decimals[FRecord].ToDouble();
-            break;
         case TStorage::Nested:
-            value.Kind = TValue::Null; // a nested data set compares with nothing
+            break; // a nested data set compares with nothing
+        default:
+            value.Kind = TValue::Number;
+            value.Num = CellNumber(column);
             break;
         }
         return value;

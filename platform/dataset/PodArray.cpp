@@ -11,9 +11,11 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 constexpr std::size_t Page = 4096;
 } // namespace
 
+// Whole small pages only: the block's last, partial 2 MB stays in small pages, so that an array
+// just past a huge page's size does not hold a second huge page mostly empty.
 std::size_t MappedSize(std::size_t aBytes)
 {
-    return (aBytes + HugePage - 1) & ~(HugePage - 1);
+    return (aBytes + Page - 1) & ~(Page - 1);
 }
 
 void *MapLarge(std::size_t aBytes)

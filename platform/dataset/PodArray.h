@@ -7,8 +7,9 @@
 #include <type_traits>
 
 // Large blocks (from 2 MB) are mapped on their own, aligned to 2 MB and marked for transparent
-// huge pages: a million-row data set touches about a hundred megabytes once, and faulting that in
-// 4 KB pages (costly on virtual machines) would outweigh the decoding itself.
+// huge pages (the whole 2 MB stretches of the block; its tail stays in small pages): a million-row data set touches
+// about a hundred megabytes once, and faulting that in 4 KB pages (costly on virtual machines) would outweigh the
+// decoding itself.
 namespace PodMemory {
 constexpr std::size_t LargeBlock = std::size_t(2) << 20;
 // Returns a block of MappedSize(aBytes) bytes; throws std::bad_alloc.

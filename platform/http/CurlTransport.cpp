@@ -6,11 +6,10 @@
 #include <QFile>
 #include <QIODevice>
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,12 +57,6 @@ struct TCurlTransport::TContext
 };
 
 namespace {
-
-void EnsureGlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t WriteBody(char *aData, size_t aSize, size_t aCount, void *aUser)
 {
@@ -144,21 +137,21 @@ int Progress(void *aUser, curl_off_t aDownloadTotal, curl_off_t aDownloadNow, cu
 // The multipart body of the request's parts; files are read by the library as it sends them.
 curl_mime *MakeMime(CURL *aEasy, const QList<THttpFormPart> &aParts)
 {
-    curl_mime *mime = curl_mime_init(aEasy);
+    curl_mime *mime = Curl().mime_init(aEasy);
     for (const THttpFormPart &part : aParts) {
-        curl_mimepart *field = curl_mime_addpart(mime);
-        curl_mime_name(field, part.Name.constData());
+        curl_mimepart *field = Curl().mime_addpart(mime);
+        Curl().mime_name(field, part.Name.constData());
         if (part.FilePath.isEmpty()) {
-            curl_mime_data(field, part.Value.constData(), static_cast<size_t>(part.Value.size()));
+            Curl().mime_data(field, part.Value.constData(), static_cast<size_t>(part.Value.size()));
         } else {
-            if (curl_mime_filedata(field, QFile::encodeName(part.FilePath).constData()) != CURLE_OK) {
-                curl_mime_free(mime);
+            if (Curl().mime_filedata(field, QFile::encodeName(part.FilePath).constData()) != CURLE_OK) {
+                Curl().mime_free(mime);
                 throw EIdException(QStringLiteral("Cannot read the file %1").arg(part.FilePath));
             }
-            curl_mime_filename(field, part.FileName.constData());
+            Curl().mime_filename(field, part.FileName.constData());
         }
         if (!part.ContentType.isEmpty())
-            curl_mime_type(field, part.ContentType.constData());
+            Curl().mime_type(field, part.ContentType.constData());
     }
     return mime;
 }
@@ -175,7 +168,7 @@ int ConnectionReady(void *aUser, char *, char *, int, int)
 
 QByteArray SystemCaBundle()
 {
-    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data *info = Curl().version_info(CURLVERSION_NOW);
     QFile file(QString::fromLocal8Bit(info && info->cainfo ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -242,11 +235,9 @@ QString SocketText(int aCode, const char *aText)
 
 } // namespace
 
-TCurlTransport::TCurlTransport()
-{
-    EnsureGlobalInit();
-    Create();
-}
+// The library is loaded and the handles made by the first exchange, not here: a program holds its
+// client long before it sends anything.
+TCurlTransport::TCurlTransport() = default;
 
 TCurlTransport::~TCurlTransport()
 {
@@ -255,18 +246,20 @@ TCurlTransport::~TCurlTransport()
 
 void TCurlTransport::Create()
 {
-    FEasy = curl_easy_init();
-    FMulti = curl_multi_init();
-    if (!FEasy || !FMulti)
+    FEasy = Curl().easy_init();
+    FMulti = Curl().multi_init();
+    if (!FEasy || !FMulti) {
+        Destroy();
         throw EIdException(QStringLiteral("Could not create the HTTP transport"));
+    }
 }
 
 void TCurlTransport::Destroy()
 {
     if (FMulti)
-        curl_multi_cleanup(FMulti);
+        Curl().multi_cleanup(FMulti);
     if (FEasy)
-        curl_easy_cleanup(FEasy);
+        Curl().easy_cleanup(FEasy);
     FMulti = nullptr;
     FEasy = nullptr;
 }
@@ -274,38 +267,37 @@ void TCurlTransport::Destroy()
 void TCurlTransport::Recreate()
 {
     Destroy();
-    Create();
 }
 
 void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList)
 {
     CURL *easy = FEasy;
-    curl_easy_reset(easy);
+    Curl().easy_reset(easy);
     const QByteArray url = aRequest.Url.toUtf8();
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(easy, CURLOPT_URL, url.constData());
     // Only the two web schemes: a URL from a settings file must not reach local files.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, aContext.ErrorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &aContext);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &aContext);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &aContext);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, ConnectionReady);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &aContext);
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, aContext.ErrorBuffer);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &aContext);
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, &aContext);
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &aContext);
+    Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, ConnectionReady);
+    Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &aContext);
     if (aRequest.ConnectTimeout > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
+        Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
     if (aRequest.AcceptCompressed)
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     const QString extraCa = ExtraCAFile();
     if (!extraCa.isEmpty()) {
         QFile file(extraCa);
@@ -313,36 +305,36 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
         if (file.open(QIODevice::ReadOnly))
             bundle += '\n' + file.readAll();
         curl_blob blob{bundle.data(), static_cast<size_t>(bundle.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        Curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
 
     if (FProxy.ProxyServer.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        Curl().easy_setopt(easy, CURLOPT_PROXY, "");
     } else {
         const QByteArray proxy = QStringLiteral("http://%1:%2").arg(FProxy.ProxyServer).arg(FProxy.ProxyPort).toUtf8();
-        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        Curl().easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
         // Every host goes through the configured proxy, whatever the environment's NO_PROXY says.
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+        Curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
         if (FProxy.BasicAuthentication && !FProxy.ProxyUsername.isEmpty()) {
             const QByteArray user = FProxy.ProxyUsername.toUtf8();
             const QByteArray password = FProxy.ProxyPassword.toUtf8();
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+            Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+            Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
         }
     }
 
     if (aRequest.Method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (!aRequest.FormParts.isEmpty()) {
         aContext.Mime = MakeMime(easy, aRequest.FormParts);
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, aContext.Mime);
+        Curl().easy_setopt(easy, CURLOPT_MIMEPOST, aContext.Mime);
     } else {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, aRequest.Body.constData());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
+        Curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, aRequest.Body.constData());
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
         if (aRequest.Method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, aRequest.Method.constData());
+            Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, aRequest.Method.constData());
     }
 
     bool hasAccept = false;
@@ -351,16 +343,16 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
         hasAccept = hasAccept || header.Name.compare("Accept", Qt::CaseInsensitive) == 0;
         hasContentType = hasContentType || header.Name.compare("Content-Type", Qt::CaseInsensitive) == 0;
         const QByteArray line = header.Name + ": " + header.Value;
-        aHeaderList = curl_slist_append(aHeaderList, line.constData());
+        aHeaderList = Curl().slist_append(aHeaderList, line.constData());
     }
     // The library's own defaults would change what the server sees: no "Expect: 100-continue"
     // pause, no "Accept: */*", no form content type.
-    aHeaderList = curl_slist_append(aHeaderList, "Expect:");
+    aHeaderList = Curl().slist_append(aHeaderList, "Expect:");
     if (!hasAccept)
-        aHeaderList = curl_slist_append(aHeaderList, "Accept:");
+        aHeaderList = Curl().slist_append(aHeaderList, "Accept:");
     if (!hasContentType && aRequest.FormParts.isEmpty())
-        aHeaderList = curl_slist_append(aHeaderList, "Content-Type:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, aHeaderList);
+        aHeaderList = Curl().slist_append(aHeaderList, "Content-Type:");
+    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, aHeaderList);
 }
 
 THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
@@ -380,21 +372,31 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     struct TMimeGuard
     {
         TContext &Context;
-        ~TMimeGuard() { curl_mime_free(Context.Mime); }
+        ~TMimeGuard()
+        {
+            if (Context.Mime)
+                Curl().mime_free(Context.Mime);
+        }
     } mimeGuard{context};
+    if (!FEasy)
+        Create();
     Configure(aRequest, context, headerList);
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
+    struct TListGuard
+    {
+        curl_slist *List;
+        ~TListGuard() { Curl().slist_free_all(List); }
+    } headerGuard{headerList};
 
     CURL *easy = FEasy;
-    curl_multi_add_handle(FMulti, easy);
+    Curl().multi_add_handle(FMulti, easy);
     CURLcode result = CURLE_OK;
     bool done = false;
     bool timedOut = false;
     while (!done) {
         int running = 0;
-        curl_multi_perform(FMulti, &running);
+        Curl().multi_perform(FMulti, &running);
         int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(FMulti, &queued)) {
+        while (CURLMsg *message = Curl().multi_info_read(FMulti, &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 done = true;
@@ -420,13 +422,13 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
             waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
         }
-        curl_multi_poll(FMulti, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
+        Curl().multi_poll(FMulti, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
     }
     long osErrno = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    Curl().easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
     // Removing an unfinished transfer closes its connection, so a late reply cannot be mistaken
     // for the answer to the next request.
-    curl_multi_remove_handle(FMulti, easy);
+    Curl().multi_remove_handle(FMulti, easy);
 
     if (context.Aborted)
         throw EIdAborted();
@@ -440,7 +442,7 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     }
     if (result != CURLE_OK) {
         const QString detail = context.ErrorBuffer[0] ? QString::fromLocal8Bit(context.ErrorBuffer)
-                                                      : QString::fromLatin1(curl_easy_strerror(result));
+                                                      : QString::fromLatin1(Curl().easy_strerror(result));
         RaiseFor(result, osErrno, detail);
     }
     return response;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -18,3 +19,23 @@ struct TResultEnvelope
 };
 
 TResultEnvelope ReadResultEnvelope(const QByteArray &aReply);
+
+// Where the Base64 text of a data-set reply's packet stands, found in the reply's bytes without
+// building a JSON document (a large reply is almost all that one string).
+struct TPacketTextSpan
+{
+    enum class TKind
+    {
+        NotAnEnvelope, // no JSON object, or no non-empty "result" array
+        Object,        // element 0 is an object: Text is its "FData" (or its "fields"' one)
+        Other,         // element 0 is something else (a JSON text in a string): read it as a document
+    };
+    TKind Kind = TKind::NotAnEnvelope;
+    // The string's contents as they stand between the quotes, escapes unresolved; empty when
+    // "FData" is missing or not a string.
+    QByteArrayView Text;
+};
+
+// The whole reply is checked to be one JSON value (as the document reader would take it); a
+// member named twice counts with its last value, as there.
+TPacketTextSpan FindPacketText(QByteArrayView aReply);

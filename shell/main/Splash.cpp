@@ -51,7 +51,9 @@ void TfrmSplash::SetProductVersion(const QString &aValue)
 {
     FProductVersion = aValue;
     FVersion->setText(QStringLiteral("wersja: ") + aValue);
-    repaint();
+    // At once, as the program is busy and runs no events meanwhile; only the label's own strip,
+    // not the whole form again.
+    FVersion->repaint();
 }
 
 QString TfrmSplash::InfoText() const
@@ -62,7 +64,8 @@ QString TfrmSplash::InfoText() const
 void TfrmSplash::SetInfoText(const QString &aValue)
 {
     FInfo->setText(aValue);
-    repaint();
+    // At once, as above.
+    FInfo->repaint();
 }
 
 void TfrmSplash::showEvent(QShowEvent *aEvent)

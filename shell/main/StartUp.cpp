@@ -3,6 +3,7 @@
 #include "core/app/Globals.h"
 #include "core/util/UserMessages.h"
 #include "core/widgets/LoginFrm.h"
+#include "platform/http/CurlLibrary.h"
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
@@ -68,9 +69,14 @@ public:
             TfrmLogin dialog(&aModule);
             dialog.SetHelpContext(aHelpContext);
             dialog.show();
+            QApplication::processEvents();
+            // The HTTP library comes with the first request, not with the program.
+            std::printf("Tessaria: HTTP library loaded before the log-on: %s\n", CurlLibraryMapped() ? "yes" : "no");
             dialog.cbLogin()->setEditText(FLogin);
             dialog.edPassword()->setText(FPassword);
             dialog.bitbtnOk()->click();
+            std::printf("Tessaria: HTTP library loaded after the log-on: %s\n", CurlLibraryMapped() ? "yes" : "no");
+            std::fflush(stdout);
             // A refused log-on leaves the dialog open with its reason (already on standard error).
             FLoggedOn = FLoggedOn || dialog.result() == QDialog::Accepted;
             return dialog.result() == QDialog::Accepted;

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.h"
+#include "platform/http/HttpExceptions.h"
 
 struct TUpdateFtp::TImpl
 {
@@ -23,34 +24,36 @@ struct TUpdateFtp::TImpl
 
     void Prepare(const QByteArray &aUrl)
     {
-        curl_easy_reset(Curl);
-        curl_easy_setopt(Curl, CURLOPT_URL, aUrl.constData());
-        curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, Error);
-        curl_easy_setopt(Curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-        curl_easy_setopt(Curl, CURLOPT_FTP_USE_EPSV, 1L);
-        curl_easy_setopt(Curl, CURLOPT_TRANSFERTEXT, 0L);
-        curl_easy_setopt(Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        ::Curl().easy_reset(Curl);
+        ::Curl().easy_setopt(Curl, CURLOPT_URL, aUrl.constData());
+        ::Curl().easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        ::Curl().easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
+        ::Curl().easy_setopt(Curl, CURLOPT_ERRORBUFFER, Error);
+        ::Curl().easy_setopt(Curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+        ::Curl().easy_setopt(Curl, CURLOPT_FTP_USE_EPSV, 1L);
+        ::Curl().easy_setopt(Curl, CURLOPT_TRANSFERTEXT, 0L);
+        ::Curl().easy_setopt(Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         if (ConnectTimeoutMs > 0)
-            curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+            ::Curl().easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
         if (!Deadline.isForever())
-            curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, static_cast<long>(qMax<qint64>(1, Deadline.remainingTime())));
+            ::Curl().easy_setopt(Curl, CURLOPT_TIMEOUT_MS,
+                                 static_cast<long>(qMax<qint64>(1, Deadline.remainingTime())));
         // A server that stops sending is given up instead of holding the program forever.
-        curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, 60L);
+        ::Curl().easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        ::Curl().easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, 60L);
         if (!Account.UserName.isEmpty()) {
-            curl_easy_setopt(Curl, CURLOPT_USERNAME, Account.UserName.toUtf8().constData());
-            curl_easy_setopt(Curl, CURLOPT_PASSWORD, Account.Password.toUtf8().constData());
+            ::Curl().easy_setopt(Curl, CURLOPT_USERNAME, Account.UserName.toUtf8().constData());
+            ::Curl().easy_setopt(Curl, CURLOPT_PASSWORD, Account.Password.toUtf8().constData());
         }
         Error[0] = '\0';
     }
 
     void Perform(const QByteArray &aUrl)
     {
-        const CURLcode code = curl_easy_perform(Curl);
+        const CURLcode code = ::Curl().easy_perform(Curl);
         if (code != CURLE_OK) {
-            const QString detail = Error[0] ? QString::fromUtf8(Error) : QString::fromUtf8(curl_easy_strerror(code));
+            const QString detail =
+                Error[0] ? QString::fromUtf8(Error) : QString::fromUtf8(::Curl().easy_strerror(code));
             throw EUpdateFtpError(
                 QStringLiteral("Błąd serwera aktualizacji (%1): %2")
                     .arg(QString::fromUtf8(QUrl(QString::fromUtf8(aUrl)).adjusted(QUrl::RemoveUserInfo).toEncoded()),
@@ -94,14 +97,19 @@ TUpdateFtp::TUpdateFtp(TUpdateFtpAccount aAccount, long aConnectTimeoutMs, QDead
     FImpl->Deadline = aDeadline;
     FImpl->Account = std::move(aAccount);
     FImpl->ConnectTimeoutMs = aConnectTimeoutMs;
-    FImpl->Curl = curl_easy_init();
+    try {
+        FImpl->Curl = ::Curl().easy_init();
+    } catch (const EIdException &error) {
+        throw EUpdateFtpError(error.Message());
+    }
     if (!FImpl->Curl)
         throw EUpdateFtpError(QStringLiteral("Nie można utworzyć klienta FTP"));
 }
 
 TUpdateFtp::~TUpdateFtp()
 {
-    curl_easy_cleanup(FImpl->Curl);
+    if (FImpl->Curl)
+        ::Curl().easy_cleanup(FImpl->Curl);
 }
 
 QStringList TUpdateFtp::List(const QString &aDirectory)
@@ -109,9 +117,9 @@ QStringList TUpdateFtp::List(const QString &aDirectory)
     const QByteArray url = FImpl->Url(aDirectory, QString());
     QByteArray listing;
     FImpl->Prepare(url);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &AppendToBuffer);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &listing);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_DIRLISTONLY, 1L);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &AppendToBuffer);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &listing);
     FImpl->Perform(url);
     QStringList names;
     for (QByteArray line : listing.split('\n')) {
@@ -132,8 +140,8 @@ QByteArray TUpdateFtp::Download(const QString &aDirectory, const QString &aName)
     const QByteArray url = FImpl->Url(aDirectory, aName);
     QByteArray content;
     FImpl->Prepare(url);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &AppendToBuffer);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &content);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &AppendToBuffer);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &content);
     FImpl->Perform(url);
     return content;
 }
@@ -148,18 +156,18 @@ void TUpdateFtp::DownloadToFile(const QString &aDirectory, const QString &aName,
     // The size first, for the progress; a server that does not tell it still sends the file.
     qint64 total = -1;
     FImpl->Prepare(url);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_NOBODY, 1L);
-    if (curl_easy_perform(FImpl->Curl) == CURLE_OK) {
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_NOBODY, 1L);
+    if (::Curl().easy_perform(FImpl->Curl) == CURLE_OK) {
         curl_off_t length = -1;
-        if (curl_easy_getinfo(FImpl->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        if (::Curl().easy_getinfo(FImpl->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
             total = length;
     }
     if (aBegin)
         aBegin(total);
     TFileSink sink{&file, &aWork, 0};
     FImpl->Prepare(url);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &sink);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    ::Curl().easy_setopt(FImpl->Curl, CURLOPT_WRITEDATA, &sink);
     FImpl->Perform(url);
     if (!file.flush())
         throw EUpdateFtpError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(aFileName, file.errorString()));

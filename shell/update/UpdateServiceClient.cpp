@@ -1,7 +1,15 @@
 #include "shell/update/UpdateServiceClient.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -18,18 +26,14 @@ quint16 UpdateServicePort()
     return ok && port > 0 && port <= 65535 ? static_cast<quint16>(port) : DefaultPort;
 }
 
-TServiceLine ReadServiceLine(QTcpSocket &aSocket, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes)
+TServiceLine ReadServiceLine(const TServiceRead &aRead, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes)
 {
     const QDeadlineTimer deadline(aTimeoutMs);
     while (!aBuffer.contains('\n')) {
         if (deadline.hasExpired() || (aMaxBytes > 0 && aBuffer.size() > aMaxBytes))
             return {TServiceLineEnd::TimedOut, {}};
-        if (!aSocket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (aSocket.state() != QAbstractSocket::ConnectedState)
-                return {TServiceLineEnd::Closed, {}};
-            continue;
-        }
-        aBuffer += aSocket.readAll();
+        if (!aRead(aBuffer, static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+            return {TServiceLineEnd::Closed, {}};
     }
     const qsizetype end = aBuffer.indexOf('\n');
     QByteArray line = aBuffer.left(end);
@@ -44,27 +48,72 @@ TUpdateServiceClient::TUpdateServiceClient(quint16 aPort, int aReadTimeoutMs)
 {
 }
 
+TUpdateServiceClient::~TUpdateServiceClient()
+{
+    Disconnect();
+}
+
 bool TUpdateServiceClient::Connect()
 {
+    Disconnect();
+    FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (FSocket < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(FPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(FSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        // Connecting goes on in the background: wait for it as long as for a reply.
+        pollfd wait{FSocket, POLLOUT, 0};
+        int error = errno == EINPROGRESS ? 0 : errno;
+        socklen_t length = sizeof error;
+        if (error != 0 || poll(&wait, 1, FReadTimeoutMs) != 1 ||
+            getsockopt(FSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            Disconnect();
+            return false;
+        }
+    }
     FBuffer.clear();
-    FSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), FPort);
-    return FSocket.waitForConnected(FReadTimeoutMs);
+    return true;
 }
 
 void TUpdateServiceClient::Disconnect()
 {
-    FSocket.disconnectFromHost();
-    if (FSocket.state() != QAbstractSocket::UnconnectedState)
-        FSocket.waitForDisconnected(500);
-    FSocket.abort();
+    if (FSocket >= 0)
+        close(FSocket);
+    FSocket = -1;
 }
 
 std::optional<QString> TUpdateServiceClient::Request(const QString &aLine)
 {
-    if (FSocket.state() != QAbstractSocket::ConnectedState)
+    if (FSocket < 0)
         return std::nullopt;
-    FSocket.write(aLine.toUtf8() + "\r\n");
-    TServiceLine reply = ReadServiceLine(FSocket, FBuffer, FReadTimeoutMs, MaxReplyBytes);
+    const QByteArray bytes = aLine.toUtf8() + "\r\n";
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t written =
+            send(FSocket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            continue;
+        }
+        pollfd wait{FSocket, POLLOUT, 0};
+        if (written < 0 && (errno == EAGAIN || errno == EINTR) && poll(&wait, 1, FReadTimeoutMs) == 1)
+            continue;
+        Disconnect();
+        return std::nullopt;
+    }
+    const auto read = [this](QByteArray &aBuffer, int aWaitMs) {
+        pollfd wait{FSocket, POLLIN, 0};
+        if (poll(&wait, 1, aWaitMs) <= 0)
+            return true; // nothing yet (or interrupted): the caller's clock decides
+        char chunk[4096];
+        const ssize_t received = recv(FSocket, chunk, sizeof chunk, 0);
+        if (received > 0)
+            aBuffer.append(chunk, received);
+        return received > 0 || (received < 0 && (errno == EAGAIN || errno == EINTR));
+    };
+    TServiceLine reply = ReadServiceLine(read, FBuffer, FReadTimeoutMs, MaxReplyBytes);
     if (reply.End != TServiceLineEnd::Line)
         return std::nullopt;
     return std::move(reply.Text);

@@ -2,16 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTcpSocket>
 
+#include <functional>
 #include <optional>
 
 // The port of the update service: 3211, or the one TESSARIA_UPDATE_SERVICE_PORT names (tests
 // start the service on a free port).
 quint16 UpdateServicePort();
 
-// Reading one reply line of the service's dialogue (CR LF or LF ended, UTF-8) from aSocket, with
-// what came before kept in aBuffer. The program's client and the tests' client share it.
+// Reading one reply line of the service's dialogue (CR LF or LF ended, UTF-8) through aRead, with
+// what came before kept in aBuffer. The program's client and the tests' client share it. aRead
+// waits up to the given milliseconds for bytes, appends what came to the buffer and answers false
+// once the connection has closed.
 enum class TServiceLineEnd
 {
     Line,
@@ -25,14 +27,19 @@ struct TServiceLine
 };
 // aMaxBytes > 0 makes a longer unfinished line end as TimedOut (no reply of the service is that
 // long).
-TServiceLine ReadServiceLine(QTcpSocket &aSocket, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes = 0);
+using TServiceRead = std::function<bool(QByteArray &aBuffer, int aWaitMs)>;
+TServiceLine ReadServiceLine(const TServiceRead &aRead, QByteArray &aBuffer, int aTimeoutMs, qsizetype aMaxBytes = 0);
 
 // The client end of the update service's line dialogue: always 127.0.0.1 (never a name that could
 // resolve elsewhere), lines as UTF-8 with CR LF, one reply line per request within the time-out.
+// On the system's own sockets, so that the program needs no network library of Qt's to start.
 class TUpdateServiceClient
 {
 public:
     explicit TUpdateServiceClient(quint16 aPort = UpdateServicePort(), int aReadTimeoutMs = 2000);
+    ~TUpdateServiceClient();
+    TUpdateServiceClient(const TUpdateServiceClient &) = delete;
+    TUpdateServiceClient &operator=(const TUpdateServiceClient &) = delete;
 
     bool Connect();
     void Disconnect();
@@ -46,6 +53,6 @@ public:
 private:
     quint16 FPort;
     int FReadTimeoutMs;
-    QTcpSocket FSocket;
+    int FSocket = -1;
     QByteArray FBuffer;
 };

@@ -183,6 +183,8 @@ TEST(DataSetCursorTest, LocateFindsTheFirstMatchInTheCursorsOrder)
     } cases[] = {
         {"NAME", Variant(QStringLiteral("Lis")), {}, 4},
         {"NAME", Variant(QStringLiteral("LIS")), {TLocateOption::loCaseInsensitive}, 3},
+        // A text Windows-1250 cannot hold is in no cell of a column stored in it.
+        {"NAME", Variant(QStringLiteral("Ωmega")), {}, 0},
         {"name", Variant(QStringLiteral("ŁU")), {TLocateOption::loPartialKey, TLocateOption::loCaseInsensitive}, 2},
         {"CITY", Variant(QStringLiteral("Łódź")), {}, 2},
         {"CITY", Variant(QStringLiteral("KRAKÓW")), {TLocateOption::loCaseInsensitive}, 1},

@@ -60,6 +60,49 @@ TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
         EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
 }
 
+// The text as it stands inside the reply's JSON string, escapes unresolved: the server's line
+// breaks as "\r\n", a slash as "\/", any character as "\uXXXX".
+TEST(PacketBase64, DecodesStraightFromAJsonString)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(static_cast<char>(i * 13));
+    const auto decoded = [](const QByteArray &aJsonText) {
+        TPodArray<char> out;
+        DecodeJsonPacketBase64(QByteArrayView(aJsonText), out);
+        return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    };
+    const QByteArray broken = EncodePacketBase64(bytes, true);
+    ASSERT_TRUE(broken.contains('/'));
+    EXPECT_EQ(decoded(QByteArray(broken).replace("\r\n", "\\r\\n")), bytes);
+    EXPECT_EQ(decoded(QByteArray(broken).replace("\r\n", "\\r\\n").replace("/", "\\/")), bytes);
+    EXPECT_EQ(decoded(EncodePacketBase64(bytes, false)), bytes);
+    EXPECT_EQ(decoded("\\u0051\\u0055JD\\n\\tREVG"), QByteArray("ABCDEF"));
+    const struct
+    {
+        QByteArray Text;
+        const char *Expected;
+    } cases[] = {
+        {"QUJD\\", "incomplete escape"},
+        {"QUJD\\u00", "incomplete escape"},
+        {"QUJD\\u00zz", "incomplete escape"},
+        {"QU\\\"D", "outside the Base64 alphabet"},
+        {"QU\\u0141D", "outside the Base64 alphabet"},
+        {"\\r\\n", "the Base64 text is empty"},
+        {"QQ==\\r\\nQUJD", "misplaced padding"},
+    };
+    for (const auto &c : cases) {
+        QString error = QStringLiteral("<no error>");
+        try {
+            (void)decoded(c.Text);
+        } catch (const EDatabaseError &e) {
+            error = e.Message();
+        }
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Expected)))
+            << c.Text.toStdString() << ": " << error.toStdString();
+    }
+}
+
 TEST(PacketBase64, RejectsTextThatIsNotBase64)
 {
     const struct

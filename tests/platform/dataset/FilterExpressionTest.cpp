@@ -151,3 +151,55 @@ TEST(FilterExpressionTest, NonNumericTextOnANumericColumnFailsWhenTested)
 }
 
 } // namespace
+
+// Text equality compares the stored bytes: the same rows whichever way a column keeps its text
+// (Windows-1250, UTF-16, or UTF-16 after a text outside that code page arrived), with NULL cells
+// and with a literal the code page cannot hold.
+TEST(FilterExpressionTest, TextEqualityKeepsTheSameRowsInEveryColumnEncoding)
+{
+    const std::optional<QString> cities[] = {QStringLiteral("Kraków"), std::nullopt, QStringLiteral("kraków"),
+                                             QStringLiteral("Kraków "), QStringLiteral("Łódź")};
+    const struct
+    {
+        const char *Text;
+        QList<int> Ids;
+    } cases[] = {
+        {"CITY = 'Kraków'", {1}},
+        {"CITY <> 'Kraków'", {3, 4, 5}},
+        {"'Łódź' = CITY", {5}},
+        {"CITY = 'Ωmega'", {}},
+        {"CITY <> 'Ωmega'", {1, 3, 4, 5}},
+        {"CITY = ''", {}},
+        {"not CITY = 'Łódź'", {1, 2, 3, 4}},
+    };
+    for (const TFieldType type : {TFieldType::ftString, TFieldType::ftWideString}) {
+        for (const bool promoted : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(type) * 10 + promoted);
+            TClientDataSet dataSet;
+            dataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+            dataSet.FieldDefs().Add(QStringLiteral("CITY"), type, 20);
+            dataSet.CreateDataSet();
+            int id = 0;
+            for (const std::optional<QString> &city : cities) {
+                dataSet.Append();
+                dataSet.Fields(0).SetAsInteger(++id);
+                if (city)
+                    dataSet.Fields(1).SetAsString(*city);
+                dataSet.Post();
+            }
+            if (promoted) {
+                // A text outside Windows-1250 in a record of its own, deleted again.
+                dataSet.Append();
+                dataSet.Fields(0).SetAsInteger(99);
+                dataSet.Fields(1).SetAsString(QStringLiteral("Ωmega"));
+                dataSet.Post();
+                dataSet.Delete();
+            }
+            for (const auto &c : cases) {
+                QList<int> kept = Kept(dataSet, QString::fromUtf8(c.Text));
+                kept.removeAll(99);
+                EXPECT_EQ(kept, c.Ids) << c.Text;
+            }
+        }
+    }
+}

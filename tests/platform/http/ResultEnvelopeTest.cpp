@@ -4,6 +4,7 @@
 #include "platform/http/ResultEnvelope.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,75 @@ TEST(ResultEnvelope, ElementZeroOnlyFromANonEmptyResultArrayOfAnObject)
         EXPECT_EQ(envelope.Reply.has_value(), row.IsObject);
         EXPECT_EQ(envelope.Element, row.Element);
     }
+}
+
+// The packet's text found in the reply's bytes is what the document reader makes of the same reply:
+// the same envelope, the same member (bare or under "fields", the last of a name), escapes kept.
+TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
+{
+    using TKind = TPacketTextSpan::TKind;
+    const struct
+    {
+        QByteArray Reply;
+        TKind Kind;
+        QByteArray Text;
+    } rows[] = {
+        {R"({"result":[{"FCols":[],"FRows":[],"FData":"QUJD\r\nREVG"}]})", TKind::Object, R"(QUJD\r\nREVG)"},
+        {R"( { "result" : [ { "FData" : "QUJD" } , 5 ] } )", TKind::Object, "QUJD"},
+        {R"({"result":[{"type":"T","id":1,"fields":{"FCols":[{"a":[1,2.5e-3,true,null]}],"FData":"QQ=="}}]})",
+         TKind::Object, "QQ=="},
+        // Its own member comes before the one under "fields"; the last of a name counts.
+        {R"({"result":[{"FData":"QQ==","fields":{"FData":"Qg=="}}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData":"QQ==","FData":"Qg=="}]})", TKind::Object, "Qg=="},
+        {R"({"result":[1],"result":[{"FData":"Qg=="}]})", TKind::Object, "Qg=="},
+        {R"({"result":[{"FData":5}]})", TKind::Object, ""},
+        // Escaped names are the names they spell.
+        {R"({"re\sult":[{"F\u0044ata":"QQ=="}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData\u0000":"QQ=="}]})", TKind::Object, ""},
+        {R"({"result":[{"fields":5}]})", TKind::Object, ""},
+        {R"({"result":[{"FData":"a\/b\u0041\"c"}]})", TKind::Object, R"(a\/b\u0041\"c)"},
+        {R"({"result":["{\"FData\":\"QQ==\"}"]})", TKind::Other, ""},
+        {R"({"result":[7]})", TKind::Other, ""},
+        {R"({"result":[]})", TKind::NotAnEnvelope, ""},
+        {R"({"result":{"FData":"QQ=="}})", TKind::NotAnEnvelope, ""},
+        {R"({"error":"Brak uprawnień do wykonania tego polecenia."})", TKind::NotAnEnvelope, ""},
+        {R"({"result":[{"FData":"QQ=="}]} x)", TKind::NotAnEnvelope, ""},
+        {R"({"result":[{"FData":"QQ=="}],})", TKind::NotAnEnvelope, ""},
+        {R"({"result":[{"FData":"QQ=="},01]})", TKind::NotAnEnvelope, ""},
+        // As leniently as the document reader: any escaped character, and blanks inside a string.
+        {R"({"result":[{"FData":"Q\xQ=="}]})", TKind::Object, R"(Q\xQ==)"},
+        {"{\"result\":[{\"FData\":\"Q\tQ==\"}]}", TKind::Object, "Q\tQ=="},
+        {R"({"result":[{"FData":"Q\u00zz"}]})", TKind::NotAnEnvelope, ""},
+        {"{\"result\":[\"{\\\"a\\\":[\\\"a\\\xb4]}\"]}", TKind::NotAnEnvelope, ""},
+        {"{\"result\":[{\"FData\":\"Q\\\xc5\x81\"}]}", TKind::NotAnEnvelope, ""},
+        {R"({"result":[{"FData":"QQ==","n":1.}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData":"QQ==","n":-}]})", TKind::NotAnEnvelope, ""},
+        {R"({"result":[{"FData":"QQ==)", TKind::NotAnEnvelope, ""},
+        {"", TKind::NotAnEnvelope, ""},
+        {"-2", TKind::NotAnEnvelope, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Reply.toStdString());
+        const TPacketTextSpan found = FindPacketText(row.Reply);
+        EXPECT_EQ(found.Kind, row.Kind);
+        EXPECT_EQ(found.Text.toByteArray(), row.Text);
+        // The document reader agrees on the envelope and on the text, escapes resolved.
+        const TResultEnvelope envelope = ReadResultEnvelope(row.Reply);
+        EXPECT_EQ(envelope.Element.has_value(), row.Kind != TKind::NotAnEnvelope);
+        if (row.Kind == TKind::Object) {
+            const QJsonObject element = envelope.Element->toObject();
+            const QJsonObject members = !element.contains("FData") && element.value("fields").isObject()
+                                            ? element.value("fields").toObject()
+                                            : element;
+            const QByteArray quoted = '"' + row.Text + '"';
+            EXPECT_EQ(QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString(),
+                      members.value("FData").toString());
+        }
+    }
+    // Nested deeper than the document reader takes: no envelope either way.
+    const QByteArray deep = R"({"result":[{"x":)" + QByteArray(1100, '[') + QByteArray(1100, ']') + "}]}";
+    EXPECT_EQ(FindPacketText(deep).Kind, TKind::NotAnEnvelope);
+    EXPECT_FALSE(ReadResultEnvelope(deep).Element.has_value());
 }
 
 TEST(HttpStatusText, TheClientsOwnTextsAndANumberForTheRest)

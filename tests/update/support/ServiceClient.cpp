@@ -23,7 +23,14 @@ QString TServiceClient::SendRaw(const QByteArray &aBytes, std::chrono::milliseco
         return Closed;
     FSocket.write(aBytes);
     FSocket.waitForBytesWritten(2000);
-    TServiceLine reply = ReadServiceLine(FSocket, FBuffer, static_cast<int>(aTimeout.count()));
+    const auto read = [this](QByteArray &aBuffer, int aWaitMs) {
+        if (FSocket.waitForReadyRead(aWaitMs)) {
+            aBuffer += FSocket.readAll();
+            return true;
+        }
+        return FSocket.state() == QAbstractSocket::ConnectedState;
+    };
+    TServiceLine reply = ReadServiceLine(read, FBuffer, static_cast<int>(aTimeout.count()));
     switch (reply.End) {
     case TServiceLineEnd::Line:
         return std::move(reply.Text);
