@@ -3,7 +3,7 @@
 #include "core/rest/ObjectReading.h"
 #include "residents/model/Person.h"
 
-bool TDBPersonActions::ReadFromDatabase(TObject *AOwner, int id)
+bool TDBPerson::ReadFromDatabase(TObject *AOwner, int id)
 {
     auto *person = dynamic_cast<TPerson *>(AOwner);
     return person && ReadObjectFromServer(*person, id);

@@ -14,7 +14,7 @@ void TPerson::InitPropertyArrays()
 
 void TPerson::CreateDBActions()
 {
-    SetDBActions(std::make_unique<TDBPersonActions>(this));
+    SetDBActions(std::make_unique<TDBPerson>(this));
 }
 
 bool TPerson::ReadFromDatabase(int Id)
