@@ -353,6 +353,10 @@ TEST_F(PersonRest, AFailureInOneListLeavesNothingOfTheSaveStored)
              m->SetPersonGroup_ID(77);
              p.PersonGroupXDriverList()->Add(std::move(m));
          }},
+        {"the server failing the save",
+         [this](TPerson &) {
+             Harness.AddFault(server::Fault::respond("POST", "SetPerson", 500, "Internal Server Error"));
+         }},
         {"another person's document",
          [](TPerson &p) {
              std::unique_ptr<TPersonDocument> d = Create<TPersonDocument>(static_cast<TDatabaseItem *>(&p));
