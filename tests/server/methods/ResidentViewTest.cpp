@@ -3,6 +3,7 @@
 // streets and buildings; filter texts the reader refuses answered 400 with nothing changed; who may
 // ask.
 #include "tests/server/methods/DemoCalls.h"
+#include "tests/support/DataSetReplyRows.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ protected:
     static QStringList Rows(const TReply &aReply, const QStringList &aColumns)
     {
         EXPECT_EQ(aReply.Status, 200);
-        QStringList rows;
-        const std::unique_ptr<TDatasetSimpleObj> transfer = TDatasetSimpleObj::FromJson(aReply.Element);
-        if (!transfer)
-            return rows;
-        TClientDataSet set;
-        transfer->ToClientDataSet(set);
-        for (set.First(); !set.Eof(); set.Next()) {
-            QStringList cells;
-            for (const QString &column : aColumns)
-                cells.append(set.FieldByName(column).AsString());
-            rows.append(cells.join(QLatin1Char('|')));
-        }
-        return rows;
+        return DataSetReplyRows(aReply.Element, aColumns);
     }
     TReply Count(const QByteArray &aAuth, const QString &aFilter)
     {
