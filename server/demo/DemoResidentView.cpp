@@ -20,8 +20,9 @@ bool isEmpty(Database &db, const QString &table)
 QList<qint64> residentIds(Database &db)
 {
     QList<qint64> ids;
-    for (const SqlRow &row :
-         db.query(QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1 ORDER BY id"), {DemoViewResidentType}).Rows)
+    for (const SqlRow &row : db.query(QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1 ORDER BY id"),
+                                      {DemoViewResidentType})
+                                 .Rows)
         ids.append(toInt64(row.value(0)));
     return ids;
 }
