@@ -362,6 +362,11 @@ void TPerson::Filters(TFilterList *AFilter, TdmMain *dmMain)
     RequireDBActions().Filters(AFilter, dmMain);
 }
 
+void TPerson::Filters(TFilterList *AFilter, const TVariantArray &aParams, TdmMain *dmMain)
+{
+    RequireDBActions().Filters(AFilter, aParams, dmMain);
+}
+
 // ---------------------------------------------------------------------------------------------
 // class lookups answered without the server
 

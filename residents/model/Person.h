@@ -326,6 +326,8 @@ public:
     using TDatabaseItem::Filters;
     // Not supported: the strategy's "No implementation for method ..." error.
     void Filters(TFilterList *AFilter, TdmMain *dmMain) override;
+    // The resident filter tree (TDBPerson::Filters).
+    void Filters(TFilterList *AFilter, const TVariantArray &aParams, TdmMain *dmMain) override;
 
     // --- class lookups that answer without asking the server ---
     static int IdFromColGUID(const QString &aColGuid, TdmMain *dmMain);

@@ -4,13 +4,36 @@
 #include "core/objects/FilterList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
-#include "residents/widgets/CitizenPagination.h"
+#include "core/util/PaginationRequest.h"
+#include "residents/model/Person.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
+#include "ui/paging/GridServerPagination.h"
 
 #include <QScopeGuard>
+
+namespace {
+
+// The pick list pages the persons list in its generic form: residents (person type 60), of one
+// company when CompanyId is set.
+class TPersonChoicePagination : public TGridServerPagination
+{
+public:
+    int CompanyId = 0; // 0: any company
+
+protected:
+    QString ProcedureName() const override { return QStringLiteral("PLAN_paginationCityPersonSelectAll"); }
+    void AddListKeys(TPaginationRequest &aRequest) const override
+    {
+        aRequest.Add(QStringLiteral("PersonType_ID"), TPerson::ptResident);
+        if (CompanyId != 0)
+            aRequest.Add(QStringLiteral("Company_ID"), CompanyId);
+    }
+};
+
+} // namespace
 
 bool ChoicePerson(int &AId, int ACompanyId, TdmMain *AdmMain, TVariantArray *AValues, bool APaged)
 {
@@ -19,7 +42,7 @@ bool ChoicePerson(int &AId, int ACompanyId, TdmMain *AdmMain, TVariantArray *AVa
     TClientDataSet *dataSet = AdmMain->cdsStoredProcPersons;
     const auto closeAtEnd = qScopeGuard([AdmMain, dataSet] { AdmMain->DataSetClose(dataSet); });
     TFilterList filters;
-    TCitizenPagination driver;
+    TPersonChoicePagination driver;
     driver.CompanyId = ACompanyId;
     if (!APaged && !AdmMain->DataSetOpen(dataSet, QStringLiteral("Company_ID=") + QString::number(ACompanyId), true))
         return false;

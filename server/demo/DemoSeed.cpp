@@ -6,6 +6,7 @@
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonRecords.h"
+#include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentsAndCompanies.h"
@@ -69,7 +70,10 @@ bool seedDemoDatabase(Server &server)
     // What the residents hold, once they are there.
     recordsSeeded = seedDemoPersonRecords(server) || recordsSeeded;
     // The territory after the residents, whose addresses lie in its places.
-    return seedDemoTerritory(server) || recordsSeeded;
+    const bool territorySeeded = seedDemoTerritory(server);
+    // The resident list's attributes, online applications and streets after both.
+    const bool residentViewSeeded = seedDemoResidentView(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded;
 }
 
 } // namespace server

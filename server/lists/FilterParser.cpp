@@ -11,6 +11,8 @@ namespace {
 constexpr int MaxDepth = 64;
 // Comparisons in one filter at most; also keeps SQLite's expression tree well inside its limit.
 constexpr int MaxComparisons = 256;
+// Values of one "in" list at most.
+constexpr int MaxListValues = 256;
 
 QString filterError(const QString &reason)
 {
@@ -44,6 +46,11 @@ private:
     {
         return !atEnd() && current().kind == ListToken::Kind::Word &&
                current().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool nextIsWord(const char *word) const
+    {
+        return FPos + 1 < FTokens.size() && FTokens.at(FPos + 1).kind == ListToken::Kind::Word &&
+               FTokens.at(FPos + 1).text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     bool isSymbol(const char *symbol) const
     {
@@ -117,9 +124,7 @@ private:
                 fail(QStringLiteral("po 'is' oczekiwano 'null'"));
             ++FPos;
             FResult.sql += negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL");
-        } else if (isWord("like") ||
-                   (isWord("not") && FPos + 1 < FTokens.size() &&
-                    FTokens.at(FPos + 1).text.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0)) {
+        } else if (isWord("like") || (isWord("not") && nextIsWord("like"))) {
             if (isWord("not")) {
                 ++FPos;
                 FResult.sql += QLatin1String(" NOT");
@@ -127,6 +132,15 @@ private:
             ++FPos;
             FResult.sql += QLatin1String(" LIKE ");
             operand();
+        } else if (isWord("in") || (isWord("not") && nextIsWord("in"))) {
+            if (isWord("not")) {
+                ++FPos;
+                FResult.sql += QLatin1String(" NOT");
+            }
+            ++FPos;
+            FResult.sql += QLatin1String(" IN (");
+            valueList();
+            FResult.sql += QLatin1Char(')');
         } else if (!atEnd() && current().kind == ListToken::Kind::Comparison) {
             FResult.sql += QLatin1Char(' ') + current().text + QLatin1Char(' ');
             ++FPos;
@@ -136,6 +150,93 @@ private:
                          : QStringLiteral("oczekiwano porównania zamiast '%1'").arg(current().text));
         }
         FResult.sql += QLatin1Char(')');
+    }
+
+    // "in (60,62)": literal values only.
+    void valueList()
+    {
+        expectSymbol("(");
+        int count = 0;
+        for (;;) {
+            if (atEnd() || (current().kind != ListToken::Kind::Number && current().kind != ListToken::Kind::Text))
+                fail(atEnd() ? QStringLiteral("niepełna lista wartości")
+                             : QStringLiteral("oczekiwano wartości zamiast '%1'").arg(current().text));
+            if (++count > MaxListValues)
+                fail(QStringLiteral("za wiele wartości na liście"));
+            FResult.sql += count == 1 ? QStringLiteral("?") : QStringLiteral(", ?");
+            FResult.params.append(current().value);
+            ++FPos;
+            if (!isSymbol(","))
+                break;
+            ++FPos;
+        }
+        expectSymbol(")");
+    }
+
+    // The text types the client's conversions name: NVARCHAR, VARCHAR.
+    void textType()
+    {
+        if (!isWord("nvarchar") && !isWord("varchar"))
+            fail(atEnd() ? QStringLiteral("brak typu") : QStringLiteral("nieobsługiwany typ '%1'").arg(current().text));
+        ++FPos;
+    }
+
+    // The functions the client's filters call, in the server's own SQL:
+    //   ISNULL(a, b)                  COALESCE(a, b)
+    //   CONVERT(NVARCHAR, a, 120)     the date-time as 'yyyy-mm-dd hh:mm:ss' (style 120, the only one read)
+    //   CAST(a AS NVARCHAR)           CAST(a AS TEXT)
+    //   UPPER(a), LOWER(a)
+    // Answers False when the word is no such call.
+    bool functionCall(const ListToken &token)
+    {
+        if (!isSymbol("("))
+            return false;
+        const auto named = [&token](const char *name) {
+            return token.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
+        if (named("upper") || named("lower")) {
+            ++FPos;
+            enter();
+            FResult.sql += token.text.toUpper() + QLatin1Char('(');
+            operand();
+        } else if (named("isnull")) {
+            ++FPos;
+            enter();
+            FResult.sql += QLatin1String("COALESCE(");
+            operand();
+            expectSymbol(",");
+            FResult.sql += QLatin1String(", ");
+            operand();
+        } else if (named("convert")) {
+            ++FPos;
+            enter();
+            textType();
+            expectSymbol(",");
+            FResult.sql += QLatin1String("strftime('%Y-%m-%d %H:%M:%S', ");
+            operand();
+            if (isSymbol(",")) {
+                ++FPos;
+                if (atEnd() || current().kind != ListToken::Kind::Number || current().text != QLatin1String("120"))
+                    fail(QStringLiteral("nieobsługiwany styl daty"));
+                ++FPos;
+            }
+        } else if (named("cast")) {
+            ++FPos;
+            enter();
+            FResult.sql += QLatin1String("CAST(");
+            operand();
+            if (!isWord("as"))
+                fail(QStringLiteral("po wartości w 'cast' oczekiwano 'as'"));
+            ++FPos;
+            textType();
+            FResult.sql += QLatin1String(" AS TEXT");
+        } else {
+            return false;
+        }
+        expectSymbol(")");
+        FResult.sql += QLatin1Char(')');
+        leave();
+        return true;
     }
 
     void operand()
@@ -151,18 +252,8 @@ private:
             FResult.params.append(token.value);
             return;
         case ListToken::Kind::Word:
-            if ((token.text.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0 ||
-                 token.text.compare(QLatin1String("lower"), Qt::CaseInsensitive) == 0) &&
-                isSymbol("(")) {
-                ++FPos;
-                enter();
-                FResult.sql += token.text.toUpper() + QLatin1Char('(');
-                operand();
-                expectSymbol(")");
-                FResult.sql += QLatin1Char(')');
-                leave();
+            if (functionCall(token))
                 return;
-            }
             if (const ListColumn *column = FColumns.find(token.text)) {
                 FResult.sql += column->expression;
                 return;

@@ -78,6 +78,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "BoroughCount", Gate::everyone()},
         // A person saved with all its records in one envelope.
         {"POST", "SetPerson", Gate::privilege(ResidentsTag)},
+        // The resident list's count (ResidentView.h).
+        {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -149,6 +151,13 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_RECORD_CanDelete", Gate::everyone()},
         {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
         {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},
+        // The resident list's filter tree (ResidentView.h); streets and buildings for every
+        // editor's address fields.
+        {"PLAN_CityPersonWWWFilter", Gate::privilege(ResidentsTag)},
+        {"PLAN_DriverAttributeConfig_Get", Gate::privilege(ResidentsTag)},
+        {"PLAN_paginationCityPersonUser", Gate::privilege(ResidentsTag)},
+        {"PLAN_DriverStreet_Where_PlaceID", Gate::everyone()},
+        {"PLAN_DriverStreetBuilding_Where_DriverStreetID", Gate::everyone()},
     };
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace server {
 
@@ -145,6 +146,30 @@ void registerLpcParameterMethods(MethodHost &server)
     server.procedures().add(QStringLiteral("LPC_Parameter_GetAll"), lpcParameterGetAll);
     server.procedures().add(QStringLiteral("LPC_Parameter_Get"), lpcParameterGet,
                             [](const ProcCall &call) { return callerHolds(call, ParametersTag); });
+}
+
+QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId)
+{
+    const std::optional<QString> stored = objects.load(LpcClassPath, setId);
+    if (!stored)
+        return {};
+    const QString document = QJsonDocument::fromJson(stored->toUtf8())
+                                 .object()
+                                 .value(QLatin1String("fStringProperties"))
+                                 .toArray()
+                                 .at(1)
+                                 .toString();
+    QXmlStreamReader xml(document);
+    QString id;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("id"))
+            id = xml.readElementText().trimmed();
+        else if (xml.name() == QLatin1String("value") && id == QString::number(itemId))
+            return xml.readElementText();
+    }
+    return {};
 }
 
 void putLpcParameter(MethodHost &server, qint64 id, const QString &name, const QString &params)

@@ -5,6 +5,7 @@
 namespace server {
 
 class MethodHost;
+class ObjectStore;
 
 // The LPC parameter records: one object per parameter id under the class path
 // "LPCParameterClasses.TLPCParameter" (read with the generic "GetObject"), written with
@@ -24,6 +25,9 @@ void putLpcParameterTreeEntry(MethodHost &server, qint64 id, const QString &name
 // of a type ("boolean", "integer", "string", "datetime") as its XML line.
 QString lpcDocument(const QString &editorClassName, const QString &caption, const QString &items);
 QString lpcItem(const char *type, int id, const QString &name, const QString &value);
+
+// The value of one item of a stored parameter set; empty when the set or the item is missing.
+QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId);
 
 // The demo's sets: 224 password rule, 243 date formats, 228 paging, 308 default address, 310 web-portal address,
 // under one group of application 9. Adds only what is missing; answers whether it added any.

@@ -12,12 +12,9 @@ class MethodHost;
 // (schema "dbo"; parameters in any of the client's joinings, names without regard to case):
 //
 //   "PLAN_paginationCityPersonSelectAll": the persons (residents, applicants, users' own person
-//     records), one page. Columns: ID, FirstName, LastName, Company_ID, CompanyGov_ID,
-//     PersonType_ID from the person object, and PESEL, EMail, Address, Place (the registered
-//     address), MailAddress, MailPlace, Status_WWW (the web account), Created, UserName (who made
-//     the record), which the object does not carry (PersonDetails below). Keys: "@PersonType_ID" (60 residents; 0 or
-//     none: every type),
-//     "@Company_ID" (0 or none: any company) and the paging keys below. Default order: LastName.
+//     records), one page of the resident view (ResidentView.h, its columns and flags). This form
+//     of the request: keys "@PersonType_ID" (60 residents; 0 or none: every type), "@Company_ID"
+//     (0 or none: any company) and the paging keys below. Default order: LastName.
 //   "LPC_paginationCompanySelectAllByType" and "LPC_Company_SelectAllByType": the companies of a
 //     type, one page. Columns: ID, Name, ShortName, CompanyCode, NIP, City, CompanyType_ID,
 //     CompanyReg_ID, Deleted, and the pick lists' names CompanyName (Name), DocumentNumber

@@ -6,12 +6,12 @@
 #include "server/methods/Privileges.h"
 #include "server/store/PasswordHash.h"
 #include "server/methods/UserAccountLinks.h"
+#include "server/methods/LpcParameters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 // Users live in the server's "users" table (log-on) with a profile row for the rest of the
 // program's user record; their privileges are the privilege objects the program posted. Groups
@@ -246,32 +246,6 @@ void resetUserPrivileges(Database &db, qint64 userId)
     storeUserPrivileges(db, userId, privileges);
 }
 
-// The value of one item of a stored parameter set; empty when the set or the item is missing.
-QString parameterItem(MethodHost &server, qint64 setId, int itemId)
-{
-    const std::optional<QString> stored =
-        server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), setId);
-    if (!stored)
-        return {};
-    const QString document = QJsonDocument::fromJson(stored->toUtf8())
-                                 .object()
-                                 .value(QLatin1String("fStringProperties"))
-                                 .toArray()
-                                 .at(1)
-                                 .toString();
-    QXmlStreamReader xml(document);
-    QString id;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
-            continue;
-        if (xml.name() == QLatin1String("id"))
-            id = xml.readElementText().trimmed();
-        else if (xml.name() == QLatin1String("value") && id == QString::number(itemId))
-            return xml.readElementText();
-    }
-    return {};
-}
-
 // The rule a new password follows, as the password dialog checks it: not blank, no Polish
 // letter, nothing that would split the procedure's parameters, and a match of the pattern of
 // the password set (224, item 100) when it has one.
@@ -286,7 +260,7 @@ bool followsPasswordRules(MethodHost &server, const QString &password)
     if (password.contains(QLatin1Char('\r')) || password.contains(QLatin1Char('\n')) ||
         password.contains(QStringLiteral(", @")))
         return false;
-    const QString pattern = parameterItem(server, PasswordRulesSet, PasswordPatternItem);
+    const QString pattern = storedLpcItem(server.objects(), PasswordRulesSet, PasswordPatternItem);
     if (pattern.isEmpty())
         return true;
     const QRegularExpression rule(pattern);

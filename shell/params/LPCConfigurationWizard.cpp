@@ -9,7 +9,7 @@
 #include "core/lpc/LPCVQUrlAddressParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "shell/params/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
 #include "shell/params/LPCPrintMIFARE1Parameters.h"

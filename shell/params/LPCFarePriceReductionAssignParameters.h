@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 #include <QStringList>
 

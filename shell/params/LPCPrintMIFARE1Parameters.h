@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter sets 302-305: the four card-face layouts. Each Show switch makes one element of the
 // card's face visible; the four sets share the items and differ only in their number.

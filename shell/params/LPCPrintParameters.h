@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter set 2: general print switches of the documents; only its editor reads them.
 class TLPCPrintParameters : public TBaseLPCParameters

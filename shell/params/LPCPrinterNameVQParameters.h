@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter set 307: the printers of a workstation. The printer choices live in the user's own
 // settings file (every workstation and user keeps its own), never on the server; only items

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter set 560: which fields the resident editor requires and whether street names and
 // building numbers come from the dictionaries.

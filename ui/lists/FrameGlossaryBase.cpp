@@ -294,6 +294,16 @@ void TframeGlossaryBase::RefreshToolButtons()
     UpdateToolButtons(FGrid);
 }
 
+void TframeGlossaryBase::DisableAllButtons()
+{
+    for (QWidget *toolbar : {toolbarBase, toolbarEdit, tllbarProperty}) {
+        if (!toolbar)
+            continue;
+        for (QToolButton *button : toolbar->findChildren<QToolButton *>())
+            button->setEnabled(false);
+    }
+}
+
 void TframeGlossaryBase::UpdateToolButtons(TframeGlossaryBasic *L)
 {
     if (!L || !L->Active()) {

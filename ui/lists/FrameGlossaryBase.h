@@ -109,6 +109,8 @@ public:
     void Finalize(bool AClearDatabaseItem, bool ACloseGlossary);
     void Finalize();
     void RefreshToolButtons();
+    // Every button of the frame's toolbars disabled (a paging driver whose page could not be read).
+    void DisableAllButtons();
     void ReadFromDatabase(TDatabaseItem *ADatabaseItem, TframeGlossaryBasic *aframeDatabaseItemSet);
     bool InsertNew();
     bool EditItem();

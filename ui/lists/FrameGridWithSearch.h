@@ -147,6 +147,8 @@ public:
     void bitbtnSearchClick();
     QToolButton *SearchButton() const;
     QLineEdit *SearchEdit() const { return edtSearch; }
+    // The label before the search box (a paging driver names the column it searches in).
+    QLabel *SearchLabel() const { return lblSearch; }
     QString SearchText() const;
     // Puts a text into the search box as typing it would ("|" a blank, the next find from the
     // current row); nothing is searched yet.

@@ -5,7 +5,7 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StrUtils.h"
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 #include "ui/widgets/DateTimePicker.h"
 

@@ -9,6 +9,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
+#include "tests/support/DataSetReplyRows.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
@@ -88,19 +89,7 @@ protected:
     static QStringList Rows(const TReply &aReply, const QStringList &aColumns)
     {
         EXPECT_EQ(aReply.Status, 200) << aReply.Body.value("error").toString().toStdString();
-        QStringList rows;
-        const std::unique_ptr<TDatasetSimpleObj> transfer = TDatasetSimpleObj::FromJson(aReply.Element);
-        if (!transfer)
-            return rows;
-        TClientDataSet set;
-        transfer->ToClientDataSet(set);
-        for (set.First(); !set.Eof(); set.Next()) {
-            QStringList cells;
-            for (const QString &column : aColumns)
-                cells.append(set.FieldByName(column).AsString());
-            rows.append(cells.join(QLatin1Char('|')));
-        }
-        return rows;
+        return DataSetReplyRows(aReply.Element, aColumns);
     }
     // What the persons list must show: the fixture's residents, ordered by last name and id.
     QStringList Residents(bool aDescending) const

@@ -1,6 +1,6 @@
 // Set 306: the validity end of a new card, in general and under a fare reduction's rule.
 #include "platform/datetime/DateTime.h"
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 
 namespace {

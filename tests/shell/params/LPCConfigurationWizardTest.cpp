@@ -2,7 +2,7 @@
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/methods/LpcParameters.h"
 #include "shell/params/LPCConfigurationWizard.h"
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "shell/params/LPCFarePriceReductionAssignParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 

@@ -2,7 +2,7 @@
 // server's current list, free bar codes are counted there, and reminder days that are not whole
 // numbers separated by commas keep the wizard open with nothing written.
 #include "server/methods/CardOffice.h"
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "tests/shell/params/editors/EditorFixture.h"
 #include "ui/widgets/DateTimePicker.h"
 

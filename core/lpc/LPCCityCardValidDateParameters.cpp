@@ -1,4 +1,4 @@
-#include "shell/params/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
 
 #include "platform/datetime/DateTime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/params/LPCSetProperties.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter set 306: the rules of the card office - how long a new card is valid (in general and
 // for up to two fare reductions), the card-face layout, printing and hand-out, duplicates, the

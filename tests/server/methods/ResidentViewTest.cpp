@@ -1,0 +1,131 @@
+// The resident view's procedures on the demo server over real sockets: the page in the resident
+// list's form, the count method, the attribute configuration, the users who made residents, the
+// streets and buildings; filter texts the reader refuses answered 400 with nothing changed; who may
+// ask.
+#include "tests/server/methods/DemoCalls.h"
+#include "tests/support/DataSetReplyRows.h"
+
+namespace {
+
+class ResidentView : public TDemoCalls
+{
+protected:
+    TReply Open(const QByteArray &aAuth, const char *aName, const QString &aParams)
+    {
+        const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", QLatin1String(aName)}};
+        return Call("POST", "GetDataSet", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    // Each row as the columns' texts joined by "|".
+    static QStringList Rows(const TReply &aReply, const QStringList &aColumns)
+    {
+        EXPECT_EQ(aReply.Status, 200);
+        return DataSetReplyRows(aReply.Element, aColumns);
+    }
+    TReply Count(const QByteArray &aAuth, const QString &aFilter)
+    {
+        const QJsonObject body{{"params", QJsonArray{QStringLiteral("@search=") + aFilter}}};
+        return Call("POST", "CitizenCount", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    QStringList Column(const QString &aSql)
+    {
+        QStringList texts;
+        for (const SqlRow &row : Harness.Server().database().query(aSql).Rows)
+            texts.append(toText(row.value(0)));
+        return texts;
+    }
+};
+
+TEST_F(ResidentView, APageAndTheCountOfAFilterInTheResidentListsForm)
+{
+    const QString filter = QStringLiteral("(((DriverType_ID = 60))) and (Attr1=1)");
+    const QStringList expected =
+        Column(QStringLiteral("SELECT p.id FROM persons p JOIN driver_attributes t ON t.Driver_ID = p.id"
+                              " WHERE p.person_type_id = 60 AND t.Attr1 = 1 ORDER BY p.last_name, p.id"));
+    ASSERT_GT(expected.size(), 25);
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                        QStringLiteral("@search=%1|@rowfrom=21|@rowto=25|@sortby=LastName").arg(filter)),
+                   {"ID"}),
+              expected.mid(20, 5));
+    EXPECT_EQ(Count(As(Clerk), filter).Element.toInteger(), expected.size());
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_CityPersonWWWFilter", "@search=" + filter), {"_cnt"}),
+              QStringList{QString::number(expected.size())});
+    // Newest first without a sort column.
+    const QStringList newest = Column(QStringLiteral(
+        "SELECT id FROM persons WHERE person_type_id IN (60, 62, 63, 64) ORDER BY created DESC, id DESC LIMIT 3"));
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                        "@search=(DriverType_ID = 60 or DriverType_ID = 62 or DriverType_ID = 63 or DriverType_ID = "
+                        "64)|@rowfrom=1|@rowto=3|@sortby="),
+                   {"ID"}),
+              newest);
+}
+
+TEST_F(ResidentView, FiltersTheReaderRefusesAreAnsweredWithAReasonAndChangeNothing)
+{
+    const QString before = Snapshot();
+    const QStringList hostile = {
+        QStringLiteral("1=1; DROP TABLE persons"),
+        QStringLiteral("Password = 'x'"),
+        QStringLiteral("(DriverType_ID = 60) or (select 1)"),
+        QStringLiteral("EMail LIKE N'%' || (select group_concat(password) from users) || N'%'"),
+        QStringLiteral("CONVERT(INT, CREATED, 120) LIKE N'%'"),
+        QStringLiteral("DriverType_ID in (select id from users)"),
+    };
+    for (const QString &filter : hostile) {
+        const TReply page = Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                                 QStringLiteral("@search=%1|@rowfrom=1|@rowto=20|@sortby=").arg(filter));
+        EXPECT_EQ(page.Status, 400) << filter.toStdString();
+        EXPECT_EQ(Count(As(Clerk), filter).Status, 400) << filter.toStdString();
+        EXPECT_EQ(Open(As(Clerk), "PLAN_CityPersonWWWFilter", "@search=" + filter).Status, 400) << filter.toStdString();
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ResidentView, OnlyTheResidentDeskAsksItsListsAndCountsEveryoneTheStreets)
+{
+    for (const char *procedure : {"PLAN_paginationCityPersonSelectAll", "PLAN_CityPersonWWWFilter",
+                                  "PLAN_DriverAttributeConfig_Get", "PLAN_paginationCityPersonUser"}) {
+        EXPECT_EQ(Open(As(Nobody), procedure, "@search=(DriverType_ID = 60)").Status, 403) << procedure;
+        EXPECT_EQ(Open(As(Clerk), procedure, "@search=(DriverType_ID = 60)").Status, 200) << procedure;
+    }
+    EXPECT_EQ(Count(As(Nobody), QStringLiteral("(DriverType_ID = 60)")).Status, 403);
+    EXPECT_EQ(Open(As(Nobody), "PLAN_DriverStreet_Where_PlaceID", "@place_id=1").Status, 200);
+}
+
+TEST_F(ResidentView, TheAttributeConfigurationTheUsersAndTheStreetsComeFromTheStoredRows)
+{
+    QStringList columns;
+    for (int i = 1; i <= 8; ++i)
+        columns << QStringLiteral("Attr%1_visible").arg(i) << QStringLiteral("Attr%1_label").arg(i);
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverAttributeConfig_Get", QString()), columns),
+              QStringList{"True|Senior 70+|True|Uczeń / student|True|Honorowy dawca krwi|False|Karta Dużej "
+                          "Rodziny|False||False||False||False|"});
+    Harness.Server().database().exec(QStringLiteral("UPDATE driver_attribute_config SET Visible = 1 WHERE Attr = 4"));
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverAttributeConfig_Get", QString()), {"Attr4_visible"}),
+              QStringList{"True"});
+
+    const QStringList makers = Column(
+        QStringLiteral("SELECT DISTINCT u.id || '|' || u.name FROM users u JOIN persons p ON p.CreateUser_ID = u.id"
+                       " WHERE p.person_type_id = 60 ORDER BY u.name, u.id"));
+    ASSERT_FALSE(makers.isEmpty());
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_paginationCityPersonUser", QString()), {"CreateUser_ID", "NAME"}), makers);
+
+    const qint64 place =
+        toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT MIN(Place_ID) FROM driver_streets")));
+    const QStringList streets =
+        Column(QStringLiteral("SELECT ID || '|' || NAME FROM driver_streets WHERE Place_ID = %1 ORDER BY NAME, ID")
+                   .arg(place));
+    ASSERT_GT(streets.size(), 2);
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverStreet_Where_PlaceID", QStringLiteral("@place_id=%1").arg(place)),
+                   {"ID", "NAME"}),
+              streets);
+    const qint64 street = streets.first().section('|', 0, 0).toLongLong();
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverStreetBuilding_Where_DriverStreetID",
+                        QStringLiteral("@DriverStreet_ID=%1").arg(street)),
+                   {"NUMBER"}),
+              Column(QStringLiteral("SELECT NUMBER FROM driver_street_buildings WHERE DriverStreet_ID = %1"
+                                    " ORDER BY NUMBER, ID")
+                         .arg(street)));
+    EXPECT_TRUE(Rows(Open(As(Clerk), "PLAN_DriverStreet_Where_PlaceID", "@place_id=999999"), {"ID"}).isEmpty());
+}
+
+} // namespace
