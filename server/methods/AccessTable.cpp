@@ -76,6 +76,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "GetCommunityPlace", Gate::everyone()},
         {"POST", "PlaceCount", Gate::everyone()},
         {"POST", "BoroughCount", Gate::everyone()},
+        // The person checks: the resident desk's.
+        {"POST", "CanDeletedPerson", Gate::privilege(ResidentsTag)},
+        {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -140,6 +143,15 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_RECORD_CanDelete", Gate::everyone()},
         {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
         {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},
+        // The person checks are the resident desk's; the erasure of personal data has its own.
+        {"PLAN_Driver_Unique", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_HttpUser_UniqueEmail", Gate::privilege(ResidentsTag)},
+        {"PLAN_DRIVER_ProfileDriverNo_Unique", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberAndCompanyINumber", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberAndNames", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
     };
 }
 
