@@ -79,6 +79,8 @@ QList<MethodEntry> methodEntries()
         // The person checks: the resident desk's.
         {"POST", "CanDeletedPerson", Gate::privilege(ResidentsTag)},
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
+        {"POST", "PersonCount", Gate::privilege(ResidentsTag)},
+        {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
     };
 }
 

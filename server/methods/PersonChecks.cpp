@@ -332,10 +332,35 @@ ProcResult erasePersonalData(MethodHost &server, const ProcCall &call)
     return qint64(1);
 }
 
+// "PersonCount" and "OskPersonCount": the persons list's own count for a person type, a company
+// (0: any), a search text and a filter, so that a count always agrees with the list it heads.
+// The list knows no driving exams: "@Has_DriveExamXDriver" selects nothing here.
+Reply personCount(const MethodCall &call)
+{
+    const ParamList params = bodyParams(call);
+    QList<ProcParam> keys{
+        {QStringLiteral("PersonType_ID"), QString::number(params.integer(QStringLiteral("DriverType_Id")))},
+        {QStringLiteral("Company_ID"), QString::number(params.integer(QStringLiteral("Company_ID")))},
+        {QStringLiteral("countonly"), QStringLiteral("1")}};
+    for (const char *name : {"search", "filter"}) {
+        const QString text = params.text(QString::fromLatin1(name));
+        if (!text.trimmed().isEmpty())
+            keys.append({QString::fromLatin1(name), text});
+    }
+    const ProcCall list{QStringLiteral("dbo"), QStringLiteral("PLAN_paginationCityPersonSelectAll"),
+                        ParamList(keys),       call.server.database(),
+                        call.session.userId,   call.session.userName,
+                        &call.server.objects()};
+    const ResultTable counted = resultAsTable(call.server.procedures().call(list));
+    return resultReply(counted.rows.isEmpty() ? 0 : toInt64(counted.rows.first().value(0)));
+}
+
 } // namespace
 
 void registerPersonChecks(MethodHost &server)
 {
+    server.addMethod("POST", QStringLiteral("PersonCount"), personCount);
+    server.addMethod("POST", QStringLiteral("OskPersonCount"), personCount);
     server.addMethod("POST", QStringLiteral("CanDeletedPerson"), [](const MethodCall &call) {
         return resultReply(
             deleteBlockers(call.server.database(), bodyParams(call).integer(QStringLiteral("DriverId"))));

@@ -25,6 +25,9 @@ class MethodHost;
 //     number "@INumber" (or "@FirstName" and "@LastName", case ignored); "0" when none.
 //   "PLAN_Driver_Get" (function; "@Id"): the person's number (IDNumber); "0" when none.
 //   POST "SimilarPersonsID" {"PESEL": text}: {"ColID":[ids]}, the persons similar to that PESEL.
+//   POST "PersonCount" and "OskPersonCount" {"params":["@DriverType_Id=..","@Company_ID=..",
+//     "@search=..", ...]}: the number of rows the persons list ("PLAN_paginationCityPersonSelectAll")
+//     holds for that person type, company (0 or empty: any), search text and "@filter".
 //   "PLAN_Driver_RODO_Delete" (procedure; "@driver_id"): erases the person's personal data, see
 //     PersonChecks.cpp; answers 1, or 0 when no such person is stored.
 //

@@ -178,4 +178,40 @@ TEST_F(PersonChecks, SimilarPersonsAreThoseOfTheSamePesel)
     EXPECT_EQ(Post("SimilarPersonsID", {{"PESEL", ""}}).second.toObject().value("ColID").toArray(), QJsonArray());
 }
 
+TEST_F(PersonChecks, ThePersonCountsAreTheListsOwn)
+{
+    Store({"Anna", "Nowak", "", 60});
+    Store({"Adam", "Nowak", "", 60, "", 0, 5});
+    Store({"Jan", "Kos", "", 60});
+    Store({"Ewa", "Nowak", "", 62});
+    const auto count = [this](const QJsonArray &aParams) {
+        const auto [status, element] = Post("PersonCount", {{"params", aParams}});
+        EXPECT_EQ(status, 200);
+        return element.toInteger();
+    };
+    EXPECT_EQ(count({"@DriverType_Id=60", "@Company_ID=", "@search=", "@countonly=1", "@filter="}), 3);
+    EXPECT_EQ(count({"@DriverType_Id=60", "@Company_ID=", "@search=Nowak", "@countonly=1", "@filter="}), 2);
+    EXPECT_EQ(count({"@DriverType_Id=60", "@Company_ID=5", "@search=", "@countonly=1", "@filter="}), 1);
+    EXPECT_EQ(count({"@DriverType_Id=62", "@Company_ID=", "@search=", "@countonly=1", "@filter="}), 1);
+    EXPECT_EQ(Post("OskPersonCount", {{"params", QJsonArray{"@DriverType_Id=60", "@Company_ID=", "@search=Kos",
+                                                            "@Has_DriveExamXDriver="}}})
+                  .second.toInteger(),
+              1);
+}
+
+TEST_F(PersonChecks, AnApplicantWithAssignedResidentsCannotBeDeleted)
+{
+    const qint64 applicant = Store({"Ewa", "Nowak", "", 62});
+    const qint64 alone = Store({"Adam", "Nowak", "", 62});
+    Store({"Ola", "Nowak", "", 60, "", 0, 0, int(applicant)});
+    Store({"Iga", "Nowak", "", 60, "", 0, 0, int(applicant)});
+    const auto blockers = [this](qint64 aId) {
+        return Post("CanDeletedPerson", {{"params", QJsonArray{QStringLiteral("@DriverId=%1").arg(aId)}}})
+            .second.toInteger();
+    };
+    EXPECT_EQ(blockers(applicant), 2);
+    EXPECT_EQ(blockers(alone), 0);
+    EXPECT_EQ(blockers(999), 0);
+}
+
 } // namespace
