@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPair>
 
 namespace server {
 
@@ -231,14 +232,17 @@ constexpr int ErasedStrings[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 
 // The places, streets and buildings of both addresses.
 constexpr int ErasedIntegers[] = {1, 13, 15, 16, 17, 18};
 constexpr int ErasedDateOfBirth = 0;
-// The persons list's own copies of those values, where the list keeps them.
-const QStringList ErasedListColumns = {
-    QStringLiteral("first_name"),   QStringLiteral("last_name"),   QStringLiteral("pesel"),
-    QStringLiteral("email"),        QStringLiteral("address"),     QStringLiteral("place"),
-    QStringLiteral("mail_address"), QStringLiteral("mail_place"),  QStringLiteral("phone"),
-    QStringLiteral("mobilephone"),  QStringLiteral("zipcode"),     QStringLiteral("mailzipcode"),
-    QStringLiteral("phonenumber"),  QStringLiteral("description"), QStringLiteral("firstname"),
-    QStringLiteral("lastname"),
+// The persons list's own copies of those values, where the list keeps them (its computed
+// columns follow the ones named here).
+const QList<QPair<QString, QString>> ErasedListColumns = {
+    {QStringLiteral("first_name"), QStringLiteral("''")},   {QStringLiteral("last_name"), QStringLiteral("''")},
+    {QStringLiteral("pesel"), QStringLiteral("''")},        {QStringLiteral("email"), QStringLiteral("''")},
+    {QStringLiteral("address"), QStringLiteral("''")},      {QStringLiteral("place"), QStringLiteral("''")},
+    {QStringLiteral("mail_address"), QStringLiteral("''")}, {QStringLiteral("mail_place"), QStringLiteral("''")},
+    {QStringLiteral("phone"), QStringLiteral("''")},        {QStringLiteral("mobilephone"), QStringLiteral("''")},
+    {QStringLiteral("zipcode"), QStringLiteral("''")},      {QStringLiteral("mailzipcode"), QStringLiteral("''")},
+    {QStringLiteral("description"), QStringLiteral("''")},  {QStringLiteral("place_id"), QStringLiteral("0")},
+    {QStringLiteral("mailplace_id"), QStringLiteral("0")},  {QStringLiteral("dateofbirth"), QStringLiteral("NULL")},
 };
 
 QJsonArray withValues(QJsonArray array, const int *first, const int *last, const QJsonValue &value)
@@ -272,13 +276,14 @@ void clearListColumns(Database &db, qint64 personId)
 {
     if (!tableExists(db, QStringLiteral("persons")))
         return;
+    // Only the stored columns: table_info leaves the computed ones out.
     QStringList present;
     for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(persons)")).Rows)
         present.append(toText(row.value(1)).toLower());
     QStringList assignments;
-    for (const QString &column : ErasedListColumns) {
+    for (const auto &[column, value] : ErasedListColumns) {
         if (present.contains(column))
-            assignments.append(column + QStringLiteral(" = ''"));
+            assignments.append(column + QStringLiteral(" = ") + value);
     }
     if (!assignments.isEmpty())
         db.query(QStringLiteral("UPDATE persons SET %1 WHERE id = ?1").arg(assignments.join(QLatin1String(", "))),
