@@ -5,6 +5,7 @@
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
+#include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentsAndCompanies.h"
@@ -64,7 +65,9 @@ static bool seedDemoRecords(Server &server)
 
 bool seedDemoDatabase(Server &server)
 {
-    const bool recordsSeeded = seedDemoRecords(server);
+    bool recordsSeeded = seedDemoRecords(server);
+    // What the residents hold, once they are there.
+    recordsSeeded = seedDemoPersonRecords(server) || recordsSeeded;
     // The territory after the residents, whose addresses lie in its places.
     return seedDemoTerritory(server) || recordsSeeded;
 }

@@ -57,7 +57,8 @@ ProcParam parsePiece(const QString &piece)
 
 ParamList parseParamText(const QString &text)
 {
-    // The client joins parameters with CR LF, with ", @" (stored procedures and functions) or, in
+    // The client joins parameters with CR LF, with ", @" (stored procedures and functions), with
+    // a bare "," before the next "@name=" (the attachment query of a person's document) or, in
     // paged list requests only, with "|" before the next "@name=". A "|" anywhere else is part of
     // a value.
     QStringList pieces;
@@ -68,6 +69,8 @@ ParamList parseParamText(const QString &text)
         pieces = text.split(QLatin1String(", @"));
     } else if (text.contains(QLatin1String("|@"))) {
         pieces = text.split(QLatin1String("|@"));
+    } else if (text.contains(QLatin1String(",@"))) {
+        pieces = text.split(QLatin1String(",@"));
     } else {
         pieces = QStringList{text};
     }

@@ -33,8 +33,8 @@ private:
     QList<ProcParam> FItems;
 };
 
-// "@a=1" CR LF "@b=x" (data sets, id lists), "@a=1, @b=x" (stored procedures and functions) or
-// "@rowfrom=1|@rowto=50|..." (paged lists). Values are kept exactly as sent.
+// "@a=1" CR LF "@b=x" (data sets, id lists), "@a=1, @b=x" (stored procedures and functions),
+// "@a=1,@b=x" or "@rowfrom=1|@rowto=50|..." (paged lists). Values are kept exactly as sent.
 ParamList parseParamText(const QString &text);
 // The "params" array of the count methods: "@name=value" texts, or one CR LF-joined text.
 ParamList parseParamArray(const QStringList &texts);

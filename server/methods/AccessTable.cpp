@@ -76,6 +76,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "GetCommunityPlace", Gate::everyone()},
         {"POST", "PlaceCount", Gate::everyone()},
         {"POST", "BoroughCount", Gate::everyone()},
+        // A person saved with all its records in one envelope.
+        {"POST", "SetPerson", Gate::privilege(ResidentsTag)},
         // The person checks: the resident desk's.
         {"POST", "CanDeletedPerson", Gate::privilege(ResidentsTag)},
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
@@ -103,6 +105,13 @@ QList<NamedEntry> procedureEntries()
         // Residents and companies.
         {"PLAN_paginationCityPersonSelectAll", Gate::privilege(ResidentsTag)},
         {"PLAN_DRIVER_GetHistory", Gate::privilege(ResidentsTag)},
+        // A person's records as the person's read fetches them.
+        {"PLAN_DriverDocument_GetAll", Gate::privilege(ResidentsTag)},
+        {"PLAN_DriverAction_GetAll", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonGroupXDriver_GetAll", Gate::privilege(ResidentsTag)},
+        {"PLAN_DriverFarePriceReduction_GetAll", Gate::privilege(ResidentsTag)},
+        {"SLS_EmCardXPassangerSelectWithEmCardWhereDriverId", Gate::privilege(ResidentsTag)},
+        {"LPC_FileAttachmentGet", Gate::privilege(ResidentsTag)},
         {"LPC_paginationCompanySelectAllByType", Gate::ownRule()},
         {"LPC_Company_SelectAllByType", Gate::ownRule()},
         {"ADMIN_CompanySelectAllWithoutHistory", Gate::ownRule()},
@@ -167,6 +176,13 @@ QList<ClassEntry> classEntries()
     const Gate usersAdministrator = Gate::privilege(UsersAndGroupsTag);
     return {
         {"Person.TPerson", {residents, residents, residents}},
+        // A person's records, read one by one; saved only with their person ("SetPerson").
+        {"PersonDocument.TPersonDocument", {residents, Gate(), Gate()}},
+        {"PersonAction.TPersonAction", {residents, Gate(), Gate()}},
+        {"PersonGroupXDriver.TPersonGroupXDriver", {residents, Gate(), Gate()}},
+        {"PersonReduction.TPersonReduction", {residents, Gate(), Gate()}},
+        {"PersonGroup.TPersonGroup", {residents, Gate(), Gate()}},
+        {"FileAttachmentClasses.TFileAttachment", {residents, Gate(), Gate()}},
         // Companies are read by the pick lists; saved by "Firmy", the owner company also by
         // "Dane urzędu" (the save's own rule).
         {"Companies.TCompany", {Gate::everyone(), Gate::ownRule(), companies}},

@@ -3,6 +3,8 @@
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/PersonRecords.h"
+#include "server/store/PersonSchema.h"
 
 #include <QJsonArray>
 
@@ -15,97 +17,6 @@ namespace {
 
 const QString PersonObjectClass = QStringLiteral("Person.TPerson");
 const QString PersonsListProcedure = QStringLiteral("PLAN_paginationCityPersonSelectAll");
-
-// The person's properties the list shows: strings 1 and 2, integers 3, 5, 6 and 7.
-enum ListedPersonString
-{
-    ListedFirstName = 1,
-    ListedLastName = 2,
-};
-enum ListedPersonInteger
-{
-    ListedCompanyId = 3,
-    ListedPersonType = 5,
-    ListedUserPositionId = 6,
-    ListedCompanyGovId = 7,
-};
-
-bool personsTableExists(Database &db, const QString &name)
-{
-    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), {name}));
-}
-
-void storePerson(Database &db, qint64 id, const QJsonObject &person)
-{
-    const QJsonArray strings = person.value(QLatin1String("fStringProperties")).toArray();
-    const QJsonArray integers = person.value(QLatin1String("fIntegerProperties")).toArray();
-    // The columns the object does not carry (PESEL, addresses ...) stay as they are.
-    db.query(QStringLiteral("INSERT INTO persons (id, first_name, last_name, company_id, company_gov_id,"
-                            " person_type_id, user_position_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                            " ON CONFLICT (id) DO UPDATE SET first_name = excluded.first_name,"
-                            " last_name = excluded.last_name, company_id = excluded.company_id,"
-                            " company_gov_id = excluded.company_gov_id, person_type_id = excluded.person_type_id,"
-                            " user_position_id = excluded.user_position_id"),
-             {id, strings.at(ListedFirstName).toString(), strings.at(ListedLastName).toString(),
-              integers.at(ListedCompanyId).toInteger(), integers.at(ListedCompanyGovId).toInteger(),
-              integers.at(ListedPersonType).toInteger(), integers.at(ListedUserPositionId).toInteger()});
-}
-
-// What the resident pick list shows beyond the person object's own properties; added in place to
-// a table made before them.
-const QList<QPair<QString, QString>> PersonDetailColumns = {
-    {QStringLiteral("pesel"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("email"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("address"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("place"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("mail_address"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("mail_place"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("status_www"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-    {QStringLiteral("created"), QStringLiteral("TEXT")},
-    {QStringLiteral("user_name"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
-};
-
-void addPersonDetailColumns(Database &db)
-{
-    QStringList present;
-    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(persons)")).Rows)
-        present.append(toText(row.value(1)).toLower());
-    for (const auto &[name, type] : PersonDetailColumns) {
-        if (!present.contains(name))
-            db.exec(QStringLiteral("ALTER TABLE persons ADD COLUMN %1 %2").arg(name, type));
-    }
-}
-
-void createPersonsSchema(Database &db)
-{
-    std::lock_guard guard(db.lock());
-    const bool existed = personsTableExists(db, QStringLiteral("persons"));
-    // The list's orders by last name (of one person type or of all) read their pages from an
-    // index; the key ends each index, as it ends each order.
-    db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS persons ("
-        " id INTEGER PRIMARY KEY, first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
-        " company_id INTEGER NOT NULL DEFAULT 0, company_gov_id INTEGER NOT NULL DEFAULT 0,"
-        " person_type_id INTEGER NOT NULL DEFAULT 0, user_position_id INTEGER NOT NULL DEFAULT 0);"
-        "CREATE INDEX IF NOT EXISTS persons_by_last_name ON persons (last_name, id);"
-        "CREATE INDEX IF NOT EXISTS persons_by_type_last_name ON persons (person_type_id, last_name, id);"
-        "CREATE INDEX IF NOT EXISTS persons_by_company ON persons (company_id);"));
-    addPersonDetailColumns(db);
-    if (existed)
-        return;
-    // A database whose persons were stored before the list existed.
-    db.query(
-        QStringLiteral("INSERT INTO persons (id, first_name, last_name, company_id, company_gov_id, person_type_id,"
-                       " user_position_id) SELECT id,"
-                       " COALESCE(json_extract(json, '$.fStringProperties[1]'), ''),"
-                       " COALESCE(json_extract(json, '$.fStringProperties[2]'), ''),"
-                       " COALESCE(json_extract(json, '$.fIntegerProperties[3]'), 0),"
-                       " COALESCE(json_extract(json, '$.fIntegerProperties[7]'), 0),"
-                       " COALESCE(json_extract(json, '$.fIntegerProperties[5]'), 0),"
-                       " COALESCE(json_extract(json, '$.fIntegerProperties[6]'), 0)"
-                       " FROM objects WHERE class = ?1"),
-        {PersonObjectClass.toLower()});
-}
 
 PagedListDefinition personsList()
 {
@@ -159,11 +70,9 @@ void registerResidents(MethodHost &server)
 {
     if (server.procedures().handler(PersonsListProcedure))
         return;
-    createPersonsSchema(server.database());
-    server.objects().setProjection(PersonObjectClass, {&storePerson, [](Database &db, qint64 id) {
-                                                           db.query(QStringLiteral("DELETE FROM persons WHERE id = ?1"),
-                                                                    {id});
-                                                       }});
+    createPersonSchema(server.database());
+    server.objects().setProjection(PersonObjectClass, {&storePersonRow, &removePersonRows});
+    registerPersonRecords(server);
     server.procedures().add(
         PersonsListProcedure,
         [](const ProcCall &call) {

@@ -20,8 +20,9 @@ TEST(AttachmentSeed, DemoResidentsHaveDocumentFilesTheAdministratorOpens)
     ASSERT_TRUE(server::seedDemoDatabase(demo));
     EXPECT_FALSE(server::seedDemoAttachments(demo));
 
-    const server::SqlResult rows = demo.database().query(
-        QStringLiteral("SELECT guid, stored, ref_type, reference_id FROM file_attachments ORDER BY guid"));
+    const server::SqlResult rows =
+        demo.database().query(QStringLiteral("SELECT guid, stored, ref_type, reference_id FROM file_attachments"
+                                             " WHERE guid LIKE '{D3E0A77A-%' ORDER BY guid"));
     ASSERT_EQ(rows.Rows.size(), 3);
     const QStringList stored = QDir(demo.config().attachmentsDirectory).entryList(QDir::Files);
     for (const server::SqlRow &row : rows.Rows) {

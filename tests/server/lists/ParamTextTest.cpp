@@ -36,6 +36,10 @@ TEST(ParamText, ReadsTheThreeJoinings)
         {"@search=Kowal|@rowfrom=1|@rowto=50|@sortby=",
          {{"search", "Kowal"}, {"rowfrom", "1"}, {"rowto", "50"}, {"sortby", std::nullopt}}},
         {" @name = v", {{"name", " v"}}},
+        // The attachment query of a document joins with a bare comma; a comma before anything
+        // but "@" stays in its value.
+        {"@Reference_Id=17,@RefType=6", {{"Reference_Id", "17"}, {"RefType", "6"}}},
+        {"@note=a,b", {{"note", "a,b"}}},
     };
     for (const Row &row : rows) {
         const server::ParamList params = parseParamText(QString::fromUtf8(row.Text));

@@ -1,0 +1,243 @@
+// A resident read with its lists and saved with one changed entitlement, against the server
+// stand-in over loopback, each beside the curl command-line tool sending the very same requests in
+// the same run (taken from the server's journal of our own call, interleaved round by round, each
+// side timed as the sum of its transfers: our wall time of the call, curl's own time_total per
+// request). Before timing, curl's answers are compared with what our client receives for the same
+// requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
+// Prints both ratios beside the goal of 1.3.
+#include "cards/model/EmCardXPassanger.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/rest/ServerContext.h"
+#include "platform/http/HttpSession.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonObjectFromJSON.h"
+#include "residents/model/PersonReduction.h"
+#include "server/http/Server.h"
+#include "server/methods/CardOffice.h"
+#include "server/methods/Privileges.h"
+#include "server/methods/ResidentsAndCompanies.h"
+#include "server/store/ObjectJson.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 40;
+constexpr qint64 PersonId = 7;
+const QString Login = QStringLiteral("urzednik");
+const QString Password = QStringLiteral("tajne");
+
+struct Request
+{
+    QByteArray verb;
+    QString url;
+    QByteArray body;
+};
+
+class TBench
+{
+public:
+    TBench()
+    {
+        const qint64 user = Server.addUser(Login, Password);
+        server::grantPrivileges(Server.database(), user, {server::ResidentsTag});
+        server::registerResidentsAndCompanies(Server);
+        Seed();
+        Server.start();
+        SetSessionPragma(QString());
+        TObjectFromJSON client(Server.methodUrl(), Login, Password);
+        if (client.Get(QStringLiteral("Connection")).isEmpty())
+            throw std::runtime_error("the server did not answer the log-on");
+        Session = SessionPragma();
+        SetCurrentCredentialsProvider([] { return TServerCredentials{Login, Password}; });
+        SetServerBaseURL(Server.methodUrl());
+    }
+    ~TBench() { Server.stop(); }
+
+    void Sql(const QString &aSql, const QList<server::SqlValue> &aParams = {})
+    {
+        Server.database().query(aSql, aParams);
+    }
+
+    void Seed()
+    {
+        for (int id = 1; id <= 5; ++id)
+            server::putFarePriceReduction(Server, id, QStringLiteral("Ulga %1").arg(id), QDate(2020, 1, 1));
+        for (int id = 1; id <= 3; ++id)
+            server::putPersonGroup(Server, id, QStringLiteral("Grupa %1").arg(id));
+        server::ObjectArrays arrays;
+        arrays.stringProperties = {QString(), QStringLiteral("Jan"), QStringLiteral("Kowalski")};
+        arrays.integerProperties = {0, 0, 0, 0, 0, 60, 0, 0};
+        Server.objects().save(QStringLiteral("Person.TPerson"), server::objectJson(PersonId, arrays), 0);
+        for (int i = 0; i < 10; ++i)
+            Sql("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, DocumentNumber)"
+                " VALUES (?1, 5, '2024-03-01T00:00:00', ?2)",
+                {PersonId, QStringLiteral("DOC%1").arg(i)});
+        for (int i = 0; i < 5; ++i) {
+            Sql("INSERT INTO em_cards (CardNumber, CardType) VALUES (?1, 2)", {QString::number(900000 + i)});
+            Sql("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, BarCode) VALUES (?1,"
+                " (SELECT MAX(ID) FROM em_cards), ?2)",
+                {PersonId, QStringLiteral("BC%1").arg(i)});
+            Sql("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID, ValidFrom)"
+                " VALUES (?1, ?2, '2024-01-01T00:00:00')",
+                {PersonId, qint64(i + 1)});
+        }
+        for (int i = 0; i < 3; ++i)
+            Sql("INSERT INTO person_group_x_driver (Driver_ID, PersonGroup_ID) VALUES (?1, ?2)",
+                {PersonId, qint64(i + 1)});
+    }
+
+    // The requests the server received since the journal was cleared.
+    std::vector<Request> Journal()
+    {
+        std::vector<Request> requests;
+        const QString root = Server.rootUrl();
+        for (const server::JournalEntry &entry : Server.journal().entries())
+            requests.push_back({entry.verb, root + QString::fromUtf8(entry.target), entry.body});
+        return requests;
+    }
+
+    // curl sending the requests in one process over one kept-alive connection; the answers go to
+    // files of aDir when given. Answers the sum of curl's own transfer times (s).
+    double Curl(const std::vector<Request> &aRequests, const QString &aDir = {}) const
+    {
+        QTemporaryDir bodies;
+        QFile config(bodies.filePath(QStringLiteral("curl.cfg")));
+        config.open(QIODevice::WriteOnly);
+        for (size_t i = 0; i < aRequests.size(); ++i) {
+            const Request &request = aRequests[i];
+            if (i > 0)
+                config.write("next\n");
+            config.write("url = \"" + request.url.toUtf8() + "\"\n");
+            config.write("output = \"" +
+                         (aDir.isEmpty() ? QByteArray("/dev/null") : (aDir + QStringLiteral("/%1").arg(i)).toUtf8()) +
+                         "\"\n");
+            config.write("header = \"Pragma: " + Session.toUtf8() + "\"\n");
+            config.write("http1.1\nsilent\nwrite-out = \"%{time_total}\\n\"\n");
+            if (request.verb == "POST") {
+                const QString file = bodies.filePath(QStringLiteral("body%1").arg(i));
+                QFile body(file);
+                body.open(QIODevice::WriteOnly);
+                body.write(request.body);
+                config.write("header = \"Content-Type: application/json\"\n");
+                config.write("data-binary = \"@" + file.toUtf8() + "\"\n");
+            }
+        }
+        config.close();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-K"), config.fileName()});
+        if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+            throw std::runtime_error("curl failed");
+        double seconds = 0;
+        for (const QByteArray &line : curl.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                seconds += line.toDouble();
+        return seconds;
+    }
+
+    // What our HTTP client receives for the same requests, beside curl's answers.
+    void CompareAnswers(const std::vector<Request> &aRequests) const
+    {
+        QTemporaryDir dir;
+        Curl(aRequests, dir.path());
+        TObjectFromJSON client(Server.methodUrl(), Login, Password);
+        for (size_t i = 0; i < aRequests.size(); ++i) {
+            const Request &request = aRequests[i];
+            const QString url = request.url.mid(Server.methodUrl().size());
+            const QString ours =
+                request.verb == "POST" ? client.Update(url, QString::fromUtf8(request.body)) : client.Get(url);
+            QFile theirs(dir.filePath(QString::number(i)));
+            theirs.open(QIODevice::ReadOnly);
+            if (ours.toUtf8() != theirs.readAll())
+                throw std::runtime_error("curl and the client got different answers for " + url.toStdString());
+        }
+    }
+
+    server::Server Server;
+    QString Session;
+};
+
+double Median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return aValues[aValues.size() / 2];
+}
+
+void Report(const char *aWhat, const std::vector<double> &aOurs, const std::vector<double> &aCurl, size_t aRequests)
+{
+    const double ours = Median(aOurs) * 1000;
+    const double curl = Median(aCurl) * 1000;
+    std::printf("%-44s requests %2zu  ours %8.3f ms  curl %8.3f ms  ratio %5.2f  (goal <= 1.30)\n", aWhat, aRequests,
+                ours, curl, ours / curl);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RegisterPersonClasses();
+    TBench bench;
+
+    // The read: the requests of one read, then rounds of ours and curl's, interleaved.
+    const auto readOnce = [] {
+        TPersonObjectFromJSON client(ServerBaseURL(), Login, Password);
+        QElapsedTimer timer;
+        timer.start();
+        const std::unique_ptr<TPerson> person = client.GetPerson(static_cast<int>(PersonId));
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (person->PersonDocumentList()->Count() != 10 || person->EmCardPassangerList()->Count() != 5 ||
+            person->PersonReductionList()->Count() != 5 || person->PersonGroupXDriverList()->Count() != 3)
+            throw std::runtime_error("the person was not read whole");
+        return seconds;
+    };
+    readOnce(); // warms the caches a program keeps (the document types)
+    bench.Server.journal().clear();
+    readOnce();
+    const std::vector<Request> reads = bench.Journal();
+    bench.CompareAnswers(reads);
+    std::vector<double> oursRead;
+    std::vector<double> curlRead;
+    for (int round = 0; round < Rounds; ++round) {
+        oursRead.push_back(readOnce());
+        curlRead.push_back(bench.Curl(reads));
+    }
+
+    // The save of the person with one changed entitlement.
+    TPersonObjectFromJSON reader(ServerBaseURL(), Login, Password);
+    const std::unique_ptr<TPerson> person = reader.GetPerson(static_cast<int>(PersonId));
+    int change = 0;
+    const auto saveOnce = [&] {
+        auto *reduction = static_cast<TPersonReduction *>(person->PersonReductionList()->Items(2));
+        reduction->SetDescription(QStringLiteral("zmiana %1").arg(++change));
+        QElapsedTimer timer;
+        timer.start();
+        if (!person->WriteToDatabase())
+            throw std::runtime_error("the save failed");
+        return timer.nsecsElapsed() / 1e9;
+    };
+    bench.Server.journal().clear();
+    saveOnce();
+    const std::vector<Request> saves = bench.Journal();
+    if (saves.size() != 1)
+        throw std::runtime_error("the save took more than one request");
+    std::vector<double> oursSave;
+    std::vector<double> curlSave;
+    for (int round = 0; round < Rounds; ++round) {
+        oursSave.push_back(saveOnce());
+        curlSave.push_back(bench.Curl(saves));
+    }
+    std::printf("Median of %d interleaved rounds each.\n", Rounds);
+    Report("read: person, 10 documents, 5 cards, 5 red., 3 groups", oursRead, curlRead, reads.size());
+    Report("save: \"SetPerson\", one changed entitlement", oursSave, curlSave, saves.size());
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/objects/BasicClasses.h"
+
+// A resident's membership of one resident group. Kept in the person's membership list and saved
+// with the person; a removed membership travels marked deleted. Server class path
+// "PersonGroupXDriver.TPersonGroupXDriver".
+class TPersonGroupXDriver : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TPersonGroupXDriver)
+
+public:
+    enum TIntegerIndex
+    {
+        intPerson_ID,      // column "Driver_ID"
+        intPersonGroup_ID, // the resident group
+        intCount
+    };
+
+    int Person_ID() const { return GetIntegerProperty(intPerson_ID); }
+    void SetPerson_ID(int aValue) { SetIntegerProperty(intPerson_ID, aValue); }
+    int PersonGroup_ID() const { return GetIntegerProperty(intPersonGroup_ID); }
+    void SetPersonGroup_ID(int aValue) { SetIntegerProperty(intPersonGroup_ID, aValue); }
+
+    // The membership's own Changed flag (it has no sub-items).
+    virtual bool AnyChanged() const { return Changed(); }
+    void IsNotChanged() { SetChanged(false); }
+
+protected:
+    TPersonGroupXDriver() = default;
+    void AfterCreate(const TCreateArgs &aArgs) override;
+    void InitPropertyArrays() override;
+    void CreateDBActions() override;
+};

@@ -1,0 +1,333 @@
+#include "residents/model/PersonObjectFromJSON.h"
+
+#include "cards/model/EmCardXPassanger.h"
+#include "core/attachments/FileAttachmentClasses.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/rest/ServerLog.h"
+#include "core/users/CurrentUser.h"
+#include "core/users/Users.h"
+#include "core/util/UserMessages.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DatasetSimpleObj.h"
+#include "residents/model/DBClassesPersonDocument.h"
+#include "residents/model/DBClassesPersonGroupXDriver.h"
+#include "residents/model/DBClassesPersonReduction.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonAction.h"
+#include "residents/model/PersonDocument.h"
+#include "residents/model/PersonGroup.h"
+#include "residents/model/PersonGroupXDriver.h"
+#include "residents/model/PersonJSONHelper.h"
+#include "residents/model/PersonReduction.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QString Schema = QStringLiteral("dbo");
+const QString CRLF = QStringLiteral("\r\n");
+
+// The item as a save sends it: sub-items and persistents kept; data module, strategy, lists and
+// owner left out.
+constexpr TJSONPrepareOptions SavePrepared{false, false, true, true, true, true};
+
+int CurrentCompanyId()
+{
+    const auto *user = dynamic_cast<const TUser *>(CurrentUser());
+    return user ? user->CompanyId() : 0;
+}
+
+// Rows of a data set the server answered; nullptr when it answered none or one that cannot be read.
+std::unique_ptr<TClientDataSet> OpenRows(const std::unique_ptr<TDatasetSimpleObj> &aTransfer)
+{
+    if (!aTransfer)
+        return nullptr;
+    auto rows = std::make_unique<TClientDataSet>();
+    try {
+        aTransfer->ToClientDataSet(*rows);
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "person list unreadable:" << e.what();
+        return nullptr;
+    }
+    return rows;
+}
+
+// The object read from the text into a new item of the class assigned to aResult; an unreadable
+// text leaves aResult empty.
+void AssignFromText(TDatabaseItem &aResult, const QString &aText)
+{
+    if (aText.isEmpty())
+        return;
+    const std::unique_ptr<TDatabaseItem> read(static_cast<TDatabaseItem *>(aResult.ClassType().Create().release()));
+    try {
+        read->FromJsonStr(aText);
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << aResult.ClassName() << "unreadable:" << e.what();
+        return;
+    }
+    aResult.Assign(read.get());
+}
+
+// The document's action type: the dictionary's cached entry, else read once and cached.
+void ReadDocumentActionType(TPersonDocument &aDocument)
+{
+    const int id = aDocument.PersonDocumentActionType_ID();
+    if (id <= 0)
+        return;
+    TBasicParam *type = FindBasicParam(id, bpkBasicPersonDocumentActionType);
+    if (!type) {
+        std::unique_ptr<TBasicParam> read = TBasicParam::New(bpkBasicPersonDocumentActionType);
+        if (!read->ReadFromDatabase(id))
+            return;
+        type = AddOrReuseBasicParam(read);
+        if (!type)
+            type = read.get();
+    }
+    aDocument.PersonDocumentActionType()->Assign(type);
+    aDocument.SetChanged(false);
+}
+
+QJsonArray ListJson(const TDatabaseItemList *aList, bool aChangedOnly = false)
+{
+    QJsonArray array;
+    for (const TDatabaseItem *item : *aList)
+        if (!aChangedOnly || item->Changed())
+            array.append(item->ToJsonObject(SavePrepared));
+    return array;
+}
+
+} // namespace
+
+QString TPersonObjectFromJSON::ObjectText(const QString &aClassPath, int aId)
+{
+    return GetObject(aClassPath, aId);
+}
+
+std::unique_ptr<TPerson> TPersonObjectFromJSON::GetPerson(int aId)
+{
+    std::unique_ptr<TPerson> result = Create<TPerson>();
+    const QString text = ObjectText(QStringLiteral("Person.TPerson"), aId);
+    if (text.isEmpty())
+        return result;
+    std::unique_ptr<TPerson> read;
+    try {
+        read = TPerson::CreateFromJSON(text);
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "Person.TPerson" << aId << "unreadable:" << e.what();
+        return result;
+    }
+    result->Assign(read.get());
+    if (read->PersonGroup_ID() > 0) {
+        const std::unique_ptr<TPersonGroup> group = GetPersonGropup(read->PersonGroup_ID());
+        result->PersonGroup()->AssignBase(group.get());
+    }
+    if (read->GetPersonType() == TPerson::ptUserPerson || FReadParams.Contains(rpNoList))
+        return result;
+    ReadLists(*result, *read);
+    return result;
+}
+
+void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
+{
+    const QString driver = QStringLiteral("@Driver_ID=") + QString::number(aRead.Id());
+    const int type = aRead.GetPersonType();
+
+    if (aRead.SavedDocumentsCount() > 0) {
+        if (const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_DriverDocument_GetAll"), driver)))
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                std::unique_ptr<TPersonDocument> document =
+                    Create<TPersonDocument>(static_cast<TDatabaseItem *>(&aResult));
+                TDBPersonDocument::ReadFromDataSet(*document, *rows);
+                AddAttachment(*document);
+                document->SetOwner(&aResult);
+                ReadDocumentActionType(*document);
+                document->SetChanged(false);
+                aResult.PersonDocumentList()->Add(std::move(document));
+            }
+    }
+    if (aRead.SavedDriverActionCount() > 0) {
+        const QString params = driver + CRLF + QStringLiteral("@Company_id=") + QString::number(CurrentCompanyId());
+        if (const auto ids = updateGetIdList(Schema, QStringLiteral("PLAN_DriverAction_GetAll"), params))
+            for (const qint64 id : ids->FDynIntArray()) {
+                const std::unique_ptr<TPersonAction> read = GetPersonAction(static_cast<int>(id));
+                std::unique_ptr<TPersonAction> action = Create<TPersonAction>(static_cast<TDatabaseItem *>(&aResult));
+                action->Assign(read.get());
+                action->SetOwner(&aResult);
+                action->SetChanged(read->Changed());
+                aResult.PersonActionList()->Add(std::move(action));
+            }
+    }
+    if (aRead.SavedPersonGroupXDriverCount() > 0) {
+        if (const auto rows =
+                OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_PersonGroupXDriver_GetAll"), driver)))
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                std::unique_ptr<TPersonGroupXDriver> membership =
+                    Create<TPersonGroupXDriver>(static_cast<TDatabaseItem *>(&aResult));
+                TDBPersonGroupXDriver::ReadFromDataSet(*membership, *rows);
+                membership->SetOwner(&aResult);
+                aResult.PersonGroupXDriverList()->Add(std::move(membership));
+            }
+    }
+    if (aRead.SavedFarePriceReductionCount() > 0 && (type == TPerson::ptResident || type == TPerson::ptCardRefused)) {
+        if (const auto rows =
+                OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_DriverFarePriceReduction_GetAll"), driver)))
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                std::unique_ptr<TPersonReduction> reduction =
+                    Create<TPersonReduction>(static_cast<TDatabaseItem *>(&aResult));
+                TDBPersonReduction::ReadFromDataSet(*reduction, *rows);
+                reduction->SetOwner(&aResult);
+                aResult.PersonReductionList()->Add(std::move(reduction));
+            }
+    }
+    if (aRead.SavedEmCardXPassangerCount() > 0 &&
+        (type == TPerson::ptResident || type == TPerson::ptPassenger || type == TPerson::ptCardRefused)) {
+        const QString params =
+            QStringLiteral("@ID=") + QString::number(aRead.Id()) + CRLF + QStringLiteral("@withoutdisposal=0");
+        if (const auto rows = OpenRows(
+                updateGetDataSet(Schema, QStringLiteral("SLS_EmCardXPassangerSelectWithEmCardWhereDriverId"), params)))
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                std::unique_ptr<TEmCardXPassanger> assignment =
+                    Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(&aResult));
+                TDBEmCardXPassangerActions::ReadFromDataSetWithCard(*assignment, *rows);
+                assignment->SetOwner(&aResult);
+                aResult.EmCardPassangerList()->Add(std::move(assignment));
+            }
+    }
+}
+
+std::unique_ptr<TPerson> TPersonObjectFromJSON::GetPerson_HeaderOnly(int aId)
+{
+    std::unique_ptr<TPerson> result = Create<TPerson>();
+    const QString text = ObjectText(QStringLiteral("Person.TPerson"), aId);
+    if (text.isEmpty())
+        return result;
+    try {
+        result->Assign(TPerson::CreateFromJSON(text).get());
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "Person.TPerson" << aId << "unreadable:" << e.what();
+    }
+    return result;
+}
+
+std::unique_ptr<TPersonGroup> TPersonObjectFromJSON::GetPersonGropup(int aId)
+{
+    std::unique_ptr<TPersonGroup> result = Create<TPersonGroup>();
+    if (aId > 0)
+        AssignFromText(*result, ObjectText(QStringLiteral("PersonGroup.TPersonGroup"), aId));
+    return result;
+}
+
+std::unique_ptr<TPersonAction> TPersonObjectFromJSON::GetPersonAction(int aId)
+{
+    std::unique_ptr<TPersonAction> result = Create<TPersonAction>();
+    AssignFromText(*result, ObjectText(QStringLiteral("PersonAction.TPersonAction"), aId));
+    return result;
+}
+
+std::unique_ptr<TPersonGroupXDriver> TPersonObjectFromJSON::GetPersonGroupXDriver(int aId)
+{
+    std::unique_ptr<TPersonGroupXDriver> result = Create<TPersonGroupXDriver>();
+    AssignFromText(*result, ObjectText(QStringLiteral("PersonGroupXDriver.TPersonGroupXDriver"), aId));
+    return result;
+}
+
+std::unique_ptr<TPersonDocument> TPersonObjectFromJSON::GetPersonDocuments(int aId)
+{
+    std::unique_ptr<TPersonDocument> result = Create<TPersonDocument>();
+    const QString text = ObjectText(QStringLiteral("PersonDocument.TPersonDocument"), aId);
+    if (text.isEmpty())
+        return result;
+    try {
+        std::unique_ptr<TPersonDocument> read = TPersonDocument::CreateFromJSON(text);
+        AddAttachment(*read);
+        result->Assign(read.get());
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "PersonDocument.TPersonDocument" << aId << "unreadable:" << e.what();
+    }
+    return result;
+}
+
+std::unique_ptr<TPersonReduction> TPersonObjectFromJSON::GetPersonReduction(int aId)
+{
+    std::unique_ptr<TPersonReduction> result = Create<TPersonReduction>();
+    AssignFromText(*result, ObjectText(QStringLiteral("PersonReduction.TPersonReduction"), aId));
+    return result;
+}
+
+std::unique_ptr<TFileAttachment> TPersonObjectFromJSON::GetFileAttachments(int aId)
+{
+    std::unique_ptr<TFileAttachment> result = Create<TFileAttachment>();
+    const QString text = ObjectText(QStringLiteral("FileAttachmentClasses.TFileAttachment"), aId);
+    if (!text.isEmpty())
+        result->Assign(TFileAttachment::CreateFromJSON(text).get());
+    return result;
+}
+
+void TPersonObjectFromJSON::AddAttachment(TPersonDocument &doc)
+{
+    // A comma, not a line break, between the two parameters.
+    const QString params =
+        QStringLiteral("@Reference_Id=%1,@RefType=%2").arg(doc.Id()).arg(TPersonDocument::AttachmentRefType);
+    const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("LPC_FileAttachmentGet"), params));
+    if (!rows)
+        return;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        std::unique_ptr<TFileAttachment> attachment = Create<TFileAttachment>(static_cast<TDatabaseItem *>(&doc));
+        if (auto *actions = dynamic_cast<TDBFileAttachmentActions *>(attachment->DBActions()))
+            actions->ReadFromDataset(attachment.get(), *rows);
+        doc.FileAttachments()->Add(std::move(attachment));
+    }
+}
+
+bool TPersonObjectFromJSON::DelPerson(int aId)
+{
+    return DelObject(QStringLiteral("Person.TPerson"), aId);
+}
+
+QString TPersonObjectFromJSON::PersonSaveJSON(const TPerson &aObject)
+{
+    // Written piece by piece: the keys keep their order.
+    const auto text = [](const QJsonValue &aValue) {
+        return aValue.isObject() ? QJsonDocument(aValue.toObject()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(aValue.toArray()).toJson(QJsonDocument::Compact);
+    };
+    QJsonArray documents;
+    for (const TDatabaseItem *document : *aObject.PersonDocumentList())
+        documents.append(static_cast<const TPersonDocument *>(document)->SaveToJSON());
+    const QList<QPair<const char *, QJsonValue>> parts = {
+        {"Person", aObject.ToJsonObject(SavePrepared)},
+        {"Documents", documents},
+        {"PersonAction", ListJson(aObject.PersonActionList())},
+        {"Reduction", ListJson(aObject.PersonReductionList(), true)},
+        {"Groups", ListJson(aObject.PersonGroupXDriverList())},
+        {"EMCardList", ListJson(aObject.EmCardPassangerList())},
+    };
+    QByteArray body = "{";
+    for (const auto &[key, value] : parts) {
+        if (body.size() > 1)
+            body += ',';
+        body += '"' + QByteArray(key) + "\":" + text(value);
+    }
+    body += '}';
+    return QString::fromUtf8(body);
+}
+
+QString TPersonObjectFromJSON::SetPerson(const TPerson &aObject)
+{
+    const QString body = PersonSaveJSON(aObject);
+    try {
+        const QString reply = Update(QStringLiteral("SetPerson"), body);
+        const QJsonValue element =
+            QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("result")).toArray().at(0);
+        if (element.isObject())
+            return QString::fromUtf8(QJsonDocument(element.toObject()).toJson(QJsonDocument::Compact));
+        if (element.isString() && QJsonDocument::fromJson(element.toString().toUtf8()).isObject())
+            return element.toString();
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "SetPerson failed:" << e.what();
+    }
+    UserMessages().ShowError(QStringLiteral("Nieudana próba zapisu!"));
+    return QStringLiteral("{}");
+}

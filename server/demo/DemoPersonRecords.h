@@ -1,0 +1,16 @@
+#pragma once
+
+namespace server {
+
+class Server;
+
+// What the demo's residents hold: documents (every tenth a photograph with its picture stored as an
+// attachment; the residents of the demo's scanned files a document those files belong to), card
+// assignments with their cards (delivered, waiting for pick-up, printed without a card, not yet
+// printed, expired, blocked, ending soon, none at all), fare-reduction entitlements (some ending
+// within 30 days), resident groups with members, and phone numbers for some, so that every branch
+// of the resident list's filter tree finds residents. Seeds while no resident has a card
+// assignment; answers whether it seeded.
+bool seedDemoPersonRecords(Server &server);
+
+} // namespace server

@@ -1,0 +1,364 @@
+#include "server/store/PersonSchema.h"
+
+#include "platform/datetime/DateTime.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+namespace server {
+
+namespace {
+
+const QString PersonObjectClass = QStringLiteral("Person.TPerson");
+
+bool tableExists(Database &db, const QString &name)
+{
+    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), {name}));
+}
+
+// Adds, in place, the columns a table made before them lacks (names compare without case, as
+// SQLite's do).
+void addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
+{
+    QStringList present;
+    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)).Rows)
+        present.append(toText(row.value(1)).toLower());
+    for (const auto &[name, type] : columns) {
+        if (!present.contains(name.toLower()))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type));
+    }
+}
+
+const QString Text = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+const QString Int = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+const QString Date = QStringLiteral("TEXT");
+
+// Columns of the persons table the resident lists and the person's lists read. "PESEL", "Email",
+// "Address" and "CREATED" are the older columns of those names (SQLite ignores their case).
+const QList<QPair<QString, QString>> PersonColumns = {
+    {QStringLiteral("pesel"), Text},
+    {QStringLiteral("email"), Text},
+    {QStringLiteral("address"), Text},
+    {QStringLiteral("place"), Text},
+    {QStringLiteral("mail_address"), Text},
+    {QStringLiteral("mail_place"), Text},
+    {QStringLiteral("status_www"), Text},
+    {QStringLiteral("created"), Date},
+    {QStringLiteral("user_name"), Text},
+    {QStringLiteral("Phone"), Text},
+    {QStringLiteral("MobilePhone"), Text},
+    {QStringLiteral("ZipCode"), Text},
+    {QStringLiteral("Place_ID"), Int},
+    {QStringLiteral("MailZipCode"), Text},
+    {QStringLiteral("MailPlace_ID"), Int},
+    {QStringLiteral("DateOfBirth"), Date},
+    {QStringLiteral("IDNumber"), Int},
+    {QStringLiteral("Description"), Text},
+    {QStringLiteral("IsDeleted"), Int},
+    {QStringLiteral("SIParent_ID"), Int},
+    {QStringLiteral("PersonGroup_ID"), Int},
+    {QStringLiteral("CreateUser_ID"), Int},
+    {QStringLiteral("MODIFIED"), Date},
+    // The newer names of older columns, computed from them.
+    {QStringLiteral("FirstName"), QStringLiteral("TEXT GENERATED ALWAYS AS (first_name) VIRTUAL")},
+    {QStringLiteral("LastName"), QStringLiteral("TEXT GENERATED ALWAYS AS (last_name) VIRTUAL")},
+    {QStringLiteral("DriverType_ID"), QStringLiteral("INTEGER GENERATED ALWAYS AS (person_type_id) VIRTUAL")},
+    {QStringLiteral("CompanyGov_ID"), QStringLiteral("INTEGER GENERATED ALWAYS AS (company_gov_id) VIRTUAL")},
+    {QStringLiteral("UserPosition_ID"), QStringLiteral("INTEGER GENERATED ALWAYS AS (user_position_id) VIRTUAL")},
+    {QStringLiteral("MailAddress"), QStringLiteral("TEXT GENERATED ALWAYS AS (mail_address) VIRTUAL")},
+};
+
+void createPersonsTable(Database &db)
+{
+    const bool existed = tableExists(db, QStringLiteral("persons"));
+    // The list's orders by last name (of one person type or of all) read their pages from an
+    // index; the key ends each index, as it ends each order.
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS persons ("
+        " id INTEGER PRIMARY KEY, first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
+        " company_id INTEGER NOT NULL DEFAULT 0, company_gov_id INTEGER NOT NULL DEFAULT 0,"
+        " person_type_id INTEGER NOT NULL DEFAULT 0, user_position_id INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX IF NOT EXISTS persons_by_last_name ON persons (last_name, id);"
+        "CREATE INDEX IF NOT EXISTS persons_by_type_last_name ON persons (person_type_id, last_name, id);"
+        "CREATE INDEX IF NOT EXISTS persons_by_company ON persons (company_id);"));
+    addMissingColumns(db, QStringLiteral("persons"), PersonColumns);
+    if (existed)
+        return;
+    // A database whose persons were stored before the list existed.
+    db.query(
+        QStringLiteral("INSERT INTO persons (id, first_name, last_name, company_id, company_gov_id, person_type_id,"
+                       " user_position_id) SELECT id,"
+                       " COALESCE(json_extract(json, '$.fStringProperties[1]'), ''),"
+                       " COALESCE(json_extract(json, '$.fStringProperties[2]'), ''),"
+                       " COALESCE(json_extract(json, '$.fIntegerProperties[3]'), 0),"
+                       " COALESCE(json_extract(json, '$.fIntegerProperties[7]'), 0),"
+                       " COALESCE(json_extract(json, '$.fIntegerProperties[5]'), 0),"
+                       " COALESCE(json_extract(json, '$.fIntegerProperties[6]'), 0)"
+                       " FROM objects WHERE class = ?1"),
+        {PersonObjectClass.toLower()});
+}
+
+void createSubRecordTables(Database &db)
+{
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS driver_documents ("
+        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, DriverDocumentActionType_ID INTEGER NOT NULL DEFAULT 0,"
+        " State INTEGER NOT NULL DEFAULT 0, Date TEXT, ValidTo TEXT, Description TEXT NOT NULL DEFAULT '',"
+        " DocumentNumber TEXT NOT NULL DEFAULT '', ColGUID TEXT NOT NULL DEFAULT '', RegForm TEXT NOT NULL DEFAULT '',"
+        " CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS driver_documents_by_driver ON driver_documents (Driver_ID, ID);"
+        "CREATE TABLE IF NOT EXISTS driver_actions ("
+        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, Rate INTEGER NOT NULL DEFAULT 0,"
+        " PersonActionType_ID INTEGER NOT NULL DEFAULT 0, EmploymentType_ID INTEGER NOT NULL DEFAULT 0,"
+        " MinBreakTime INTEGER NOT NULL DEFAULT 0, MaxBreakTime INTEGER NOT NULL DEFAULT 0,"
+        " Company_ID INTEGER NOT NULL DEFAULT 0, ContractType_ID INTEGER NOT NULL DEFAULT 0, Date TEXT, ValidTo TEXT,"
+        " Description TEXT NOT NULL DEFAULT '', Name TEXT NOT NULL DEFAULT '', ColGUID TEXT NOT NULL DEFAULT '',"
+        " CompanyCode TEXT NOT NULL DEFAULT '', CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS driver_actions_by_driver ON driver_actions (Driver_ID, ID);"
+        "CREATE TABLE IF NOT EXISTS person_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS person_group_x_driver ("
+        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, PersonGroup_ID INTEGER NOT NULL DEFAULT 0,"
+        " CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS person_group_x_driver_by_driver ON person_group_x_driver (Driver_ID, ID);"
+        "CREATE INDEX IF NOT EXISTS person_group_x_driver_by_group ON person_group_x_driver (PersonGroup_ID);"
+        "CREATE TABLE IF NOT EXISTS driver_fare_price_reductions ("
+        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, FarePriceReduction_ID INTEGER NOT NULL DEFAULT 0,"
+        " CardOrder INTEGER NOT NULL DEFAULT 0, ValidFrom TEXT, ValidTo TEXT, Description TEXT NOT NULL DEFAULT '',"
+        " CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS driver_fare_price_reductions_by_driver"
+        " ON driver_fare_price_reductions (Driver_ID, ID);"
+        "CREATE TABLE IF NOT EXISTS em_cards ("
+        " ID INTEGER PRIMARY KEY, CardNumber TEXT NOT NULL DEFAULT '', CorvantiCode TEXT NOT NULL DEFAULT '',"
+        " Capacity INTEGER NOT NULL DEFAULT 0, CardType INTEGER NOT NULL DEFAULT 0,"
+        " Company_ID INTEGER NOT NULL DEFAULT 0, WriteError INTEGER NOT NULL DEFAULT 0,"
+        " CorvantiCodeSector INTEGER NOT NULL DEFAULT 0, DisposalDate TEXT, DisposalUser_ID INTEGER NOT NULL DEFAULT 0,"
+        " RegistrationDate TEXT, RegistrationUser_ID INTEGER NOT NULL DEFAULT 0, BlockedDate TEXT,"
+        " BlockedUser_ID INTEGER NOT NULL DEFAULT 0, CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS em_cards_by_number ON em_cards (CardNumber);"
+        "CREATE TABLE IF NOT EXISTS em_card_x_passanger ("
+        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, EmCard_ID INTEGER NOT NULL DEFAULT 0,"
+        " TicketCompany_ID INTEGER NOT NULL DEFAULT 0, EmCardTicketType_ID INTEGER NOT NULL DEFAULT 0,"
+        " FarePriceReductionMonth_ID INTEGER NOT NULL DEFAULT 0, FarePriceReductionSingle_ID INTEGER NOT NULL DEFAULT "
+        "0,"
+        " TicketProlongingNumber INTEGER NOT NULL DEFAULT 0, SumLoyaltyTicketDistance INTEGER NOT NULL DEFAULT 0,"
+        " SumLoyaltyTicketPrice INTEGER NOT NULL DEFAULT 0, ApplicationPrintOutType_ID INTEGER NOT NULL DEFAULT 0,"
+        " UserDelivery_ID INTEGER NOT NULL DEFAULT 0, UserReturn_ID INTEGER NOT NULL DEFAULT 0,"
+        " CompanyAddress_ID INTEGER NOT NULL DEFAULT 0, EMCardProgram_Id INTEGER NOT NULL DEFAULT 0,"
+        " Ticket_ID INTEGER NOT NULL DEFAULT 0, NextTicket_ID INTEGER NOT NULL DEFAULT 0,"
+        " FirstTicket_ID INTEGER NOT NULL DEFAULT 0, LoyaltyFirstTicket_ID INTEGER NOT NULL DEFAULT 0,"
+        " DeliveryDate TEXT, ReturnDate TEXT, PrintDate TEXT, ValidToDate TEXT, ColGUID TEXT NOT NULL DEFAULT '',"
+        " QRCode TEXT NOT NULL DEFAULT '', BarCode TEXT NOT NULL DEFAULT '', PrintDesc TEXT NOT NULL DEFAULT '',"
+        " PrintOut BLOB, CREATED TEXT, MODIFIED TEXT);"
+        "CREATE INDEX IF NOT EXISTS em_card_x_passanger_by_driver ON em_card_x_passanger (Driver_ID, ID);"
+        "CREATE INDEX IF NOT EXISTS em_card_x_passanger_by_card ON em_card_x_passanger (EmCard_ID);"
+        "CREATE TABLE IF NOT EXISTS driver_groups ("
+        " ID INTEGER PRIMARY KEY, Name TEXT NOT NULL DEFAULT '', Description TEXT NOT NULL DEFAULT '',"
+        " IncludeInBonuses INTEGER NOT NULL DEFAULT 0, CREATED TEXT, MODIFIED TEXT);"));
+    // The resident groups' table is older than their other columns.
+    addMissingColumns(db, QStringLiteral("person_groups"),
+                      {{QStringLiteral("GroupType_ID"), Int},
+                       {QStringLiteral("Description"), Text},
+                       {QStringLiteral("ReadOnly"), Int},
+                       {QStringLiteral("TopOfList"), Int},
+                       {QStringLiteral("CREATED"), Date},
+                       {QStringLiteral("MODIFIED"), Date}});
+}
+
+// The person's typed values the persons row holds: (column, array key, index, kind).
+enum class Kind
+{
+    Text,
+    Integer,
+    Boolean,
+    Date,
+};
+struct PersonColumn
+{
+    const char *column;
+    const char *array;
+    int index;
+    Kind kind;
+};
+constexpr PersonColumn PersonRowColumns[] = {
+    {"first_name", "fStringProperties", 1, Kind::Text},
+    {"last_name", "fStringProperties", 2, Kind::Text},
+    {"address", "fStringProperties", 3, Kind::Text},
+    {"ZipCode", "fStringProperties", 4, Kind::Text},
+    {"Phone", "fStringProperties", 5, Kind::Text},
+    {"MobilePhone", "fStringProperties", 6, Kind::Text},
+    {"email", "fStringProperties", 7, Kind::Text},
+    {"pesel", "fStringProperties", 10, Kind::Text},
+    {"Description", "fStringProperties", 16, Kind::Text},
+    {"mail_address", "fStringProperties", 19, Kind::Text},
+    {"MailZipCode", "fStringProperties", 20, Kind::Text},
+    {"IDNumber", "fIntegerProperties", 0, Kind::Integer},
+    {"Place_ID", "fIntegerProperties", 1, Kind::Integer},
+    {"company_id", "fIntegerProperties", 3, Kind::Integer},
+    {"PersonGroup_ID", "fIntegerProperties", 4, Kind::Integer},
+    {"person_type_id", "fIntegerProperties", 5, Kind::Integer},
+    {"user_position_id", "fIntegerProperties", 6, Kind::Integer},
+    {"company_gov_id", "fIntegerProperties", 7, Kind::Integer},
+    {"SIParent_ID", "fIntegerProperties", 9, Kind::Integer},
+    {"MailPlace_ID", "fIntegerProperties", 13, Kind::Integer},
+    {"DateOfBirth", "fDateTimeProperties", 0, Kind::Date},
+    {"IsDeleted", "fBooleanProperties", 1, Kind::Boolean},
+};
+
+// The person's array lengths.
+constexpr int PersonIntegers = 19;
+constexpr int PersonDates = 7;
+constexpr int PersonStrings = 26;
+constexpr int PersonBooleans = 2;
+constexpr int PersonSubItems = 4;
+
+QJsonValue jsonValue(const SqlValue &value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return toText(value);
+    case Kind::Integer:
+        return toInt64(value);
+    case Kind::Boolean:
+        return toInt64(value) != 0;
+    case Kind::Date:
+        return dateMsValue(value);
+    }
+    return {};
+}
+
+SqlValue columnValue(const QJsonValue &value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return value.toString();
+    case Kind::Integer:
+        return value.toInteger();
+    case Kind::Boolean:
+        return qint64(value.toBool() ? 1 : 0);
+    case Kind::Date:
+        return isoDateValue(value);
+    }
+    return {};
+}
+
+} // namespace
+
+SqlValue isoDateValue(const QJsonValue &unixMs)
+{
+    if (!unixMs.isDouble())
+        return {};
+    const TDateTime value = TDateTime::FromUnixMSec(unixMs.toInteger());
+    if (value.IsZero())
+        return {};
+    return value.ToQDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+qint64 dateMsValue(const SqlValue &text)
+{
+    const QString value = toText(text);
+    if (!isNull(text))
+        for (const QString &format :
+             {QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+              QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")}) {
+            const QDateTime parsed = QDateTime::fromString(value, format);
+            if (parsed.isValid())
+                return TDateTime::FromQDateTime(parsed).ToUnixMSec();
+        }
+    const QDate day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid())
+        return TDateTime::FromQDate(day).ToUnixMSec();
+    return TDateTime().ToUnixMSec();
+}
+
+void completePersonObject(Database &db, qint64 id, QJsonObject &person)
+{
+    struct Array
+    {
+        const char *key;
+        int length;
+        QJsonValue empty;
+    };
+    const Array arrays[] = {
+        {"fIntegerProperties", PersonIntegers, 0},
+        {"fDateTimeProperties", PersonDates, TDateTime().ToUnixMSec()},
+        {"fStringProperties", PersonStrings, QString()},
+        {"fBooleanProperties", PersonBooleans, false},
+        {"fStringLengths", PersonStrings, 0},
+    };
+    QStringList columns;
+    for (const PersonColumn &column : PersonRowColumns)
+        columns.append(QLatin1String(column.column));
+    const SqlResult row =
+        db.query(QStringLiteral("SELECT %1 FROM persons WHERE id = ?1").arg(columns.join(QLatin1String(", "))), {id});
+    for (const Array &array : arrays) {
+        const QLatin1String key(array.key);
+        QJsonArray values = person.value(key).toArray();
+        const qsizetype stored = values.size();
+        while (values.size() < array.length)
+            values.append(array.empty);
+        // What the stored object did not carry, from the persons row.
+        for (qsizetype c = 0; c < std::ssize(PersonRowColumns) && !row.Rows.isEmpty(); ++c) {
+            const PersonColumn &column = PersonRowColumns[c];
+            if (key == QLatin1String(column.array) && column.index >= stored && column.index < values.size())
+                values[column.index] = jsonValue(row.Rows.first().value(c), column.kind);
+        }
+        person.insert(key, values);
+    }
+    for (const char *key :
+         {"fByteProperties", "fInt64Properties", "fCurrencyProperties", "fFloatProperties", "fVariantProperties"})
+        if (!person.value(QLatin1String(key)).isArray())
+            person.insert(QLatin1String(key), QJsonArray());
+    QJsonArray subItems = person.value(QLatin1String("fDatabaseItemProperties")).toArray();
+    while (subItems.size() < PersonSubItems)
+        subItems.append(QJsonValue::Null);
+    person.insert(QLatin1String("fDatabaseItemProperties"), subItems);
+}
+
+void createPersonSchema(Database &db)
+{
+    std::lock_guard guard(db.lock());
+    createPersonsTable(db);
+    createSubRecordTables(db);
+}
+
+void storePersonRow(Database &db, qint64 id, const QJsonObject &person)
+{
+    QStringList columns{QStringLiteral("id")};
+    QList<SqlValue> values{id};
+    for (const PersonColumn &column : PersonRowColumns) {
+        const QJsonArray array = person.value(QLatin1String(column.array)).toArray();
+        if (column.index >= array.size())
+            continue;
+        columns.append(QLatin1String(column.column));
+        values.append(columnValue(array.at(column.index), column.kind));
+    }
+    columns.append(QStringLiteral("MODIFIED"));
+    values.append(isoDateValue(person.value(QLatin1String("FModified"))));
+    QStringList placeholders;
+    QStringList updates;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        placeholders.append(QStringLiteral("?%1").arg(i + 1));
+        if (i > 0)
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(columns.at(i)));
+    }
+    db.query(QStringLiteral("INSERT INTO persons (%1) VALUES (%2) ON CONFLICT (id) DO UPDATE SET %3")
+                 .arg(columns.join(QLatin1String(", ")), placeholders.join(QLatin1String(", ")),
+                      updates.join(QLatin1String(", "))),
+             values);
+    // A new row: made now, by the stamp the object carries.
+    db.query(QStringLiteral("UPDATE persons SET created = ?2 WHERE id = ?1 AND created IS NULL"),
+             {id, isoDateValue(person.value(QLatin1String("FCreated")))});
+}
+
+void removePersonRows(Database &db, qint64 id)
+{
+    for (const char *table : {"driver_documents", "driver_actions", "person_group_x_driver",
+                              "driver_fare_price_reductions", "em_card_x_passanger"})
+        db.query(QStringLiteral("DELETE FROM %1 WHERE Driver_ID = ?1").arg(QLatin1String(table)), {id});
+    db.query(QStringLiteral("DELETE FROM persons WHERE id = ?1"), {id});
+}
+
+} // namespace server
