@@ -528,10 +528,14 @@ enum class TPersonKey
 };
 
 // The version's own items become new items of the person; the current record's are appended as
-// copies marked deleted, so that the write removes them.
+// copies marked deleted, so that the write removes them. The server's versions keep the person's
+// own values, not always its sub-records: a list the version brings nothing of keeps the current
+// record's items as they are, so that putting a version back never loses the cards, documents or
+// entitlements it does not know.
 void PlaceVersionItems(TDatabaseItemList &aOwn, const TDatabaseItemList &aCurrent, int aPersonId, TPersonKey aKey,
                        TDatabaseItem *aOwner)
 {
+    const bool versionHasItems = !aOwn.IsEmpty();
     if (aKey != TPersonKey::None) {
         for (TDatabaseItem *item : aOwn) {
             item->SetId(0);
@@ -542,10 +546,11 @@ void PlaceVersionItems(TDatabaseItemList &aOwn, const TDatabaseItemList &aCurren
         }
     }
     for (TDatabaseItem *item : aCurrent) {
-        std::unique_ptr<TDatabaseItem> removed = item->Clone();
-        removed->SetOwner(aOwner);
-        removed->SetDeleted(true);
-        aOwn.Add(std::move(removed));
+        std::unique_ptr<TDatabaseItem> copy = item->Clone();
+        copy->SetOwner(aOwner);
+        if (versionHasItems)
+            copy->SetDeleted(true);
+        aOwn.Add(std::move(copy));
     }
 }
 

@@ -361,7 +361,9 @@ public:
     // could not be read.
     std::unique_ptr<TStringList> Compare(int aID) override;
     // Makes this person the stored version aSourceID placed over its current record: the next write
-    // puts the version back, its sub-records as new ones and the current ones deleted.
+    // puts the version back, its sub-records as new ones and the current ones deleted (a list the
+    // version holds nothing of keeps the current items). Raises when the current record cannot be
+    // read; nothing changes when the version cannot.
     void Restore(int aSourceID) override;
     // Copies the basic personal data of fPerson through the setters (nothing for nullptr).
     void CopyBasicData(const TPerson *fPerson);

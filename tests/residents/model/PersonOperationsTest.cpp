@@ -9,11 +9,18 @@
 #include "platform/seam/Seam.h"
 #include "residents/model/DBClassesPerson.h"
 #include "residents/model/Person.h"
+#include "residents/model/PersonDocument.h"
+#include "core/attachments/FileAttachmentClasses.h"
+#include "platform/strings/StringList.h"
+#include "server/methods/FileTransfer.h"
+#include "server/store/ObjectHistory.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +87,42 @@ protected:
         return calls.isEmpty()
                    ? QString()
                    : QJsonDocument::fromJson(calls.last().body).object().value(QLatin1String(aKey)).toString();
+    }
+
+    // A resident with a remark and a photograph whose file the harness's user has sent.
+    int SaveWithPhotograph(const QString &aGuid, const QString &aRemark)
+    {
+        EXPECT_TRUE(server::storeAttachment(Harness.Server(), aGuid, QString(), QStringLiteral("foto.jpg"), "jpg",
+                                            Harness.UserId()));
+        std::unique_ptr<TPerson> person = TPerson::CreateWithType(TPerson::ptResident);
+        person->SetFirstName(QStringLiteral("Anna"));
+        person->SetLastName(QStringLiteral("Nowak"));
+        person->SetDescription(aRemark);
+        person->PersonDocumentList()->Add(Photograph(*person, aGuid));
+        EXPECT_TRUE(person->WriteToDatabase());
+        return person->Id();
+    }
+    static std::unique_ptr<TPersonDocument> Photograph(TPerson &aPerson, const QString &aGuid)
+    {
+        std::unique_ptr<TPersonDocument> document = Create<TPersonDocument>(static_cast<TDatabaseItem *>(&aPerson));
+        document->SetPersonDocumentActionType_ID(32);
+        document->SetDocumentNumber(QStringLiteral("F-1"));
+        document->AddFileAttachment(QStringLiteral("foto.jpg"))->SetGuid(aGuid);
+        return document;
+    }
+    std::unique_ptr<TPerson> Read(int aId)
+    {
+        std::unique_ptr<TPerson> person = Create<TPerson>();
+        EXPECT_TRUE(person->ReadFromDatabase(aId));
+        return person;
+    }
+    QList<server::ObjectVersion> Versions(int aId)
+    {
+        return server::ObjectHistory::versions(Harness.Server().database(), QStringLiteral("Person.TPerson"), aId);
+    }
+    qint64 Count(const QString &aSql, const QList<server::SqlValue> &aParams = {})
+    {
+        return server::toInt64(Harness.Server().database().scalar(aSql, aParams));
     }
 
 private:
@@ -194,6 +237,107 @@ TEST_F(PersonOperations, ValuesThatWouldSplitIntoOtherParametersSendNothing)
         EXPECT_EQ(Messages.Errors.size(), 1);
     }
     EXPECT_EQ(Harness.RequestCount(), before);
+}
+
+TEST_F(PersonOperations, CompareNamesAReplacedPhotographAndEndsEachRemarkWithABlank)
+{
+    const QString stored = QStringLiteral("{C0FFEE00-0000-4000-8000-000000000001}");
+    const QString replaced = QStringLiteral("{C0FFEE00-0000-4000-8000-000000000002}");
+    const int id = SaveWithPhotograph(stored, QStringLiteral("abc"));
+
+    std::unique_ptr<TPerson> edited = TPerson::CreateWithType(TPerson::ptResident);
+    edited->SetFirstName(QStringLiteral("Anna"));
+    edited->SetLastName(QStringLiteral("Kowalska"));
+    edited->SetDescription(QStringLiteral("abc"));
+    edited->SetAddress(QStringLiteral("Lipowa 3"));
+    edited->SetZipCode(QStringLiteral("00-001"));
+    edited->PersonDocumentList()->Add(Photograph(*edited, replaced));
+    const std::unique_ptr<TStringList> lines = edited->Compare(id);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->Count(), 6);
+    const QStringList expected = {QStringLiteral("Imię;Anna;Anna"),
+                                  QStringLiteral("Nazwisko;Kowalska;Nowak"),
+                                  QStringLiteral("Adres zameldowania;Lipowa 3 00-001 ;  "),
+                                  QStringLiteral("Adres zamieszkania;  ;  "),
+                                  QStringLiteral("Fotografia;nowa;stara"),
+                                  QStringLiteral("Uwagi;abc ;abc ")};
+    for (int line = 0; line < 6; ++line)
+        EXPECT_EQ(lines->Strings(line), expected.at(line)) << line;
+
+    // The stored person against itself: the photograph line has blanks for values.
+    const std::unique_ptr<TStringList> same = Read(id)->Compare(id);
+    ASSERT_EQ(same->Count(), 6);
+    EXPECT_EQ(same->Strings(4), QStringLiteral("Fotografia; ; "));
+
+    // A person the server does not have: no lines.
+    EXPECT_EQ(edited->Compare(9999)->Count(), 0);
+}
+
+TEST_F(PersonOperations, RestoreThenWritePutsTheVersionBack)
+{
+    const int id = SaveWithPhotograph(QStringLiteral("{C0FFEE00-0000-4000-8000-000000000003}"), QStringLiteral("abc"));
+    std::unique_ptr<TPerson> person = Read(id);
+    person->SetLastName(QStringLiteral("Kowalska"));
+    person->SetDescription(QStringLiteral("zmiana nazwiska"));
+    ASSERT_TRUE(person->WriteToDatabase());
+    const QList<server::ObjectVersion> versions = Versions(id);
+    ASSERT_EQ(versions.size(), 2);
+
+    std::unique_ptr<TPerson> restored = Create<TPerson>();
+    restored->Restore(static_cast<int>(versions.first().id));
+    EXPECT_EQ(restored->Id(), id);
+    EXPECT_EQ(restored->LastName(), QStringLiteral("Nowak"));
+    ASSERT_TRUE(restored->WriteToDatabase());
+
+    const std::unique_ptr<TPerson> back = Read(id);
+    EXPECT_EQ(back->LastName(), QStringLiteral("Nowak"));
+    EXPECT_EQ(back->Description(), QStringLiteral("abc"));
+    // The version knew no sub-records: the photograph the person has stays.
+    ASSERT_EQ(back->PersonDocumentList()->Count(), 1);
+    EXPECT_EQ(Versions(id).size(), 3);
+
+    // A version that cannot be read changes nothing.
+    std::unique_ptr<TPerson> untouched = Read(id);
+    untouched->Restore(9999);
+    EXPECT_EQ(untouched->Id(), id);
+    EXPECT_EQ(untouched->LastName(), QStringLiteral("Nowak"));
+    EXPECT_EQ(untouched->PersonDocumentList()->Count(), 1);
+}
+
+TEST_F(PersonOperations, AnErasureNeedsItsPrivilegeAndLeavesNoVersionNorFile)
+{
+    const QString guid = QStringLiteral("{C0FFEE00-0000-4000-8000-000000000004}");
+    const int id = SaveWithPhotograph(guid, QStringLiteral("abc"));
+    std::unique_ptr<TPerson> person = Read(id);
+    person->SetEmail(QStringLiteral("anna@example.pl"));
+    ASSERT_TRUE(person->WriteToDatabase());
+    ASSERT_EQ(Versions(id).size(), 2);
+    const QString file = QDir(Harness.Server().config().attachmentsDirectory)
+                             .filePath(server::toText(Harness.Server().database().scalar(
+                                 QStringLiteral("SELECT stored FROM file_attachments WHERE guid = ?1"), {guid})));
+    ASSERT_TRUE(QFile::exists(file));
+
+    // "Mieszkańcy" alone: refused, nothing erased.
+    EXPECT_THROW((void)TPerson::DeleteRodo(id, static_cast<int>(Harness.UserId()), nullptr), Exception);
+    EXPECT_EQ(Read(id)->LastName(), QStringLiteral("Nowak"));
+
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::PersonalDataErasureTag});
+    // The acting user is the session's; another id sent along changes nothing.
+    EXPECT_TRUE(TPerson::DeleteRodo(id, 4711, nullptr));
+    const std::unique_ptr<TPerson> erased = Read(id);
+    EXPECT_EQ(erased->GetPersonType(), TPerson::ptDataErased);
+    EXPECT_EQ(erased->FirstName() + erased->LastName() + erased->Email() + erased->Description(), QString());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM file_attachments WHERE guid = ?1"), {guid}), 0);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A later history read finds nothing.
+    TClientDataSet history;
+    ASSERT_TRUE(DataModule->DataSetOpen(&history, QStringLiteral("@ID=%1").arg(id), QStringLiteral("dbo"),
+                                        QStringLiteral("PLAN_DRIVER_GetHistory"), true));
+    EXPECT_EQ(history.RecordCount(), 0);
+    EXPECT_TRUE(Versions(id).isEmpty());
+    // An erased person has nothing more to erase.
+    EXPECT_FALSE(TPerson::DeleteRodo(9999, 0, nullptr));
 }
 
 } // namespace
