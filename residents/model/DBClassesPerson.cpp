@@ -77,19 +77,11 @@ namespace {
 
 const QString PersonChecksSchema = QStringLiteral("dbo");
 
-TdmMain &PersonChecksModule(TdmMain *dmMain)
-{
-    TdmMain *module = dmMain ? dmMain : GlobaldmMain();
-    if (!module)
-        throw EDatabaseError(QStringLiteral("Brak modułu danych"));
-    return *module;
-}
-
 // The answer of a stored function as a number; 0 for an empty or non-numeric answer.
 int FunctionNumber(TdmMain *dmMain, const QString &aFunction, const QList<TProcParam> &aParams)
 {
     bool ok = false;
-    const int value = PersonChecksModule(dmMain)
+    const int value = RequireDataModule(dmMain)
                           .StoredFunc(PersonChecksSchema, aFunction, StoredProcParamText(aParams))
                           .trimmed()
                           .toInt(&ok);
@@ -109,7 +101,7 @@ QString ParamsBody(const QList<TProcParam> &aParams)
 int CountOf(TdmMain *dmMain, const QString &aMethod, const QList<TProcParam> &aParams)
 {
     try {
-        return PersonChecksModule(dmMain).GetInteger(aMethod, ParamsBody(aParams));
+        return RequireDataModule(dmMain).Module()->GetInteger(aMethod, ParamsBody(aParams));
     } catch (const Exception &e) {
         UserMessages().ShowError(e.Message());
         return 0;
@@ -125,9 +117,18 @@ QString IdText(int aId)
 
 int TDBPerson::CanDeletedPerson(int aDriverId, TdmMain *)
 {
+    const QString body = ParamsBody({{QStringLiteral("DriverId"), IdText(aDriverId)}});
     const auto client = CurrentUserClient<TObjectFromJSON>();
-    const QString reply = client->Update(QStringLiteral("CanDeletedPerson"),
-                                         ParamsBody({{QStringLiteral("DriverId"), IdText(aDriverId)}}));
+    QString reply;
+    try {
+        reply = client->Update(QStringLiteral("CanDeletedPerson"), body);
+    } catch (const std::exception &) {
+        // What escaped the HTTP client is a failed call like any other.
+        const TServerOutcome &outcome = client->LastOutcome();
+        RaiseServerFailure(outcome == TRestOutcome::None || outcome == TRestOutcome::Ok
+                               ? outcome.WithKind(TRestOutcome::TransportFailure)
+                               : outcome);
+    }
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseServerFailure(client->LastOutcome());
     const std::optional<QJsonValue> element = ResultElement(reply);
@@ -175,7 +176,7 @@ bool TDBPerson::ProfileUnique(const QString &ProfileNo, const QString &fID, TdmM
 
 bool TDBPerson::DeleteRodo(int aId, int aUserId, TdmMain *dmMain)
 {
-    return PersonChecksModule(dmMain).StoredProc(
+    return RequireDataModule(dmMain).StoredProc(
                PersonChecksSchema, QStringLiteral("PLAN_Driver_RODO_Delete"),
                StoredProcParamText({{QStringLiteral("driver_id"), QString::number(aId)},
                                     {QStringLiteral("user_id"), QString::number(aUserId)}})) > 0;

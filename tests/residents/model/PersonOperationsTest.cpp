@@ -182,11 +182,18 @@ TEST_F(PersonOperations, TheDeleteGuardNamesWhatKeepsThePerson)
     EXPECT_EQ(Requests(QStringLiteral("CanDeletedPerson")).size(), asked);
     EXPECT_TRUE(Messages.Errors.isEmpty());
 
-    // A check that fails refuses: its failure is shown.
-    Harness.AddFault(Fault::respond("POST", "CanDeletedPerson", 500, "Internal Server Error"));
-    EXPECT_FALSE(prototype->CanDeleteFromDatabase(Row(free, TPerson::ptResident).get()));
-    ASSERT_EQ(Messages.Errors.size(), 1);
-    EXPECT_FALSE(Messages.Errors.first().isEmpty());
+    // A check that fails refuses, whichever way it fails: its failure is shown.
+    const Fault failures[] = {Fault::respond("POST", "CanDeletedPerson", 500, "Internal Server Error"),
+                              Fault::respond("POST", "CanDeletedPerson", 200, "OK", "nie liczba"),
+                              Fault::closeWithoutReply("POST", "CanDeletedPerson")};
+    for (const Fault &failure : failures) {
+        Messages.Errors.clear();
+        Harness.AddFault(failure);
+        EXPECT_FALSE(prototype->CanDeleteFromDatabase(Row(free, TPerson::ptResident).get()));
+        ASSERT_EQ(Messages.Errors.size(), 1);
+        EXPECT_FALSE(Messages.Errors.first().isEmpty());
+    }
+    EXPECT_TRUE(prototype->CanDeleteFromDatabase(Row(free, TPerson::ptResident).get()));
 }
 
 TEST_F(PersonOperations, DuplicateChecksSendTheirParametersAsTheServerReadsThem)
@@ -338,6 +345,47 @@ TEST_F(PersonOperations, AnErasureNeedsItsPrivilegeAndLeavesNoVersionNorFile)
     EXPECT_TRUE(Versions(id).isEmpty());
     // An erased person has nothing more to erase.
     EXPECT_FALSE(TPerson::DeleteRodo(9999, 0, nullptr));
+}
+
+TEST_F(PersonOperations, LookupsAndUniquenessAnswerFromTheStoredPersons)
+{
+    Harness.Server().database().query(
+        QStringLiteral("INSERT INTO companies (id, code, name, inumber) VALUES (5, 'K5', 'Firma', '77')"));
+    std::unique_ptr<TPerson> person = TPerson::CreateWithType(TPerson::ptResident);
+    person->SetFirstName(QStringLiteral("Jan"));
+    person->SetLastName(QStringLiteral("Kos"));
+    person->SetIDNumber(123);
+    person->SetCompany_ID(5);
+    person->SetIDNumberHRSystem(QStringLiteral("HR-9"));
+    person->SetEmail(QStringLiteral("jan@kos.pl"));
+    person->SetProfileDriverNo(QStringLiteral("PD-1"));
+    ASSERT_TRUE(person->WriteToDatabase());
+    const int id = person->Id();
+    const QString self = QString::number(id);
+
+    const struct
+    {
+        const char *what;
+        int answer;
+        int expected;
+    } cases[] = {
+        {"names", TPerson::IDFromIDNumberAndNames(nullptr, 60, 123, QStringLiteral("jan"), QStringLiteral("KOS")), id},
+        {"other names", TPerson::IDFromIDNumberAndNames(nullptr, 60, 123, QStringLiteral("Jan"), QStringLiteral("Lis")),
+         0},
+        {"company number", TPerson::IDFromIDNumberAndCompanyINumber(nullptr, 60, 123, 77), id},
+        {"other company", TPerson::IDFromIDNumberAndCompanyINumber(nullptr, 60, 123, 78), 0},
+        {"HR number", TPerson::IDFromIDNumberHRSystemAndCompanyINumber(nullptr, 60, QStringLiteral("HR-9"), 77), id},
+        {"other type", TPerson::IDFromIDNumberHRSystemAndCompanyINumber(nullptr, 62, QStringLiteral("HR-9"), 77), 0},
+        {"number", TDBPerson::GetIDNumberByID(id, nullptr), 123},
+        {"no person", TDBPerson::GetIDNumberByID(9999, nullptr), 0},
+        {"own e-mail", TPerson::CitizenUniqueEmail(QStringLiteral("JAN@kos.pl"), id, nullptr), 0},
+        {"e-mail of another", TPerson::CitizenUniqueEmail(QStringLiteral("jan@kos.pl"), 0, nullptr), 1},
+        {"own profile", TPerson::ProfileUnique(QStringLiteral("PD-1"), self, nullptr), 1},
+        {"profile of another", TPerson::ProfileUnique(QStringLiteral("PD-1"), QStringLiteral("0"), nullptr), 0},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(test.answer, test.expected) << test.what;
+    EXPECT_EQ(LastParams("StoredFunc"), QStringLiteral("@ProfileDriverNo=PD-1, @ID=0, @Company_id=0"));
 }
 
 } // namespace
