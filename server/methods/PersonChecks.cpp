@@ -175,7 +175,8 @@ QString firstIdText(Database &db, const QString &where, const QList<SqlValue> &p
 }
 
 // The company of a company number: "@INumber" compared with the stored company's number.
-const char *OfCompanyNumber = "p.company_id IN (SELECT id FROM companies WHERE inumber = ?3 AND inumber <> '')";
+constexpr const char *OfCompanyNumber =
+    "p.company_id IN (SELECT id FROM companies WHERE inumber = ?3 AND inumber <> '')";
 
 ProcResult idFromNumberAndCompany(const ProcCall &call)
 {
