@@ -6,6 +6,7 @@
 // requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
 // Prints both ratios beside the goal of 1.3.
 #include "cards/model/EmCardXPassanger.h"
+#include "core/dictionaries/BasicParam.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/rest/ServerContext.h"
 #include "platform/http/HttpSession.h"
@@ -13,6 +14,7 @@
 #include "residents/model/PersonObjectFromJSON.h"
 #include "residents/model/PersonReduction.h"
 #include "server/http/Server.h"
+#include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
@@ -31,7 +33,7 @@
 
 namespace {
 
-constexpr int Rounds = 40;
+constexpr int Rounds = 100;
 constexpr qint64 PersonId = 7;
 const QString Login = QStringLiteral("urzednik");
 const QString Password = QStringLiteral("tajne");
@@ -43,10 +45,19 @@ struct Request
     QByteArray body;
 };
 
+// The journal keeps the requests of one read and the save's body whole.
+server::ServerConfig BenchConfig()
+{
+    server::ServerConfig config;
+    config.journalEntries = 1000;
+    config.journalBodyBytes = 4 * 1024 * 1024;
+    return config;
+}
+
 class TBench
 {
 public:
-    TBench()
+    TBench() : Server(BenchConfig())
     {
         const qint64 user = Server.addUser(Login, Password);
         server::grantPrivileges(Server.database(), user, {server::ResidentsTag});
@@ -78,10 +89,13 @@ public:
         arrays.stringProperties = {QString(), QStringLiteral("Jan"), QStringLiteral("Kowalski")};
         arrays.integerProperties = {0, 0, 0, 0, 0, 60, 0, 0};
         Server.objects().save(QStringLiteral("Person.TPerson"), server::objectJson(PersonId, arrays), 0);
+        // The documents' type, read once and kept in the dictionary cache as the program keeps it.
+        const qint64 type = server::putBasicParam(Server, bpkBasicPersonDocumentActionType,
+                                                  QStringLiteral("Dowód osobisty"), QString(), false);
         for (int i = 0; i < 10; ++i)
             Sql("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, DocumentNumber)"
-                " VALUES (?1, 5, '2024-03-01T00:00:00', ?2)",
-                {PersonId, QStringLiteral("DOC%1").arg(i)});
+                " VALUES (?1, ?2, '2024-03-01T00:00:00', ?3)",
+                {PersonId, type, QStringLiteral("DOC%1").arg(i)});
         for (int i = 0; i < 5; ++i) {
             Sql("INSERT INTO em_cards (CardNumber, CardType) VALUES (?1, 2)", {QString::number(900000 + i)});
             Sql("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, BarCode) VALUES (?1,"
@@ -136,7 +150,7 @@ public:
         QProcess curl;
         curl.start(QStringLiteral("curl"), {QStringLiteral("-K"), config.fileName()});
         if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
-            throw std::runtime_error("curl failed");
+            throw std::runtime_error("curl failed: " + curl.readAllStandardError().toStdString());
         double seconds = 0;
         for (const QByteArray &line : curl.readAllStandardOutput().split('\n'))
             if (!line.isEmpty())
@@ -186,6 +200,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     RegisterPersonClasses();
+    RegisterBasicParamClasses();
+    SetBasicParamCache(std::make_unique<TDatabaseItemList>());
     TBench bench;
 
     // The read: the requests of one read, then rounds of ours and curl's, interleaved.
@@ -236,7 +252,18 @@ int main(int argc, char **argv)
         oursSave.push_back(saveOnce());
         curlSave.push_back(bench.Curl(saves));
     }
+    // Where our save's own time goes: the client each call makes, and the envelope.
+    QElapsedTimer parts;
+    parts.start();
+    for (int i = 0; i < Rounds; ++i)
+        static_cast<void>(CurrentUserClient<TPersonObjectFromJSON>());
+    const double clientMs = parts.nsecsElapsed() / 1e6 / Rounds;
+    parts.restart();
+    for (int i = 0; i < Rounds; ++i)
+        static_cast<void>(TPersonObjectFromJSON::PersonSaveJSON(*person));
+    const double envelopeMs = parts.nsecsElapsed() / 1e6 / Rounds;
     std::printf("Median of %d interleaved rounds each.\n", Rounds);
+    std::printf("our save's own work: a REST client %.3f ms, the envelope %.3f ms\n", clientMs, envelopeMs);
     Report("read: person, 10 documents, 5 cards, 5 red., 3 groups", oursRead, curlRead, reads.size());
     Report("save: \"SetPerson\", one changed entitlement", oursSave, curlSave, saves.size());
     return 0;

@@ -61,7 +61,7 @@ server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const Q
 } // namespace
 
 // The first byte picks the class; the rest is the object JSON that is saved, read back and
-// removed again.
+// removed again (for a person also as the save envelope of a person with its lists).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
     if (aSize < 1)
@@ -74,6 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     const QByteArray path = className + '/' + QByteArray::number(id);
     (void)Call("GET", "GetObject/" + path, {});
     (void)Call("GET", "DelObject/" + path, {});
+    // A person's body is also a person's save envelope, with its lists.
+    if (className == "Person.TPerson") {
+        const server::Outcome envelope = Call("POST", "SetPerson", body);
+        const qint64 saved = QJsonDocument::fromJson(envelope.reply.body)
+                                 .object()
+                                 .value(QLatin1String("result"))
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QLatin1String("id"))
+                                 .toInteger();
+        (void)Call("GET", "GetObject/Person.TPerson/" + QByteArray::number(saved), {});
+        (void)Call("GET", "DelObject/Person.TPerson/" + QByteArray::number(saved), {});
+    }
     Host().server->journal().clear();
     return 0;
 }

@@ -83,10 +83,7 @@ void DropDeleted(TDatabaseItemList *aList)
 
 std::unique_ptr<TPerson> TPerson::CreateWithType(int aPersonType)
 {
-    std::unique_ptr<TPerson> person = Create<TPerson>();
-    person->SetPersonType(aPersonType);
-    person->SetChanged(false);
-    return person;
+    return Create<TPerson>(TVariantArray{Variant(aPersonType)});
 }
 
 void TPerson::AfterCreate(const TCreateArgs &aArgs)
@@ -96,6 +93,11 @@ void TPerson::AfterCreate(const TCreateArgs &aArgs)
     if (aArgs.Kind == TCreateKind::Owner) {
         Clear();
         SetOwner(aArgs.Owner);
+    }
+    // Created with a person type as its one parameter.
+    if (aArgs.Kind == TCreateKind::Params && !aArgs.Params.empty()) {
+        SetPersonType(aArgs.Params.front().AsInteger());
+        SetChanged(false);
     }
 }
 

@@ -123,7 +123,8 @@ public:
     static constexpr int ptCardRefused = 63;
     static constexpr int ptDataErased = 64;
 
-    // A person of that type (masked as SetPersonType masks).
+    // A person of that type (masked as SetPersonType masks), unchanged: the meta class's Create with
+    // the type as its one parameter. Create with an owner clears the new person first.
     static std::unique_ptr<TPerson> CreateWithType(int aPersonType);
     // A person filled from the server's object JSON of a person (PersonJSONHelper.cpp).
     static std::unique_ptr<TPerson> CreateFromJSON(const QString &aText);

@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
+
 namespace {
 
 const QString Schema = QStringLiteral("dbo");
@@ -57,9 +59,9 @@ std::unique_ptr<TClientDataSet> OpenRows(const std::unique_ptr<TDatasetSimpleObj
     return rows;
 }
 
-// The object read from the text into a new item of the class assigned to aResult; an unreadable
-// text leaves aResult empty.
-void AssignFromText(TDatabaseItem &aResult, const QString &aText)
+} // namespace
+
+void TPersonObjectFromJSON::AssignObjectText(TDatabaseItem &aResult, const QString &aText)
 {
     if (aText.isEmpty())
         return;
@@ -72,6 +74,8 @@ void AssignFromText(TDatabaseItem &aResult, const QString &aText)
     }
     aResult.Assign(read.get());
 }
+
+namespace {
 
 // The document's action type: the dictionary's cached entry, else read once and cached.
 void ReadDocumentActionType(TPersonDocument &aDocument)
@@ -92,13 +96,30 @@ void ReadDocumentActionType(TPersonDocument &aDocument)
     aDocument.SetChanged(false);
 }
 
-QJsonArray ListJson(const TDatabaseItemList *aList, bool aChangedOnly = false)
+QByteArray JsonText(const QJsonObject &aObject)
 {
-    QJsonArray array;
-    for (const TDatabaseItem *item : *aList)
-        if (!aChangedOnly || item->Changed())
-            array.append(item->ToJsonObject(SavePrepared));
-    return array;
+    return QJsonDocument(aObject).toJson(QJsonDocument::Compact);
+}
+
+// The items' JSON objects as the text of a JSON array, each written on its own (no array of
+// objects is built only to be written).
+QByteArray ListJson(const TDatabaseItemList *aList, const std::function<QJsonObject(const TDatabaseItem &)> &aJson,
+                    bool aChangedOnly = false)
+{
+    QByteArray text = "[";
+    for (const TDatabaseItem *item : *aList) {
+        if (aChangedOnly && !item->Changed())
+            continue;
+        if (text.size() > 1)
+            text += ',';
+        text += JsonText(aJson(*item));
+    }
+    return text + ']';
+}
+
+QJsonObject SaveJson(const TDatabaseItem &aItem)
+{
+    return aItem.ToJsonObject(SavePrepared);
 }
 
 } // namespace
@@ -136,20 +157,30 @@ void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
 {
     const QString driver = QStringLiteral("@Driver_ID=") + QString::number(aRead.Id());
     const int type = aRead.GetPersonType();
+    // One item of class T per row of the procedure's data set, owned by the person, filled by
+    // aFill and appended to the person's list; a data set that cannot be read adds nothing.
+    const auto readRows = [&]<class T>(const QString &aProcedure, const QString &aParams, TDatabaseItemList *aList,
+                                       const std::function<void(T &, const TClientDataSet &)> &aFill) {
+        const auto rows = OpenRows(updateGetDataSet(Schema, aProcedure, aParams));
+        if (!rows)
+            return;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            std::unique_ptr<T> item = Create<T>(static_cast<TDatabaseItem *>(&aResult));
+            aFill(*item, *rows);
+            item->SetOwner(&aResult);
+            item->SetChanged(false);
+            aList->Add(std::move(item));
+        }
+    };
 
-    if (aRead.SavedDocumentsCount() > 0) {
-        if (const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_DriverDocument_GetAll"), driver)))
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                std::unique_ptr<TPersonDocument> document =
-                    Create<TPersonDocument>(static_cast<TDatabaseItem *>(&aResult));
-                TDBPersonDocument::ReadFromDataSet(*document, *rows);
-                AddAttachment(*document);
-                document->SetOwner(&aResult);
-                ReadDocumentActionType(*document);
-                document->SetChanged(false);
-                aResult.PersonDocumentList()->Add(std::move(document));
-            }
-    }
+    if (aRead.SavedDocumentsCount() > 0)
+        readRows.operator()<TPersonDocument>(QStringLiteral("PLAN_DriverDocument_GetAll"), driver,
+                                             aResult.PersonDocumentList(),
+                                             [this](TPersonDocument &aDocument, const TClientDataSet &aRow) {
+                                                 TDBPersonDocument::ReadFromDataSet(aDocument, aRow);
+                                                 AddAttachment(aDocument);
+                                                 ReadDocumentActionType(aDocument);
+                                             });
     if (aRead.SavedDriverActionCount() > 0) {
         const QString params = driver + CRLF + QStringLiteral("@Company_id=") + QString::number(CurrentCompanyId());
         if (const auto ids = updateGetIdList(Schema, QStringLiteral("PLAN_DriverAction_GetAll"), params))
@@ -162,42 +193,24 @@ void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
                 aResult.PersonActionList()->Add(std::move(action));
             }
     }
-    if (aRead.SavedPersonGroupXDriverCount() > 0) {
-        if (const auto rows =
-                OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_PersonGroupXDriver_GetAll"), driver)))
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                std::unique_ptr<TPersonGroupXDriver> membership =
-                    Create<TPersonGroupXDriver>(static_cast<TDatabaseItem *>(&aResult));
-                TDBPersonGroupXDriver::ReadFromDataSet(*membership, *rows);
-                membership->SetOwner(&aResult);
-                aResult.PersonGroupXDriverList()->Add(std::move(membership));
-            }
-    }
-    if (aRead.SavedFarePriceReductionCount() > 0 && (type == TPerson::ptResident || type == TPerson::ptCardRefused)) {
-        if (const auto rows =
-                OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_DriverFarePriceReduction_GetAll"), driver)))
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                std::unique_ptr<TPersonReduction> reduction =
-                    Create<TPersonReduction>(static_cast<TDatabaseItem *>(&aResult));
-                TDBPersonReduction::ReadFromDataSet(*reduction, *rows);
-                reduction->SetOwner(&aResult);
-                aResult.PersonReductionList()->Add(std::move(reduction));
-            }
-    }
+    if (aRead.SavedPersonGroupXDriverCount() > 0)
+        readRows.operator()<TPersonGroupXDriver>(QStringLiteral("PLAN_PersonGroupXDriver_GetAll"), driver,
+                                                 aResult.PersonGroupXDriverList(),
+                                                 &TDBPersonGroupXDriver::ReadFromDataSet);
+    if (aRead.SavedFarePriceReductionCount() > 0 && (type == TPerson::ptResident || type == TPerson::ptCardRefused))
+        readRows.operator()<TPersonReduction>(QStringLiteral("PLAN_DriverFarePriceReduction_GetAll"), driver,
+                                              aResult.PersonReductionList(),
+                                              [](TPersonReduction &aReduction, const TClientDataSet &aRow) {
+                                                  TDBPersonReduction::ReadFromDataSet(aReduction, aRow);
+                                              });
     if (aRead.SavedEmCardXPassangerCount() > 0 &&
-        (type == TPerson::ptResident || type == TPerson::ptPassenger || type == TPerson::ptCardRefused)) {
-        const QString params =
-            QStringLiteral("@ID=") + QString::number(aRead.Id()) + CRLF + QStringLiteral("@withoutdisposal=0");
-        if (const auto rows = OpenRows(
-                updateGetDataSet(Schema, QStringLiteral("SLS_EmCardXPassangerSelectWithEmCardWhereDriverId"), params)))
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                std::unique_ptr<TEmCardXPassanger> assignment =
-                    Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(&aResult));
-                TDBEmCardXPassangerActions::ReadFromDataSetWithCard(*assignment, *rows);
-                assignment->SetOwner(&aResult);
-                aResult.EmCardPassangerList()->Add(std::move(assignment));
-            }
-    }
+        (type == TPerson::ptResident || type == TPerson::ptPassenger || type == TPerson::ptCardRefused))
+        readRows.operator()<TEmCardXPassanger>(
+            QStringLiteral("SLS_EmCardXPassangerSelectWithEmCardWhereDriverId"),
+            QStringLiteral("@ID=") + QString::number(aRead.Id()) + CRLF + QStringLiteral("@withoutdisposal=0"),
+            aResult.EmCardPassangerList(), [](TEmCardXPassanger &aAssignment, const TClientDataSet &aRow) {
+                TDBEmCardXPassangerActions::ReadFromDataSetWithCard(aAssignment, aRow);
+            });
 }
 
 std::unique_ptr<TPerson> TPersonObjectFromJSON::GetPerson_HeaderOnly(int aId)
@@ -216,24 +229,19 @@ std::unique_ptr<TPerson> TPersonObjectFromJSON::GetPerson_HeaderOnly(int aId)
 
 std::unique_ptr<TPersonGroup> TPersonObjectFromJSON::GetPersonGropup(int aId)
 {
-    std::unique_ptr<TPersonGroup> result = Create<TPersonGroup>();
-    if (aId > 0)
-        AssignFromText(*result, ObjectText(QStringLiteral("PersonGroup.TPersonGroup"), aId));
-    return result;
+    if (aId <= 0)
+        return Create<TPersonGroup>();
+    return ReadObject<TPersonGroup>(QStringLiteral("PersonGroup.TPersonGroup"), aId);
 }
 
 std::unique_ptr<TPersonAction> TPersonObjectFromJSON::GetPersonAction(int aId)
 {
-    std::unique_ptr<TPersonAction> result = Create<TPersonAction>();
-    AssignFromText(*result, ObjectText(QStringLiteral("PersonAction.TPersonAction"), aId));
-    return result;
+    return ReadObject<TPersonAction>(QStringLiteral("PersonAction.TPersonAction"), aId);
 }
 
 std::unique_ptr<TPersonGroupXDriver> TPersonObjectFromJSON::GetPersonGroupXDriver(int aId)
 {
-    std::unique_ptr<TPersonGroupXDriver> result = Create<TPersonGroupXDriver>();
-    AssignFromText(*result, ObjectText(QStringLiteral("PersonGroupXDriver.TPersonGroupXDriver"), aId));
-    return result;
+    return ReadObject<TPersonGroupXDriver>(QStringLiteral("PersonGroupXDriver.TPersonGroupXDriver"), aId);
 }
 
 std::unique_ptr<TPersonDocument> TPersonObjectFromJSON::GetPersonDocuments(int aId)
@@ -254,9 +262,7 @@ std::unique_ptr<TPersonDocument> TPersonObjectFromJSON::GetPersonDocuments(int a
 
 std::unique_ptr<TPersonReduction> TPersonObjectFromJSON::GetPersonReduction(int aId)
 {
-    std::unique_ptr<TPersonReduction> result = Create<TPersonReduction>();
-    AssignFromText(*result, ObjectText(QStringLiteral("PersonReduction.TPersonReduction"), aId));
-    return result;
+    return ReadObject<TPersonReduction>(QStringLiteral("PersonReduction.TPersonReduction"), aId);
 }
 
 std::unique_ptr<TFileAttachment> TPersonObjectFromJSON::GetFileAttachments(int aId)
@@ -292,26 +298,22 @@ bool TPersonObjectFromJSON::DelPerson(int aId)
 QString TPersonObjectFromJSON::PersonSaveJSON(const TPerson &aObject)
 {
     // Written piece by piece: the keys keep their order.
-    const auto text = [](const QJsonValue &aValue) {
-        return aValue.isObject() ? QJsonDocument(aValue.toObject()).toJson(QJsonDocument::Compact)
-                                 : QJsonDocument(aValue.toArray()).toJson(QJsonDocument::Compact);
-    };
-    QJsonArray documents;
-    for (const TDatabaseItem *document : *aObject.PersonDocumentList())
-        documents.append(static_cast<const TPersonDocument *>(document)->SaveToJSON());
-    const QList<QPair<const char *, QJsonValue>> parts = {
-        {"Person", aObject.ToJsonObject(SavePrepared)},
-        {"Documents", documents},
-        {"PersonAction", ListJson(aObject.PersonActionList())},
-        {"Reduction", ListJson(aObject.PersonReductionList(), true)},
-        {"Groups", ListJson(aObject.PersonGroupXDriverList())},
-        {"EMCardList", ListJson(aObject.EmCardPassangerList())},
+    const QList<QPair<const char *, QByteArray>> parts = {
+        {"Person", JsonText(SaveJson(aObject))},
+        {"Documents", ListJson(aObject.PersonDocumentList(),
+                               [](const TDatabaseItem &aDocument) {
+                                   return static_cast<const TPersonDocument &>(aDocument).SaveToJSON();
+                               })},
+        {"PersonAction", ListJson(aObject.PersonActionList(), SaveJson)},
+        {"Reduction", ListJson(aObject.PersonReductionList(), SaveJson, true)},
+        {"Groups", ListJson(aObject.PersonGroupXDriverList(), SaveJson)},
+        {"EMCardList", ListJson(aObject.EmCardPassangerList(), SaveJson)},
     };
     QByteArray body = "{";
     for (const auto &[key, value] : parts) {
         if (body.size() > 1)
             body += ',';
-        body += '"' + QByteArray(key) + "\":" + text(value);
+        body += '"' + QByteArray(key) + "\":" + value;
     }
     body += '}';
     return QString::fromUtf8(body);

@@ -59,6 +59,15 @@ public:
 private:
     // The object JSON text of the class path, or empty.
     QString ObjectText(const QString &aClassPath, int aId);
+    // A new T filled from the object the server answers (assigned from one read from the text);
+    // empty when the answer is empty or cannot be read.
+    template <class T> std::unique_ptr<T> ReadObject(const QString &aClassPath, int aId)
+    {
+        std::unique_ptr<T> result = Create<T>();
+        AssignObjectText(*result, ObjectText(aClassPath, aId));
+        return result;
+    }
+    static void AssignObjectText(TDatabaseItem &aResult, const QString &aText);
     void ReadLists(TPerson &aResult, const TPerson &aRead);
 
     TReadParams FReadParams;

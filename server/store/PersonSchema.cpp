@@ -24,7 +24,7 @@ bool tableExists(Database &db, const QString &name)
 void addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
 {
     QStringList present;
-    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)).Rows)
+    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_xinfo(%1)").arg(table)).Rows)
         present.append(toText(row.value(1)).toLower());
     for (const auto &[name, type] : columns) {
         if (!present.contains(name.toLower()))

@@ -66,6 +66,9 @@ TEST_F(PersonRecordModel, ThePersonTypeIsASevenBitCodeThatSurvivesClear)
     person->SetPersonType(188);
     EXPECT_EQ(person->GetPersonType(), TPerson::ptResident);
     EXPECT_EQ(TPerson::CreateWithType(188 + 2)->GetPersonType(), TPerson::ptApplicant);
+    EXPECT_FALSE(TPerson::CreateWithType(TPerson::ptApplicant)->Changed());
+    const std::unique_ptr<TPerson> owner = Create<TPerson>();
+    EXPECT_EQ(Create<TPerson>(static_cast<TDatabaseItem *>(owner.get()))->Owner(), owner.get());
 
     person->SetAutoGenerate_IDNumber(true);
     person->SetSavedDocumentsCount(3);

@@ -4,6 +4,7 @@
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/DatabaseItemList.h"
+#include "core/rest/ServerContext.h"
 #include "core/users/CurrentUser.h"
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
@@ -330,6 +331,10 @@ TEST_F(PersonRest, ANewPersonWithItsListsAndAnUnchangedOneSendsNothing)
         item->SetChanged(false);
     Harness.ClearJournal();
     EXPECT_TRUE(person->WriteToDatabase());
+    // Nor does a changed one told not to write.
+    person->SetDescription(QStringLiteral("bez zapisu"));
+    person->SetWriteParams(TWriteParams{wpNoWrite});
+    EXPECT_TRUE(person->WriteToDatabase());
     EXPECT_TRUE(Requests(QStringLiteral("SetPerson")).isEmpty());
 }
 
@@ -352,6 +357,10 @@ TEST_F(PersonRest, AFailureInOneListLeavesNothingOfTheSaveStored)
              std::unique_ptr<TPersonGroupXDriver> m = Create<TPersonGroupXDriver>(static_cast<TDatabaseItem *>(&p));
              m->SetPersonGroup_ID(77);
              p.PersonGroupXDriverList()->Add(std::move(m));
+         }},
+        {"the server failing the save",
+         [this](TPerson &) {
+             Harness.AddFault(server::Fault::respond("POST", "SetPerson", 500, "Internal Server Error"));
          }},
         {"another person's document",
          [](TPerson &p) {
@@ -436,6 +445,34 @@ TEST_F(PersonRest, ADocumentsFilesAreReadWithItAndTiedToItBySaving)
     ASSERT_EQ(document->FileAttachmentCount(), 2);
     EXPECT_GT(document->FileAttachment(0)->Id(), 0);
     EXPECT_EQ(document->FileAttachment(1)->Id(), 0);
+}
+
+TEST_F(PersonRest, TheSingleRecordsAndThePersonAloneAreReadByTheirIds)
+{
+    StorePerson(7, TPerson::ptResident, {1, 1, 1, 1, 0}, 3);
+    const auto idOf = [this](const char *aTable) {
+        return static_cast<int>(Count(QStringLiteral("SELECT MAX(ID) FROM %1").arg(QLatin1String(aTable))));
+    };
+    TPersonObjectFromJSON client(Harness.BaseUrl(), CurrentCredentials().Login, CurrentCredentials().Password);
+    EXPECT_EQ(client.GetPersonDocuments(idOf("driver_documents"))->DocumentNumber(), QStringLiteral("ABC0"));
+    EXPECT_EQ(client.GetPersonAction(idOf("driver_actions"))->Name(), QStringLiteral("zatrudnienie 0"));
+    EXPECT_EQ(client.GetPersonGroupXDriver(idOf("person_group_x_driver"))->PersonGroup_ID(), 4);
+    EXPECT_EQ(client.GetPersonReduction(idOf("driver_fare_price_reductions"))->ReductionName(),
+              QStringLiteral("Ulga 1"));
+    EXPECT_EQ(client.GetPersonGropup(3)->Name(), QStringLiteral("Grupa A"));
+    // None of that id, or none asked for: an empty record.
+    EXPECT_EQ(client.GetPersonDocuments(999)->Id(), 0);
+    EXPECT_EQ(client.GetPersonAction(999)->Id(), 0);
+    EXPECT_EQ(client.GetFileAttachments(999)->Id(), 0);
+    Harness.ClearJournal();
+    EXPECT_EQ(client.GetPersonGropup(0)->Id(), 0);
+    EXPECT_TRUE(Harness.Journal().isEmpty());
+
+    const std::unique_ptr<TPerson> alone = client.GetPerson_HeaderOnly(7);
+    EXPECT_EQ(alone->LastName(), QStringLiteral("Kowalski 7"));
+    EXPECT_EQ(alone->SavedDocumentsCount(), 1);
+    EXPECT_TRUE(alone->PersonDocumentList()->IsEmpty());
+    EXPECT_EQ(Harness.Journal().size(), 1);
 }
 
 } // namespace
