@@ -397,6 +397,7 @@ bool TdmMain::StoredProcClose(int Tag)
 
 int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
+    RequireSafeParamText(Params);
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const qint64 result = client->StoredProc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)
@@ -406,6 +407,7 @@ int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcNam
 
 QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params)
 {
+    RequireSafeParamText(Params);
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     const QString result = client->StoredFunc(SchemaName, StroredProcName, Params);
     if (client->LastOutcome() != TRestOutcome::Ok)

@@ -115,6 +115,7 @@ public:
 
     // The server's stored procedure / function as the current user. Errors propagate, and so does
     // a reply that never arrived or was no result envelope: a missing answer is not an answer.
+    // A parameter value holding CR, LF or ", @" is refused before anything is sent (EConvertError).
     int StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
     QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
     // POST of aParams (JSON text) to the server method; element 0 as integer, 0 on any failure.

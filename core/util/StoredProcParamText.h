@@ -14,3 +14,8 @@ QString StoredProcParamText(const QList<TProcParam> &aParams);
 
 // Whether aValue can travel as one parameter value.
 bool IsSafeParamValue(const QString &aValue);
+
+// Checks a finished parameter text before it is sent: each "@name=value" line's value must be
+// one the text could have been built from; raises EConvertError (Polish) for the first that is
+// not, so a call made with such a text sends nothing.
+void RequireSafeParamText(const QString &aParams);

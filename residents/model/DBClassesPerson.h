@@ -64,6 +64,39 @@ public:
     // The buildings of a street ("PLAN_DriverStreetBuilding_Where_DriverStreetID",
     // "@DriverStreet_ID"): the first column's id and the second column's number.
     static std::optional<QList<TListEntry>> StreetBuildings(TdmMain *dmMain, int aStreetId);
+
+    // --- the class operations: the delete check, counts, uniqueness, id lookups and the erasure ---
+    // Each is made as the current user. Parameter values are sent as they are; a value holding CR,
+    // LF or ", @" is refused (EConvertError) before anything is sent.
+
+    // "CanDeletedPerson": how many records keep the person from being deleted. A check that could
+    // not be made raises EServerCallFailed: it is no permission to delete.
+    static int CanDeletedPerson(int aDriverId, TdmMain *dmMain);
+    // "OskPersonCount" (aFilter and Turdus are not sent) and "PersonCount"; 0 after a failure,
+    // whose message is shown.
+    static int PersonCount(TdmMain *dmMain, int aDriverTypeId, int aCompanyId, const QString &aSearch,
+                           const QString &aHasDriveExamXDrive, const QString &aFilter, int Turdus);
+    static int PersonCount(TdmMain *dmMain, int aDriverTypeId, int aCompanyId, const QString &aSearch,
+                           const QString &aFilter);
+    // How many other persons use the e-mail address ("PLAN_Driver_HttpUser_UniqueEmail").
+    static int CitizenUniqueEmail(const QString &AEmail, int AId, TdmMain *dmMain);
+    // Whether the profile number is free in the current user's company.
+    static bool ProfileUnique(const QString &ProfileNo, const QString &fID, TdmMain *fdmMain);
+    // Erases the person's personal data ("PLAN_Driver_RODO_Delete"); True when the server did. The
+    // server records its own session's user as the one who erased; aUserId travels along only.
+    static bool DeleteRodo(int aId, int aUserId, TdmMain *dmMain);
+    // How many other persons have these data (TPersonObjectFromJSON::DriverUnique).
+    int DriverUnique(int aId, const QString &FirstName, const QString &LastName, const QString &PESEL, int PersonType);
+    // The person ids the server's functions find; 0 when none.
+    static int IDFromIDNumberAndCompanyINumber(TdmMain *dmMain, int aPersonType, int aIDNumber, int aCompanyINumber);
+    static int IDFromIDNumberAndNames(TdmMain *dmMain, int aPersonType, int aIDNumber, const QString &aFirstName,
+                                      const QString &aLastName);
+    static int IDFromIDNumberHRSystemAndCompanyINumber(TdmMain *dmMain, int aPersonType,
+                                                       const QString &aIDNumberHRSystem, int aCompanyINumber);
+    // The person's number ("PLAN_Driver_Get"); 0 when none.
+    static int GetIDNumberByID(int AID, TdmMain *AdmMain);
+    // The ids of the persons similar to the PESEL, joined by "," (TPersonObjectFromJSON).
+    static QString GetSimilarPersons(const QString &aPesel);
 };
 
 // The person types the resident list shows: residents, applicants, refused and erased persons.

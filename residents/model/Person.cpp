@@ -1,5 +1,10 @@
 #include "residents/model/Person.h"
 
+#include "core/attachments/FileAttachmentClasses.h"
+#include "core/util/UserMessages.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/exceptions/Exceptions.h"
+#include "platform/strings/StringList.h"
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/dictionaries/BasicParam.h"
@@ -430,4 +435,231 @@ void RegisterPersonClasses()
                                                    .VersionOnEdit = true,
                                                    .HistoryDataSet = QStringLiteral("cdsPersonHistory"),
                                                    .RefusedDeleteHidesMessage = true});
+}
+
+// --- the class operations, the delete guard, the version compare and restore ---
+
+int TPerson::IDFromIDNumberAndNames(TdmMain *dmMain, int aPersonType, int aIDNumber, const QString &aFirstName,
+                                    const QString &aLastName)
+{
+    return TDBPerson::IDFromIDNumberAndNames(dmMain, aPersonType, aIDNumber, aFirstName, aLastName);
+}
+
+int TPerson::IDFromIDNumberAndCompanyINumber(TdmMain *dmMain, int aPersonType, int aIDNumber, int aCompanyINumber)
+{
+    return TDBPerson::IDFromIDNumberAndCompanyINumber(dmMain, aPersonType, aIDNumber, aCompanyINumber);
+}
+
+int TPerson::IDFromIDNumberHRSystemAndCompanyINumber(TdmMain *dmMain, int aPersonType, const QString &aIDNumberHRSystem,
+                                                     int aCompanyINumber)
+{
+    return TDBPerson::IDFromIDNumberHRSystemAndCompanyINumber(dmMain, aPersonType, aIDNumberHRSystem, aCompanyINumber);
+}
+
+QString TPerson::GetSimilarPersons(const QString &aPesel)
+{
+    return TDBPerson::GetSimilarPersons(aPesel);
+}
+
+int TPerson::CitizenUniqueEmail(const QString &AEmail, int AId, TdmMain *dmMain)
+{
+    return TDBPerson::CitizenUniqueEmail(AEmail, AId, dmMain);
+}
+
+bool TPerson::ProfileUnique(const QString &ProfileNo, const QString &fID, TdmMain *fdmMain)
+{
+    return TDBPerson::ProfileUnique(ProfileNo, fID, fdmMain);
+}
+
+bool TPerson::DeleteRodo(int aId, int aUserId, TdmMain *dmMain)
+{
+    return TDBPerson::DeleteRodo(aId, aUserId, dmMain);
+}
+
+int TPerson::DriverUnique(const QString &FirstName, const QString &LastName, const QString &PESEL, int PersonType)
+{
+    auto *actions = dynamic_cast<TDBPerson *>(&RequireDBActions());
+    if (!actions)
+        throw Exception(QStringLiteral("Osoba nie ma swojej obsługi bazy danych."));
+    return actions->DriverUnique(Id(), FirstName, LastName, PESEL, PersonType);
+}
+
+namespace {
+
+// The messages of a refused delete, by the person type of the row.
+QString DeleteRefusedText(int aPersonType)
+{
+    switch (aPersonType) {
+    case TPerson::ptApplicant:
+        return QStringLiteral("Nie można usunąć wnioskodawcy, ponieważ istnieją przypisani do niego mieszkańcy!");
+    case TPerson::ptCardRefused:
+        return QStringLiteral("Nie można usunąć osoby, ponieważ istnieją powiązane dokumenty!");
+    default:
+        return QStringLiteral("Nie można usunąć mieszkańca, ponieważ istnieją przypisane karty!");
+    }
+}
+
+// The action type of the person's photograph documents.
+constexpr int PhotographActionType = 32;
+
+// The Guid of the first attachment of the first photograph document; empty when there is none.
+QString PhotographGuid(const TPerson &aPerson)
+{
+    for (TDatabaseItem *item : *aPerson.PersonDocumentList()) {
+        const auto *document = static_cast<const TPersonDocument *>(item);
+        if (document->PersonDocumentActionType_ID() != PhotographActionType)
+            continue;
+        const TFileAttachment *attachment = document->FileAttachmentCount() > 0 ? document->FileAttachment(0) : nullptr;
+        return attachment ? attachment->Guid() : QString();
+    }
+    return {};
+}
+
+QString AddressText(const QString &aAddress, const QString &aZipCode, const TPlace *aPlace)
+{
+    return aAddress + QLatin1Char(' ') + aZipCode + QLatin1Char(' ') + (aPlace ? aPlace->Name() : QString());
+}
+
+QString ChangeLine(const QString &aLabel, const QString &aNew, const QString &aOld)
+{
+    return aLabel + QLatin1Char(';') + aNew + QLatin1Char(';') + aOld;
+}
+
+// How a list's items name their person: integer 0, Int64 0 (card assignments), or not at all
+// (duplicates).
+enum class TPersonKey
+{
+    Integer,
+    Int64,
+    None
+};
+
+// The version's own items become new items of the person; the current record's are appended as
+// copies marked deleted, so that the write removes them. The server's versions keep the person's
+// own values, not always its sub-records: a list the version brings nothing of keeps the current
+// record's items as they are, so that putting a version back never loses the cards, documents or
+// entitlements it does not know.
+void PlaceVersionItems(TDatabaseItemList &aOwn, const TDatabaseItemList &aCurrent, int aPersonId, TPersonKey aKey,
+                       TDatabaseItem *aOwner)
+{
+    const bool versionHasItems = !aOwn.IsEmpty();
+    if (aKey != TPersonKey::None) {
+        for (TDatabaseItem *item : aOwn) {
+            item->SetId(0);
+            if (aKey == TPersonKey::Int64)
+                item->SetInt64Property(0, aPersonId);
+            else
+                item->SetIntegerProperty(0, aPersonId);
+        }
+    }
+    for (TDatabaseItem *item : aCurrent) {
+        std::unique_ptr<TDatabaseItem> copy = item->Clone();
+        copy->SetOwner(aOwner);
+        if (versionHasItems)
+            copy->SetDeleted(true);
+        aOwn.Add(std::move(copy));
+    }
+}
+
+} // namespace
+
+bool TPerson::CanDeleteFromDatabase(TObject *ASource)
+{
+    try {
+        const auto *dataSet = dynamic_cast<const TClientDataSet *>(ASource);
+        const TField *id = dataSet ? dataSet->FindField(QStringLiteral("ID")) : nullptr;
+        if (!id)
+            return false;
+        const std::unique_ptr<TPerson> temporary = Create<TPerson>();
+        int blockers = 0;
+        try {
+            blockers = TDBPerson::CanDeletedPerson(id->AsInteger(), temporary->dmMain());
+        } catch (const Exception &e) {
+            // A check that could not be made is no permission: say why, and delete nothing.
+            UserMessages().ShowError(e.Message());
+            return false;
+        }
+        if (blockers == 0)
+            return true;
+        const TField *type = dataSet->FindField(QStringLiteral("DriverType_ID"));
+        UserMessages().ShowError(DeleteRefusedText(type ? type->AsInteger() : 0));
+        return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+std::unique_ptr<TStringList> TPerson::Compare(int aID)
+{
+    auto lines = std::make_unique<TStringList>();
+    const std::unique_ptr<TPerson> stored = Create<TPerson>();
+    if (!stored->ReadFromDatabase(aID))
+        return lines;
+    lines->Add(ChangeLine(QStringLiteral("Imię"), FirstName(), stored->FirstName()));
+    lines->Add(ChangeLine(QStringLiteral("Nazwisko"), LastName(), stored->LastName()));
+    lines->Add(ChangeLine(QStringLiteral("Adres zameldowania"), AddressText(Address(), ZipCode(), Place()),
+                          AddressText(stored->Address(), stored->ZipCode(), stored->Place())));
+    lines->Add(ChangeLine(QStringLiteral("Adres zamieszkania"), AddressText(MailAddress(), MailZipCode(), MailPlace()),
+                          AddressText(stored->MailAddress(), stored->MailZipCode(), stored->MailPlace())));
+    const bool photographChanged = PhotographGuid(*this) != PhotographGuid(*stored);
+    lines->Add(photographChanged
+                   ? ChangeLine(QStringLiteral("Fotografia"), QStringLiteral("nowa"), QStringLiteral("stara"))
+                   : ChangeLine(QStringLiteral("Fotografia"), QStringLiteral(" "), QStringLiteral(" ")));
+    lines->Add(ChangeLine(QStringLiteral("Uwagi"), Description() + QLatin1Char(' '),
+                          stored->Description() + QLatin1Char(' ')));
+    return lines;
+}
+
+void TPerson::Restore(int aSourceID)
+{
+    if (!ReadFromDatabase(aSourceID))
+        return;
+    const std::unique_ptr<TPerson> current = Create<TPerson>();
+    if (MasterId() <= 0 || !current->ReadFromDatabase(MasterId()))
+        throw Exception(QStringLiteral("Nie można przywrócić wersji: nie udało się odczytać bieżącego rekordu osoby."));
+    SetId(current->Id());
+    PlaceVersionItems(*EmCardPassangerList(), *current->EmCardPassangerList(), Id(), TPersonKey::Int64, this);
+    PlaceVersionItems(*PersonActionList(), *current->PersonActionList(), Id(), TPersonKey::Integer, this);
+    // The version's documents send their attachments again.
+    for (TDatabaseItem *item : *PersonDocumentList())
+        static_cast<TPersonDocument *>(item)->ClearReferenceAttachment();
+    PlaceVersionItems(*PersonDocumentList(), *current->PersonDocumentList(), Id(), TPersonKey::Integer, this);
+    PlaceVersionItems(*PersonGroupXDriverList(), *current->PersonGroupXDriverList(), Id(), TPersonKey::Integer, this);
+    PlaceVersionItems(*PersonReductionList(), *current->PersonReductionList(), Id(), TPersonKey::Integer, this);
+    PlaceVersionItems(*DuplicateList(), *current->DuplicateList(), Id(), TPersonKey::None, this);
+}
+
+void TPerson::CopyBasicData(const TPerson *fPerson)
+{
+    if (!fPerson)
+        return;
+    SetSavedDocumentsCount(fPerson->SavedDocumentsCount());
+    SetSavedDriverActionCount(fPerson->SavedDriverActionCount());
+    SetSavedPersonGroupXDriverCount(fPerson->SavedPersonGroupXDriverCount());
+    SetSavedFarePriceReductionCount(fPerson->SavedFarePriceReductionCount());
+    SetSavedEmCardXPassangerCount(fPerson->SavedEmCardXPassangerCount());
+    SetSavedDataShareCount(fPerson->SavedDataShareCount());
+    SetFirstName(fPerson->FirstName());
+    SetLastName(fPerson->LastName());
+    SetAddress(fPerson->Address());
+    SetZipCode(fPerson->ZipCode());
+    SetPlace_ID(fPerson->Place_ID());
+    SetPhone(fPerson->Phone());
+    SetMobilePhone(fPerson->MobilePhone());
+    SetEmail(fPerson->Email());
+    SetDateOfBirth(fPerson->DateOfBirth());
+    SetIDCardNumber(fPerson->IDCardNumber());
+    SetIssuedBy(fPerson->IssuedBy());
+    SetPassportNumber(fPerson->PassportNumber());
+    SetPESEL(fPerson->PESEL());
+    SetBankAccountNo(fPerson->BankAccountNo());
+    if (Company_ID() == 0)
+        SetCompany_ID(fPerson->Company_ID());
+    SetColGUID(fPerson->ColGUID());
+    SetCitizenship(fPerson->Citizenship());
+    SetDescription(fPerson->Description());
+    SetProfileDriverNo(fPerson->ProfileDriverNo());
+    SetProfileCreatedDate(fPerson->ProfileCreatedDate());
+    SetProfileDeletedDate(fPerson->ProfileDeletedDate());
+    SetProfileStatus(fPerson->ProfileStatus());
 }

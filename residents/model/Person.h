@@ -338,9 +338,38 @@ public:
     static int GetDriverTicketRegPrefSetID(TdmMain *AdmMain, int APersonId);
     static bool GetDeleted(TdmMain *AdmMain, int APersonId);
 
-    // The class operations that ask the server about persons (uniqueness, erasure, similar persons,
-    // id lookups), the delete guard, the version compare and restore and the copy of the basic
-    // data follow here.
+    // --- the class operations that ask the server (DBClassesPerson.h) ---
+    static int IDFromIDNumberAndNames(TdmMain *dmMain, int aPersonType, int aIDNumber, const QString &aFirstName,
+                                      const QString &aLastName);
+    static int IDFromIDNumberAndCompanyINumber(TdmMain *dmMain, int aPersonType, int aIDNumber, int aCompanyINumber);
+    static int IDFromIDNumberHRSystemAndCompanyINumber(TdmMain *dmMain, int aPersonType,
+                                                       const QString &aIDNumberHRSystem, int aCompanyINumber);
+    static QString GetSimilarPersons(const QString &aPesel);
+    static int CitizenUniqueEmail(const QString &AEmail, int AId, TdmMain *dmMain);
+    static bool ProfileUnique(const QString &ProfileNo, const QString &fID, TdmMain *fdmMain);
+    static bool DeleteRodo(int aId, int aUserId, TdmMain *dmMain);
+    // How many other persons have these data, the person's own Id left out.
+    int DriverUnique(const QString &FirstName, const QString &LastName, const QString &PESEL, int PersonType);
+
+    // --- the delete guard, the version compare and restore, the copy of the basic data ---
+    using TDatabaseItem::CanDeleteFromDatabase;
+    // ASource is the list's data set on the person's row: True when nothing keeps the person "ID"
+    // ("CanDeletedPerson"); otherwise False after one error box chosen by the row's
+    // "DriverType_ID". A check that could not be made shows its failure and answers False.
+    bool CanDeleteFromDatabase(TObject *ASource) override;
+    using TDatabaseItem::Compare;
+    // "label;new;old" lines against the stored person aID: "Imię", "Nazwisko", "Adres
+    // zameldowania", "Adres zamieszkania", "Fotografia" ("nowa"/"stara" when the photographs
+    // differ, blanks otherwise) and "Uwagi" (each remark followed by a blank). Empty when aID
+    // could not be read.
+    std::unique_ptr<TStringList> Compare(int aID) override;
+    // Makes this person the stored version aSourceID placed over its current record: the next write
+    // puts the version back, its sub-records as new ones and the current ones deleted (a list the
+    // version holds nothing of keeps the current items). Raises when the current record cannot be
+    // read; nothing changes when the version cannot.
+    void Restore(int aSourceID) override;
+    // Copies the basic personal data of fPerson through the setters (nothing for nullptr).
+    void CopyBasicData(const TPerson *fPerson);
 
 protected:
     TPerson() = default;

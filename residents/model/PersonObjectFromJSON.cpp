@@ -1,5 +1,8 @@
 #include "residents/model/PersonObjectFromJSON.h"
 
+#include "core/rest/ServerContext.h"
+#include "core/util/StoredProcParamText.h"
+#include <limits>
 #include "cards/model/EmCardXPassanger.h"
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/dictionaries/BasicParam.h"
@@ -332,4 +335,37 @@ QString TPersonObjectFromJSON::SetPerson(const TPerson &aObject)
     }
     UserMessages().ShowError(QStringLiteral("Nieudana próba zapisu!"));
     return QStringLiteral("{}");
+}
+
+// --- duplicates and similar persons ---
+
+int TPersonObjectFromJSON::DriverUnique(int aId, const QString &FirstName, const QString &LastName,
+                                        const QString &PESEL, int PersonType)
+{
+    const QString params =
+        StoredProcParamText({{QStringLiteral("id"), QString::number(aId)},
+                             {QStringLiteral("FirstName"), FirstName},
+                             {QStringLiteral("LastName"), LastName},
+                             {QStringLiteral("PESEL"), PESEL.isEmpty() ? QStringLiteral("0") : PESEL},
+                             {QStringLiteral("PersonType"), QString::number(PersonType)},
+                             {QStringLiteral("Company_ID"), QString::number(CurrentCompanyId())}});
+    const std::unique_ptr<TClientDataSet> rows =
+        OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_Driver_Unique"), params));
+    if (!rows)
+        return std::numeric_limits<int>::max();
+    return rows->IsEmpty() ? 0 : rows->FieldByName(QStringLiteral("cnt")).AsInteger();
+}
+
+QString TPersonObjectFromJSON::GetSimilarPersons(const QString &aPesel)
+{
+    const auto client = CurrentUserClient<TPersonObjectFromJSON>();
+    const QString body =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("PESEL"), aPesel}}).toJson(QJsonDocument::Compact));
+    const std::optional<QJsonValue> element = ResultElement(client->Update(QStringLiteral("SimilarPersonsID"), body));
+    if (!element)
+        return {};
+    QStringList ids;
+    for (const QJsonValue &id : element->toObject().value(QLatin1String("ColID")).toArray())
+        ids.append(ElementAsText(id));
+    return ids.join(QLatin1Char(','));
 }

@@ -71,4 +71,14 @@ private:
     void ReadLists(TPerson &aResult, const TPerson &aRead);
 
     TReadParams FReadParams;
+
+public:
+    // --- duplicates and similar persons ---
+    // How many other persons have these data: the data set "PLAN_Driver_Unique" (its "cnt"); an
+    // empty PESEL is sent as "0"; 2147483647 when no data set came back.
+    [[nodiscard]] int DriverUnique(int aId, const QString &FirstName, const QString &LastName, const QString &PESEL,
+                                   int PersonType);
+    // POST "SimilarPersonsID" {"PESEL": aPesel} as the current user: the ids of "ColID" joined by
+    // "," (no blanks); empty when the answer has no "result". Transport errors reach the caller.
+    static QString GetSimilarPersons(const QString &aPesel);
 };

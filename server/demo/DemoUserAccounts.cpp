@@ -44,7 +44,8 @@ QList<DemoModule> demoModules()
           {"Firmy", 43016, {}},
           {"Szablony wiadomości", 43020, {}},
           {"Formularze i wnioski", 43021, {}},
-          {"Słownik ulic", 43022, {}}}},
+          {"Słownik ulic", 43022, {}},
+          {"Usuwanie danych osobowych", 43023, {}}}},
     };
 }
 

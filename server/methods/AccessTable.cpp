@@ -80,6 +80,11 @@ QList<MethodEntry> methodEntries()
         {"POST", "SetPerson", Gate::privilege(ResidentsTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
+        // The person checks: the resident desk's.
+        {"POST", "CanDeletedPerson", Gate::privilege(ResidentsTag)},
+        {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
+        {"POST", "PersonCount", Gate::privilege(ResidentsTag)},
+        {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -158,6 +163,15 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_paginationCityPersonUser", Gate::privilege(ResidentsTag)},
         {"PLAN_DriverStreet_Where_PlaceID", Gate::everyone()},
         {"PLAN_DriverStreetBuilding_Where_DriverStreetID", Gate::everyone()},
+        // The person checks are the resident desk's; the erasure of personal data has its own.
+        {"PLAN_Driver_Unique", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_HttpUser_UniqueEmail", Gate::privilege(ResidentsTag)},
+        {"PLAN_DRIVER_ProfileDriverNo_Unique", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberAndCompanyINumber", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberAndNames", Gate::privilege(ResidentsTag)},
+        {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
     };
 }
 

@@ -1,3 +1,4 @@
+#include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
 #include "server/methods/MethodHost.h"
@@ -175,6 +176,7 @@ void registerResidentsAndCompanies(MethodHost &server)
 {
     registerResidents(server);
     registerCompanies(server);
+    registerPersonChecks(server);
 }
 
 } // namespace server

@@ -12,13 +12,14 @@ struct ProcCall;
 // program's own screens for the same data.
 enum PrivilegeTag : int
 {
-    UsersAndGroupsTag = 120, // "Grupy i użytkownicy": the administrator of users and passwords
-    SettingsTag = 1000,      // "Ustawienia": the program's settings and its dictionaries
-    ParametersTag = 1002,    // "Parametry"
-    SessionsTag = 1005,      // "Sesje"
-    ResidentsTag = 43001,    // "Mieszkańcy": the resident desk, its lists and pick lists
-    OfficeDataTag = 43015,   // "Dane urzędu": the owner company's own record
-    CompaniesTag = 43016,    // "Firmy"
+    UsersAndGroupsTag = 120,        // "Grupy i użytkownicy": the administrator of users and passwords
+    SettingsTag = 1000,             // "Ustawienia": the program's settings and its dictionaries
+    ParametersTag = 1002,           // "Parametry"
+    SessionsTag = 1005,             // "Sesje"
+    ResidentsTag = 43001,           // "Mieszkańcy": the resident desk, its lists and pick lists
+    OfficeDataTag = 43015,          // "Dane urzędu": the owner company's own record
+    CompaniesTag = 43016,           // "Firmy"
+    PersonalDataErasureTag = 43023, // "Usuwanie danych osobowych": erasing a resident's personal data
 };
 
 // Whether the user holds the privilege, enabled, among the privileges the server stores for it.

@@ -108,4 +108,14 @@ qint64 ObjectHistory::largestId(Database &db, const QString &classPath)
                              {key}));
 }
 
+qint64 ObjectHistory::removeVersions(Database &db, const QString &classPath, qint64 masterId)
+{
+    std::lock_guard guard(db.lock());
+    const QString key = historyKey(classPath);
+    const qint64 count = toInt64(db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM object_history WHERE class = ?1 AND master_id = ?2"), {key, masterId}));
+    db.query(QStringLiteral("DELETE FROM object_history WHERE class = ?1 AND master_id = ?2"), {key, masterId});
+    return count;
+}
+
 } // namespace server

@@ -42,6 +42,8 @@ public:
     static QList<ObjectVersion> versions(Database &db, const QString &classPath, qint64 masterId);
     // The version's state as object JSON; nullopt when the class has no version of that id.
     static std::optional<QJsonObject> load(Database &db, const QString &classPath, qint64 versionId);
+    // Removes every version of the object masterId; answers how many there were.
+    static qint64 removeVersions(Database &db, const QString &classPath, qint64 masterId);
     // The largest id among the class's stored objects and versions.
     static qint64 largestId(Database &db, const QString &classPath);
 };

@@ -226,6 +226,29 @@ TEST_F(MainDM, AFailedProcedureCallRaisesTheFailuresOwnText)
     }
 }
 
+TEST_F(MainDM, AParameterValueThatWouldSplitIntoOthersIsRefusedBeforeSending)
+{
+    Harness.Server().procedures().add(QStringLiteral("X_Do"),
+                                      [](const server::ProcCall &) { return server::ProcResult(qint64(1)); });
+    const QString refused =
+        QStringLiteral("Wartość parametru @b zawiera niedozwolone znaki (znak nowej linii lub \", @\")");
+    for (const QString &params : {QStringLiteral("@a=1\r\n@b=x\ny"), QStringLiteral("@a=1\r\n@b=x\r"),
+                                  QStringLiteral("@a=1\r\n@b=x, @c=2"), QStringLiteral("@a=1\r\n@b=x\r\ny")}) {
+        SCOPED_TRACE(params.toStdString());
+        try {
+            (void)dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), params);
+            ADD_FAILURE() << "StoredProc sent the text";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.Message(), refused);
+        }
+        EXPECT_THROW((void)dm().StoredFunc(QStringLiteral("dbo"), QStringLiteral("X_Do"), params), EConvertError);
+    }
+    EXPECT_TRUE(Requests("StoredProc").isEmpty());
+    EXPECT_TRUE(Requests("StoredFunc").isEmpty());
+    // A comma or an "@" on its own is a value like any other.
+    EXPECT_EQ(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=x,y@z\r\n@b=")), 1);
+}
+
 TEST_F(MainDM, DataSetFromJSONPostsTheParamsAndOpensTheReply)
 {
     Harness.Server().procedures().add(QStringLiteral("X_List"), OneRow());

@@ -297,7 +297,7 @@ TEST_F(Users, GroupsAndUsersList)
         else if (const auto *user = dynamic_cast<const TUser *>(item))
             seen << QStringLiteral("U:") + user->Name() + QLatin1Char('/') + user->GroupName();
     }
-    EXPECT_TRUE(seen.contains(QStringLiteral("G:Administratorzy/22"))) << seen.join(u',').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("G:Administratorzy/23"))) << seen.join(u',').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("G:Urzędnicy/7"))) << seen.join(u',').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("U:Anna Nowak/Urzędnicy"))) << seen.join(u',').toStdString();
 

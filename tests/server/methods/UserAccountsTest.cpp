@@ -53,7 +53,7 @@ protected:
 TEST_F(UserAccounts, TheDemoHasAnAdministratorAndAClerkWithFewerPrivileges)
 {
     EXPECT_FALSE(seedDemoUserAccounts(Demo, DemoAccount::CompanyCode)) << "seeding twice adds nothing";
-    EXPECT_EQ(UserPrivileges(UserId(DemoAccount::Login)).size(), 22);
+    EXPECT_EQ(UserPrivileges(UserId(DemoAccount::Login)).size(), 23);
     EXPECT_EQ(UserPrivileges(UserId(DemoClerk::Login)).size(), 7);
     const ResultTable groups = resultAsTable(Call(QStringLiteral("ADMIN_UserGroup_All"), QString()));
     ASSERT_EQ(groups.rows.size(), 2);
