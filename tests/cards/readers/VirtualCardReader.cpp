@@ -27,6 +27,10 @@ const char VpcdDriver[] = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so";
 bool ReadAll(int aSocket, char *aBuffer, std::size_t aLength)
 {
     while (aLength > 0) {
+        // vpcd writes a message's length and its bytes apart: acknowledged at once, its second
+        // write does not wait for our delayed acknowledgement (about 40 ms a message).
+        const int one = 1;
+        ::setsockopt(aSocket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         const ssize_t got = ::recv(aSocket, aBuffer, aLength, 0);
         if (got <= 0)
             return false;
