@@ -3,55 +3,19 @@
 #include "cards/readers/EmarDll.h"
 #include "cards/readers/EmarFuncs.h"
 #include "cards/readers/EmarReaderPoll.h"
+#include "tests/cards/readers/FakeEmarControls.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace {
 
-const QString FakeDir = QStringLiteral(FAKE_EMAR_DIR);
 const QString PartialDir = QStringLiteral(FAKE_EMAR_PARTIAL_DIR);
 const char AdminPassword[] = "admin-word-1";
 const char ProgrammerPassword[] = "programmer-word-2";
 const QString Client = QStringLiteral("{C0FFEE00-0000-4000-8000-000000000001}");
-
-// The fake's controls, from the library the layer loaded.
-struct TFakeControls
-{
-    void (*Reset)(const char *, const char *) = nullptr;
-    void (*AddDevice)(std::uint8_t, const char *, const char *) = nullptr;
-    void (*RemoveDevices)() = nullptr;
-    void (*CountFails)(int) = nullptr;
-    void (*SetState)(std::uint16_t) = nullptr;
-    void (*SetPasswords)(const char *, const char *) = nullptr;
-    void (*PlaceCard)(const char *) = nullptr;
-    const char *(*TakeCalls)() = nullptr;
-
-    QStringList Calls() const { return QString::fromUtf8(TakeCalls()).split('\n', Qt::SkipEmptyParts); }
-};
-
-TFakeControls Controls()
-{
-    TFakeControls c;
-    void *handle = dlopen(QFile::encodeName(FakeDir + "/" + EmarDevSrvFileName).constData(), RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(handle, nullptr);
-    if (!handle)
-        return c;
-    c.Reset = reinterpret_cast<decltype(c.Reset)>(dlsym(handle, "fake_emar_reset"));
-    c.AddDevice = reinterpret_cast<decltype(c.AddDevice)>(dlsym(handle, "fake_emar_add_device"));
-    c.RemoveDevices = reinterpret_cast<decltype(c.RemoveDevices)>(dlsym(handle, "fake_emar_remove_devices"));
-    c.CountFails = reinterpret_cast<decltype(c.CountFails)>(dlsym(handle, "fake_emar_count_fails"));
-    c.SetState = reinterpret_cast<decltype(c.SetState)>(dlsym(handle, "fake_emar_set_state"));
-    c.SetPasswords = reinterpret_cast<decltype(c.SetPasswords)>(dlsym(handle, "fake_emar_set_passwords"));
-    c.PlaceCard = reinterpret_cast<decltype(c.PlaceCard)>(dlsym(handle, "fake_emar_place_card"));
-    c.TakeCalls = reinterpret_cast<decltype(c.TakeCalls)>(dlsym(handle, "fake_emar_take_calls"));
-    dlclose(handle);
-    return c;
-}
 
 bool AllExportsEmpty()
 {
@@ -96,8 +60,8 @@ TEST_F(EmarReader, TheLibraryIsLoadedOnlyFromTheConfiguredFolder)
     // No folder: nothing is loaded, not even when the library lies on every search path.
     const QByteArray path = qgetenv("PATH");
     const QByteArray libraryPath = qgetenv("LD_LIBRARY_PATH");
-    qputenv("PATH", QFile::encodeName(FakeDir) + ":" + path);
-    qputenv("LD_LIBRARY_PATH", QFile::encodeName(FakeDir));
+    qputenv("PATH", QFile::encodeName(FakeEmarDir) + ":" + path);
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(FakeEmarDir));
     EXPECT_FALSE(LoadEmarDevSrv(QString()));
     qputenv("PATH", path);
     qputenv("LD_LIBRARY_PATH", libraryPath);
@@ -120,9 +84,9 @@ TEST_F(EmarReader, TheLibraryIsLoadedOnlyFromTheConfiguredFolder)
     QFile ini(programDir.filePath("default.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QByteArray("[EMAR]\r\nLibraryDir=") +
-              QFile::encodeName(QDir(programDir.path()).relativeFilePath(FakeDir)) + "/\r\n");
+              QFile::encodeName(QDir(programDir.path()).relativeFilePath(FakeEmarDir)) + "/\r\n");
     ini.close();
-    EXPECT_EQ(EmarDevSrvDir(), QDir(FakeDir).absolutePath());
+    EXPECT_EQ(EmarDevSrvDir(), QDir(FakeEmarDir).absolutePath());
     ASSERT_TRUE(EmarInitialize());
     EXPECT_TRUE(EmarDevSrvLoaded());
     EXPECT_FALSE(AllExportsEmpty());
@@ -131,14 +95,14 @@ TEST_F(EmarReader, TheLibraryIsLoadedOnlyFromTheConfiguredFolder)
     EXPECT_NE(EmarDevSrv().device_mifare_get_data, nullptr);
     UnloadEmarDevSrv();
     EXPECT_TRUE(AllExportsEmpty());
-    EXPECT_TRUE(LoadEmarDevSrv(FakeDir));
+    EXPECT_TRUE(LoadEmarDevSrv(FakeEmarDir));
 }
 
 TEST_F(EmarReader, ThePollFindsADeviceLogsInAndReportsItsCards)
 {
     const TMessageRecorder recorder;
-    ASSERT_TRUE(LoadEmarDevSrv(FakeDir));
-    const TFakeControls fake = Controls();
+    ASSERT_TRUE(LoadEmarDevSrv(FakeEmarDir));
+    const TFakeEmarControls fake = FakeEmarControls();
     ASSERT_NE(fake.TakeCalls, nullptr);
     fake.Reset(AdminPassword, ProgrammerPassword);
 
@@ -235,8 +199,8 @@ TEST_F(EmarReader, ThePollFindsADeviceLogsInAndReportsItsCards)
 
 TEST_F(EmarReader, TheWrappersGiveFalseOnTheLibrarysFailuresAndKeepTheirOutputs)
 {
-    ASSERT_TRUE(LoadEmarDevSrv(FakeDir));
-    const TFakeControls fake = Controls();
+    ASSERT_TRUE(LoadEmarDevSrv(FakeEmarDir));
+    const TFakeEmarControls fake = FakeEmarControls();
     fake.Reset(AdminPassword, ProgrammerPassword);
     fake.AddDevice(7, "{READER}", "{empty}");
 

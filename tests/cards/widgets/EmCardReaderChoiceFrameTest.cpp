@@ -4,9 +4,11 @@
 // with a virtual reader.
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 
+#include "cards/readers/EmarDll.h"
 #include "core/users/CurrentUser.h"
 #include "core/users/UserSettings.h"
 #include "core/users/Users.h"
+#include "tests/cards/readers/FakeEmarControls.h"
 #include "tests/cards/readers/FakeWinSCard.h"
 #include "tests/cards/readers/VirtualCardReader.h"
 #include "tests/support/ServerHarness.h"
@@ -284,4 +286,38 @@ TEST_F(ReaderFrame, OnTheRealServiceACardComesAndGoesAndAStoppedServiceTurnsTheS
     service.Stop();
     ASSERT_TRUE(WaitUntil([&] { return Status(*frame) == "Nie znaleziono urządzeń"; }));
     EXPECT_TRUE(Red(*frame));
+}
+
+TEST_F(ReaderFrame, TheEmarKindLogsInToTheDeviceAndReportsItsCards)
+{
+    UnloadEmarDevSrv();
+    auto frame = NewFrame(FakeWinSCard());
+    frame->PrepareInterface(nullptr, false, {});
+    frame->SetDisableCardRecognization(false);
+    frame->tmrGetCardNumberTimer();
+    EXPECT_EQ(Status(*frame), "Nie znaleziono urządzeń!") << "no library loaded";
+    EXPECT_TRUE(Red(*frame));
+
+    ASSERT_TRUE(LoadEmarDevSrv(FakeEmarDir));
+    const TFakeEmarControls fake = FakeEmarControls();
+    // The passwords the maker's devices expect.
+    fake.Reset("glowberrypuck", "wickenfloss");
+    fake.AddDevice(7, "{READER}", "{empty}");
+    const QStringList statuses = {"Zalogowano (1)", "Zalogowano (2)", "Oczekiwanie na kartę."};
+    for (const QString &status : statuses) {
+        frame->tmrGetCardNumberTimer();
+        EXPECT_EQ(Status(*frame), status);
+        EXPECT_FALSE(Red(*frame)) << status.toStdString();
+    }
+    fake.PlaceCard("4294967296");
+    Answer = 0;
+    frame->tmrGetCardNumberTimer();
+    EXPECT_EQ(Calls, std::vector<TRecognized>({{4294967296LL, 0}}));
+    EXPECT_EQ(Status(*frame), "Zarejestrowano kartę: 4294967296");
+    fake.TakeCalls();
+    frame.reset();
+    const QStringList calls = fake.Calls();
+    EXPECT_EQ(calls.filter("device_unuse({READER},").size(), 1)
+        << "the frame releases its device: " << calls.join(" ").toStdString();
+    UnloadEmarDevSrv();
 }
