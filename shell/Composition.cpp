@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "cards/readers/WinSCard.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
@@ -65,6 +66,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
     RegisterProgramScreens();
+    // PC/SC is bound once here; without pcsc-lite the card-reading screens list no readers.
+    LoadWinSCard();
     // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
     // views run on the program's engine, which starts with the first of them.
     if (!NoChromiumOnStart())
