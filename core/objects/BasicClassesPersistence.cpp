@@ -129,7 +129,7 @@ std::unique_ptr<TStringList> TDatabaseItem::Compare(const TDatabaseItem *)
 
 void TDatabaseItem::Filter(TFilterList *)
 {
-    throw EImplementationDiscardException(NoImplementationText(QStringLiteral("Filter(Filter)"), ClassName()));
+    throw EImplementationDiscardException(NoImplementationText(QString(), ClassName()));
 }
 
 void TDatabaseItem::Filters(TFilterList *, TdmMain *)
