@@ -23,13 +23,13 @@ template <class Records> qint64 PositionOf(const Records &aRecords, std::size_t 
 // One key field of Locate with its value made ready for comparing to a cell.
 struct TLocateKey
 {
-    int Column;
-    bool Null;
-    QString Text;      // for text columns
+    int Column = 0;
+    bool Null = false;
+    QString Text = {}; // for text columns
     double Number = 0; // for numeric columns
     // The text as a Windows-1250 column stores it, when it can: an exact search compares the
     // stored bytes instead of making a string of every cell.
-    std::optional<QByteArray> Ansi;
+    std::optional<QByteArray> Ansi = {};
 };
 
 double CellNumber(const TColumn &aColumn, quint32 aRecord)
