@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QString PartialDir = QStringLiteral(FAKE_EMAR_PARTIAL_DIR);
@@ -174,7 +176,9 @@ TEST_F(EmarReader, ThePollFindsADeviceLogsInAndReportsItsCards)
             poll.Poll(onCard);
             EXPECT_EQ(poll.Status(), s.status) << s.what;
             EXPECT_EQ(poll.DeviceReadStatus(), s.readStatus) << s.what;
-            EXPECT_EQ(cards, s.cards) << s.what;
+            // As vectors: Qt compares two empty lists with a null memcmp the sanitizer refuses.
+            EXPECT_EQ(std::vector(cards.cbegin(), cards.cend()), std::vector(s.cards.cbegin(), s.cards.cend()))
+                << s.what;
         }
 
         // The devices gone: the held one is dropped and the search starts again.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -198,7 +199,8 @@ TEST(FilterExpressionTest, TextEqualityKeepsTheSameRowsInEveryColumnEncoding)
             for (const auto &c : cases) {
                 QList<int> kept = Kept(dataSet, QString::fromUtf8(c.Text));
                 kept.removeAll(99);
-                EXPECT_EQ(kept, c.Ids) << c.Text;
+                // As vectors: Qt compares two empty lists with a null memcmp the sanitizer refuses.
+                EXPECT_EQ(std::vector(kept.cbegin(), kept.cend()), std::vector(c.Ids.cbegin(), c.Ids.cend())) << c.Text;
             }
         }
     }
