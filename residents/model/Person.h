@@ -423,16 +423,6 @@ protected:
     void InitPropertyArrays() override;
 };
 
-// The object of one entry of a street or building combo box: the street's or building's id (0 for
-// the "wybierz" entry and the error entry) and the place or street it belongs to.
-class TStreetObject : public TObject
-{
-public:
-    TStreetObject(int aID, int aOwner_ID) : ID(aID), Owner_ID(aOwner_ID) {}
-    int ID = 0;
-    int Owner_ID = 0;
-};
-
 // The person's classes (the person, its sub-records and the driver group) in the class registry,
 // with the person's traits for the generic lists and the history.
 void RegisterPersonClasses();
