@@ -30,27 +30,38 @@ protected:
         return server::toInt64(Harness.Server().database().scalar(
             QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name LIKE ?1 OR zip_code LIKE ?1"), {aPattern}));
     }
+
+    // The place pick list with its pager bound to the driver, its first page read.
+    void ShowPlaces()
+    {
+        TClientDataSet *dataSet = DataModule->cdsStoredProcPlacesPagination;
+        AddChoiceFields(Fields,
+                        {"NAME=Miejscowość", "ZIPCODE=Kod pocztowy", "COMMUNITY=Gmina", "PROVINCE=Województwo"});
+        Form.Initialize(dataSet, &Fields, QStringLiteral("Miejscowości"), &Filters, {}, false, false, nullptr, true,
+                        false);
+        Driver.SetdmMain(DataModule.get());
+        Driver.SetDataset(dataSet);
+        TframePagination &pager = *Form.Pagination();
+        Form.show();
+        pager.show();
+        pager.SetPage(1);
+        pager.SetDefaultPagination();
+        BindPagination(pager, Driver);
+        BindGridPagination(*Form.GridWithSearch(), Driver);
+        pager.DoDataSetRequery();
+    }
+
+    TFilterList Filters;
+    TPlacePagination Driver;
+    TfrmChoiceGrid Form;
+    TStringList Fields;
 };
 
 TEST_F(PlacePaging, PagesComeFromTheServerAndTheCountFromPlaceCount)
 {
-    TClientDataSet *dataSet = DataModule->cdsStoredProcPlacesPagination;
-    TFilterList filters;
-    TPlacePagination driver;
-    TfrmChoiceGrid form;
-    TStringList fields;
-    AddChoiceFields(fields, {"NAME=Miejscowość", "ZIPCODE=Kod pocztowy", "COMMUNITY=Gmina", "PROVINCE=Województwo"});
-    form.Initialize(dataSet, &fields, QStringLiteral("Miejscowości"), &filters, {}, false, false, nullptr, true, false);
-    driver.SetdmMain(DataModule.get());
-    driver.SetDataset(dataSet);
+    ShowPlaces();
+    TfrmChoiceGrid &form = Form;
     TframePagination &pager = *form.Pagination();
-    form.show();
-    pager.show();
-    pager.SetPage(1);
-    pager.SetDefaultPagination();
-    BindPagination(pager, driver);
-    BindGridPagination(*form.GridWithSearch(), driver);
-    pager.DoDataSetRequery();
 
     const qint64 all = PlacesLike(QStringLiteral("%"));
     ASSERT_GE(all, 50);
@@ -79,23 +90,8 @@ TEST_F(PlacePaging, PagesComeFromTheServerAndTheCountFromPlaceCount)
 // user's key press: the message is shown, nothing is sent and the list stays as it was.
 TEST_F(PlacePaging, ASearchCarryingAParameterIsRefusedAndTheListStays)
 {
-    TClientDataSet *dataSet = DataModule->cdsStoredProcPlacesPagination;
-    TFilterList filters;
-    TPlacePagination driver;
-    TfrmChoiceGrid form;
-    TStringList fields;
-    AddChoiceFields(fields, {"NAME=Miejscowość", "ZIPCODE=Kod pocztowy"});
-    form.Initialize(dataSet, &fields, QStringLiteral("Miejscowości"), &filters, {}, false, false, nullptr, true, false);
-    driver.SetdmMain(DataModule.get());
-    driver.SetDataset(dataSet);
-    TframePagination &pager = *form.Pagination();
-    form.show();
-    pager.show();
-    pager.SetPage(1);
-    pager.SetDefaultPagination();
-    BindPagination(pager, driver);
-    BindGridPagination(*form.GridWithSearch(), driver);
-    pager.DoDataSetRequery();
+    ShowPlaces();
+    TfrmChoiceGrid &form = Form;
     const int rows = form.GridWithSearch()->Model().rowCount();
     ASSERT_GT(rows, 0);
 
