@@ -1,4 +1,5 @@
 #include "cards/model/EmCard.h"
+#include "cards/model/DBClassesEmCards.h"
 
 #include "cards/model/EmCardXPassanger.h"
 #include "core/objects/ClassRegistry.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/objects/BasicClasses.h"
-#include "core/objects/DBTransActions.h"
 
 // A contactless card, known by its 64-bit card number (decimal text; numbers from 2^56 up are the
 // mobile application's virtual cards) and its card type 0 to 9, with its registration, blocking and
@@ -83,14 +82,6 @@ protected:
     TEmCard() = default;
     void InitPropertyArrays() override;
     void CreateDBActions() override;
-};
-
-// The card's persistence (schema "SLS", no base table).
-class TDBEmCard : public TDBTransActions
-{
-public:
-    explicit TDBEmCard(TObject *AOwner) : TDBTransActions(AOwner, QStringLiteral("SLS")) {}
-    QString ClassName() const override { return QStringLiteral("TDBEmCard"); }
 };
 
 // TEmCard and TEmCardXPassanger in the class registry.
