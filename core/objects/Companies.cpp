@@ -6,6 +6,7 @@
 
 IMPLEMENT_PERSISTENT_CLASS(TCustomCompany, TDatabaseItem, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompany, TCustomCompany, "Companies")
+IMPLEMENT_PERSISTENT_CLASS(TGovOffice, TCustomCompany, "Companies")
 
 namespace {
 

@@ -84,6 +84,16 @@ protected:
     TCompany() = default;
 };
 
+// An implementing office (a company of the office type) as a reduction version names it: its
+// name is string 0.
+class TGovOffice : public TCustomCompany
+{
+    DECLARE_PERSISTENT_CLASS(TGovOffice)
+
+protected:
+    TGovOffice() = default;
+};
+
 // What the company needs of the server from the data module and the companies subsystem, which
 // core objects cannot include: the program's composition installs it (the installer answers the
 // one it replaced). Without it the lookups answer empty, 0 and False.

@@ -4,6 +4,7 @@
 #include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
+#include "server/methods/FareReductions.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/http/Listener.h"
@@ -44,6 +45,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerBasicParamMethods(*this);
     registerApplicationInfoMethods(*this);
     registerCardOfficeMethods(*this);
+    registerFareReductionMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerTerritoryMethods(*this);

@@ -85,6 +85,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
         {"POST", "PersonCount", Gate::privilege(ResidentsTag)},
         {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
+        // The card barcode pool: codes are written by those who assign the cards.
+        {"POST", "SetEmCardXPassangerCode", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -172,6 +174,11 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
+        // The card barcode pool's take-one; the reductions' price rounding, whose own rule admits
+        // the holders of the reduction screens' privileges.
+        {"SLS_EmCardXPassangerCode_GETONE", Gate::privilege(ResidentsTag)},
+        {"TCK_FarePriceReductionPriceRound", Gate::ownRule()},
+        {"TCK_ReductionRoundMethod_Get", Gate::ownRule()},
     };
 }
 
@@ -213,6 +220,8 @@ QList<ClassEntry> classEntries()
         {"TerritorialDivision.TPlace", {Gate::everyone(), Gate::ownRule(), Gate()}},
         // Address types are kept in their dictionary; read here one by one.
         {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
+        // A code of the card barcode pool, read one by one; written by "SetEmCardXPassangerCode".
+        {"EmCardXPassangerCode.TEmCardXPassangerCode", {residents, Gate(), Gate()}},
     };
 }
 

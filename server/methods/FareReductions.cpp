@@ -1,0 +1,116 @@
+#include "server/methods/FareReductions.h"
+
+#include "server/base/ServerError.h"
+#include "server/methods/DictionaryKinds.h"
+#include "server/methods/MethodHost.h"
+#include "server/methods/Privileges.h"
+#include "server/store/FareReductionSchema.h"
+
+namespace server {
+
+namespace {
+
+enum RoundMethod : qint64
+{
+    NearestFive = 2,
+    DownToFive = 4,
+    DownToTen = 5,
+    ThreeBands = 6,
+};
+
+[[noreturn]] void refuseRounding(const QString &message)
+{
+    throw ServerError(400, "Bad Request", message);
+}
+
+qint64 requiredRoundingParam(const ProcCall &call, const char *name)
+{
+    const std::optional<QString> text = call.params.value(QLatin1String(name));
+    if (!text || text->trimmed().isEmpty())
+        refuseRounding(QStringLiteral("%1: brak parametru @%2.").arg(call.name, QLatin1String(name)));
+    bool ok = false;
+    const qint64 value = text->trimmed().toLongLong(&ok);
+    if (!ok)
+        refuseRounding(QStringLiteral("%1: parametr @%2 nie jest liczbą całkowitą: %3.")
+                           .arg(call.name, QLatin1String(name), *text));
+    return value;
+}
+
+qint64 roundHalfUp(qint64 price, qint64 step)
+{
+    return (price + step / 2) / step * step;
+}
+
+// Method 3 has no rule of its own here: the price stays as it is, as for every id without one.
+ProcResult priceRound(const ProcCall &call)
+{
+    const qint64 method = requiredRoundingParam(call, "ReductionRoundMethod_ID");
+    const qint64 price = requiredRoundingParam(call, "Price");
+    if (price < 0)
+        refuseRounding(QStringLiteral("Cena nie może być ujemna (podano %1).").arg(price));
+    switch (method) {
+    case NearestFive:
+        return roundHalfUp(price, 5);
+    case DownToFive:
+        return price / 5 * 5;
+    case DownToTen:
+        return price / 10 * 10;
+    case ThreeBands: {
+        const SqlResult bounds = call.db.query(
+            QStringLiteral("SELECT round5gr, round10gr FROM reduction_round_method_bounds WHERE method_id = ?1"),
+            {method});
+        if (bounds.Rows.isEmpty())
+            refuseRounding(QStringLiteral("Metoda zaokrąglenia %1 nie ma zapisanych progów.").arg(method));
+        if (price <= toInt64(bounds.Rows.first().value(0)))
+            return roundHalfUp(price, 5);
+        if (price <= toInt64(bounds.Rows.first().value(1)))
+            return roundHalfUp(price, 10);
+        return roundHalfUp(price, 100);
+    }
+    default:
+        return price;
+    }
+}
+
+ProcResult roundMethodGet(const ProcCall &call)
+{
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT p.id, datetime(p.created / 1000, 'unixepoch', 'localtime'),"
+                                       " datetime(p.modified / 1000, 'unixepoch', 'localtime'), p.name,"
+                                       " p.description, p.readonly, b.round5gr, b.round10gr FROM basic_params AS p"
+                                       " LEFT JOIN reduction_round_method_bounds AS b ON b.method_id = p.id"
+                                       " WHERE p.id = ?1 AND p.kind = ?2"),
+                        {requiredRoundingParam(call, "id"), qint64(ReductionRoundMethodKind)},
+                        {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("CREATED"), FieldKind::DateTime},
+                         {QStringLiteral("MODIFIED"), FieldKind::DateTime},
+                         {QStringLiteral("Name"), FieldKind::String, 80},
+                         {QStringLiteral("Description"), FieldKind::Memo},
+                         {QStringLiteral("ReadOnly"), FieldKind::Boolean},
+                         {QStringLiteral("Round5gr"), FieldKind::Integer},
+                         {QStringLiteral("Round10gr"), FieldKind::Integer}});
+}
+
+bool mayUseReductions(const ProcCall &call)
+{
+    return callerHolds(call, ReductionsTag) || callerHolds(call, StatutoryReductionsTag);
+}
+
+} // namespace
+
+void registerFareReductionMethods(MethodHost &server)
+{
+    createFareReductionSchema(server.database());
+    server.procedures().add(QStringLiteral("TCK_FarePriceReductionPriceRound"), priceRound, mayUseReductions);
+    server.procedures().add(QStringLiteral("TCK_ReductionRoundMethod_Get"), roundMethodGet, mayUseReductions);
+    registerBarcodePoolMethods(server);
+}
+
+void putReductionRoundMethodBounds(MethodHost &server, qint64 methodId, qint64 round5gr, qint64 round10gr)
+{
+    server.database().query(QStringLiteral("INSERT OR REPLACE INTO reduction_round_method_bounds (method_id, round5gr,"
+                                           " round10gr) VALUES (?1, ?2, ?3)"),
+                            {methodId, round5gr, round10gr});
+}
+
+} // namespace server
