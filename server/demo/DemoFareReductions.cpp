@@ -2,6 +2,7 @@
 
 #include "server/http/Server.h"
 #include "server/methods/CardOffice.h"
+#include "server/methods/FareReductions.h"
 
 #include <QDate>
 
@@ -33,9 +34,56 @@ const DemoReduction DemoReductions[] = {
     {"Ulga gminna 30% - bezrobotni", MunicipalGroup, true},
 };
 
-} // namespace
+struct DemoRoundMethod
+{
+    qint64 id;
+    const char *name;
+    const char *description;
+    bool threeBands;
+};
 
-bool seedDemoFareReductions(Server &server)
+const DemoRoundMethod DemoRoundMethods[] = {
+    {1, "Bez zaokrąglenia", "Cena po odliczeniu ulgi bez zaokrąglenia", false},
+    {2, "Do 5 gr", "Do najbliższej wielokrotności 5 groszy", false},
+    {3, "Metoda 3", "Cena bez zmian", false},
+    {4, "W dół do 5 gr", "W dół do wielokrotności 5 groszy", false},
+    {5, "W dół do 10 gr", "W dół do wielokrotności 10 groszy", false},
+    {6, "Progowa", "Do 5 gr, powyżej pierwszego progu do 10 gr, powyżej drugiego do pełnych złotych", true},
+};
+
+constexpr int DemoPoolSize = 25;
+
+// A 13-digit code of the in-store range "29" with its check digit.
+QString demoBarcode(int number)
+{
+    const QString digits = QStringLiteral("29") + QString::number(number).rightJustified(10, QLatin1Char('0'));
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        sum += digits.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+bool seedDemoRoundMethods(Server &server)
+{
+    if (toInt64(server.database().scalar(QStringLiteral("SELECT COUNT(*) FROM reduction_round_methods"))) > 0)
+        return false;
+    for (const DemoRoundMethod &method : DemoRoundMethods)
+        putReductionRoundMethod(server, method.id, QString::fromUtf8(method.name),
+                                QString::fromUtf8(method.description),
+                                method.threeBands ? std::optional<RoundBounds>(RoundBounds{500, 1000}) : std::nullopt);
+    return true;
+}
+
+bool seedDemoBarcodePool(Server &server)
+{
+    if (toInt64(server.database().scalar(QStringLiteral("SELECT COUNT(*) FROM card_barcodes"))) > 0)
+        return false;
+    for (int number = 1; number <= DemoPoolSize; ++number)
+        putPoolBarcode(server, demoBarcode(number), QStringLiteral("KM %1").arg(number, 6, 10, QLatin1Char('0')));
+    return true;
+}
+
+bool seedDemoReductions(Server &server)
 {
     Database &db = server.database();
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reductions"))) > 0)
@@ -47,6 +95,16 @@ bool seedDemoFareReductions(Server &server)
         putFarePriceReduction(server, ++id, QString::fromUtf8(reduction.name), QDate(2020, 1, 1),
                               reduction.expired ? QDate(2022, 12, 31) : QDate(), reduction.group);
     return true;
+}
+
+} // namespace
+
+bool seedDemoFareReductions(Server &server)
+{
+    const bool reductions = seedDemoReductions(server);
+    const bool methods = seedDemoRoundMethods(server);
+    const bool pool = seedDemoBarcodePool(server);
+    return reductions || methods || pool;
 }
 
 } // namespace server

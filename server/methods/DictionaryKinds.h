@@ -19,7 +19,6 @@ inline constexpr int DictionaryKindCount = 68;
 enum DictionaryKind : int
 {
     FarePriceReductionGroupKind = 20,
-    ReductionRoundMethodKind = 21,
     VatRateKind = 33,
     PaymentTypeKind = 37,
     PersonGroupTypeKind = 58,

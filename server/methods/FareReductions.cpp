@@ -1,7 +1,6 @@
 #include "server/methods/FareReductions.h"
 
 #include "server/base/ServerError.h"
-#include "server/methods/DictionaryKinds.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 #include "server/store/FareReductionSchema.h"
@@ -56,9 +55,10 @@ ProcResult priceRound(const ProcCall &call)
     case DownToTen:
         return price / 10 * 10;
     case ThreeBands: {
-        const SqlResult bounds = call.db.query(
-            QStringLiteral("SELECT round5gr, round10gr FROM reduction_round_method_bounds WHERE method_id = ?1"),
-            {method});
+        const SqlResult bounds =
+            call.db.query(QStringLiteral("SELECT round5gr, round10gr FROM reduction_round_methods WHERE id = ?1"
+                                         " AND round5gr IS NOT NULL AND round10gr IS NOT NULL"),
+                          {method});
         if (bounds.Rows.isEmpty())
             refuseRounding(QStringLiteral("Metoda zaokrąglenia %1 nie ma zapisanych progów.").arg(method));
         if (price <= toInt64(bounds.Rows.first().value(0)))
@@ -75,12 +75,10 @@ ProcResult priceRound(const ProcCall &call)
 ProcResult roundMethodGet(const ProcCall &call)
 {
     return tableFromSql(call.db,
-                        QStringLiteral("SELECT p.id, datetime(p.created / 1000, 'unixepoch', 'localtime'),"
-                                       " datetime(p.modified / 1000, 'unixepoch', 'localtime'), p.name,"
-                                       " p.description, p.readonly, b.round5gr, b.round10gr FROM basic_params AS p"
-                                       " LEFT JOIN reduction_round_method_bounds AS b ON b.method_id = p.id"
-                                       " WHERE p.id = ?1 AND p.kind = ?2"),
-                        {requiredRoundingParam(call, "id"), qint64(ReductionRoundMethodKind)},
+                        QStringLiteral("SELECT id, datetime(created / 1000, 'unixepoch', 'localtime'),"
+                                       " datetime(modified / 1000, 'unixepoch', 'localtime'), name, description,"
+                                       " readonly, round5gr, round10gr FROM reduction_round_methods WHERE id = ?1"),
+                        {requiredRoundingParam(call, "id")},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("CREATED"), FieldKind::DateTime},
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime},
@@ -106,11 +104,14 @@ void registerFareReductionMethods(MethodHost &server)
     registerBarcodePoolMethods(server);
 }
 
-void putReductionRoundMethodBounds(MethodHost &server, qint64 methodId, qint64 round5gr, qint64 round10gr)
+void putReductionRoundMethod(MethodHost &server, qint64 id, const QString &name, const QString &description,
+                             std::optional<RoundBounds> bounds)
 {
-    server.database().query(QStringLiteral("INSERT OR REPLACE INTO reduction_round_method_bounds (method_id, round5gr,"
-                                           " round10gr) VALUES (?1, ?2, ?3)"),
-                            {methodId, round5gr, round10gr});
+    server.database().query(
+        QStringLiteral("INSERT OR REPLACE INTO reduction_round_methods (id, name, description, readonly, round5gr,"
+                       " round10gr, created, modified) VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?6)"),
+        {id, name, description, bounds ? SqlValue(bounds->round5gr) : SqlValue(),
+         bounds ? SqlValue(bounds->round10gr) : SqlValue(), server.nowMs()});
 }
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace server {
 
 class MethodHost;
@@ -10,8 +12,8 @@ class MethodHost;
 inline constexpr int ReductionsTag = 43011;
 inline constexpr int StatutoryReductionsTag = 43004;
 
-// The price rounding of the fare reductions, from the rounding methods of the dictionary of kind
-// 21 and the bounds stored for the three-band method:
+// The price rounding of the fare reductions, from the stored rounding methods (table
+// reduction_round_methods) and the bounds stored with the three-band method:
 // - stored function "TCK_FarePriceReductionPriceRound" "@ReductionRoundMethod_ID=<id>",
 //   "@Price=<grosze>": the price rounded by the method: 2 to the nearest 5 groszy, 4 down to 5,
 //   5 down to 10, 6 in the three bands of its stored bounds (up to round5gr to 5 groszy, up to
@@ -20,12 +22,19 @@ inline constexpr int StatutoryReductionsTag = 43004;
 //   stored bounds is answered 400 with the reason.
 // - procedure "TCK_ReductionRoundMethod_Get" "@id=<id>": the method's row (ID, CREATED, MODIFIED,
 //   Name, Description, ReadOnly, Round5gr, Round10gr; the bounds NULL for a method without
-//   them); no row for an id that is no rounding method.
+//   them); no row for an id that is no stored rounding method.
 // Who may ask: holders of "Ulgi" (43011) or "Ulgi ustawowe" (43004).
 void registerFareReductionMethods(MethodHost &server);
 
-// Stores the three-band bounds of a rounding method.
-void putReductionRoundMethodBounds(MethodHost &server, qint64 methodId, qint64 round5gr, qint64 round10gr);
+// The three-band method's bounds in grosze.
+struct RoundBounds
+{
+    qint64 round5gr = 0;
+    qint64 round10gr = 0;
+};
+// Stores a rounding method (read-only) under the id that selects its rule.
+void putReductionRoundMethod(MethodHost &server, qint64 id, const QString &name, const QString &description,
+                             std::optional<RoundBounds> bounds = std::nullopt);
 
 // The pool of pre-generated card barcodes (table card_barcodes):
 // - procedure "SLS_EmCardXPassangerCode_GETONE": the first free code by id (ID, Barcode,

@@ -16,9 +16,11 @@ bool hasColumn(Database &db, const QString &table, const QString &column)
 void createFareReductionSchema(Database &db)
 {
     db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS reduction_round_method_bounds ("
-        " method_id INTEGER PRIMARY KEY, round5gr INTEGER NOT NULL, round10gr INTEGER NOT NULL,"
-        " CHECK (round5gr >= 0 AND round10gr >= round5gr));"
+        "CREATE TABLE IF NOT EXISTS reduction_round_methods ("
+        " id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL DEFAULT '',"
+        " readonly INTEGER NOT NULL DEFAULT 1, round5gr INTEGER, round10gr INTEGER,"
+        " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0,"
+        " CHECK (round5gr IS NULL OR round10gr IS NULL OR (round5gr >= 0 AND round10gr >= round5gr)));"
         "CREATE TABLE IF NOT EXISTS card_barcodes ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT NOT NULL UNIQUE, used INTEGER NOT NULL DEFAULT 0);"));
     const struct
