@@ -162,7 +162,8 @@ bool TCustomFarePriceReductionHistory::Contains(TDateTime aDate) const
 
 int TCustomFarePriceReductionHistory::PriceValue(int aValue) const
 {
-    const TReductionRoundMethod *method = RoundMethod();
+    // The method's id is all the rule needs: no cast to its class.
+    const TDatabaseItem *method = GetDatabaseItemProperty(itemRoundMethod);
     const qint64 price =
         RoundReducedPrice(method ? method->Id() : 0, ReducedPrice(aValue, Reduction()), RoundFive(), RoundTen());
     if (price > std::numeric_limits<int>::max())

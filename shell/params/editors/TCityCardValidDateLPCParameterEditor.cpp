@@ -1,5 +1,6 @@
 #include "shell/params/editors/TCityCardValidDateLPCParameterEditor.h"
 
+#include "cards/model/DBClassesEmCardXPassangerCode.h"
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/UserMessages.h"
@@ -44,10 +45,7 @@ int ReadFreeBarcodeCount()
     TdmMain *dm = GlobaldmMain();
     if (!dm)
         return 0;
-    return dm
-        ->StoredFunc(QStringLiteral("dbo"), QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), QString())
-        .trimmed()
-        .toInt();
+    return TDBEmCardXPassangerCodeActions::ReadFreeBarcodeCount(dm);
 }
 
 } // namespace
