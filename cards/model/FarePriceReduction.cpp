@@ -287,6 +287,16 @@ TCustomFarePriceReductionHistory *TCustomFarePriceReduction::FirstRedactionInPer
     return nullptr;
 }
 
+TCustomFarePriceReductionHistory *TCustomFarePriceReduction::ValidNow(const Variant &FromDate,
+                                                                      const Variant &ToDate) const
+{
+    const auto dateOf = [](const Variant &aValue) {
+        return aValue.IsEmptyOrNull() ? TDateTime() : aValue.AsDateTime();
+    };
+    const TDateTime from = dateOf(FromDate);
+    return FirstRedactionInPeriod(from.IsZero() ? Date() : from, dateOf(ToDate));
+}
+
 void TCustomFarePriceReduction::Assign(const TBasicPersistent *Source)
 {
     TDatabaseItem::Assign(Source);

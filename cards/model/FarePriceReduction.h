@@ -295,6 +295,9 @@ public:
     TCustomFarePriceReductionHistory *GetReduction(TDateTime aDate) const;
     // The first version in list order that meets [aDateFrom, aDateTo]; nullptr when none.
     TCustomFarePriceReductionHistory *FirstRedactionInPeriod(TDateTime aDateFrom, TDateTime aDateTo) const;
+    // FirstRedactionInPeriod over bounds given as Variants: a start that is Null, empty or 0 is
+    // today, an end that is Null, empty or 0 is open.
+    TCustomFarePriceReductionHistory *ValidNow(const Variant &FromDate, const Variant &ToDate) const;
 
     // The data-item copy; the versions of an amount reduction are copied as amount versions
     // whatever kind receives them, each keeping its changed mark.

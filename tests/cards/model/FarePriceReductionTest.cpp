@@ -212,6 +212,9 @@ TEST(FarePriceReductionValidity, TheFirstVersionInListOrderAnswers)
     EXPECT_EQ(reduction->FirstRedactionInPeriod(Day(2019, 1, 1), Day(2021, 1, 1))->Id(), 3);
     EXPECT_EQ(reduction->FirstRedactionInPeriod(Day(2025, 1, 1), TDateTime())->Id(), 2);
     EXPECT_EQ(reduction->FirstRedactionInPeriod(Day(2021, 1, 1), Day(2021, 12, 31)), nullptr);
+    EXPECT_EQ(reduction->ValidNow(Variant(Day(2019, 1, 1)), Variant(Day(2021, 1, 1)))->Id(), 3);
+    // Without a start the period starts today, without an end it is open.
+    EXPECT_EQ(reduction->ValidNow(Variant::Null(), Variant())->Id(), Date() < Day(2025, 1, 1) ? 1 : 2);
     EXPECT_EQ(TFarePriceReductionHistory::Find(3, reduction->ReductionHistory())->ValidFrom(), Day(2020, 1, 1));
     EXPECT_EQ(TFarePriceReductionHistory::Find(4, reduction->ReductionHistory()), nullptr);
 }
