@@ -51,7 +51,7 @@ const DemoRoundMethod DemoRoundMethods[] = {
     {6, "Progowa", "Do 5 gr, powyżej pierwszego progu do 10 gr, powyżej drugiego do pełnych złotych", true},
 };
 
-constexpr int DemoPoolSize = 25;
+constexpr int DemoPoolSize = 100;
 
 // A 13-digit code of the in-store range "29" with its check digit.
 QString demoBarcode(int number)

@@ -39,6 +39,18 @@ ProcResult takeOne(const ProcCall &call)
                          {QStringLiteral("EmCardXPassanger_ID"), FieldKind::Integer}});
 }
 
+// The free codes less those promised to assignments that wait for one: an assignment saved with
+// the automatic-barcode marker in both texts and no code of the pool given to it yet.
+ProcResult freeCount(const ProcCall &call)
+{
+    const qint64 free = toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM card_barcodes WHERE used = 0")));
+    const qint64 waiting = toInt64(call.db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger AS a WHERE a.BarCode = ?1 AND a.PrintDesc = ?1"
+                       " AND NOT EXISTS (SELECT 1 FROM card_barcodes AS c WHERE c.em_card_x_passanger_id = a.ID)"),
+        {AutoBarcodeMarker}));
+    return qMax<qint64>(0, free - waiting);
+}
+
 std::optional<QString> codeObject(Database &db, qint64 id)
 {
     const SqlResult rows = db.query(QStringLiteral("SELECT barcode, print_desc, em_card_x_passanger_id, created,"
@@ -131,6 +143,7 @@ void registerBarcodePoolMethods(MethodHost &server)
 {
     createPersonSchema(server.database());
     createFareReductionSchema(server.database());
+    server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), freeCount);
     server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_GETONE"), takeOne, mayAssignCards);
     server.addMethod("POST", QStringLiteral("SetEmCardXPassangerCode"), setCode);
     const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));

@@ -64,11 +64,6 @@ ProcResult personGroups(const ProcCall &call)
                         {{QStringLiteral("ID"), FieldKind::Integer}, {QStringLiteral("NAME"), FieldKind::String, 200}});
 }
 
-ProcResult freeBarcodeCount(const ProcCall &call)
-{
-    return toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM card_barcodes WHERE used = 0")));
-}
-
 } // namespace
 
 void registerCardOfficeMethods(MethodHost &server)
@@ -77,7 +72,6 @@ void registerCardOfficeMethods(MethodHost &server)
     server.procedures().add(QStringLiteral("TCK_FarePriceReduction_Act"),
                             [&server](const ProcCall &call) { return currentReductions(call, server.nowMs()); });
     server.procedures().add(QStringLiteral("PLAN_PersonGroupPagination"), personGroups);
-    server.procedures().add(QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), freeBarcodeCount);
 }
 
 void putFarePriceReduction(MethodHost &server, qint64 id, const QString &name, const QDate &from, const QDate &to,

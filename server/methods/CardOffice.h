@@ -10,8 +10,8 @@ class MethodHost;
 // What the card office's settings read of the card and resident data: the current fare
 // reductions ("TCK_FarePriceReduction_Act": ID, NAME, RedValidFrom, ValidTo,
 // FarePriceReductionGroup_ID, FarePriceReductionGroup_NAME, those valid today, by name),
-// the resident groups ("PLAN_PersonGroupPagination", paged: ID, NAME) and the number of
-// pre-generated card bar codes not yet given to a card ("SLS_EmCardXPassangerCode_FunctionGetFreeCount").
+// and the resident groups ("PLAN_PersonGroupPagination", paged: ID, NAME). The card barcode pool's
+// free count is the pool's own (FareReductions.h).
 void registerCardOfficeMethods(MethodHost &server);
 
 // Stores a fare reduction valid from `from` to `to` (an invalid `to`: without an end), in the

@@ -46,7 +46,9 @@ void putReductionRoundMethod(MethodHost &server, qint64 id, const QString &name,
 //   a barcode another code has, an assignment that does not exist or already holds another code;
 //   an unknown id as every save refuses it.
 // - "GET GetObject/EmCardXPassangerCode.TEmCardXPassangerCode/<id>": the code's object JSON.
-// The free count ("SLS_EmCardXPassangerCode_FunctionGetFreeCount") counts the codes not used.
+// - stored function "SLS_EmCardXPassangerCode_FunctionGetFreeCount": the codes not used, less the
+//   assignments that wait for one (saved with the automatic-barcode marker "-" in both BarCode and
+//   PrintDesc, no code of the pool given to them yet); never below 0.
 // Who may ask: the count everyone; taking, writing and reading a code the holders of
 // "Mieszkańcy" (43001), who assign the cards.
 void registerBarcodePoolMethods(MethodHost &server);

@@ -34,10 +34,12 @@ protected:
     {
         return server::toInt64(Harness.Server().database().scalar(aSql, aParams));
     }
-    qint64 PutAssignment()
+    qint64 PutAssignment(const QString &aBarCode = QStringLiteral("BC1"),
+                         const QString &aPrintDesc = QStringLiteral("-"))
     {
         Harness.Server().database().query(
-            QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, BarCode, PrintDesc) VALUES (1, '-', '-')"));
+            QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, BarCode, PrintDesc) VALUES (1, ?1, ?2)"),
+            {aBarCode, aPrintDesc});
         return Harness.Server().database().lastInsertId();
     }
     std::unique_ptr<TEmCardXPassangerCode> NewCode(const QString &aBarcode, int aAssignment = 0)
@@ -93,6 +95,31 @@ TEST_F(BarcodePool, ARowWithoutAnIdIsNoCode)
     auto code = Create<TEmCardXPassangerCode>();
     EXPECT_FALSE(code->ReadFreeBarcode(nullptr));
     EXPECT_EQ(code->Barcode(), QString());
+}
+
+TEST_F(BarcodePool, AssignmentsWaitingForACodeAreNotCountedFree)
+{
+    GrantResidents();
+    for (const char *barcode : {"2900000000017", "2900000000024", "2900000000031"})
+        server::putPoolBarcode(Harness.Server(), QString::fromLatin1(barcode), QStringLiteral("KM"));
+    const QString marker = AutoBarCodeMarker();
+    const qint64 waiting = PutAssignment(marker, marker);
+    PutAssignment(marker, marker);
+    // Only both texts marked make an assignment wait for a code.
+    PutAssignment(marker, QStringLiteral("Karta mieszkańca"));
+    auto code = Create<TEmCardXPassangerCode>();
+    EXPECT_EQ(code->ReadFreeBarcodeCount(), 1);
+
+    // The code given to a waiting assignment is counted once.
+    ASSERT_TRUE(code->ReadFreeBarcode(nullptr));
+    code->SetEmCardXPassanger_ID(static_cast<int>(waiting));
+    ASSERT_TRUE(code->WriteToDatabase());
+    EXPECT_EQ(code->ReadFreeBarcodeCount(), 1);
+
+    // More waiting than free is no code left, not fewer than none.
+    PutAssignment(marker, marker);
+    PutAssignment(marker, marker);
+    EXPECT_EQ(code->ReadFreeBarcodeCount(), 0);
 }
 
 TEST_F(BarcodePool, ACountThatIsNoNumberIsAnEmptyPool)

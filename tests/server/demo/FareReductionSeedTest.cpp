@@ -37,7 +37,7 @@ TEST(FareReductionSeed, RoundingMethodsAndAFreePoolOnce)
     EXPECT_EQ(Count(demo, "SELECT round5gr FROM reduction_round_methods WHERE id = 6"), 500);
     EXPECT_EQ(Count(demo, "SELECT round10gr FROM reduction_round_methods WHERE id = 6"), 1000);
 
-    EXPECT_EQ(Count(demo, "SELECT COUNT(*) FROM card_barcodes WHERE used = 0 AND em_card_x_passanger_id = 0"), 25);
+    EXPECT_EQ(Count(demo, "SELECT COUNT(*) FROM card_barcodes WHERE used = 0 AND em_card_x_passanger_id = 0"), 100);
     const server::SqlResult codes =
         demo.database().query(QStringLiteral("SELECT barcode, print_desc FROM card_barcodes"));
     for (const server::SqlRow &row : codes.Rows) {
