@@ -401,7 +401,8 @@ void TframePersonEditor::SnapshotEnabled()
 
 void TframePersonEditor::ApplyPeselOrNip(int aPersonType)
 {
-    const bool resident = IsResidentType(aPersonType);
+    // The desk's own types: passengers (61) keep the PESEL alone.
+    const bool resident = IsResidentType(aPersonType) && aPersonType != TPerson::ptPassenger;
     lbDriverPESEL->setVisible(!resident);
     pPeselNIP->setVisible(resident);
     edDriverNIP->setText(FPerson->NIP());
