@@ -2,6 +2,7 @@
 // of its fields.
 #include "residents/widgets/editor/PersonEditorFrame.h"
 
+#include "core/app/Globals.h"
 #include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
@@ -113,6 +114,7 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     LoadLPCParameters(*CardParams);
 
     fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
+    fMainAddress = RegisteredAddressEnabled() == 1;
     fApplicant = Create<TPerson>();
 }
 
@@ -166,10 +168,10 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     SetControlTag(edDriverLastName, RequiredTag);
 
     pcAddress = Named(new QTabWidget, "pcAddress");
-    auto *pcPlace = Named(new QWidget, "pcPlace");
-    auto *pcPost = Named(new QWidget, "pcPost");
+    pcPlace = Named(new QWidget, "pcPlace");
+    pcPost = Named(new QWidget, "pcPost");
     SetControlTag(pcPost, 1);
-    auto *pAddress = Named(new QWidget(pcPlace), "pAddress");
+    pAddress = Named(new QWidget(pcPlace), "pAddress");
     edDriverZipCode = Edit("edDriverZipCode");
     edDriverPlace = Edit("edDriverPlace");
     edDriverPlace->setReadOnly(true);
@@ -179,8 +181,9 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     address->addRow(Label(QStringLiteral("Kod pocztowy"), edDriverZipCode), edDriverZipCode);
     address->addRow(Label(QStringLiteral("Miejscowość"), edDriverPlace), edDriverPlace);
     address->addRow(Label(QStringLiteral("Adres"), edDriverAddress), edDriverAddress);
-    (new QVBoxLayout(pcPlace))->addWidget(pAddress);
-    new QVBoxLayout(pcPost);
+    for (QWidget *page : {pcPlace, pcPost})
+        (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
+    pcPlace->layout()->addWidget(pAddress);
     pcAddress->addTab(pcPlace, QStringLiteral("Adres zameldowania"));
     pcAddress->addTab(pcPost, QStringLiteral("Adres zamieszkania"));
     cbAddress = Named(new QCheckBox(QStringLiteral("adres zameldowania inny niż zamieszkania")), "cbAddress");

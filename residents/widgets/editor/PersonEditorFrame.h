@@ -83,6 +83,7 @@ private:
     void FitEmploymentGroup();
     void FillFields(int aPersonType);
     void LoadReductionCertificate(int aPersonType);
+    void ShowAddresses();
     void LoadCompanies();
     void ApplyApplicantTab(int aPersonType);
     void SnapshotEnabled();
@@ -142,6 +143,9 @@ private:
     QLineEdit *edDriverFirstName = nullptr;
     QLineEdit *edDriverLastName = nullptr;
     QTabWidget *pcAddress = nullptr;
+    QWidget *pcPlace = nullptr;
+    QWidget *pcPost = nullptr;
+    QWidget *pAddress = nullptr;
     QLineEdit *edDriverZipCode = nullptr;
     QLineEdit *edDriverPlace = nullptr;
     QLineEdit *edDriverAddress = nullptr;

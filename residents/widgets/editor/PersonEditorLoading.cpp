@@ -28,12 +28,14 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -148,9 +150,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
         gbPersonInfo->setTitle(QStringLiteral("Urząd"));
         gbPersonInfo->setEnabled(false);
     }
-    edDriverZipCode->setText(FPerson->ZipCode());
-    edDriverAddress->setText(FPerson->Address());
-    edDriverPlace->setText(FPerson->Place() ? FPerson->Place()->Name() : QString());
+    ShowAddresses();
     LoadCompanies();
     PersonReductionList = FPerson->PersonReductionList();
     ApplyTabRules(personType);
@@ -358,6 +358,43 @@ void TframePersonEditor::LoadReductionCertificate(int aPersonType)
         edReductionDoc->setText(document->DocumentNumber());
         dtpReductionDoc->SetDateTime(TDateTime(std::floor(document->ValidTo().Value())));
     }
+}
+
+// The main address on the first page (the registered one when fMainAddress, else the residence
+// one); the second page only when the person has a second address.
+void TframePersonEditor::ShowAddresses()
+{
+    const QSignalBlocker blockCheck(cbAddress);
+    cbAddress->setText(fMainAddress ? QStringLiteral("adres zamieszkania inny niż zameldowania")
+                                    : QStringLiteral("adres zameldowania inny niż zamieszkania"));
+    QWidget *main = fMainAddress ? pcPlace : pcPost;
+    QWidget *second = fMainAddress ? pcPost : pcPlace;
+    if (pcAddress->indexOf(main) != 0)
+        pcAddress->tabBar()->moveTab(pcAddress->indexOf(main), 0);
+    const auto placeName = [this](int aId) {
+        if (aId < 1)
+            return QString();
+        try {
+            std::unique_ptr<TPlace> place = Create<TPlace>();
+            place->SetdmMain(dmMain());
+            return place->ReadFromDatabase(aId) ? place->Name() : QString();
+        } catch (const std::exception &e) {
+            qCWarning(lcServerAccess).noquote() << "place" << aId << "unreadable:" << e.what();
+            return QString();
+        }
+    };
+    const TPerson &person = *FPerson;
+    edDriverZipCode->setText(fMainAddress ? person.ZipCode() : person.MailZipCode());
+    edDriverAddress->setText(fMainAddress ? person.Address() : person.MailAddress());
+    edDriverPlace->setText(placeName(fMainAddress ? person.Place_ID() : person.MailPlace_ID()));
+    const bool secondAddress =
+        fMainAddress ? person.MailPlace_ID() >= 1 || !person.MailAddress().isEmpty() || !person.MailZipCode().isEmpty()
+                     : person.Place_ID() >= 1 || !person.Address().isEmpty() || !person.ZipCode().isEmpty();
+    pcAddress->setTabVisible(pcAddress->indexOf(second), secondAddress);
+    cbAddress->setChecked(secondAddress);
+    pcAddress->setTabVisible(0, true);
+    pcAddress->setCurrentIndex(0);
+    main->layout()->addWidget(pAddress);
 }
 
 void TframePersonEditor::LoadCompanies()
