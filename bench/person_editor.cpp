@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -149,14 +150,16 @@ public:
                 {PersonId, qint64(i + 1)});
     }
 
-    // From the call to the first painted frame (s).
-    double OpenOnce()
+    // From the call to the first painted frame (s); aRead: the person's read alone, within it.
+    double OpenOnce(double *aRead = nullptr)
     {
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
         if (!person->ReadFromDatabase(static_cast<int>(PersonId)))
             throw std::runtime_error("the person was not read");
+        if (aRead)
+            *aRead = timer.nsecsElapsed() / 1e9;
         TfrmBaseEditor window;
         auto *frame = new TframePersonEditor;
         window.SetFrame(frame);
@@ -229,7 +232,18 @@ int main(int argc, char **argv)
     RegisterUsersClasses();
     TBench bench;
 
-    const double first = bench.OpenOnce(); // the session's first editor reads what it keeps
+    // The platform's own first paint (fonts found and loaded) before anything is timed.
+    {
+        QLabel label(QStringLiteral("Mieszkaniec"));
+        TFirstPaint paint;
+        label.installEventFilter(&paint);
+        label.show();
+        while (!paint.Painted)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The session's first editor logs on and reads what the program keeps.
+    double firstRead = 0;
+    const double first = bench.OpenOnce(&firstRead);
     bench.Server.journal().clear();
     bench.OpenOnce();
     const std::vector<Request> requests = bench.Journal();
@@ -242,8 +256,9 @@ int main(int argc, char **argv)
     const double open = Median(opens) * 1000;
     const double served = Median(alone) * 1000;
     const double own = std::max(0.0, open - served);
-    std::printf("Median of %d interleaved rounds each; the session's first editor took %.3f ms.\n", Rounds,
-                first * 1000);
+    std::printf("Median of %d interleaved rounds each. The session's first editor took %.3f ms, of which the\n"
+                "person's read with the session's log-on %.3f ms.\n",
+                Rounds, first * 1000, firstRead * 1000);
     std::printf("open the person editor (call to first paint)  requests %2zu  %8.3f ms\n", requests.size(), open);
     std::printf("the same server requests alone                          %8.3f ms\n", served);
     std::printf("the editor's own work                                   %8.3f ms  ratio to the requests %5.2f"
