@@ -197,8 +197,8 @@ void TframePersonEditor::LoadConfiguration(int aPersonType)
 
 void TframePersonEditor::SetSheetVisible(QWidget *aSheet, bool aVisible)
 {
+    // The tab widget hides a hidden tab's sheet with it.
     PageControl->setTabVisible(PageControl->indexOf(aSheet), aVisible);
-    aSheet->setVisible(aVisible && PageControl->currentWidget() == aSheet);
 }
 
 bool TframePersonEditor::SheetVisible(QWidget *aSheet) const

@@ -6,6 +6,7 @@
 #include "residents/model/Person.h"
 #include "residents/widgets/editor/PersonEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/HistoryView.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -52,6 +53,9 @@ bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int A
                                      AParams, ALeft);
         return false;
     case TItemScreen::ShowHistory:
+        // An erased person's versions hold the erased data: refused.
+        if (!erased)
+            (void)ShowHistory(person, person.FirstName() + QLatin1Char(' ') + person.LastName(), AParams);
         return false;
     }
     return false;

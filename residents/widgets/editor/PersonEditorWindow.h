@@ -26,6 +26,6 @@ TSendMessageToCitizen SetSendMessageToCitizen(TSendMessageToCitizen aScreen);
 // not to read the person again, and is cleared afterwards, also on failure.
 void SendMessageToResident(TPerson &aPerson);
 
-// The person's edit, insert and properties windows. A person whose personal data were erased
-// (type 64) opens read-only from edit too.
+// The person's edit, insert, properties and history windows. A person whose personal data were
+// erased (type 64) opens read-only from edit too, and its history is refused.
 void RegisterPersonEditor(TScreenRegistry &aRegistry);

@@ -285,7 +285,7 @@ TEST_F(PersonEditor, TheAttributeBoxAndTheAttributesSavedAfterThePerson)
     EXPECT_TRUE(Control<QWidget>(*Open(*resident), "panAttributes")->isHidden());
 }
 
-TEST_F(PersonEditor, AnErasedPersonOpensReadOnlyFromEdit)
+TEST_F(PersonEditor, AnErasedPersonOpensReadOnlyFromEditAndItsHistoryIsRefused)
 {
     std::unique_ptr<TPerson> erased = Person(64);
     TScreenRegistry screens = Screens();
@@ -303,6 +303,22 @@ TEST_F(PersonEditor, AnErasedPersonOpensReadOnlyFromEdit)
     EXPECT_EQ(Saves(), 0);
     for (const server::JournalEntry &entry : Harness.Journal())
         EXPECT_FALSE(entry.target.contains("SetPerson")) << "nothing is saved";
+
+    // Its history is refused: nothing is asked; a resident's asks for the person's versions.
+    const auto historyAsked = [this] {
+        for (const server::JournalEntry &entry : Harness.Journal())
+            if (entry.body.contains("GetHistory"))
+                return true;
+        return false;
+    };
+    TOnModal<QDialog> history([](QDialog &aWindow) { aWindow.reject(); });
+    Harness.ClearJournal();
+    erased->UserShowHistory({}, -1, -1);
+    EXPECT_FALSE(historyAsked());
+    std::unique_ptr<TPerson> resident = Person(60);
+    Harness.ClearJournal();
+    resident->UserShowHistory({}, -1, -1);
+    EXPECT_TRUE(historyAsked());
 }
 
 TEST_F(PersonEditor, TheSendMessageButtonForResidentsAndTheRefused)
