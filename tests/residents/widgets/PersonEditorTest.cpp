@@ -18,9 +18,12 @@
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/CommonDM.h"
+#include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -198,6 +201,85 @@ TEST_F(PersonEditor, PeselOrNipForTheDesksTypes)
     window = Open(*resident, true);
     EXPECT_FALSE(Control<QRadioButton>(*window, "rbNIP")->isEnabled());
     EXPECT_FALSE(Control<QRadioButton>(*window, "rbPESEL")->isEnabled());
+}
+
+TEST_F(PersonEditor, TheEmploymentAndProfileFieldsOfOtherTypes)
+{
+    struct TCase
+    {
+        const char *name;
+        int type;
+        QList<int> codes;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const QList<TCase> cases = {
+        {"an instructor with position and profile",
+         2,
+         {-4, -17},
+         {"gbPersonInfo", "edPosition", "gbProfiles", "pSuspended", "edDriverIDNumber", "edDriverIDNumberHRSystem"},
+         {"edDriverCompanyGov", "dtHRSystemStartDate", "btnClearCompany"}},
+        {"a driver without employee number, with the register dates and office",
+         1,
+         {-1, -5, -6},
+         {"edDriverIDNumberHRSystem", "dtHRSystemStartDate", "dtHRSystemEndDate", "edDriverCompanyGov"},
+         {"edDriverIDNumber", "edPosition", "gbProfiles", "pSuspended"}},
+        {"an optional company that can be cleared", 1, {-50, -51}, {"btnClearCompany"}, {"lbCompany", "BitBtnCompany"}},
+        {"a resident", 60, {-4, -17}, {"gbProfiles"}, {"gbPersonInfo"}},
+    };
+    for (const TCase &c : cases) {
+        DriverDocTypeManagers()->Clear();
+        server::putPersonTypeCodes(Db(), c.type, c.codes);
+        std::unique_ptr<TPerson> person = Person(c.type, false);
+        person->SetPositionName(QStringLiteral("Instruktor"));
+        const auto window = Open(*person);
+        for (const QString &name : c.shown)
+            EXPECT_FALSE(Control<QWidget>(*window, name.toLatin1().constData())->isHidden())
+                << c.name << " " << name.toStdString();
+        for (const QString &name : c.hidden)
+            EXPECT_TRUE(Control<QWidget>(*window, name.toLatin1().constData())->isHidden())
+                << c.name << " " << name.toStdString();
+        const auto *group = Control<QGroupBox>(*window, "gbPersonInfo");
+        if (c.codes.contains(-50))
+            EXPECT_EQ(group->title(), QStringLiteral("Dane ewidencyjne"));
+        if (c.codes.contains(-4))
+            EXPECT_EQ(Control<QLineEdit>(*window, "edPosition")->text(), QStringLiteral("Instruktor"));
+        // Without the employee number the HR number takes its row.
+        if (c.codes.contains(-1))
+            EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumberHRSystem")->y(), 74);
+    }
+}
+
+TEST_F(PersonEditor, ReadOnlyAndRequiredColours)
+{
+    const QColor required = EditorColourScheme().Required.Background;
+    const QColor readOnly = EditorColourScheme().Pair(true).Background;
+    // The demo's set 560 requires the PESEL.
+    std::unique_ptr<TPerson> resident = Person(60, false);
+    auto window = Open(*resident);
+    EXPECT_EQ(Control<QLineEdit>(*window, "edDriverPESEL")->palette().color(QPalette::Base), required);
+    EXPECT_EQ(Control<QLineEdit>(*window, "edDriverNIP")->palette().color(QPalette::Base), required);
+    EXPECT_TRUE(Control<QCheckBox>(*window, "cboxNotSityPerson")->isEnabled());
+    window = Open(*resident, true);
+    EXPECT_EQ(Control<QLineEdit>(*window, "edDriverPESEL")->palette().color(QPalette::Base), readOnly);
+    EXPECT_FALSE(Control<QCheckBox>(*window, "cboxNotSityPerson")->isEnabled());
+
+    // A passenger's reduction certificate, from its document of type 48.
+    std::unique_ptr<TPerson> passenger = Person(61, false);
+    std::unique_ptr<TPersonDocument> certificate = Create<TPersonDocument>();
+    certificate->SetPersonDocumentActionType_ID(48);
+    certificate->SetDocumentNumber(QStringLiteral("ZU-17"));
+    certificate->SetValidTo(TDateTime::FromQDate(QDate(2027, 6, 30)));
+    passenger->PersonDocumentList()->Add(std::move(certificate));
+    window = Open(*passenger);
+    EXPECT_FALSE(Control<QWidget>(*window, "gbReductionDoc")->isHidden());
+    EXPECT_EQ(Control<QLineEdit>(*window, "edReductionDoc")->text(), QStringLiteral("ZU-17"));
+    EXPECT_EQ(Control<TDateTimePicker>(*window, "dtpReductionDoc")->DateTime().ToQDate(), QDate(2027, 6, 30));
+    EXPECT_TRUE(Control<TDateTimePicker>(*window, "dtpReductionDoc")->isEnabled());
+    EXPECT_TRUE(VisibleSheets(*window).contains(QStringLiteral("EM-Karty")));
+    window = Open(*passenger, true);
+    EXPECT_TRUE(Control<QLineEdit>(*window, "edReductionDoc")->isReadOnly());
+    EXPECT_FALSE(Control<TDateTimePicker>(*window, "dtpReductionDoc")->isEnabled());
 }
 
 TEST_F(PersonEditor, TheApplicantSheet)
