@@ -75,28 +75,29 @@ private:
     void BuildOtherSheets();
     void RegisterErrorMarks();
 
-    // ---- loading (PersonEditorLoading.cpp) ----
-    void LoadConfiguration(int aPersonType);
+    // ---- the rules on the type (PersonEditorRules.cpp) ----
     void ApplyTabRules(int aPersonType);
     void ApplyFieldRules(int aPersonType);
-    void PlaceEmploymentRows();
+    void PlaceEmploymentRows(int aShift = 0);
     void FitEmploymentGroup();
+    void ApplyApplicantTab(int aPersonType);
+    void ApplyPeselOrNip(int aPersonType);
+    void PeselOrNipChosen();
+    void SetSheetVisible(QWidget *aSheet, bool aVisible);
+
+    // ---- loading (PersonEditorLoading.cpp) ----
+    void LoadConfiguration(int aPersonType);
     void FillFields(int aPersonType);
     void LoadReductionCertificate(int aPersonType);
     void ShowAddresses();
     void LoadCompanies();
-    void ApplyApplicantTab(int aPersonType);
     void SnapshotEnabled();
-    void ApplyPeselOrNip(int aPersonType);
     void LoadAttributes();
     void LoadRequiredParameters(int aPersonType);
     void MarkRequiredFromParameters();
     void SetTitleButton(int aPersonType);
-    void SetSheetVisible(QWidget *aSheet, bool aVisible);
-    bool SheetVisible(QWidget *aSheet) const;
     TfrmBaseEditor *Window();
     void AttributeClicked(int aIndex, bool aChecked);
-    void PeselOrNipChosen();
 
     std::unique_ptr<TPerson> FPerson;
     std::unique_ptr<TPerson> fApplicant;

@@ -240,8 +240,12 @@ TEST_F(PersonEditor, TheEmploymentAndProfileFieldsOfOtherTypes)
             EXPECT_TRUE(Control<QWidget>(*window, name.toLatin1().constData())->isHidden())
                 << c.name << " " << name.toStdString();
         const auto *group = Control<QGroupBox>(*window, "gbPersonInfo");
-        if (c.codes.contains(-50))
+        if (c.codes.contains(-50)) {
             EXPECT_EQ(group->title(), QStringLiteral("Dane ewidencyjne"));
+            // The rows move up one: the employee number into the office's row, the office into the company's.
+            EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumber")->y(), 47);
+            EXPECT_EQ(Control<QWidget>(*window, "edDriverCompanyGov")->y(), 20);
+        }
         if (c.codes.contains(-4))
             EXPECT_EQ(Control<QLineEdit>(*window, "edPosition")->text(), QStringLiteral("Instruktor"));
         // Without the employee number the HR number takes its row.
