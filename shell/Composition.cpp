@@ -9,7 +9,7 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/Companies.h"
-#include "core/objects/DriverTypeXDriverDoc.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
 #include "core/objects/GeoPoint.h"
 #include "territory/model/TerritorialDivision.h"
 #include "core/users/HTTPUser.h"
@@ -18,6 +18,7 @@
 #include "core/util/UserMessages.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/editor/PersonEditorWindow.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -55,6 +56,7 @@ void RegisterProgramScreens()
     RegisterTerritory(screens);
     RegisterCompanies(screens);
     RegisterReports(screens);
+    RegisterPersonEditor(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -57,3 +57,8 @@ bool TPersonAction::DeleteFromDatabase(int, const QString &, TdmMain *)
 {
     return false;
 }
+
+bool TPersonAction::UserInsert(const TVariantArray &AParams, int ATop, int ALeft)
+{
+    return DBActions()->UserInsert(this, ATop, ALeft, AParams);
+}

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
     using TDatabaseItem::DeleteFromDatabase;
     [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
+    // To the action object, which has no window: "No implementation for method UserInsert in
+    // TDBPersonAction", as for the other windows.
+    bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
 
 protected:
     TPersonAction() = default;

@@ -6,6 +6,7 @@
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonRecords.h"
+#include "server/demo/DemoPersonTypeConfig.h"
 #include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/methods/LpcParameters.h"
@@ -73,7 +74,8 @@ bool seedDemoDatabase(Server &server)
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded;
+    const bool personTypesSeeded = seedDemoPersonTypeConfig(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded;
 }
 
 } // namespace server

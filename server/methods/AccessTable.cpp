@@ -179,6 +179,10 @@ QList<NamedEntry> procedureEntries()
         {"SLS_EmCardXPassangerCode_GETONE", Gate::privilege(ResidentsTag)},
         {"TCK_FarePriceReductionPriceRound", Gate::ownRule()},
         {"TCK_ReductionRoundMethod_Get", Gate::ownRule()},
+        // Every editor of a person reads its type's configuration; the attributes are the desk's.
+        {"PLAN_DriverTypeXDriverDocumentActionType_Get", Gate::everyone()},
+        {"PLAN_DriverAttributes_GET", Gate::privilege(ResidentsTag)},
+        {"PLAN_DriverAttributes_SAVE", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -198,6 +202,7 @@ QList<ClassEntry> classEntries()
         {"PersonGroupXDriver.TPersonGroupXDriver", {residents, Gate(), Gate()}},
         {"PersonReduction.TPersonReduction", {residents, Gate(), Gate()}},
         {"PersonGroup.TPersonGroup", {residents, Gate(), Gate()}},
+        {"DriverTypeXDriverDoc.TDriverTypeXDriverDocTypeMgr", {Gate::everyone(), Gate(), Gate()}},
         {"FileAttachmentClasses.TFileAttachment", {residents, Gate(), Gate()}},
         // Companies are read by the pick lists; saved by "Firmy", the owner company also by
         // "Dane urzędu" (the save's own rule).

@@ -4,6 +4,7 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/PersonRecords.h"
+#include "server/methods/PersonTypeConfig.h"
 #include "server/methods/ResidentView.h"
 #include "server/store/PersonSchema.h"
 
@@ -46,6 +47,7 @@ void registerResidents(MethodHost &server)
     server.objects().setProjection(PersonObjectClass, {&storePersonRow, &removePersonRows});
     registerPersonRecords(server);
     registerResidentView(server);
+    registerPersonTypeConfig(server);
 }
 
 } // namespace server

@@ -1,0 +1,437 @@
+// The person editor's controls: the sheets in their order, the main sheet's groups and the marks
+// of its fields.
+#include "residents/widgets/editor/PersonEditorFrame.h"
+
+#include "core/app/Globals.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/ReloadLPCParametersProc.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonAttributes.h"
+#include "ui/widgets/ControlTag.h"
+#include "ui/widgets/DateTimePicker.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Fields painted in the required colours.
+constexpr int RequiredTag = 1;
+constexpr int AttributeBoxes = 6;
+
+template <class T> T *Named(T *aWidget, const char *aName)
+{
+    aWidget->setObjectName(QLatin1String(aName));
+    return aWidget;
+}
+
+QLineEdit *Edit(const char *aName, int aMaxLength = 0)
+{
+    auto *edit = Named(new QLineEdit, aName);
+    if (aMaxLength > 0)
+        edit->setMaxLength(aMaxLength);
+    return edit;
+}
+
+QLineEdit *DigitsEdit(const char *aName, int aMaxLength = 0)
+{
+    QLineEdit *edit = Edit(aName, aMaxLength);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+TDateTimePicker *Picker(const char *aName, bool aCheckBox = true)
+{
+    auto *picker = Named(new TDateTimePicker, aName);
+    picker->SetShowCheckbox(aCheckBox);
+    return picker;
+}
+
+QLabel *Label(const QString &aCaption, QWidget *aBuddy, const char *aName = nullptr)
+{
+    auto *label = new QLabel(aCaption);
+    if (aName)
+        label->setObjectName(QLatin1String(aName));
+    label->setBuddy(aBuddy);
+    return label;
+}
+
+QTreeWidget *ListView(const char *aName)
+{
+    auto *view = Named(new QTreeWidget, aName);
+    view->setRootIsDecorated(false);
+    view->setHeaderHidden(false);
+    view->setColumnCount(1);
+    view->setHeaderLabels({QString()});
+    return view;
+}
+
+QWidget *SheetWith(QWidget *aContent, const char *aName)
+{
+    auto *sheet = Named(new QWidget, aName);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(4, 4, 4, 4);
+    if (aContent)
+        layout->addWidget(aContent);
+    return sheet;
+}
+
+} // namespace
+
+TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aParent)
+{
+    setObjectName(QStringLiteral("framePersonEditor"));
+    resize(900, 460);
+    PageControl = Named(new QTabWidget(this), "PageControl");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl);
+
+    tabMain = Named(new QWidget, "tabMain");
+    BuildMainSheet(tabMain);
+    BuildOtherSheets();
+    RegisterErrorMarks();
+
+    CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
+    LoadLPCParameters(*CardParams);
+
+    fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
+    fMainAddress = RegisteredAddressEnabled() == 1;
+    fApplicant = Create<TPerson>();
+}
+
+TframePersonEditor::~TframePersonEditor() = default;
+
+void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
+{
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(BuildPeselPanel());
+    right->addWidget(BuildEmploymentGroup());
+    right->addWidget(BuildProfileGroup());
+
+    gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi ")), "gbReductionDoc");
+    edReductionDoc = Edit("edReductionDoc");
+    dtpReductionDoc = Picker("dtpReductionDoc", false);
+    auto *certificate = new QHBoxLayout(gbReductionDoc);
+    certificate->addWidget(Label(QStringLiteral("Nr dokumentu"), edReductionDoc));
+    certificate->addWidget(edReductionDoc, 1);
+    certificate->addWidget(Label(QStringLiteral("ważny do"), dtpReductionDoc));
+    certificate->addWidget(dtpReductionDoc);
+    gbReductionDoc->hide();
+    right->addWidget(gbReductionDoc);
+
+    panAttributes = Named(new QWidget, "panAttributes");
+    auto *attributes = new QGridLayout(panAttributes);
+    attributes->setContentsMargins(4, 2, 4, 2);
+    for (int i = 0; i < AttributeBoxes; ++i) {
+        auto *box = new QCheckBox;
+        box->setObjectName(QStringLiteral("chbAttr%1").arg(i + 1));
+        attributes->addWidget(box, i / 3, i % 3);
+        connect(box, &QCheckBox::clicked, this, [this, i](bool aChecked) { AttributeClicked(i + 1, aChecked); });
+        chbAttr.append(box);
+    }
+    panAttributes->hide();
+    right->addWidget(panAttributes);
+    right->addStretch(1);
+
+    auto *layout = new QHBoxLayout(aSheet);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(BuildPersonalGroup(), 3);
+    layout->addLayout(right, 2);
+}
+
+QGroupBox *TframePersonEditor::BuildPersonalGroup()
+{
+    gbPersonData = Named(new QGroupBox(QStringLiteral(" Dane osobowe ")), "gbPersonData");
+    edDriverFirstName = Edit("edDriverFirstName", 20);
+    SetControlTag(edDriverFirstName, RequiredTag);
+    edDriverLastName = Edit("edDriverLastName", 30);
+    SetControlTag(edDriverLastName, RequiredTag);
+
+    pcAddress = Named(new QTabWidget, "pcAddress");
+    pcPlace = Named(new QWidget, "pcPlace");
+    pcPost = Named(new QWidget, "pcPost");
+    SetControlTag(pcPost, 1);
+    pAddress = Named(new QWidget(pcPlace), "pAddress");
+    edDriverZipCode = Edit("edDriverZipCode");
+    edDriverPlace = Edit("edDriverPlace");
+    edDriverPlace->setReadOnly(true);
+    edDriverAddress = Edit("edDriverAddress", 100);
+    auto *address = new QFormLayout(pAddress);
+    address->setContentsMargins(2, 2, 2, 2);
+    address->addRow(Label(QStringLiteral("Kod pocztowy"), edDriverZipCode), edDriverZipCode);
+    address->addRow(Label(QStringLiteral("Miejscowość"), edDriverPlace), edDriverPlace);
+    address->addRow(Label(QStringLiteral("Adres"), edDriverAddress), edDriverAddress);
+    for (QWidget *page : {pcPlace, pcPost})
+        (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
+    pcPlace->layout()->addWidget(pAddress);
+    pcAddress->addTab(pcPlace, QStringLiteral("Adres zameldowania"));
+    pcAddress->addTab(pcPost, QStringLiteral("Adres zamieszkania"));
+    cbAddress = Named(new QCheckBox(QStringLiteral("adres zameldowania inny niż zamieszkania")), "cbAddress");
+
+    edDriverPhone = Edit("edDriverPhone", 20);
+    edDriverMobilePhone = Edit("edDriverMobilePhone", 20);
+    edDriverEmail = Edit("edDriverEmail", 100);
+    dtDriverDateOfBirth = Picker("dtDriverDateOfBirth");
+    edBirthPlace = Edit("edBirthPlace", 100);
+    edDriverCitizenship = Edit("edDriverCitizenship", 100);
+    edDriverIDCardNumber = Edit("edDriverIDCardNumber", 20);
+    edDriverIssuedBy = Edit("edDriverIssuedBy", 50);
+    edDriverPassportNumber = Edit("edDriverPassportNumber", 20);
+    memDriverDescription = Named(new QPlainTextEdit, "memDriverDescription");
+    memDriverDescription->setTabChangesFocus(true);
+    memDriverDescription->setMaximumHeight(60);
+    cboxNotSityPerson = Named(new QCheckBox(QStringLiteral("odmowa wydania karty")), "cboxNotSityPerson");
+
+    auto *left = new QFormLayout;
+    left->addRow(Label(QStringLiteral("Imię"), edDriverFirstName), edDriverFirstName);
+    left->addRow(Label(QStringLiteral("Nazwisko"), edDriverLastName), edDriverLastName);
+    left->addRow(Label(QStringLiteral("Telefon"), edDriverPhone), edDriverPhone);
+    left->addRow(Label(QStringLiteral("Telefon kom."), edDriverMobilePhone), edDriverMobilePhone);
+    left->addRow(Label(QStringLiteral("Adres e-mail"), edDriverEmail), edDriverEmail);
+    auto *rightForm = new QFormLayout;
+    rightForm->addRow(Label(QStringLiteral("Data urodzenia"), dtDriverDateOfBirth), dtDriverDateOfBirth);
+    rightForm->addRow(Label(QStringLiteral("Miejsce urodzenia"), edBirthPlace), edBirthPlace);
+    rightForm->addRow(Label(QStringLiteral("Obywatelstwo"), edDriverCitizenship), edDriverCitizenship);
+    rightForm->addRow(Label(QStringLiteral("Numer dowodu"), edDriverIDCardNumber), edDriverIDCardNumber);
+    rightForm->addRow(Label(QStringLiteral("Wydany przez"), edDriverIssuedBy), edDriverIssuedBy);
+    rightForm->addRow(Label(QStringLiteral("Numer paszportu"), edDriverPassportNumber), edDriverPassportNumber);
+
+    auto *grid = new QGridLayout(gbPersonData);
+    grid->setVerticalSpacing(4);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(rightForm, 0, 1);
+    grid->addWidget(pcAddress, 1, 0, 1, 2);
+    grid->addWidget(cbAddress, 2, 0, 1, 2);
+    auto *remarks = new QFormLayout;
+    remarks->addRow(Label(QStringLiteral("Uwagi"), memDriverDescription), memDriverDescription);
+    grid->addLayout(remarks, 3, 0, 1, 2);
+    grid->addWidget(cboxNotSityPerson, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+    return gbPersonData;
+}
+
+// The employment group keeps its rows at fixed tops, which the loading moves by the rules.
+QGroupBox *TframePersonEditor::BuildEmploymentGroup()
+{
+    gbPersonInfo = Named(new QGroupBox(QStringLiteral(" Dane zatrudnienia ")), "gbPersonInfo");
+    gbPersonInfo->setMinimumWidth(340);
+    const auto labelAt = [this](QLabel *aLabel, const char *aName) {
+        aLabel->setObjectName(QLatin1String(aName));
+        aLabel->setParent(gbPersonInfo);
+        aLabel->setGeometry(8, 0, 125, 18);
+        return aLabel;
+    };
+    const auto controlAt = [this](QWidget *aControl, int aLeft, int aWidth) {
+        aControl->setParent(gbPersonInfo);
+        aControl->setGeometry(aLeft, 0, aWidth, 24);
+        return aControl;
+    };
+    edDriverCompany = Edit("edDriverCompany");
+    edDriverCompany->setReadOnly(true);
+    SetControlTag(edDriverCompany, RequiredTag);
+    lbCompany = labelAt(Label(QStringLiteral("Firma"), edDriverCompany), "lbCompany");
+    controlAt(edDriverCompany, 135, 140);
+    BitBtnCompany = Named(new QToolButton, "BitBtnCompany");
+    BitBtnCompany->setText(QStringLiteral("..."));
+    controlAt(BitBtnCompany, 278, 24);
+    btnClearCompany = Named(new QToolButton, "btnClearCompany");
+    btnClearCompany->setToolTip(QStringLiteral("Wyczyść firmę"));
+    btnClearCompany->setText(QStringLiteral("X"));
+    controlAt(btnClearCompany, 305, 24);
+    btnClearCompany->hide();
+
+    edDriverCompanyGov = Edit("edDriverCompanyGov");
+    edDriverCompanyGov->setReadOnly(true);
+    lbCompanyGov = labelAt(Label(QStringLiteral("Urząd prowadzący rejestr"), edDriverCompanyGov), "lbCompanyGov");
+    controlAt(edDriverCompanyGov, 135, 140);
+    BitBtnCompanyGov = Named(new QToolButton, "BitBtnCompanyGov");
+    BitBtnCompanyGov->setText(QStringLiteral("..."));
+    controlAt(BitBtnCompanyGov, 278, 24);
+
+    edDriverIDNumber = DigitsEdit("edDriverIDNumber");
+    SetControlTag(edDriverIDNumber, RequiredTag);
+    lbDriverIDNumber = labelAt(Label(QStringLiteral("Numer pracownika"), edDriverIDNumber), "lbDriverIDNumber");
+    controlAt(edDriverIDNumber, 135, 140);
+    edDriverIDNumberHRSystem = Edit("edDriverIDNumberHRSystem", 15);
+    SetControlTag(edDriverIDNumberHRSystem, RequiredTag);
+    lbDriverIDNumberHRSystem =
+        labelAt(Label(QStringLiteral("Nr ewidencyjny"), edDriverIDNumberHRSystem), "lbDriverIDNumberHRSystem");
+    controlAt(edDriverIDNumberHRSystem, 135, 140);
+    edPosition = Edit("edPosition", 40);
+    lbPosition = labelAt(Label(QStringLiteral("Stanowisko"), edPosition), "lbPosition");
+    controlAt(edPosition, 135, 140);
+    dtHRSystemStartDate = Picker("dtHRSystemStartDate");
+    lbHRSystemStartDate =
+        labelAt(Label(QStringLiteral("Wpis do ewidencji"), dtHRSystemStartDate), "lbHRSystemStartDate");
+    controlAt(dtHRSystemStartDate, 135, 140);
+    dtHRSystemEndDate = Picker("dtHRSystemEndDate");
+    lbHRSystemEndDate =
+        labelAt(Label(QStringLiteral("Skreślenie z ewidencji"), dtHRSystemEndDate), "lbHRSystemEndDate");
+    controlAt(dtHRSystemEndDate, 135, 140);
+
+    pSuspended = Named(new QWidget(gbPersonInfo), "pSuspended");
+    edSuspendedDateFrom = Picker("edSuspendedDateFrom");
+    edSuspendedDateTo = Picker("edSuspendedDateTo");
+    auto *suspended = new QFormLayout(pSuspended);
+    suspended->setContentsMargins(0, 0, 0, 0);
+    suspended->addRow(Label(QStringLiteral("Uprawnienia zawieszone od"), edSuspendedDateFrom), edSuspendedDateFrom);
+    suspended->addRow(Label(QStringLiteral("Uprawnienia zawieszone do"), edSuspendedDateTo), edSuspendedDateTo);
+    pSuspended->setGeometry(8, 0, 320, 52);
+    pSuspended->hide();
+
+    pRoadPoint = Named(new QWidget(gbPersonInfo), "pRoadPoint");
+    auto *roadPoint = new QHBoxLayout(pRoadPoint);
+    roadPoint->setContentsMargins(0, 0, 0, 0);
+    roadPoint->addWidget(new QLabel(QStringLiteral("Miejsce pracy")));
+    pRoadPoint->setGeometry(8, 0, 320, 24);
+    pRoadPoint->hide();
+    PlaceEmploymentRows();
+    return gbPersonInfo;
+}
+
+QGroupBox *TframePersonEditor::BuildProfileGroup()
+{
+    gbProfiles = Named(new QGroupBox(QStringLiteral(" Profil ")), "gbProfiles");
+    edProfileNr = Edit("edProfileNr");
+    edProfileStart = Picker("edProfileStart");
+    edProfileEnd = Picker("edProfileEnd");
+    auto *form = new QFormLayout(gbProfiles);
+    form->addRow(Label(QStringLiteral("Unikatowy numer profilu"), edProfileNr), edProfileNr);
+    form->addRow(Label(QStringLiteral("Data utworzenia profilu"), edProfileStart), edProfileStart);
+    form->addRow(Label(QStringLiteral("Data usunięcia profilu"), edProfileEnd), edProfileEnd);
+    gbProfiles->hide();
+    return gbProfiles;
+}
+
+QWidget *TframePersonEditor::BuildPeselPanel()
+{
+    pPesel = Named(new QWidget, "pPesel");
+    edDriverPESEL = DigitsEdit("edDriverPESEL", 11);
+    lbDriverPESEL = Label(QStringLiteral("PESEL"), edDriverPESEL, "lbDriverPESEL");
+    cbNoPesel = Named(new QCheckBox(QStringLiteral("  Brak nr PESEL")), "cbNoPesel");
+    cbNoPesel->hide();
+    pPeselNIP = Named(new QWidget, "pPeselNIP");
+    rbPESEL = Named(new QRadioButton(QStringLiteral("PESEL")), "rbPESEL");
+    rbNIP = Named(new QRadioButton(QStringLiteral("NIP")), "rbNIP");
+    auto *switchLayout = new QHBoxLayout(pPeselNIP);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    switchLayout->addWidget(rbPESEL);
+    switchLayout->addWidget(rbNIP);
+    pPeselNIP->hide();
+    edDriverNIP = Edit("edDriverNIP");
+    edDriverNIP->hide();
+    connect(rbPESEL, &QRadioButton::toggled, this, &TframePersonEditor::PeselOrNipChosen);
+    edDriverBankAccountNo = DigitsEdit("edDriverBankAccountNo", 50);
+    btPhoto = Named(new QPushButton(QStringLiteral("Fotografia")), "btPhoto");
+    btPhoto->setToolTip(QStringLiteral("Ustaw zdjęcie"));
+
+    auto *grid = new QGridLayout(pPesel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(lbDriverPESEL, 0, 0);
+    grid->addWidget(pPeselNIP, 0, 0);
+    grid->addWidget(edDriverPESEL, 0, 1);
+    grid->addWidget(edDriverNIP, 0, 1);
+    grid->addWidget(cbNoPesel, 0, 2);
+    grid->addWidget(Label(QStringLiteral("Konto bankowe"), edDriverBankAccountNo), 1, 0);
+    grid->addWidget(edDriverBankAccountNo, 1, 1);
+    grid->addWidget(btPhoto, 0, 3, 2, 1);
+    return pPesel;
+}
+
+void TframePersonEditor::BuildOtherSheets()
+{
+    lvJobHistory = ListView("lvJobHistory");
+    tsWorkHistory = SheetWith(lvJobHistory, "tsWorkHistory");
+    lvOSKHistory = ListView("lvOSKHistory");
+    tsOSKHistry = SheetWith(lvOSKHistory, "tsOSKHistry");
+
+    lviewDocuments = ListView("lviewDocuments");
+    panDocuments = SheetWith(lviewDocuments, "panDocuments");
+    lviewDocumentsApplicant = ListView("lviewDocumentsApplicant");
+    panDocumentsApplicant = SheetWith(lviewDocumentsApplicant, "panDocumentsApplicant");
+    splDocuments = Named(new QSplitter(Qt::Vertical), "splDocuments");
+    splDocuments->addWidget(panDocuments);
+    splDocuments->addWidget(panDocumentsApplicant);
+    tabDocuments = SheetWith(splDocuments, "tabDocuments");
+
+    lviewCategory = ListView("lviewCategory");
+    tsKategorie = SheetWith(lviewCategory, "tsKategorie");
+    auto *certificates = Named(new QTabWidget, "pcCertificates");
+    certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
+    certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
+    ts1 = SheetWith(certificates, "ts1");
+    ScrollBox1 = Named(new QScrollArea, "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    tsReduction = SheetWith(ScrollBox1, "tsReduction");
+    tsWWW = SheetWith(nullptr, "tsWWW");
+    lviewGroups = ListView("lviewGroups");
+    tabGroups = SheetWith(lviewGroups, "tabGroups");
+    lviewCard = ListView("lviewCard");
+    tsCard = SheetWith(lviewCard, "tsCard");
+    lvEmCards = ListView("lvEmCards");
+    tsEmCards = SheetWith(lvEmCards, "tsEmCards");
+    lvDataShare = ListView("lvDataShare");
+    tsDataShare = SheetWith(lvDataShare, "tsDataShare");
+    lvEmailSmsHistory = ListView("lvEmailSmsHistory");
+    tsEmailSmsHistory = SheetWith(lvEmailSmsHistory, "tsEmailSmsHistory");
+
+    fSheets = {tabMain,   tsWorkHistory, tsOSKHistry, tabDocuments, tsKategorie,      ts1, tsReduction, tsWWW,
+               tabGroups, tsCard,        tsEmCards,   tsDataShare,  tsEmailSmsHistory};
+    fSheetCaptions = {QStringLiteral("Dane podstawowe"),
+                      QStringLiteral("Zatrudnienie"),
+                      QStringLiteral("Przypisanie do OSK"),
+                      QStringLiteral("Dokumenty"),
+                      QStringLiteral("Kategorie"),
+                      QStringLiteral("Zaświadczenia"),
+                      QStringLiteral("Ulgi"),
+                      QStringLiteral("Przypisani mieszkańcy"),
+                      QStringLiteral("Grupy"),
+                      QStringLiteral("Karty"),
+                      QStringLiteral("EM-Karty"),
+                      QStringLiteral("Udostępnienia danych"),
+                      QStringLiteral("Historia wiadomości")};
+    for (qsizetype i = 0; i < fSheets.size(); ++i)
+        PageControl->addTab(fSheets.at(i), fSheetCaptions.at(i));
+}
+
+void TframePersonEditor::RegisterErrorMarks()
+{
+    fErrors.Add(edDriverEmail, QStringLiteral("Email|Błędnie wprowadzony Email.|0"));
+    fErrors.Add(edDriverPESEL, QStringLiteral("PESEL|Błednie wprowadzony PESEL.|0"));
+    fErrors.Add(edDriverNIP, QStringLiteral("NIP|Błednie wprowadzony NIP.|0"));
+    fErrors.Add(dtDriverDateOfBirth, QStringLiteral("Data drodzenia|Data lub PESEL muszą być podane.|0"));
+    fErrors.Add(edDriverBankAccountNo, QStringLiteral("BankAccountNo|Błednie wprowadzony Konto bankowe.|0"));
+    fErrors.Add(edDriverCompany, QStringLiteral("Firma|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverCompanyGov, QStringLiteral("Urząd|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverIDNumber,
+                QStringLiteral("Numer pracownika|Pole nie może być puste i wprowadzona wartość musi być "
+                               "unikatowa i większa od zera.|0"));
+    fErrors.Add(edDriverIDNumberHRSystem,
+                lbDriverIDNumberHRSystem->text() + QStringLiteral("|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverFirstName, QStringLiteral("Imię|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverLastName, QStringLiteral("Nazwisko|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverAddress, QStringLiteral("Adres|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverZipCode, QStringLiteral("Kod pocztowy|Pole nie może być puste.|0"));
+    fErrors.Add(edDriverPlace, QStringLiteral("Miejscowość|Pole nie może być puste.|0"));
+    fErrors.Add(edProfileNr, QStringLiteral("Nr profilu|Pole musi być unikatowe.|0"));
+}

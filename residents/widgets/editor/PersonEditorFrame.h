@@ -1,0 +1,226 @@
+#pragma once
+
+#include "platform/variant/Variant.h"
+#include "ui/editors/BaseEditorFrame.h"
+#include "ui/editors/ControlErrorFrame.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class TDatabaseItemList;
+class TDateTimePicker;
+class TDriverTypeXDriverDocTypeMgr;
+class TLPCCityCardValidDateParameters;
+class TLPCpersonEditorElementsRequiredParameters;
+class TPerson;
+class TPersonAttributeConfig;
+class TPersonAttributes;
+
+// The editor of one person of any type, on a copy of the item it is given. What it shows follows
+// fixed rules on the person type and the type's configuration read from the server (kept
+// process-wide, per type). The main sheet holds the personal, employment and profile data, the
+// PESEL or NIP, the reduction certificate and the attribute boxes; the other sheets appear by the
+// rules with their captions.
+class TframePersonEditor final : public TframeBaseEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframePersonEditor)
+
+public:
+    // Raises the loader's "Brak parametru: %s!" when parameter set 306 cannot be read.
+    explicit TframePersonEditor(QWidget *aParent = nullptr);
+    ~TframePersonEditor() override;
+
+    void Clear() override;
+    // Loads a TPerson (a copy of it) into the controls with the window's painting held until the
+    // last step. AParams are kept; the frame reads none of them.
+    void PrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams) override;
+    // The working copy, with the main sheet's personal data read back, into DatabaseItem.
+    void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
+    bool Validate() override;
+
+    // When the attributes were loaded: their person becomes aDriverId and they are written.
+    void SavePersonAttributes(int aDriverId);
+    // The PESEL warning in the editor window's message list (types 2, 3 and 4).
+    void AddMessage();
+    void OnFirstPageLoad();
+
+    TPerson *Person() const { return FPerson.get(); }
+    TPersonAttributes *Attributes() const { return PersonAttributes.get(); }
+    QString PESEL() const;
+    void SetPESEL(const QString &aValue);
+    QString BankAccountNo() const;
+    void SetBankAccountNo(const QString &aValue);
+
+private:
+    // ---- construction (PersonEditorFrame.cpp) ----
+    void BuildMainSheet(QWidget *aSheet);
+    QGroupBox *BuildPersonalGroup();
+    QGroupBox *BuildEmploymentGroup();
+    QGroupBox *BuildProfileGroup();
+    QWidget *BuildPeselPanel();
+    void BuildOtherSheets();
+    void RegisterErrorMarks();
+
+    // ---- the rules on the type (PersonEditorRules.cpp) ----
+    void ApplyTabRules(int aPersonType);
+    void ApplyFieldRules(int aPersonType);
+    void PlaceEmploymentRows(int aShift = 0);
+    void FitEmploymentGroup();
+    void ApplyApplicantTab(int aPersonType);
+    void ApplyPeselOrNip(int aPersonType);
+    void PeselOrNipChosen();
+    void SetSheetVisible(QWidget *aSheet, bool aVisible);
+
+    // ---- loading (PersonEditorLoading.cpp) ----
+    void LoadConfiguration(int aPersonType);
+    void FillFields(int aPersonType);
+    void LoadReductionCertificate(int aPersonType);
+    void ShowAddresses();
+    void LoadCompanies();
+    void SnapshotEnabled();
+    void LoadAttributes();
+    void LoadRequiredParameters(int aPersonType);
+    void MarkRequiredFromParameters();
+    void SetTitleButton(int aPersonType);
+    TfrmBaseEditor *Window();
+    void AttributeClicked(int aIndex, bool aChecked);
+
+    std::unique_ptr<TPerson> FPerson;
+    std::unique_ptr<TPerson> fApplicant;
+    bool fNeedLoadApplicantDocList = false;
+    TDatabaseItemList *PersonReductionList = nullptr;
+    std::unique_ptr<TPersonAttributes> PersonAttributes;
+    std::unique_ptr<TPersonAttributeConfig> AttributeCfg;
+    bool fAttributeCfgRead = false;
+    std::unique_ptr<TLPCCityCardValidDateParameters> CardParams;
+    std::unique_ptr<TLPCpersonEditorElementsRequiredParameters> editorParams;
+    bool fEmCardsLoaded = false;
+    bool fReductionLoaded = false;
+    bool fWWWLoaded = false;
+    QString fDriverCompanyGovPlaceName;
+    QStringList slEnabled;
+    TErrorFrameList fErrors;
+    std::unique_ptr<TDriverTypeXDriverDocTypeMgr> fDriverTypeXDriverDoc;
+    bool fIsCashier = false;
+    TVariantArray fParams;
+    bool fMainAddress = false;
+    bool fZipCodeChange = false;
+    TfrmBaseEditor *BaseForm = nullptr;
+    bool FBrowserInitialized = false;
+
+    // ---- controls ----
+    QTabWidget *PageControl = nullptr;
+    QWidget *tabMain = nullptr;
+    QWidget *tsWorkHistory = nullptr;
+    QWidget *tsOSKHistry = nullptr;
+    QWidget *tabDocuments = nullptr;
+    QWidget *tsKategorie = nullptr;
+    QWidget *ts1 = nullptr;
+    QWidget *tsReduction = nullptr;
+    QWidget *tsWWW = nullptr;
+    QWidget *tabGroups = nullptr;
+    QWidget *tsCard = nullptr;
+    QWidget *tsEmCards = nullptr;
+    QWidget *tsDataShare = nullptr;
+    QWidget *tsEmailSmsHistory = nullptr;
+    QList<QWidget *> fSheets; // in their order
+    QStringList fSheetCaptions;
+
+    QGroupBox *gbPersonData = nullptr;
+    QLineEdit *edDriverFirstName = nullptr;
+    QLineEdit *edDriverLastName = nullptr;
+    QTabWidget *pcAddress = nullptr;
+    QWidget *pcPlace = nullptr;
+    QWidget *pcPost = nullptr;
+    QWidget *pAddress = nullptr;
+    QLineEdit *edDriverZipCode = nullptr;
+    QLineEdit *edDriverPlace = nullptr;
+    QLineEdit *edDriverAddress = nullptr;
+    QCheckBox *cbAddress = nullptr;
+    QLineEdit *edDriverPhone = nullptr;
+    QLineEdit *edDriverMobilePhone = nullptr;
+    QLineEdit *edDriverEmail = nullptr;
+    TDateTimePicker *dtDriverDateOfBirth = nullptr;
+    QLineEdit *edBirthPlace = nullptr;
+    QLineEdit *edDriverCitizenship = nullptr;
+    QLineEdit *edDriverIDCardNumber = nullptr;
+    QLineEdit *edDriverIssuedBy = nullptr;
+    QLineEdit *edDriverPassportNumber = nullptr;
+    QPlainTextEdit *memDriverDescription = nullptr;
+    QCheckBox *cboxNotSityPerson = nullptr;
+
+    QGroupBox *gbPersonInfo = nullptr;
+    QLabel *lbCompany = nullptr;
+    QLineEdit *edDriverCompany = nullptr;
+    QToolButton *BitBtnCompany = nullptr;
+    QToolButton *btnClearCompany = nullptr;
+    QLabel *lbCompanyGov = nullptr;
+    QLineEdit *edDriverCompanyGov = nullptr;
+    QToolButton *BitBtnCompanyGov = nullptr;
+    QLabel *lbDriverIDNumber = nullptr;
+    QLineEdit *edDriverIDNumber = nullptr;
+    QLabel *lbDriverIDNumberHRSystem = nullptr;
+    QLineEdit *edDriverIDNumberHRSystem = nullptr;
+    QLabel *lbPosition = nullptr;
+    QLineEdit *edPosition = nullptr;
+    QLabel *lbHRSystemStartDate = nullptr;
+    TDateTimePicker *dtHRSystemStartDate = nullptr;
+    QLabel *lbHRSystemEndDate = nullptr;
+    TDateTimePicker *dtHRSystemEndDate = nullptr;
+    QWidget *pSuspended = nullptr;
+    TDateTimePicker *edSuspendedDateFrom = nullptr;
+    TDateTimePicker *edSuspendedDateTo = nullptr;
+    QWidget *pRoadPoint = nullptr;
+
+    QGroupBox *gbProfiles = nullptr;
+    QLineEdit *edProfileNr = nullptr;
+    TDateTimePicker *edProfileStart = nullptr;
+    TDateTimePicker *edProfileEnd = nullptr;
+
+    QWidget *pPesel = nullptr;
+    QLabel *lbDriverPESEL = nullptr;
+    QLineEdit *edDriverPESEL = nullptr;
+    QCheckBox *cbNoPesel = nullptr;
+    QWidget *pPeselNIP = nullptr;
+    QRadioButton *rbPESEL = nullptr;
+    QRadioButton *rbNIP = nullptr;
+    QLineEdit *edDriverNIP = nullptr;
+    QLineEdit *edDriverBankAccountNo = nullptr;
+    QPushButton *btPhoto = nullptr;
+
+    QGroupBox *gbReductionDoc = nullptr;
+    QLineEdit *edReductionDoc = nullptr;
+    TDateTimePicker *dtpReductionDoc = nullptr;
+
+    QWidget *panAttributes = nullptr;
+    QList<QCheckBox *> chbAttr; // chbAttr1 .. chbAttr6
+
+    QTreeWidget *lvJobHistory = nullptr;
+    QTreeWidget *lvOSKHistory = nullptr;
+    QWidget *panDocuments = nullptr;
+    QWidget *panDocumentsApplicant = nullptr;
+    QSplitter *splDocuments = nullptr;
+    QTreeWidget *lviewDocuments = nullptr;
+    QTreeWidget *lviewDocumentsApplicant = nullptr;
+    QTreeWidget *lviewCategory = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QTreeWidget *lviewGroups = nullptr;
+    QTreeWidget *lviewCard = nullptr;
+    QTreeWidget *lvEmCards = nullptr;
+    QTreeWidget *lvDataShare = nullptr;
+    QTreeWidget *lvEmailSmsHistory = nullptr;
+};

@@ -1,0 +1,409 @@
+// Loading a person into the editor: the person type's configuration, the values, the addresses,
+// companies and attribute boxes, the parameter sets and the title button; reading them back.
+#include "residents/widgets/editor/PersonEditorFrame.h"
+
+#include "core/app/Globals.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/lpc/LPCCityCardValidDateParameters.h"
+#include "core/lpc/LPCVQUrlAddressParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/objects/Companies.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/rest/ServerLog.h"
+#include "platform/datetime/DateTime.h"
+#include "platform/strings/StrUtils.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonAttributes.h"
+#include "residents/model/PersonDocument.h"
+#include "residents/widgets/editor/PersonEditorWindow.h"
+#include "territory/model/TerritorialDivision.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/CommonDM.h"
+#include "ui/widgets/ControlTag.h"
+#include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/UpdatesLock.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int RequiredTag = 1;
+
+} // namespace
+
+// ---- clearing ----
+
+void TframePersonEditor::Clear()
+{
+    fReductionLoaded = false;
+    fEmCardsLoaded = false;
+    fWWWLoaded = false;
+    PlaceEmploymentRows();
+    // Clearing is no typing: the postal code's and the PESEL's change handlers hear nothing.
+    const QSignalBlocker zipCode(edDriverZipCode);
+    const QSignalBlocker pesel(edDriverPESEL);
+    ClearEditorControls();
+}
+
+// ---- loading ----
+
+void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly, const TVariantArray &AParams)
+{
+    const auto *given = dynamic_cast<const TPerson *>(DatabaseItem);
+    if (!given)
+        return;
+    // The whole load paints once, at the end.
+    const TUpdatesLock lock(*this);
+    const TFillingControls filling(*this);
+    Clear();
+    SetReadOnly(AReadOnly);
+    fParams = AParams;
+    FPerson.reset(static_cast<TPerson *>(given->Clone().release()));
+    const int personType = FPerson->GetPersonType();
+    LoadConfiguration(personType);
+
+    ApplyFieldRules(personType);
+    FPerson->SetAutoGenerate_IDNumber(lbDriverIDNumber->isHidden());
+    fIsCashier = personType == 6;
+    FillFields(personType);
+    LoadReductionCertificate(personType);
+    if (personType == 11) {
+        gbPersonInfo->setTitle(QStringLiteral("Urząd"));
+        gbPersonInfo->setEnabled(false);
+    }
+    ShowAddresses();
+    LoadCompanies();
+    PersonReductionList = FPerson->PersonReductionList();
+    ApplyTabRules(personType);
+
+    SetReadOnlyToControls(ReadOnly());
+    if (NotReadOnly())
+        MarkRequiredControls(RequiredTag);
+    ApplyApplicantTab(personType);
+    SetControlColours(edDriverCompany, EditorColourScheme().Pair(true));
+    SetControlColours(edDriverCompanyGov, EditorColourScheme().Pair(true));
+    SetControlColours(edDriverPlace, EditorColourScheme().Pair(edDriverPlace->isReadOnly()));
+    SnapshotEnabled();
+    ApplyPeselOrNip(personType);
+    if (FPerson->Id() > 0)
+        AddMessage();
+
+    TframeBaseEditor::PrepareInterface(FPerson.get(), ReadOnly(), AParams);
+
+    btPhoto->setVisible(personType != TPerson::ptPassenger && personType != TPerson::ptApplicant &&
+                        personType != TPerson::ptDataErased);
+    SetSheetVisible(tsEmCards, personType == TPerson::ptPassenger);
+    if (fIsCashier)
+        if (TfrmBaseEditor *window = Window())
+            window->resize(window->width(), gbPersonData->geometry().bottom() + 1 + 60 + 30);
+    const bool residentOrRefused = personType == TPerson::ptResident || personType == TPerson::ptCardRefused;
+    fNeedLoadApplicantDocList = residentOrRefused;
+    PageControl->setTabText(PageControl->indexOf(tsWWW), residentOrRefused ? QStringLiteral("Wnioskodawca")
+                                                                           : QStringLiteral("Przypisani mieszkańcy"));
+    panDocumentsApplicant->setVisible(residentOrRefused);
+    LoadAttributes();
+    LoadRequiredParameters(personType);
+    // The reduction rows are built with the reductions sheet; a hidden sheet has none to build.
+    fReductionLoaded = true;
+    MarkRequiredFromParameters();
+    SetSheetVisible(tsEmailSmsHistory, true);
+    SetTitleButton(personType);
+    PageControl->setCurrentWidget(tabMain);
+}
+
+void TframePersonEditor::LoadConfiguration(int aPersonType)
+{
+    fDriverTypeXDriverDoc = CachedDriverTypeConfiguration(aPersonType);
+}
+
+void TframePersonEditor::FillFields(int aPersonType)
+{
+    const bool newCashier = FPerson->Id() == 0 && aPersonType == 6;
+    if (newCashier) {
+        FillControlInt(edDriverIDNumber, 0, FPerson->CheckDuppIDNumber(0, 1));
+        FillControl(edDriverIDNumberHRSystem, QString::number(FPerson->CheckDuppIDNumberHRSystem(QString(), 1)), 15);
+    } else {
+        FillControlInt(edDriverIDNumber, 0, FPerson->IDNumber());
+        FillControl(edDriverIDNumberHRSystem, FPerson->IDNumberHRSystem(), 15);
+    }
+    FillControl(edDriverFirstName, FPerson->FirstName(), 20);
+    FillControl(edDriverLastName, FPerson->LastName(), 30);
+    FillControl(edDriverPhone, FPerson->Phone(), 20);
+    FillControl(edDriverMobilePhone, FPerson->MobilePhone(), 20);
+    FillControl(edDriverEmail, FPerson->Email(), 100);
+    SetDateTimePicker(dtDriverDateOfBirth, FPerson->DateOfBirth(), false);
+    FillControl(edBirthPlace, FPerson->BirthPlace(), 100);
+    FillControl(edDriverCitizenship, FPerson->Citizenship(), 100);
+    FillControl(edDriverIDCardNumber, FPerson->IDCardNumber(), 20);
+    FillControl(edDriverIssuedBy, FPerson->IssuedBy(), 50);
+    FillControl(edDriverPassportNumber, FPerson->PassportNumber(), 20);
+    FillControl(memDriverDescription, FPerson->Description(), 500);
+    FillControl(edDriverPESEL, FPerson->PESEL(), 11);
+    FillControl(edDriverBankAccountNo, FPerson->BankAccountNo(), 50);
+    SetDateTimePicker(dtHRSystemStartDate, FPerson->HRSystemStartDate(), false);
+    SetDateTimePicker(dtHRSystemEndDate, FPerson->HRSystemEndDate(), false);
+    SetDateTimePicker(edSuspendedDateFrom, FPerson->SuspendedDateFrom(), false);
+    SetDateTimePicker(edSuspendedDateTo, FPerson->SuspendedDateTo(), false);
+}
+
+void TframePersonEditor::LoadReductionCertificate(int aPersonType)
+{
+    const bool passenger = aPersonType == TPerson::ptPassenger;
+    gbReductionDoc->setVisible(passenger);
+    edReductionDoc->setEnabled(passenger);
+    dtpReductionDoc->setEnabled(passenger && NotReadOnly());
+    if (!passenger)
+        return;
+    edReductionDoc->setReadOnly(ReadOnly());
+    SetControlColours(edReductionDoc, EditorColourScheme().Pair(ReadOnly()));
+    SetControlColours(dtpReductionDoc, EditorColourScheme().Pair(ReadOnly()));
+    edReductionDoc->clear();
+    dtpReductionDoc->SetDateTime(Date());
+    if (const TPersonDocument *document = FPerson->DocumentByDocumentActionType(48)) {
+        edReductionDoc->setText(document->DocumentNumber());
+        dtpReductionDoc->SetDateTime(TDateTime(std::floor(document->ValidTo().Value())));
+    }
+}
+
+// The main address on the first page (the registered one when fMainAddress, else the residence
+// one); the second page only when the person has a second address.
+void TframePersonEditor::ShowAddresses()
+{
+    const QSignalBlocker blockCheck(cbAddress);
+    cbAddress->setText(fMainAddress ? QStringLiteral("adres zamieszkania inny niż zameldowania")
+                                    : QStringLiteral("adres zameldowania inny niż zamieszkania"));
+    QWidget *main = fMainAddress ? pcPlace : pcPost;
+    QWidget *second = fMainAddress ? pcPost : pcPlace;
+    if (pcAddress->indexOf(main) != 0)
+        pcAddress->tabBar()->moveTab(pcAddress->indexOf(main), 0);
+    const auto placeName = [this](int aId) {
+        if (aId < 1)
+            return QString();
+        try {
+            std::unique_ptr<TPlace> place = Create<TPlace>();
+            place->SetdmMain(dmMain());
+            return place->ReadFromDatabase(aId) ? place->Name() : QString();
+        } catch (const std::exception &e) {
+            qCWarning(lcServerAccess).noquote() << "place" << aId << "unreadable:" << e.what();
+            return QString();
+        }
+    };
+    const TPerson &person = *FPerson;
+    edDriverZipCode->setText(fMainAddress ? person.ZipCode() : person.MailZipCode());
+    edDriverAddress->setText(fMainAddress ? person.Address() : person.MailAddress());
+    edDriverPlace->setText(placeName(fMainAddress ? person.Place_ID() : person.MailPlace_ID()));
+    const bool secondAddress =
+        fMainAddress ? person.MailPlace_ID() >= 1 || !person.MailAddress().isEmpty() || !person.MailZipCode().isEmpty()
+                     : person.Place_ID() >= 1 || !person.Address().isEmpty() || !person.ZipCode().isEmpty();
+    pcAddress->setTabVisible(pcAddress->indexOf(second), secondAddress);
+    cbAddress->setChecked(secondAddress);
+    pcAddress->setTabVisible(0, true);
+    pcAddress->setCurrentIndex(0);
+    main->layout()->addWidget(pAddress);
+}
+
+void TframePersonEditor::LoadCompanies()
+{
+    const auto nameOf = [this](int aId) {
+        try {
+            return TCustomCompany::CompanyName(aId, dmMain());
+        } catch (const std::exception &e) {
+            qCWarning(lcServerAccess).noquote() << "company" << aId << "unreadable:" << e.what();
+            return QString();
+        }
+    };
+    if (gbPersonInfo->isHidden())
+        return;
+    if (FPerson->CompanyGov_ID() > 0 && !edDriverCompanyGov->isHidden())
+        edDriverCompanyGov->setText(nameOf(FPerson->CompanyGov_ID()));
+    if (!edDriverCompany->isHidden())
+        edDriverCompany->setText(FPerson->Company_ID() < 1 ? QString() : nameOf(FPerson->Company_ID()));
+}
+
+void TframePersonEditor::SnapshotEnabled()
+{
+    slEnabled.clear();
+    for (QWidget *group : {static_cast<QWidget *>(gbPersonInfo), static_cast<QWidget *>(gbProfiles),
+                           static_cast<QWidget *>(gbPersonData)})
+        for (QObject *child : group->children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->objectName().isEmpty())
+                slEnabled.append(widget->objectName() +
+                                 (widget->isEnabled() ? QStringLiteral("=1") : QStringLiteral("=0")));
+}
+
+void TframePersonEditor::LoadAttributes()
+{
+    if (!fAttributeCfgRead) {
+        AttributeCfg = TPersonAttributeConfig::ReadFromDatabase(dmMain());
+        fAttributeCfgRead = true;
+    }
+    PersonAttributes.reset();
+    if (!AttributeCfg || !AttributeCfg->HasAttributes()) {
+        panAttributes->hide();
+        return;
+    }
+    PersonAttributes = TPersonAttributes::ReadFromDatabase(dmMain(), FPerson->Id());
+    if (!PersonAttributes) {
+        panAttributes->hide();
+        return;
+    }
+    for (int ix = 1; ix <= static_cast<int>(chbAttr.size()); ++ix) {
+        QCheckBox *box = chbAttr.at(ix - 1);
+        box->setVisible(AttributeCfg->Visible(ix));
+        box->setText(AttributeCfg->Caption(ix));
+        box->setChecked(PersonAttributes->Attribute(ix));
+    }
+    const bool oneRow = chbAttr.at(3)->isHidden() && chbAttr.at(4)->isHidden() && chbAttr.at(5)->isHidden();
+    panAttributes->setFixedHeight(oneRow ? 25 : 50);
+    panAttributes->show();
+}
+
+void TframePersonEditor::AttributeClicked(int aIndex, bool aChecked)
+{
+    if (PersonAttributes)
+        PersonAttributes->SetAttribute(aIndex, aChecked);
+}
+
+void TframePersonEditor::LoadRequiredParameters(int aPersonType)
+{
+    if (aPersonType != TPerson::ptResident && aPersonType != TPerson::ptApplicant &&
+        aPersonType != TPerson::ptCardRefused) {
+        editorParams.reset();
+        return;
+    }
+    if (editorParams)
+        return;
+    auto parameters = std::make_unique<TLPCpersonEditorElementsRequiredParameters>();
+    LoadLPCParameters(*parameters);
+    editorParams = std::move(parameters);
+}
+
+void TframePersonEditor::MarkRequiredFromParameters()
+{
+    if (!editorParams || ReadOnly())
+        return;
+    const TEditorColourScheme &colours = EditorColourScheme();
+    const TColourPair &pesel = editorParams->Pesel() ? colours.Required : colours.Pair(false);
+    SetControlColours(edDriverPESEL, pesel);
+    SetControlColours(edDriverNIP, pesel);
+    const TColourPair &address = editorParams->Address() ? colours.Required : colours.Pair(false);
+    for (QWidget *edit : {edDriverAddress, edDriverZipCode, edDriverPlace})
+        SetControlColours(edit, address);
+}
+
+void TframePersonEditor::SetTitleButton(int aPersonType)
+{
+    if (aPersonType != TPerson::ptResident && aPersonType != TPerson::ptCardRefused)
+        return;
+    QString portal;
+    try {
+        portal = CreateUrlAddressParameters()->UrlAddressParam();
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "web-portal address unreadable:" << e.what();
+    }
+    if (portal.isEmpty())
+        return;
+    SetCustomTitleButton(
+        1, 37, [this] { SendMessageToResident(*FPerson); }, QStringLiteral("Wysyłanie wiadomości do mieszkańca"));
+}
+
+TfrmBaseEditor *TframePersonEditor::Window()
+{
+    if (!BaseForm)
+        BaseForm = BaseEditorForm();
+    return BaseForm;
+}
+
+void TframePersonEditor::AddMessage()
+{
+    TfrmBaseEditor *window = Window();
+    if (!window)
+        return;
+    window->MessagesClear();
+    const int personType = FPerson ? FPerson->GetPersonType() : 0;
+    if ((personType == 2 || personType == 3 || personType == 4) && PESEL().isEmpty() && !cbNoPesel->isChecked())
+        window->MessageAdd(vqmtWarning, QStringLiteral("  PESEL - pole nie jest wypełnione."));
+}
+
+void TframePersonEditor::OnFirstPageLoad()
+{
+    FBrowserInitialized = true;
+}
+
+QString TframePersonEditor::PESEL() const
+{
+    return Trim(edDriverPESEL->text());
+}
+
+void TframePersonEditor::SetPESEL(const QString &aValue)
+{
+    edDriverPESEL->setText(Trim(aValue));
+}
+
+QString TframePersonEditor::BankAccountNo() const
+{
+    return Trim(edDriverBankAccountNo->text());
+}
+
+void TframePersonEditor::SetBankAccountNo(const QString &aValue)
+{
+    edDriverBankAccountNo->setText(Trim(aValue));
+}
+
+// ---- saving ----
+
+void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
+{
+    auto *person = dynamic_cast<TPerson *>(DatabaseItem);
+    if (!person || !FPerson)
+        return;
+    FPerson->SetFirstName(edDriverFirstName->text());
+    FPerson->SetLastName(edDriverLastName->text());
+    FPerson->SetPhone(edDriverPhone->text());
+    FPerson->SetMobilePhone(edDriverMobilePhone->text());
+    FPerson->SetEmail(edDriverEmail->text());
+    FPerson->SetDateOfBirth(GetDateTimePicker(dtDriverDateOfBirth));
+    FPerson->SetBirthPlace(edBirthPlace->text());
+    FPerson->SetCitizenship(edDriverCitizenship->text());
+    FPerson->SetIDCardNumber(edDriverIDCardNumber->text());
+    FPerson->SetIssuedBy(edDriverIssuedBy->text());
+    FPerson->SetPassportNumber(edDriverPassportNumber->text());
+    FPerson->SetDescription(memDriverDescription->toPlainText());
+    if (!pPeselNIP->isHidden() && rbNIP->isChecked())
+        FPerson->SetNIP(Trim(edDriverNIP->text()));
+    else
+        FPerson->SetPESEL(PESEL());
+    FPerson->SetBankAccountNo(BankAccountNo());
+    if (!cboxNotSityPerson->isHidden())
+        FPerson->SetPersonType(cboxNotSityPerson->isChecked() ? TPerson::ptCardRefused : TPerson::ptResident);
+    person->Assign(FPerson.get());
+}
+
+bool TframePersonEditor::Validate()
+{
+    return true;
+}
+
+void TframePersonEditor::SavePersonAttributes(int aDriverId)
+{
+    if (!PersonAttributes)
+        return;
+    PersonAttributes->SetDriver_ID(aDriverId);
+    PersonAttributes->WriteToDatabase();
+}

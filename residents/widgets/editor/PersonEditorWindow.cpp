@@ -1,0 +1,129 @@
+#include "residents/widgets/editor/PersonEditorWindow.h"
+
+#include "core/objects/DBTransActions.h"
+#include "core/widgets/VQFormUtils.h"
+#include "platform/seam/Seam.h"
+#include "residents/model/Person.h"
+#include "residents/widgets/editor/PersonEditorFrame.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/HistoryView.h"
+#include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
+
+namespace {
+
+constexpr int MessageFromMemoryFlag = 1;
+
+TSeam<TSendMessageToCitizen> &SendMessageSeam()
+{
+    static TSeam<TSendMessageToCitizen> seam;
+    return seam;
+}
+
+void CentreOnScreen(QWidget &aWindow)
+{
+    const QScreen *screen = aWindow.screen() ? aWindow.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        aWindow.move(screen->availableGeometry().center() - aWindow.rect().center());
+}
+
+bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams)
+{
+    auto &person = static_cast<TPerson &>(aItem);
+    const bool save = TDBTransActions::GetSaveToDatabaseFromVP(AParams);
+    const bool erased = person.GetPersonType() == TPerson::ptDataErased;
+    switch (aScreen) {
+    case TItemScreen::Edit:
+        if (erased) {
+            (void)ShowPersonEditorWindow(person.DBActions(), person, ATop, false, true,
+                                         QStringLiteral("Właściwości..."), AParams, ALeft);
+            return false;
+        }
+        return ShowPersonEditorWindow(person.DBActions(), person, ATop, save, false, QStringLiteral("Edycja..."),
+                                      AParams, ALeft);
+    case TItemScreen::Insert:
+        return ShowPersonEditorWindow(person.DBActions(), person, ATop, save, false, QStringLiteral("Dodanie..."),
+                                      AParams, ALeft);
+    case TItemScreen::ShowProperty:
+        (void)ShowPersonEditorWindow(person.DBActions(), person, ATop, false, true, QStringLiteral("Właściwości..."),
+                                     AParams, ALeft);
+        return false;
+    case TItemScreen::ShowHistory:
+        // An erased person's versions hold the erased data: refused.
+        if (!erased)
+            (void)ShowHistory(person, person.FirstName() + QLatin1Char(' ') + person.LastName(), AParams);
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool aSaveToDatabase, bool aReadOnly,
+                            const QString &aCaption, const TVariantArray &AParams, int ALeft)
+{
+    TfrmBaseEditor window;
+    TframePersonEditor *frame = nullptr;
+    {
+        const TBusyCursor busy;
+        frame = new TframePersonEditor;
+        frame->resize(frame->width(), person.GetPersonType() == TPerson::ptPassenger ? 560 : 460);
+        window.SetFrame(frame);
+        frame->SetdmMain(actions ? actions->dmMain() : nullptr);
+        switch (person.GetPersonType()) {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 10:
+            window.resize(window.width(), 700);
+            break;
+        case 11:
+        case 99:
+            window.resize(window.width(), 600);
+            break;
+        case 12:
+        case 13:
+        case 100:
+            window.resize(window.width(), 540);
+            break;
+        default:
+            break;
+        }
+        CentreOnScreen(window);
+        window.SaveToDatabase = aSaveToDatabase;
+        window.ShowModalOldStyle = !aSaveToDatabase;
+        window.SetCaption(aCaption);
+        window.SetTitle(TPerson::PersonType_Name(person.GetPersonType()));
+        PositionForm(&window, ATop, ALeft);
+        window.Initialize(&person, aReadOnly, AParams, nullptr);
+    }
+    const bool confirmed = window.ShowModal() == mrOk;
+    if (confirmed && aSaveToDatabase)
+        frame->SavePersonAttributes(person.Id());
+    return confirmed;
+}
+
+TSendMessageToCitizen SetSendMessageToCitizen(TSendMessageToCitizen aScreen)
+{
+    return SendMessageSeam().Set(std::move(aScreen));
+}
+
+void SendMessageToResident(TPerson &aPerson)
+{
+    const TSendMessageToCitizen screen = SendMessageSeam().Get();
+    if (!screen)
+        return;
+    aPerson.SetFlag(MessageFromMemoryFlag);
+    const auto clear = qScopeGuard([&aPerson] { aPerson.ClearFlag(MessageFromMemoryFlag); });
+    (void)screen(aPerson, true);
+}
+
+void RegisterPersonEditor(TScreenRegistry &aRegistry)
+{
+    aRegistry.RegisterEditor(TPerson::StaticClass().ClassName(), OpenPersonScreen);
+}
