@@ -18,6 +18,7 @@
 #include "core/util/UserMessages.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/desk/CitizenCardFrame.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -55,6 +56,7 @@ void RegisterProgramScreens()
     RegisterTerritory(screens);
     RegisterCompanies(screens);
     RegisterReports(screens);
+    RegisterDeskPage(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -172,6 +172,8 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
+        // The desk page's resident view.
+        {"PLAN_DriverActiveCardList", Gate::privilege(ResidentsTag)},
     };
 }
 
