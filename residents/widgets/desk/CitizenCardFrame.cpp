@@ -23,6 +23,7 @@
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
+#include "ui/widgets/IconTable.h"
 #include "platform/strings/StringList.h"
 
 #include <QAction>
@@ -96,6 +97,8 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
 
     frameGlossaryBase = new TframeGlossaryBase(tsGlossaryBase);
     frameGlossaryBase->setObjectName(QStringLiteral("frameGlossaryBase"));
+    // The spare button is the resident view's applicant button here, nothing else.
+    QObject::disconnect(frameGlossaryBase->tbtnCurrency, &QToolButton::clicked, frameGlossaryBase, nullptr);
     tsGlossaryBase->layout()->addWidget(frameGlossaryBase);
     frameCompany = new TframeCompany(tsCompany);
     frameCompany->setObjectName(QStringLiteral("frameCompany"));
@@ -118,7 +121,8 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     int companyId = 0;
     try {
         companyId = TCustomCompany::IdFromCompanyCode(CompanyCode(), &FdmMain, 0);
-    } catch (...) {
+    } catch (const std::exception &) {
+        // The server's failure was reported; new residents then name no company.
         companyId = 0;
     }
     FCitizen->SetIntegerProperty(TPerson::intCompany_ID, companyId);
@@ -134,6 +138,7 @@ TframeCitizenCard::~TframeCitizenCard()
     // The reader's poll and the drivers' links to the grid end before the frames go.
     frameSmartReader->SetDisableCardRecognization(true);
     frameSmartReader->SetOnCardRecognized({});
+    TearDown();
     FDrivers.clear();
 }
 
@@ -317,7 +322,7 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
     fPagination->DoDataSetRequery();
     frameGlossaryBase->AutosizeGridColumns();
     if (aView == TDeskView::ReductionsCommercial)
-        frameGlossaryBase->SetPropertiesOfButtonCustom1(40, QStringLiteral("Przypisywanie ulg do mieszkańców"),
+        frameGlossaryBase->SetPropertiesOfButtonCustom1(ggPeople, QStringLiteral("Przypisywanie ulg do mieszkańców"),
                                                         [](QObject *) {
                                                             // The assignment wizard comes with the
                                                             // reductions' numbering.
@@ -374,7 +379,7 @@ void TframeCitizenCard::SetResidentToolbar()
     QToolButton *currency = frameGlossaryBase->tbtnCurrency;
     currency->setToolTip(
         QStringLiteral("tworzenie wnioskodawcy z mieszkańca i/lub dodanie mieszkańców do wnioskodawcy"));
-    TGlossaryToolColumn::SetButtonImage(*currency, 40);
+    TGlossaryToolColumn::SetButtonImage(*currency, ggPeople);
     connect(currency, &QToolButton::clicked, this, &TframeCitizenCard::ApplicantManagementClick);
     currency->show();
     connect(

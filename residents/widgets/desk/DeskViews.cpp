@@ -1,5 +1,7 @@
 #include "residents/widgets/desk/DeskViews.h"
 
+#include "ui/widgets/IconTable.h"
+
 #include <array>
 #include <utility>
 
@@ -139,14 +141,20 @@ TDeskViewSpec DeskViewSpec(TDeskView aView, bool aRegisteredAddressFirst)
     return spec;
 }
 
+// The pictures the resident buttons are known by.
+static_assert(ggErasePersonalData == 29 && ggExtendValidity == 35 && ggForms == 36 && ggSendMessage == 37);
+
 QList<TResidentButton> ResidentToolbar(bool aCanSendEMails)
 {
     QList<TResidentButton> buttons;
     if (aCanSendEMails)
-        buttons.append({37, QStringLiteral("Wysyłanie wiadomości do mieszkańca."), TResidentAction::SendMessage});
-    buttons.append({36, QStringLiteral("Formularze i wnioski mieszkańca"), TResidentAction::PrintForms});
-    buttons.append({35, QStringLiteral("Przedłużenie ważności Tessaria"), TResidentAction::ExtendValidity});
-    buttons.append({29, QStringLiteral("Usunięcie danych osobowych mieszkańca"), TResidentAction::ErasePersonalData});
+        buttons.append(
+            {ggSendMessage, QStringLiteral("Wysyłanie wiadomości do mieszkańca."), TResidentAction::SendMessage});
+    buttons.append({ggForms, QStringLiteral("Formularze i wnioski mieszkańca"), TResidentAction::PrintForms});
+    buttons.append(
+        {ggExtendValidity, QStringLiteral("Przedłużenie ważności Tessaria"), TResidentAction::ExtendValidity});
+    buttons.append({ggErasePersonalData, QStringLiteral("Usunięcie danych osobowych mieszkańca"),
+                    TResidentAction::ErasePersonalData});
     return buttons;
 }
 
