@@ -2,6 +2,7 @@
 
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoAttachments.h"
+#include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -73,7 +74,8 @@ bool seedDemoDatabase(Server &server)
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded;
+    const bool deskSeeded = seedDemoDeskViews(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || deskSeeded;
 }
 
 } // namespace server
