@@ -21,16 +21,20 @@ qint64 deskScalar(Database &db, const QString &sql, const QList<SqlValue> &param
     return toInt64(db.scalar(sql, params));
 }
 
-// The newest demo resident: the erased one.
+// A resident registered like the first demo resident, whose personal data were then erased.
 bool seedErasedResident(Server &server)
 {
     Database &db = server.database();
     if (deskScalar(db, QStringLiteral("SELECT COUNT(*) FROM persons WHERE person_type_id = ?1"), {DeskErasedType}) > 0)
         return false;
-    const qint64 id = deskScalar(
-        db, QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM persons WHERE person_type_id = ?1"), {DeskResidentType});
-    if (id == 0)
+    const qint64 firstId = deskScalar(
+        db, QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM persons WHERE person_type_id = ?1"), {DeskResidentType});
+    const std::optional<QString> stored = firstId > 0 ? server.objects().load(DeskPersonClass, firstId) : std::nullopt;
+    if (!stored)
         return false;
+    QJsonObject person = QJsonDocument::fromJson(stored->toUtf8()).object();
+    person.insert(QLatin1String("FId"), 0);
+    const qint64 id = server.objects().save(DeskPersonClass, person, server.nowMs());
     const ProcCall call{QStringLiteral("dbo"),
                         QStringLiteral("PLAN_Driver_RODO_Delete"),
                         parseParamText(QStringLiteral("@driver_id=%1").arg(id)),
