@@ -18,6 +18,7 @@
 #include "core/util/UserMessages.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
@@ -57,6 +58,7 @@ void RegisterProgramScreens()
     RegisterCompanies(screens);
     RegisterReports(screens);
     RegisterPersonEditor(screens);
+    RegisterDeskPage(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -2,6 +2,7 @@
 
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoAttachments.h"
+#include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -75,7 +76,8 @@ bool seedDemoDatabase(Server &server)
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
     const bool personTypesSeeded = seedDemoPersonTypeConfig(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded;
+    const bool deskSeeded = seedDemoDeskViews(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded;
 }
 
 } // namespace server

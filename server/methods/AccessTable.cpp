@@ -183,6 +183,8 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_DriverTypeXDriverDocumentActionType_Get", Gate::everyone()},
         {"PLAN_DriverAttributes_GET", Gate::privilege(ResidentsTag)},
         {"PLAN_DriverAttributes_SAVE", Gate::privilege(ResidentsTag)},
+        // The desk page's resident view.
+        {"PLAN_DriverActiveCardList", Gate::privilege(ResidentsTag)},
     };
 }
 

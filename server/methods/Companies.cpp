@@ -1,3 +1,4 @@
+#include "server/methods/DeskViews.h"
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
@@ -177,6 +178,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerResidents(server);
     registerCompanies(server);
     registerPersonChecks(server);
+    registerDeskViews(server);
 }
 
 } // namespace server

@@ -106,6 +106,9 @@ ListColumns viewColumns(const ResidentViewClock &clock)
          QStringLiteral("p.Phone || CASE WHEN p.Phone <> '' AND p.MobilePhone <> '' THEN ', ' ELSE '' END"
                         " || p.MobilePhone"),
          FieldKind::String, 100},
+        // The two numbers apart, for the desk page's send-message button.
+        {QStringLiteral("Phone"), QStringLiteral("p.Phone"), FieldKind::String, 50},
+        {QStringLiteral("MobilePhone"), QStringLiteral("p.MobilePhone"), FieldKind::String, 50},
         {QStringLiteral("Address"), QStringLiteral("p.address"), FieldKind::String, 200},
         {QStringLiteral("Place"), QStringLiteral("p.place"), FieldKind::String, 100},
         {QStringLiteral("MailAddress"), QStringLiteral("p.mail_address"), FieldKind::String, 200},

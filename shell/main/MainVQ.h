@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class IDeskPage;
 class IIdleTime;
 class IMainWindowActions;
 class QAction;
@@ -182,6 +183,8 @@ private:
     TframeSettings *frameSettings = nullptr;
     QStackedWidget *pcCitizenCard = nullptr;
     QWidget *tsInit = nullptr;
+    // The registered desk page on pcCitizenCard (owned by it); nullptr when none is registered.
+    IDeskPage *FDeskPage = nullptr;
     TCategoryButtons *FDeskCategories = nullptr;
     TCategoryButtons *FSettingsCategories = nullptr;
     QTimer *tmrIdle = nullptr;

@@ -253,6 +253,10 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
         actviewVQ->setChecked(true);
         if (FDeskCategories)
             FDeskCategories->SelectAction(aAction);
+        if (FDeskPage) {
+            pcCitizenCard->setCurrentWidget(FDeskPage->Widget());
+            (void)FDeskPage->ShowDeskView(aAction->objectName(), aAction);
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/ClientAlign.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -157,6 +158,10 @@ void TfrmMainVQ::CreateWorkFrames()
         tsInit->setObjectName(QStringLiteral("tsInit"));
         pcCitizenCard->addWidget(tsInit);
         frameCitizenCard->layout()->addWidget(pcCitizenCard);
+        if (const TDeskPageFactory desk = Screens().DeskPage()) {
+            FDeskPage = desk(pcCitizenCard, *FdmMain);
+            pcCitizenCard->addWidget(FDeskPage->Widget());
+        }
     }
     if (!frameSettings) {
         frameSettings = new TframeSettings(tsheetSettings);

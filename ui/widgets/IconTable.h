@@ -45,6 +45,21 @@ enum TGlossaryGlyph
     ggCurrency,
     ggCompare,
     ggRestore,
+    // The pages' own buttons name these by index (the desk page: 29, 35, 36, 37 and 40).
+    ggUp,
+    ggDown,
+    ggErasePersonalData,
+    ggTop,
+    ggBottom,
+    ggAdd,
+    ggRemove,
+    ggSelectAll,
+    ggExtendValidity,
+    ggForms,
+    ggSendMessage,
+    ggSpreadsheet,
+    ggNewFolder,
+    ggPeople,
 };
 
 enum TButtonGlyph16

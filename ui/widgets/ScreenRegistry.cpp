@@ -14,6 +14,7 @@ struct TScreens
     QMap<QString, TListFrameExtension> ListFrameExtensions;
     QHash<QString, TGUICommunicationMaker> GUICommunications;
     TListPageSheetFactory ListPageSheet;
+    TDeskPageFactory DeskPage;
     TUserPersonEditor UserPersonEditor;
 };
 
@@ -99,6 +100,16 @@ void TScreenRegistry::RegisterListPageSheet(TListPageSheetFactory aFactory)
 TListPageSheetFactory TScreenRegistry::ListPageSheet() const
 {
     return Registered().Get().ListPageSheet;
+}
+
+void TScreenRegistry::RegisterDeskPage(TDeskPageFactory aFactory)
+{
+    Change([&](TScreens &aScreens) { aScreens.DeskPage = std::move(aFactory); });
+}
+
+TDeskPageFactory TScreenRegistry::DeskPage() const
+{
+    return Registered().Get().DeskPage;
 }
 
 TScreenRegistry Screens()

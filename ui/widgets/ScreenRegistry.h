@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QWidget;
 class TBaseGUICommunication;
 class TdmMain;
@@ -56,6 +57,20 @@ struct TViewAction
     std::function<void(QWidget &aPage, TdmMain &aModule)> View{};
 };
 
+// The desk page of the main window's "Tessmira" view: one frame made once on the view's sheet
+// that shows the list of each desk action.
+class IDeskPage
+{
+public:
+    virtual ~IDeskPage() = default;
+    virtual QWidget *Widget() = 0;
+    // Shows the view of the desk action named aActionName (its object name) with the action that
+    // gates its buttons; false when the list could not be initialised or the entry shows no list.
+    virtual bool ShowDeskView(const QString &aActionName, QAction *aAction) = 0;
+};
+// Makes the desk page inside aParent, reading through aModule.
+using TDeskPageFactory = std::function<IDeskPage *(QWidget *aParent, TdmMain &aModule)>;
+
 // Opens the person linked to aUser, from the user panel aPanel of the user editor or of the users
 // and groups page.
 using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
@@ -91,6 +106,10 @@ public:
     void RegisterListPageSheet(TListPageSheetFactory aFactory);
     // Empty when no domain registered one: the sheet stays empty.
     TListPageSheetFactory ListPageSheet() const;
+
+    void RegisterDeskPage(TDeskPageFactory aFactory);
+    // Empty when no domain registered one: the desk shows its categories only.
+    TDeskPageFactory DeskPage() const;
 };
 
 // The program's registry.

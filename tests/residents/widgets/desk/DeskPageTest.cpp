@@ -1,0 +1,443 @@
+// The desk page against the project's server with the demo's residents: the views as the page
+// wires them (caption, columns, buttons, the resident toolbar with and without the web portal),
+// send-message enabling on the row, the erasure asking twice and reaching the server only after
+// the second Yes, an erased row's inert buttons, the active-card list handed to the validity
+// extension, the card-read search and its end when another view is shown; a picture of the page
+// (build/screenshots/desk-page.png).
+#include "cards/widgets/EmCardReaderChoiceFrame.h"
+#include "core/app/ProgramSeams.h"
+#include "core/objects/ItemScreens.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/seam/Seam.h"
+#include "residents/model/Person.h"
+#include "residents/widgets/desk/CitizenCardFrame.h"
+#include "server/methods/Privileges.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/Screenshot.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/FrameGridWithSearch.h"
+#include "ui/lists/FramePagination.h"
+#include "ui/models/DataSetModel.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// Answers each question with the next preset answer (No when none is left) and records it.
+class TAnsweringMessages final : public IUserMessages
+{
+public:
+    void ShowInformation(const QString &aText) override { Information.append(aText); }
+    void ShowError(const QString &aText) override { Errors.append(aText); }
+    void ShowWarning(const QString &aText) override { Warnings.append(aText); }
+    bool ShowQuestion(const QString &aText) override
+    {
+        Questions.append(aText);
+        if (Answers.empty())
+            return false;
+        const bool answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    TQuestionAnswer AskYesNoCancel(const QString &aText) override
+    {
+        Questions.append(aText);
+        return TQuestionAnswer::Cancel;
+    }
+    QString ChooseFile(TFileDialogKind, const QString &, const QString &) override { return {}; }
+    void SetBusy(bool) override {}
+
+    std::deque<bool> Answers;
+    QStringList Questions;
+    QStringList Information;
+    QStringList Errors;
+    QStringList Warnings;
+
+private:
+    const TSeamGuard<IUserMessages *> FInstalled{&SetUserMessages, this};
+};
+
+class DeskPage : public ::testing::Test, public TDataModuleFixture
+{
+protected:
+    DeskPage()
+    {
+        SeedDemo();
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
+                                {server::ResidentsTag, server::PersonalDataErasureTag});
+        RegisterPersonClasses();
+        InstallServerSeams(Seams, {});
+        // The person's screens as the editor registers them: here each opening is recorded.
+        Screens().RegisterEditor(QStringLiteral("TPerson"),
+                                 [this](TItemScreen aScreen, TDatabaseItem &aItem, int, int, const TVariantArray &) {
+                                     Opened.append({aScreen, aItem.Id()});
+                                     return false;
+                                 });
+        Window.resize(1280, 760);
+        auto *layout = new QVBoxLayout(&Window);
+        Page = new TframeCitizenCard(&Window, *DataModule);
+        layout->addWidget(Page);
+        Window.show();
+    }
+
+    bool Show(const char *aAction)
+    {
+        Action.setObjectName(QLatin1String(aAction));
+        return Page->ShowDeskView(Action.objectName(), &Action);
+    }
+    TframeGlossaryBase &List() const { return *Page->ListFrame(); }
+    TframeGridWithSearch &Grid() const { return *List().GridWithSearch(); }
+    int Rows() const { return Grid().Model().rowCount(); }
+    qint64 Scalar(const QString &aSql, const QList<server::SqlValue> &aParams = {})
+    {
+        return server::toInt64(Harness.Server().database().scalar(aSql, aParams));
+    }
+    // The resident aId made the newest, so that the list (newest first) starts with it.
+    void PutFirst(qint64 aId)
+    {
+        Harness.Server().database().query(
+            QStringLiteral("UPDATE persons SET created = '2099-01-01 00:00:00' WHERE id = ?1"), {aId});
+    }
+    void SetContacts(qint64 aId, const char *aMail, const char *aPhone, const char *aMobile)
+    {
+        Harness.Server().database().query(
+            QStringLiteral("UPDATE persons SET email = ?1, Phone = ?2, MobilePhone = ?3 WHERE id = ?4"),
+            {QString::fromUtf8(aMail), QString::fromUtf8(aPhone), QString::fromUtf8(aMobile), aId});
+    }
+    void Reread()
+    {
+        Page->Pager()->DoDataSetRequery();
+        QApplication::processEvents();
+    }
+    int FirstId() const { return Grid().DataSet()->FieldByName(QStringLiteral("ID")).AsInteger(); }
+    int ProcedureCalls(const char *aName) const
+    {
+        int calls = 0;
+        for (const server::JournalEntry &entry : Harness.Journal())
+            if (entry.body.contains(aName))
+                ++calls;
+        return calls;
+    }
+    qint64 AResident()
+    {
+        return Scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60 AND last_name <> ''"));
+    }
+    static int Image(const QToolButton *aButton) { return aButton->property("ImageIndex").toInt(); }
+
+    TAnsweringMessages Answers;
+    TSeamGuards Seams;
+    QList<QPair<TItemScreen, int>> Opened;
+    // Before the window: the list keeps its layout under the action's name when it closes.
+    QAction Action;
+    QWidget Window;
+    TframeCitizenCard *Page = nullptr;
+};
+
+TEST_F(DeskPage, TheResidentViewReadsTheServersResidentsWithItsColumnsAndButtons)
+{
+    ASSERT_TRUE(Page->Sheets()->currentWidget()->objectName() == QStringLiteral("tsInit"));
+    Show("actPerson");
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsGlossaryBase"));
+    EXPECT_EQ(Rows(), 20);
+    EXPECT_TRUE(Page->Pager()->isVisible());
+    EXPECT_EQ(Page->Pager()->RecordCount(),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM persons WHERE person_type_id IN (60, 62, 63, 64)")));
+    const QAbstractItemModel &model = Grid().Model();
+    ASSERT_GE(model.columnCount(), 20);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Imię"));
+    EXPECT_EQ(model.headerData(19, Qt::Horizontal).toString(), QStringLiteral("Nr konta bankowego"));
+    EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled && List().ShowPropertyEnabled);
+    EXPECT_TRUE(List().HistoryEnabled);
+    EXPECT_TRUE(List().tbtnCurrency->isVisible());
+    EXPECT_EQ(Image(List().tbtnCurrency), 40);
+    EXPECT_EQ(List().tbtnCurrency->toolTip(),
+              QStringLiteral("tworzenie wnioskodawcy z mieszkańca i/lub dodanie mieszkańców do wnioskodawcy"));
+    // New residents belong to the installation's company.
+    EXPECT_EQ(Page->Citizen().GetIntegerProperty(TPerson::intCompany_ID),
+              Scalar(QStringLiteral("SELECT id FROM companies WHERE is_owner = 1")));
+    EXPECT_EQ(Page->Citizen().GetPersonType(), 60);
+}
+
+TEST_F(DeskPage, TheResidentToolbarWithAndWithoutThePortalAddress)
+{
+    struct TCase
+    {
+        bool Portal;
+        std::vector<std::pair<int, const char *>> Buttons; // custom 1 to 4, image -1: unused
+    };
+    const std::vector<TCase> cases = {
+        {true,
+         {{37, "Wysyłanie wiadomości do mieszkańca."},
+          {36, "Formularze i wnioski mieszkańca"},
+          {35, "Przedłużenie ważności Tessaria"},
+          {29, "Usunięcie danych osobowych mieszkańca"}}},
+        {false,
+         {{36, "Formularze i wnioski mieszkańca"},
+          {35, "Przedłużenie ważności Tessaria"},
+          {29, "Usunięcie danych osobowych mieszkańca"},
+          {-1, ""}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Portal);
+        Page->SetCanSendEMails(c.Portal);
+        Show("actPerson");
+        const QToolButton *buttons[] = {List().tbtnCustom1, List().tbtnCustom2, List().tbtnCustom3, List().tbtnCustom4};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(buttons[i]->isVisible(), c.Buttons.at(i).first >= 0);
+            if (c.Buttons.at(i).first < 0)
+                continue;
+            EXPECT_EQ(Image(buttons[i]), c.Buttons.at(i).first);
+            EXPECT_EQ(buttons[i]->toolTip(), QString::fromUtf8(c.Buttons.at(i).second));
+        }
+        // Another view takes the resident buttons away.
+        Show("actReports");
+        for (const QToolButton *button : buttons)
+            EXPECT_FALSE(button->isVisible());
+        EXPECT_FALSE(List().tbtnCurrency->isVisible());
+    }
+}
+
+TEST_F(DeskPage, SendMessageIsOfferedForAResidentWithAContact)
+{
+    const qint64 id = AResident();
+    PutFirst(id);
+    Page->SetCanSendEMails(true);
+    Show("actPerson");
+    ASSERT_EQ(FirstId(), id);
+    struct TCase
+    {
+        const char *Mail;
+        const char *Phone;
+        const char *Mobile;
+        bool Enabled;
+    };
+    const std::vector<TCase> cases = {
+        {"", "", "600 100 200", true},
+        {"jan@example.pl", "", "", true},
+        {"", "22 100 20 30", "", true},
+        {" ", "", " ", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Mobile);
+        SetContacts(id, c.Mail, c.Phone, c.Mobile);
+        Reread();
+        ASSERT_EQ(FirstId(), id);
+        EXPECT_EQ(List().tbtnCustom1->isEnabled(), c.Enabled);
+        EXPECT_TRUE(List().tbtnCurrency->isEnabled());
+    }
+    // Without the portal the first button prints forms and is not switched by the contacts.
+    Page->SetCanSendEMails(false);
+    Show("actPerson");
+    EXPECT_EQ(Image(List().tbtnCustom1), 36);
+    EXPECT_TRUE(List().tbtnCustom1->isEnabled());
+}
+
+TEST_F(DeskPage, ErasureAsksTwiceAndReachesTheServerOnlyAfterTheSecondYes)
+{
+    const qint64 id = AResident();
+    PutFirst(id);
+    Page->SetCanSendEMails(false);
+    Show("actPerson");
+    ASSERT_EQ(FirstId(), id);
+    const QString lastName = Grid().DataSet()->FieldByName(QStringLiteral("LastName")).AsString();
+    QToolButton *erase = List().tbtnCustom3;
+    ASSERT_EQ(Image(erase), 29);
+
+    // No, then Yes and No: nothing is sent.
+    for (const std::deque<bool> &answers : {std::deque<bool>{false}, std::deque<bool>{true, false}}) {
+        Answers.Questions.clear();
+        Answers.Answers = answers;
+        erase->click();
+        EXPECT_EQ(Answers.Questions.size(), static_cast<qsizetype>(answers.size()));
+        EXPECT_EQ(Answers.Questions.value(0), QStringLiteral("Czy usunąć wszystkie dane osobowe?"));
+        EXPECT_EQ(ProcedureCalls("PLAN_Driver_RODO_Delete"), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT person_type_id FROM persons WHERE id = ?1"), {id}), 60);
+    }
+    EXPECT_TRUE(Answers.Questions.value(1).startsWith(
+        QStringLiteral("Operacja jest nieodwracalna !\r\nCzy na pewno usunąć wszystkie dane osobowe\r\n") + lastName +
+        u' '));
+
+    // Yes twice: erased on the server, and the list read again shows it.
+    Answers.Questions.clear();
+    Answers.Answers = {true, true};
+    erase->click();
+    EXPECT_EQ(Answers.Questions.size(), 2);
+    EXPECT_EQ(ProcedureCalls("PLAN_Driver_RODO_Delete"), 1);
+    EXPECT_EQ(Answers.Information, QStringList{"Pomyślnie usunięto wszystkie dane osobowe!"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT person_type_id FROM persons WHERE id = ?1"), {id}), 64);
+    ASSERT_EQ(FirstId(), id);
+    EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("DriverType_ID")).AsInteger(), 64);
+}
+
+TEST_F(DeskPage, AnErasedRowShowsItsPropertiesAndLeavesEveryOtherButtonInert)
+{
+    const qint64 id = AResident();
+    PutFirst(id);
+    Page->SetCanSendEMails(true);
+    Show("actPerson");
+    Answers.Answers = {true, true};
+    List().tbtnCustom4->click(); // the erasure, with the portal set
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT person_type_id FROM persons WHERE id = ?1"), {id}), 64);
+    ASSERT_EQ(FirstId(), id);
+    int printed = 0;
+    int extended = 0;
+    Page->Dialogs.PrintForms = [&printed](int, TdmMain &) { ++printed; };
+    Page->Dialogs.ExtendValidity = [&extended](TClientDataSet &, TdmMain &) { ++extended; };
+    Harness.ClearJournal();
+    Answers.Questions.clear();
+    Answers.Answers = {true, true};
+
+    // Edit: the read-only properties instead of the editor.
+    Opened.clear();
+    List().tbtnEdit->click();
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened.at(0).first, TItemScreen::ShowProperty);
+    EXPECT_EQ(Opened.at(0).second, id);
+    // History refused; print, extension and erasure do nothing.
+    Opened.clear();
+    List().tbtnHistory->click();
+    EXPECT_TRUE(Opened.isEmpty());
+    Page->PrintRegistrationFormClick();
+    Page->ExtendCardValidityClick();
+    Page->DeletePersonalDataClick();
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(extended, 0);
+    EXPECT_TRUE(Answers.Questions.isEmpty());
+    EXPECT_EQ(ProcedureCalls("PLAN_Driver_RODO_Delete"), 0);
+    EXPECT_EQ(ProcedureCalls("PLAN_DriverActiveCardList"), 0);
+    EXPECT_FALSE(List().tbtnCustom1->isEnabled()); // no message to an erased person
+    EXPECT_FALSE(List().tbtnCurrency->isEnabled());
+}
+
+TEST_F(DeskPage, TheValidityExtensionGetsTheResidentsActiveCardsFromTheServer)
+{
+    // A resident whose card assignment is current, the card neither disposed of nor blocked.
+    const qint64 id = Scalar(
+        QStringLiteral("SELECT MIN(x.Driver_ID) FROM em_card_x_passanger x JOIN em_cards c ON c.ID = x.EmCard_ID"
+                       " JOIN persons p ON p.id = x.Driver_ID WHERE p.person_type_id = 60 AND x.ReturnDate IS NULL"
+                       " AND c.DisposalDate IS NULL AND c.BlockedDate IS NULL"));
+    ASSERT_GT(id, 0);
+    const qint64 active = Scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger x JOIN em_cards c"
+                                                " ON c.ID = x.EmCard_ID WHERE x.Driver_ID = ?1 AND x.ReturnDate IS NULL"
+                                                " AND c.DisposalDate IS NULL AND c.BlockedDate IS NULL"),
+                                 {id});
+    PutFirst(id);
+    Page->SetCanSendEMails(false);
+    Show("actPerson");
+    ASSERT_EQ(FirstId(), id);
+    int rows = -1;
+    QString cardNumber;
+    Page->Dialogs.ExtendValidity = [&](TClientDataSet &aCards, TdmMain &) {
+        rows = aCards.RecordCount();
+        cardNumber = aCards.FieldByName(QStringLiteral("CardNumber")).AsString();
+    };
+    List().tbtnCustom2->click();
+    EXPECT_EQ(rows, active);
+    EXPECT_FALSE(cardNumber.isEmpty());
+    EXPECT_FALSE(DataModule->CustomDataSet(1)->Active());
+
+    // Someone without the privilege is refused by the server and nothing opens.
+    Harness.Server().database().query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"), {Harness.UserId()});
+    rows = -1;
+    List().tbtnCustom2->click();
+    EXPECT_EQ(rows, -1);
+}
+
+TEST_F(DeskPage, TheCardReadSearchesOnlyWhileTheCardViewIsShown)
+{
+    TFrameEmCardReaderChoice &reader = *Page->Reader();
+    Show("actEmCard");
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsGlossaryBase"));
+    EXPECT_FALSE(reader.DisableCardRecognization());
+    ASSERT_TRUE(static_cast<bool>(reader.OnCardRecognized()));
+    EXPECT_EQ(Grid().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr karty"));
+    EXPECT_EQ(Rows(), 0);
+
+    int error = 0;
+    reader.DoCardRecognized(3000007919LL, 2, error);
+    EXPECT_EQ(Grid().SearchText(), QStringLiteral("3000007919+2"));
+    // The same card again searches no more; after the user changed the search text it does.
+    Grid().SearchEdit()->setText(QStringLiteral("abc")); // not the user: no search text change
+    reader.DoCardRecognized(3000007919LL, 2, error);
+    EXPECT_EQ(Grid().SearchText(), QStringLiteral("abc"));
+    QTest::keyClicks(Grid().SearchEdit(), QStringLiteral("d"));
+    reader.DoCardRecognized(3000007919LL, 2, error);
+    EXPECT_EQ(Grid().SearchText(), QStringLiteral("3000007919+2"));
+    Grid().SearchEdit()->clear();
+    reader.DoCardRecognized(0, 2, error);
+    EXPECT_TRUE(Grid().SearchText().isEmpty());
+
+    // Another view: recognition off at once, the handler gone.
+    Show("actPerson");
+    EXPECT_TRUE(reader.DisableCardRecognization());
+    EXPECT_FALSE(static_cast<bool>(reader.OnCardRecognized()));
+    Grid().SearchEdit()->clear();
+    reader.DoCardRecognized(3000015838LL, 2, error);
+    EXPECT_TRUE(Grid().SearchText().isEmpty());
+}
+
+TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
+{
+    struct TCase
+    {
+        const char *Action;
+        const char *FirstTitle;
+        bool FilterTree;
+    };
+    const std::vector<TCase> cases = {
+        {"actPersonGroupType", "Nazwa", true}, {"actPersonGroup", "Nazwa", true},
+        {"actBusPC", "Firma", true},           {"actBusPCGroup", "Nazwa", true},
+        {"actReductionGroup", "Nazwa", false}, {"actReductionAct", "Numer", true},
+        {"actReduction", "Numer", true},       {"actReports", "Nazwa", true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Action);
+        Show(c.Action);
+        EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsGlossaryBase"));
+        EXPECT_EQ(Grid().Model().headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(c.FirstTitle));
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_EQ(Page->Pager()->RecordCount(), 0);
+    }
+    Show("actReductionGroup");
+    EXPECT_FALSE(List().InsertEnabled || List().EditEnabled || List().DeleteEnabled);
+    EXPECT_TRUE(List().ShowPropertyEnabled);
+    Show("actReports");
+    EXPECT_FALSE(List().InsertEnabled || List().DeleteEnabled || List().ShowPropertyEnabled);
+    Show("actReduction");
+    EXPECT_EQ(Image(List().tbtnCustom1), 40);
+    EXPECT_EQ(List().tbtnCustom1->toolTip(), QStringLiteral("Przypisywanie ulg do mieszkańców"));
+
+    EXPECT_FALSE(Show("actReductionSort"));
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsReductionNumbering"));
+    EXPECT_FALSE(Page->Pager()->isVisible());
+    EXPECT_TRUE(Show("actCompany"));
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
+    EXPECT_FALSE(Show("actUnknown"));
+}
+
+TEST_F(DeskPage, APictureOfTheDeskPage)
+{
+    Page->SetCanSendEMails(true);
+    Show("actPerson");
+    QApplication::processEvents();
+    const QImage shot = Window.grab().toImage();
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/desk-page.png");
+    ASSERT_TRUE(SaveScreenshot(shot, QDir::cleanPath(path))) << path.toStdString();
+}
+
+} // namespace
