@@ -85,6 +85,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
         {"POST", "PersonCount", Gate::privilege(ResidentsTag)},
         {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
+        // A card assignment saved on its own (CardRecords.h).
+        {"POST", "SetEmCardXPassanger", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -172,6 +174,12 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
+        // The cards' lookups, the mobile card numbers and the card programmes: the card list's and
+        // the resident desk's (the procedures' own rule, CardRecords.h).
+        {"SLS_EmCardFreeGetId", Gate::ownRule()},
+        {"EmCard_MobileApp_GenerateMifareNumber", Gate::ownRule()},
+        {"IsEmCardByNumberAndType", Gate::ownRule()},
+        {"SLS_EMCardProgram_GETALL", Gate::ownRule()},
     };
 }
 
@@ -213,6 +221,10 @@ QList<ClassEntry> classEntries()
         {"TerritorialDivision.TPlace", {Gate::everyone(), Gate::ownRule(), Gate()}},
         // Address types are kept in their dictionary; read here one by one.
         {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
+        // A card is read by the card list and the resident desk (the method's own rule), saved and
+        // disposed of by the card list; an assignment is the resident desk's (CardRecords.h).
+        {"EmCards.TEmCard", {Gate::ownRule(), Gate::privilege(CardsTag), Gate::privilege(CardsTag)}},
+        {"EmCardXPassanger.TEmCardXPassanger", {residents, residents, residents}},
     };
 }
 

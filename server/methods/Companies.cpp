@@ -3,6 +3,7 @@
 
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
+#include "server/methods/CardRecords.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -177,6 +178,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerResidents(server);
     registerCompanies(server);
     registerPersonChecks(server);
+    registerCardRecords(server);
 }
 
 } // namespace server
