@@ -1,5 +1,6 @@
 #include "cards/model/DBClassesEmCardXPassanger.h"
 
+#include "cards/model/DBClassesEmCards.h"
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardObjectFromJSON.h"
 #include "cards/model/EmCardXPassanger.h"
@@ -14,12 +15,7 @@ bool TDBEmCardXPassangerActions::ReadFromDatabase(TObject *AOwner, int id)
     record->Clear();
     const std::unique_ptr<TEmCardXPassanger> read =
         CurrentUserClient<TEmCardXPassangerObjectFromJSON>()->GetEmCardXPassanger(id);
-    // The record stays its person's.
-    TDatabaseItem *owner = record->Owner();
-    record->Assign(read.get());
-    const bool changed = record->Changed();
-    record->SetOwner(owner);
-    record->SetChanged(changed);
+    AssignReadRecord(*record, read.get());
     return true;
 }
 

@@ -36,13 +36,17 @@ bool TDBEmCard::ReadFromDatabase(TObject *AOwner, int id)
         return false;
     card->Clear();
     const std::unique_ptr<TEmCard> read = CurrentUserClient<TEmCardObjectFromJSON>()->GetEmCard(id);
-    // The card stays where it belongs (an assignment's card, a batch's).
-    TDatabaseItem *owner = card->Owner();
-    card->Assign(read.get());
-    const bool changed = card->Changed();
-    card->SetOwner(owner);
-    card->SetChanged(changed);
+    AssignReadRecord(*card, read.get());
     return true;
+}
+
+void AssignReadRecord(TDatabaseItem &aRecord, const TDatabaseItem *aRead)
+{
+    TDatabaseItem *owner = aRecord.Owner();
+    aRecord.Assign(aRead);
+    const bool changed = aRecord.Changed();
+    aRecord.SetOwner(owner);
+    aRecord.SetChanged(changed);
 }
 
 bool TDBEmCard::WriteToDatabase(TObject *AOwner, int &, const QString &)

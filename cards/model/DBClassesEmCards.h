@@ -44,6 +44,11 @@ public:
     int EmCardFreeGetPersonId(TObject *AOwner, int aDriverID);
 };
 
+// Assigns a record read from the server to aRecord, which stays where it belongs (its owner: an
+// assignment's person, a batch) and takes the read record's changed flag. Nothing read raises
+// (aRecord is left as it was).
+void AssignReadRecord(TDatabaseItem &aRecord, const TDatabaseItem *aRead);
+
 // The persistence of a batch of cards (schema "SLS").
 class TDBEmCardManager : public TDBTransActions
 {

@@ -7,6 +7,7 @@
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/DatabaseItemList.h"
+#include "core/rest/ServerContext.h"
 #include "core/users/CurrentUser.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
@@ -17,6 +18,7 @@
 #include "server/store/ObjectJson.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -437,6 +439,55 @@ TEST_F(CardRest, CardProgrammesAreReadIntoAListThatTheyReplace)
     Sql("DELETE FROM privileges WHERE user_id = ?1", {Harness.UserId()});
     TEMCardProgram::ReadToCollection(DataModule.get(), programs);
     EXPECT_EQ(programs.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardRest, AnAssignmentWrittenFromItsJsonAnswersItsIdTree)
+{
+    Grant({server::ResidentsTag});
+    StorePerson(5);
+    std::unique_ptr<TEmCardXPassanger> assignment = Create<TEmCardXPassanger>();
+    assignment->SetDriver_ID(5);
+    assignment->SetBarCode(QStringLiteral("-"));
+    assignment->SetPrintDesc(QStringLiteral("-"));
+    assignment->EMcard()->SetCardNumber(QStringLiteral("3283263748"));
+    assignment->EMcard()->SetCardType(3);
+    const QJsonObject json = QJsonDocument::fromJson(assignment->ToJSON().toUtf8()).object();
+    const QJsonObject tree =
+        QJsonDocument::fromJson(TEmCardXPassanger::WriteFromJSON(json, DataModule.get()).toUtf8()).object();
+    const qint64 id = tree.value(QStringLiteral("id")).toInteger();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Text("SELECT BarCode FROM em_card_x_passanger WHERE ID = ?1", {id}), QStringLiteral("-"));
+    EXPECT_EQ(tree.value(QStringLiteral("Items")).toArray().at(0).toObject().value(QStringLiteral("id")).toInteger(),
+              Count("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1", {id}));
+
+    // Not written: the empty text.
+    QJsonObject stranger = json;
+    QJsonArray large = stranger.value(QStringLiteral("fInt64Properties")).toArray();
+    large[0] = 404;
+    stranger.insert(QStringLiteral("fInt64Properties"), large);
+    EXPECT_TRUE(TEmCardXPassanger::WriteFromJSON(stranger, DataModule.get()).isEmpty());
+}
+
+TEST_F(CardRest, DeletingACardObjectDisposesOfItAndAnAssignmentGoes)
+{
+    Grant({server::CardsTag, server::ResidentsTag});
+    StorePerson(5);
+    const qint64 card = StoreCard(QStringLiteral("8080"), 2);
+    Assign(5, card);
+    const qint64 assignment = Count("SELECT MAX(ID) FROM em_card_x_passanger");
+    const auto cards = CurrentUserClient<TEmCardObjectFromJSON>();
+    EXPECT_TRUE(cards->DelEmCard(static_cast<int>(card)));
+    EXPECT_EQ(Count("SELECT DisposalUser_ID FROM em_cards WHERE ID = ?1", {card}), Harness.UserId());
+    EXPECT_FALSE(cards->DelEmCard(9999));
+    const auto assignments = CurrentUserClient<TEmCardXPassangerObjectFromJSON>();
+    EXPECT_TRUE(assignments->DelEmCardXPassanger(static_cast<int>(assignment)));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM em_card_x_passanger"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM em_cards"), 1);
+    EXPECT_EQ(assignments->GetEmCardXPassanger(static_cast<int>(assignment)), nullptr);
 }
 
 } // namespace
