@@ -45,17 +45,20 @@ int IntegerOf(const TClientDataSet &aDataset, const char *aName)
     return aDataset.FieldByName(QLatin1String(aName)).AsInteger();
 }
 
+// A data set column and the property index it fills.
+struct TColumnIndex
+{
+    const char *Column;
+    int Index;
+};
+
 } // namespace
 
 bool TDBEmCardXPassangerActions::ReadFromDataSet(TEmCardXPassanger &aObj, const TClientDataSet &aDataset)
 {
     aObj.SetId(IntegerOf(aDataset, "ID"));
     aObj.SetDriver_ID(IntegerOf(aDataset, "Driver_ID"));
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Integers[] = {
+    static constexpr TColumnIndex Integers[] = {
         {"EmCard_ID", TEmCardXPassanger::intEmCard_ID},
         {"TicketCompany_ID", TEmCardXPassanger::intTicketCompany_ID},
         {"EmCardTicketType_ID", TEmCardXPassanger::intEmCardTicketType_ID},
@@ -71,11 +74,7 @@ bool TDBEmCardXPassangerActions::ReadFromDataSet(TEmCardXPassanger &aObj, const 
     };
     for (const auto &column : Integers)
         aObj.SetIntegerProperty(column.Index, IntegerOf(aDataset, column.Column));
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Large[] = {
+    static constexpr TColumnIndex Large[] = {
         {"Ticket_ID", TEmCardXPassanger::int64Ticket_ID},
         {"NextTicket_ID", TEmCardXPassanger::int64NextTicket_ID},
         {"FirstTicket_ID", TEmCardXPassanger::int64FirstTicket_ID},
@@ -113,23 +112,19 @@ bool TDBEmCardXPassangerActions::ReadFromDataSetWithCard(TEmCardXPassanger &aObj
         card->SetId(f->AsInteger());
     if (const TField *f = field("CardNumber"))
         card->SetCardNumber(f->AsString());
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Dates[] = {{"DisposalDate", TEmCard::dtDisposalDate},
-                 {"RegistrationDate", TEmCard::dtRegistrationDate},
-                 {"BlockedDate", TEmCard::dtBlockedDate}},
-      Integers[] = {{"Capacity", TEmCard::intCapacity},
-                    {"CardType", TEmCard::intCardType},
-                    {"Company_ID", TEmCard::intCompany_ID},
-                    {"DisposalUser_ID", TEmCard::intDisposalUser_ID},
-                    {"BlockedUser_ID", TEmCard::intBlockedUser_ID},
-                    {"RegistrationUser_ID", TEmCard::intRegistrationUser_ID}},
-      Strings[] = {{"CompanyName", TEmCard::strCompanyName},
-                   {"DisposalUserName", TEmCard::strDisposalUserName},
-                   {"BlockedUserName", TEmCard::strBlockedUserName},
-                   {"RegistrationUserName", TEmCard::strRegistrationUserName}};
+    static constexpr TColumnIndex Dates[] = {{"DisposalDate", TEmCard::dtDisposalDate},
+                                             {"RegistrationDate", TEmCard::dtRegistrationDate},
+                                             {"BlockedDate", TEmCard::dtBlockedDate}},
+                                  Integers[] = {{"Capacity", TEmCard::intCapacity},
+                                                {"CardType", TEmCard::intCardType},
+                                                {"Company_ID", TEmCard::intCompany_ID},
+                                                {"DisposalUser_ID", TEmCard::intDisposalUser_ID},
+                                                {"BlockedUser_ID", TEmCard::intBlockedUser_ID},
+                                                {"RegistrationUser_ID", TEmCard::intRegistrationUser_ID}},
+                                  Strings[] = {{"CompanyName", TEmCard::strCompanyName},
+                                               {"DisposalUserName", TEmCard::strDisposalUserName},
+                                               {"BlockedUserName", TEmCard::strBlockedUserName},
+                                               {"RegistrationUserName", TEmCard::strRegistrationUserName}};
     for (const auto &column : Dates)
         if (const TField *f = field(column.Column))
             card->SetDateTimeProperty(column.Index, f->AsDateTime());
