@@ -209,6 +209,13 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
         if (const auto holder = storedCard > 0 ? holderOf(db, storedCard) : std::nullopt;
             holder && holder->second != personId)
             refuseCard(QStringLiteral("Karta o numerze %1 jest przypisana do innej osoby.").arg(number));
+        // A disposed card is not handed out again; an assignment that already holds it keeps it.
+        const bool heldHere =
+            id > 0 && toInt64(db.scalar(QStringLiteral("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1"),
+                                        {id})) == storedCard;
+        if (storedCard > 0 && !heldHere &&
+            !isNull(db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {storedCard})))
+            refuseCard(QStringLiteral("Karta o numerze %1 jest zlikwidowana.").arg(number));
         cardId = saveCardRecord(db, checkedCard(call, card), call.server.nowMs());
         items = QJsonArray{idTree(card, cardId)};
     } else if (cardId > 0 && isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {cardId}))) {

@@ -343,6 +343,7 @@ TEST_F(CardRest, ASaveTheServerDoesNotTakeChangesNothing)
     StorePerson(5);
     StorePerson(6);
     Assign(6, StoreCard(QStringLiteral("102"), 2));
+    StoreCard(QStringLiteral("103"), 2, true);
     const struct
     {
         const char *What;
@@ -352,6 +353,7 @@ TEST_F(CardRest, ASaveTheServerDoesNotTakeChangesNothing)
         bool Shown;
     } rows[] = {
         {"another person's card", 5, "102", false, true},
+        {"a disposed card", 5, "103", false, true},
         {"a person the server does not have", 77, "200", false, true},
         {"an assignment marked deleted: nothing to save", 5, "201", true, false},
     };
@@ -368,7 +370,7 @@ TEST_F(CardRest, ASaveTheServerDoesNotTakeChangesNothing)
         EXPECT_EQ(Messages.Errors.size(), row.Shown ? 1 : 0) << row.What;
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM em_card_x_passanger"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM em_cards"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM em_cards"), 2);
 }
 
 TEST_F(CardRest, AnAssignmentReadFromAListRowFillsItsCardUnchanged)
