@@ -13,8 +13,8 @@ const TPropertyAttributes EMCardProgramAttributes[] = {
 
 std::unique_ptr<TDatabaseItemList> &ProgramList()
 {
-    static std::unique_ptr<TDatabaseItemList> list;
-    return list;
+    static std::unique_ptr<TDatabaseItemList> programs;
+    return programs;
 }
 
 } // namespace
