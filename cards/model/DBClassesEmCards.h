@@ -25,4 +25,39 @@ public:
     void Filters(TFilterList *AFilter, TdmMain *dmMain) override;
 
     // ---- The record: read, write, disposal, free-card lookup, virtual numbers (DBClassesEmCards.cpp).
+    // "EmCard_MobileApp_GenerateMifareNumber": the server's answer as a number, 0 when it is none.
+    static qint64 GenerateMifareNumber(TdmMain *dmMain);
+    using TDBTransActions::ReadFromDatabase;
+    // The owner card cleared, then the server's card of that id assigned to it; a card the server
+    // does not return raises (the owner stays cleared).
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    using TDBTransActions::WriteToDatabase;
+    // True when the server answers a positive id, which becomes the owner's Id.
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
+    // The disposal of the card aId: read, dated now and signed by the current user (id and name),
+    // written; the write's result.
+    [[nodiscard]] static bool DisposeCard(int aId);
+    using TDBTransActions::DeleteFromDatabase;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain) override;
+    // "SLS_EmCardFreeGetId" for the owner card's number and type and aDriverID (see
+    // TEmCard::EmCardFreeGetPersonId).
+    int EmCardFreeGetPersonId(TObject *AOwner, int aDriverID);
+};
+
+// Assigns a record read from the server to aRecord, which stays where it belongs (its owner: an
+// assignment's person, a batch) and takes the read record's changed flag. Nothing read raises
+// (aRecord is left as it was).
+void AssignReadRecord(TDatabaseItem &aRecord, const TDatabaseItem *aRead);
+
+// The persistence of a batch of cards (schema "SLS").
+class TDBEmCardManager : public TDBTransActions
+{
+public:
+    explicit TDBEmCardManager(TObject *AOwner) : TDBTransActions(AOwner, QStringLiteral("SLS")) {}
+    QString ClassName() const override { return QStringLiteral("TDBEmCardManager"); }
+
+    using TDBTransActions::WriteToDatabase;
+    // Writes the cards from the last to the first; each one written leaves the list. True when the
+    // list ends empty; False for any other owner, or after an exception, which ends the walk.
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
 };

@@ -2,6 +2,8 @@
 
 #include "core/objects/BasicClasses.h"
 
+class TDatabaseItemList;
+
 // A contactless card, known by its 64-bit card number (decimal text; numbers from 2^56 up are the
 // mobile application's virtual cards) and its card type 0 to 9, with its registration, blocking and
 // disposal (each with its date and user) and the issuing company. Server class "EmCards.TEmCard".
@@ -77,6 +79,43 @@ public:
 
     // The display name of a card type code; "nieznany typ karty" for one without.
     static QString CardTypeName(int aCardType);
+    QString CardTypeName() const { return CardTypeName(CardType()); }
+
+    void SetCompanyIdAndName(int aCompanyId, const QString &aCompanyName);
+
+    using TDatabaseItem::ReadFromDatabase;
+    // The card of that id from the server; a card the server does not return raises, this one
+    // left cleared.
+    [[nodiscard]] bool ReadFromDatabase(int aId) override;
+    using TDatabaseItem::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase() override;
+    // True when the server answered a positive id, which becomes the card's.
+    [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
+    // Only a data set whose current row has no disposal date: a card is disposed of once.
+    using TDatabaseItem::CanDeleteFromDatabase;
+    bool CanDeleteFromDatabase(TObject *ASource) override;
+    // Disposal: a card is never removed from the server (TDBEmCard::DeleteFromDatabase).
+    using TDatabaseItem::DeleteFromDatabase;
+    [[nodiscard]] bool DeleteFromDatabase(int aId, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
+    // A card filters nothing of its own.
+    void Filter(TFilterList *AFilter) override;
+    using TDatabaseItem::Filters;
+    // The card list's filter tree (TDBEmCard::Filters).
+    void Filters(TFilterList *AFilter, TdmMain *dmMain) override;
+    // The card's windows, through its actions object. The insert sets the first parameter to
+    // True (supplied when the caller gives none).
+    bool UserEdit(const TVariantArray &AParams, int ATop, int ALeft) override;
+    bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
+    void UserShowProperty(const TVariantArray &AParams, int ATop, int ALeft) override;
+
+    // Who holds this card (its number and type) as the assignment editor asks for aPassangerID:
+    // the holder's person id, -1 when the lookup fails. The card's Id becomes the card's id or
+    // the server's status (-1 another person's card, -2 disposed of, -3 this person's); an answer
+    // of 0 (a card the server does not know) leaves it.
+    int EmCardFreeGetPersonId(int aPassangerID);
+    // A new virtual card number of the mobile application; 0 when the server answers no number.
+    static qint64 GenerateMifareNumber(TdmMain *dmMain);
 
 protected:
     TEmCard() = default;
@@ -84,5 +123,34 @@ protected:
     void CreateDBActions() override;
 };
 
-// TEmCard and TEmCardXPassanger in the class registry.
+// A batch of new cards written to the server in one go (batch registration): after a write only
+// the cards the server did not take remain.
+class TEmCardManager : public TDatabaseItem
+{
+    DECLARE_PERSISTENT_CLASS(TEmCardManager)
+
+public:
+    enum TObjectListIndex
+    {
+        listEmCardList,
+        listCount
+    };
+
+    // The cards of the batch (owned).
+    TDatabaseItemList *EmCardList() const { return GetObjectListProperty(listEmCardList); }
+
+    using TDatabaseItem::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
+    // The batch registration window, through the actions object.
+    bool UserInsert(const TVariantArray &AParams, int ATop, int ALeft) override;
+
+protected:
+    TEmCardManager() = default;
+    void InitPropertyArrays() override;
+    void CreateProperties() override;
+    void CreateDBActions() override;
+};
+
+// TEmCard, TEmCardManager, TEmCardXPassanger and TEMCardProgram in the class registry.
 void RegisterCardClasses();

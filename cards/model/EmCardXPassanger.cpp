@@ -1,7 +1,9 @@
 #include "cards/model/EmCardXPassanger.h"
 
+#include "cards/model/DBClassesEmCardXPassanger.h"
 #include "cards/model/EmCard.h"
-#include "platform/dataset/DataSet.h"
+
+#include <QJsonDocument>
 
 IMPLEMENT_PERSISTENT_CLASS(TEmCardXPassanger, TDatabaseItem, "EmCardXPassanger")
 
@@ -49,6 +51,16 @@ void TEmCardXPassanger::Clear()
     FPrintOut.clear();
 }
 
+bool TEmCardXPassanger::ReadFromDatabase(int aId)
+{
+    return RequireDBActions().ReadFromDatabase(this, aId);
+}
+
+bool TEmCardXPassanger::WriteToDatabase()
+{
+    return RequireDBActions().WriteToDatabase(this);
+}
+
 bool TEmCardXPassanger::WriteToDatabase(int &, const QString &)
 {
     return false;
@@ -64,111 +76,25 @@ bool TEmCardXPassanger::DeleteFromDatabase(int, const QString &, TdmMain *)
     return false;
 }
 
-namespace {
-
-int IntegerOf(const TClientDataSet &aDataset, const char *aName)
+QString TEmCardXPassanger::WriteFromJSON(const QJsonObject &AObj, TdmMain *aDmMain)
 {
-    return aDataset.FieldByName(QLatin1String(aName)).AsInteger();
+    const std::unique_ptr<TEmCardXPassanger> record =
+        CreateFromJSON(QString::fromUtf8(QJsonDocument(AObj).toJson(QJsonDocument::Compact)));
+    record->SetdmMain(aDmMain);
+    if (!record->WriteToDatabase())
+        return {};
+    return QString::fromUtf8(QJsonDocument(record->GetObjectIdList()).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
-
-bool TDBEmCardXPassangerActions::ReadFromDataSet(TEmCardXPassanger &aObj, const TClientDataSet &aDataset)
+void TEmCardXPassanger::UpdateFirstTicket(TdmMain *AdmMain, quint32 ACardNumber, TDateTime aSaleDate,
+                                          const QString &aTicketNumberBM)
 {
-    aObj.SetId(IntegerOf(aDataset, "ID"));
-    aObj.SetDriver_ID(IntegerOf(aDataset, "Driver_ID"));
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Integers[] = {
-        {"EmCard_ID", TEmCardXPassanger::intEmCard_ID},
-        {"TicketCompany_ID", TEmCardXPassanger::intTicketCompany_ID},
-        {"EmCardTicketType_ID", TEmCardXPassanger::intEmCardTicketType_ID},
-        {"FarePriceReductionMonth_ID", TEmCardXPassanger::intFarePriceReductionMonth_ID},
-        {"FarePriceReductionSingle_ID", TEmCardXPassanger::intFarePriceReductionSingle_ID},
-        {"TicketProlongingNumber", TEmCardXPassanger::intTicketProlongingNumber},
-        {"SumLoyaltyTicketDistance", TEmCardXPassanger::intSumLoyaltyTicketDistance},
-        {"SumLoyaltyTicketPrice", TEmCardXPassanger::intSumLoyaltyTicketPrice},
-        {"ApplicationPrintOutType_ID", TEmCardXPassanger::intApplicationPrintOutType_ID},
-        {"UserDelivery_ID", TEmCardXPassanger::intUserDelivery_ID},
-        {"UserReturn_ID", TEmCardXPassanger::intUserReturn_ID},
-        {"CompanyAddress_ID", TEmCardXPassanger::intCompanyAddress_ID},
-    };
-    for (const auto &column : Integers)
-        aObj.SetIntegerProperty(column.Index, IntegerOf(aDataset, column.Column));
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Large[] = {
-        {"Ticket_ID", TEmCardXPassanger::int64Ticket_ID},
-        {"NextTicket_ID", TEmCardXPassanger::int64NextTicket_ID},
-        {"FirstTicket_ID", TEmCardXPassanger::int64FirstTicket_ID},
-        {"LoyaltyFirstTicket_ID", TEmCardXPassanger::int64LoyaltyFirstTicket_ID},
-    };
-    for (const auto &column : Large)
-        aObj.SetInt64Property(column.Index, aDataset.FieldByName(QLatin1String(column.Column)).AsLargeInt());
-    aObj.SetColGUID(aDataset.FieldByName(QStringLiteral("ColGUID")).AsString());
-    aObj.SetQRCode(aDataset.FieldByName(QStringLiteral("QRCode")).AsString());
-    aObj.SetBarCode(aDataset.FieldByName(QStringLiteral("BarCode")).AsString());
-    aObj.SetPrintDesc(aDataset.FieldByName(QStringLiteral("PrintDesc")).AsString());
-    aObj.SetDeliveryDate(aDataset.FieldByName(QStringLiteral("DeliveryDate")).AsDateTime());
-    aObj.SetReturnDate(aDataset.FieldByName(QStringLiteral("ReturnDate")).AsDateTime());
-    aObj.SetPrintDate(aDataset.FieldByName(QStringLiteral("PrintDate")).AsDateTime());
-    aObj.SetValidToDate(aDataset.FieldByName(QStringLiteral("ValidToDate")).AsDateTime());
-    aObj.SetPrintOut(aDataset.FieldByName(QStringLiteral("PrintOut")).AsBytes());
-    aObj.SetCreated(aDataset.FieldByName(QStringLiteral("CREATED")).AsDateTime());
-    aObj.SetModified(aDataset.FieldByName(QStringLiteral("MODIFIED")).AsDateTime());
-    const TField *program = aDataset.FindField(QStringLiteral("EMCardProgram_Id"));
-    aObj.SetEMCardProgram_Id(program ? program->AsInteger() : 0);
-    aObj.SetChanged(false);
-    return true;
+    TDBEmCardXPassangerActions::UpdateFirstTicket(AdmMain, ACardNumber, aSaleDate, aTicketNumberBM);
 }
 
-bool TDBEmCardXPassangerActions::ReadFromDataSetWithCard(TEmCardXPassanger &aObj, const TClientDataSet &aDataset)
+int TEmCardXPassanger::IDFromCardNumber(TdmMain *AdmMain, quint32 ACardNumber)
 {
-    if (!ReadFromDataSet(aObj, aDataset))
-        return false;
-    TEmCard *card = aObj.EMcard();
-    card->Clear();
-    const auto field = [&aDataset](const char *aName) {
-        return aDataset.FindField(QStringLiteral("EmCard_") + QLatin1String(aName));
-    };
-    if (const TField *f = field("ID"))
-        card->SetId(f->AsInteger());
-    if (const TField *f = field("CardNumber"))
-        card->SetCardNumber(f->AsString());
-    static constexpr struct
-    {
-        const char *Column;
-        int Index;
-    } Dates[] = {{"DisposalDate", TEmCard::dtDisposalDate},
-                 {"RegistrationDate", TEmCard::dtRegistrationDate},
-                 {"BlockedDate", TEmCard::dtBlockedDate}},
-      Integers[] = {{"Capacity", TEmCard::intCapacity},
-                    {"CardType", TEmCard::intCardType},
-                    {"Company_ID", TEmCard::intCompany_ID},
-                    {"DisposalUser_ID", TEmCard::intDisposalUser_ID},
-                    {"BlockedUser_ID", TEmCard::intBlockedUser_ID},
-                    {"RegistrationUser_ID", TEmCard::intRegistrationUser_ID}},
-      Strings[] = {{"CompanyName", TEmCard::strCompanyName},
-                   {"DisposalUserName", TEmCard::strDisposalUserName},
-                   {"BlockedUserName", TEmCard::strBlockedUserName},
-                   {"RegistrationUserName", TEmCard::strRegistrationUserName}};
-    for (const auto &column : Dates)
-        if (const TField *f = field(column.Column))
-            card->SetDateTimeProperty(column.Index, f->AsDateTime());
-    for (const auto &column : Integers)
-        if (const TField *f = field(column.Column))
-            card->SetIntegerProperty(column.Index, f->AsInteger());
-    for (const auto &column : Strings)
-        if (const TField *f = field(column.Column))
-            card->SetStringProperty(column.Index, f->AsString());
-    if (const TField *f = field("CREATED"))
-        card->SetCreated(f->AsDateTime());
-    if (const TField *f = field("MODIFIED"))
-        card->SetModified(f->AsDateTime());
-    card->SetChanged(false);
-    return true;
+    return TDBEmCardXPassangerActions::IDFromCardNumber(AdmMain, ACardNumber);
 }
+
+void TEmCardXPassanger::UserShowProperty(const TVariantArray &, int, int) {}

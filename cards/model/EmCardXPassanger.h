@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/objects/BasicClasses.h"
-#include "core/objects/DBTransActions.h"
+#include "platform/datetime/DateTime.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
-class TClientDataSet;
+#include <memory>
+
 class TEmCard;
 
 // One card handed to one resident: which card, for which person, when it was printed, delivered,
@@ -106,12 +108,40 @@ public:
     void Assign(const TBasicPersistent *Source) override;
     void Clear() override;
 
+    using TDatabaseItem::ReadFromDatabase;
+    // The stored assignment with its card; one the server does not return raises (this one left
+    // cleared).
+    [[nodiscard]] bool ReadFromDatabase(int aId) override;
     using TDatabaseItem::WriteToDatabase;
-    // Assignments are saved with their person: False, nothing is sent.
+    // "SetEmCardXPassanger": the ids the server gave written back into the record and its card;
+    // False when nothing was saved.
+    [[nodiscard]] bool WriteToDatabase() override;
+    // There is no transaction write of an assignment: False, nothing is sent.
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
     using TDatabaseItem::DeleteFromDatabase;
+    // An assignment is removed only with its person's save (marked Deleted): always False.
     [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
     [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
+    // The assignment built from the JSON, written with aDmMain: the id tree of the written record
+    // as text, or empty when it was not written.
+    static QString WriteFromJSON(const QJsonObject &AObj, TdmMain *aDmMain);
+    // Declared for the ticket programme; no effect.
+    static void UpdateFirstTicket(TdmMain *AdmMain, quint32 ACardNumber, TDateTime aSaleDate,
+                                  const QString &aTicketNumberBM);
+    // Declared for the ticket programme; 0.
+    static int IDFromCardNumber(TdmMain *AdmMain, quint32 ACardNumber);
+    // The assignment has no properties window.
+    void UserShowProperty(const TVariantArray &AParams, int ATop, int ALeft) override;
+
+    // ---- The transport form (EmCardJSONHelper.cpp) ----
+    // The object JSON of a copy with the card inside as sub-item 0 (data module, actions, lists
+    // and owner left out).
+    QString ToJSON() const;
+    // Fills the record from its object JSON, then its card from element 0 of
+    // "fDatabaseItemProperties" (owned by the record, with the changed flag the JSON gives it).
+    // Raises on text that is not such an object.
+    void FillFromJSON(const QString &aText);
+    static std::unique_ptr<TEmCardXPassanger> CreateFromJSON(const QString &aText);
 
 protected:
     TEmCardXPassanger() = default;
@@ -122,22 +152,4 @@ protected:
 
 private:
     QByteArray FPrintOut;
-};
-
-// The assignment's persistence (table "EmCardXPassanger", prefix "SLS"): the readers of the data
-// set rows the person's read fetches.
-class TDBEmCardXPassangerActions : public TDBTransActions
-{
-public:
-    explicit TDBEmCardXPassangerActions(TObject *AOwner)
-        : TDBTransActions(AOwner, QStringLiteral("SLS"), QStringLiteral("EmCardXPassanger"))
-    {
-    }
-    QString ClassName() const override { return QStringLiteral("TDBEmCardXPassangerActions"); }
-
-    // The assignment from the current row (its columns of the same names; EMCardProgram_Id 0 when
-    // the row has none); unchanged after; True.
-    static bool ReadFromDataSet(TEmCardXPassanger &aObj, const TClientDataSet &aDataset);
-    // The same, then its card from the row's "EmCard_*" columns that are present.
-    static bool ReadFromDataSetWithCard(TEmCardXPassanger &aObj, const TClientDataSet &aDataset);
 };

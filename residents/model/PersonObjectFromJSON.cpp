@@ -3,6 +3,7 @@
 #include "core/rest/ServerContext.h"
 #include "core/util/StoredProcParamText.h"
 #include <limits>
+#include "cards/model/DBClassesEmCardXPassanger.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/dictionaries/BasicParam.h"

@@ -3,6 +3,7 @@
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoDeskViews.h"
+#include "server/demo/DemoCards.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -71,6 +72,7 @@ bool seedDemoDatabase(Server &server)
     bool recordsSeeded = seedDemoRecords(server);
     // What the residents hold, once they are there.
     recordsSeeded = seedDemoPersonRecords(server) || recordsSeeded;
+    recordsSeeded = seedDemoCards(server) || recordsSeeded;
     // The territory after the residents, whose addresses lie in its places.
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.

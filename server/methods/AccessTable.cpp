@@ -87,6 +87,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
         // The card barcode pool: codes are written by those who assign the cards.
         {"POST", "SetEmCardXPassangerCode", Gate::privilege(ResidentsTag)},
+        // A card assignment saved on its own (CardRecords.h).
+        {"POST", "SetEmCardXPassanger", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -185,6 +187,12 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_DriverAttributes_SAVE", Gate::privilege(ResidentsTag)},
         // The desk page's resident view.
         {"PLAN_DriverActiveCardList", Gate::privilege(ResidentsTag)},
+        // The cards' lookups, the mobile card numbers and the card programmes: the card list's and
+        // the resident desk's (the procedures' own rule, CardRecords.h).
+        {"SLS_EmCardFreeGetId", Gate::ownRule()},
+        {"EmCard_MobileApp_GenerateMifareNumber", Gate::ownRule()},
+        {"IsEmCardByNumberAndType", Gate::ownRule()},
+        {"SLS_EMCardProgram_GETALL", Gate::ownRule()},
     };
 }
 
@@ -229,6 +237,10 @@ QList<ClassEntry> classEntries()
         {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
         // A code of the card barcode pool, read one by one; written by "SetEmCardXPassangerCode".
         {"EmCardXPassangerCode.TEmCardXPassangerCode", {residents, Gate(), Gate()}},
+        // A card is read by the card list and the resident desk (the method's own rule), saved and
+        // disposed of by the card list; an assignment is the resident desk's (CardRecords.h).
+        {"EmCards.TEmCard", {Gate::ownRule(), Gate::privilege(CardsTag), Gate::privilege(CardsTag)}},
+        {"EmCardXPassanger.TEmCardXPassanger", {residents, residents, residents}},
     };
 }
 

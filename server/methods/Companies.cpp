@@ -4,6 +4,7 @@
 
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
+#include "server/methods/CardRecords.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -179,6 +180,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerCompanies(server);
     registerPersonChecks(server);
     registerDeskViews(server);
+    registerCardRecords(server);
 }
 
 } // namespace server

@@ -723,4 +723,25 @@ void registerPersonRecords(MethodHost &server)
     procedures.add(QStringLiteral("LPC_FileAttachmentGet"), attachmentsOf, holdsResidents);
 }
 
+std::optional<QJsonObject> readCardRecord(Database &db, qint64 id)
+{
+    return readRecord(db, cardShape(), id);
+}
+
+std::optional<QJsonObject> readCardAssignmentRecord(Database &db, qint64 id)
+{
+    return readRecord(db, assignmentShape(), id);
+}
+
+qint64 saveCardRecord(Database &db, const QJsonObject &card, qint64 nowMs)
+{
+    return saveRecord(db, cardShape(), card, 0, nowMs);
+}
+
+qint64 saveCardAssignmentRecord(Database &db, const QJsonObject &assignment, qint64 aPersonId, qint64 aCardId,
+                                qint64 nowMs)
+{
+    return saveRecord(db, assignmentShape(), assignment, aPersonId, nowMs, {{QStringLiteral("EmCard_ID"), aCardId}});
+}
+
 } // namespace server

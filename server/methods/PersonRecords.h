@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
+
+#include <optional>
+
 namespace server {
 
+class Database;
 class MethodHost;
 
 // The person with its records, as the person REST client reads and saves them.
@@ -45,5 +50,16 @@ class MethodHost;
 //
 // Part of registerResidents.
 void registerPersonRecords(MethodHost &server);
+
+// The card and card-assignment records as the person's read and save keep them (em_cards,
+// em_card_x_passanger), for the cards' own methods: a record's object JSON (its sub-item slots
+// empty), nullopt when there is none; a record saved from its object JSON (insert for FId 0, else
+// update; the row must exist), answering its id. An assignment's Driver_ID is aPersonId, its
+// EmCard_ID aCardId.
+std::optional<QJsonObject> readCardRecord(Database &db, qint64 id);
+std::optional<QJsonObject> readCardAssignmentRecord(Database &db, qint64 id);
+qint64 saveCardRecord(Database &db, const QJsonObject &card, qint64 nowMs);
+qint64 saveCardAssignmentRecord(Database &db, const QJsonObject &assignment, qint64 aPersonId, qint64 aCardId,
+                                qint64 nowMs);
 
 } // namespace server

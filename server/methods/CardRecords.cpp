@@ -1,0 +1,371 @@
+#include "server/methods/CardRecords.h"
+
+#include "server/base/ServerError.h"
+#include "server/methods/MethodHost.h"
+#include "server/methods/PersonRecords.h"
+#include "server/methods/Privileges.h"
+#include "server/store/CardSchema.h"
+#include "server/store/ObjectJson.h"
+#include "server/store/PersonSchema.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace server {
+
+namespace {
+
+const QString CardClass = QStringLiteral("EmCards.TEmCard");
+const QString AssignmentClass = QStringLiteral("EmCardXPassanger.TEmCardXPassanger");
+// The mobile application's virtual cards start at 2^56; physical cards lie below.
+constexpr qint64 FirstVirtualCardNumber = qint64(1) << 56;
+// The card's typed arrays: 8 integers, 3 dates, 6 texts; and the indexes read here.
+constexpr int CardIntegers = 8;
+constexpr int CardDates = 3;
+constexpr int CardStrings = 6;
+constexpr int CardTypeIndex = 1;
+constexpr int RegistrationUserIndex = 4;
+constexpr int RegistrationDateIndex = 1;
+constexpr int HighestCardType = 9;
+
+[[noreturn]] void refuseCard(const QString &message)
+{
+    throw ServerError(400, "Bad Request", message);
+}
+
+bool isClass(const MethodCall &call, const QString &classPath)
+{
+    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
+}
+
+bool seesCards(const MethodCall &call)
+{
+    return callerHolds(call, CardsTag) || callerHolds(call, ResidentsTag);
+}
+
+bool seesCards(const ProcCall &call)
+{
+    return callerHolds(call, CardsTag) || callerHolds(call, ResidentsTag);
+}
+
+QString jsonText(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonArray arrayAt(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toArray();
+}
+
+// The card of that number and type; 0 when there is none.
+qint64 cardIdOf(Database &db, const QString &number, qint64 type)
+{
+    return toInt64(
+        db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE CardNumber = ?1 AND CardType = ?2 ORDER BY ID LIMIT 1"),
+                  {number, type}));
+}
+
+bool isCardNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    return ok && number > 0 && text == QString::number(number);
+}
+
+// The assignment without a return date that gives the card to someone: (assignment id, person).
+std::optional<std::pair<qint64, qint64>> holderOf(Database &db, qint64 cardId)
+{
+    const SqlResult rows = db.query(QStringLiteral("SELECT ID, Driver_ID FROM em_card_x_passanger"
+                                                   " WHERE EmCard_ID = ?1 AND ReturnDate IS NULL ORDER BY ID DESC"
+                                                   " LIMIT 1"),
+                                    {cardId});
+    if (rows.Rows.isEmpty())
+        return std::nullopt;
+    return std::make_pair(toInt64(rows.Rows.first().value(0)), toInt64(rows.Rows.first().value(1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// the card
+
+// The card's object JSON checked and completed as the server keeps it; the id it names must exist.
+QJsonObject checkedCard(const MethodCall &call, QJsonObject card)
+{
+    Database &db = call.server.database();
+    const qint64 id = card.value(QLatin1String("FId")).toInteger();
+    QJsonArray integers = arrayAt(card, "fIntegerProperties");
+    QJsonArray dates = arrayAt(card, "fDateTimeProperties");
+    const QJsonArray strings = arrayAt(card, "fStringProperties");
+    if (integers.size() < CardIntegers || dates.size() < CardDates || strings.size() < CardStrings)
+        refuseCard(QStringLiteral("Niepoprawny obiekt karty."));
+    const QString number = strings.at(0).toString().trimmed();
+    const qint64 type = integers.at(CardTypeIndex).toInteger(-1);
+    if (!isCardNumber(number))
+        refuseCard(QStringLiteral("Niepoprawny numer karty: \"%1\".").arg(number));
+    if (type < 0 || type > HighestCardType)
+        refuseCard(QStringLiteral("Nieznany typ karty: %1.").arg(type));
+    if (id > 0)
+        refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {id})), id);
+    const qint64 same = cardIdOf(db, number, type);
+    if (same != 0 && same != id)
+        refuseCard(QStringLiteral("Karta o numerze %1 (typ %2) jest już zarejestrowana.").arg(number).arg(type));
+    if (id <= 0) {
+        // A new card is registered now by the caller, unless it says otherwise.
+        if (integers.at(RegistrationUserIndex).toInteger() <= 0)
+            integers[RegistrationUserIndex] = call.session.userId;
+        if (isNull(isoDateValue(dates.at(RegistrationDateIndex))))
+            dates[RegistrationDateIndex] = call.server.nowMs();
+        card.insert(QStringLiteral("fIntegerProperties"), integers);
+        card.insert(QStringLiteral("fDateTimeProperties"), dates);
+    }
+    card.insert(QStringLiteral("fToDelete"), false);
+    return card;
+}
+
+qint64 saveCard(const MethodCall &call, const QJsonObject &card)
+{
+    Database &db = call.server.database();
+    Transaction together(db);
+    const qint64 id = saveCardRecord(db, checkedCard(call, card), call.server.nowMs());
+    together.commit();
+    return id;
+}
+
+// A card is disposed of, never removed: now, by the caller, unless it was already.
+bool disposeCard(const MethodCall &call, qint64 id)
+{
+    Database &db = call.server.database();
+    if (isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {id})))
+        return false;
+    db.query(QStringLiteral("UPDATE em_cards SET DisposalDate = ?2, DisposalUser_ID = ?3, MODIFIED = ?2"
+                            " WHERE ID = ?1 AND DisposalDate IS NULL"),
+             {id, isoDateValue(QJsonValue(call.server.nowMs())), call.session.userId});
+    return true;
+}
+
+// The object JSON of no card: the card's arrays, empty.
+QJsonObject emptyCard()
+{
+    ObjectArrays arrays;
+    for (int i = 0; i < CardIntegers; ++i)
+        arrays.integerProperties.append(0);
+    for (int i = 0; i < CardDates; ++i)
+        arrays.dateTimeProperties.append(dateMsValue(SqlValue()));
+    for (int i = 0; i < CardStrings; ++i)
+        arrays.stringProperties.append(QString());
+    QJsonObject card = objectJson(0, arrays);
+    card.insert(QStringLiteral("fDatabaseItemProperties"), QJsonArray());
+    return card;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the assignment
+
+std::optional<QJsonObject> readAssignment(Database &db, qint64 id)
+{
+    std::optional<QJsonObject> assignment = readCardAssignmentRecord(db, id);
+    if (!assignment)
+        return std::nullopt;
+    const qint64 cardId = arrayAt(*assignment, "fIntegerProperties").at(0).toInteger();
+    const std::optional<QJsonObject> card = cardId > 0 ? readCardRecord(db, cardId) : std::nullopt;
+    assignment->insert(QStringLiteral("fDatabaseItemProperties"), QJsonArray{card.value_or(emptyCard())});
+    return assignment;
+}
+
+QJsonObject idTree(const QJsonObject &item, qint64 id, const QJsonArray &items = {})
+{
+    return QJsonObject{{QStringLiteral("Tag"), item.value(QLatin1String("fTag")).toInteger()},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("Items"), items},
+                       {QStringLiteral("Lists"), QJsonArray()}};
+}
+
+// Saves the assignment with its card; the id tree of what was saved, nullopt for an assignment
+// marked deleted (nothing is saved).
+std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObject &assignment)
+{
+    if (assignment.value(QLatin1String("fToDelete")).toBool())
+        return std::nullopt;
+    Database &db = call.server.database();
+    const qint64 id = assignment.value(QLatin1String("FId")).toInteger();
+    const qint64 personId = arrayAt(assignment, "fInt64Properties").at(0).toInteger();
+    Transaction together(db);
+    if (personId <= 0 || isNull(db.scalar(QStringLiteral("SELECT id FROM persons WHERE id = ?1"), {personId})))
+        refuseCard(QStringLiteral("Nie ma osoby o identyfikatorze %1.").arg(personId));
+    if (id > 0)
+        refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT ID FROM em_card_x_passanger WHERE ID = ?1 AND"
+                                                         " Driver_ID = ?2"),
+                                          {id, personId})),
+                        id);
+    QJsonObject card = arrayAt(assignment, "fDatabaseItemProperties").at(0).toObject();
+    const QString number = arrayAt(card, "fStringProperties").at(0).toString().trimmed();
+    qint64 cardId = arrayAt(assignment, "fIntegerProperties").at(0).toInteger();
+    QJsonArray items{QJsonObject()};
+    if (!number.isEmpty()) {
+        if (card.value(QLatin1String("FId")).toInteger() <= 0)
+            card.insert(QStringLiteral("FId"),
+                        cardIdOf(db, number, arrayAt(card, "fIntegerProperties").at(CardTypeIndex).toInteger()));
+        const qint64 storedCard = card.value(QLatin1String("FId")).toInteger();
+        if (const auto holder = storedCard > 0 ? holderOf(db, storedCard) : std::nullopt;
+            holder && holder->second != personId)
+            refuseCard(QStringLiteral("Karta o numerze %1 jest przypisana do innej osoby.").arg(number));
+        // A disposed card is not handed out again; an assignment that already holds it keeps it.
+        const bool heldHere =
+            id > 0 && toInt64(db.scalar(QStringLiteral("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1"),
+                                        {id})) == storedCard;
+        if (storedCard > 0 && !heldHere &&
+            !isNull(db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {storedCard})))
+            refuseCard(QStringLiteral("Karta o numerze %1 jest zlikwidowana.").arg(number));
+        cardId = saveCardRecord(db, checkedCard(call, card), call.server.nowMs());
+        items = QJsonArray{idTree(card, cardId)};
+    } else if (cardId > 0 && isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {cardId}))) {
+        cardId = 0;
+    }
+    const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, cardId, call.server.nowMs());
+    together.commit();
+    return idTree(assignment, saved, items);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the procedures
+
+ProcResult freeCardHolder(const ProcCall &call)
+{
+    const QString number = call.params.text(QStringLiteral("CardNumber")).trimmed();
+    const qint64 type = call.params.integer(QStringLiteral("CardType"));
+    const qint64 asking = call.params.integer(QStringLiteral("DriverId"));
+    qint64 id = 0;
+    qint64 driverId = 0;
+    if (const qint64 cardId = cardIdOf(call.db, number, type); cardId > 0) {
+        const auto holder = holderOf(call.db, cardId);
+        if (!isNull(call.db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {cardId}))) {
+            id = -2;
+            driverId = toInt64(call.db.scalar(
+                QStringLiteral("SELECT Driver_ID FROM em_card_x_passanger WHERE EmCard_ID = ?1 ORDER BY ID DESC"
+                               " LIMIT 1"),
+                {cardId}));
+        } else if (holder) {
+            id = holder->second == asking ? -3 : -1;
+            driverId = holder->second;
+        } else {
+            id = cardId;
+        }
+    }
+    ResultTable table;
+    table.columns = {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("DriverId"), FieldKind::Integer}};
+    table.rows.append(SqlRow{id, driverId});
+    return table;
+}
+
+ProcResult newVirtualCardNumber(const ProcCall &call)
+{
+    Transaction together(call.db);
+    const SqlValue last = call.db.scalar(QStringLiteral("SELECT last_number FROM card_number_generator WHERE id = 1"));
+    qint64 next = isNull(last) ? FirstVirtualCardNumber : qMax(toInt64(last) + 1, FirstVirtualCardNumber);
+    while (!isNull(
+        call.db.scalar(QStringLiteral("SELECT 1 FROM em_cards WHERE CardNumber = ?1"), {QString::number(next)})))
+        ++next;
+    call.db.query(QStringLiteral("INSERT OR REPLACE INTO card_number_generator (id, last_number) VALUES (1, ?1)"),
+                  {next});
+    together.commit();
+    return QString::number(next);
+}
+
+ProcResult cardByNumberAndType(const ProcCall &call)
+{
+    return QString::number(cardIdOf(call.db, call.params.text(QStringLiteral("CardNumber")).trimmed(),
+                                    call.params.integer(QStringLiteral("CardType"))));
+}
+
+ProcResult cardPrograms(const ProcCall &call)
+{
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT ID, Name, Description, ReadOnly, Created, Modified FROM em_card_programs"
+                                       " ORDER BY ID"),
+                        {},
+                        {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("Name"), FieldKind::String, 100},
+                         {QStringLiteral("Description"), FieldKind::String, 500},
+                         {QStringLiteral("ReadOnly"), FieldKind::Boolean},
+                         {QStringLiteral("Created"), FieldKind::DateTime},
+                         {QStringLiteral("Modified"), FieldKind::DateTime}});
+}
+
+} // namespace
+
+void registerCardRecords(MethodHost &server)
+{
+    if (server.procedures().handler(QStringLiteral("SLS_EmCardFreeGetId")))
+        return;
+    createCardSchema(server.database());
+
+    // Reading a card is open to both desks; the privilege table lets the call through to here.
+    const AccessRule readAccess = server.methodAccess("GET", QStringLiteral("GetObject"));
+    server.setMethodAccess("GET", QStringLiteral("GetObject"), [readAccess](const MethodCall &call) {
+        if (isClass(call, CardClass))
+            return seesCards(call);
+        return !readAccess || readAccess(call);
+    });
+    const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
+    server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
+        const qint64 id = call.args.value(1).trimmed().toLongLong();
+        Database &db = call.server.database();
+        if (isClass(call, CardClass)) {
+            const std::optional<QJsonObject> card = readCardRecord(db, id);
+            return resultReply(card ? jsonText(*card) : QString());
+        }
+        if (isClass(call, AssignmentClass)) {
+            const std::optional<QJsonObject> assignment = readAssignment(db, id);
+            return resultReply(assignment ? jsonText(*assignment) : QString());
+        }
+        return getObject(call);
+    });
+
+    const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
+    server.addMethod("POST", QStringLiteral("SetObject"), [setObject](const MethodCall &call) {
+        if (isClass(call, CardClass))
+            return resultReply(saveCard(call, call.bodyObject()));
+        if (isClass(call, AssignmentClass)) {
+            const std::optional<QJsonObject> tree = saveAssignment(call, call.bodyObject());
+            return resultReply(tree ? tree->value(QLatin1String("id")).toInteger() : qint64(-1));
+        }
+        return setObject(call);
+    });
+
+    const MethodHandler delObject = server.method("GET", QStringLiteral("DelObject"));
+    server.addMethod("GET", QStringLiteral("DelObject"), [delObject](const MethodCall &call) {
+        const qint64 id = call.args.value(1).trimmed().toLongLong();
+        if (isClass(call, CardClass))
+            return resultReply(disposeCard(call, id));
+        if (isClass(call, AssignmentClass)) {
+            Database &db = call.server.database();
+            db.query(QStringLiteral("DELETE FROM em_card_x_passanger WHERE ID = ?1"), {id});
+            return resultReply(toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0);
+        }
+        return delObject(call);
+    });
+
+    server.addMethod("POST", QStringLiteral("SetEmCardXPassanger"), [](const MethodCall &call) {
+        const std::optional<QJsonObject> tree = saveAssignment(call, call.bodyObject());
+        return resultReply(tree ? jsonText(*tree) : QStringLiteral("{}"));
+    });
+
+    ProcedureRegistry &procedures = server.procedures();
+    const ProcAccess cardDesks = [](const ProcCall &call) { return seesCards(call); };
+    procedures.add(QStringLiteral("SLS_EmCardFreeGetId"), freeCardHolder, cardDesks);
+    procedures.add(QStringLiteral("EmCard_MobileApp_GenerateMifareNumber"), newVirtualCardNumber, cardDesks);
+    procedures.add(QStringLiteral("IsEmCardByNumberAndType"), cardByNumberAndType, cardDesks);
+    procedures.add(QStringLiteral("SLS_EMCardProgram_GETALL"), cardPrograms, cardDesks);
+}
+
+void putCardProgram(MethodHost &server, qint64 id, const QString &name, const QString &description)
+{
+    const SqlValue now = isoDateValue(QJsonValue(server.nowMs()));
+    server.database().query(
+        QStringLiteral("INSERT INTO em_card_programs (ID, Name, Description, Created, Modified)"
+                       " VALUES (?1, ?2, ?3, ?4, ?4) ON CONFLICT (ID) DO UPDATE SET Name = ?2, Description = ?3,"
+                       " Modified = ?4"),
+        {id, name, description, now});
+}
+
+} // namespace server

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace server {
+
+class MethodHost;
+
+// The card record and the card-to-resident assignment, as the cards' REST clients read and save
+// them. Cards are seen by the holders of "Wykaz kart" or "Mieszkańcy" and saved by those of
+// "Wykaz kart"; assignments are the resident desk's ("Mieszkańcy").
+//
+// "GetObject/EmCards.TEmCard/<id>": the stored card (company and user names from their tables).
+// "SetObject/EmCards.TEmCard": a card needs a decimal number and a type 0..9, and no other card
+//   may have the same number and type; a new one is registered now by the caller unless it says
+//   when and by whom. Answers the card's id.
+// "DelObject/EmCards.TEmCard/<id>": a card is never removed: it is disposed of (now, by the caller)
+//   unless it was already.
+// "GetObject/EmCardXPassanger.TEmCardXPassanger/<id>": the assignment with its card (an empty one
+//   when it names none) as sub-item 0.
+// "SetObject/EmCardXPassanger.TEmCardXPassanger" and "SetEmCardXPassanger": the assignment of a
+//   stored person (its Driver_ID) with its card: a card with a number is stored with it (the
+//   stored card of that number and type when the assignment carries no id for it), unless another
+//   person holds it (an assignment without a return date) or it is disposed of (and not this
+//   assignment's already). "SetEmCardXPassanger" answers the id
+//   tree {"Tag", "id", "Items": [card], "Lists": []} as text, "{}" for an assignment marked
+//   deleted (nothing is saved); "SetObject" the assignment's id.
+// "DelObject/EmCardXPassanger.TEmCardXPassanger/<id>": removes the assignment.
+//
+// Procedures (holders of "Wykaz kart" or "Mieszkańcy"):
+//   "SLS_EmCardFreeGetId" (@CardNumber, @CardType, @DriverId): one row {id, DriverId}: a card
+//     nobody knows 0, 0; a disposed card -2 and its last holder; a card an assignment without a
+//     return date gives to @DriverId -3, to another person -1, with that person; a free card its
+//     id and 0.
+//   "EmCard_MobileApp_GenerateMifareNumber": a new virtual card number (text), at least 2^56, never
+//     one handed out before nor one a stored card has; the last one is stored.
+//   "IsEmCardByNumberAndType" (@CardNumber, @CardType): the id of the card of that number and
+//     type, "0" when there is none.
+//   "SLS_EMCardProgram_GETALL": the card programmes (ID, Name, Description, ReadOnly, Created,
+//     Modified) by id.
+//
+// Part of registerResidentsAndCompanies (after the persons' schema).
+void registerCardRecords(MethodHost &server);
+
+// Adds (or renames) a card programme.
+void putCardProgram(MethodHost &server, qint64 id, const QString &name, const QString &description);
+
+} // namespace server
