@@ -3,6 +3,7 @@
 #include "server/base/ServerError.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/ResidentView.h"
 #include "server/store/ObjectJson.h"
 #include "server/store/ResultTable.h"
 
@@ -14,7 +15,6 @@ namespace server {
 namespace {
 
 const QString ConfigurationClass = QStringLiteral("DriverTypeXDriverDoc.TDriverTypeXDriverDocTypeMgr");
-constexpr int AttributeCount = 8;
 constexpr qint64 HighestPersonType = 0x7F;
 
 QList<qint64> codesOf(Database &db, qint64 personType)
@@ -48,7 +48,7 @@ ResultTable attributesOf(const ProcCall &call)
     QString columns = QStringLiteral("Driver_ID, Driver_ID");
     QList<ResultColumn> types{{QStringLiteral("ID"), FieldKind::Integer},
                               {QStringLiteral("Driver_ID"), FieldKind::Integer}};
-    for (int i = 1; i <= AttributeCount; ++i) {
+    for (int i = 1; i <= PersonAttributeCount; ++i) {
         columns += QStringLiteral(", Attr%1").arg(i);
         types.append({QStringLiteral("Attr%1").arg(i), FieldKind::Boolean});
     }
@@ -71,7 +71,7 @@ ProcResult saveAttributes(const ProcCall &call)
     QList<SqlValue> values{driverId};
     QStringList names;
     QStringList updates;
-    for (int i = 1; i <= AttributeCount; ++i) {
+    for (int i = 1; i <= PersonAttributeCount; ++i) {
         const QString value = call.params.text(QStringLiteral("attr%1").arg(i)).trimmed();
         if (value != QLatin1String("0") && value != QLatin1String("1"))
             refuse(QStringLiteral("PLAN_DriverAttributes_SAVE: @attr%1 must be 0 or 1").arg(i));
@@ -80,7 +80,7 @@ ProcResult saveAttributes(const ProcCall &call)
         updates.append(QStringLiteral("Attr%1 = excluded.Attr%1").arg(i));
     }
     QStringList placeholders;
-    for (int i = 1; i <= AttributeCount + 1; ++i)
+    for (int i = 1; i <= PersonAttributeCount + 1; ++i)
         placeholders.append(QStringLiteral("?%1").arg(i));
     call.db.query(QStringLiteral("INSERT INTO driver_attributes (Driver_ID, %1) VALUES (%2)"
                                  " ON CONFLICT (Driver_ID) DO UPDATE SET %3")

@@ -38,7 +38,6 @@ namespace server {
 namespace {
 
 const QString PageProcedure = QStringLiteral("PLAN_paginationCityPersonSelectAll");
-constexpr int AttributeCount = 8;
 // The online applications' kinds.
 enum ApplicationType
 {
@@ -173,7 +172,7 @@ ListColumns viewColumns(const ResidentViewClock &clock)
         {QStringLiteral("EXTENDCARD"), anyApplication(QStringLiteral("w.ApplicationType = %1").arg(CardExtension)),
          FieldKind::Integer},
     };
-    for (int i = 1; i <= AttributeCount; ++i)
+    for (int i = 1; i <= PersonAttributeCount; ++i)
         columns.append(
             {QStringLiteral("Attr%1").arg(i),
              QStringLiteral("COALESCE((SELECT t.Attr%1 FROM driver_attributes t WHERE t.Driver_ID = p.id), 0)").arg(i),
@@ -247,12 +246,12 @@ ResultTable attributeConfiguration(Database &db)
 {
     ResultTable table;
     SqlRow row;
-    for (int i = 1; i <= AttributeCount; ++i)
+    for (int i = 1; i <= PersonAttributeCount; ++i)
         table.columns.append({QStringLiteral("Attr%1_visible").arg(i), FieldKind::Boolean});
-    for (int i = 1; i <= AttributeCount; ++i)
+    for (int i = 1; i <= PersonAttributeCount; ++i)
         table.columns.append({QStringLiteral("Attr%1_label").arg(i), FieldKind::String, 100});
-    QList<bool> visible(AttributeCount, false);
-    QStringList labels(AttributeCount);
+    QList<bool> visible(PersonAttributeCount, false);
+    QStringList labels(PersonAttributeCount);
     for (const SqlRow &stored :
          db.query(QStringLiteral("SELECT Attr, Visible, Label FROM driver_attribute_config WHERE Attr BETWEEN 1 AND 8"))
              .Rows) {

@@ -41,6 +41,9 @@ void registerResidentView(MethodHost &server);
 // configuration, streets and buildings. Idempotent.
 void createResidentViewSchema(Database &db);
 
+// The yes/no attributes a person has: driver_attributes' Attr1 .. Attr8.
+constexpr int PersonAttributeCount = 8;
+
 // The view's list at the given clock (Unix ms) and day counts (not delivered, end of a
 // reduction's and of a card's validity).
 struct ResidentViewClock
