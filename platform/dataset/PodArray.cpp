@@ -58,6 +58,15 @@ public:
         return true;
     }
 
+    void ReleaseAll()
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        for (const TBlock &block : FBlocks)
+            munmap(block.Block, block.Size);
+        FBlocks.clear();
+        FBytes = 0;
+    }
+
 private:
     struct TBlock
     {
@@ -115,6 +124,11 @@ std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aK
     if (keep < aMappedBytes)
         munmap(static_cast<char *>(aBlock) + keep, aMappedBytes - keep);
     return keep < aMappedBytes ? keep : aMappedBytes;
+}
+
+void ReleaseKeptBlocks()
+{
+    KeptBlocks.ReleaseAll();
 }
 
 } // namespace PodMemory
