@@ -95,6 +95,8 @@ double Median(std::vector<double> aValues)
 
 qint64 ResidentBytes()
 {
+    // What the arrays gave back and the allocator kept is not the data set's.
+    PodMemory::ReleaseKeptBlocks();
     malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 // Fuzzes the data packet reader with raw bytes and with Base64 text. A packet that reads must
 // also write (unless it holds a nested data set, which the writer refuses), and the written
-// packet must read back to the same values. Nested data sets are opened and read as well.
+// packet must read back to the same values. Nested data sets are opened and read as well. The
+// text read as it is decoded gives what the whole decoded packet gives, or fails as it does.
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -85,9 +87,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
 {
     const QByteArrayView input(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
     CheckRoundTrip(input);
+    std::optional<QByteArray> packet;
     try {
-        CheckRoundTrip(DecodePacketBase64(input));
+        packet = DecodePacketBase64(input);
     } catch (const EDatabaseError &) {
     }
+    if (packet)
+        CheckRoundTrip(*packet);
+    std::optional<QStringList> whole;
+    std::optional<QStringList> streamed;
+    try {
+        TClientDataSet dataSet;
+        if (packet) {
+            dataSet.LoadFromBytes(*packet);
+            whole = Cells(dataSet);
+        }
+    } catch (const EDatabaseError &) {
+    }
+    try {
+        TClientDataSet dataSet;
+        dataSet.LoadFromBase64(input);
+        streamed = Cells(dataSet);
+    } catch (const EDatabaseError &) {
+    }
+    if (whole != streamed)
+        std::abort();
     return 0;
 }

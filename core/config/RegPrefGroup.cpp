@@ -2,14 +2,12 @@
 
 #include "core/config/LocalConfigLog.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/libraries/CryptoLibrary.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,7 +28,7 @@ constexpr char OldKeyText[] = "Corvanti/RegPrefGroup/2f6c0a94-preferences";
 
 struct CipherContextFree
 {
-    void operator()(EVP_CIPHER_CTX *aContext) const { EVP_CIPHER_CTX_free(aContext); }
+    void operator()(EVP_CIPHER_CTX *aContext) const { Crypto().EVP_CIPHER_CTX_free(aContext); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
@@ -46,9 +44,7 @@ const unsigned char *Bytes(const QByteArray &aArray)
 
 QByteArray OldKey()
 {
-    QByteArray key(SHA256_DIGEST_LENGTH, '\0');
-    SHA256(reinterpret_cast<const unsigned char *>(OldKeyText), sizeof OldKeyText - 1, Bytes(key));
-    return key;
+    return QCryptographicHash::hash(QByteArrayView(OldKeyText, sizeof OldKeyText - 1), QCryptographicHash::Sha256);
 }
 
 // The key file's 32 bytes; nullopt when it is missing, unreadable or not a key.
@@ -70,7 +66,7 @@ bool CreateKeyFile(const QString &aFileName)
     if (!QDir().mkpath(QFileInfo(aFileName).absolutePath()))
         return false;
     QByteArray key(KeyLength, '\0');
-    if (RAND_bytes(Bytes(key), KeyLength) != 1)
+    if (Crypto().RAND_bytes(Bytes(key), KeyLength) != 1)
         return false;
     const int descriptor =
         ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -94,13 +90,15 @@ std::optional<QString> Decipher(const QByteArray &aAll, const QByteArray &aKey)
     const QByteArray cipher = aAll.mid(NonceLength, aAll.size() - NonceLength - TagLength);
     QByteArray tag = aAll.right(TagLength);
     QByteArray plain(cipher.size(), '\0');
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherContext context(Crypto().EVP_CIPHER_CTX_new());
     int length = 0;
-    const bool ok = context &&
-                    EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(aKey), Bytes(nonce)) == 1 &&
-                    EVP_DecryptUpdate(context.get(), Bytes(plain), &length, Bytes(cipher), int(cipher.size())) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagLength, tag.data()) == 1 &&
-                    EVP_DecryptFinal_ex(context.get(), Bytes(plain) + length, &length) == 1;
+    const bool ok =
+        context &&
+        Crypto().EVP_DecryptInit_ex(context.get(), Crypto().EVP_aes_256_gcm(), nullptr, Bytes(aKey), Bytes(nonce)) ==
+            1 &&
+        Crypto().EVP_DecryptUpdate(context.get(), Bytes(plain), &length, Bytes(cipher), int(cipher.size())) == 1 &&
+        Crypto().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagLength, tag.data()) == 1 &&
+        Crypto().EVP_DecryptFinal_ex(context.get(), Bytes(plain) + length, &length) == 1;
     if (!ok)
         return std::nullopt;
     return QString::fromUtf8(plain);
@@ -141,13 +139,15 @@ QString TRegPreferencesGroup::EncodeString(const QString &Value)
     QByteArray nonce(NonceLength, '\0');
     QByteArray cipher(plain.size(), '\0');
     QByteArray tag(TagLength, '\0');
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherContext context(Crypto().EVP_CIPHER_CTX_new());
     int length = 0;
-    const bool ok = context && RAND_bytes(Bytes(nonce), NonceLength) == 1 &&
-                    EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, Bytes(*key), Bytes(nonce)) == 1 &&
-                    EVP_EncryptUpdate(context.get(), Bytes(cipher), &length, Bytes(plain), int(plain.size())) == 1 &&
-                    EVP_EncryptFinal_ex(context.get(), Bytes(cipher) + length, &length) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagLength, tag.data()) == 1;
+    const bool ok =
+        context && Crypto().RAND_bytes(Bytes(nonce), NonceLength) == 1 &&
+        Crypto().EVP_EncryptInit_ex(context.get(), Crypto().EVP_aes_256_gcm(), nullptr, Bytes(*key), Bytes(nonce)) ==
+            1 &&
+        Crypto().EVP_EncryptUpdate(context.get(), Bytes(cipher), &length, Bytes(plain), int(plain.size())) == 1 &&
+        Crypto().EVP_EncryptFinal_ex(context.get(), Bytes(cipher) + length, &length) == 1 &&
+        Crypto().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagLength, tag.data()) == 1;
     if (!ok)
         throw Exception(QStringLiteral("Nie można zapisać ustawienia: błąd biblioteki OpenSSL"));
     return Marker + QString::fromLatin1((nonce + cipher + tag).toBase64());

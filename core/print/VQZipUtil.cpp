@@ -1,13 +1,12 @@
 #include "core/print/VQZipUtil.h"
 
 #include "core/print/PrintErrors.h"
+#include "platform/libraries/ZipLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <memory>
 #include <optional>
@@ -56,15 +55,15 @@ QStringList Expand(const QString &aMask)
 
 struct TArchiveCloser
 {
-    void operator()(zip_t *aArchive) const { zip_discard(aArchive); }
+    void operator()(zip_t *aArchive) const { Zip().zip_discard(aArchive); }
 };
 
 QString ZipErrorText(int aCode)
 {
     zip_error_t error;
-    zip_error_init_with_code(&error, aCode);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    Zip().zip_error_init_with_code(&error, aCode);
+    const QString text = QString::fromUtf8(Zip().zip_error_strerror(&error));
+    Zip().zip_error_fini(&error);
     return text;
 }
 
@@ -112,36 +111,36 @@ TCompressionMethod ToCompressionMethod(int aCompression)
 bool ZipFileList(const QString &aArchive, const QStringList &aFiles, const QString &aComment)
 {
     int code = 0;
-    zip_t *opened = zip_open(QFile::encodeName(aArchive).constData(), ZIP_CREATE, &code);
+    zip_t *opened = Zip().zip_open(QFile::encodeName(aArchive).constData(), ZIP_CREATE, &code);
     if (!opened)
         return false;
     std::unique_ptr<zip_t, TArchiveCloser> archive(opened);
     const zip_int32_t method = LibzipMethod(GetZipper().CompressionMethod);
     for (int line = 0; line < aFiles.size(); ++line) {
         for (const QString &file : Expand(aFiles[line])) {
-            zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(file).constData(), 0, -1);
+            zip_source_t *source = Zip().zip_source_file(archive.get(), QFile::encodeName(file).constData(), 0, -1);
             if (!source)
                 return false;
             // Drive, path and dots stripped: the bare name.
             const QByteArray name = QFileInfo(file).fileName().toUtf8();
             const zip_int64_t index =
-                zip_file_add(archive.get(), name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+                Zip().zip_file_add(archive.get(), name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
             if (index < 0) {
-                zip_source_free(source);
+                Zip().zip_source_free(source);
                 return false;
             }
-            if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) < 0)
+            if (Zip().zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) < 0)
                 return false;
             if (!aComment.isEmpty()) {
                 const QByteArray comment = aComment.toUtf8();
-                if (zip_file_set_comment(archive.get(), static_cast<zip_uint64_t>(index), comment.constData(),
-                                         static_cast<zip_uint16_t>(comment.size()), ZIP_FL_ENC_UTF_8) < 0)
+                if (Zip().zip_file_set_comment(archive.get(), static_cast<zip_uint64_t>(index), comment.constData(),
+                                               static_cast<zip_uint16_t>(comment.size()), ZIP_FL_ENC_UTF_8) < 0)
                     return false;
             }
         }
     }
-    zip_set_archive_comment(archive.get(), nullptr, 0);
-    if (zip_close(archive.get()) < 0)
+    Zip().zip_set_archive_comment(archive.get(), nullptr, 0);
+    if (Zip().zip_close(archive.get()) < 0)
         return false;
     archive.release();
     return true;
@@ -171,21 +170,21 @@ void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &a
 {
     GetUnZipper();
     int code = 0;
-    zip_t *opened = zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *opened = Zip().zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!opened)
         throw EZipError(QStringLiteral("Nie można otworzyć archiwum %1: %2").arg(aArchive, ZipErrorText(code)));
     std::unique_ptr<zip_t, TArchiveCloser> archive(opened);
-    if (zip_get_num_entries(archive.get(), 0) <= 0)
+    if (Zip().zip_get_num_entries(archive.get(), 0) <= 0)
         return;
-    const char *stored = zip_get_name(archive.get(), 0, ZIP_FL_ENC_GUESS);
+    const char *stored = Zip().zip_get_name(archive.get(), 0, ZIP_FL_ENC_GUESS);
     const QString name = QString::fromUtf8(stored ? stored : "");
     if (!IsSafeName(name))
         throw EZipError(QStringLiteral("Archiwum %1 zawiera niedozwoloną nazwę pliku: %2").arg(aArchive, name));
     aFileName = name;
-    zip_file_t *entry = zip_fopen_index(archive.get(), 0, 0);
+    zip_file_t *entry = Zip().zip_fopen_index(archive.get(), 0, 0);
     if (!entry)
         throw EZipError(QStringLiteral("Nie można odczytać archiwum %1: %2")
-                            .arg(aArchive, QString::fromUtf8(zip_strerror(archive.get()))));
+                            .arg(aArchive, QString::fromUtf8(Zip().zip_strerror(archive.get()))));
     QString dest = aDestDir;
     if (!dest.endsWith(QLatin1Char('/')))
         dest += QLatin1Char('/');
@@ -195,9 +194,9 @@ void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &a
     bool ok = out.open(QIODevice::WriteOnly);
     char buffer[64 * 1024];
     zip_int64_t read = 0;
-    while (ok && (read = zip_fread(entry, buffer, sizeof buffer)) > 0)
+    while (ok && (read = Zip().zip_fread(entry, buffer, sizeof buffer)) > 0)
         ok = out.write(buffer, read) == read;
-    zip_fclose(entry);
+    Zip().zip_fclose(entry);
     if (!ok || read < 0 || !out.commit())
         throw EZipError(QStringLiteral("Nie można rozpakować pliku %1 z archiwum %2.").arg(name, aArchive));
 }

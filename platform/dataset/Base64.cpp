@@ -4,8 +4,6 @@
 
 #include <QStringEncoder>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,13 +12,81 @@ namespace {
 
 using DataPacketFormat::Malformed;
 
+// The decoding tables: for each place of a group of four characters, each character's six bits
+// already at their place in the three bytes (first byte lowest, as they are stored), or Invalid.
+// '=' reads as zero bits; the caller has checked that it stands only at the end.
+constexpr quint32 Invalid = 0x01000000;
+
+struct TDecodeTables
+{
+    quint32 Place[4][256];
+};
+
+constexpr TDecodeTables MakeDecodeTables()
+{
+    TDecodeTables tables{};
+    constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int place = 0; place < 4; ++place) {
+        for (int c = 0; c < 256; ++c)
+            tables.Place[place][c] = Invalid;
+    }
+    const auto set = [&tables](unsigned char c, quint32 value) {
+        // The group's 24 bits big-endian: c0 c1 c2 c3 give bits 23-18, 17-12, 11-6, 5-0.
+        const quint32 bits[4] = {value << 18, value << 12, value << 6, value};
+        for (int place = 0; place < 4; ++place) {
+            const quint32 b = bits[place];
+            tables.Place[place][c] = ((b >> 16) & 0xFF) | (b & 0xFF00) | ((b & 0xFF) << 16);
+        }
+    };
+    for (quint32 i = 0; i < 64; ++i)
+        set(static_cast<unsigned char>(Alphabet[i]), i);
+    set('=', 0);
+    return tables;
+}
+
+constexpr TDecodeTables DecodeTables = MakeDecodeTables();
+
+// Decodes aSize characters (a multiple of 4) into aSize / 4 * 3 bytes at aOut; false at a
+// character outside the alphabet (then aOut holds partial output).
+bool DecodeGroups(const unsigned char *aText, std::size_t aSize, unsigned char *aOut)
+{
+    const auto &t = DecodeTables.Place;
+    quint32 bad = 0;
+    std::size_t at = 0;
+    // Four groups at a time, 12 bytes written as they come: one check per block.
+    for (; at + 16 <= aSize; at += 16, aOut += 12) {
+        const unsigned char *c = aText + at;
+        const quint32 a = t[0][c[0]] | t[1][c[1]] | t[2][c[2]] | t[3][c[3]];
+        const quint32 b = t[0][c[4]] | t[1][c[5]] | t[2][c[6]] | t[3][c[7]];
+        const quint32 d = t[0][c[8]] | t[1][c[9]] | t[2][c[10]] | t[3][c[11]];
+        const quint32 e = t[0][c[12]] | t[1][c[13]] | t[2][c[14]] | t[3][c[15]];
+        bad |= a | b | d | e;
+        std::memcpy(aOut, &a, 4);
+        std::memcpy(aOut + 3, &b, 4);
+        std::memcpy(aOut + 6, &d, 4);
+        // The last group of the block is written as three bytes: the next block may start at the
+        // end of the output.
+        std::memcpy(aOut + 9, &e, 2);
+        aOut[11] = static_cast<unsigned char>(e >> 16);
+    }
+    for (; at < aSize; at += 4, aOut += 3) {
+        const unsigned char *c = aText + at;
+        const quint32 a = t[0][c[0]] | t[1][c[1]] | t[2][c[2]] | t[3][c[3]];
+        bad |= a;
+        aOut[0] = static_cast<unsigned char>(a);
+        aOut[1] = static_cast<unsigned char>(a >> 8);
+        aOut[2] = static_cast<unsigned char>(a >> 16);
+    }
+    return (bad & 0xFF000000) == 0;
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Takes the text in pieces without blanks and decodes whole groups with OpenSSL. Short pieces
-// (the lines of a broken text) are gathered first so that each OpenSSL call gets a large block.
+// Takes the text in pieces without blanks and decodes whole groups. Short pieces (the lines of a
+// broken text) are gathered first so that each decoding call gets a large block.
 class TBase64Decoder
 {
 public:
@@ -40,7 +106,17 @@ public:
                 ++first;
             while (last > first && IsBlank(last[-1]))
                 --last;
+            if (first < last) {
+                // A blank between two pieces of one line's text (the line ran across chunks).
+                if (FLine == TLine::AfterBlank || (FLine == TLine::InText && first > aText))
+                    Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
+                FLine = last < lineEnd ? TLine::AfterBlank : TLine::InText;
+            } else if (lineEnd > aText && FLine == TLine::InText) {
+                FLine = TLine::AfterBlank;
+            }
             Piece(first, static_cast<std::size_t>(last - first));
+            if (newline)
+                FLine = TLine::Start;
             aText = newline ? newline + 1 : end;
         }
     }
@@ -93,7 +169,7 @@ private:
     {
         if (aSize == 0)
             return;
-        // OpenSSL reads a padding sign anywhere as zero bits: only the last one or two places of
+        // The tables read a padding sign anywhere as zero bits: only the last one or two places of
         // the whole text may hold one.
         if (FPadded)
             Malformed(QStringLiteral("misplaced padding in the Base64 text"));
@@ -104,70 +180,85 @@ private:
                 Malformed(QStringLiteral("misplaced padding in the Base64 text"));
             FPadded = true;
         }
-        // OpenSSL takes an int length: large blocks go in slices of whole groups.
-        constexpr std::size_t Slice = std::size_t(1) << 30;
-        FOut.reserve(FOut.size() + aSize / 4 * 3);
-        for (std::size_t at = 0; at < aSize; at += Slice) {
-            const std::size_t length = std::min(Slice, aSize - at);
-            const int written =
-                EVP_DecodeBlock(reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
-                                reinterpret_cast<const unsigned char *>(aText + at), static_cast<int>(length));
-            // OpenSSL also trims blanks and '-' signs off the ends of a block, returning fewer bytes.
-            if (written < 0 || static_cast<std::size_t>(written) != length / 4 * 3)
-                Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
-            FOut.resize(FOut.size() + static_cast<std::size_t>(written));
-        }
-        FOut.resize(FOut.size() - padding);
+        const std::size_t bytes = aSize / 4 * 3;
+        FOut.reserve(FOut.size() + bytes);
+        if (!DecodeGroups(reinterpret_cast<const unsigned char *>(aText), aSize,
+                          reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
+            Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));
+        FOut.resize(FOut.size() + bytes - padding);
     }
 
+    // Where the current line stands, for a line that runs across chunks.
+    enum class TLine
+    {
+        Start,      // no text yet
+        InText,     // its text so far ends with a Base64 character
+        AfterBlank, // blanks followed its text: only blanks may come before the line break
+    };
+
     TPodArray<char> &FOut;
+    TLine FLine = TLine::Start;
     char FStage[StageSize];
     std::size_t FStaged = 0;
     bool FSeenAny = false;
     bool FPadded = false;
 };
 
-} // namespace
-
-void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut)
+// The text between the quotes of a JSON string, its escapes not yet resolved, fed to a decoder in
+// any number of chunks: an escape cut by a chunk's end is kept until the next chunk completes it.
+class TJsonTextFeeder
 {
-    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
-    aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
-    decoder->Feed(aText.data(), static_cast<std::size_t>(aText.size()));
-    decoder->Finish();
-}
+public:
+    explicit TJsonTextFeeder(TBase64Decoder &aDecoder) : FDecoder(aDecoder) {}
 
-void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut)
-{
-    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
-    aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
-    constexpr qsizetype Chunk = 64 * 1024;
-    const auto buffer = std::make_unique<char[]>(Chunk);
-    // A character outside Latin-1 becomes '?', which the decoder then refuses.
-    QStringEncoder latin1(QStringConverter::Latin1);
-    for (qsizetype at = 0; at < aText.size(); at += Chunk) {
-        const char *end = latin1.appendToBuffer(buffer.get(), aText.mid(at, std::min(Chunk, aText.size() - at)));
-        decoder->Feed(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
+    void Feed(const char *aText, std::size_t aSize)
+    {
+        const char *at = aText;
+        const char *const end = aText + aSize;
+        if (FPendingSize > 0) {
+            // Completes the cut escape from this chunk's first bytes.
+            while (at < end && FPendingSize < EscapeLength(FPending, FPendingSize))
+                FPending[FPendingSize++] = *at++;
+            if (FPendingSize < EscapeLength(FPending, FPendingSize))
+                return;
+            Escape(FPending, FPendingSize);
+            FPendingSize = 0;
+        }
+        while (at < end) {
+            const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+            const char *stop = escape ? escape : end;
+            FDecoder.Feed(at, static_cast<std::size_t>(stop - at));
+            if (!escape)
+                break;
+            const std::size_t available = static_cast<std::size_t>(end - escape);
+            const std::size_t length = EscapeLength(escape, available);
+            if (available < length) {
+                std::memcpy(FPending, escape, available);
+                FPendingSize = available;
+                break;
+            }
+            Escape(escape, length);
+            at = escape + length;
+        }
     }
-    decoder->Finish();
-}
 
-void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut)
-{
-    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
-    aOut.reserve(aOut.size() + static_cast<std::size_t>(aJsonText.size()) / 4 * 3);
-    const char *at = aJsonText.data();
-    const char *const end = at + aJsonText.size();
-    while (at < end) {
-        const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
-        const char *stop = escape ? escape : end;
-        decoder->Feed(at, static_cast<std::size_t>(stop - at));
-        if (!escape)
-            break;
-        if (end - escape < 2)
+    void Finish()
+    {
+        if (FPendingSize > 0)
             Malformed(QStringLiteral("the Base64 text ends in an incomplete escape"));
-        char character = escape[1];
-        at = escape + 2;
+        FDecoder.Finish();
+    }
+
+private:
+    // The length of the escape starting at aEscape (a backslash), as far as aKnown bytes tell.
+    static std::size_t EscapeLength(const char *aEscape, std::size_t aKnown)
+    {
+        return aKnown >= 2 && aEscape[1] == 'u' ? 6 : 2;
+    }
+
+    void Escape(const char *aEscape, std::size_t aLength)
+    {
+        char character = aEscape[1];
         switch (character) {
         case 'b':
             character = '\b';
@@ -188,19 +279,154 @@ void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut)
             // Only a character of the Base64 alphabet or a blank can belong here; anything else
             // stands as '?', which the decoder refuses.
             bool ok = false;
-            const int code = end - at >= 4 ? QByteArrayView(at, 4).toInt(&ok, 16) : 0;
+            const int code = QByteArrayView(aEscape + 2, static_cast<qsizetype>(aLength) - 2).toInt(&ok, 16);
             if (!ok)
                 Malformed(QStringLiteral("the Base64 text ends in an incomplete escape"));
             character = code < 0x80 ? static_cast<char>(code) : '?';
-            at += 4;
             break;
         }
         default: // any other escaped character stands for itself, as the document reader reads it
             break;
         }
-        decoder->Feed(&character, 1);
+        FDecoder.Feed(&character, 1);
     }
-    decoder->Finish();
+
+    TBase64Decoder &FDecoder;
+    char FPending[6] = {};
+    std::size_t FPendingSize = 0;
+};
+
+// The text of a QString fed to a decoder as Latin-1 in chunks of its own.
+class TLatin1Feeder
+{
+public:
+    explicit TLatin1Feeder(TBase64Decoder &aDecoder) : FDecoder(aDecoder), FBuffer(std::make_unique<char[]>(Chunk)) {}
+
+    void Feed(QStringView aText)
+    {
+        for (qsizetype at = 0; at < aText.size(); at += Chunk) {
+            // A character outside Latin-1 becomes '?', which the decoder then refuses.
+            const char *end = FLatin1.appendToBuffer(FBuffer.get(), aText.mid(at, std::min(Chunk, aText.size() - at)));
+            FDecoder.Feed(FBuffer.get(), static_cast<std::size_t>(end - FBuffer.get()));
+        }
+    }
+
+    void Finish() { FDecoder.Finish(); }
+
+private:
+    static constexpr qsizetype Chunk = 64 * 1024;
+
+    TBase64Decoder &FDecoder;
+    std::unique_ptr<char[]> FBuffer;
+    QStringEncoder FLatin1{QStringConverter::Latin1};
+};
+
+// The plain text fed as it is.
+class TPlainFeeder
+{
+public:
+    explicit TPlainFeeder(TBase64Decoder &aDecoder) : FDecoder(aDecoder) {}
+    void Feed(QByteArrayView aText) { FDecoder.Feed(aText.data(), static_cast<std::size_t>(aText.size())); }
+    void Finish() { FDecoder.Finish(); }
+
+private:
+    TBase64Decoder &FDecoder;
+};
+
+class TJsonFeeder : public TJsonTextFeeder
+{
+public:
+    using TJsonTextFeeder::TJsonTextFeeder;
+    void Feed(QByteArrayView aText) { TJsonTextFeeder::Feed(aText.data(), static_cast<std::size_t>(aText.size())); }
+};
+
+// The whole text decoded at once into aOut.
+template <class Feeder, class Text> void DecodeWhole(Text aText, TPodArray<char> &aOut)
+{
+    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
+    aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
+    Feeder feeder(*decoder);
+    feeder.Feed(aText);
+    feeder.Finish();
+}
+
+// The packet decoded a slice of text at a time into the stream's bytes.
+template <class Feeder, class Text> class TBase64PacketStream : public TPacketStream
+{
+public:
+    explicit TBase64PacketStream(Text aText) : FText(aText) { Restart(); }
+
+    bool More() override
+    {
+        if (FEnded)
+            return false;
+        const std::size_t before = FBytes.size();
+        while (FBytes.size() == before) {
+            if (FAt >= FText.size()) {
+                FFeeder->Finish();
+                FEnded = true;
+                return FBytes.size() > before;
+            }
+            const qsizetype take = std::min(Slice, FText.size() - FAt);
+            FFeeder->Feed(FText.sliced(FAt, take));
+            FAt += take;
+        }
+        return true;
+    }
+
+    void Restart() override
+    {
+        FBytes.clear();
+        FFeeder.reset();
+        FDecoder = std::make_unique<TBase64Decoder>(FBytes);
+        FFeeder = std::make_unique<Feeder>(*FDecoder);
+        FAt = 0;
+        FEnded = false;
+    }
+
+    std::size_t SizeBound() const override { return static_cast<std::size_t>(FText.size()) / 4 * 3 + 3; }
+
+private:
+    // The text taken per slice: its bytes stay in the processor's cache until the reader takes them.
+    static constexpr qsizetype Slice = 96 * 1024;
+
+    Text FText;
+    std::unique_ptr<TBase64Decoder> FDecoder;
+    std::unique_ptr<Feeder> FFeeder;
+    qsizetype FAt = 0;
+    bool FEnded = false;
+};
+
+} // namespace
+
+void DecodePacketBase64(QByteArrayView aText, TPodArray<char> &aOut)
+{
+    DecodeWhole<TPlainFeeder>(aText, aOut);
+}
+
+void DecodePacketBase64(QStringView aText, TPodArray<char> &aOut)
+{
+    DecodeWhole<TLatin1Feeder>(aText, aOut);
+}
+
+void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut)
+{
+    DecodeWhole<TJsonFeeder>(aJsonText, aOut);
+}
+
+std::unique_ptr<TPacketStream> Base64PacketStream(QByteArrayView aText)
+{
+    return std::make_unique<TBase64PacketStream<TPlainFeeder, QByteArrayView>>(aText);
+}
+
+std::unique_ptr<TPacketStream> Base64PacketStream(QStringView aText)
+{
+    return std::make_unique<TBase64PacketStream<TLatin1Feeder, QStringView>>(aText);
+}
+
+std::unique_ptr<TPacketStream> JsonBase64PacketStream(QByteArrayView aJsonText)
+{
+    return std::make_unique<TBase64PacketStream<TJsonFeeder, QByteArrayView>>(aJsonText);
 }
 
 QByteArray DecodePacketBase64(QByteArrayView aText)
@@ -212,20 +438,28 @@ QByteArray DecodePacketBase64(QByteArrayView aText)
 
 QByteArray EncodePacketBase64(QByteArrayView aBytes, bool aLineBreaks)
 {
-    // 57 bytes make one line of 76 characters; without line breaks, large slices of whole groups.
-    const qsizetype slice = aLineBreaks ? 57 : 3 * (qsizetype(1) << 28);
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // 57 bytes make one line of 76 characters.
+    constexpr qsizetype LineBytes = 57;
     const qsizetype groups = (aBytes.size() + 2) / 3;
-    const qsizetype lines = aLineBreaks ? (aBytes.size() + slice - 1) / slice : 0;
-    QByteArray result(groups * 4 + (lines > 0 ? (lines - 1) * 2 : 0) + 1, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(result.data());
+    const qsizetype lines = aLineBreaks ? (aBytes.size() + LineBytes - 1) / LineBytes : 0;
+    QByteArray result(groups * 4 + (lines > 0 ? (lines - 1) * 2 : 0), Qt::Uninitialized);
+    char *out = result.data();
     const auto *in = reinterpret_cast<const unsigned char *>(aBytes.data());
-    for (qsizetype at = 0; at < aBytes.size(); at += slice) {
-        if (aLineBreaks && at > 0) {
+    const qsizetype size = aBytes.size();
+    for (qsizetype at = 0; at < size; at += 3) {
+        if (aLineBreaks && at > 0 && at % LineBytes == 0) {
             *out++ = '\r';
             *out++ = '\n';
         }
-        out += EVP_EncodeBlock(out, in + at, static_cast<int>(std::min(slice, aBytes.size() - at)));
+        const qsizetype left = size - at;
+        const quint32 group =
+            (quint32(in[at]) << 16) | (left > 1 ? quint32(in[at + 1]) << 8 : 0) | (left > 2 ? quint32(in[at + 2]) : 0);
+        out[0] = Alphabet[group >> 18];
+        out[1] = Alphabet[(group >> 12) & 63];
+        out[2] = left > 1 ? Alphabet[(group >> 6) & 63] : '=';
+        out[3] = left > 2 ? Alphabet[group & 63] : '=';
+        out += 4;
     }
-    result.truncate(reinterpret_cast<char *>(out) - result.data());
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/PodArray.h"
 
 #include <QByteArray>
@@ -21,6 +22,12 @@ QByteArray DecodePacketBase64(QByteArrayView aText);
 // resolved (the server's line breaks arrive as "\r\n", a slash may arrive as "\/"): decoded
 // straight from the reply's bytes, with no unescaped copy of the text.
 void DecodeJsonPacketBase64(QByteArrayView aJsonText, TPodArray<char> &aOut);
+
+// The same decoders a slice at a time, for ReadDataPacket to read the records as the bytes come:
+// no decoded copy of the whole packet is made. The text must outlive the stream.
+std::unique_ptr<TPacketStream> Base64PacketStream(QByteArrayView aText);
+std::unique_ptr<TPacketStream> Base64PacketStream(QStringView aText);
+std::unique_ptr<TPacketStream> JsonBase64PacketStream(QByteArrayView aJsonText);
 
 // Base64 of aBytes; with aLineBreaks, CR LF after every 76 characters (not after the last line),
 // as the platform's encoder writes it.

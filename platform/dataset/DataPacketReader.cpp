@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace DataPacketFormat;
 using namespace DataPacketLayout;
@@ -50,6 +51,14 @@ struct TRecordStates
 std::size_t MinimalRecordSize(std::size_t aFieldCount)
 {
     return 1 + (aFieldCount + 3) / 4;
+}
+
+// The length of a value of varying size from its prefix of aWidth (1, 2 or 4) bytes.
+inline std::size_t VaryingLength(const unsigned char *aPrefix, std::size_t aWidth)
+{
+    return aWidth == 1   ? aPrefix[0]
+           : aWidth == 2 ? qFromLittleEndian<quint16>(aPrefix)
+                         : qFromLittleEndian<quint32>(aPrefix);
 }
 
 // The common case of money and small decimals, in 64-bit arithmetic: up to 19 digits and four
@@ -93,6 +102,10 @@ public:
     // nested data set a scratch pool whose bytes are moved into the nested store.
     TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
                   TPodArray<char> &aPool);
+    // The same for records that arrive in slices: aCursor stands in aStream's bytes, which the
+    // reader lets go of as it reads on (the cursor is not moved then). No field may be nested.
+    TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
+                  TPodArray<char> &aPool, TPacketStream &aStream, std::size_t aSizeBound);
 
     // Reads aCount records. Without aStates the hidden ones (superseded, deleted, unused) are
     // dropped; with it every record is kept and its status bytes saved. Returns how many were kept.
@@ -114,8 +127,14 @@ private:
     void ReadNested(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
                     const unsigned char *aEnd);
     void ReadConverted(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *aPos);
+    // Makes aNeed bytes available from aPos on: the bytes before aKeep (which is at or before
+    // aPos) are let go, the rest moves to the start of the stream's bytes and the next slices are
+    // appended; the three pointers follow. False when the packet ends first or is not streamed.
+    bool Refill(const unsigned char *&aKeep, const unsigned char *&aPos, const unsigned char *&aEnd, std::size_t aNeed);
 
     std::vector<TFieldTarget> FTargets;
+    TPacketStream *FStream = nullptr;
+    std::size_t FSizeBound = 0;
     TPacketCursor &FCursor;
     TPodArray<char> &FPoolArray;
     char *FPool = nullptr;
@@ -136,13 +155,42 @@ TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout>
     }
 }
 
+TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
+                             TPodArray<char> &aPool, TPacketStream &aStream, std::size_t aSizeBound)
+    : TRecordReader(aStore, aFields, aCursor, aPool)
+{
+    FStream = &aStream;
+    FSizeBound = aSizeBound;
+}
+
+bool TRecordReader::Refill(const unsigned char *&aKeep, const unsigned char *&aPos, const unsigned char *&aEnd,
+                           std::size_t aNeed)
+{
+    if (!FStream)
+        return false;
+    TPodArray<char> &bytes = FStream->Bytes();
+    const auto *base = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto keep = static_cast<std::size_t>(aKeep - base);
+    const auto pos = static_cast<std::size_t>(aPos - aKeep);
+    const auto kept = static_cast<std::size_t>(aEnd - aKeep);
+    std::memmove(bytes.data(), bytes.data() + keep, kept);
+    bytes.resize(kept);
+    while (bytes.size() - pos < aNeed && FStream->More()) {
+    }
+    base = reinterpret_cast<const unsigned char *>(bytes.data());
+    aKeep = base;
+    aPos = base + pos;
+    aEnd = base + bytes.size();
+    return bytes.size() - pos >= aNeed;
+}
+
 quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
 {
     const std::size_t fieldCount = FTargets.size();
     const std::size_t statusBytes = (fieldCount + 3) / 4;
     // Every text and blob byte comes from the packet, so room for the rest of the packet is room
     // enough: the pool is written in place and never moves while the records are read.
-    FPoolArray.reserve(FCursor.Remaining());
+    FPoolArray.reserve(FStream ? FSizeBound : FCursor.Remaining());
     FPool = FPoolArray.data();
     FPoolSize = 0;
     const quint8 dropped = aStates ? 0 : RecordHidden;
@@ -152,14 +200,22 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
     }
 
     const unsigned char *pos = FCursor.Here();
-    const unsigned char *const end = FCursor.End();
+    const unsigned char *end = FCursor.End();
     quint32 row = 0;
     for (quint32 record = 0; record < aCount; ++record) {
-        if (static_cast<std::size_t>(end - pos) < 1 + statusBytes)
+        // Where the record starts: a slice that arrives while it is read keeps it whole.
+        const unsigned char *recordStart = pos;
+        if (static_cast<std::size_t>(end - pos) < 1 + statusBytes && !Refill(recordStart, pos, end, 1 + statusBytes))
             Truncated(record);
         const quint8 status = *pos++;
         const unsigned char *fieldStatus = pos;
         pos += statusBytes;
+        // More bytes of the record; false when the packet ends first.
+        const auto more = [&](std::size_t aNeed) {
+            const bool whole = Refill(recordStart, pos, end, aNeed);
+            fieldStatus = recordStart + 1;
+            return whole;
+        };
         if (aStates) {
             aStates->Status.push_back(status);
             aStates->FieldStatus.insert(aStates->FieldStatus.end(), fieldStatus, fieldStatus + statusBytes);
@@ -178,10 +234,17 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
                 continue;
             }
             if (field.Op >= TValueOp::Varying) {
+                // The whole value in hand; a packet that ends first is told by ReadVarying.
+                if (FStream && (static_cast<std::size_t>(end - pos) >= field.Width || more(field.Width)) &&
+                    field.Op == TValueOp::Varying) {
+                    const std::size_t need = field.Width + VaryingLength(pos, field.Width);
+                    if (static_cast<std::size_t>(end - pos) < need)
+                        more(need);
+                }
                 ReadVarying(field, record, row, pos, end);
                 continue;
             }
-            if (static_cast<std::size_t>(end - pos) < field.Width)
+            if (static_cast<std::size_t>(end - pos) < field.Width && !more(field.Width))
                 Truncated(record);
             switch (field.Op) {
             case TValueOp::Int32:
@@ -229,7 +292,8 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
         }
     }
     FPoolArray.resize(FPoolSize);
-    FCursor.MoveTo(pos);
+    if (!FStream)
+        FCursor.MoveTo(pos);
     return row;
 }
 
@@ -250,9 +314,7 @@ void TRecordReader::ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint
     if (static_cast<std::size_t>(aEnd - p) < length)
         Truncated(aRecord);
     if (aField.Op == TValueOp::Varying) {
-        length = aField.Width == 1   ? p[0]
-                 : aField.Width == 2 ? qFromLittleEndian<quint16>(p)
-                                     : qFromLittleEndian<quint32>(p);
+        length = VaryingLength(p, aField.Width);
         p += aField.Width;
         if (length > static_cast<std::size_t>(aEnd - p))
             Bad(aRecord, aField, QStringLiteral("the length %1 runs past the end of the packet").arg(length));
@@ -471,41 +533,61 @@ void ApplyCodePage(TDataStore &aStore, const TCodePageDecoder &aDecoder)
     }
 }
 
-std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::vector<bool> &aDecimal)
+// What the header and field descriptors tell.
+struct TPacketHeader
 {
-    const auto *begin = reinterpret_cast<const unsigned char *>(aPacket.data());
-    TPacketCursor cursor(begin, begin + aPacket.size());
-    if (aPacket.size() < HeaderSize)
-        Malformed(QStringLiteral("%1 bytes are too few for the header").arg(aPacket.size()));
-    if (std::memcmp(cursor.Take(4, QString()), Signature, 4) != 0)
+    qint32 RecordCount = 0;
+    TPacketLayout Layout;
+};
+
+TPacketHeader ReadHeader(TPacketCursor &aCursor, const std::vector<bool> &aDecimal)
+{
+    if (aCursor.Remaining() < HeaderSize)
+        Malformed(QStringLiteral("%1 bytes are too few for the header").arg(aCursor.Remaining()));
+    if (std::memcmp(aCursor.Take(4, QString()), Signature, 4) != 0)
         Malformed(QStringLiteral("wrong signature"));
     const QString header = QStringLiteral("the header");
-    cursor.Int32(header); // version
-    cursor.Int32(header);
-    const quint16 fieldCount = cursor.UInt16(header);
-    const qint32 recordCount = cursor.Int32(header);
-    cursor.Int32(header);
-    const quint16 headerSize = cursor.UInt16(header);
-    if (recordCount < 0)
-        Malformed(QStringLiteral("negative record count %1").arg(recordCount));
+    aCursor.Int32(header); // version
+    aCursor.Int32(header);
+    const quint16 fieldCount = aCursor.UInt16(header);
+    TPacketHeader result;
+    result.RecordCount = aCursor.Int32(header);
+    aCursor.Int32(header);
+    const quint16 headerSize = aCursor.UInt16(header);
+    if (result.RecordCount < 0)
+        Malformed(QStringLiteral("negative record count %1").arg(result.RecordCount));
     // A field descriptor takes at least its name length, size, type, attributes and property count.
-    if (std::size_t(fieldCount) * 9 > cursor.Remaining())
+    if (std::size_t(fieldCount) * 9 > aCursor.Remaining())
         Malformed(QStringLiteral("the field count %1 exceeds the data").arg(fieldCount));
 
-    const TPacketLayout layout = ReadLayout(cursor, fieldCount, aDecimal);
-    if ((cursor.Offset() & 0xFFFF) != headerSize)
+    result.Layout = ReadLayout(aCursor, fieldCount, aDecimal);
+    if ((aCursor.Offset() & 0xFFFF) != headerSize)
         Malformed(QStringLiteral("the header size %1 does not match the %2 bytes of header and field descriptors")
                       .arg(headerSize)
-                      .arg(cursor.Offset()));
-    if (std::size_t(recordCount) > cursor.Remaining() / MinimalRecordSize(layout.Fields.size()))
+                      .arg(aCursor.Offset()));
+    return result;
+}
+
+// The records after the header, from aCursor (in aStream's bytes when streamed); aRemaining: at
+// least the bytes left in the packet.
+std::unique_ptr<TDataStore> ReadRecords(const TPacketHeader &aHeader, TPacketCursor &aCursor, std::size_t aRemaining,
+                                        TPacketStream *aStream)
+{
+    const TPacketLayout &layout = aHeader.Layout;
+    const qint32 recordCount = aHeader.RecordCount;
+    if (std::size_t(recordCount) > aRemaining / MinimalRecordSize(layout.Fields.size()))
         Malformed(QStringLiteral("the record count %1 exceeds the data").arg(recordCount));
 
     auto store = std::make_unique<TDataStore>(FieldDefsOf(layout.Fields));
     store->AllocateRecords(static_cast<quint32>(recordCount));
-    TRecordReader reader(*store, layout.Fields, cursor, store->Pool());
+    std::optional<TRecordReader> reader;
+    if (aStream)
+        reader.emplace(*store, layout.Fields, aCursor, store->Pool(), *aStream, aRemaining);
+    else
+        reader.emplace(*store, layout.Fields, aCursor, store->Pool());
     TRecordStates states;
     const bool changeLog = !layout.ChangeLog.empty();
-    const quint32 kept = reader.Read(static_cast<quint32>(recordCount), changeLog ? &states : nullptr);
+    const quint32 kept = reader->Read(static_cast<quint32>(recordCount), changeLog ? &states : nullptr);
     if (changeLog)
         ApplyChangeLog(*store, states, layout.ChangeLog);
     else
@@ -517,18 +599,86 @@ std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::ve
     return store;
 }
 
+std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::vector<bool> &aDecimal)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(aPacket.data());
+    TPacketCursor cursor(begin, begin + aPacket.size());
+    const TPacketHeader header = ReadHeader(cursor, aDecimal);
+    return ReadRecords(header, cursor, cursor.Remaining(), nullptr);
+}
+
+bool HasNested(const std::vector<TFieldLayout> &aFields)
+{
+    return std::any_of(aFields.begin(), aFields.end(),
+                       [](const TFieldLayout &aField) { return aField.Op == TValueOp::Nested; });
+}
+
+std::unique_ptr<TDataStore> ReadStreamOnce(TPacketStream &aStream, const std::vector<bool> &aDecimal)
+{
+    aStream.Restart();
+    TPodArray<char> &bytes = aStream.Bytes();
+    while (bytes.size() < std::size_t(HeaderSize) && aStream.More()) {
+    }
+    for (;;) {
+        const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+        TPacketCursor cursor(begin, begin + bytes.size());
+        std::optional<TPacketHeader> header;
+        try {
+            header = ReadHeader(cursor, aDecimal);
+        } catch (const EDatabaseError &) {
+            // The descriptors may run past the slices so far: twice as many bytes, then again;
+            // once the packet has ended, what was wrong stands.
+            const std::size_t had = bytes.size();
+            while (bytes.size() < 2 * had && aStream.More()) {
+            }
+            if (bytes.size() == had)
+                throw;
+            continue;
+        }
+        if (HasNested(header->Layout.Fields)) {
+            // A nested data set is read from the whole packet.
+            while (aStream.More()) {
+            }
+            return ReadPacketOnce(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), aDecimal);
+        }
+        const std::size_t read = cursor.Offset();
+        auto store =
+            ReadRecords(*header, cursor, aStream.SizeBound() > read ? aStream.SizeBound() - read : 0, &aStream);
+        // The rest of the text is decoded too: a fault anywhere in it refuses the packet as a whole.
+        do {
+            bytes.clear();
+        } while (aStream.More());
+        return store;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Reads with aReadOnce until no BCD value misfits Currency: each pass turns one more field into a
+// decimal one, so this ends.
+template <class F> std::unique_ptr<TDataStore> ReadUntilFitting(F aReadOnce)
+{
+    std::vector<bool> decimal(0xFFFF, false);
+    for (;;) {
+        try {
+            return aReadOnce(decimal);
+        } catch (const TCurrencyMisfit &misfit) {
+            decimal[static_cast<std::size_t>(misfit.FieldIndex)] = true;
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TDataStore> ReadDataPacket(QByteArrayView aPacket)
 {
-    std::vector<bool> decimal;
-    for (;;) {
-        try {
-            decimal.resize(0xFFFF, false);
-            return ReadPacketOnce(aPacket, decimal);
-        } catch (const TCurrencyMisfit &misfit) {
-            // Each pass turns one more field into a decimal one, so this ends.
-            decimal[static_cast<std::size_t>(misfit.FieldIndex)] = true;
-        }
-    }
+    return ReadUntilFitting([aPacket](const std::vector<bool> &aDecimal) { return ReadPacketOnce(aPacket, aDecimal); });
+}
+
+std::unique_ptr<TDataStore> ReadDataPacket(TPacketStream &aStream)
+{
+    return ReadUntilFitting(
+        [&aStream](const std::vector<bool> &aDecimal) { return ReadStreamOnce(aStream, aDecimal); });
 }

@@ -172,34 +172,22 @@ void TClientDataSet::LoadFromBytes(QByteArrayView aPacket)
     Adopt(ReadDataPacket(aPacket));
 }
 
-namespace {
-
-// The packet of a Base64 text decoded by aDecode, read; the decoded packet is gone afterwards.
-template <class Text> auto ReadPacketText(Text aText, void (*aDecode)(Text, TPodArray<char> &))
-{
-    TPodArray<char> packet;
-    aDecode(aText, packet);
-    return ReadDataPacket(QByteArrayView(packet.data(), static_cast<qsizetype>(packet.size())));
-}
-
-} // namespace
-
 void TClientDataSet::LoadFromBase64(QByteArrayView aText)
 {
     Close();
-    Adopt(ReadPacketText(aText, &DecodePacketBase64));
+    Adopt(ReadDataPacket(*Base64PacketStream(aText)));
 }
 
 void TClientDataSet::LoadFromBase64(QStringView aText)
 {
     Close();
-    Adopt(ReadPacketText(aText, &DecodePacketBase64));
+    Adopt(ReadDataPacket(*Base64PacketStream(aText)));
 }
 
 void TClientDataSet::LoadFromJsonBase64(QByteArrayView aText)
 {
     Close();
-    Adopt(ReadPacketText(aText, &DecodeJsonPacketBase64));
+    Adopt(ReadDataPacket(*JsonBase64PacketStream(aText)));
 }
 
 void TClientDataSet::LoadFromNested(const TField &aField)

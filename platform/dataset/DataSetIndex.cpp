@@ -157,9 +157,11 @@ public:
 private:
     const TColumn &FColumn;
     std::array<char16_t, 256> FAnsi{}; // Windows-1250 byte to character
-    std::vector<std::uint8_t> FBlock;
-    std::vector<std::size_t> FOffsets; // by record number
-    std::vector<quint64> FPrefixes;    // by record number
+    // Large and written once: arrays that reuse pages already mapped rather than fault in fresh
+    // zeroed ones (see PodArray.h).
+    TPodArray<std::uint8_t> FBlock;
+    TPodArray<std::size_t> FOffsets; // by record number, set for the records being sorted
+    TPodArray<quint64> FPrefixes;    // by record number, set for the records being sorted
 };
 
 // One key's cells for the records being sorted, ready for quick comparison: numbers as they are,
@@ -254,27 +256,63 @@ void SortRecords(const TDataStore &aStore, const std::vector<TIndexKey> &aKeys, 
         std::stable_sort(aRecords.begin(), aRecords.end(), before);
         return;
     }
-    // Text first: the records sorted with their keys' leading bytes beside them, so that most
-    // comparisons read only the entries being merged, in order; the rest compare in full.
+    // Text first: the records sorted with their keys' leading bytes beside them, so that the sort
+    // reads only the entries it moves, in order. First by the keys' first two bytes into buckets
+    // (one pass, in order), then each bucket by the leading bytes alone (their place in aRecords
+    // deciding between equal ones, so the sort needs no buffer and keeps their order); last, each
+    // run of equal leading bytes by the whole key and the further keys. Every comparison that needs
+    // a record's whole key happens inside a short run, whose keys stay in the processor's cache.
     struct TEntry
     {
         TTextKeys::TLead Lead;
         quint32 Record;
+        quint32 Place; // in aRecords
     };
-    std::vector<TEntry> entries;
-    entries.reserve(aRecords.size());
-    for (const quint32 record : aRecords)
-        entries.push_back({text->Lead(record), record});
     const bool descending = aKeys.front().Descending;
-    std::stable_sort(entries.begin(), entries.end(), [&before, descending](const TEntry &a, const TEntry &b) {
+    const auto leadBefore = [descending](const TEntry &a, const TEntry &b) {
         for (int i = 0; i < TTextKeys::LeadWords; ++i) {
             const quint64 x = a.Lead[static_cast<std::size_t>(i)];
             const quint64 y = b.Lead[static_cast<std::size_t>(i)];
             if (x != y)
                 return (x < y) != descending;
         }
-        return before(a.Record, b.Record);
-    });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        aRecords[i] = entries[i].Record;
+        return a.Place < b.Place;
+    };
+    const auto bucketOf = [descending](const TEntry &aEntry) {
+        const auto top = static_cast<std::size_t>(aEntry.Lead[0] >> 48);
+        return descending ? 0xFFFF - top : top;
+    };
+    std::vector<std::size_t> starts(0x10000 + 1, 0);
+    TPodArray<TEntry> sorted;
+    sorted.resize(aRecords.size());
+    {
+        TPodArray<TEntry> entries;
+        entries.resize(aRecords.size());
+        for (std::size_t i = 0; i < aRecords.size(); ++i) {
+            entries[i] = TEntry{text->Lead(aRecords[i]), aRecords[i], static_cast<quint32>(i)};
+            ++starts[bucketOf(entries[i]) + 1];
+        }
+        for (std::size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            sorted[next[bucketOf(entries[i])]++] = entries[i];
+    }
+    TEntry *const all = sorted.data();
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        if (starts[b + 1] - starts[b] > 1)
+            std::sort(all + starts[b], all + starts[b + 1], leadBefore);
+    }
+    for (std::size_t first = 0; first < sorted.size();) {
+        std::size_t last = first + 1;
+        while (last < sorted.size() && sorted[last].Lead == sorted[first].Lead)
+            ++last;
+        if (last - first > 1) {
+            std::stable_sort(all + first, all + last,
+                             [&before](const TEntry &a, const TEntry &b) { return before(a.Record, b.Record); });
+        }
+        first = last;
+    }
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        aRecords[i] = sorted[i].Record;
 }

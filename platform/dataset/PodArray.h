@@ -16,6 +16,10 @@ constexpr std::size_t LargeBlock = std::size_t(2) << 20;
 void *MapLarge(std::size_t aBytes);
 std::size_t MappedSize(std::size_t aBytes);
 void Unmap(void *aBlock, std::size_t aMappedBytes);
+// Blocks given back by arrays are kept (up to 256 MB, the oldest going first) for the next
+// large arrays, which then write pages already mapped; the kernel may take their pages back under
+// memory pressure. This gives them all back now.
+void ReleaseKeptBlocks();
 // Gives back the pages past aKeepBytes; returns the new mapped size.
 std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes);
 } // namespace PodMemory

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -80,12 +81,13 @@ void TfrmSplash::hideEvent(QHideEvent *aEvent)
     QWidget::hideEvent(aEvent);
 }
 
-void TfrmSplash::paintEvent(QPaintEvent *)
+void TfrmSplash::paintEvent(QPaintEvent *aEvent)
 {
-    // The picture filling the form: drawn, so the program carries no image file of its own.
+    // The picture filling the form: drawn, so the program carries no image file of its own. Only
+    // what needs it: a label's new text repaints the label's strip, not the whole form.
     QPainter painter(this);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
     gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
-    painter.fillRect(rect(), gradient);
+    painter.fillRect(aEvent->rect(), gradient);
 }

@@ -4,6 +4,7 @@
 #include "core/util/UserMessages.h"
 #include "core/widgets/LoginFrm.h"
 #include "platform/http/CurlLibrary.h"
+#include "platform/libraries/SharedLibrary.h"
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
@@ -70,8 +71,13 @@ public:
             dialog.SetHelpContext(aHelpContext);
             dialog.show();
             QApplication::processEvents();
-            // The HTTP library comes with the first request, not with the program.
+            // The HTTP library comes with the first request, not with the program; the libraries
+            // that only some work needs come with that work.
             std::printf("Tessaria: HTTP library loaded before the log-on: %s\n", CurlLibraryMapped() ? "yes" : "no");
+            for (const char *library : {"libcrypto", "libzip", "libbz2"}) {
+                std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", library,
+                            SharedLibraryMapped(QByteArray("/") + library) ? "yes" : "no");
+            }
             dialog.cbLogin()->setEditText(FLogin);
             dialog.edPassword()->setText(FPassword);
             dialog.bitbtnOk()->click();

@@ -1,5 +1,7 @@
 #include "shell/update/UpdateArchive.h"
 
+#include "platform/libraries/ZipLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -10,17 +12,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 namespace {
 
 struct TZipCloser
 {
-    void operator()(zip_t *aZip) const { zip_discard(aZip); }
+    void operator()(zip_t *aZip) const { Zip().zip_discard(aZip); }
 };
 struct TZipFileCloser
 {
-    void operator()(zip_file_t *aFile) const { zip_fclose(aFile); }
+    void operator()(zip_file_t *aFile) const { Zip().zip_fclose(aFile); }
 };
 
 struct TEntry
@@ -42,7 +43,7 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
 {
     TEntry entry;
     entry.Index = aIndex;
-    const char *rawName = zip_get_name(aZip, aIndex, ZIP_FL_ENC_GUESS);
+    const char *rawName = Zip().zip_get_name(aZip, aIndex, ZIP_FL_ENC_GUESS);
     if (!rawName)
         Refuse(QStringLiteral("pozycja bez nazwy"));
     QString name = QString::fromUtf8(rawName);
@@ -60,7 +61,8 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
 
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(aZip, aIndex, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+    if (Zip().zip_file_get_external_attributes(aZip, aIndex, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
         const mode_t mode = static_cast<mode_t>(attributes >> 16);
         const mode_t type = mode & S_IFMT;
         if (type == S_IFDIR)
@@ -101,8 +103,8 @@ void CheckSizes(zip_t *aZip, std::vector<TEntry> &aEntries, const TUpdateArchive
     qint64 total = 0;
     for (TEntry &entry : aEntries) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(aZip, entry.Index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        Zip().zip_stat_init(&st);
+        if (Zip().zip_stat_index(aZip, entry.Index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
             !(st.valid & ZIP_STAT_COMP_SIZE))
             Refuse(entry.Name);
         if (st.size > static_cast<zip_uint64_t>(aLimits.MaxTotalBytes))
@@ -124,7 +126,7 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder, qint
     const qsizetype slash = aEntry.Name.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
         MakeFolders(aFolder, aEntry.Name.left(slash));
-    std::unique_ptr<zip_file_t, TZipFileCloser> in(zip_fopen_index(aZip, aEntry.Index, 0));
+    std::unique_ptr<zip_file_t, TZipFileCloser> in(Zip().zip_fopen_index(aZip, aEntry.Index, 0));
     if (!in)
         Refuse(aEntry.Name);
     const QByteArray target = QFile::encodeName(aFolder + QLatin1Char('/') + aEntry.Name);
@@ -136,7 +138,7 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder, qint
     bool ok = true;
     qint64 written = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        const zip_int64_t n = Zip().zip_fread(in.get(), buffer, sizeof buffer);
         if (n < 0) {
             ok = false;
             break;
@@ -178,10 +180,10 @@ void EmptyFolder(const QString &aFolder)
 void ExtractUpdateArchive(const QString &aArchive, const QString &aFolder, const TUpdateArchiveLimits &aLimits)
 {
     int error = 0;
-    std::unique_ptr<zip_t, TZipCloser> zip(zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, TZipCloser> zip(Zip().zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY, &error));
     if (!zip)
         Refuse(QStringLiteral("nie można otworzyć pliku ") + aArchive);
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(zip.get(), 0);
     if (count > aLimits.MaxEntries)
         throw EUpdateArchiveError(QStringLiteral("Archiwum aktualizacji ma zbyt wiele pozycji (%1, dozwolone %2)")
                                       .arg(count)

@@ -1,12 +1,11 @@
 #include "shell/update/UpdateManifest.h"
 
+#include "platform/libraries/CryptoLibrary.h"
+
+#include <QCryptographicHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
 #include <memory>
@@ -26,19 +25,19 @@ constexpr int Ed25519SignatureBytes = 64;
 
 struct TPkeyFree
 {
-    void operator()(EVP_PKEY *aKey) const { EVP_PKEY_free(aKey); }
+    void operator()(EVP_PKEY *aKey) const { Crypto().EVP_PKEY_free(aKey); }
 };
 struct TBioFree
 {
-    void operator()(BIO *aBio) const { BIO_free(aBio); }
+    void operator()(BIO *aBio) const { Crypto().BIO_free(aBio); }
 };
 struct TMdCtxFree
 {
-    void operator()(EVP_MD_CTX *aContext) const { EVP_MD_CTX_free(aContext); }
+    void operator()(EVP_MD_CTX *aContext) const { Crypto().EVP_MD_CTX_free(aContext); }
 };
 struct TPkeyCtxFree
 {
-    void operator()(EVP_PKEY_CTX *aContext) const { EVP_PKEY_CTX_free(aContext); }
+    void operator()(EVP_PKEY_CTX *aContext) const { Crypto().EVP_PKEY_CTX_free(aContext); }
 };
 using TPkey = std::unique_ptr<EVP_PKEY, TPkeyFree>;
 using TBio = std::unique_ptr<BIO, TBioFree>;
@@ -46,13 +45,13 @@ using TMdCtx = std::unique_ptr<EVP_MD_CTX, TMdCtxFree>;
 
 TBio MemoryBio(const QByteArray &aBytes)
 {
-    return TBio(BIO_new_mem_buf(aBytes.constData(), static_cast<int>(aBytes.size())));
+    return TBio(Crypto().BIO_new_mem_buf(aBytes.constData(), static_cast<int>(aBytes.size())));
 }
 
 QByteArray BioText(BIO *aBio)
 {
     char *data = nullptr;
-    const long size = BIO_get_mem_data(aBio, &data);
+    const long size = Crypto().BIO_ctrl(aBio, BIO_CTRL_INFO, 0, reinterpret_cast<char *>(&data));
     return QByteArray(data, static_cast<qsizetype>(size));
 }
 
@@ -62,9 +61,9 @@ TPkey ReadKey(const QByteArray &aPem, bool aPrivate)
     if (aPem.size() > 64 * 1024)
         throw EUpdateManifestError(QStringLiteral("Nieprawidłowy klucz podpisu aktualizacji"));
     TBio bio = MemoryBio(aPem);
-    TPkey key(aPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
-                       : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
+    TPkey key(aPrivate ? Crypto().PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
+                       : Crypto().PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || Crypto().EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
         throw EUpdateManifestError(QStringLiteral("Nieprawidłowy klucz podpisu aktualizacji"));
     return key;
 }
@@ -220,15 +219,16 @@ QByteArray WriteUpdateManifest(const TUpdateManifest &aManifest)
 
 TUpdateKeyPair GenerateUpdateKeyPair()
 {
-    std::unique_ptr<EVP_PKEY_CTX, TPkeyCtxFree> context(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr));
+    std::unique_ptr<EVP_PKEY_CTX, TPkeyCtxFree> context(Crypto().EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr));
     EVP_PKEY *raw = nullptr;
-    if (!context || EVP_PKEY_keygen_init(context.get()) <= 0 || EVP_PKEY_keygen(context.get(), &raw) <= 0)
+    if (!context || Crypto().EVP_PKEY_keygen_init(context.get()) <= 0 ||
+        Crypto().EVP_PKEY_keygen(context.get(), &raw) <= 0)
         throw EUpdateManifestError(QStringLiteral("Nie można utworzyć klucza podpisu aktualizacji"));
     const TPkey key(raw);
-    const TBio privateBio(BIO_new(BIO_s_mem()));
-    const TBio publicBio(BIO_new(BIO_s_mem()));
-    if (!PEM_write_bio_PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ||
-        !PEM_write_bio_PUBKEY(publicBio.get(), key.get()))
+    const TBio privateBio(Crypto().BIO_new(Crypto().BIO_s_mem()));
+    const TBio publicBio(Crypto().BIO_new(Crypto().BIO_s_mem()));
+    if (!Crypto().PEM_write_bio_PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ||
+        !Crypto().PEM_write_bio_PUBKEY(publicBio.get(), key.get()))
         throw EUpdateManifestError(QStringLiteral("Nie można zapisać klucza podpisu aktualizacji"));
     return {BioText(privateBio.get()), BioText(publicBio.get())};
 }
@@ -236,13 +236,13 @@ TUpdateKeyPair GenerateUpdateKeyPair()
 QByteArray SignUpdateManifest(const QByteArray &aManifest, const QByteArray &aPrivatePem)
 {
     const TPkey key = ReadKey(aPrivatePem, true);
-    const TMdCtx context(EVP_MD_CTX_new());
+    const TMdCtx context(Crypto().EVP_MD_CTX_new());
     unsigned char signature[Ed25519SignatureBytes];
     size_t length = sizeof signature;
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) <= 0 ||
-        EVP_DigestSign(context.get(), signature, &length,
-                       reinterpret_cast<const unsigned char *>(aManifest.constData()),
-                       static_cast<size_t>(aManifest.size())) <= 0)
+    if (!context || Crypto().EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) <= 0 ||
+        Crypto().EVP_DigestSign(context.get(), signature, &length,
+                                reinterpret_cast<const unsigned char *>(aManifest.constData()),
+                                static_cast<size_t>(aManifest.size())) <= 0)
         throw EUpdateManifestError(QStringLiteral("Nie można podpisać manifestu aktualizacji"));
     return QByteArray(reinterpret_cast<const char *>(signature), static_cast<qsizetype>(length)).toBase64() + '\n';
 }
@@ -259,12 +259,12 @@ bool VerifyUpdateManifest(const QByteArray &aManifest, const QByteArray &aSignat
     const QByteArray &decoded = result.decoded;
     if (!result || decoded.size() != Ed25519SignatureBytes || decoded.toBase64() != text)
         return false;
-    const TMdCtx context(EVP_MD_CTX_new());
-    return context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) > 0 &&
-           EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(decoded.constData()),
-                            static_cast<size_t>(decoded.size()),
-                            reinterpret_cast<const unsigned char *>(aManifest.constData()),
-                            static_cast<size_t>(aManifest.size())) == 1;
+    const TMdCtx context(Crypto().EVP_MD_CTX_new());
+    return context && Crypto().EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) > 0 &&
+           Crypto().EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(decoded.constData()),
+                                     static_cast<size_t>(decoded.size()),
+                                     reinterpret_cast<const unsigned char *>(aManifest.constData()),
+                                     static_cast<size_t>(aManifest.size())) == 1;
 }
 
 TUpdateManifest VerifiedUpdateManifest(const QByteArray &aManifest, const QByteArray &aSignature,
@@ -275,26 +275,19 @@ TUpdateManifest VerifiedUpdateManifest(const QByteArray &aManifest, const QByteA
     return ParseUpdateManifest(aManifest);
 }
 
-TSha256::TSha256() : FContext(EVP_MD_CTX_new())
-{
-    if (!FContext || EVP_DigestInit_ex(static_cast<EVP_MD_CTX *>(FContext), EVP_sha256(), nullptr) <= 0)
-        throw EUpdateManifestError(QStringLiteral("Nie można obliczyć skrótu SHA-256"));
-}
+TSha256::TSha256() : FContext(new QCryptographicHash(QCryptographicHash::Sha256)) {}
 
 TSha256::~TSha256()
 {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(FContext));
+    delete static_cast<QCryptographicHash *>(FContext);
 }
 
 void TSha256::Add(const char *aData, qsizetype aSize)
 {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(FContext), aData, static_cast<size_t>(aSize));
+    static_cast<QCryptographicHash *>(FContext)->addData(QByteArrayView(aData, aSize));
 }
 
 QByteArray TSha256::Result()
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX *>(FContext), digest, &length);
-    return QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length));
+    return static_cast<QCryptographicHash *>(FContext)->result();
 }

@@ -1,5 +1,7 @@
 #include "shell/update/UpdateSigning.h"
 
+#include "platform/libraries/ZipLibrary.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace {
 
@@ -95,7 +96,7 @@ bool IsPlainFile(const QString &aPath)
 
 struct TZipDiscard
 {
-    void operator()(zip_t *aZip) const { zip_discard(aZip); }
+    void operator()(zip_t *aZip) const { Zip().zip_discard(aZip); }
 };
 
 } // namespace
@@ -133,21 +134,21 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
     if (!IsValidUpdateVersion(aVersion))
         Refuse(QStringLiteral("nieprawidłowa wersja ") + aVersion);
     int error = 0;
-    std::unique_ptr<zip_t, TZipDiscard> zip(zip_open(QFile::encodeName(aArchive).constData(), 0, &error));
+    std::unique_ptr<zip_t, TZipDiscard> zip(Zip().zip_open(QFile::encodeName(aArchive).constData(), 0, &error));
     if (!zip)
         Refuse(aArchive);
     TUpdateManifest manifest;
     manifest.Version = aVersion;
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const QString name = QString::fromUtf8(zip_get_name(zip.get(), index, ZIP_FL_ENC_GUESS));
+        const QString name = QString::fromUtf8(Zip().zip_get_name(zip.get(), index, ZIP_FL_ENC_GUESS));
         if (name.endsWith(QLatin1Char('/')) || IsOwnFile(name))
             continue;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         std::optional<mode_t> unixMode;
-        if (zip_file_get_external_attributes(zip.get(), index, 0, &system, &attributes) == 0 &&
+        if (Zip().zip_file_get_external_attributes(zip.get(), index, 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
             const auto mode = static_cast<mode_t>(attributes >> 16);
             if ((mode & S_IFMT) == S_IFDIR)
@@ -156,7 +157,7 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
                 Refuse(QStringLiteral("%1 nie jest zwykłym plikiem").arg(name));
             unixMode = mode;
         }
-        zip_file_t *file = zip_fopen_index(zip.get(), index, 0);
+        zip_file_t *file = Zip().zip_fopen_index(zip.get(), index, 0);
         if (!file)
             Refuse(name);
         TSha256 hash;
@@ -164,13 +165,13 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
         QByteArray start;
         char buffer[1 << 16];
         zip_int64_t n = 0;
-        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        while ((n = Zip().zip_fread(file, buffer, sizeof buffer)) > 0) {
             if (start.size() < 4)
                 start += QByteArray(buffer, static_cast<qsizetype>(qMin<zip_int64_t>(n, 4)));
             hash.Add(buffer, static_cast<qsizetype>(n));
             size += n;
         }
-        zip_fclose(file);
+        Zip().zip_fclose(file);
         if (n < 0)
             Refuse(name);
         const bool executable = unixMode ? (*unixMode & 0111) != 0 : LooksExecutable(start);
@@ -183,18 +184,18 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
     for (const auto &[name, content] :
          {std::pair{UpdateManifestFileName, &text}, {UpdateSignatureFileName, &signature}}) {
         zip_source_t *source =
-            zip_source_buffer(zip.get(), content->constData(), static_cast<zip_uint64_t>(content->size()), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(zip.get(), name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
-                   : -1;
+            Zip().zip_source_buffer(zip.get(), content->constData(), static_cast<zip_uint64_t>(content->size()), 0);
+        const zip_int64_t index = source ? Zip().zip_file_add(zip.get(), name.toUtf8().constData(), source,
+                                                              ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+                                         : -1;
         if (index < 0) {
-            zip_source_free(source);
+            Zip().zip_source_free(source);
             Refuse(aArchive);
         }
-        zip_file_set_external_attributes(zip.get(), static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(S_IFREG | 0644) << 16);
+        Zip().zip_file_set_external_attributes(zip.get(), static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                               static_cast<zip_uint32_t>(S_IFREG | 0644) << 16);
     }
-    if (zip_close(zip.get()) != 0)
+    if (Zip().zip_close(zip.get()) != 0)
         Refuse(aArchive);
     zip.release();
     return checked;

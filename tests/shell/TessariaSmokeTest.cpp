@@ -1,16 +1,13 @@
 // Tessaria starts and quits: without "params.xni" it says so and ends, with one it reaches the
 // login (quitting there in the smoke-test mode); logging on through its login dialog, it loads
-// the HTTP library with the first request, not before.
-#include "core/config/XniFile.h"
+// the HTTP library with the first request, not before; the crypto and ZIP libraries are not there
+// while the log-on dialog shows.
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +20,12 @@ struct TRun
     QString Errors;
 };
 
-TRun RunTessaria(const QString &aProgramDir)
+TRun RunSmokeTest(const TProgramFolder &aFolder)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = aFolder.Environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), aProgramDir);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), aProgramDir + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), aProgramDir + QStringLiteral("/data"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-test")});
+    aFolder.Start(process, {QStringLiteral("--smoke-test")}, environment);
     TRun run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -47,23 +40,18 @@ TRun RunTessaria(const QString &aProgramDir)
 
 TEST(TessariaSmoke, WithoutParamsFileItSaysSoAndEnds)
 {
-    QTemporaryDir folder;
-    const TRun run = RunTessaria(folder.path());
+    const TProgramFolder folder{QString()};
+    ASSERT_TRUE(folder.IsValid());
+    const TRun run = RunSmokeTest(folder);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("Brak pliku parametrów!"))) << run.Errors.toStdString();
 }
 
 TEST(TessariaSmoke, WithParamsFileItStartsAgainstTheConfiguredServer)
 {
-    QTemporaryDir folder;
-    {
-        TXniFile params(folder.filePath(QStringLiteral("params.xni")), XniFileKey());
-        params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"),
-                           QStringLiteral("http://127.0.0.1:1/isapissl/X/VQISAPI%s.dll/datasnap/vq/THttpTessaria/"));
-        params.WriteString(QStringLiteral("User"), QStringLiteral("CompanyCode"), QStringLiteral("DEMO"));
-        params.UpdateFile();
-    }
-    const TRun run = RunTessaria(folder.path());
+    const TProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const TRun run = RunSmokeTest(folder);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("VQISAPI225.dll"))) << run.Output.toStdString();
     // No browser was made, so the engine's libraries were never loaded.
@@ -78,29 +66,14 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
     server::registerDemoProcedures(harness.Server());
     server::seedDemoDatabase(harness.Server());
     server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
-    QTemporaryDir folder;
-    const QDir root(folder.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("start")));
-    {
-        TXniFile params(root.filePath(QStringLiteral("params.xni")), XniFileKey());
-        params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"), harness.BaseUrl());
-        params.WriteString(QStringLiteral("User"), QStringLiteral("CompanyCode"), QStringLiteral("DEMO"));
-        params.UpdateFile();
-    }
+    const TProgramFolder folder(harness.BaseUrl());
+    ASSERT_TRUE(folder.IsValid());
     // No browser engine: this run is about the program's own libraries.
-    QFile marker(root.filePath(QStringLiteral("start/NoChromiumOnStart.ini")));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
+    ASSERT_TRUE(folder.PutNoChromiumMarker());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = folder.Environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), folder.path());
-    environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), server::DemoAccount::Password);
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        environment.insert(QLatin1String(name), root.filePath(QLatin1String(name)));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(root.filePath(QStringLiteral("start")));
-    program.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-login"), server::DemoAccount::Login});
+    folder.StartSmokeLogin(program, server::DemoAccount::Login, server::DemoAccount::Password, environment);
     ASSERT_TRUE(program.waitForStarted());
     // The server answers from this process's event loop while the program runs.
     const bool ended =
@@ -115,6 +88,10 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
     const auto at = [&output](const char *aLine) { return output.find(aLine); };
     EXPECT_NE(at("Tessaria: HTTP library loaded before the log-on: no\n"), std::string::npos) << output;
     EXPECT_NE(at("Tessaria: HTTP library loaded after the log-on: yes\n"), std::string::npos) << output;
+    for (const char *library : {"libcrypto", "libzip", "libbz2"})
+        EXPECT_NE(at(("Tessaria: " + std::string(library) + " loaded at the log-on dialog: no\n").c_str()),
+                  std::string::npos)
+            << output;
     EXPECT_NE(at("Tessaria: logged on as "), std::string::npos) << output;
 }
 

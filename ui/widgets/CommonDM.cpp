@@ -45,18 +45,19 @@ QImage Lightened(const QImage &aImage)
 TdmCommon::TdmCommon()
 {
     InitIconResource();
+    // Each picture is decoded the first time it is shown, not when the program starts.
     for (const TIconTableEntry &entry : IconTable()) {
-        const QImage image(QString::fromLatin1(IconResourcePrefix()) + QLatin1String(entry.Picture));
-        List(entry.List).Add(image);
+        const QString path = QString::fromLatin1(IconResourcePrefix()) + QLatin1String(entry.Picture);
+        List(entry.List).Add([path] { return QImage(path); });
     }
     for (int i = 0; i < imglGlossaryBaseFrame.Count(); ++i) {
-        imglGlossaryBaseFrameDisable.Add(Greyed(imglGlossaryBaseFrame.Image(i)));
-        imglGlossaryBaseFrameHot.Add(Lightened(imglGlossaryBaseFrame.Image(i)));
+        imglGlossaryBaseFrameDisable.Add([this, i] { return Greyed(imglGlossaryBaseFrame.Image(i)); });
+        imglGlossaryBaseFrameHot.Add([this, i] { return Lightened(imglGlossaryBaseFrame.Image(i)); });
     }
     // The system's information, warning and error icons, appended in that order.
-    InfoMessageImages[imtInformation] = imglMessages.Add(imglMessages.Image(miInformation));
-    InfoMessageImages[imtWarning] = imglMessages.Add(imglMessages.Image(miWarning));
-    InfoMessageImages[imtError] = imglMessages.Add(imglMessages.Image(miError));
+    for (const auto [type, image] :
+         {std::pair{imtInformation, miInformation}, std::pair{imtWarning, miWarning}, std::pair{imtError, miError}})
+        InfoMessageImages[type] = imglMessages.Add([this, image = image] { return imglMessages.Image(image); });
 }
 
 TImageList &TdmCommon::List(TImageListId aId)

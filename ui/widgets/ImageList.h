@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 // A list of equally sized images addressed by index. Images are kept as QImage so that a list
-// may outlive the GUI application object; QIcon and QPixmap are made when asked for.
+// may outlive the GUI application object; QIcon and QPixmap are made when asked for. An image
+// added by its source is made (decoded, drawn) the first time it is asked for, not when added.
 class TImageList
 {
 public:
@@ -21,11 +23,21 @@ public:
 
     // Scaled to the list's size when it differs. Answers the new index.
     int Add(const QImage &aImage);
+    // The same for the image aSource makes when the index is first asked for.
+    int Add(std::function<QImage()> aSource);
     // A null image for an index out of range.
     QImage Image(int aIndex) const;
     QIcon Icon(int aIndex) const;
 
 private:
+    struct TEntry
+    {
+        QImage Image;
+        std::function<QImage()> Source; // empty once the image is made
+    };
+
+    QImage Fitted(const QImage &aImage) const;
+
     QSize FSize;
-    std::vector<QImage> FImages;
+    mutable std::vector<TEntry> FImages;
 };

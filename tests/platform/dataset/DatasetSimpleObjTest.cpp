@@ -132,6 +132,69 @@ TEST(PacketBase64, RejectsTextThatIsNotBase64)
     }
 }
 
+// The loads that decode a slice of text at a time and read the records as the bytes come give
+// the packet the whole decode gives, whatever the text's form and wherever the slices cut it (a
+// line, an escape or a value larger than a slice), and refuse a fault anywhere in the text.
+TEST(PacketBase64, TheStreamedLoadReadsWhatTheWholePacketHolds)
+{
+    TClientDataSet source;
+    source.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+    source.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    source.FieldDefs().Add(QStringLiteral("NOTE"), TFieldType::ftMemo);
+    source.CreateDataSet();
+    for (int i = 0; i < 6000; ++i) {
+        source.Append();
+        source.Fields(0).SetAsInteger(i);
+        source.Fields(1).SetAsString(QStringLiteral("Żółkiewska %1").arg(i));
+        // One value larger than any slice the text is decoded in.
+        source.Fields(2).SetAsString(i == 3000 ? QString(300000, QLatin1Char('x'))
+                                               : QStringLiteral("uwaga /%1").arg(i));
+        source.Post();
+    }
+    const QByteArray packet = source.SaveToBytes();
+    const QByteArray lines = EncodePacketBase64(packet, true);
+    const QByteArray json = QByteArray(lines).replace("/", "\\u002F").replace("\r\n", "\\r\\n");
+    ASSERT_GT(lines.size(), 3 * 96 * 1024);
+    for (int shift = 0; shift < 8; ++shift) {
+        // Leading blanks move every cut of the text by a character.
+        const QByteArray blanks(shift, ' ');
+        TClientDataSet plain;
+        plain.LoadFromBase64(QByteArrayView(blanks + EncodePacketBase64(packet, false)));
+        EXPECT_EQ(plain.SaveToBytes(), packet) << shift;
+        TClientDataSet broken;
+        broken.LoadFromBase64(QByteArrayView(blanks + lines));
+        EXPECT_EQ(broken.SaveToBytes(), packet) << shift;
+        TClientDataSet escaped;
+        escaped.LoadFromJsonBase64(QByteArrayView(blanks + json));
+        EXPECT_EQ(escaped.SaveToBytes(), packet) << shift;
+        TClientDataSet text;
+        text.LoadFromBase64(QStringView(QString::fromLatin1(blanks + lines)));
+        EXPECT_EQ(text.SaveToBytes(), packet) << shift;
+    }
+    // A place inside a line at or after aAt.
+    const auto insideLine = [&lines](qsizetype aAt) {
+        while (lines[aAt] == '\r' || lines[aAt] == '\n' || lines[aAt - 1] == '\r' || lines[aAt - 1] == '\n')
+            ++aAt;
+        return aAt;
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Text;
+    } faults[] = {
+        {"a stray character after the last record", lines + "\r\n!!!!"},
+        {"a blank inside a line far into the text", QByteArray(lines).insert(insideLine(lines.size() - 300), ' ')},
+        {"a blank inside a line where a slice ends", QByteArray(lines).insert(insideLine(96 * 1024), ' ')},
+        {"a group cut short at the end", lines + "QQ"},
+        {"padding before the end", QByteArray(lines).insert(lines.size() / 2, "QQ==")},
+    };
+    for (const auto &fault : faults) {
+        TClientDataSet target;
+        EXPECT_THROW(target.LoadFromBase64(QByteArrayView(fault.Text)), EDatabaseError) << fault.Name;
+        EXPECT_FALSE(target.Active()) << fault.Name;
+    }
+}
+
 TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)
 {
     TClientDataSet source;

@@ -2,21 +2,19 @@
 // otherwise the main window's start page shows its page, closing the window waits until the
 // browser has closed, and then the program ends.
 #include "core/app/Globals.h"
-#include "core/config/XniFile.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/EngineProcesses.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -27,29 +25,12 @@ constexpr auto PageTimeout = std::chrono::seconds(60);
 
 TEST(NoChromiumOnStart, TheProgramStartsNoEngineBesideTheMarker)
 {
-    QTemporaryDir folder;
-    const QDir root(folder.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("start")));
-    {
-        // Nothing is asked of this server: the smoke test ends before the login.
-        TXniFile params(root.filePath(QStringLiteral("params.xni")), XniFileKey());
-        params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"),
-                           QStringLiteral("http://127.0.0.1:1/isapissl/X/VQISAPI%s.dll/datasnap/vq/THttpTessaria/"));
-        params.WriteString(QStringLiteral("User"), QStringLiteral("CompanyCode"), QStringLiteral("DEMO"));
-        params.UpdateFile();
-    }
-    QFile marker(root.filePath(QStringLiteral("start/NoChromiumOnStart.ini")));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly)); // empty: only its presence counts
-    marker.close();
-
+    // Nothing is asked of the server: the smoke test ends before the login.
+    const TProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(folder.PutNoChromiumMarker());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), folder.path());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        environment.insert(QLatin1String(name), root.filePath(QLatin1String(name)));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(root.filePath(QStringLiteral("start")));
-    program.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-test")});
+    folder.Start(program, {QStringLiteral("--smoke-test")});
     ASSERT_TRUE(program.waitForStarted());
     // Looked at for as long as the program runs, up to the end of its start.
     QStringList engineSeen;
@@ -64,7 +45,7 @@ TEST(NoChromiumOnStart, TheProgramStartsNoEngineBesideTheMarker)
     EXPECT_TRUE(output.contains("Tessaria: browser engine loaded: no\n")) << output.toStdString();
     EXPECT_EQ(engineSeen, QStringList());
     // The engine's profile empties and makes its cache folder the moment it is made.
-    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("XDG_CACHE_HOME/Corvanti"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("XDG_CACHE_HOME/Corvanti"))));
 }
 
 // The program as a person runs it: logged on through its login dialog, the start page's browser
@@ -77,26 +58,13 @@ TEST(ProgramClose, AfterZamknijTheProcessEndsAndTheServerSessionCloses)
     server::registerDemoProcedures(harness.Server());
     server::seedDemoDatabase(harness.Server());
     server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
-    QTemporaryDir folder;
-    const QDir root(folder.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("start")));
-    {
-        TXniFile params(root.filePath(QStringLiteral("params.xni")), XniFileKey());
-        params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"), harness.BaseUrl());
-        params.WriteString(QStringLiteral("User"), QStringLiteral("CompanyCode"), QStringLiteral("DEMO"));
-        params.UpdateFile();
-    }
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), folder.path());
-    environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), server::DemoAccount::Password);
+    const TProgramFolder folder(harness.BaseUrl());
+    ASSERT_TRUE(folder.IsValid());
+    QProcessEnvironment environment = folder.Environment();
     environment.insert(QStringLiteral("TESSARIA_START_PAGE_URL"),
                        QUrl::fromLocalFile(QStringLiteral(START_PAGE_FIXTURE)).toString());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        environment.insert(QLatin1String(name), root.filePath(QLatin1String(name)));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(root.filePath(QStringLiteral("start")));
-    program.start(QStringLiteral(TESSARIA_EXECUTABLE), {QStringLiteral("--smoke-login"), server::DemoAccount::Login});
+    QProcess program;
+    folder.StartSmokeLogin(program, server::DemoAccount::Login, server::DemoAccount::Password, environment);
     ASSERT_TRUE(program.waitForStarted());
     // The server answers from this process's event loop while the program runs.
     const bool ended = WaitUntil([&program]() { return program.state() == QProcess::NotRunning; }, PageTimeout);
