@@ -5,7 +5,6 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "residents/model/DBClassesPerson.h"
-#include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
@@ -172,14 +171,8 @@ void TCitizenPagination::DataSetRequery(int aPage, int aPagination, const QStrin
         }
         if (grid->DataSet() != Dataset())
             grid->SetDataSet(Dataset());
-        if (!opened) {
-            for (QWidget *parent = grid->parentWidget(); parent; parent = parent->parentWidget()) {
-                if (auto *frame = qobject_cast<TframeGlossaryBase *>(parent)) {
-                    frame->DisableAllButtons();
-                    break;
-                }
-            }
-        }
+        if (!opened)
+            DisableListButtons();
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }

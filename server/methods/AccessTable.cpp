@@ -1,6 +1,7 @@
 #include "server/methods/AccessTable.h"
 
 #include "server/base/ServerLog.h"
+#include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 
@@ -85,6 +86,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
         {"POST", "PersonCount", Gate::privilege(ResidentsTag)},
         {"POST", "OskPersonCount", Gate::privilege(ResidentsTag)},
+        // The card list's counts (CardList.h): the free cards' also for the resident desk.
+        {"POST", "SmartCardCount", Gate::privilege(CardListTag)},
+        {"POST", "ChoiceSmartCardCount", Gate::ownRule()},
     };
 }
 
@@ -172,6 +176,11 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_PersonIdFromIDNumberHRSystemAndCompanyINumber", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_Get", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_RODO_Delete", Gate::privilege(PersonalDataErasureTag)},
+        // The card list (CardList.h); the free cards and the pick-up places also for the resident
+        // desk's card assignment editor (the procedures' own rule).
+        {"SLS_viewEmCardSelectAllOrderByCardNumber", Gate::privilege(CardListTag)},
+        {"SLS_EmCard_Free", Gate::ownRule()},
+        {"SLS_EmCardXPassanger_CompanyAddress", Gate::ownRule()},
     };
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
@@ -29,6 +30,17 @@ QString TGridServerPagination::SearchText() const
 QString TGridServerPagination::FilterText() const
 {
     return GridWithSearch() ? GridWithSearch()->FilterAsString() : Filter();
+}
+
+void TGridServerPagination::DisableListButtons()
+{
+    TframeGridWithSearch *grid = GridWithSearch();
+    for (QWidget *parent = grid ? grid->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto *frame = qobject_cast<TframeGlossaryBase *>(parent)) {
+            frame->DisableAllButtons();
+            return;
+        }
+    }
 }
 
 void TGridServerPagination::BeforeDataSetRequery(int &aRecordCount)

@@ -27,6 +27,8 @@ protected:
     // The grid's alphabet-bar expression, else its search text.
     QString SearchText() const;
     QString FilterText() const;
+    // A page that could not be read: the toolbar of the list frame the grid lies in is disabled.
+    void DisableListButtons();
 
 private:
     void RequeryFirstPage();
