@@ -2,6 +2,7 @@
 
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoAttachments.h"
+#include "server/demo/DemoCardList.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -73,7 +74,9 @@ bool seedDemoDatabase(Server &server)
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded;
+    // The card list's own cards and pick-up places after the residents' cards and the territory.
+    const bool cardListSeeded = seedDemoCardList(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || cardListSeeded;
 }
 
 } // namespace server
