@@ -12,19 +12,28 @@
 #include "ui/models/DataSetModel.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
-
-// Why the search text cannot be sent, said once; True when it can.
-bool SearchSendable(const QString &aSearch, bool aWarn)
+// A search text that cannot be sent is refused with a warning; True when it can.
+bool SearchSendable(const QString &aSearch)
 {
     const QString refusal = CitizenSearchRefusal(aSearch);
-    if (!refusal.isEmpty() && aWarn)
+    if (!refusal.isEmpty())
         UserMessages().ShowWarning(refusal);
     return refusal.isEmpty();
+}
+
+// The rows the server counts for the text (0 for one that cannot be sent: the page's read that
+// follows says why), shown on the grid's count line.
+int CountShown(TframeGridWithSearch *aGrid, TdmMain *dmMain, const QString &aText,
+               int (*aCount)(TdmMain *, const QString &))
+{
+    if (!aGrid || !dmMain)
+        return 0;
+    const int count = CitizenSearchRefusal(aText).isEmpty() ? aCount(dmMain, aText) : 0;
+    aGrid->ShowTotalRecordCount(count);
+    return count;
 }
 
 } // namespace
@@ -53,15 +62,7 @@ QString TEmCardPagination::CalcFilter()
 
 void TEmCardPagination::BeforeDataSetRequery(int &aRecordCount)
 {
-    aRecordCount = 0;
-    TframeGridWithSearch *grid = GridWithSearch();
-    if (!grid || !dmMain())
-        return;
-    const QString condition = Trim(CalcFilter());
-    // A refused search text is said once, by the page's read that follows.
-    if (SearchSendable(condition, false))
-        aRecordCount = TDBEmCard::EmCardCount(dmMain(), condition);
-    grid->ShowTotalRecordCount(aRecordCount);
+    aRecordCount = CountShown(GridWithSearch(), dmMain(), Trim(CalcFilter()), &TDBEmCard::EmCardCount);
 }
 
 void TEmCardPagination::ShowSearchColumn()
@@ -83,26 +84,15 @@ void TEmCardPagination::DataSetRequery(int aPage, int aPagination, const QString
         ShowSearchColumn();
         if (!Dataset()->Active())
             grid->LoadGrid();
-        bool opened = false;
-        if (!SearchSendable(condition, true)) {
-            dmMain()->DataSetClose(Dataset());
-        } else {
-            Dataset()->DisableControls();
-            const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
-            opened = dmMain()->DataSetOpen(Dataset(), EmCardPageText(condition, aPage, aPagination, sortBy), Schema,
-                                           ProcedureName(), true);
-        }
-        if (grid->DataSet() != Dataset())
-            grid->SetDataSet(Dataset());
-        if (!opened)
-            DisableListButtons();
+        (void)OpenPage(CitizenSearchRefusal(condition),
+                       [&] { return EmCardPageText(condition, aPage, aPagination, sortBy); });
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }
 
 void TEmCardPagination::CustomSearch(QObject *Sender)
 {
-    if (GridWithSearch() && !SearchSendable(GridWithSearch()->SearchText(), true))
+    if (GridWithSearch() && !SearchSendable(GridWithSearch()->SearchText()))
         return;
     TGridServerPagination::CustomSearch(Sender);
 }
@@ -121,32 +111,19 @@ QString TChoiceEmCardPagination::CalcFilter()
 
 void TChoiceEmCardPagination::BeforeDataSetRequery(int &aRecordCount)
 {
-    aRecordCount = 0;
-    TframeGridWithSearch *grid = GridWithSearch();
-    if (!grid || !dmMain())
-        return;
-    const QString search = CalcFilter();
-    if (SearchSendable(search, false))
-        aRecordCount = TDBEmCard::ChoiceEmCardCount(dmMain(), search);
-    grid->ShowTotalRecordCount(aRecordCount);
+    aRecordCount = CountShown(GridWithSearch(), dmMain(), CalcFilter(), &TDBEmCard::ChoiceEmCardCount);
 }
 
 void TChoiceEmCardPagination::DataSetRequery(int aPage, int aPagination, const QString &aSort)
 {
     TframeGridWithSearch *grid = GridWithSearch();
-    if (Dataset()) {
-        Dataset()->DisableControls();
-        const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
-        if (dmMain())
-            dmMain()->DataSetClose(Dataset());
-        if (grid && dmMain()) {
+    if (Dataset() && dmMain()) {
+        dmMain()->DataSetClose(Dataset());
+        if (grid) {
             const QString search = CalcFilter();
             const bool desc = grid->SortedColumn() >= 0 && grid->SortedDesc();
-            if (SearchSendable(search, true))
-                (void)dmMain()->DataSetOpen(Dataset(), EmCardFreePageText(search, aPage, aPagination, desc), Schema,
-                                            ProcedureName(), true);
-            if (grid->DataSet() != Dataset())
-                grid->SetDataSet(Dataset());
+            (void)OpenPage(CitizenSearchRefusal(search),
+                           [&] { return EmCardFreePageText(search, aPage, aPagination, desc); });
         }
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
@@ -154,7 +131,7 @@ void TChoiceEmCardPagination::DataSetRequery(int aPage, int aPagination, const Q
 
 void TChoiceEmCardPagination::CustomSearch(QObject *Sender)
 {
-    if (GridWithSearch() && !SearchSendable(GridWithSearch()->SearchText(), true))
+    if (GridWithSearch() && !SearchSendable(GridWithSearch()->SearchText()))
         return;
     TGridServerPagination::CustomSearch(Sender);
 }

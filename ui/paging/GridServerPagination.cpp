@@ -2,6 +2,7 @@
 
 #include "core/app/MainDM.h"
 #include "core/util/PaginationRequest.h"
+#include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/DBGridEx.h"
@@ -41,6 +42,24 @@ void TGridServerPagination::DisableListButtons()
             return;
         }
     }
+}
+
+bool TGridServerPagination::OpenPage(const QString &aRefusal, const std::function<QString()> &aPageText)
+{
+    bool opened = false;
+    if (!aRefusal.isEmpty()) {
+        dmMain()->DataSetClose(Dataset());
+        UserMessages().ShowWarning(aRefusal);
+    } else {
+        Dataset()->DisableControls();
+        const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
+        opened = dmMain()->DataSetOpen(Dataset(), aPageText(), Schema, ProcedureName(), true);
+    }
+    if (GridWithSearch() && GridWithSearch()->DataSet() != Dataset())
+        GridWithSearch()->SetDataSet(Dataset());
+    if (!opened)
+        DisableListButtons();
+    return opened;
 }
 
 void TGridServerPagination::BeforeDataSetRequery(int &aRecordCount)
