@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         const QString mobile = QStringLiteral("((CardNumber>=0x0100000000000000))");
         const QList<TCase> cases = {
             {"free, page 1", PageParams(free, 1), 200},
-            {"free, page 2,000", PageParams(free, 49'976), 15},
+            {"free, page 400", PageParams(free, 9'976), 30},
             {"mobile, page 1", PageParams(mobile, 1), 200},
             {"mobile, page 400", PageParams(mobile, 9'976), 50},
         };
@@ -156,6 +156,22 @@ int main(int argc, char **argv)
             throw std::runtime_error("the server and sqlite3 count other rows");
         std::printf("%-18s %14.3f %14.3f %7.2fx   (%lld rows)\n", "free, count", countServer, countSqlite,
                     countServer / countSqlite, static_cast<long long>(counted));
+
+        // Where page 1's time goes: what any request costs, whatever it asks (HTTP on loopback,
+        // session, envelope), and the server's own work for the page in its process (parameters,
+        // SQL, typed rows, data packet, transfer object).
+        std::printf("\nFree, page 1 apart:\n");
+        std::printf("  %-34s %8.3f ms\n", "GET Connection (no work)",
+                    bench::medianMs(200, [&] { (void)client.Get(QStringLiteral("Connection")); }));
+        const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
+                                    server.database(),     0,         Login};
+        std::printf("  %-34s %8.3f ms\n", "in the server's process", bench::medianMs(200, [&] {
+                        (void)server::dataSetObject(server::resultAsTable(server.procedures().call(call)), true);
+                    }));
+        std::printf("  %-34s %8.3f ms\n", "its SQL alone on the server's database", bench::medianMs(200, [&] {
+                        const server::SqlFragment page = server::cardViewQuery(cases.first().Params);
+                        (void)server.database().query(page.sql, page.params);
+                    }));
 
         std::printf("\nQuery plans:\n");
         for (const TCase &row : cases) {

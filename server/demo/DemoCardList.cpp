@@ -37,30 +37,46 @@ const DemoCard Cards[] = {
     {"9223372036854775817", 0, 0, State::Free},
 };
 
-// The pick-up places: (street, postal code).
-const QPair<const char *, const char *> PickUpPlaces[] = {
-    {"ul. Rynek 1, Biuro Obsługi Mieszkańców", "00-950"},
-    {"ul. Dworcowa 5, Punkt Kart", "00-951"},
-};
+// The pick-up places' streets, in the owner company's first place.
+const char *const PickUpPlaces[] = {"ul. Rynek 1, Biuro Obsługi Mieszkańców", "ul. Dworcowa 5, Punkt Kart"};
 constexpr int PickUpAddressType = 20;
+// The dictionary of address types.
+constexpr int AddressTypeDictionary = 39;
 
 QString iso(const QDateTime &value)
 {
     return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-void seedPickUpPlaces(Database &db, qint64 companyId)
+// The address type of a pick-up place in the address types' dictionary, when its id is free.
+bool pickUpAddressType(Database &db, qint64 nowMs)
+{
+    const SqlValue kind =
+        db.scalar(QStringLiteral("SELECT kind FROM basic_params WHERE id = ?1"), {qint64(PickUpAddressType)});
+    if (!isNull(kind))
+        return toInt64(kind) == AddressTypeDictionary;
+    db.query(QStringLiteral("INSERT INTO basic_params (id, kind, tbl, name, description, readonly, created, modified)"
+                            " VALUES (?1, ?2, '[dbo].[ADMIN_CompanyAddressType]', 'Miejsce odbioru karty',"
+                            " 'Miejsce, w którym mieszkańcy odbierają karty', 0, ?3, ?3)"),
+             {qint64(PickUpAddressType), qint64(AddressTypeDictionary), nowMs});
+    return true;
+}
+
+void seedPickUpPlaces(Database &db, qint64 companyId, qint64 nowMs)
 {
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE owner_class = 'Companies.TCompany'"
                                          " AND owner_id = ?1 AND type_id = ?2"),
                           {companyId, PickUpAddressType})) > 0)
         return;
-    const qint64 placeId = toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM tt_places")));
+    const SqlResult places = db.query(QStringLiteral("SELECT id, zip_code FROM tt_places ORDER BY id LIMIT 1"));
+    if (places.Rows.isEmpty() || !pickUpAddressType(db, nowMs))
+        return;
     QList<qint64> ids;
-    for (const auto &[street, zip] : PickUpPlaces) {
+    for (const char *street : PickUpPlaces) {
         db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
                                 " VALUES ('Companies.TCompany', ?1, ?2, ?3, ?4, ?5)"),
-                 {companyId, QString::fromUtf8(street), QString::fromUtf8(zip), placeId, PickUpAddressType});
+                 {companyId, QString::fromUtf8(street), places.Rows.first().value(1), places.Rows.first().value(0),
+                  PickUpAddressType});
         ids.append(db.lastInsertId());
     }
     // The residents' assignments pick their cards up at one or the other, every third nowhere yet.
@@ -98,7 +114,7 @@ bool seedDemoCardList(Server &server)
                   disposed ? userId : qint64(0)});
     }
     if (companyId > 0)
-        seedPickUpPlaces(db, companyId);
+        seedPickUpPlaces(db, companyId, server.nowMs());
     together.commit();
     return true;
 }

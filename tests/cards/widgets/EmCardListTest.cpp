@@ -156,7 +156,7 @@ TEST_F(EmCardList, TheTreeIsTheRootWithSevenEntriesAndThePickUpPlacesWhenThereAr
     ASSERT_EQ(places.Count(), stored.Rows.size());
     for (int i = 0; i < places.Count(); ++i)
         EXPECT_EQ(places[i]->Filter, QStringLiteral("CompanyAddress_ID=%1").arg(server::toInt64(stored.Rows[i][0])));
-    EXPECT_TRUE(places[0]->Caption.startsWith("ul. Rynek 1, Biuro Obsługi Mieszkańców 00-950"));
+    EXPECT_TRUE(places[0]->Caption.startsWith("ul. Rynek 1, Biuro Obsługi Mieszkańców "));
 
     // Without pick-up places: the root and exactly seven entries; built afresh each time.
     Harness.Server().database().exec("DELETE FROM addresses WHERE type_id = 20");

@@ -221,8 +221,13 @@ TEST_F(CardList, ThePickUpPlacesOfTheOwnerCompany)
              {"ID", "Address"});
     ASSERT_EQ(places.size(), 2);
     EXPECT_EQ(places.first().section('|', 0, 0).toLongLong(), PickUpPlace(0));
-    EXPECT_TRUE(places.first().section('|', 1).startsWith("ul. Rynek 1, Biuro Obsługi Mieszkańców 00-950 "))
-        << places.first().toStdString();
+    // Street, postal code and place, joined by blanks.
+    const QString expected = toText(Harness.Server().database().scalar(
+        "SELECT a.street || ' ' || a.zip_code || ' ' || t.name FROM addresses a JOIN tt_places t ON t.id = a.place_id"
+        " WHERE a.id = ?1",
+        {PickUpPlace(0)}));
+    EXPECT_TRUE(expected.startsWith("ul. Rynek 1, Biuro Obsługi Mieszkańców "));
+    EXPECT_EQ(places.first().section('|', 1), expected);
     // Another company has none.
     EXPECT_TRUE(Rows(Open(As(Clerk), "SLS_EmCardXPassanger_CompanyAddress", "@Company_ID=999999"), {"ID"}).isEmpty());
 }
