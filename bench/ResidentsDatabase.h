@@ -45,15 +45,16 @@ inline void GenerateResidents(server::Database &db)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
-inline void EnsureUser(server::Server &server)
+// The benchmarks' user, holding the privilege of the list it reads ("Mieszkańcy" unless said).
+inline void EnsureUser(server::Server &server, int tag = server::ResidentsTag)
 {
     server::Database &db = server.database();
     qint64 id =
         server::toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM users WHERE login = ?1"), {Login}));
     if (id == 0)
         id = server.addUser(Login, Password);
-    if (!server::holdsPrivilege(db, id, server::ResidentsTag))
-        server::grantPrivileges(db, id, {server::ResidentsTag});
+    if (!server::holdsPrivilege(db, id, tag))
+        server::grantPrivileges(db, id, {tag});
 }
 
 } // namespace bench

@@ -9,6 +9,7 @@
 // Usage: bench_paging [database file]; the default file in the temporary folder is generated on
 // the first run (the generator below, for this benchmark only: rows in the list table alone) and
 // reused afterwards.
+#include "bench/DirectSqlite.h"
 #include "bench/ResidentsDatabase.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
@@ -20,8 +21,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,88 +31,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 using bench::Login;
+using bench::medianMs;
+using bench::medianMsInTurn;
 using bench::Password;
 using bench::Residents;
+using bench::TDirect;
 constexpr int PageSize = 25;
 const QString Procedure = bench::ResidentsProcedure;
-
-double medianMs(int aRuns, const std::function<void()> &aRun)
-{
-    std::vector<double> times;
-    for (int i = 0; i < aRuns; ++i) {
-        const auto started = Clock::now();
-        aRun();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Runs aFirst and aSecond in turn aRuns times; the median wall time of each, in milliseconds.
-std::pair<double, double> medianMsInTurn(int aRuns, const std::function<void()> &aFirst,
-                                         const std::function<void()> &aSecond)
-{
-    std::vector<double> first, second;
-    for (int i = 0; i < aRuns; ++i) {
-        auto started = Clock::now();
-        aFirst();
-        first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-        started = Clock::now();
-        aSecond();
-        second.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-    }
-    std::sort(first.begin(), first.end());
-    std::sort(second.begin(), second.end());
-    return {first[first.size() / 2], second[second.size() / 2]};
-}
-
-// The same statement with the same parameters straight through the sqlite3 library.
-class TDirect
-{
-public:
-    explicit TDirect(const QString &aFile)
-    {
-        if (sqlite3_open_v2(aFile.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database file");
-    }
-    ~TDirect() { sqlite3_close(FDb); }
-    TDirect(const TDirect &) = delete;
-    TDirect &operator=(const TDirect &) = delete;
-
-    // Steps through every row; answers the first column of each row.
-    std::vector<qint64> Run(const server::SqlFragment &aQuery, const QString &aPrefix = {}) const
-    {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = (aPrefix + aQuery.sql).toUtf8();
-        if (sqlite3_prepare_v2(FDb, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        for (int i = 0; i < aQuery.params.size(); ++i) {
-            const server::SqlValue &value = aQuery.params.at(i);
-            if (const auto *integer = std::get_if<qint64>(&value)) {
-                sqlite3_bind_int64(statement, i + 1, *integer);
-            } else if (const auto *real = std::get_if<double>(&value)) {
-                sqlite3_bind_double(statement, i + 1, *real);
-            } else if (const auto *text = std::get_if<QString>(&value)) {
-                const QByteArray utf8 = text->toUtf8();
-                sqlite3_bind_text(statement, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-            }
-        }
-        std::vector<qint64> rows;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            rows.push_back(sqlite3_column_int64(statement, 0));
-            if (!aPrefix.isEmpty())
-                std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    sqlite3 *FDb = nullptr;
-};
 
 struct TCase
 {
@@ -154,26 +79,9 @@ int main(int argc, char **argv)
         std::printf("%lld residents in %s\n\n", static_cast<long long>(Residents), qPrintable(file));
         std::printf("%-12s %14s %14s %8s\n", "request", "server ms", "sqlite3 ms", "ratio");
         for (const TCase &row : cases) {
-            const server::SqlFragment query = server::residentsListQuery(row.Params);
-            std::vector<qint64> serverRows, directRows;
-            const auto [viaServer, viaSqlite] = medianMsInTurn(
-                row.Runs,
-                [&] {
-                    const std::unique_ptr<TDatasetSimpleObj> reply =
-                        client.updateGetDataSet(QStringLiteral("dbo"), Procedure, row.Params);
-                    if (!reply)
-                        throw std::runtime_error("the server refused the request");
-                    TClientDataSet rows;
-                    reply->ToClientDataSet(rows);
-                    serverRows.clear();
-                    for (rows.First(); !rows.Eof(); rows.Next())
-                        serverRows.push_back(rows.Fields(0).AsLargeInt());
-                },
-                [&] { directRows = direct.Run(query); });
-            if (serverRows.size() != static_cast<std::size_t>(row.ExpectedRows))
-                throw std::runtime_error("unexpected row count");
-            if (serverRows != directRows)
-                throw std::runtime_error("the server and sqlite3 answer other rows");
+            const auto [viaServer, viaSqlite] =
+                bench::ListAgainstSqlite(client, direct, Procedure, row.Params, server::residentsListQuery(row.Params),
+                                         row.Runs, static_cast<std::size_t>(row.ExpectedRows));
             std::printf("%-12s %14.3f %14.3f %7.2fx\n", row.Name, viaServer, viaSqlite, viaServer / viaSqlite);
         }
         // Where page 1's time goes: what any request costs (HTTP on loopback, session, envelope),

@@ -3,6 +3,7 @@
 #include "server/lists/FilterParser.h"
 #include "server/lists/ListRequestError.h"
 #include "server/store/Database.h"
+#include "server/store/UnsignedKeys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +11,19 @@
 
 namespace {
 
+// NUMBER: numbers kept as text, compared through their key (qualified "t.NUMBER" too).
 const server::ListColumns &Columns()
 {
-    static const server::ListColumns columns(
-        {{QStringLiteral("ID"), QStringLiteral("id"), server::FieldKind::Integer},
-         {QStringLiteral("NAME"), QStringLiteral("name")},
-         {QStringLiteral("PRICE"), QStringLiteral("price"), server::FieldKind::Float},
-         {QStringLiteral("Deleted"), QStringLiteral("deleted")}});
+    static const server::ListColumns columns = [] {
+        server::ListColumns made({{QStringLiteral("ID"), QStringLiteral("id"), server::FieldKind::Integer},
+                                  {QStringLiteral("NAME"), QStringLiteral("name")},
+                                  {QStringLiteral("PRICE"), QStringLiteral("price"), server::FieldKind::Float},
+                                  {QStringLiteral("Deleted"), QStringLiteral("deleted")},
+                                  {QStringLiteral("NUMBER"), QStringLiteral("number")}},
+                                 {QStringLiteral("t")});
+        made.setNumericKey(QStringLiteral("NUMBER"), server::unsignedKeySql(QStringLiteral("number")));
+        return made;
+    }();
     return columns;
 }
 
@@ -24,8 +31,9 @@ server::Database &Db()
 {
     static server::Database *db = [] {
         auto *created = new server::Database(QStringLiteral(":memory:"));
-        created->exec(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, price REAL, deleted INTEGER);"
-                                     "INSERT INTO t VALUES (1, 'a', 1.5, 0), (2, NULL, NULL, 1);"));
+        created->exec(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, price REAL, deleted INTEGER, number TEXT);"
+                                     "INSERT INTO t VALUES (1, 'a', 1.5, 0, '18446744073709551615'),"
+                                     " (2, NULL, NULL, 1, '');"));
         return created;
     }();
     return *db;

@@ -5,17 +5,14 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "residents/model/DBClassesPerson.h"
-#include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 // The longest last name a "first+last" search sends.
 constexpr int MaxNamePart = 255;
 
@@ -159,27 +156,8 @@ void TCitizenPagination::DataSetRequery(int aPage, int aPagination, const QStrin
         const QString sortBy = CitizenSortText(sortColumn, grid->SortedDesc(), true);
         const QString filter = CalcFilter();
         ShowSearchColumn(sortColumn);
-        bool opened = false;
-        const QString refusal = CitizenSearchRefusal(filter);
-        if (!refusal.isEmpty()) {
-            dmMain()->DataSetClose(Dataset());
-            UserMessages().ShowWarning(refusal);
-        } else {
-            Dataset()->DisableControls();
-            const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
-            opened = dmMain()->DataSetOpen(Dataset(), CitizenPageText(filter, aPage, aPagination, sortBy), Schema,
-                                           ProcedureName(), true);
-        }
-        if (grid->DataSet() != Dataset())
-            grid->SetDataSet(Dataset());
-        if (!opened) {
-            for (QWidget *parent = grid->parentWidget(); parent; parent = parent->parentWidget()) {
-                if (auto *frame = qobject_cast<TframeGlossaryBase *>(parent)) {
-                    frame->DisableAllButtons();
-                    break;
-                }
-            }
-        }
+        (void)OpenPage(CitizenSearchRefusal(filter),
+                       [&] { return CitizenPageText(filter, aPage, aPagination, sortBy); });
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }

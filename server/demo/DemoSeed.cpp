@@ -2,8 +2,9 @@
 
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoAttachments.h"
-#include "server/demo/DemoDeskViews.h"
+#include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
+#include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -79,7 +80,9 @@ bool seedDemoDatabase(Server &server)
     const bool residentViewSeeded = seedDemoResidentView(server);
     const bool personTypesSeeded = seedDemoPersonTypeConfig(server);
     const bool deskSeeded = seedDemoDeskViews(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded;
+    // The card list's own cards and pick-up places after the residents' cards and the territory.
+    const bool cardListSeeded = seedDemoCardList(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded || cardListSeeded;
 }
 
 } // namespace server

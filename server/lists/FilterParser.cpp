@@ -2,6 +2,7 @@
 
 #include "server/lists/ListRequestError.h"
 #include "server/lists/ListTokens.h"
+#include "server/store/UnsignedKeys.h"
 
 namespace server {
 
@@ -114,6 +115,10 @@ private:
         if (++FComparisons > MaxComparisons)
             fail(QStringLiteral("za wiele warunków"));
         FResult.sql += QLatin1Char('(');
+        if (keyComparison()) {
+            FResult.sql += QLatin1Char(')');
+            return;
+        }
         operand();
         if (isWord("is")) {
             ++FPos;
@@ -150,6 +155,70 @@ private:
                          : QStringLiteral("oczekiwano porównania zamiast '%1'").arg(current().text));
         }
         FResult.sql += QLatin1Char(')');
+    }
+
+    // A column of numbers kept as text compared with a whole number ("CardNumber>=0x0100000000000000",
+    // "123 < CardNumber"): the column's key with the number's key, so that the numbers compare
+    // as numbers. Answers False (nothing read) for any other comparison.
+    bool keyComparison()
+    {
+        if (FPos + 2 >= FTokens.size())
+            return false;
+        const ListToken &left = FTokens.at(FPos);
+        const ListToken &op = FTokens.at(FPos + 1);
+        const ListToken &right = FTokens.at(FPos + 2);
+        if (op.kind != ListToken::Kind::Comparison)
+            return false;
+        QString comparison = op.text;
+        const ListColumn *column = keyColumn(left);
+        const ListToken *number = &right;
+        if (!column) {
+            column = keyColumn(right);
+            number = &left;
+            comparison = mirrored(comparison);
+        }
+        if (!column || !isWholeNumber(*number))
+            return false;
+        FResult.sql += FColumns.numericKey(*column) + QLatin1Char(' ') + comparison + QLatin1String(" ?");
+        FResult.params.append(numberKey(number->text));
+        FPos += 3;
+        return true;
+    }
+
+    const ListColumn *keyColumn(const ListToken &token) const
+    {
+        if (token.kind != ListToken::Kind::Word)
+            return nullptr;
+        const ListColumn *column = FColumns.find(token.text);
+        return column && !FColumns.numericKey(*column).isEmpty() ? column : nullptr;
+    }
+
+    static bool isWholeNumber(const ListToken &token)
+    {
+        return token.kind == ListToken::Kind::Number && !token.text.contains(QLatin1Char('.'));
+    }
+
+    // "a < 5" read from the other side: "5 > a".
+    static QString mirrored(const QString &comparison)
+    {
+        if (comparison.startsWith(QLatin1Char('<')) && comparison != QLatin1String("<>"))
+            return QLatin1Char('>') + comparison.mid(1);
+        if (comparison.startsWith(QLatin1Char('>')))
+            return QLatin1Char('<') + comparison.mid(1);
+        return comparison;
+    }
+
+    // The key of a whole number as written: below every key for a negative number, above every
+    // key for one past 2^64 - 1, so that the comparison still says what it says of numbers.
+    static QString numberKey(const QString &text)
+    {
+        if (text.startsWith(QLatin1Char('-')))
+            return QStringLiteral("-");
+        bool ok = false;
+        const quint64 value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                  ? text.mid(2).toULongLong(&ok, 16)
+                                  : text.toULongLong(&ok, 10);
+        return ok ? unsignedKey(value) : QStringLiteral(":");
     }
 
     // "in (60,62)": literal values only.

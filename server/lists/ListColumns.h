@@ -2,8 +2,10 @@
 
 #include "server/store/ResultTable.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace server {
 
@@ -22,16 +24,29 @@ class ListColumns
 {
 public:
     ListColumns() = default;
-    explicit ListColumns(QList<ListColumn> columns) : FColumns(std::move(columns)) {}
+    // qualifiers: the table aliases a client may write before a column name ("em.DeliveryDate").
+    explicit ListColumns(QList<ListColumn> columns, QStringList qualifiers = {})
+        : FColumns(std::move(columns)), FQualifiers(std::move(qualifiers))
+    {
+    }
 
     const QList<ListColumn> &all() const { return FColumns; }
-    // nullptr when the list has no such column.
+    // nullptr when the list has no such column (or the name's qualifier is not the list's).
     const ListColumn *find(const QString &name) const;
+
+    // A column of unsigned 64-bit numbers kept as decimal text (card numbers reach 2^64 - 1, past
+    // SQLite's integers) gets the SQL of its key (UnsignedKeys.h), which orders as the numbers do:
+    // the list sorts by the key and compares it with a number a filter names; LIKE reads the text.
+    void setNumericKey(const QString &name, const QString &keyExpression);
+    // The column's key, empty for a column without one.
+    QString numericKey(const ListColumn &column) const { return FNumericKeys.value(column.name.toLower()); }
     // The columns as a data-set reply declares them.
     QList<ResultColumn> resultColumns() const;
 
 private:
     QList<ListColumn> FColumns;
+    QStringList FQualifiers;
+    QHash<QString, QString> FNumericKeys;
 };
 
 // SQL with positional "?" parameters and their values, in order.

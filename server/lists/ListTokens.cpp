@@ -2,6 +2,8 @@
 
 #include "server/lists/ListRequestError.h"
 
+#include <limits>
+
 namespace server {
 
 namespace {
@@ -19,6 +21,12 @@ bool isWordPart(QChar c)
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isHexDigit(QChar c)
+{
+    return isDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 } // namespace
@@ -61,6 +69,26 @@ QList<ListToken> tokenizeListText(const QString &text, const std::function<QStri
             token.kind = ListToken::Kind::Text;
             token.text = value;
             token.value = value;
+        } else if (c == QLatin1Char('0') && i + 2 < n &&
+                   (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X')) &&
+                   isHexDigit(text.at(i + 2))) {
+            // SQL Server's binary literal, as a filter compares card numbers with it
+            // ("CardNumber>=0x0100000000000000").
+            i += 2;
+            while (i < n && isHexDigit(text.at(i)))
+                ++i;
+            if (i < n && isWordPart(text.at(i)))
+                fail(QStringLiteral("nieprawidłowa liczba '%1'").arg(text.mid(start, i - start + 1)));
+            token.kind = ListToken::Kind::Number;
+            token.text = text.mid(start, i - start);
+            bool whole = false;
+            const quint64 value = token.text.mid(2).toULongLong(&whole, 16);
+            if (!whole)
+                fail(QStringLiteral("liczba '%1' poza zakresem").arg(token.text.left(40)));
+            if (value <= quint64(std::numeric_limits<qint64>::max()))
+                token.value = qint64(value);
+            else
+                token.value = double(value);
         } else if (isDigit(c) || (c == QLatin1Char('-') && i + 1 < n && isDigit(text.at(i + 1)))) {
             ++i;
             while (i < n && isDigit(text.at(i)))
@@ -83,10 +111,24 @@ QList<ListToken> tokenizeListText(const QString &text, const std::function<QStri
             else
                 token.value = token.text.toDouble();
         } else if (isWordStart(c)) {
-            while (i < n && isWordPart(text.at(i)))
+            // A name, qualified by a table alias or not ("em.DeliveryDate").
+            while (i < n && isWordPart(text.at(i))) {
                 ++i;
+                if (i + 1 < n && text.at(i) == QLatin1Char('.') && isWordStart(text.at(i + 1)))
+                    ++i;
+            }
             token.kind = ListToken::Kind::Word;
             token.text = text.mid(start, i - start);
+        } else if (c == QLatin1Char('[')) {
+            // A bracketed name ("[Description]") is the name itself.
+            ++i;
+            while (i < n && isWordPart(text.at(i)))
+                ++i;
+            if (i == start + 1 || i >= n || text.at(i) != QLatin1Char(']') || !isWordStart(text.at(start + 1)))
+                fail(QStringLiteral("nieprawidłowa nazwa w nawiasach kwadratowych"));
+            token.kind = ListToken::Kind::Word;
+            token.text = text.mid(start + 1, i - start - 1);
+            ++i;
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')) {
             ++i;
             token.kind = ListToken::Kind::Symbol;

@@ -14,8 +14,8 @@ struct ListToken
 {
     enum class Kind
     {
-        Word,       // a column name or a key word: and, or, not, like, is, null, asc, desc, upper ...
-        Number,     // value: an integer, or a real with a decimal point
+        Word,       // a column name (em.Name, [Name] too) or a key word: and, or, not, like, is, null ...
+        Number,     // value: an integer (0x... too), or a real with a decimal point
         Text,       // '...' or N'...', value: the text with each '' made one quote
         Symbol,     // ( ) ,
         Comparison, // = <> < > <= >=

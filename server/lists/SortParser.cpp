@@ -51,7 +51,8 @@ QString parseListSort(const QString &text, const ListColumns &columns)
         }
         if (terms.size() == MaxSortColumns)
             fail(QStringLiteral("za wiele kolumn"));
-        terms.append(column->expression + direction);
+        const QString key = columns.numericKey(*column);
+        terms.append((key.isEmpty() ? column->expression : key) + direction);
         if (i < tokens.size()) {
             if (tokens.at(i).kind != ListToken::Kind::Symbol || tokens.at(i).text != QLatin1String(","))
                 fail(QStringLiteral("oczekiwano ',' zamiast '%1'").arg(tokens.at(i).text));

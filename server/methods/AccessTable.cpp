@@ -1,6 +1,7 @@
 #include "server/methods/AccessTable.h"
 
 #include "server/base/ServerLog.h"
+#include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 
@@ -89,6 +90,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "SetEmCardXPassangerCode", Gate::privilege(ResidentsTag)},
         // A card assignment saved on its own (CardRecords.h).
         {"POST", "SetEmCardXPassanger", Gate::privilege(ResidentsTag)},
+        // The card list's counts (CardList.h): the free cards' also for the resident desk.
+        {"POST", "SmartCardCount", Gate::privilege(CardsTag)},
+        {"POST", "ChoiceSmartCardCount", Gate::ownRule()},
     };
 }
 
@@ -193,6 +197,11 @@ QList<NamedEntry> procedureEntries()
         {"EmCard_MobileApp_GenerateMifareNumber", Gate::ownRule()},
         {"IsEmCardByNumberAndType", Gate::ownRule()},
         {"SLS_EMCardProgram_GETALL", Gate::ownRule()},
+        // The card list (CardList.h); the free cards and the pick-up places also for the resident
+        // desk's card assignment editor (the procedures' own rule).
+        {"SLS_viewEmCardSelectAllOrderByCardNumber", Gate::privilege(CardsTag)},
+        {"SLS_EmCard_Free", Gate::ownRule()},
+        {"SLS_EmCardXPassanger_CompanyAddress", Gate::ownRule()},
     };
 }
 

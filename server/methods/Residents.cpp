@@ -1,5 +1,6 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
+#include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
@@ -48,6 +49,8 @@ void registerResidents(MethodHost &server)
     registerPersonRecords(server);
     registerResidentView(server);
     registerPersonTypeConfig(server);
+    // The card list shows the residents who hold the cards.
+    registerCardList(server);
 }
 
 } // namespace server

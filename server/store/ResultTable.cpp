@@ -6,6 +6,8 @@
 #include "platform/dataset/DataPacket.h"
 
 #include <QDateTime>
+
+#include <optional>
 #include <QJsonArray>
 
 namespace server {
@@ -72,8 +74,43 @@ TFieldType fieldType(FieldKind kind)
     return TFieldType::ftUnknown;
 }
 
+// "yyyy-MM-dd HH:mm:ss[.zzz]" (or with a "T"), as the store writes its dates, read by hand: a
+// QDateTime::fromString with a format costs tens of microseconds, many times a page's own query.
+std::optional<TDateTime> isoDateTime(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n != 19 && n != 23)
+        return std::nullopt;
+    const auto digits = [&text](int from, int count, int &value) {
+        value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return true;
+    };
+    const auto is = [&text](int at, char c) { return text.at(at) == QLatin1Char(c); };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!digits(0, 4, year) || !is(4, '-') || !digits(5, 2, month) || !is(7, '-') || !digits(8, 2, day) ||
+        !(is(10, ' ') || is(10, 'T')) || !digits(11, 2, hour) || !is(13, ':') || !digits(14, 2, minute) ||
+        !is(16, ':') || !digits(17, 2, second))
+        return std::nullopt;
+    if (n == 23 && (!is(19, '.') || !digits(20, 3, msec)))
+        return std::nullopt;
+    TDateTime date;
+    TDateTime time;
+    if (!TDateTime::TryEncodeDate(year, month, day, date) ||
+        !TDateTime::TryEncodeTime(hour, minute, second, msec, time))
+        return std::nullopt;
+    return TDateTime::EncodeDateTime(year, month, day, hour, minute, second, msec);
+}
+
 TDateTime dateTimeFromText(const QString &text)
 {
+    if (const std::optional<TDateTime> value = isoDateTime(text))
+        return *value;
     for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
         const QDateTime value = QDateTime::fromString(text, format);

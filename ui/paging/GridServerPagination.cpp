@@ -2,9 +2,11 @@
 
 #include "core/app/MainDM.h"
 #include "core/util/PaginationRequest.h"
+#include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/DBGridEx.h"
+#include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
@@ -29,6 +31,35 @@ QString TGridServerPagination::SearchText() const
 QString TGridServerPagination::FilterText() const
 {
     return GridWithSearch() ? GridWithSearch()->FilterAsString() : Filter();
+}
+
+void TGridServerPagination::DisableListButtons()
+{
+    TframeGridWithSearch *grid = GridWithSearch();
+    for (QWidget *parent = grid ? grid->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto *frame = qobject_cast<TframeGlossaryBase *>(parent)) {
+            frame->DisableAllButtons();
+            return;
+        }
+    }
+}
+
+bool TGridServerPagination::OpenPage(const QString &aRefusal, const std::function<QString()> &aPageText)
+{
+    bool opened = false;
+    if (!aRefusal.isEmpty()) {
+        dmMain()->DataSetClose(Dataset());
+        UserMessages().ShowWarning(aRefusal);
+    } else {
+        Dataset()->DisableControls();
+        const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
+        opened = dmMain()->DataSetOpen(Dataset(), aPageText(), Schema, ProcedureName(), true);
+    }
+    if (GridWithSearch() && GridWithSearch()->DataSet() != Dataset())
+        GridWithSearch()->SetDataSet(Dataset());
+    if (!opened)
+        DisableListButtons();
+    return opened;
 }
 
 void TGridServerPagination::BeforeDataSetRequery(int &aRecordCount)

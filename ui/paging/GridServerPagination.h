@@ -5,6 +5,8 @@
 // NAME DESC|@filter=...|@search=..." and "@countonly=1"), followed by the list's own keys.
 #include "ui/lists/BasePagination.h"
 
+#include <functional>
+
 class TPaginationRequest;
 
 class TGridServerPagination : public TBasePagination
@@ -27,6 +29,13 @@ protected:
     // The grid's alphabet-bar expression, else its search text.
     QString SearchText() const;
     QString FilterText() const;
+    // A page that could not be read: the toolbar of the list frame the grid lies in is disabled.
+    void DisableListButtons();
+    // Reads a page of ProcedureName() with the parameter text aPageText makes (the data set's
+    // controls held meanwhile); with a refusal (a search text that cannot be sent) warns instead
+    // and closes the data set. The grid then shows the data set; without a page the list frame's
+    // toolbar is disabled. Answers whether the page was read.
+    bool OpenPage(const QString &aRefusal, const std::function<QString()> &aPageText);
 
 private:
     void RequeryFirstPage();

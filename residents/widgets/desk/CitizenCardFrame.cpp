@@ -3,6 +3,7 @@
 #include "cards/model/DBClassesEmCards.h"
 #include "cards/model/EmCard.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
+#include "cards/widgets/EmCardsPagination.h"
 #include "companies/widgets/CompanyFrame.h"
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
@@ -196,12 +197,6 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
     }
 }
 
-std::unique_ptr<TBasePagination> TframeCitizenCard::MakeCardPagination()
-{
-    // The card list's own driver replaces this one: return std::make_unique<TEmCardPagination>().
-    return std::make_unique<TPendingPagination>();
-}
-
 TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
 {
     std::unique_ptr<TBasePagination> &driver = FDrivers[aView];
@@ -209,7 +204,7 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
         if (aView == TDeskView::Citizens)
             driver = std::make_unique<TCitizenPagination>();
         else if (aView == TDeskView::Cards)
-            driver = MakeCardPagination();
+            driver = std::make_unique<TEmCardPagination>();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.

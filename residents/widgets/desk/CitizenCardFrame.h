@@ -90,8 +90,6 @@ private:
     TDatabaseItem *PrototypeOf(TDeskView aView) const;
     // The view's paging driver, made on first use.
     TBasePagination &DriverOf(TDeskView aView);
-    // The card list's paging driver.
-    std::unique_ptr<TBasePagination> MakeCardPagination();
     void TearDown();
     void FinalizeCompanyFrame();
     void SetResidentToolbar();

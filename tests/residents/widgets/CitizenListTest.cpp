@@ -13,6 +13,7 @@
 #include "server/faults/Faults.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/PagedListWindow.h"
 #include "tests/support/Screenshot.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FilterTreeView.h"
@@ -77,33 +78,17 @@ protected:
     // The list as the desk page shows it: frame, pager below it, driver wired, page 1 read.
     void Show()
     {
-        Window.resize(1280, 760);
-        auto *layout = new QVBoxLayout(&Window);
-        Frame = new TframeGlossaryBase(&Window);
-        Pager = new TframePagination(&Window);
-        layout->addWidget(Frame, 1);
-        layout->addWidget(Pager);
         TDBPerson(nullptr).Filters(&Tree, {Variant(60)}, DataModule.get());
-        // The rows are not read yet, so the frame answers False; the pager reads page 1 below.
-        (void)Frame->InitializeGridWithSearch({.Action = &Action,
-                                               .Caption = QStringLiteral("Mieszkańcy"),
-                                               .DatabaseItem = Prototype.get(),
-                                               .DisplayFields = &Fields,
-                                               .DataSet = &Rows,
-                                               .Filters = &Tree,
-                                               .OpenDataset = false});
-        Driver.SetdmMain(DataModule.get());
-        Driver.SetDataset(&Rows);
-        BindGridPagination(*Frame->GridWithSearch(), Driver);
-        BindPagination(*Pager, Driver);
-        Frame->SetOnRequery([this](TDatabaseItem *aItem, TObject *aSource, const TVariantArray &aParams) {
-            Driver.Requery(aItem, aSource, aParams);
-        });
-        Window.show();
-        Pager->SetPage(1);
-        Pager->SetDefaultPagination();
-        Pager->DoDataSetRequery();
-        Frame->AutosizeGridColumns();
+        List.Show(Driver, DataModule.get(), Rows,
+                  {.Action = &Action,
+                   .Caption = QStringLiteral("Mieszkańcy"),
+                   .DatabaseItem = Prototype.get(),
+                   .DisplayFields = &Fields,
+                   .DataSet = &Rows,
+                   .Filters = &Tree,
+                   .OpenDataset = false});
+        Frame = List.Frame;
+        Pager = List.Pager;
     }
 
     QStringList PageRequests() const
@@ -144,7 +129,8 @@ protected:
         return nullptr;
     }
 
-    QWidget Window;
+    TPagedListWindow List;
+    QWidget &Window = List.Window;
     TframeGlossaryBase *Frame = nullptr;
     TframePagination *Pager = nullptr;
     TCitizenPagination Driver;
