@@ -98,15 +98,6 @@ void Server::resumeListening()
         d->listener->resume();
 }
 
-namespace {
-
-QString methodKey(const QByteArray &verb, const QString &name)
-{
-    return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
-}
-
-} // namespace
-
 void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandler handler, AccessRule rule)
 {
     std::lock_guard guard(d->lock);

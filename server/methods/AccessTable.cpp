@@ -1,7 +1,6 @@
 #include "server/methods/AccessTable.h"
 
 #include "server/base/ServerLog.h"
-#include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 
@@ -9,12 +8,12 @@
 
 namespace server {
 
-namespace {
-
 QString methodKey(const QByteArray &verb, const QString &name)
 {
     return QString::fromLatin1(verb).toLower() + QLatin1Char(' ') + name.toLower();
 }
+
+namespace {
 
 struct MethodEntry
 {

@@ -14,6 +14,9 @@ class Database;
 class MethodHost;
 struct MethodCall;
 
+// The key a method is kept under: its verb and name, both in lower case.
+QString methodKey(const QByteArray &verb, const QString &name);
+
 // Who may make one kind of call. The server refuses (403) every method, procedure and class the
 // table does not name: a new method or domain has no door open until it is listed here.
 struct Gate
