@@ -2,6 +2,7 @@
 #include "shell/main/MainVQ.h"
 
 #include "shell/settings/SettingsFrame.h"
+#include "ui/editors/FloatingPanel.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
 #include "ui/widgets/ClientAlign.h"
@@ -114,17 +115,13 @@ void TfrmMainVQ::BuildFloatingPanel()
 {
     pFloatingPanel = new QFrame(centralWidget());
     pFloatingPanel->setObjectName(QStringLiteral("pFloatingPanel"));
-    pFloatingPanel->setAutoFillBackground(true);
-    QPalette palette = pFloatingPanel->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-    pFloatingPanel->setPalette(palette);
     auto *layout = new QVBoxLayout(pFloatingPanel);
     layout->setContentsMargins(4, 2, 4, 2);
     stdtxtFloatingPanelCaption = new QLabel(pFloatingPanel);
     stdtxtFloatingPanelCaption->setObjectName(QStringLiteral("stdtxtFloatingPanelCaption"));
     layout->addWidget(stdtxtFloatingPanelCaption);
     layout->addStretch(1);
+    PaintAsFloatingPanel(pFloatingPanel, stdtxtFloatingPanelCaption);
     new TPanelDragger(pFloatingPanel, pFloatingPanel);
     new TPanelDragger(stdtxtFloatingPanelCaption, pFloatingPanel);
     pFloatingPanel->installEventFilter(this);

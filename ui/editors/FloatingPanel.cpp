@@ -5,19 +5,48 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Paints the watched panel's background before the panel paints itself.
+class THighlightFill final : public QObject
+{
+public:
+    explicit THighlightFill(QWidget *aPanel) : QObject(aPanel), FPanel(aPanel) { aPanel->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aWatched == FPanel && aEvent->type() == QEvent::Paint) {
+            QPainter painter(FPanel);
+            painter.fillRect(FPanel->rect(), FPanel->palette().color(QPalette::Highlight));
+        }
+        return false;
+    }
+
+private:
+    QWidget *FPanel;
+};
+
+} // namespace
+
+void PaintAsFloatingPanel(QWidget *aPanel, QLabel *aCaption)
+{
+    new THighlightFill(aPanel);
+    QPalette captionPalette = aCaption->palette();
+    captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::HighlightedText));
+    aCaption->setPalette(captionPalette);
+}
 
 TFloatingPanel::TFloatingPanel(QWidget *aParent, bool aShowHelpButton)
     : QFrame(aParent), FCaption(new QLabel), FHelp(new QToolButton), FBody(new QWidget)
 {
     setObjectName(QStringLiteral("pFloatingPanel"));
     setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-    setPalette(palette);
     setGeometry(217, 124, 460, 294);
     hide();
 
@@ -44,6 +73,7 @@ TFloatingPanel::TFloatingPanel(QWidget *aParent, bool aShowHelpButton)
     layout->addWidget(strip);
     layout->addWidget(FBody, 1);
 
+    PaintAsFloatingPanel(this, FCaption);
     new TPanelDragger(strip, this);
     new TPanelDragger(FCaption, this);
 }

@@ -5,6 +5,10 @@
 class QLabel;
 class QToolButton;
 
+// Fills aPanel with the highlight colour and writes aCaption in the highlight's text colour. The
+// panel's own palette stays as it is, so a window docked in it keeps the ordinary colours.
+void PaintAsFloatingPanel(QWidget *aPanel, QLabel *aCaption);
+
 // The panel a wizard floats in over the main window ("pFloatingPanel"): a caption strip with the
 // caption text and a help button, dragged by the strip; it stays inside its parent when resized.
 class TFloatingPanel final : public QFrame

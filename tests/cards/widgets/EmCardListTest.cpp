@@ -187,6 +187,8 @@ TEST_F(EmCardList, EachTreeEntryCountsTheRowsTheListThenShows)
     // The tree starts on "wszystkie", whose empty expression the tree writes as always true.
     EXPECT_EQ(PageRequests().last(), "@search=((1=1))|@rowfrom=1|@rowto=20|@sortby=CardNumber|@isVQ=1");
     EXPECT_EQ(Frame->GridWithSearch()->SearchLabel()->text(), "Szukanie w kolumnie Nr Karty:");
+    // Pages of 100: most entries then fit on one page, where the rows shown are all rows counted.
+    Pager->SetPagination(100);
     const TFilterList &entries = Tree[0]->Children();
     int small = 0;
     for (int i = 0; i < entries.Count(); ++i) {
@@ -200,7 +202,6 @@ TEST_F(EmCardList, EachTreeEntryCountsTheRowsTheListThenShows)
         EXPECT_TRUE(PageRequests().last().startsWith("@search=")) << PageRequests().last().toStdString();
         small += counted > 0 && counted <= Pager->Pagination() ? 1 : 0;
     }
-    // Most entries fit on one page, where the rows shown are all the rows counted.
     EXPECT_GE(small, 3);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }

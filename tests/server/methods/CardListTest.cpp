@@ -123,7 +123,9 @@ TEST_F(CardList, CardNumbersPast2To63CompareAndSortAsNumbers)
         QString filter;
         QStringList numbers;
     } cases[] = {
-        {QStringLiteral("CardNumber>=0x0100000000000000"), {"9223372036854775817"}},
+        // The mobile application's numbers: the two the generator gave the demo and a large one.
+        {QStringLiteral("CardNumber>=0x0100000000000000"),
+         {"72057594037927936", "72057594037927937", "9223372036854775817"}},
         {QStringLiteral("CardNumber=9223372036854775817 and CardType=0"), {"9223372036854775817"}},
         {QStringLiteral("CardNumber=3283263748 and CardType=3"), {"3283263748"}},
         {QStringLiteral("CardNumber=3283263748 and CardType=2"), {}},
