@@ -221,8 +221,9 @@ void TfrmMainVQ::ViewStart()
 void TfrmMainVQ::ViewVQ()
 {
     RunView(actviewVQ, [this]() {
+        // The desk page shows its own empty state ("wybierz słownik...") until a view is chosen.
         if (pcCitizenCard)
-            pcCitizenCard->setCurrentWidget(tsInit);
+            pcCitizenCard->setCurrentWidget(FDeskPage ? FDeskPage->Widget() : tsInit);
         pcMain->setCurrentWidget(tsCitizenCard);
         // The last desk view is built again.
         if (QAction *selected = FDeskCategories ? FDeskCategories->SelectedAction() : nullptr)

@@ -55,7 +55,7 @@ TdmCommon::TdmCommon()
         imglGlossaryBaseFrameHot.Add([this, i] { return Lightened(imglGlossaryBaseFrame.Image(i)); });
     }
     // The system's information, warning and error icons, appended in that order.
-    for (const auto [type, image] :
+    for (const auto &[type, image] :
          {std::pair{imtInformation, miInformation}, std::pair{imtWarning, miWarning}, std::pair{imtError, miError}})
         InfoMessageImages[type] = imglMessages.Add([this, image = image] { return imglMessages.Image(image); });
 }

@@ -99,7 +99,7 @@ TEST_F(PersonTypeConfig, TheCodesInTheServersOrderAndTheQuestionsOnThem)
 TEST_F(PersonTypeConfig, AFailedReadIsNotCachedAndTheNextEditorAsksAgain)
 {
     server::putPersonTypeCodes(Db(), 60, {-60, -61, -62});
-    for (const QByteArray path : {QByteArray("GetObject/DriverTypeXDriverDoc"), QByteArray("GetIdList")}) {
+    for (const QByteArray &path : {QByteArray("GetObject/DriverTypeXDriverDoc"), QByteArray("GetIdList")}) {
         Harness.AddFault(server::Fault::respond("GET", path, 500, "Internal Server Error"));
         std::unique_ptr<TDriverTypeXDriverDocTypeMgr> failed = CachedDriverTypeConfiguration(60);
         EXPECT_TRUE(Codes(*failed).isEmpty()) << path.constData();

@@ -56,8 +56,9 @@ protected:
         std::unique_ptr<TPerson> person = TPerson::CreateWithType(aType);
         person->SetFirstName(QStringLiteral("Ewa"));
         person->SetLastName(QStringLiteral("Lis"));
-        if (aStored)
+        if (aStored) {
             EXPECT_TRUE(person->WriteToDatabase());
+        }
         return person;
     }
 
@@ -246,11 +247,13 @@ TEST_F(PersonEditor, TheEmploymentAndProfileFieldsOfOtherTypes)
             EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumber")->y(), 47);
             EXPECT_EQ(Control<QWidget>(*window, "edDriverCompanyGov")->y(), 20);
         }
-        if (c.codes.contains(-4))
+        if (c.codes.contains(-4)) {
             EXPECT_EQ(Control<QLineEdit>(*window, "edPosition")->text(), QStringLiteral("Instruktor"));
+        }
         // Without the employee number the HR number takes its row.
-        if (c.codes.contains(-1))
+        if (c.codes.contains(-1)) {
             EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumberHRSystem")->y(), 74);
+        }
     }
 }
 
@@ -318,8 +321,9 @@ TEST_F(PersonEditor, TheApplicantSheet)
         const auto *pages = Control<QTabWidget>(*window, "PageControl");
         const int index = pages->indexOf(Control<QWidget>(*window, "tsWWW"));
         EXPECT_EQ(pages->isTabVisible(index), !c.caption.isEmpty()) << c.name;
-        if (!c.caption.isEmpty())
+        if (!c.caption.isEmpty()) {
             EXPECT_EQ(pages->tabText(index), c.caption) << c.name;
+        }
     }
 }
 

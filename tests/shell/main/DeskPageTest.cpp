@@ -11,6 +11,7 @@
 #include "ui/widgets/CategoryButtons.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QStackedWidget>
 
 namespace {
@@ -36,6 +37,14 @@ TEST_F(DeskPageInTheWindow, EachDeskActionShowsItsViewAndTheCardReaderSearchesOn
     OpenWindow();
     ASSERT_TRUE(WaitLoggedIn());
     ASSERT_NE(Page(), nullptr);
+
+    // Tessmira before any view: the page's own empty state.
+    Action("actviewVQ")->trigger();
+    EXPECT_TRUE(Page()->isVisible());
+    const auto *empty = Page()->findChild<QLabel *>(QStringLiteral("pStart"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("wybierz słownik..."));
 
     Action("actPerson")->trigger();
     EXPECT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
