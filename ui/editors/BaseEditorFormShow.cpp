@@ -354,6 +354,10 @@ void TfrmBaseEditor::Undock()
         return;
     for (TClientAlign *align : findChildren<TClientAlign *>(QString(), Qt::FindDirectChildrenOnly))
         delete align;
+    // The host window remembers which of its widgets has the focus. A widget of ours must not stay
+    // remembered there once we leave: the host would keep pointing at it after it is freed.
+    if (QWidget *focused = window()->focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     hide();
     clearMask();
     setParent(nullptr, Qt::Dialog);

@@ -59,9 +59,14 @@ TEST_F(TEditorShowModes, ASavedFloatingEditorRestoresTheHostToo)
 {
     TModalScript script(*Editor, {[&]() {
         Frame->edName->setText(QStringLiteral("Marta Nowak"));
+        // The host remembers the focused widget even while it is not the active window.
+        Frame->edName->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(Host.focusWidget(), Frame->edName);
         Click("bitbtnSave");
     }});
     EXPECT_EQ(Editor->ShowModal(), mrOk);
+    // Nothing of the editor stays remembered by the host, which would outlive it.
+    EXPECT_TRUE(!Host.focusWidget() || !Editor->isAncestorOf(Host.focusWidget()));
     EXPECT_EQ(Writes(), 1);
     EXPECT_TRUE(Host.FloatingEditorPanel()->isHidden());
     EXPECT_TRUE(Host.MainAreaPanel()->isEnabled());
