@@ -6,6 +6,7 @@
 // alike by the wall clock and interleaved round by round, with the caches warm as after the first
 // editor of a session. Prints the editor's own work (the opening less its requests) against the
 // requests; the goal is a ratio of at most 1.
+#include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
@@ -121,33 +122,8 @@ public:
         server::putPersonTypeCodes(Server.database(), 60, {-60, -61, -62, -15, -16, -17, -4});
         Sql("INSERT INTO driver_attribute_config (Attr, Visible, Label) VALUES (1, 1, 'Senior'), (2, 1, 'Student'),"
             " (3, 1, 'Dawca'), (4, 1, 'Rodzina'), (5, 1, 'Inny'), (6, 1, 'Szósty')");
-        for (int id = 1; id <= 5; ++id)
-            server::putFarePriceReduction(Server, id, QStringLiteral("Ulga %1").arg(id), QDate(2020, 1, 1));
-        for (int id = 1; id <= 3; ++id)
-            server::putPersonGroup(Server, id, QStringLiteral("Grupa %1").arg(id));
-        server::ObjectArrays arrays;
-        arrays.stringProperties = {QString(), QStringLiteral("Jan"), QStringLiteral("Kowalski")};
-        arrays.integerProperties = {0, 0, 0, 0, 0, 60, 0, 0};
-        Server.objects().save(QStringLiteral("Person.TPerson"), server::objectJson(PersonId, arrays), 0);
+        bench::SeedFilledPerson(Server, PersonId);
         Sql("INSERT INTO driver_attributes (Driver_ID, Attr1, Attr3) VALUES (?1, 1, 1)", {PersonId});
-        const qint64 type = server::putBasicParam(Server, bpkBasicPersonDocumentActionType,
-                                                  QStringLiteral("Dowód osobisty"), QString(), false);
-        for (int i = 0; i < 10; ++i)
-            Sql("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, DocumentNumber)"
-                " VALUES (?1, ?2, '2024-03-01T00:00:00', ?3)",
-                {PersonId, type, QStringLiteral("DOC%1").arg(i)});
-        for (int i = 0; i < 5; ++i) {
-            Sql("INSERT INTO em_cards (CardNumber, CardType) VALUES (?1, 2)", {QString::number(900000 + i)});
-            Sql("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, BarCode) VALUES (?1,"
-                " (SELECT MAX(ID) FROM em_cards), ?2)",
-                {PersonId, QStringLiteral("BC%1").arg(i)});
-            Sql("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID, ValidFrom)"
-                " VALUES (?1, ?2, '2024-01-01T00:00:00')",
-                {PersonId, qint64(i + 1)});
-        }
-        for (int i = 0; i < 3; ++i)
-            Sql("INSERT INTO person_group_x_driver (Driver_ID, PersonGroup_ID) VALUES (?1, ?2)",
-                {PersonId, qint64(i + 1)});
     }
 
     // From the call to the first painted frame (s); aRead: the person's read alone, within it.

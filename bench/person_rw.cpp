@@ -5,6 +5,7 @@
 // request). Before timing, curl's answers are compared with what our client receives for the same
 // requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
 // Prints both ratios beside the goal of 1.3.
+#include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/objects/DatabaseItemList.h"
@@ -74,41 +75,7 @@ public:
     }
     ~TBench() { Server.stop(); }
 
-    void Sql(const QString &aSql, const QList<server::SqlValue> &aParams = {})
-    {
-        Server.database().query(aSql, aParams);
-    }
-
-    void Seed()
-    {
-        for (int id = 1; id <= 5; ++id)
-            server::putFarePriceReduction(Server, id, QStringLiteral("Ulga %1").arg(id), QDate(2020, 1, 1));
-        for (int id = 1; id <= 3; ++id)
-            server::putPersonGroup(Server, id, QStringLiteral("Grupa %1").arg(id));
-        server::ObjectArrays arrays;
-        arrays.stringProperties = {QString(), QStringLiteral("Jan"), QStringLiteral("Kowalski")};
-        arrays.integerProperties = {0, 0, 0, 0, 0, 60, 0, 0};
-        Server.objects().save(QStringLiteral("Person.TPerson"), server::objectJson(PersonId, arrays), 0);
-        // The documents' type, read once and kept in the dictionary cache as the program keeps it.
-        const qint64 type = server::putBasicParam(Server, bpkBasicPersonDocumentActionType,
-                                                  QStringLiteral("Dowód osobisty"), QString(), false);
-        for (int i = 0; i < 10; ++i)
-            Sql("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, DocumentNumber)"
-                " VALUES (?1, ?2, '2024-03-01T00:00:00', ?3)",
-                {PersonId, type, QStringLiteral("DOC%1").arg(i)});
-        for (int i = 0; i < 5; ++i) {
-            Sql("INSERT INTO em_cards (CardNumber, CardType) VALUES (?1, 2)", {QString::number(900000 + i)});
-            Sql("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, BarCode) VALUES (?1,"
-                " (SELECT MAX(ID) FROM em_cards), ?2)",
-                {PersonId, QStringLiteral("BC%1").arg(i)});
-            Sql("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID, ValidFrom)"
-                " VALUES (?1, ?2, '2024-01-01T00:00:00')",
-                {PersonId, qint64(i + 1)});
-        }
-        for (int i = 0; i < 3; ++i)
-            Sql("INSERT INTO person_group_x_driver (Driver_ID, PersonGroup_ID) VALUES (?1, ?2)",
-                {PersonId, qint64(i + 1)});
-    }
+    void Seed() { bench::SeedFilledPerson(Server, PersonId); }
 
     // The requests the server received since the journal was cleared.
     std::vector<Request> Journal()

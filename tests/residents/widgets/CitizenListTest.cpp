@@ -10,6 +10,7 @@
 #include "residents/model/DBClassesPerson.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/CitizenPagination.h"
+#include "residents/widgets/desk/DeskViews.h"
 #include "server/faults/Faults.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
@@ -51,27 +52,9 @@ protected:
         server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
         RegisterPersonClasses();
         Prototype = Create<TPerson>();
-        for (const char *line : {"FIRSTNAME=Imię",
-                                 "LastName=Nazwisko",
-                                 "PESELNIP=PESEL / NIP",
-                                 "EMail=Adres e-mail",
-                                 "PhoneNumber=Telefony",
-                                 "Address=Adres zameldowania",
-                                 "Place=Miejscowość zameldowania",
-                                 "MailAddress=Adres zamieszkania",
-                                 "MailPlace=Miejscowość zamieszkania",
-                                 "Status_WWW=Status WWW",
-                                 "Created=Data utworzenia",
-                                 "Applicant=Wnioskodawca",
-                                 "UserName=Użytkownik",
-                                 "Description=Opis",
-                                 "DateOfBirth=Data urodzenia",
-                                 "BirthPlace=Miejsce urodzenia",
-                                 "IDCardNumber=Nr dowodu",
-                                 "PassportNumber=Nr paszportu",
-                                 "Citizenship=Obywatelstwo",
-                                 "BankAccountNo=Nr konta bankowego"})
-            Fields.Add(QString::fromUtf8(line));
+        // The desk's resident view: its columns.
+        for (const QString &line : DeskViewSpec(TDeskView::Citizens).Columns)
+            Fields.Add(line);
         Action.setObjectName(QStringLiteral("actPerson"));
     }
 
