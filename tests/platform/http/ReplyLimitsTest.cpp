@@ -31,15 +31,16 @@ protected:
 
 TEST_F(ReplyLimits, AServerThatTricklesEndsAsAReadTimeoutAfterTenReadTimeouts)
 {
-    // A byte every 100 ms for ten seconds: never silent for the 300 ms read time-out.
-    Harness.AddFault(Fault::stream("GET", "Connection", "x", 100, 100));
-    auto client = NewClient(300);
+    // A byte every 25 ms for ten seconds: never silent for the 400 ms read time-out, even when a loaded
+    // machine holds the server back for a while.
+    Harness.AddFault(Fault::stream("GET", "Connection", "x", 25, 400));
+    auto client = NewClient(400);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client->Get(Url("Connection")), QString());
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(client->LastOutcome(), THttpOutcome::ReadTimeout);
-    EXPECT_GE(took, 300ms * (CallDeadlineReadTimeouts - 1));
-    EXPECT_LT(took, 8s);
+    EXPECT_GE(took, 400ms * (CallDeadlineReadTimeouts - 1));
+    EXPECT_LT(took, 9s);
     EXPECT_TRUE(Log().contains("GET [" + Url("Connection") + "]: Read timed out."));
 }
 
