@@ -3,9 +3,7 @@
 // JSON.
 #include "cards/model/EmCardXPassangerCode.h"
 #include "core/objects/BasicClasses.h"
-#include "server/demo/DemoSeed.h"
-#include "server/http/Server.h"
-#include "server/methods/Privileges.h"
+#include "fuzz/FuzzServerHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,41 +14,19 @@
 
 namespace {
 
-struct FuzzHost
+const TFuzzServerHost &Host()
 {
-    server::Server *server = nullptr;
-    QByteArray pragma;
-};
-
-FuzzHost &Host()
-{
-    static FuzzHost host = []() {
-        server::ServerConfig config;
-        config.passwordCost = 4;
-        FuzzHost made;
-        made.server = new server::Server(config);
-        server::registerDemoProcedures(*made.server);
-        server::seedDemoDatabase(*made.server);
-        const qint64 user = made.server->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
-        server::grantPrivileges(made.server->database(), user, {server::ResidentsTag});
-        const std::optional<server::SessionInfo> session = made.server->sessions().create(user, QStringLiteral("jan"));
-        made.pragma = "dssession=" + session->id.toLatin1();
+    static const TFuzzServerHost host = [] {
         RegisterBasicClasses();
         RegisterEmCardXPassangerCodeClasses();
-        return made;
+        return TFuzzServerHost({server::ResidentsTag});
     }();
     return host;
 }
 
 server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody)
 {
-    FuzzHost &host = Host();
-    server::IncomingRequest request;
-    request.verb = aVerb;
-    request.target = host.server->config().basePath + "THttpTessaria/" + aMethod;
-    request.headers = {{"Pragma", host.pragma}};
-    request.body = aBody;
-    return host.server->handle(request);
+    return Host().Call(aVerb, aMethod, aBody);
 }
 
 } // namespace
@@ -66,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     (void)TEmCardXPassangerCode::CreateFromJSON(QString::fromUtf8(body));
     (void)TEmCardXPassangerCode::CreateFromJSON(
         QJsonDocument::fromJson(read.reply.body).object().value(QLatin1String("result")).toArray().at(0).toString());
-    Host().server->journal().clear();
+    Host().Server().journal().clear();
     return 0;
 }

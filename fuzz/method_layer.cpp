@@ -1,8 +1,6 @@
 // The server's method layer: object JSON in, reply out, against an in-memory store, as a user who
 // holds every privilege (so that the saves and deletes themselves run, not only the refusals).
-#include "server/demo/DemoSeed.h"
-#include "server/http/Server.h"
-#include "server/methods/Privileges.h"
+#include "fuzz/FuzzServerHost.h"
 #include "server/methods/UserAccounts.h"
 
 #include <QJsonArray>
@@ -14,31 +12,11 @@
 
 namespace {
 
-struct FuzzHost
+const TFuzzServerHost &Host()
 {
-    server::Server *server = nullptr;
-    QByteArray pragma;
-};
-
-FuzzHost &Host()
-{
-    static FuzzHost host = []() {
-        server::ServerConfig config;
-        // Cheap password hashes: users saved by an input must not slow the run down.
-        config.passwordCost = 4;
-        FuzzHost made;
-        made.server = new server::Server(config);
-        server::registerDemoProcedures(*made.server);
-        server::seedDemoDatabase(*made.server);
-        server::registerUserAccounts(*made.server);
-        const qint64 user = made.server->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
-        server::grantPrivileges(made.server->database(), user,
-                                {server::UsersAndGroupsTag, server::SettingsTag, server::ParametersTag,
-                                 server::ResidentsTag, server::OfficeDataTag, server::CompaniesTag});
-        const std::optional<server::SessionInfo> session = made.server->sessions().create(user, QStringLiteral("jan"));
-        made.pragma = "dssession=" + session->id.toLatin1();
-        return made;
-    }();
+    static const TFuzzServerHost host({server::UsersAndGroupsTag, server::SettingsTag, server::ParametersTag,
+                                       server::ResidentsTag, server::OfficeDataTag, server::CompaniesTag},
+                                      [](server::Server &aServer) { server::registerUserAccounts(aServer); });
     return host;
 }
 
@@ -49,13 +27,7 @@ const char *const Classes[] = {
 
 server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody)
 {
-    FuzzHost &host = Host();
-    server::IncomingRequest request;
-    request.verb = aVerb;
-    request.target = host.server->config().basePath + "THttpTessaria/" + aMethod;
-    request.headers = {{"Pragma", host.pragma}};
-    request.body = aBody;
-    return host.server->handle(request);
+    return Host().Call(aVerb, aMethod, aBody);
 }
 
 } // namespace
@@ -88,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
         (void)Call("GET", "GetObject/Person.TPerson/" + QByteArray::number(saved), {});
         (void)Call("GET", "DelObject/Person.TPerson/" + QByteArray::number(saved), {});
     }
-    Host().server->journal().clear();
+    Host().Server().journal().clear();
     return 0;
 }
