@@ -3,10 +3,10 @@
 
 #include "core/app/Globals.h"
 #include "core/config/VQParams.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/users/Users.h"
 #include "core/util/HelpContextHelpers.h"
 #include "core/util/UserMessages.h"
-#include "core/lpc/LPCParameterClasses.h"
 #include "shell/main/ActionManager.h"
 #include "shell/settings/SettingsFrame.h"
 #include "shell/users/PasswordAge.h"
@@ -14,6 +14,7 @@
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CategoryButtons.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/EventBoundary.h"
 #include "ui/widgets/ScreenRegistry.h"
 #include "ui/wizard/FramesHelpers.h"
@@ -69,7 +70,7 @@ constexpr TDeskAction DeskActions[] = {
 
 QIcon TangoIcon(const char *aPath)
 {
-    return QIcon(QStringLiteral(":/icons/tango/32x32/") + QLatin1String(aPath));
+    return ResourceIcon(QStringLiteral(":/icons/tango/32x32/") + QLatin1String(aPath));
 }
 
 } // namespace

@@ -74,9 +74,15 @@ public:
             // The HTTP library comes with the first request, not with the program; the libraries
             // that only some work needs come with that work.
             std::printf("Tessaria: HTTP library loaded before the log-on: %s\n", CurlLibraryMapped() ? "yes" : "no");
-            for (const char *library : {"libcrypto", "libzip", "libbz2"}) {
-                std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", library,
-                            SharedLibraryMapped(QByteArray("/") + library) ? "yes" : "no");
+            const std::pair<const char *, const char *> libraries[] = {
+                {"libcrypto", "/libcrypto"},
+                {"libzip", "/libzip"},
+                {"libbz2", "/libbz2"},
+                {"an image format plugin", "/imageformats/"},
+            };
+            for (const auto &[name, path] : libraries) {
+                std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", name,
+                            SharedLibraryMapped(path) ? "yes" : "no");
             }
             dialog.cbLogin()->setEditText(FLogin);
             dialog.edPassword()->setText(FPassword);

@@ -5,10 +5,11 @@
 #include "shell/users/PasswordFrm.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserGroupEditorFrame.h"
-#include "ui/widgets/ScreenRegistry.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/EventBoundary.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -86,7 +87,8 @@ TframeUsersGroups::TframeUsersGroups(QWidget *aParent)
       FDelete(NewToolButton(QStringLiteral("toolbtnDel"), QStringLiteral("Usuń..."), ToolbarIcon(ggDelete), FToolbar)),
       FEdit(NewToolButton(QStringLiteral("toolbtnEdit"), QStringLiteral("Edytuj..."), ToolbarIcon(ggEdit), FToolbar)),
       FPassword(NewToolButton(QStringLiteral("toolbtnPassword"), QStringLiteral("Resetuj hasło..."),
-                              QIcon(QStringLiteral(":/icons/tango/24x24/actions/system-lock-screen.png")), FToolbar)),
+                              ResourceIcon(QStringLiteral(":/icons/tango/24x24/actions/system-lock-screen.png")),
+                              FToolbar)),
       FAddMenu(new QMenu(this)), FGroupPanel(new TframeUserGroup(FClient)), FUserPanel(new TframeUser(FClient))
 {
     setObjectName(QStringLiteral("frameUserGroups"));

@@ -5,6 +5,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -45,7 +46,8 @@ QToolButton *ActionButton(QWidget *aParent, const char *aName, QAction *aAction)
 
 QAction *MakeAction(QObject *aParent, const char *aName, const QString &aText, const char *aIcon, int aTag)
 {
-    auto *action = new QAction(QIcon(QStringLiteral(":/icons/tango/16x16/") + QLatin1String(aIcon)), aText, aParent);
+    auto *action =
+        new QAction(ResourceIcon(QStringLiteral(":/icons/tango/16x16/") + QLatin1String(aIcon)), aText, aParent);
     action->setObjectName(QLatin1String(aName));
     action->setData(aTag);
     return action;

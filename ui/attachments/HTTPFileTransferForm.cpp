@@ -1,5 +1,7 @@
 #include "ui/attachments/HTTPFileTransferForm.h"
 
+#include "ui/widgets/DeferredIcon.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
@@ -96,7 +98,7 @@ void TfrmHTTPFileTransfer::FileAddedToQueue(THttpFileManager *, THttpFile *aFile
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoRaise(true);
     cancel->setToolTip(QStringLiteral("Anuluj"));
-    cancel->setIcon(QIcon(QStringLiteral(":/icons/tango/16x16/actions/process-stop.png")));
+    cancel->setIcon(ResourceIcon(QStringLiteral(":/icons/tango/16x16/actions/process-stop.png")));
     cancel->setIconSize(QSize(16, 16));
     cancel->setFixedSize(20, 20);
     // Left 5, top 3, 260 × 18, and the button at left 267, top 2, both following the right edge.

@@ -2,6 +2,7 @@
 
 #include "core/util/ProductVersionUtil.h"
 #include "ui/browser/BrowserModule.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ QToolButton *NavigatorButton(QToolBar *aBar, const QString &aName, const QString
     button->setObjectName(aName);
     button->setText(aCaption);
     button->setToolTip(aHint);
-    button->setIcon(QIcon(QStringLiteral(":/icons/tango/24x24/actions/") + aIcon + QStringLiteral(".png")));
+    button->setIcon(ResourceIcon(QStringLiteral(":/icons/tango/24x24/actions/") + aIcon + QStringLiteral(".png")));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     aBar->addWidget(button);
     return button;

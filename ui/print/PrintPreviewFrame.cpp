@@ -6,6 +6,7 @@
 #include "platform/report/PreparedReport.h"
 #include "ui/print/FrxPreview.h"
 #include "ui/print/FrxPrinting.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -30,7 +31,7 @@ QToolButton *Button(QWidget *aParent, QHBoxLayout *aLayout, const char *aName, c
     button->setObjectName(QString::fromLatin1(aName));
     button->setToolTip(aHint);
     button->setText(aHint);
-    button->setIcon(QIcon(QStringLiteral(":/icons/tango/24x24/%1.png").arg(QLatin1String(aIcon))));
+    button->setIcon(ResourceIcon(QStringLiteral(":/icons/tango/24x24/%1.png").arg(QLatin1String(aIcon))));
     button->setAutoRaise(true);
     aLayout->addWidget(button);
     return button;

@@ -1,5 +1,7 @@
 #include "ui/widgets/CommonDM.h"
 
+#include "ui/widgets/DeferredIcon.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -48,7 +50,7 @@ TdmCommon::TdmCommon()
     // Each picture is decoded the first time it is shown, not when the program starts.
     for (const TIconTableEntry &entry : IconTable()) {
         const QString path = QString::fromLatin1(IconResourcePrefix()) + QLatin1String(entry.Picture);
-        List(entry.List).Add([path] { return QImage(path); });
+        List(entry.List).Add([path] { return ResourceImage(path); });
     }
     for (int i = 0; i < imglGlossaryBaseFrame.Count(); ++i) {
         imglGlossaryBaseFrameDisable.Add([this, i] { return Greyed(imglGlossaryBaseFrame.Image(i)); });

@@ -1,10 +1,14 @@
 #include "ui/widgets/TessariaApplication.h"
 
+#include "ui/widgets/ApplicationStyle.h"
 #include "ui/widgets/EventBoundary.h"
 
 #include <QScopedValueRollback>
 
-TTessariaApplication::TTessariaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TTessariaApplication::TTessariaApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setStyle(new TApplicationStyle);
+}
 
 bool TTessariaApplication::notify(QObject *aReceiver, QEvent *aEvent)
 {
