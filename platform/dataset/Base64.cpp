@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -97,6 +98,9 @@ public:
     {
         const char *end = aText + aSize;
         while (aText < end) {
+            aText = WholeLines(aText, end, aText + LineLength < end && aText[LineLength] == '\r' ? "\r\n" : "\n");
+            if (aText == end)
+                break;
             const auto *newline =
                 static_cast<const char *>(std::memchr(aText, '\n', static_cast<std::size_t>(end - aText)));
             const char *lineEnd = newline ? newline : end;
@@ -121,6 +125,35 @@ public:
         }
     }
 
+    // The common shape of a long text, lines of LineLength characters each ended by aBreak (the
+    // line break as it stands in the text fed), decoded straight from the text while the text is at
+    // the start of such a line; answers where the rest begins. Anything else (a shorter line,
+    // blanks, padding, a line cut by the chunk's end) is left to Feed.
+    const char *WholeLines(const char *aText, const char *aEnd, std::string_view aBreak)
+    {
+        if (FLine != TLine::Start || FPadded)
+            return aText;
+        const std::size_t lineAndBreak = LineLength + aBreak.size();
+        while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak &&
+               std::string_view(aText + LineLength, aBreak.size()) == aBreak && !std::memchr(aText, '=', LineLength)) {
+            // What earlier lines left goes first; a padding sign in it ends the text, which Feed
+            // then reports.
+            if (FStaged != 0) {
+                Flush();
+                if (FStaged != 0 || FPadded)
+                    break;
+            }
+            FOut.reserve(FOut.size() + LineBytes);
+            if (!DecodeGroups(reinterpret_cast<const unsigned char *>(aText), LineLength,
+                              reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
+                break;
+            FOut.resize(FOut.size() + LineBytes);
+            FSeenAny = true;
+            aText += lineAndBreak;
+        }
+        return aText;
+    }
+
     void Finish()
     {
         Flush();
@@ -131,6 +164,9 @@ public:
     }
 
 private:
+    // The line length of Base64 text broken into lines (as MIME writes it), and its bytes.
+    static constexpr std::size_t LineLength = 76;
+    static constexpr std::size_t LineBytes = LineLength / 4 * 3;
     static constexpr std::size_t StageSize = 64 * 1024;
     static constexpr std::size_t DirectSize = 16 * 1024;
 
@@ -225,6 +261,8 @@ public:
             FPendingSize = 0;
         }
         while (at < end) {
+            // The server writes its line breaks as the escapes "\\r\\n".
+            at = FDecoder.WholeLines(at, end, "\\r\\n");
             const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
             const char *stop = escape ? escape : end;
             FDecoder.Feed(at, static_cast<std::size_t>(stop - at));

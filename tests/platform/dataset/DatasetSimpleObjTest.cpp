@@ -60,6 +60,47 @@ TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
         EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
 }
 
+// Lines of 76 characters are decoded straight from the text; a line that only looks like one (a
+// blank in it, a padding sign, a shorter line before it) reads as the general rules say.
+TEST(PacketBase64, WholeLinesFollowTheSameRulesAsAnyText)
+{
+    const QByteArray line = QByteArray("QUJD").repeated(19);
+    ASSERT_EQ(line.size(), 76);
+    const QByteArray abc = QByteArray("ABC").repeated(19);
+    const struct
+    {
+        QByteArray Text;
+        QByteArray Expected; // empty: refused
+    } cases[] = {
+        {line + "\r\n" + line + "\r\n" + line, abc.repeated(3)},
+        {line + "\n" + line + "\n", abc.repeated(2)},
+        {" " + line.left(75) + "\r\nD", abc},
+        {"QUJD\r\n" + line + "\r\n", "ABC" + abc},
+        {"QUJD\r\n" + line.left(75) + "=\r\nQUJD", ""},
+        {"QQ==\r\n" + line + "\r\n", ""},
+        {line.left(40) + " " + line.left(35) + "\r\n" + line, ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool json : {false, true}) {
+            QByteArray text = c.Text;
+            if (json)
+                text.replace("\r", "\\r").replace("\n", "\\n");
+            QByteArray decoded;
+            try {
+                TPodArray<char> out;
+                if (json)
+                    DecodeJsonPacketBase64(QByteArrayView(text), out);
+                else
+                    DecodePacketBase64(QByteArrayView(text), out);
+                decoded = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+            } catch (const EDatabaseError &) {
+                decoded.clear();
+            }
+            EXPECT_EQ(decoded, c.Expected) << (json ? "JSON: " : "") << text.toStdString();
+        }
+    }
+}
+
 // The text as it stands inside the reply's JSON string, escapes unresolved: the server's line
 // breaks as "\r\n", a slash as "\/", any character as "\uXXXX".
 TEST(PacketBase64, DecodesStraightFromAJsonString)
