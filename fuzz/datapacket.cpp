@@ -94,6 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     }
     if (packet)
         CheckRoundTrip(*packet);
+    // The same text as UTF-16 decodes to the same packet, or is refused as well.
+    std::optional<QByteArray> fromUtf16;
+    try {
+        TPodArray<char> out;
+        DecodePacketBase64(QStringView(QString::fromLatin1(input)), out);
+        fromUtf16 = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    } catch (const EDatabaseError &) {
+    }
+    if (fromUtf16 != packet)
+        std::abort();
     std::optional<QStringList> whole;
     std::optional<QStringList> streamed;
     try {

@@ -48,19 +48,30 @@ constexpr TDecodeTables MakeDecodeTables()
 constexpr TDecodeTables DecodeTables = MakeDecodeTables();
 
 // Decodes aSize characters (a multiple of 4) into aSize / 4 * 3 bytes at aOut; false at a
-// character outside the alphabet (then aOut holds partial output).
-bool DecodeGroups(const unsigned char *aText, std::size_t aSize, unsigned char *aOut)
+// character outside the alphabet (then aOut holds partial output). Char is a byte, or a UTF-16 code
+// unit whose high byte must be zero.
+template <class Char> bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut)
 {
     const auto &t = DecodeTables.Place;
     quint32 bad = 0;
+    // The high bytes of UTF-16 code units, gathered the same way.
+    quint32 high = 0;
+    const auto low = [&high](Char aChar) {
+        if constexpr (sizeof(Char) > 1)
+            high |= aChar;
+        return static_cast<unsigned char>(aChar);
+    };
+    const auto group = [&t, &low](const Char *c) {
+        return t[0][low(c[0])] | t[1][low(c[1])] | t[2][low(c[2])] | t[3][low(c[3])];
+    };
     std::size_t at = 0;
     // Four groups at a time, 12 bytes written as they come: one check per block.
     for (; at + 16 <= aSize; at += 16, aOut += 12) {
-        const unsigned char *c = aText + at;
-        const quint32 a = t[0][c[0]] | t[1][c[1]] | t[2][c[2]] | t[3][c[3]];
-        const quint32 b = t[0][c[4]] | t[1][c[5]] | t[2][c[6]] | t[3][c[7]];
-        const quint32 d = t[0][c[8]] | t[1][c[9]] | t[2][c[10]] | t[3][c[11]];
-        const quint32 e = t[0][c[12]] | t[1][c[13]] | t[2][c[14]] | t[3][c[15]];
+        const Char *c = aText + at;
+        const quint32 a = group(c);
+        const quint32 b = group(c + 4);
+        const quint32 d = group(c + 8);
+        const quint32 e = group(c + 12);
         bad |= a | b | d | e;
         std::memcpy(aOut, &a, 4);
         std::memcpy(aOut + 3, &b, 4);
@@ -71,14 +82,13 @@ bool DecodeGroups(const unsigned char *aText, std::size_t aSize, unsigned char *
         aOut[11] = static_cast<unsigned char>(e >> 16);
     }
     for (; at < aSize; at += 4, aOut += 3) {
-        const unsigned char *c = aText + at;
-        const quint32 a = t[0][c[0]] | t[1][c[1]] | t[2][c[2]] | t[3][c[3]];
+        const quint32 a = group(aText + at);
         bad |= a;
         aOut[0] = static_cast<unsigned char>(a);
         aOut[1] = static_cast<unsigned char>(a >> 8);
         aOut[2] = static_cast<unsigned char>(a >> 16);
     }
-    return (bad & 0xFF000000) == 0;
+    return (bad & 0xFF000000) == 0 && (high & 0xFF00) == 0;
 }
 
 bool IsBlank(char c)
@@ -98,7 +108,7 @@ public:
     {
         const char *end = aText + aSize;
         while (aText < end) {
-            aText = WholeLines(aText, end, aText + LineLength < end && aText[LineLength] == '\r' ? "\r\n" : "\n");
+            aText = WholeLines(aText, end, BreakAt(aText, end));
             if (aText == end)
                 break;
             const auto *newline =
@@ -128,14 +138,17 @@ public:
     // The common shape of a long text, lines of LineLength characters each ended by aBreak (the
     // line break as it stands in the text fed), decoded straight from the text while the text is at
     // the start of such a line; answers where the rest begins. Anything else (a shorter line,
-    // blanks, padding, a line cut by the chunk's end) is left to Feed.
-    const char *WholeLines(const char *aText, const char *aEnd, std::string_view aBreak)
+    // blanks, padding, a line cut by the chunk's end) is left to Feed. Char is a byte or a UTF-16
+    // code unit.
+    template <class Char>
+    const Char *WholeLines(const Char *aText, const Char *aEnd, std::basic_string_view<Char> aBreak)
     {
         if (FLine != TLine::Start || FPadded)
             return aText;
         const std::size_t lineAndBreak = LineLength + aBreak.size();
         while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak &&
-               std::string_view(aText + LineLength, aBreak.size()) == aBreak && !std::memchr(aText, '=', LineLength)) {
+               std::basic_string_view<Char>(aText + LineLength, aBreak.size()) == aBreak &&
+               std::find(aText, aText + LineLength, Char('=')) == aText + LineLength) {
             // What earlier lines left goes first; a padding sign in it ends the text, which Feed
             // then reports.
             if (FStaged != 0) {
@@ -144,14 +157,21 @@ public:
                     break;
             }
             FOut.reserve(FOut.size() + LineBytes);
-            if (!DecodeGroups(reinterpret_cast<const unsigned char *>(aText), LineLength,
-                              reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
+            if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
                 break;
             FOut.resize(FOut.size() + LineBytes);
             FSeenAny = true;
             aText += lineAndBreak;
         }
         return aText;
+    }
+
+    // The line break of a text at the start of a line of LineLength characters: CR LF or LF.
+    template <class Char> static std::basic_string_view<Char> BreakAt(const Char *aText, const Char *aEnd)
+    {
+        static constexpr Char crlf[] = {Char('\r'), Char('\n')};
+        const bool cr = aEnd - aText > static_cast<std::ptrdiff_t>(LineLength) && aText[LineLength] == Char('\r');
+        return cr ? std::basic_string_view<Char>(crlf, 2) : std::basic_string_view<Char>(crlf + 1, 1);
     }
 
     void Finish()
@@ -262,7 +282,7 @@ public:
         }
         while (at < end) {
             // The server writes its line breaks as the escapes "\\r\\n".
-            at = FDecoder.WholeLines(at, end, "\\r\\n");
+            at = FDecoder.WholeLines(at, end, std::string_view("\\r\\n"));
             const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
             const char *stop = escape ? escape : end;
             FDecoder.Feed(at, static_cast<std::size_t>(stop - at));
@@ -342,10 +362,22 @@ public:
 
     void Feed(QStringView aText)
     {
-        for (qsizetype at = 0; at < aText.size(); at += Chunk) {
+        const char16_t *at = aText.utf16();
+        const char16_t *const end = at + aText.size();
+        while (at < end) {
+            // Whole lines straight from the UTF-16 text; the rest of a line (or a long line, a
+            // chunk at a time) as Latin-1 through the decoder's general rules.
+            at = FDecoder.WholeLines(at, end, TBase64Decoder::BreakAt(at, end));
+            if (at == end)
+                break;
+            const char16_t *stop = end - at > Chunk ? at + Chunk : end;
+            const char16_t *const newline = std::find(at, stop, u'\n');
+            if (newline != stop)
+                stop = newline + 1;
             // A character outside Latin-1 becomes '?', which the decoder then refuses.
-            const char *end = FLatin1.appendToBuffer(FBuffer.get(), aText.mid(at, std::min(Chunk, aText.size() - at)));
-            FDecoder.Feed(FBuffer.get(), static_cast<std::size_t>(end - FBuffer.get()));
+            const char *converted = FLatin1.appendToBuffer(FBuffer.get(), QStringView(at, stop));
+            FDecoder.Feed(FBuffer.get(), static_cast<std::size_t>(converted - FBuffer.get()));
+            at = stop;
         }
     }
 

@@ -79,24 +79,33 @@ TEST(PacketBase64, WholeLinesFollowTheSameRulesAsAnyText)
         {"QUJD\r\n" + line.left(75) + "=\r\nQUJD", ""},
         {"QQ==\r\n" + line + "\r\n", ""},
         {line.left(40) + " " + line.left(35) + "\r\n" + line, ""},
+        {line.left(40) + "\xC5\x81" + line.left(35) + "\r\n" + line, ""}, // "Ł" in the UTF-16 form
+    };
+    enum TForm
+    {
+        Plain,
+        Json,
+        Utf16
     };
     for (const auto &c : cases) {
-        for (const bool json : {false, true}) {
+        for (const TForm form : {Plain, Json, Utf16}) {
             QByteArray text = c.Text;
-            if (json)
+            if (form == Json)
                 text.replace("\r", "\\r").replace("\n", "\\n");
             QByteArray decoded;
             try {
                 TPodArray<char> out;
-                if (json)
+                if (form == Json)
                     DecodeJsonPacketBase64(QByteArrayView(text), out);
+                else if (form == Utf16)
+                    DecodePacketBase64(QStringView(QString::fromUtf8(text)), out);
                 else
                     DecodePacketBase64(QByteArrayView(text), out);
                 decoded = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
             } catch (const EDatabaseError &) {
                 decoded.clear();
             }
-            EXPECT_EQ(decoded, c.Expected) << (json ? "JSON: " : "") << text.toStdString();
+            EXPECT_EQ(decoded, c.Expected) << "form " << form << ": " << text.toStdString();
         }
     }
 }
