@@ -7,8 +7,8 @@
 // same text, both timed the same way (the thread's processor time), in turn, after a warm-up of
 // each side, the reference decoding into a buffer it has written before; the load's decoded
 // data set is checked against the packet it came from. Goal: load <= 2x the reference.
-// Memory: the resident size of the loaded data set against the raw packet, each size measured in
-// a process of its own. Goal: <= 1.3x from 10,000 to 1,000,000 rows.
+// Memory: the resident (anonymous) memory of the loaded data set against the raw packet, each size
+// measured in a process of its own. Goal: <= 1.3x from 10,000 to 1,000,000 rows.
 //   bench_dataset_decode [ROWS [ROUNDS]]   (default 1000000 rows, 9 rounds)
 #include "platform/dataset/Base64.h" // EncodePacketBase64
 #include "platform/dataset/DataSet.h"
@@ -93,16 +93,22 @@ double Median(std::vector<double> aValues)
     return aValues[aValues.size() / 2];
 }
 
+// The process's resident anonymous memory: the heap and the arrays' own mappings. The pages of
+// program code a large load runs for the first time (a small warm-up load does not reach all of
+// it) are file pages shared with every process of the program, not the data set's.
 qint64 ResidentBytes()
 {
     // What the arrays gave back and the allocator kept is not the data set's.
     PodMemory::ReleaseKeptBlocks();
     malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
 
 // The resident size a load of aRows rows adds, measured in a child process so that no earlier
