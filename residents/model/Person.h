@@ -122,6 +122,12 @@ public:
     static constexpr int ptApplicant = 62;
     static constexpr int ptCardRefused = 63;
     static constexpr int ptDataErased = 64;
+    // The types whose card assignments belong to the person and are read with it: residents,
+    // passengers and refused applications.
+    static constexpr bool KeepsCardAssignments(int aPersonType)
+    {
+        return aPersonType == ptResident || aPersonType == ptPassenger || aPersonType == ptCardRefused;
+    }
 
     // A person of that type (masked as SetPersonType masks), unchanged: the meta class's Create with
     // the type as its one parameter. Create with an owner clears the new person first.

@@ -204,8 +204,7 @@ void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
                                               [](TPersonReduction &aReduction, const TClientDataSet &aRow) {
                                                   TDBPersonReduction::ReadFromDataSet(aReduction, aRow);
                                               });
-    if (aRead.SavedEmCardXPassangerCount() > 0 &&
-        (type == TPerson::ptResident || type == TPerson::ptPassenger || type == TPerson::ptCardRefused))
+    if (aRead.SavedEmCardXPassangerCount() > 0 && TPerson::KeepsCardAssignments(type))
         readRows.operator()<TEmCardXPassanger>(
             QStringLiteral("SLS_EmCardXPassangerSelectWithEmCardWhereDriverId"),
             QStringLiteral("@ID=") + QString::number(aRead.Id()) + CRLF + QStringLiteral("@withoutdisposal=0"),

@@ -4,9 +4,9 @@
 #include "core/widgets/VQFormUtils.h"
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/editor/PersonEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
-#include "ui/lists/HistoryView.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -34,28 +34,23 @@ void CentreOnScreen(QWidget &aWindow)
 bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams)
 {
     auto &person = static_cast<TPerson &>(aItem);
-    const bool save = TDBTransActions::GetSaveToDatabaseFromVP(AParams);
     const bool erased = person.GetPersonType() == TPerson::ptDataErased;
     switch (aScreen) {
     case TItemScreen::Edit:
         if (erased) {
-            (void)ShowPersonEditorWindow(person.DBActions(), person, ATop, false, true,
-                                         QStringLiteral("Właściwości..."), AParams, ALeft);
+            PersonUserShowProperty(person.DBActions(), person, ATop, AParams, ALeft);
             return false;
         }
-        return ShowPersonEditorWindow(person.DBActions(), person, ATop, save, false, QStringLiteral("Edycja..."),
-                                      AParams, ALeft);
+        return PersonUserEdit(person.DBActions(), person, ATop, AParams, ALeft);
     case TItemScreen::Insert:
-        return ShowPersonEditorWindow(person.DBActions(), person, ATop, save, false, QStringLiteral("Dodanie..."),
-                                      AParams, ALeft);
+        return PersonUserInsert(person.DBActions(), person, ATop, AParams, ALeft);
     case TItemScreen::ShowProperty:
-        (void)ShowPersonEditorWindow(person.DBActions(), person, ATop, false, true, QStringLiteral("Właściwości..."),
-                                     AParams, ALeft);
+        PersonUserShowProperty(person.DBActions(), person, ATop, AParams, ALeft);
         return false;
     case TItemScreen::ShowHistory:
         // An erased person's versions hold the erased data: refused.
         if (!erased)
-            (void)ShowHistory(person, person.FirstName() + QLatin1Char(' ') + person.LastName(), AParams);
+            PersonUserShowHistory(person, AParams);
         return false;
     }
     return false;
