@@ -91,6 +91,18 @@ QToolButton *ActionButton(QAction *aAction, const char *aName, QWidget *aParent,
     return button;
 }
 
+// A camera's photograph of 50 megapixels and more is framed at full size, beyond the image
+// readers' usual limit (128 MB); the limit is the readers' own again afterwards.
+QImage ReadFullSize(QImageReader &aReader)
+{
+    constexpr int PhotoAllocationLimitMB = 1024;
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(std::max(limit, PhotoAllocationLimitMB));
+    const QImage picture = aReader.read();
+    QImageReader::setAllocationLimit(limit);
+    return picture;
+}
+
 } // namespace
 
 TframeCamera::TframeCamera(QWidget *AOwner) : TframeBaseEditor(AOwner)
@@ -536,7 +548,7 @@ bool TframeCamera::eventFilter(QObject *aWatched, QEvent *aEvent)
 void TframeCamera::wheelEvent(QWheelEvent *aEvent)
 {
     const QRect crop(shp1->mapTo(this, QPoint(0, 0)), shp1->size());
-    if (!FileSheetActive() || acSavePhoto->isEnabled() || !shp1->isVisible() ||
+    if (!FileSheetActive() || acSavePhoto->isEnabled() || !shp1->isVisibleTo(this) ||
         !crop.contains(aEvent->position().toPoint()) || aEvent->angleDelta().y() == 0) {
         aEvent->ignore();
         return;
@@ -605,7 +617,7 @@ void TframeCamera::acOpenPhotoExecute()
     }
     QImageReader reader(fileName);
     reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    const QImage picture = ReadFullSize(reader);
     if (picture.isNull())
         throw Exception(QStringLiteral("Nie można wczytać obrazu %1: %2").arg(fileName, reader.errorString()));
     if (picture.width() < FCropRect.width() || picture.height() < FCropRect.height())
