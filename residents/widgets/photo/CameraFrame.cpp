@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -89,18 +88,6 @@ QToolButton *ActionButton(QAction *aAction, const char *aName, QWidget *aParent,
     button->setToolButtonStyle(aAction->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     button->setGeometry(aGeometry);
     return button;
-}
-
-// A camera's photograph of 50 megapixels and more is framed at full size, beyond the image
-// readers' usual limit (128 MB); the limit is the readers' own again afterwards.
-QImage ReadFullSize(QImageReader &aReader)
-{
-    constexpr int PhotoAllocationLimitMB = 1024;
-    const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(std::max(limit, PhotoAllocationLimitMB));
-    const QImage picture = aReader.read();
-    QImageReader::setAllocationLimit(limit);
-    return picture;
 }
 
 } // namespace
@@ -615,18 +602,17 @@ void TframeCamera::acOpenPhotoExecute()
         fScalePercent = 1000;
         fxs = fys = fdx = fdy = fxm = fym = 0;
     }
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    const QImage picture = ReadFullSize(reader);
+    QString error;
+    const QImage picture = ReadPhotoFile(fileName, error);
     if (picture.isNull())
-        throw Exception(QStringLiteral("Nie można wczytać obrazu %1: %2").arg(fileName, reader.errorString()));
+        throw Exception(QStringLiteral("Nie można wczytać obrazu %1: %2").arg(fileName, error));
     if (picture.width() < FCropRect.width() || picture.height() < FCropRect.height())
         throw Exception(TooSmallPictureMessage(picture.size(), FCropRect.size()));
     fIsPhoto = false;
     fNewPhoto = true;
     iPicture->hide();
     iVideo->show();
-    fFileBitmap = picture.convertToFormat(QImage::Format_RGB32);
+    fFileBitmap = picture;
     fScaledBitmap = fFileBitmap;
     const int lowest = LowestZoom(FCropRect.size(), fFileBitmap.size());
     {

@@ -1,6 +1,7 @@
 #include "residents/widgets/photo/PhotoFraming.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int CropHeight = 360;
+// A camera's photograph of 50 megapixels and more (200 MB and more at 32 bits a pixel) is read
+// whole; the readers' usual limit is 128 MB.
+constexpr int PhotoAllocationLimitMB = 1024;
 
 } // namespace
 
@@ -71,6 +75,30 @@ QString PhotoDownloadName(const QString &APesel, const QString &ASurname, const 
         name += part;
     }
     return name;
+}
+
+QImage ReadPhotoFile(const QString &aFileName, QString &aError)
+{
+    QImageReader reader(aFileName);
+    reader.setAutoTransform(true);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(std::max(limit, PhotoAllocationLimitMB));
+    QImage picture = reader.read();
+    QImageReader::setAllocationLimit(limit);
+    if (picture.isNull()) {
+        aError = reader.errorString();
+        return {};
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ScalePhoto(const QImage &aPicture, int aScalePercent)
+{
+    if (aScalePercent == 1000 || aPicture.isNull())
+        return aPicture;
+    const double x = aScalePercent / 1000.0;
+    return aPicture.scaled(RoundHalfEven(aPicture.width() * x), RoundHalfEven(aPicture.height() * x),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray EncodePhotoJpeg(const QImage &aPicture)

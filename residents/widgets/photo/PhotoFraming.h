@@ -24,6 +24,13 @@ QString TooSmallPictureMessage(QSize aPicture, QSize aCrop);
 // The proposed file name of a download: the PESEL, "_" and the surname, "_" and the first name,
 // each part only when known and each "_" only after something.
 QString PhotoDownloadName(const QString &APesel, const QString &ASurname, const QString &AFirstName);
+// The picture of an image file at full size (in the frame's 32-bit format), also a camera's
+// photograph beyond the image readers' usual size limit; a null image with aError when it cannot be
+// read.
+QImage ReadPhotoFile(const QString &aFileName, QString &aError);
+// aPicture at aScalePercent thousandths of its size (each side rounded, halves to even), smoothly
+// resampled; aPicture itself at 1000.
+QImage ScalePhoto(const QImage &aPicture, int aScalePercent);
 // The picture as JPEG at quality 100, written by QImageWriter with its best-quality settings; empty
 // when it cannot be encoded.
 QByteArray EncodePhotoJpeg(const QImage &aPicture);
