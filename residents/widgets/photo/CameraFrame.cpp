@@ -183,7 +183,7 @@ void TframeCamera::BuildControls()
     ActionButton(acPhotoCrop, "BitBtn2", tbsFromFile, QRect(170, 10, 150, 30));
     lbScale = Named(new QLabel(QStringLiteral("Skala"), tbsFromFile), "lbScale");
     lbScale->setGeometry(10, 55, 60, 22);
-    edScale = Named(new QLineEdit(QStringLiteral("1,000"), tbsFromFile), "edScale");
+    edScale = Named(new QLineEdit(QLocale().toString(1.0, 'f', 3), tbsFromFile), "edScale");
     edScale->setReadOnly(true);
     edScale->setGeometry(70, 55, 80, 22);
     scZoom = Named(new QScrollBar(Qt::Horizontal, tbsFromFile), "scZoom");
@@ -292,16 +292,20 @@ bool TframeCamera::ShowStoredPhoto()
         for (int i = 0; i < fPersonDocument->FileAttachmentCount() && !current; ++i)
             if (!fPersonDocument->FileAttachment(i)->Deleted())
                 current = fPersonDocument->FileAttachment(i);
-    if (current) {
+    if (current && current != FStoredAttachment) {
+        // Read once; the photograph then stays in memory for the rest of the dialog.
+        FStoredAttachment = current;
         QFile *contents = current->FileStream();
         if (!contents && current->LoadAttachment(false, false, true) == hfsTranferOk)
             contents = current->FileStream();
         QImage picture;
-        if (contents && picture.load(contents, "JPEG")) {
-            fVideoBitmap = picture.convertToFormat(QImage::Format_RGB32);
-            ShowForFraming(fVideoBitmap);
-            shown = true;
-        }
+        if (contents && picture.load(contents, "JPEG"))
+            FStoredPhoto = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    if (current && !FStoredPhoto.isNull()) {
+        fVideoBitmap = FStoredPhoto;
+        ShowForFraming(fVideoBitmap);
+        shown = true;
     }
     shp1->setCursor(fIsPhoto ? Qt::ArrowCursor : Qt::SizeAllCursor);
     return shown;

@@ -17,6 +17,7 @@ class QScrollBar;
 class QTabWidget;
 class QTemporaryDir;
 class QToolButton;
+class TFileAttachment;
 class TPersonDocument;
 class TVideoImage;
 
@@ -165,4 +166,7 @@ private:
     bool fDownloadPhoto = false;
     bool fCameraAutoOn = false;
     std::unique_ptr<QTemporaryDir> FPhotoFolder;
+    // The stored photograph as read from its attachment (FStoredAttachment).
+    const TFileAttachment *FStoredAttachment = nullptr;
+    QImage FStoredPhoto;
 };

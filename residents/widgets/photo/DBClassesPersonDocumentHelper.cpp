@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr int UploadPollMs = 100;
@@ -24,6 +26,38 @@ void ForgetLocalCopies(TPersonDocument &ADocument)
             QFile::remove(cache);
     }
 }
+
+// The hour-glass while the window is built, also when building it fails.
+class TBusyWhileBuilding
+{
+public:
+    TBusyWhileBuilding() { UserMessages().SetBusy(true); }
+    ~TBusyWhileBuilding() { End(); }
+    TBusyWhileBuilding(const TBusyWhileBuilding &) = delete;
+    TBusyWhileBuilding &operator=(const TBusyWhileBuilding &) = delete;
+    void End()
+    {
+        if (FBusy)
+            UserMessages().SetBusy(false);
+        FBusy = false;
+    }
+
+private:
+    bool FBusy = true;
+};
+
+// Whatever way the dialog ends, the copies the transfers left go.
+struct TForgetLocalCopies
+{
+    TPersonDocument &Copy;
+    TPersonDocument *Document;
+    ~TForgetLocalCopies()
+    {
+        ForgetLocalCopies(Copy);
+        if (Document)
+            ForgetLocalCopies(*Document);
+    }
+};
 
 void WaitWhileInProgress(const TFileAttachment &aAttachment)
 {
@@ -52,7 +86,7 @@ bool Upload(TPersonDocument &ACopy)
 
 bool ShowPersonPhotoDialog(TPersonDocument *ADocument, const TVariantArray &AParams)
 {
-    UserMessages().SetBusy(true);
+    TBusyWhileBuilding busy;
     TfrmBaseEditor window;
     auto *frame = new TframeCamera;
     const bool readOnly = AParams.empty() || AParams.at(0).AsBoolean();
@@ -80,10 +114,9 @@ bool ShowPersonPhotoDialog(TPersonDocument *ADocument, const TVariantArray &APar
         }
         copy->Assign(ADocument);
     }
+    const TForgetLocalCopies forget{*copy, ADocument};
     window.Initialize(copy.get(), readOnly, {});
-    if (ADocument)
-        ForgetLocalCopies(*ADocument);
-    UserMessages().SetBusy(false);
+    busy.End();
 
     const int result = window.ShowModal();
     if (result != mrOk || !ADocument)
@@ -91,11 +124,8 @@ bool ShowPersonPhotoDialog(TPersonDocument *ADocument, const TVariantArray &APar
     if (copy->Deleted()) {
         for (int i = 0; i < copy->FileAttachmentCount(); ++i)
             copy->FileAttachment(i)->SetDeleted(true);
-    } else {
-        const bool uploaded = Upload(*copy);
-        ForgetLocalCopies(*copy);
-        if (!uploaded)
-            return false;
+    } else if (!Upload(*copy)) {
+        return false;
     }
     ADocument->Clear();
     ADocument->Assign(copy.get());

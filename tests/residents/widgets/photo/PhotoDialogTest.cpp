@@ -173,6 +173,7 @@ TEST_F(PhotoDialog, AnEmptyParameterListIsReadOnlyAndCancelChangesNothing)
     });
     EXPECT_FALSE(changed);
     EXPECT_EQ(Messages.FileDialogs.last(), QStringLiteral("Save Obrazy JPEG (*.jpg)|*.jpg "));
+    EXPECT_EQ(FilesBelow(PrivateFolder()), QStringList()) << "the stored photograph was shown from memory";
     ASSERT_EQ(Document->FileAttachmentCount(), 1);
     EXPECT_FALSE(Document->FileAttachment(0)->Deleted());
     EXPECT_FALSE(Document->Deleted());
