@@ -5,6 +5,7 @@
 #include "residents/widgets/photo/CameraFrame.h"
 #include "residents/widgets/photo/DBClassesPersonDocumentHelper.h"
 #include "residents/widgets/photo/PhotoFraming.h"
+#include "residents/widgets/photo/VFrames.h"
 #include "server/faults/Faults.h"
 #include "server/methods/FileTransfer.h"
 #include "tests/residents/widgets/photo/PhotoFixture.h"
@@ -116,6 +117,28 @@ TEST_F(PhotoDialog, SaveAddsOneJpegOfTheCropSizeAndUploadsItLeavingNoFileBehind)
     ASSERT_EQ(added->LoadAttachment(false, false, true), hfsTranferOk);
     QImage uploaded;
     ASSERT_TRUE(uploaded.load(added->FileStream(), "JPEG"));
+    EXPECT_EQ(uploaded.size(), QSize(300, 360));
+}
+
+TEST_F(PhotoDialog, WithoutAPhotographTheCameraStartsAndItsCutOutIsSaved)
+{
+    qputenv("TESSARIA_CAMERA", "synthetic");
+    Document->SetId(0);
+    const bool saved = Run({Variant(false)}, [&](TfrmBaseEditor &aWindow) {
+        auto *frame = static_cast<TframeCamera *>(aWindow.Frame());
+        // The window's activation starts the camera for a person without a photograph.
+        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() > 0; }));
+        EXPECT_FALSE(Action(aWindow, "actDeletePhoto")->isEnabled()) << "nothing stored to remove";
+        Action(aWindow, "acCameraCrop")->trigger();
+        Action(aWindow, "acSavePhoto")->trigger();
+    });
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(Document->FileAttachmentCount(), 1);
+    EXPECT_EQ(Requests(QStringLiteral("UploadFile")).size(), 1);
+    EXPECT_EQ(FilesBelow(PrivateFolder()), QStringList());
+    ASSERT_EQ(Document->FileAttachment(0)->LoadAttachment(false, false, true), hfsTranferOk);
+    QImage uploaded;
+    ASSERT_TRUE(uploaded.load(Document->FileAttachment(0)->FileStream(), "JPEG"));
     EXPECT_EQ(uploaded.size(), QSize(300, 360));
 }
 
