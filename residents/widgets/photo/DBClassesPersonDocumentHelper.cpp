@@ -8,8 +8,10 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,8 +104,11 @@ bool ShowPersonPhotoDialog(TPersonDocument *ADocument, const TVariantArray &APar
     window.SetCaption(QStringLiteral("Zdjęcie"));
     window.SetTitle(QStringLiteral("Dodaj zdjęcie osoby."));
     // Only the frame's own buttons close the window.
-    if (auto *bottom = window.findChild<QWidget *>(QStringLiteral("pBottom")))
+    if (auto *bottom = window.findChild<QWidget *>(QStringLiteral("pBottom"))) {
+        const int freed = bottom->height() + std::max(0, window.layout()->spacing());
         bottom->hide();
+        window.ResizeWindow(window.width(), window.height() - freed);
+    }
 
     std::unique_ptr<TPersonDocument> copy = Create<TPersonDocument>();
     if (ADocument) {

@@ -1,12 +1,14 @@
-// The photograph dialog on an X display with the synthetic camera: the live picture is taken and
-// the cut-out shown, then the window is saved as a PNG for a look.
+// The photograph dialog on an X display with the synthetic camera: the live picture (saved as
+// photo-dialog-live.png), then the cut-out taken ("Zrób zdjęcie", saved as photo-dialog.png).
 #include "core/attachments/FileAttachmentClasses.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
 #include "residents/widgets/photo/CameraFrame.h"
+#include "residents/widgets/photo/DBClassesPersonDocumentHelper.h"
 #include "residents/widgets/photo/VFrames.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/Screenshot.h"
 #include "ui/editors/BaseEditorForm.h"
 
@@ -31,30 +33,23 @@ TEST_F(PhotoDialogScreenshot, TheSyntheticCameraGivesACutOut)
     std::unique_ptr<TPersonDocument> document = Create<TPersonDocument>();
     document->SetPersonDocumentActionType_ID(TPersonDocument::PhotographActionType);
 
-    TfrmBaseEditor window;
-    auto *frame = new TframeCamera;
-    window.SetFrame(frame);
-    window.SaveToDatabase = false;
-    window.SetCaption(QStringLiteral("Zdjęcie"));
-    window.SetTitle(QStringLiteral("Dodaj zdjęcie osoby."));
-    window.findChild<QWidget *>(QStringLiteral("pBottom"))->hide();
-    window.Initialize(document.get(), false, {});
-    window.show();
-    ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
-    if (!frame->CameraActive())
-        frame->AutoStartCamera();
-    ASSERT_TRUE(frame->CameraActive());
-    ASSERT_TRUE(WaitUntil([&]() { return frame->VideoImage()->FramesShown() >= 10; }));
-    const QImage live = window.grab().toImage();
-    ASSERT_TRUE(SaveScreenshot(
-        live, ScreenshotPath("photo-dialog.png").replace(QStringLiteral(".png"), QStringLiteral("-live.png"))));
-
-    window.findChild<QAction *>(QStringLiteral("acCameraCrop"))->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(frame->VideoBitmap().size(), QSize(270, 360));
-    const QImage shot = window.grab().toImage();
     const QString output = ScreenshotPath("photo-dialog.png");
-    ASSERT_TRUE(SaveScreenshot(shot, output)) << output.toStdString();
+    QString live = output;
+    live.replace(QStringLiteral(".png"), QStringLiteral("-live.png"));
+    TOnModal<TfrmBaseEditor> step([&](TfrmBaseEditor &aWindow) {
+        auto *frame = static_cast<TframeCamera *>(aWindow.Frame());
+        ASSERT_TRUE(WaitUntil([&]() { return aWindow.windowHandle() && aWindow.windowHandle()->isExposed(); }));
+        // The window's activation has started the camera: a person without a photograph.
+        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() >= 10; }));
+        EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), live));
+        aWindow.findChild<QAction *>(QStringLiteral("acCameraCrop"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->VideoBitmap().size(), QSize(270, 360));
+        EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), output)) << output.toStdString();
+        aWindow.findChild<QAction *>(QStringLiteral("acCancel"))->trigger();
+    });
+    EXPECT_FALSE(ShowPersonPhotoDialog(document.get(), {Variant(false)}));
+    EXPECT_TRUE(step.Ran);
     qunsetenv("TESSARIA_CAMERA");
 }
 
