@@ -264,9 +264,7 @@ void TframeCamera::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOn
     QStringList devices;
     fVideoImage->GetListOfDevices(devices);
     cbDeviceList->clear();
-    for (const QString &device : devices)
-        if (!device.toLower().contains(QLatin1String("manager")))
-            cbDeviceList->addItem(device);
+    cbDeviceList->addItems(OfferedVideoDevices(devices));
     cbDeviceList->setCurrentIndex(cbDeviceList->count() > 0 ? 0 : -1);
     fPersonDocument = dynamic_cast<TPersonDocument *>(ADatabaseItem);
     btnacDeletePhoto->setVisible(fPersonDocument && fPersonDocument->Id() > 0);

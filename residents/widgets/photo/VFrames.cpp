@@ -31,6 +31,15 @@ int PreferredVideoSize(const QList<TVideoSize> &aSizes)
     return 0;
 }
 
+QStringList OfferedVideoDevices(const QStringList &aDevices)
+{
+    QStringList offered;
+    for (const QString &device : aDevices)
+        if (!device.contains(QLatin1String("manager"), Qt::CaseInsensitive))
+            offered.append(device);
+    return offered;
+}
+
 TVideoImage::TVideoImage(QObject *aParent) : QObject(aParent) {}
 
 TVideoImage::~TVideoImage()

@@ -27,6 +27,9 @@ QString VideoSizeText(const TCaptureFormat &aFormat);
 // else "YUYV", else the first whose text does not hold "()", else entry 0; -1 for an empty list.
 int PreferredVideoSize(const QList<TVideoSize> &aSizes);
 
+// The devices the photograph dialog offers: all but those whose name holds "manager" in any case.
+QStringList OfferedVideoDevices(const QStringList &aDevices);
+
 // The webcam capture as the photograph dialog uses it: the devices, starting and stopping one,
 // its formats, and the newest frame. Frames arrive on the capture's thread and are handed over to
 // the GUI thread queued; while one is on its way or being drawn by OnNewVideoFrame, the next ones

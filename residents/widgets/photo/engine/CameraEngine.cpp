@@ -62,6 +62,9 @@ public:
             FReceiver = nullptr;
         }
         FCamera.stop();
+        // The session lets go of its camera and sink before they go, whatever the member order.
+        FSession.setVideoSink(nullptr);
+        FSession.setCamera(nullptr);
     }
 
     bool Start()

@@ -196,6 +196,15 @@ TEST_F(CameraFrame, TheSyntheticCameraStartsOnItsSheetAndTakesACutOut)
 
     Action("acCameraNew")->trigger();
     EXPECT_TRUE(frame->CameraActive());
+    Action("acCameraStop")->trigger();
+    EXPECT_FALSE(frame->CameraActive());
+    EXPECT_TRUE(devices->isEnabled());
+    // With one camera the sheet takes it, whatever the user's settings name.
+    WriteCameraName(QStringLiteral("Kamera z innego stanowiska"));
+    Pages()->setCurrentWidget(Control("tbsFromFile"));
+    Pages()->setCurrentWidget(Control("tbsFromCamera"));
+    EXPECT_EQ(devices->currentText(), QLatin1String(TSyntheticCamera::DeviceName));
+    EXPECT_TRUE(frame->CameraActive()) << "the sheet starts it";
     EXPECT_FALSE(Action("acSavePhoto")->isEnabled());
     // Back to the file sheet: the camera stops.
     Pages()->setCurrentWidget(Control("tbsFromFile"));

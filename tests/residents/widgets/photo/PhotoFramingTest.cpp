@@ -134,4 +134,12 @@ TEST(CaptureFormats, EntryTextsAndThePreferredFormat)
         EXPECT_EQ(PreferredVideoSize(c.sizes), c.chosen) << (c.sizes.isEmpty() ? "" : qPrintable(c.sizes.first().Text));
 }
 
+TEST(CaptureFormats, DeviceManagersAreNotOffered)
+{
+    EXPECT_EQ(OfferedVideoDevices({QStringLiteral("HD Webcam"), QStringLiteral("Device Manager"),
+                                   QStringLiteral("MANAGER kamer"), QStringLiteral("Kamera USB")}),
+              (QStringList{QStringLiteral("HD Webcam"), QStringLiteral("Kamera USB")}));
+    EXPECT_EQ(OfferedVideoDevices({}), QStringList());
+}
+
 } // namespace
