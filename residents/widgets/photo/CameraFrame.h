@@ -35,6 +35,8 @@ class TframeCamera : public TframeBaseEditor
 public:
     static constexpr int VideoWidth = 640;
     static constexpr int VideoHeight = 480;
+    // The zoom bar's page: a highest zoom below it is refused.
+    static constexpr int ZoomPageSize = 1000;
 
     explicit TframeCamera(QWidget *AOwner = nullptr);
     ~TframeCamera() override;
