@@ -79,6 +79,8 @@ private:
     void UpdateActions();
     void ShowCameraState(bool aActive);
     bool ShowStoredPhoto();
+    // The picture to frame at full size, shown; answers its lowest zoom.
+    int TakeForFraming(const QImage &aPicture);
     void ShowForFraming(const QImage &aBitmap);
     bool StartCamera();
     void StopCamera();

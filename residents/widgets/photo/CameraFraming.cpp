@@ -28,13 +28,18 @@ const QString OpenFilter = QStringLiteral(
 
 } // namespace
 
-void TframeCamera::ShowForFraming(const QImage &aBitmap)
+int TframeCamera::TakeForFraming(const QImage &aPicture)
 {
     iPicture->hide();
     iVideo->show();
-    fFileBitmap = aBitmap;
-    fScaledBitmap = aBitmap;
-    const int lowest = LowestZoom(FCropRect.size(), aBitmap.size());
+    fFileBitmap = aPicture;
+    fScaledBitmap = aPicture;
+    return LowestZoom(FCropRect.size(), aPicture.size());
+}
+
+void TframeCamera::ShowForFraming(const QImage &aBitmap)
+{
+    const int lowest = TakeForFraming(aBitmap);
     {
         const QSignalBlocker blocker(scZoom);
         SetZoomRange(lowest, 10 * lowest);
@@ -211,11 +216,7 @@ void TframeCamera::acOpenPhotoExecute()
         throw Exception(TooSmallPictureMessage(picture.size(), FCropRect.size()));
     fIsPhoto = false;
     fNewPhoto = true;
-    iPicture->hide();
-    iVideo->show();
-    fFileBitmap = picture;
-    fScaledBitmap = fFileBitmap;
-    const int lowest = LowestZoom(FCropRect.size(), fFileBitmap.size());
+    const int lowest = TakeForFraming(picture);
     {
         const QSignalBlocker blocker(scZoom);
         scZoom->setMinimum(lowest);
