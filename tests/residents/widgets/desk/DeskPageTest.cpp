@@ -400,10 +400,8 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         bool FilterTree;
     };
     const std::vector<TCase> cases = {
-        {"actPersonGroupType", "Nazwa", true}, {"actPersonGroup", "Nazwa", true},
-        {"actBusPC", "Firma", true},           {"actBusPCGroup", "Nazwa", true},
-        {"actReductionGroup", "Nazwa", false}, {"actReductionAct", "Numer", true},
-        {"actReduction", "Numer", true},       {"actReports", "Nazwa", true},
+        {"actBusPC", "Firma", true},        {"actBusPCGroup", "Nazwa", true}, {"actReductionGroup", "Nazwa", false},
+        {"actReductionAct", "Numer", true}, {"actReduction", "Numer", true},  {"actReports", "Nazwa", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
@@ -428,6 +426,31 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
     EXPECT_TRUE(Show("actCompany"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
     EXPECT_FALSE(Show("actUnknown"));
+}
+
+TEST_F(DeskPage, TheGroupViewsReadTheServersGroupsAndTypesWithTheGroupFilterTree)
+{
+    Show("actPersonGroup");
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsGlossaryBase"));
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups")));
+    EXPECT_EQ(Page->Pager()->RecordCount(), Rows());
+    QStringList titles;
+    for (int column = 0; column < Grid().Model().columnCount(); ++column)
+        titles << Grid().Model().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{"Nazwa", "Opis", "Typ Grupy", "Liczność"}));
+    // The protected group marked to be shown first leads the list.
+    EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("Name")).AsString(),
+              QStringLiteral("Wnioski do weryfikacji"));
+    EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled);
+    const QImage shot = Window.grab().toImage();
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/person-groups.png");
+    EXPECT_TRUE(SaveScreenshot(shot, QDir::cleanPath(path))) << path.toStdString();
+
+    Show("actPersonGroupType");
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_group_types")));
+    EXPECT_EQ(Grid().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'\n').toStdString();
 }
 
 TEST_F(DeskPage, APictureOfTheDeskPage)
