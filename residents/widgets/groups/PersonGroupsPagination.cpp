@@ -48,6 +48,7 @@ void TPersonGroupsPagination::DataSetRequery(int aPage, int aPagination, const Q
         }
         if (grid->DataSet() != Dataset())
             grid->SetDataSet(Dataset());
+        grid->AutosizeGridColumns();
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }
