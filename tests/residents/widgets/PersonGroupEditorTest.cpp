@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
+#include "residents/model/PersonGroup.h"
 #include "residents/model/PersonGroupXDriver.h"
 #include "residents/model/PersonGroups.h"
 #include "residents/widgets/groups/PersonGroupFrame.h"
@@ -277,6 +278,15 @@ TEST_F(PersonGroupEditors, AMembershipPicksItsGroupFromThePagedGroupList)
     const auto cancel = Runner([](TfrmChoiceGrid &aForm) { aForm.reject(); });
     EXPECT_FALSE(membership->UserEdit({}, -1, -1));
     EXPECT_EQ(membership->PersonGroup_ID(), seniors);
+}
+
+TEST_F(PersonGroupEditors, TheDriverGroupOfTheSameClassNameOpensNoneOfTheseWindows)
+{
+    // The resident group's screens are registered under "PersonGroups.TPersonGroup": the driver
+    // group ("PersonGroup.TPersonGroup") keeps the base's refusal.
+    const std::unique_ptr<::TPersonGroup> driverGroup = Create<::TPersonGroup>();
+    EXPECT_ANY_THROW((void)driverGroup->UserEdit({}, -1, -1));
+    EXPECT_ANY_THROW(driverGroup->UserShowProperty({}, -1, -1));
 }
 
 TEST_F(PersonGroupEditors, APictureOfTheGroupEditor)
