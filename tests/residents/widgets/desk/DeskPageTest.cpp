@@ -14,6 +14,7 @@
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Screenshot.h"
+#include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -442,6 +444,20 @@ TEST_F(DeskPage, TheGroupViewsReadTheServersGroupsAndTypesWithTheGroupFilterTree
     EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("Name")).AsString(),
               QStringLiteral("Wnioski do weryfikacji"));
     EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled);
+    // A type of the filter tree narrows the list to that type's groups.
+    TFilterTreeView &tree = *Grid().FilterTree();
+    const QList<QTreeWidgetItem *> entries = tree.findItems(QStringLiteral("Grupy ulgowe"), Qt::MatchRecursive);
+    ASSERT_EQ(entries.size(), 1);
+    tree.scrollToItem(entries.first());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(entries.first()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups g JOIN person_group_types t"
+                                            " ON t.ID = g.GroupType_ID WHERE t.Name = 'Grupy ulgowe'")));
+    EXPECT_EQ(Page->Pager()->RecordCount(), Rows());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups")));
+
     const QImage shot = Window.grab().toImage();
     const QString path =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/person-groups.png");
