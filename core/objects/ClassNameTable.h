@@ -26,14 +26,20 @@ void SetClassNameEntry(TClassNameTable<T> &aTable, const QString &aClassName, T 
     aTable.Set(std::move(entries));
 }
 
-// The entry of aItem's class or of its nearest ancestor that has one; nothing when none has.
+// The entry of aItem's class or of its nearest ancestor that has one; nothing when none has. A
+// class is found by its unit-qualified name ("PersonGroups.TPersonGroup") before its plain one, so
+// that two units' classes of the same name can have entries of their own.
 template <class T> std::optional<T> FindClassNameEntry(const TClassNameTable<T> &aTable, const TDatabaseItem &aItem)
 {
     const QHash<QString, T> entries = aTable.Get();
     if (entries.isEmpty())
         return std::nullopt;
-    for (const TMetaClass *cls = &aItem.ClassType(); cls; cls = cls->ClassParent())
+    for (const TMetaClass *cls = &aItem.ClassType(); cls; cls = cls->ClassParent()) {
+        if (!cls->UnitName().isEmpty())
+            if (const auto found = entries.constFind(cls->QualifiedName()); found != entries.constEnd())
+                return *found;
         if (const auto found = entries.constFind(cls->ClassName()); found != entries.constEnd())
             return *found;
+    }
     return std::nullopt;
 }

@@ -1,7 +1,10 @@
 #include "residents/model/DBClassesPersonGroupXDriver.h"
 
 #include "platform/dataset/DataSet.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/CurrentUser.h"
 #include "residents/model/PersonGroupXDriver.h"
+#include "residents/model/PersonGroupsObjectFromJSON.h"
 
 void TDBPersonGroupXDriver::ReadFromDataSet(TPersonGroupXDriver &aMembership, const TClientDataSet &aDataset)
 {
@@ -11,4 +14,35 @@ void TDBPersonGroupXDriver::ReadFromDataSet(TPersonGroupXDriver &aMembership, co
     aMembership.SetCreated(aDataset.FieldByName(QStringLiteral("CREATED")).AsDateTime());
     aMembership.SetModified(aDataset.FieldByName(QStringLiteral("MODIFIED")).AsDateTime());
     aMembership.IsNotChanged();
+}
+
+bool TDBPersonGroupXDriver::DeleteFromDatabase(int id, const QString &, TdmMain *)
+{
+    return CurrentUserClient<TPersonGroupXDriverObjectFromJSON>()->DelPersonGroupXDriver(id);
+}
+
+bool TDBPersonGroupXDriver::ReadFromDatabase(TObject *AOwner, int id)
+{
+    auto *membership = dynamic_cast<TPersonGroupXDriver *>(AOwner);
+    if (!membership)
+        return false;
+    membership->Clear();
+    membership->Assign(CurrentUserClient<TPersonGroupXDriverObjectFromJSON>()->GetPersonGroupXDriver(id).get());
+    return true;
+}
+
+bool TDBPersonGroupXDriver::WriteToDatabase(TObject *AOwner)
+{
+    auto *membership = dynamic_cast<TPersonGroupXDriver *>(AOwner);
+    if (!membership)
+        return false;
+    if (!membership->IsChanged())
+        return true;
+    if (const TDatabaseItem *user = CurrentUser())
+        membership->SetCurrentUser_ID(user->Id());
+    const QString answer = CurrentUserClient<TPersonGroupXDriverObjectFromJSON>()->SetPersonGroupXDriver(*membership);
+    if (answer == QStringLiteral("{}"))
+        return false;
+    membership->SetObjectIdFromList(answer);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
+#include "server/demo/DemoPersonGroups.h"
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTypeConfig.h"
 #include "server/demo/DemoResidentView.h"
@@ -73,6 +74,7 @@ bool seedDemoDatabase(Server &server)
     bool recordsSeeded = seedDemoRecords(server);
     // What the residents hold, once they are there.
     recordsSeeded = seedDemoPersonRecords(server) || recordsSeeded;
+    recordsSeeded = seedDemoPersonGroups(server) || recordsSeeded;
     recordsSeeded = seedDemoCards(server) || recordsSeeded;
     // The territory after the residents, whose addresses lie in its places.
     const bool territorySeeded = seedDemoTerritory(server);

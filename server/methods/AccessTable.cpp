@@ -2,6 +2,7 @@
 
 #include "server/base/ServerLog.h"
 #include "server/methods/MethodHost.h"
+#include "server/methods/PersonGroups.h"
 #include "server/methods/Privileges.h"
 
 #include <QJsonDocument>
@@ -92,6 +93,19 @@ QList<MethodEntry> methodEntries()
         // The card list's counts (CardList.h): the free cards' also for the resident desk.
         {"POST", "SmartCardCount", Gate::privilege(CardsTag)},
         {"POST", "ChoiceSmartCardCount", Gate::ownRule()},
+        // The resident groups and their types (PersonGroups.h): read by the residents' screens too
+        // (the methods' own rule), saved and deleted by the holders of each list's privilege.
+        {"POST", "SetPersonGroupType", Gate::privilege(PersonGroupTypesTag)},
+        {"POST", "DelPersonGroupType", Gate::privilege(PersonGroupTypesTag)},
+        {"POST", "CanDeletePersonGroupType", Gate::ownRule()},
+        {"POST", "PersonGroupTypeCount", Gate::ownRule()},
+        {"POST", "GetPersonGroupTypePagination", Gate::ownRule()},
+        {"POST", "SetPersonGroup", Gate::privilege(PersonGroupsTag)},
+        {"POST", "DelPersonGroup", Gate::privilege(PersonGroupsTag)},
+        {"POST", "CanDeletePersonGroup", Gate::ownRule()},
+        {"POST", "PersonGroupCount", Gate::ownRule()},
+        {"POST", "GetPersonGroupPagination", Gate::ownRule()},
+        {"POST", "GeAllInGroup", Gate::ownRule()},
     };
 }
 
@@ -220,6 +234,10 @@ QList<ClassEntry> classEntries()
         {"PersonGroupXDriver.TPersonGroupXDriver", {residents, Gate(), Gate()}},
         {"PersonReduction.TPersonReduction", {residents, Gate(), Gate()}},
         {"PersonGroup.TPersonGroup", {residents, Gate(), Gate()}},
+        // The resident groups and their types, read one by one (the method's own rule); saved by
+        // their own methods.
+        {"PersonGroups.TPersonGroupType", {Gate::ownRule(), Gate(), Gate()}},
+        {"PersonGroups.TPersonGroup", {Gate::ownRule(), Gate(), Gate()}},
         {"DriverTypeXDriverDoc.TDriverTypeXDriverDocTypeMgr", {Gate::everyone(), Gate(), Gate()}},
         {"FileAttachmentClasses.TFileAttachment", {residents, Gate(), Gate()}},
         // Companies are read by the pick lists; saved by "Firmy", the owner company also by

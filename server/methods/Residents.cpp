@@ -4,6 +4,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/PersonGroups.h"
 #include "server/methods/PersonRecords.h"
 #include "server/methods/PersonTypeConfig.h"
 #include "server/methods/ResidentView.h"
@@ -49,6 +50,7 @@ void registerResidents(MethodHost &server)
     registerPersonRecords(server);
     registerResidentView(server);
     registerPersonTypeConfig(server);
+    registerPersonGroupMethods(server);
     // The card list shows the residents who hold the cards.
     registerCardList(server);
 }

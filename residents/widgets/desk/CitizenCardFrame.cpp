@@ -16,9 +16,10 @@
 #include "platform/dataset/DataSet.h"
 #include "residents/model/DBClassesPerson.h"
 #include "residents/model/Person.h"
-#include "residents/model/PersonGroup.h"
+#include "residents/model/PersonGroups.h"
 #include "residents/widgets/CitizenPagination.h"
 #include "residents/widgets/desk/PendingPagination.h"
+#include "residents/widgets/groups/PersonGroupsPagination.h"
 #include "ui/editors/EditorMainWindow.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
@@ -128,7 +129,9 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     }
     FCitizen->SetIntegerProperty(TPerson::intCompany_ID, companyId);
     FCitizen->SetIntegerProperty(TPerson::intCompanyGov_ID, companyId);
-    FCitizenGroup = Create<TPersonGroup>();
+    FCitizenGroupType = Create<PersonGroups::TPersonGroupType>();
+    FCitizenGroupType->SetdmMain(&FdmMain);
+    FCitizenGroup = Create<PersonGroups::TPersonGroup>();
     FCitizenGroup->SetdmMain(&FdmMain);
     FEmCard = Create<TEmCard>();
     FEmCard->SetdmMain(&FdmMain);
@@ -187,6 +190,8 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
     switch (aView) {
     case TDeskView::Citizens:
         return FCitizen.get();
+    case TDeskView::PersonGroupTypes:
+        return FCitizenGroupType.get();
     case TDeskView::PersonGroups:
         return FCitizenGroup.get();
     case TDeskView::Cards:
@@ -205,6 +210,10 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::make_unique<TCitizenPagination>();
         else if (aView == TDeskView::Cards)
             driver = std::make_unique<TEmCardPagination>();
+        else if (aView == TDeskView::PersonGroupTypes)
+            driver = std::make_unique<TPersonGroupTypePagination>();
+        else if (aView == TDeskView::PersonGroups)
+            driver = std::make_unique<TPersonGroupPagination>();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.
@@ -266,6 +275,8 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
         FFilter.Clear();
     if (aView == TDeskView::Citizens)
         TDBPerson(nullptr).Filters(&FFilter, {Variant(ResidentType)}, &FdmMain);
+    else if (aView == TDeskView::PersonGroups)
+        FCitizenGroup->Filters(&FFilter, {}, &FdmMain);
     else if (aView == TDeskView::Cards) {
         fLastCardID = 0;
         fLastCardType = 0;

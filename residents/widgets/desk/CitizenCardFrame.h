@@ -30,7 +30,10 @@ class TframeCompany;
 class TframeGlossaryBase;
 class TframePagination;
 class TPerson;
+namespace PersonGroups {
 class TPersonGroup;
+class TPersonGroupType;
+} // namespace PersonGroups
 
 // The dialogs the resident buttons open; each is built elsewhere. Unset: the button does nothing
 // beyond its own checks.
@@ -110,7 +113,8 @@ private:
 
     TdmMain &FdmMain;
     std::unique_ptr<TPerson> FCitizen;
-    std::unique_ptr<TPersonGroup> FCitizenGroup;
+    std::unique_ptr<PersonGroups::TPersonGroupType> FCitizenGroupType;
+    std::unique_ptr<PersonGroups::TPersonGroup> FCitizenGroup;
     std::unique_ptr<TEmCard> FEmCard;
     std::map<TDeskView, std::unique_ptr<TBasePagination>> FDrivers;
     TFilterList FFilter;

@@ -14,6 +14,7 @@
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Screenshot.h"
+#include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -400,10 +402,8 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         bool FilterTree;
     };
     const std::vector<TCase> cases = {
-        {"actPersonGroupType", "Nazwa", true}, {"actPersonGroup", "Nazwa", true},
-        {"actBusPC", "Firma", true},           {"actBusPCGroup", "Nazwa", true},
-        {"actReductionGroup", "Nazwa", false}, {"actReductionAct", "Numer", true},
-        {"actReduction", "Numer", true},       {"actReports", "Nazwa", true},
+        {"actBusPC", "Firma", true},        {"actBusPCGroup", "Nazwa", true}, {"actReductionGroup", "Nazwa", false},
+        {"actReductionAct", "Numer", true}, {"actReduction", "Numer", true},  {"actReports", "Nazwa", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
@@ -428,6 +428,45 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
     EXPECT_TRUE(Show("actCompany"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
     EXPECT_FALSE(Show("actUnknown"));
+}
+
+TEST_F(DeskPage, TheGroupViewsReadTheServersGroupsAndTypesWithTheGroupFilterTree)
+{
+    Show("actPersonGroup");
+    EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsGlossaryBase"));
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups")));
+    EXPECT_EQ(Page->Pager()->RecordCount(), Rows());
+    QStringList titles;
+    for (int column = 0; column < Grid().Model().columnCount(); ++column)
+        titles << Grid().Model().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{"Nazwa", "Opis", "Typ Grupy", "Liczność"}));
+    // The protected group marked to be shown first leads the list.
+    EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("Name")).AsString(),
+              QStringLiteral("Wnioski do weryfikacji"));
+    EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled);
+    // A type of the filter tree narrows the list to that type's groups.
+    TFilterTreeView &tree = *Grid().FilterTree();
+    const QList<QTreeWidgetItem *> entries = tree.findItems(QStringLiteral("Grupy ulgowe"), Qt::MatchRecursive);
+    ASSERT_EQ(entries.size(), 1);
+    tree.scrollToItem(entries.first());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(entries.first()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups g JOIN person_group_types t"
+                                            " ON t.ID = g.GroupType_ID WHERE t.Name = 'Grupy ulgowe'")));
+    EXPECT_EQ(Page->Pager()->RecordCount(), Rows());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_groups")));
+
+    const QImage shot = Window.grab().toImage();
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/person-groups.png");
+    EXPECT_TRUE(SaveScreenshot(shot, QDir::cleanPath(path))) << path.toStdString();
+
+    Show("actPersonGroupType");
+    EXPECT_EQ(Rows(), Scalar(QStringLiteral("SELECT COUNT(*) FROM person_group_types")));
+    EXPECT_EQ(Grid().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'\n').toStdString();
 }
 
 TEST_F(DeskPage, APictureOfTheDeskPage)

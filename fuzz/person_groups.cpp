@@ -1,0 +1,102 @@
+// The server's resident group methods: a body of the client's shape around the input (an item's
+// object JSON under the method's member, or the input as one parameter text) is saved, counted,
+// paged and removed again, as a user who holds the groups' privileges.
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
+#include "server/methods/PersonGroups.h"
+#include "server/methods/Privileges.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct FuzzHost
+{
+    server::Server *server = nullptr;
+    QByteArray pragma;
+};
+
+FuzzHost &Host()
+{
+    static FuzzHost host = []() {
+        server::ServerConfig config;
+        config.passwordCost = 4;
+        FuzzHost made;
+        made.server = new server::Server(config);
+        server::registerDemoProcedures(*made.server);
+        server::seedDemoDatabase(*made.server);
+        const qint64 user = made.server->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
+        server::grantPrivileges(made.server->database(), user,
+                                {server::ResidentsTag, server::PersonGroupTypesTag, server::PersonGroupsTag});
+        const std::optional<server::SessionInfo> session = made.server->sessions().create(user, QStringLiteral("jan"));
+        made.pragma = "dssession=" + session->id.toLatin1();
+        return made;
+    }();
+    return host;
+}
+
+server::Outcome Post(const QByteArray &aMethod, const QByteArray &aBody)
+{
+    FuzzHost &host = Host();
+    server::IncomingRequest request;
+    request.verb = "POST";
+    request.target = host.server->config().basePath + "THttpTessaria/" + aMethod;
+    request.headers = {{"Pragma", host.pragma}};
+    request.body = aBody;
+    return host.server->handle(request);
+}
+
+QByteArray Wrapped(const char *aMember, const QByteArray &aInput)
+{
+    const QJsonDocument item = QJsonDocument::fromJson(aInput);
+    QJsonObject body;
+    if (item.isObject())
+        body.insert(QLatin1String(aMember), item.object());
+    else
+        body.insert(QLatin1String(aMember), QString::fromUtf8(aInput));
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QByteArray Params(const QByteArray &aInput)
+{
+    QJsonArray texts;
+    for (const QByteArray &line : aInput.split('\n'))
+        texts.append(QString::fromUtf8(line));
+    return QJsonDocument(QJsonObject{{QStringLiteral("params"), texts}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// The first byte picks the type (even) or the group (odd) methods; the rest is the item's object
+// JSON, then also the parameter texts (one per line) of the list, count and delete-check methods.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
+{
+    if (aSize < 1)
+        return 0;
+    const bool group = (aData[0] & 1) != 0;
+    const QByteArray input(reinterpret_cast<const char *>(aData + 1), static_cast<qsizetype>(aSize - 1));
+    const char *member = group ? "PersonGroup" : "PersonGroupType";
+    const QByteArray name(member);
+    const server::Outcome saved = Post("Set" + name, Wrapped(member, input));
+    const qint64 id = QJsonDocument::fromJson(saved.reply.body)
+                          .object()
+                          .value(QLatin1String("result"))
+                          .toArray()
+                          .at(0)
+                          .toObject()
+                          .value(QLatin1String("id"))
+                          .toInteger();
+    (void)Post("CanDelete" + name, Params("@id=" + QByteArray::number(id)));
+    (void)Post("CanDelete" + name, Params(input));
+    (void)Post(name + "Count", Params(input));
+    (void)Post("Get" + name + "Pagination", Params(input));
+    (void)Post("GeAllInGroup", Params(input));
+    (void)Post("Del" + name, Wrapped(member, QJsonDocument(QJsonObject{{QStringLiteral("FId"), id}}).toJson()));
+    Host().server->journal().clear();
+    return 0;
+}
