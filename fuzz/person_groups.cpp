@@ -1,10 +1,8 @@
 // The server's resident group methods: a body of the client's shape around the input (an item's
 // object JSON under the method's member, or the input as one parameter text) is saved, counted,
 // paged and removed again, as a user who holds the groups' privileges.
-#include "server/demo/DemoSeed.h"
-#include "server/http/Server.h"
+#include "fuzz/FuzzServerHost.h"
 #include "server/methods/PersonGroups.h"
-#include "server/methods/Privileges.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,40 +13,15 @@
 
 namespace {
 
-struct FuzzHost
+const TFuzzServerHost &Host()
 {
-    server::Server *server = nullptr;
-    QByteArray pragma;
-};
-
-FuzzHost &Host()
-{
-    static FuzzHost host = []() {
-        server::ServerConfig config;
-        config.passwordCost = 4;
-        FuzzHost made;
-        made.server = new server::Server(config);
-        server::registerDemoProcedures(*made.server);
-        server::seedDemoDatabase(*made.server);
-        const qint64 user = made.server->addUser(QStringLiteral("jan"), QStringLiteral("tajne"));
-        server::grantPrivileges(made.server->database(), user,
-                                {server::ResidentsTag, server::PersonGroupTypesTag, server::PersonGroupsTag});
-        const std::optional<server::SessionInfo> session = made.server->sessions().create(user, QStringLiteral("jan"));
-        made.pragma = "dssession=" + session->id.toLatin1();
-        return made;
-    }();
+    static const TFuzzServerHost host({server::ResidentsTag, server::PersonGroupTypesTag, server::PersonGroupsTag});
     return host;
 }
 
 server::Outcome Post(const QByteArray &aMethod, const QByteArray &aBody)
 {
-    FuzzHost &host = Host();
-    server::IncomingRequest request;
-    request.verb = "POST";
-    request.target = host.server->config().basePath + "THttpTessaria/" + aMethod;
-    request.headers = {{"Pragma", host.pragma}};
-    request.body = aBody;
-    return host.server->handle(request);
+    return Host().Call("POST", aMethod, aBody);
 }
 
 QByteArray Wrapped(const char *aMember, const QByteArray &aInput)
@@ -97,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     (void)Post("Get" + name + "Pagination", Params(input));
     (void)Post("GeAllInGroup", Params(input));
     (void)Post("Del" + name, Wrapped(member, QJsonDocument(QJsonObject{{QStringLiteral("FId"), id}}).toJson()));
-    Host().server->journal().clear();
+    Host().Server().journal().clear();
     return 0;
 }
