@@ -162,6 +162,8 @@ private:
     bool fMainAddress = false;
     bool fZipCodeChange = false;
     TClientDataSet *FPlaceDataSet = nullptr;
+    // The e-mail, phone and mobile phone as loaded or last saved by the message prompt.
+    QStringList fStoredContact;
     QWidget *fShownAddressPage = nullptr;
     TfrmBaseEditor *BaseForm = nullptr;
     bool FBrowserInitialized = false;

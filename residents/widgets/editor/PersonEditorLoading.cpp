@@ -125,6 +125,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     MarkRequiredFromParameters();
     SetSheetVisible(tsEmailSmsHistory, true);
     SetTitleButton(personType);
+    fStoredContact = {FPerson->Email(), FPerson->Phone(), FPerson->MobilePhone()};
     ShowAddressPage();
     PageControl->setCurrentWidget(tabMain);
 }

@@ -497,9 +497,8 @@ void TframePersonEditor::SendMessageClick()
 {
     if (!FPerson)
         return;
-    const bool unchanged = edDriverEmail->text() == FPerson->Email() && edDriverPhone->text() == FPerson->Phone() &&
-                           edDriverMobilePhone->text() == FPerson->MobilePhone();
-    if (unchanged) {
+    const QStringList typed{edDriverEmail->text(), edDriverPhone->text(), edDriverMobilePhone->text()};
+    if (typed == fStoredContact) {
         SendMessageToResident(*FPerson);
         return;
     }
@@ -507,10 +506,18 @@ void TframePersonEditor::SendMessageClick()
             "Są zmiany w danych kontaktowych mieszkańca (email, telefon, tel. komórkowy). Czy zapisać?")))
         return;
     if (!Validate()) {
-        SendMessageToResident(*FPerson);
+        // Not saved: the message goes to the contact data the server holds.
+        std::unique_ptr<TDatabaseItem> copy = FPerson->Clone();
+        auto &stored = static_cast<TPerson &>(*copy);
+        stored.SetEmail(fStoredContact.value(0));
+        stored.SetPhone(fStoredContact.value(1));
+        stored.SetMobilePhone(fStoredContact.value(2));
+        SendMessageToResident(stored);
         return;
     }
     GetValuesFromInterface(FPerson.get());
-    if (FPerson->WriteToDatabase())
-        SendMessageToResident(*FPerson);
+    if (!FPerson->WriteToDatabase())
+        return;
+    fStoredContact = typed;
+    SendMessageToResident(*FPerson);
 }

@@ -2,6 +2,8 @@
 // from "PlaceCount" with the trimmed search, the pages of the paged place list, the total shown.
 #include "territory/widgets/PlacePagination.h"
 
+#include "territory/model/DBClassesTerritorialDivision.h"
+
 #include "core/app/MainDM.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
@@ -110,6 +112,26 @@ TEST_F(PlacePaging, ASearchCarryingAParameterIsRefusedAndTheListStays)
     EXPECT_EQ(Messages.Errors.size(), 1);
     EXPECT_FALSE(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").isEmpty());
     form.reject();
+}
+
+// A postal code typed without its hyphen finds the places of that code, in the count, the
+// pages and the unpaged place search alike.
+TEST_F(PlacePaging, FiveDigitsAreAPostalCode)
+{
+    const int krakow = TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("30-001"), QString());
+    ASSERT_EQ(krakow, 1);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("30001"), QString()), krakow);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("32020"), QString()), 2);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("00950"), QString()), 0);
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("TT_viewPlaceSelectSearchLikeOrderBy"),
+                                           QStringLiteral("@search=32020"), 1, true));
+    const TClientDataSet *places = DataModule->CustomDataSet(1);
+    ASSERT_EQ(places->RecordCount(), 2);
+    EXPECT_EQ(places->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Biskupice"));
+    EXPECT_EQ(places->FieldByName(QStringLiteral("PostCode")).AsString(), QStringLiteral("32-020"));
+    EXPECT_EQ(places->FieldByName(QStringLiteral("COMMUNITY_TYPE_NAME")).AsString(),
+              QStringLiteral("gmina miejsko-wiejska"));
+    DataModule->StoredProcClose(1);
 }
 
 } // namespace
