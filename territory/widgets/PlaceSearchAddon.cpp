@@ -91,7 +91,8 @@ void TframePlaceSearchaddon::bitbtnSearchClick()
 {
     if (TooShort() || !FGridWithSearch)
         return;
-    auto *form = qobject_cast<TfrmChoiceGrid *>(parentWidget());
+    // The pick list the box lies in, whose OK follows the list.
+    auto *form = qobject_cast<TfrmChoiceGrid *>(window());
     const auto listNotEmpty = [this] {
         const TClientDataSet *dataSet = FGridWithSearch->DataSet();
         return dataSet && dataSet->Active() && !dataSet->IsEmpty();

@@ -27,7 +27,8 @@ public:
     QLineEdit *SearchEdit() const { return edSearch; }
     QToolButton *SearchButton() const { return bitbtnSearch; }
     void SetSearchText(const QString &aText);
-    // Covers aHost's whole client area, in front of what it holds, and follows its size.
+    // Covers aHost's whole client area, in front of what it holds, and follows its size. Over a
+    // pick list's list, its pager and buttons stay in reach.
     void PlaceOver(QWidget *aHost);
 
     void bitbtnSearchClick();

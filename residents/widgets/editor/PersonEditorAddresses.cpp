@@ -400,7 +400,7 @@ void TframePersonEditor::actDriverPlaceSelectExecute()
     } else {
         addon = new TframePlaceSearchaddon(&form);
         addon->SetGridWithSearch(form.GridWithSearch());
-        addon->PlaceOver(&form);
+        addon->PlaceOver(form.GridWithSearch());
         addon->SetSearchText(edDriverPlace->text());
         dataSet->Close();
         if (!Trim(edDriverPlace->text()).isEmpty())
