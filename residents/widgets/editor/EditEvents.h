@@ -1,8 +1,10 @@
 #pragma once
 
 // Two events of a line edit the editors handle the way their users know from forms: leaving the
-// field (the focus moves elsewhere) and Enter pressed in it. Each watcher is a child of the edit.
+// field (the focus moves to another control of the window) and Enter pressed in it. Each watcher is a child of the
+// edit.
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
@@ -20,8 +22,12 @@ public:
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override
     {
-        if (aEvent->type() == QEvent::FocusOut)
-            FLeft();
+        // Another window coming to the front, or a pop-up, leaves the field where it is.
+        if (aEvent->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(aEvent)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                FLeft();
+        }
         return QObject::eventFilter(aWatched, aEvent);
     }
 
