@@ -52,7 +52,7 @@ void FillStreetCombo(QComboBox &aComboBox, TdmMain *dmMain, bool aStreets, int a
             for (const TDBPerson::TListEntry &entry : *entries)
                 AddEntry(aComboBox, entry.Text, entry.Id, aOwnerId);
         } else {
-            AddEntry(aComboBox, QStringLiteral("b\uFFFD\uFFFDd..."), 0, 0);
+            AddEntry(aComboBox, QStringLiteral("błąd..."), 0, 0);
         }
     }
     aComboBox.setUpdatesEnabled(true);

@@ -23,7 +23,7 @@ TStreetEntry StreetEntryAt(const QComboBox &aComboBox, int aIndex);
 // Fills aComboBox with the streets of the person's place (the residence address's with
 // aMailAddress, else the registered one's) and selects the person's street: "wybierz" first, then
 // the streets in the server's order. A box that already lists that place's streets is only
-// reselected; without a place it holds "wybierz" alone; a failed read leaves one entry "b??d..."
+// reselected; without a place it holds "wybierz" alone; a failed read leaves one entry "błąd..."
 // (the data module has shown the error).
 void GetPlaceStreets(const TPerson &aPerson, bool aMailAddress, QComboBox &aComboBox, TdmMain *dmMain);
 // The same for the buildings of the person's street.

@@ -174,6 +174,7 @@ QList<NamedEntry> procedureEntries()
         {"TT_Place_IdFromPostalCodeAndName", Gate::everyone()},
         {"TT_Place_IdFromNameTypeAndTerritorialDivision", Gate::everyone()},
         {"TT_viewPlaceSelectSearchLikeOrderByPagination", Gate::everyone()},
+        {"TT_viewPlaceSelectSearchLikeOrderBy", Gate::everyone()},
         {"ADMIN_RECORD_CanDelete", Gate::everyone()},
         {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
         {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},

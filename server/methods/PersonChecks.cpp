@@ -126,10 +126,19 @@ ProcResult driverUnique(const ProcCall &call)
     const QString pesel = trimmedText(call, "PESEL");
     qint64 count = 0;
     if (!pesel.isEmpty() && pesel != QLatin1String("0")) {
-        count = countOf(call.db,
-                        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id <> ?1 AND person_type = ?2 AND pesel = ?3")
-                            .arg(storedPersons()),
-                        {id, type, pesel});
+        // The same person (names and PESEL) counts up; only the same PESEL counts down.
+        count =
+            countOf(call.db,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id <> ?1 AND person_type = ?2 AND pesel = ?3"
+                                   " AND lower(trim(first_name)) = lower(?4) AND lower(trim(last_name)) = lower(?5)")
+                        .arg(storedPersons()),
+                    {id, type, pesel, trimmedText(call, "FirstName"), trimmedText(call, "LastName")});
+        if (count == 0)
+            count =
+                -countOf(call.db,
+                         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id <> ?1 AND person_type = ?2 AND pesel = ?3")
+                             .arg(storedPersons()),
+                         {id, type, pesel});
     } else {
         count = countOf(call.db,
                         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id <> ?1 AND person_type = ?2 AND pesel = ''"

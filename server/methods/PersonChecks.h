@@ -13,8 +13,10 @@ class MethodHost;
 //     to it (their SIParent_ID), the documents of a person refused a card (type 63). 0 for a
 //     person not stored.
 //   "PLAN_Driver_Unique" (data set, column "cnt"; "@id", "@FirstName", "@LastName", "@PESEL",
-//     "@PersonType", "@Company_ID"): the other persons of that type with the same PESEL, or, for
-//     the PESEL "0" (none given), with the same first and last name (case ignored) and no PESEL.
+//     "@PersonType", "@Company_ID"): the other persons of that type with the same PESEL and the
+//     same first and last name (case and surrounding blanks ignored); when there are none, the
+//     number of those with the same PESEL alone, negative. For the PESEL "0" (none given), the
+//     persons with the same names and no PESEL.
 //   "PLAN_Driver_HttpUser_UniqueEmail" (function; "@email", "@driverid"): the other persons with
 //     that e-mail address (case ignored); "0" for an empty address.
 //   "PLAN_DRIVER_ProfileDriverNo_Unique" (function; "@ProfileDriverNo", "@ID", "@Company_id"):

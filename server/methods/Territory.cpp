@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 // The territorial division's objects, lookups, lists and counts, computed from the tt_* tables.
 
@@ -360,18 +361,26 @@ PagedListDefinition placesList()
     PagedListDefinition list;
     list.from = QStringLiteral(
         "tt_places p LEFT JOIN tt_place_types t ON t.id = p.type_id LEFT JOIN tt_boroughs b ON b.id = p.borough_id"
-        " LEFT JOIN tt_districts d ON d.id = p.district_id LEFT JOIN tt_provinces v ON v.id = p.province_id"
+        " LEFT JOIN tt_borough_types bt ON bt.id = b.type_id LEFT JOIN tt_districts d ON d.id = p.district_id LEFT "
+        "JOIN tt_provinces v ON v.id = p.province_id"
         " LEFT JOIN tt_countries c ON c.id = p.country_id");
-    list.columns =
-        ListColumns({{QStringLiteral("ID"), QStringLiteral("p.id"), FieldKind::Integer},
-                     {QStringLiteral("NAME"), QStringLiteral("p.name"), FieldKind::String, 100},
-                     {QStringLiteral("SYMBOL"), QStringLiteral("p.symbol"), FieldKind::String, 20},
-                     {QStringLiteral("ZIPCODE"), QStringLiteral("p.zip_code"), FieldKind::String, 10},
-                     {QStringLiteral("PLACETYPE"), QStringLiteral("COALESCE(t.name, '')"), FieldKind::String, 80},
-                     {QStringLiteral("COMMUNITY"), QStringLiteral("COALESCE(b.name, '')"), FieldKind::String, 100},
-                     {QStringLiteral("DISTRICT"), QStringLiteral("COALESCE(d.name, '')"), FieldKind::String, 100},
-                     {QStringLiteral("PROVINCE"), QStringLiteral("COALESCE(v.name, '')"), FieldKind::String, 100},
-                     {QStringLiteral("COUNTRY"), QStringLiteral("COALESCE(c.name, '')"), FieldKind::String, 50}});
+    list.columns = ListColumns(
+        {{QStringLiteral("ID"), QStringLiteral("p.id"), FieldKind::Integer},
+         {QStringLiteral("NAME"), QStringLiteral("p.name"), FieldKind::String, 100},
+         {QStringLiteral("SYMBOL"), QStringLiteral("p.symbol"), FieldKind::String, 20},
+         {QStringLiteral("ZIPCODE"), QStringLiteral("p.zip_code"), FieldKind::String, 10},
+         {QStringLiteral("PLACETYPE"), QStringLiteral("COALESCE(t.name, '')"), FieldKind::String, 80},
+         {QStringLiteral("COMMUNITY"), QStringLiteral("COALESCE(b.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("DISTRICT"), QStringLiteral("COALESCE(d.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("PROVINCE"), QStringLiteral("COALESCE(v.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("COUNTRY"), QStringLiteral("COALESCE(c.name, '')"), FieldKind::String, 50},
+         // The same under the names of the place pickers' columns.
+         {QStringLiteral("COMMUNITY_TYPE_NAME"), QStringLiteral("COALESCE(bt.name, '')"), FieldKind::String, 80},
+         {QStringLiteral("COMMUNITY_NAME"), QStringLiteral("COALESCE(b.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("DISTRICT_NAME"), QStringLiteral("COALESCE(d.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("PROVINCE_NAME"), QStringLiteral("COALESCE(v.name, '')"), FieldKind::String, 100},
+         {QStringLiteral("PostCode"), QStringLiteral("p.zip_code"), FieldKind::String, 10},
+         {QStringLiteral("COUNTRY_NAME"), QStringLiteral("COALESCE(c.name, '')"), FieldKind::String, 50}});
     list.searchFields = {QStringLiteral("NAME"), QStringLiteral("ZIPCODE")};
     list.defaultSort = QStringLiteral("NAME");
     list.key = QStringLiteral("p.id");
@@ -395,14 +404,30 @@ PagedListDefinition boroughsList()
     return list;
 }
 
-// A count method: the rows of the list its search and filter select.
-MethodHandler countMethod(PagedListDefinition (*list)())
+// A place search of five digits is a postal code written without its hyphen.
+PagedListRequest placeRequest(const ParamList &params)
 {
-    return [list](const MethodCall &call) {
+    PagedListRequest request = readPagedListRequest(params);
+    const QString search = request.search.trimmed();
+    static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
+    if (fiveDigits.match(search).hasMatch())
+        request.search = search.left(2) + QLatin1Char('-') + search.mid(2);
+    return request;
+}
+
+PagedListRequest plainRequest(const ParamList &params)
+{
+    return readPagedListRequest(params);
+}
+
+// A count method: the rows of the list its search and filter select.
+MethodHandler countMethod(PagedListDefinition (*list)(), PagedListRequest (*read)(const ParamList &))
+{
+    return [list, read](const MethodCall &call) {
         QStringList texts;
         for (const QJsonValue &item : call.bodyObject().value(QLatin1String("params")).toArray())
             texts.append(item.toString());
-        PagedListRequest request = readPagedListRequest(parseParamArray(texts));
+        PagedListRequest request = read(parseParamArray(texts));
         request.countOnly = true;
         request.rowFrom = 1;
         request.rowTo = -1;
@@ -500,14 +525,22 @@ void registerTerritoryMethods(MethodHost &server)
     procedures.add(QStringLiteral("ADMIN_RECORD_CanDelete"),
                    [](const ProcCall &call) { return ProcResult(canDelete(call)); });
     procedures.add(QStringLiteral("TT_viewPlaceSelectSearchLikeOrderByPagination"), [](const ProcCall &call) {
-        return ProcResult(runPagedList(call.db, placesList(), readPagedListRequest(call.params), {}));
+        return ProcResult(runPagedList(call.db, placesList(), placeRequest(call.params), {}));
+    });
+    // The places a search finds, all of them, by name.
+    procedures.add(QStringLiteral("TT_viewPlaceSelectSearchLikeOrderBy"), [](const ProcCall &call) {
+        PagedListRequest request = placeRequest(call.params);
+        request.rowFrom = 1;
+        request.rowTo = -1;
+        request.sortBy.clear();
+        return ProcResult(runPagedList(call.db, placesList(), request, {}));
     });
 
     for (const ListMethod &method : listMethods())
         server.addMethod("POST", QLatin1String(method.name),
                          [&method](const MethodCall &call) { return listReply(call, method); });
-    server.addMethod("POST", QStringLiteral("PlaceCount"), countMethod(placesList));
-    server.addMethod("POST", QStringLiteral("BoroughCount"), countMethod(boroughsList));
+    server.addMethod("POST", QStringLiteral("PlaceCount"), countMethod(placesList, placeRequest));
+    server.addMethod("POST", QStringLiteral("BoroughCount"), countMethod(boroughsList, plainRequest));
     registerAddressMethods(server);
 }
 

@@ -38,7 +38,10 @@ class MethodHost;
 // Counts (POST {"params":["@search=...\r\n@filter=..."]}): "PlaceCount", "BoroughCount". The paged
 // place list: procedure "TT_viewPlaceSelectSearchLikeOrderByPagination" with the paging keys
 // (ResidentsAndCompanies.h), columns ID, NAME, SYMBOL, ZIPCODE, PLACETYPE, COMMUNITY, DISTRICT,
-// PROVINCE, COUNTRY.
+// PROVINCE, COUNTRY, and the pickers' COMMUNITY_TYPE_NAME, COMMUNITY_NAME, DISTRICT_NAME,
+// PROVINCE_NAME, PostCode, COUNTRY_NAME; "TT_viewPlaceSelectSearchLikeOrderBy" ("@search") the
+// same rows unpaged, by name. A place search (and its count) of five digits looks for that postal
+// code with its hyphen ("00950": "00-950").
 //
 // Registered once, by the server itself, with the address methods below.
 void registerTerritoryMethods(MethodHost &server);

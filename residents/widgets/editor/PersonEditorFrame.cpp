@@ -109,6 +109,7 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     BuildMainSheet(tabMain);
     BuildOtherSheets();
     RegisterErrorMarks();
+    ConnectPeselHandlers();
 
     CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
     LoadLPCParameters(*CardParams);
@@ -171,22 +172,15 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     pcPlace = Named(new QWidget, "pcPlace");
     pcPost = Named(new QWidget, "pcPost");
     SetControlTag(pcPost, 1);
-    pAddress = Named(new QWidget(pcPlace), "pAddress");
-    edDriverZipCode = Edit("edDriverZipCode");
-    edDriverPlace = Edit("edDriverPlace");
-    edDriverPlace->setReadOnly(true);
-    edDriverAddress = Edit("edDriverAddress", 100);
-    auto *address = new QFormLayout(pAddress);
-    address->setContentsMargins(2, 2, 2, 2);
-    address->addRow(Label(QStringLiteral("Kod pocztowy"), edDriverZipCode), edDriverZipCode);
-    address->addRow(Label(QStringLiteral("Miejscowość"), edDriverPlace), edDriverPlace);
-    address->addRow(Label(QStringLiteral("Adres"), edDriverAddress), edDriverAddress);
+    BuildAddressPanel();
     for (QWidget *page : {pcPlace, pcPost})
         (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
     pcPlace->layout()->addWidget(pAddress);
     pcAddress->addTab(pcPlace, QStringLiteral("Adres zameldowania"));
     pcAddress->addTab(pcPost, QStringLiteral("Adres zamieszkania"));
     cbAddress = Named(new QCheckBox(QStringLiteral("adres zameldowania inny niż zamieszkania")), "cbAddress");
+    connect(cbAddress, &QCheckBox::clicked, this, &TframePersonEditor::cbAddressClick);
+    connect(pcAddress, &QTabWidget::currentChanged, this, &TframePersonEditor::pcAddressChange);
 
     edDriverPhone = Edit("edDriverPhone", 20);
     edDriverMobilePhone = Edit("edDriverMobilePhone", 20);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,12 +21,14 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class TClientDataSet;
 class TDatabaseItemList;
 class TDateTimePicker;
 class TDriverTypeXDriverDocTypeMgr;
 class TLPCCityCardValidDateParameters;
 class TLPCpersonEditorElementsRequiredParameters;
 class TPerson;
+class TPlace;
 class TPersonAttributeConfig;
 class TPersonAttributes;
 
@@ -57,8 +60,11 @@ public:
     // The PESEL warning in the editor window's message list (types 2, 3 and 4).
     void AddMessage();
     void OnFirstPageLoad();
+    // The birth date from the PESEL when the date is not given.
+    void AutoFillControls();
 
     TPerson *Person() const { return FPerson.get(); }
+    const TErrorFrameList &ErrorMarks() const { return fErrors; }
     TPersonAttributes *Attributes() const { return PersonAttributes.get(); }
     QString PESEL() const;
     void SetPESEL(const QString &aValue);
@@ -99,6 +105,42 @@ private:
     TfrmBaseEditor *Window();
     void AttributeClicked(int aIndex, bool aChecked);
 
+    // ---- the address area (PersonEditorAddresses.cpp) ----
+    void BuildAddressPanel();
+    void ShowAddressPage();
+    void StoreAddressPage(QWidget *aPage);
+    void StoreAddressPage();
+    void LoadStreetCombos(bool aMailAddress);
+    void cbAddressClick();
+    void pcAddressChange(int aIndex);
+    void cbxAddrStreetChange();
+    void actDriverPlaceSelectExecute();
+    void actDriverPlaceRemoveExecute();
+    void actDriverPlacePropsExecute();
+    void edDriverPlaceExit();
+    void edDriverZipCodeExit();
+    // The place aPlaceId taken over by the active page, its streets reloaded.
+    void TakeOverPlace(int aPlaceId, bool aKeepZipCode);
+    void EnablePlaceButtons();
+    bool MailPageActive() const;
+    TPlace *ActivePlace() const;
+    int ActivePlaceId() const;
+    bool StreetDictionary() const;
+    bool BuildingDictionary() const;
+
+    // ---- reading back and validation (PersonEditorValidation.cpp) ----
+    void ConnectPeselHandlers();
+    void SetUpMissingPesel(int aPersonType);
+    void ApplyMissingPesel();
+    void edDriverPESELChange();
+    void edDriverPESELExit();
+    void ValidateEmployment(bool &aResult);
+    void ValidatePeselOrNip(bool &aResult);
+    void ValidateDuplicates(bool &aResult);
+    bool ValidateAttachments();
+    void MarkControl(QWidget *aControl, const QString &aText);
+    void SendMessageClick();
+
     std::unique_ptr<TPerson> FPerson;
     std::unique_ptr<TPerson> fApplicant;
     bool fNeedLoadApplicantDocList = false;
@@ -119,6 +161,10 @@ private:
     TVariantArray fParams;
     bool fMainAddress = false;
     bool fZipCodeChange = false;
+    TClientDataSet *FPlaceDataSet = nullptr;
+    // The e-mail, phone and mobile phone as loaded or last saved by the message prompt.
+    QStringList fStoredContact;
+    QWidget *fShownAddressPage = nullptr;
     TfrmBaseEditor *BaseForm = nullptr;
     bool FBrowserInitialized = false;
 
@@ -150,6 +196,15 @@ private:
     QLineEdit *edDriverZipCode = nullptr;
     QLineEdit *edDriverPlace = nullptr;
     QLineEdit *edDriverAddress = nullptr;
+    QToolButton *BitBtnPlace = nullptr;
+    QToolButton *BitBtnPlaceClear = nullptr;
+    QToolButton *BitBtn3 = nullptr;
+    QWidget *panAddressEx = nullptr;
+    QComboBox *cbxAddrStreet = nullptr;
+    QLabel *lbAddrBuilding = nullptr;
+    QComboBox *cbxAddrBuilding = nullptr;
+    QLabel *lbAddrNr = nullptr;
+    QLineEdit *edAddrNr = nullptr;
     QCheckBox *cbAddress = nullptr;
     QLineEdit *edDriverPhone = nullptr;
     QLineEdit *edDriverMobilePhone = nullptr;

@@ -100,6 +100,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     SetControlColours(edDriverCompanyGov, EditorColourScheme().Pair(true));
     SetControlColours(edDriverPlace, EditorColourScheme().Pair(edDriverPlace->isReadOnly()));
     SnapshotEnabled();
+    SetUpMissingPesel(personType);
     ApplyPeselOrNip(personType);
     if (FPerson->Id() > 0)
         AddMessage();
@@ -124,6 +125,8 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     MarkRequiredFromParameters();
     SetSheetVisible(tsEmailSmsHistory, true);
     SetTitleButton(personType);
+    fStoredContact = {FPerson->Email(), FPerson->Phone(), FPerson->MobilePhone()};
+    ShowAddressPage();
     PageControl->setCurrentWidget(tabMain);
 }
 
@@ -179,43 +182,6 @@ void TframePersonEditor::LoadReductionCertificate(int aPersonType)
         edReductionDoc->setText(document->DocumentNumber());
         dtpReductionDoc->SetDateTime(TDateTime(std::floor(document->ValidTo().Value())));
     }
-}
-
-// The main address on the first page (the registered one when fMainAddress, else the residence
-// one); the second page only when the person has a second address.
-void TframePersonEditor::ShowAddresses()
-{
-    const QSignalBlocker blockCheck(cbAddress);
-    cbAddress->setText(fMainAddress ? QStringLiteral("adres zamieszkania inny niż zameldowania")
-                                    : QStringLiteral("adres zameldowania inny niż zamieszkania"));
-    QWidget *main = fMainAddress ? pcPlace : pcPost;
-    QWidget *second = fMainAddress ? pcPost : pcPlace;
-    if (pcAddress->indexOf(main) != 0)
-        pcAddress->tabBar()->moveTab(pcAddress->indexOf(main), 0);
-    const auto placeName = [this](int aId) {
-        if (aId < 1)
-            return QString();
-        try {
-            std::unique_ptr<TPlace> place = Create<TPlace>();
-            place->SetdmMain(dmMain());
-            return place->ReadFromDatabase(aId) ? place->Name() : QString();
-        } catch (const std::exception &e) {
-            qCWarning(lcServerAccess).noquote() << "place" << aId << "unreadable:" << e.what();
-            return QString();
-        }
-    };
-    const TPerson &person = *FPerson;
-    edDriverZipCode->setText(fMainAddress ? person.ZipCode() : person.MailZipCode());
-    edDriverAddress->setText(fMainAddress ? person.Address() : person.MailAddress());
-    edDriverPlace->setText(placeName(fMainAddress ? person.Place_ID() : person.MailPlace_ID()));
-    const bool secondAddress =
-        fMainAddress ? person.MailPlace_ID() >= 1 || !person.MailAddress().isEmpty() || !person.MailZipCode().isEmpty()
-                     : person.Place_ID() >= 1 || !person.Address().isEmpty() || !person.ZipCode().isEmpty();
-    pcAddress->setTabVisible(pcAddress->indexOf(second), secondAddress);
-    cbAddress->setChecked(secondAddress);
-    pcAddress->setTabVisible(0, true);
-    pcAddress->setCurrentIndex(0);
-    main->layout()->addWidget(pAddress);
 }
 
 void TframePersonEditor::LoadCompanies()
@@ -320,7 +286,7 @@ void TframePersonEditor::SetTitleButton(int aPersonType)
     if (portal.isEmpty())
         return;
     SetCustomTitleButton(
-        1, 37, [this] { SendMessageToResident(*FPerson); }, QStringLiteral("Wysyłanie wiadomości do mieszkańca"));
+        1, 37, [this] { SendMessageClick(); }, QStringLiteral("Wysyłanie wiadomości do mieszkańca"));
 }
 
 TfrmBaseEditor *TframePersonEditor::Window()
@@ -367,38 +333,6 @@ void TframePersonEditor::SetBankAccountNo(const QString &aValue)
 }
 
 // ---- saving ----
-
-void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
-{
-    auto *person = dynamic_cast<TPerson *>(DatabaseItem);
-    if (!person || !FPerson)
-        return;
-    FPerson->SetFirstName(edDriverFirstName->text());
-    FPerson->SetLastName(edDriverLastName->text());
-    FPerson->SetPhone(edDriverPhone->text());
-    FPerson->SetMobilePhone(edDriverMobilePhone->text());
-    FPerson->SetEmail(edDriverEmail->text());
-    FPerson->SetDateOfBirth(GetDateTimePicker(dtDriverDateOfBirth));
-    FPerson->SetBirthPlace(edBirthPlace->text());
-    FPerson->SetCitizenship(edDriverCitizenship->text());
-    FPerson->SetIDCardNumber(edDriverIDCardNumber->text());
-    FPerson->SetIssuedBy(edDriverIssuedBy->text());
-    FPerson->SetPassportNumber(edDriverPassportNumber->text());
-    FPerson->SetDescription(memDriverDescription->toPlainText());
-    if (!pPeselNIP->isHidden() && rbNIP->isChecked())
-        FPerson->SetNIP(Trim(edDriverNIP->text()));
-    else
-        FPerson->SetPESEL(PESEL());
-    FPerson->SetBankAccountNo(BankAccountNo());
-    if (!cboxNotSityPerson->isHidden())
-        FPerson->SetPersonType(cboxNotSityPerson->isChecked() ? TPerson::ptCardRefused : TPerson::ptResident);
-    person->Assign(FPerson.get());
-}
-
-bool TframePersonEditor::Validate()
-{
-    return true;
-}
 
 void TframePersonEditor::SavePersonAttributes(int aDriverId)
 {

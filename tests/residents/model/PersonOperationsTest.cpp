@@ -218,6 +218,33 @@ TEST_F(PersonOperations, DuplicateChecksSendTheirParametersAsTheServerReadsThem)
     EXPECT_EQ(person->DriverUnique(QStringLiteral("Jan"), QStringLiteral("Kos"), QString(), 60), 2147483647);
 }
 
+// The answer's sign tells the editor which question to ask: up for the same person, down for
+// the same PESEL under other names.
+TEST_F(PersonOperations, TheDuplicateAnswerCountsTheSamePersonUpAndTheSamePeselDown)
+{
+    Save(TPerson::ptResident, QStringLiteral("Anna"), QStringLiteral("Nowak"), QStringLiteral("90010112349"));
+    Save(TPerson::ptResident, QStringLiteral("Ewa"), QStringLiteral("Lis"), QStringLiteral("90010112349"));
+    Save(TPerson::ptApplicant, QStringLiteral("Jan"), QStringLiteral("Kos"), QStringLiteral("44051401359"));
+    std::unique_ptr<TPerson> person = TPerson::CreateWithType(TPerson::ptResident);
+    const struct
+    {
+        const char *firstName;
+        const char *lastName;
+        const char *pesel;
+        int answer;
+    } cases[] = {
+        {"anna", " NOWAK ", "90010112349", 1},
+        {"Anna", "Kowalska", "90010112349", -2},
+        {"Jan", "Kos", "44051401359", 0}, // an applicant is no resident
+        {"Jan", "Kos", "85071512348", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(person->DriverUnique(QLatin1String(c.firstName), QLatin1String(c.lastName), QLatin1String(c.pesel),
+                                       TPerson::ptResident),
+                  c.answer)
+            << c.firstName << " " << c.lastName;
+}
+
 TEST_F(PersonOperations, SimilarPersonsAreJoinedByCommas)
 {
     StoreWithId(12, QStringLiteral("85050554321"));

@@ -3,6 +3,7 @@
 // the applicant sheet's rule, the attribute box and the attributes saved after the person, the
 // send-message title button, and a person whose personal data were erased shown read-only.
 #include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/DatabaseItemList.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
@@ -96,6 +97,17 @@ protected:
         for (const auto &[attr, visible, label] : aRows)
             Db().query(QStringLiteral("INSERT INTO driver_attribute_config (Attr, Visible, Label) VALUES (?1, ?2, ?3)"),
                        {attr, visible ? 1 : 0, label});
+    }
+
+    // Parameter set 560 asking for the names alone.
+    void RequireOnlyNames()
+    {
+        QString items;
+        for (const auto &[id, name] : {std::pair{102, "Pesel"}, std::pair{103, "Address"}})
+            items += server::lpcItem("boolean", id, QLatin1String(name), QStringLiteral("false"));
+        server::putLpcParameter(Harness.Server(), 560, QStringLiteral("Wymagane dane mieszkańca"),
+                                server::lpcDocument(QString(), QStringLiteral("Wymagane dane mieszkańca"), items));
+        ClearLPCParameterCache();
     }
 
     int Saves()
@@ -329,6 +341,8 @@ TEST_F(PersonEditor, TheApplicantSheet)
 
 TEST_F(PersonEditor, TheAttributeBoxAndTheAttributesSavedAfterThePerson)
 {
+    // A person without PESEL or address may be saved here.
+    RequireOnlyNames();
     ConfigureAttributes({{3, true, QStringLiteral("Honorowy dawca krwi")}, {5, false, QStringLiteral("Ukryty")}});
     std::unique_ptr<TPerson> resident = Person(60);
     TScreenRegistry screens = Screens();

@@ -92,7 +92,7 @@ TEST_F(StreetCombos, NoPlaceGivesWybierzAloneAndAFailedReadTheFailureEntry)
     Harness.AddFault(server::Fault::respond("POST", "GetDataSet", 500, "Internal Server Error"));
     Person->SetPlace_ID(5);
     GetPlaceStreets(*Person, false, Box, DataModule.get());
-    EXPECT_EQ(Entries(Box), QStringList{QStringLiteral("b\uFFFD\uFFFDd... 0 0")});
+    EXPECT_EQ(Entries(Box), QStringList{QStringLiteral("błąd... 0 0")});
     EXPECT_EQ(Messages.Errors, QStringList{"Błąd podczas pobierania danych z serwera!"});
     // The failure entry belongs to no place: the next call asks again.
     GetPlaceStreets(*Person, false, Box, DataModule.get());

@@ -1,14 +1,18 @@
 // The place pick list's paging against the project's server with the demo's places: the count
-// from "PlaceCount" with the trimmed search, the pages of the paged place list, the total shown.
+// from "PlaceCount" with the trimmed search, the pages of the paged place list, the total shown;
+// postal codes typed without their hyphen, and the search box laid over the list.
 #include "territory/widgets/PlacePagination.h"
 
 #include "core/app/MainDM.h"
 #include "platform/strings/StringList.h"
+#include "territory/model/DBClassesTerritorialDivision.h"
 #include "territory/model/TerritorialDivision.h"
+#include "territory/widgets/PlaceSearchAddon.h"
 #include "tests/ui/choice/ChoiceFormsFixture.h"
 #include "ui/choice/VQChoiceForms.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 
 namespace {
 
@@ -110,6 +114,55 @@ TEST_F(PlacePaging, ASearchCarryingAParameterIsRefusedAndTheListStays)
     EXPECT_EQ(Messages.Errors.size(), 1);
     EXPECT_FALSE(PageRequests("TT_viewPlaceSelectSearchLikeOrderByPagination").isEmpty());
     form.reject();
+}
+
+// A postal code typed without its hyphen finds the places of that code, in the count, the
+// pages and the unpaged place search alike.
+TEST_F(PlacePaging, FiveDigitsAreAPostalCode)
+{
+    const int krakow = TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("30-001"), QString());
+    ASSERT_EQ(krakow, 1);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("30001"), QString()), krakow);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("32020"), QString()), 2);
+    EXPECT_EQ(TDBPlaceActions::PlaceCount(DataModule.get(), QStringLiteral("00950"), QString()), 0);
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("TT_viewPlaceSelectSearchLikeOrderBy"),
+                                           QStringLiteral("@search=32020"), 1, true));
+    const TClientDataSet *places = DataModule->CustomDataSet(1);
+    ASSERT_EQ(places->RecordCount(), 2);
+    EXPECT_EQ(places->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Biskupice"));
+    EXPECT_EQ(places->FieldByName(QStringLiteral("PostCode")).AsString(), QStringLiteral("32-020"));
+    EXPECT_EQ(places->FieldByName(QStringLiteral("COMMUNITY_TYPE_NAME")).AsString(),
+              QStringLiteral("gmina miejsko-wiejska"));
+    DataModule->StoredProcClose(1);
+}
+
+// The search box over a place list not read yet: each search it runs ends with the box gone, the
+// list's OK following the rows found and its after-search event, an empty result too.
+TEST_F(PlacePaging, TheSearchBoxRunsTheListsSearch)
+{
+    ShowPlaces();
+    Form.GridWithSearch()->DataSet()->Close();
+    TframePlaceSearchaddon addon;
+    addon.SetGridWithSearch(Form.GridWithSearch());
+    addon.PlaceOver(Form.GridWithSearch());
+    int after = 0;
+    addon.OnAfterSearch = [&after](QObject *) { ++after; };
+    struct
+    {
+        const char *text;
+        bool ok;
+    } const cases[] = {{"Nieznane Miasto", false}, {"Wiel", true}};
+    for (const auto &c : cases) {
+        addon.show();
+        addon.SetSearchText(QLatin1String(c.text));
+        addon.SearchButton()->click();
+        EXPECT_TRUE(addon.isHidden()) << c.text;
+        EXPECT_EQ(Form.OkButton()->isEnabled(), c.ok) << c.text;
+        EXPECT_EQ(CountRequests().last(), QStringLiteral("@search=%1\r\n@filter=").arg(QLatin1String(c.text)));
+    }
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(Messages.Warnings.isEmpty());
+    Form.reject();
 }
 
 } // namespace
