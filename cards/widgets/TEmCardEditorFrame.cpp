@@ -7,8 +7,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 
-#include <array>
+#include <optional>
 
 namespace {
 
@@ -16,10 +17,12 @@ constexpr int RequiredTag = 1;
 constexpr int RowStep = 30;
 constexpr int FirstRowTop = 8;
 constexpr int LabelLeft = 8;
-constexpr int LabelWidth = 160;
-constexpr int ControlLeft = 172;
-constexpr int ControlWidth = 254;
+constexpr int LabelWidth = 150;
+constexpr int ControlLeft = 160;
+constexpr int ControlWidth = 266;
 constexpr int ControlHeight = 22;
+constexpr int RightMargin = 8;
+constexpr int NarrowestField = 100;
 // The company row and the four rows of blocking and disposal.
 constexpr int CompanyRowHeight = 30;
 constexpr int BlockingAndDisposalHeight = 120;
@@ -27,12 +30,12 @@ constexpr int BlockingAndDisposalHeight = 120;
 const QString CardNumberError =
     QStringLiteral("Numer karty|Pole nie może być puste i musi zawierać prawidłowy numer karty!|0");
 
-// The number text as a 64-bit number; -1 for a text that is none.
-qint64 CardNumberOf(const QString &aText)
+// The number text as a 64-bit number; none for a text that is no number.
+std::optional<qint64> CardNumberOf(const QString &aText)
 {
     bool ok = false;
     const qint64 number = aText.trimmed().toLongLong(&ok);
-    return ok ? number : -1;
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 // A picker's date, or the card's own value when the picker still shows its day: a date the user
@@ -107,9 +110,17 @@ TframeEmCardEditor::TframeEmCardEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
 TframeEmCardEditor::~TframeEmCardEditor() = default;
 
+void TframeEmCardEditor::resizeEvent(QResizeEvent *aEvent)
+{
+    TframeBaseEditor::resizeEvent(aEvent);
+    const int fieldWidth = qMax(NarrowestField, width() - ControlLeft - RightMargin);
+    for (QLineEdit *field : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        field->resize(fieldWidth, field->height());
+}
+
 qint64 TframeEmCardEditor::CardNumber() const
 {
-    return qMax<qint64>(0, CardNumberOf(edCardNumber->text()));
+    return CardNumberOf(edCardNumber->text()).value_or(0);
 }
 
 int TframeEmCardEditor::CardType() const
@@ -163,6 +174,9 @@ void TframeEmCardEditor::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool A
         edBlockedUser->setText(card->BlockedUserName());
         edDisposalUser->setText(card->DisposalUserName());
         edRegistrationUser->setText(card->RegistrationUserName());
+        // A text wider than its field shows from its start.
+        for (QLineEdit *field : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            field->setCursorPosition(0);
     }
 
     if (fOptions.CompanyVisible != fCompanyVisible)
@@ -195,10 +209,15 @@ void TframeEmCardEditor::ShowCompanyRow(bool aShow)
 void TframeEmCardEditor::ApplyReadOnly()
 {
     SetReadOnlyToControls(true);
-    if (!ReadOnly())
+    // A date that can be ticked shows its caption as enabled.
+    if (!ReadOnly()) {
         SetReadOnlyToControls(false, dtpBlockedDate);
-    if (!ReadOnly() && !fOptions.IsPassanger)
+        lblBlockedDate->setEnabled(true);
+    }
+    if (!ReadOnly() && !fOptions.IsPassanger) {
         SetReadOnlyToControls(false, dtDisposalDate);
+        lblDisposalDate->setEnabled(true);
+    }
 }
 
 int TframeEmCardEditor::HGHT_EmCardEDITOR() const
@@ -245,7 +264,8 @@ void TframeEmCardEditor::GetValuesFromInterface(TDatabaseItem *ADatabaseItem)
 
 bool TframeEmCardEditor::IsValid() const
 {
-    return CardNumberOf(edCardNumber->text()) != -1;
+    // -1 stands for a text that is no number, and is refused as one.
+    return CardNumberOf(edCardNumber->text()).value_or(-1) != -1;
 }
 
 bool TframeEmCardEditor::Validate()

@@ -68,6 +68,8 @@ public:
 protected:
     void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
+    // The text fields reach the frame's right edge.
+    void resizeEvent(QResizeEvent *aEvent) override;
 
 private:
     void ShowCompanyRow(bool aShow);

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int ListWidth = 281;
 constexpr int ReaderPanelHeight = 153;
+// The card editor's labels and its narrowest fields.
+constexpr int EditorMinimumWidth = 300;
 // A card that joined a batch carries this write error and flag bit 0.
 constexpr int NewCardWriteError = -1;
 constexpr int NewCardFlag = 0;
@@ -55,8 +57,8 @@ TEMCardManagerEditorFrame::TEMCardManagerEditorFrame(QWidget *aParent, const TWi
     SetControlTag(actDelete, opDeleting);
     btnDelete = new QToolButton(left);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    actDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     btnDelete->setDefaultAction(actDelete);
-    btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     btnDelete->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -78,11 +80,13 @@ TEMCardManagerEditorFrame::TEMCardManagerEditorFrame(QWidget *aParent, const TWi
     auto *editorHost = new QWidget;
     editorHost->setObjectName(QStringLiteral("pnlEditor"));
     fframeEmCardEditor = new TframeEmCardEditor(editorHost);
-    fframeEmCardEditor->setFixedWidth(TframeEmCardEditor::DesignWidth);
+    // As high as its rows, as wide as the box (its fields follow its width).
+    fframeEmCardEditor->setFixedHeight(fframeEmCardEditor->height());
+    fframeEmCardEditor->setMinimumWidth(EditorMinimumWidth);
     fframeEmCardEditor->hide();
     auto *editorLayout = new QVBoxLayout(editorHost);
     editorLayout->setContentsMargins(0, 0, 0, 0);
-    editorLayout->addWidget(fframeEmCardEditor, 0, Qt::AlignTop | Qt::AlignLeft);
+    editorLayout->addWidget(fframeEmCardEditor, 0, Qt::AlignTop);
     editorLayout->addStretch(1);
     sbEditor->setWidget(editorHost);
 
@@ -90,6 +94,8 @@ TEMCardManagerEditorFrame::TEMCardManagerEditorFrame(QWidget *aParent, const TWi
     pnlReader->setObjectName(QStringLiteral("pnlReader"));
     pnlReader->setFixedHeight(ReaderPanelHeight);
     fReaderFrame = new TFrameEmCardReaderChoice(pnlReader, aWinSCard);
+    // The frames place their controls themselves: in a layout they keep the size they were made.
+    fReaderFrame->setFixedSize(fReaderFrame->size());
     auto *readerLayout = new QVBoxLayout(pnlReader);
     readerLayout->setContentsMargins(0, 0, 0, 0);
     readerLayout->addWidget(fReaderFrame, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -141,8 +147,10 @@ TEmCard *TEMCardManagerEditorFrame::CardAt(int aRow) const
 
 void TEMCardManagerEditorFrame::ShowCard(TEmCard *aCard)
 {
-    if (aCard)
-        fframeEmCardEditor->PrepareInterface(aCard, true, BatchEditorParams);
+    if (!aCard)
+        return;
+    fframeEmCardEditor->PrepareInterface(aCard, true, BatchEditorParams);
+    fframeEmCardEditor->setFixedHeight(fframeEmCardEditor->HGHT_EmCardEDITOR());
 }
 
 void TEMCardManagerEditorFrame::AddToList(std::unique_ptr<TEmCard> aCard)
@@ -241,7 +249,7 @@ void TEMCardManagerEditorFrame::CardRecognized(qint64 aCardID, int aCardType, in
     card->SetCardType(aCardType);
     card->SetCapacity(CapacityOfCardType(aCardType));
     card->SetFlag(NewCardFlag);
-    fframeEmCardEditor->PrepareInterface(card.get(), true, BatchEditorParams);
+    ShowCard(card.get());
     if (!fframeEmCardEditor->IsValid()) {
         aError = 1;
         return;

@@ -2,6 +2,7 @@
 // options, and, against the project's server, the edit window that blocks and unblocks a card and
 // the properties window that saves nothing, both reached through the card's own operations.
 #include "cards/model/EmCard.h"
+#include "cards/model/EmCardObjectFromJSON.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "cards/widgets/TEmCardEditorFrame.h"
 #include "core/users/CurrentUser.h"
@@ -213,6 +214,32 @@ TEST_F(EmCardEditor, ThePropertiesChangeNothingAndSaveNothing)
     ASSERT_TRUE(look.Ran);
     EXPECT_TRUE(Requests(QStringLiteral("EmCards.TEmCard")).isEmpty()) << "nothing was written";
     EXPECT_FALSE(server::isNull(Column("BlockedDate", id)));
+}
+
+TEST_F(EmCardEditor, TheServerSignsABlockingAndADisposalWithTheClerkWhoSetsTheDate)
+{
+    const qint64 id = StoreBlockedCard();
+    const qint64 other = server::toInt64(Column("BlockedUser_ID", id));
+    ASSERT_NE(other, Harness.UserId());
+    const auto client = CurrentUserClient<TEmCardObjectFromJSON>();
+    std::unique_ptr<TEmCard> card = client->GetEmCard(static_cast<int>(id));
+    ASSERT_NE(card, nullptr);
+
+    // A blocking kept keeps its user, whatever the client claims; a new disposal is the caller's.
+    card->SetBlockedUser_ID(static_cast<int>(Harness.UserId()));
+    card->SetDisposalDate(Now());
+    card->SetDisposalUser_ID(static_cast<int>(other));
+    ASSERT_EQ(client->SetEmCard(*card), id);
+    EXPECT_EQ(server::toInt64(Column("BlockedUser_ID", id)), other);
+    EXPECT_EQ(server::toInt64(Column("DisposalUser_ID", id)), Harness.UserId());
+
+    // A cleared date clears its user.
+    card->SetBlockedDate(TDateTime());
+    card->SetBlockedUser_ID(static_cast<int>(other));
+    ASSERT_EQ(client->SetEmCard(*card), id);
+    EXPECT_TRUE(server::isNull(Column("BlockedDate", id)));
+    EXPECT_EQ(server::toInt64(Column("BlockedUser_ID", id)), 0);
+    EXPECT_EQ(server::toInt64(Column("DisposalUser_ID", id)), Harness.UserId());
 }
 
 } // namespace
