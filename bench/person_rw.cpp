@@ -5,6 +5,7 @@
 // request). Before timing, curl's answers are compared with what our client receives for the same
 // requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
 // Prints both ratios beside the goal of 1.3.
+#include "bench/CurlReplay.h"
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/dictionaries/BasicParam.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -39,12 +39,7 @@ constexpr qint64 PersonId = 7;
 const QString Login = QStringLiteral("urzednik");
 const QString Password = QStringLiteral("tajne");
 
-struct Request
-{
-    QByteArray verb;
-    QString url;
-    QByteArray body;
-};
+using Request = bench::TJournalRequest;
 
 // The journal keeps the requests of one read and the save's body whole.
 server::ServerConfig BenchConfig()
@@ -78,51 +73,13 @@ public:
     void Seed() { bench::SeedFilledPerson(Server, PersonId); }
 
     // The requests the server received since the journal was cleared.
-    std::vector<Request> Journal()
-    {
-        std::vector<Request> requests;
-        const QString root = Server.rootUrl();
-        for (const server::JournalEntry &entry : Server.journal().entries())
-            requests.push_back({entry.verb, root + QString::fromUtf8(entry.target), entry.body});
-        return requests;
-    }
+    std::vector<Request> Journal() { return bench::JournalRequests(Server); }
 
     // curl sending the requests in one process over one kept-alive connection; the answers go to
     // files of aDir when given. Answers the sum of curl's own transfer times (s).
     double Curl(const std::vector<Request> &aRequests, const QString &aDir = {}) const
     {
-        QTemporaryDir bodies;
-        QFile config(bodies.filePath(QStringLiteral("curl.cfg")));
-        config.open(QIODevice::WriteOnly);
-        for (size_t i = 0; i < aRequests.size(); ++i) {
-            const Request &request = aRequests[i];
-            if (i > 0)
-                config.write("next\n");
-            config.write("url = \"" + request.url.toUtf8() + "\"\n");
-            config.write("output = \"" +
-                         (aDir.isEmpty() ? QByteArray("/dev/null") : (aDir + QStringLiteral("/%1").arg(i)).toUtf8()) +
-                         "\"\n");
-            config.write("header = \"Pragma: " + Session.toUtf8() + "\"\n");
-            config.write("http1.1\nsilent\nwrite-out = \"%{time_total}\\n\"\n");
-            if (request.verb == "POST") {
-                const QString file = bodies.filePath(QStringLiteral("body%1").arg(i));
-                QFile body(file);
-                body.open(QIODevice::WriteOnly);
-                body.write(request.body);
-                config.write("header = \"Content-Type: application/json\"\n");
-                config.write("data-binary = \"@" + file.toUtf8() + "\"\n");
-            }
-        }
-        config.close();
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-K"), config.fileName()});
-        if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
-            throw std::runtime_error("curl failed: " + curl.readAllStandardError().toStdString());
-        double seconds = 0;
-        for (const QByteArray &line : curl.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                seconds += line.toDouble();
-        return seconds;
+        return bench::CurlReplay(aRequests, Session, aDir);
     }
 
     // What our HTTP client receives for the same requests, beside curl's answers.

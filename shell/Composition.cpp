@@ -1,6 +1,7 @@
 #include "shell/Composition.h"
 
 #include "cards/readers/WinSCard.h"
+#include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
@@ -61,6 +62,7 @@ void RegisterProgramScreens()
     RegisterPersonEditor(screens);
     RegisterPersonGroupScreens(screens);
     RegisterDeskPage(screens);
+    RegisterCardEditors(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

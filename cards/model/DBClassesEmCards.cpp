@@ -40,6 +40,17 @@ bool TDBEmCard::ReadFromDatabase(TObject *AOwner, int id)
     return true;
 }
 
+TCardSigner CurrentCardSigner()
+{
+    TCardSigner signer;
+    if (const TDatabaseItem *user = CurrentUser()) {
+        signer.Id = user->Id();
+        if (user->GetPropertyArrayLength(diptString) > 0)
+            signer.Name = user->GetStringProperty(0);
+    }
+    return signer;
+}
+
 void AssignReadRecord(TDatabaseItem &aRecord, const TDatabaseItem *aRead)
 {
     TDatabaseItem *owner = aRecord.Owner();
@@ -54,11 +65,19 @@ bool TDBEmCard::WriteToDatabase(TObject *AOwner, int &, const QString &)
     auto *card = dynamic_cast<TEmCard *>(AOwner);
     if (!card)
         return false;
-    const qint64 answer = CurrentUserClient<TEmCardObjectFromJSON>()->SetEmCard(*card);
+    const qint64 answer = CurrentUserClient<TEmCardObjectFromJSON>()->SetEmCard(*card, &fLastWriteError);
     if (answer <= 0)
         return false;
     card->SetId(static_cast<int>(answer));
     return true;
+}
+
+bool TDBEmCard::IsEmCardRegistered(TdmMain *dmMain, const QString &aCardNumber, int aCardType)
+{
+    const QString answer = RequireDataModule(dmMain).StoredFunc(
+        Schema, QStringLiteral("IsEmCardByNumberAndType"),
+        QStringLiteral("@CardNumber=") + aCardNumber + QStringLiteral("\r\n@CardType=") + QString::number(aCardType));
+    return answer.trimmed() != QLatin1String("0");
 }
 
 bool TDBEmCard::DisposeCard(int aId)
@@ -67,12 +86,10 @@ bool TDBEmCard::DisposeCard(int aId)
     if (!card->ReadFromDatabase(aId))
         return false;
     card->SetDisposalDate(Now());
-    if (const TDatabaseItem *user = CurrentUser()) {
-        card->SetDisposalUser_ID(user->Id());
-        // The user's name (string 0) beside the id, so the card shows who disposed of it.
-        if (user->GetPropertyArrayLength(diptString) > 0)
-            card->SetDisposalUserName(user->GetStringProperty(0));
-    }
+    // The user's name beside the id, so the card shows who disposed of it.
+    const TCardSigner signer = CurrentCardSigner();
+    card->SetDisposalUser_ID(signer.Id);
+    card->SetDisposalUserName(signer.Name);
     return card->WriteToDatabase();
 }
 

@@ -32,8 +32,15 @@ public:
     // does not return raises (the owner stays cleared).
     [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
     using TDBTransActions::WriteToDatabase;
-    // True when the server answers a positive id, which becomes the owner's Id.
+    // True when the server answers a positive id, which becomes the owner's Id. A write that fails
+    // keeps its reason in LastWriteError.
     [[nodiscard]] bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
+    // Why the last write of this card failed (the server's reason when it refused the card); empty
+    // after one that succeeded.
+    const QString &LastWriteError() const { return fLastWriteError; }
+    // "IsEmCardByNumberAndType": whether the server holds a card of that number (decimal text) and
+    // type; a failed call raises.
+    [[nodiscard]] static bool IsEmCardRegistered(TdmMain *dmMain, const QString &aCardNumber, int aCardType);
     // The disposal of the card aId: read, dated now and signed by the current user (id and name),
     // written; the write's result.
     [[nodiscard]] static bool DisposeCard(int aId);
@@ -42,7 +49,19 @@ public:
     // "SLS_EmCardFreeGetId" for the owner card's number and type and aDriverID (see
     // TEmCard::EmCardFreeGetPersonId).
     int EmCardFreeGetPersonId(TObject *AOwner, int aDriverID);
+
+private:
+    QString fLastWriteError;
 };
+
+// Who signs a card's registration, blocking or disposal: the current user's id and name (string 0);
+// 0 and an empty name while nobody is logged in.
+struct TCardSigner
+{
+    int Id = 0;
+    QString Name;
+};
+TCardSigner CurrentCardSigner();
 
 // Assigns a record read from the server to aRecord, which stays where it belongs (its owner: an
 // assignment's person, a batch) and takes the read record's changed flag. Nothing read raises

@@ -3,8 +3,10 @@
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/rest/ServerLog.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/http/HttpExceptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +30,20 @@ template <class T, class F> std::unique_ptr<T> ItemFromText(const QString &aText
     }
 }
 
+// The server refuses a record it cannot take with 400 and its reason as {"error": text}; any other
+// failure is told by what became of the call.
+QString RefusalText(const EIdHTTPProtocolException &aError, const TServerOutcome &aOutcome)
+{
+    constexpr int Refused = 400;
+    if (aError.ErrorCode() == Refused) {
+        const QString reason =
+            QJsonDocument::fromJson(aError.ErrorMessage()).object().value(QLatin1String("error")).toString().trimmed();
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return ServerFailureText(aOutcome);
+}
+
 } // namespace
 
 std::unique_ptr<TEmCard> TEmCardObjectFromJSON::GetEmCard(int aId)
@@ -39,9 +55,28 @@ std::unique_ptr<TEmCard> TEmCardObjectFromJSON::GetEmCard(int aId)
     });
 }
 
-qint64 TEmCardObjectFromJSON::SetEmCard(const TEmCard &aObject)
+qint64 TEmCardObjectFromJSON::SetEmCard(const TEmCard &aObject, QString *aFailure)
 {
-    return SetObject(ClassPath, aObject.ToJsonStr(TJSONPrepareOptions{false, false, true, true, true, true}));
+    const QString body = aObject.ToJsonStr(TJSONPrepareOptions{false, false, true, true, true, true});
+    QString failure;
+    qint64 id = -1;
+    try {
+        const QString reply = Update(QStringLiteral("SetObject/") + EncodePathArgument(ClassPath), body);
+        const std::optional<QJsonValue> element = ReadEnvelope(reply);
+        id = element ? ElementAsInteger(*element).value_or(-1) : -1;
+        if (id <= 0)
+            failure = ServerFailureText(LastOutcome().Succeeded() ? LastOutcome().WithKind(TRestOutcome::NotAnEnvelope)
+                                                                  : LastOutcome());
+    } catch (const EIdHTTPProtocolException &e) {
+        failure = RefusalText(e, LastOutcome());
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "card write failed:" << e.what();
+        failure = ServerFailureText(LastOutcome().Succeeded() ? TServerOutcome(TRestOutcome::TransportFailure)
+                                                              : LastOutcome());
+    }
+    if (aFailure)
+        *aFailure = id > 0 ? QString() : failure;
+    return id > 0 ? id : -1;
 }
 
 bool TEmCardObjectFromJSON::DelEmCard(int aId)

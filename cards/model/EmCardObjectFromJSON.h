@@ -21,8 +21,10 @@ public:
     // The stored card; nullptr when the server answers none (or nothing readable).
     [[nodiscard]] std::unique_ptr<TEmCard> GetEmCard(int aId);
     // The card's object JSON (sub-items and persistents kept; data module, owner, actions and lists
-    // left out) posted to "SetObject": the card's id, -1 on any failure.
-    [[nodiscard]] qint64 SetEmCard(const TEmCard &aObject);
+    // left out) posted to "SetObject": the card's id, -1 on any failure. aFailure, when given,
+    // receives why a write failed: the server's own reason for a card it refused, else what
+    // became of the call; it is emptied by a write that succeeded.
+    [[nodiscard]] qint64 SetEmCard(const TEmCard &aObject, QString *aFailure = nullptr);
     [[nodiscard]] bool DelEmCard(int aId);
 };
 

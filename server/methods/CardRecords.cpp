@@ -24,8 +24,12 @@ constexpr int CardIntegers = 8;
 constexpr int CardDates = 3;
 constexpr int CardStrings = 6;
 constexpr int CardTypeIndex = 1;
+constexpr int DisposalUserIndex = 3;
 constexpr int RegistrationUserIndex = 4;
+constexpr int BlockedUserIndex = 6;
+constexpr int DisposalDateIndex = 0;
 constexpr int RegistrationDateIndex = 1;
+constexpr int BlockedDateIndex = 2;
 constexpr int HighestCardType = 9;
 
 [[noreturn]] void refuseCard(const QString &message)
@@ -88,6 +92,24 @@ std::optional<std::pair<qint64, qint64>> holderOf(Database &db, qint64 cardId)
 // ---------------------------------------------------------------------------------------------
 // the card
 
+// Who blocked or disposed of a card is recorded here, not taken from the client: the caller who
+// sets the date (on a card that had none), the user stored with a date that stays, none once the
+// date is cleared.
+void signDate(Database &db, qint64 id, const char *dateColumn, const char *userColumn, const QJsonArray &dates,
+              int dateIndex, QJsonArray &integers, int userIndex, qint64 caller)
+{
+    if (isNull(isoDateValue(dates.at(dateIndex)))) {
+        integers[userIndex] = 0;
+        return;
+    }
+    const SqlResult stored = id > 0 ? db.query(QStringLiteral("SELECT %1, %2 FROM em_cards WHERE ID = ?1")
+                                                   .arg(QLatin1String(dateColumn), QLatin1String(userColumn)),
+                                               {id})
+                                    : SqlResult();
+    const bool kept = !stored.Rows.isEmpty() && !isNull(stored.Rows.first().value(0));
+    integers[userIndex] = kept ? toInt64(stored.Rows.first().value(1)) : caller;
+}
+
 // The card's object JSON checked and completed as the server keeps it; the id it names must exist.
 QJsonObject checkedCard(const MethodCall &call, QJsonObject card)
 {
@@ -115,9 +137,13 @@ QJsonObject checkedCard(const MethodCall &call, QJsonObject card)
             integers[RegistrationUserIndex] = call.session.userId;
         if (isNull(isoDateValue(dates.at(RegistrationDateIndex))))
             dates[RegistrationDateIndex] = call.server.nowMs();
-        card.insert(QStringLiteral("fIntegerProperties"), integers);
         card.insert(QStringLiteral("fDateTimeProperties"), dates);
     }
+    signDate(db, id, "BlockedDate", "BlockedUser_ID", dates, BlockedDateIndex, integers, BlockedUserIndex,
+             call.session.userId);
+    signDate(db, id, "DisposalDate", "DisposalUser_ID", dates, DisposalDateIndex, integers, DisposalUserIndex,
+             call.session.userId);
+    card.insert(QStringLiteral("fIntegerProperties"), integers);
     card.insert(QStringLiteral("fToDelete"), false);
     return card;
 }

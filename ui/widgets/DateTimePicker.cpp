@@ -17,6 +17,7 @@ TDateTimePicker::TDateTimePicker(QWidget *aParent, TDateTimeKind aKind)
     FEdit->setCalendarPopup(aKind == dtkDate);
     FEdit->setDisplayFormat(aKind == dtkDate ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm:ss"));
     connect(FCheck, &QCheckBox::toggled, FEdit, &QWidget::setEnabled);
+    connect(FCheck, &QCheckBox::clicked, this, &TDateTimePicker::CheckClicked);
     setFocusProxy(FEdit);
 }
 

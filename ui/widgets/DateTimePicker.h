@@ -34,6 +34,10 @@ public:
     void SetFormat(const QString &aFormat);
     QDateTimeEdit *Edit() const { return FEdit; }
 
+signals:
+    // The user ticked or unticked the check box (not a change made by the program).
+    void CheckClicked(bool aChecked);
+
 private:
     TDateTimeKind FKind;
     QCheckBox *FCheck;
