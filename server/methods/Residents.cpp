@@ -4,6 +4,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/PersonDocumentFiles.h"
 #include "server/methods/PersonRecords.h"
 #include "server/methods/PersonTypeConfig.h"
 #include "server/methods/ResidentView.h"
@@ -47,6 +48,7 @@ void registerResidents(MethodHost &server)
     createPersonSchema(server.database());
     server.objects().setProjection(PersonObjectClass, {&storePersonRow, &removePersonRows});
     registerPersonRecords(server);
+    registerPersonDocumentFiles(server);
     registerResidentView(server);
     registerPersonTypeConfig(server);
     // The card list shows the residents who hold the cards.
