@@ -20,6 +20,7 @@
 #include "residents/model/Person.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
+#include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -58,6 +59,7 @@ void RegisterProgramScreens()
     RegisterCompanies(screens);
     RegisterReports(screens);
     RegisterPersonEditor(screens);
+    RegisterPersonReductionScreens(screens);
     RegisterDeskPage(screens);
 }
 
