@@ -113,11 +113,11 @@ TEST_F(PersonDocuments, TheSaveJsonLeavesOutFilesThatNeverReachedTheServer)
 
     // Read back, a list that is missing or no array adds nothing.
     QJsonObject json = document->SaveToJSON();
-    for (const QJsonValue &list : {QJsonValue(), QJsonValue(QStringLiteral("[]")), QJsonValue(QJsonObject())}) {
-        if (list.isNull())
+    for (const QJsonValue &other : {QJsonValue(), QJsonValue(QStringLiteral("[]")), QJsonValue(QJsonObject())}) {
+        if (other.isNull())
             json.remove(QStringLiteral("FileAttachmentList"));
         else
-            json.insert(QStringLiteral("FileAttachmentList"), list);
+            json.insert(QStringLiteral("FileAttachmentList"), other);
         const std::unique_ptr<TPersonDocument> read =
             TPersonDocument::CreateFromJSON(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
         EXPECT_EQ(read->FileAttachmentCount(), 0);
@@ -214,6 +214,17 @@ TEST_F(PersonDocuments, ADocumentSavedWithTwoFilesReadsBackWithBothAndTheirBytes
         EXPECT_EQ(Bytes(*attachment), expected.at(i)) << i;
     }
     EXPECT_EQ(Requests(QStringLiteral("DownloadFile")).size(), 2);
+
+    // A document of the person read again keeps its holder; one the server does not have comes
+    // back empty.
+    auto *held = static_cast<TPersonDocument *>(person->PersonDocumentList()->First());
+    ASSERT_TRUE(held->ReadFromDatabase(saved->Id()));
+    EXPECT_EQ(held->Owner(), person.get());
+    EXPECT_EQ(held->FileAttachmentCount(), 2);
+    EXPECT_TRUE(held->ReadFromDatabase(999));
+    EXPECT_EQ(held->Id(), 0);
+    EXPECT_EQ(held->FileAttachmentCount(), 0);
+    EXPECT_EQ(held->Owner(), person.get());
 
     // The person's own read finds the same two.
     const std::unique_ptr<TPerson> again = Create<TPerson>();
