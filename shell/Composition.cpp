@@ -22,6 +22,7 @@
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
+#include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -61,6 +62,7 @@ void RegisterProgramScreens()
     RegisterReports(screens);
     RegisterPersonEditor(screens);
     RegisterPersonGroupScreens(screens);
+    RegisterPersonReductionScreens(screens);
     RegisterDeskPage(screens);
     RegisterCardEditors(screens);
 }

@@ -20,15 +20,20 @@ void TFileAttachmentManager::Delete(const TFileAttachment *AFileAttachment)
     }
 }
 
-void TListFileAttachmentManager::DeleteItem(int AIndex)
+void TFileAttachmentManager::DeleteFromList(TDatabaseItemList &aList, int AIndex, TObject *aOwner)
 {
-    TFileAttachment *attachment = fList.Attachment(AIndex);
+    TDatabaseItem *attachment = aList.Items(AIndex);
     if (attachment->Id() == 0)
-        fList.Delete(AIndex);
+        aList.Delete(AIndex);
     else
         attachment->SetDeleted(true);
-    if (auto *owner = dynamic_cast<TDatabaseItem *>(fOwner))
+    if (auto *owner = dynamic_cast<TDatabaseItem *>(aOwner))
         owner->SetChanged(true);
+}
+
+void TListFileAttachmentManager::DeleteItem(int AIndex)
+{
+    DeleteFromList(fList, AIndex, fOwner);
 }
 
 TFileAttachment *TListFileAttachmentManager::Add(const QString &AName)

@@ -31,6 +31,12 @@ public:
     void Delete(const TFileAttachment *AFileAttachment);
 
 protected:
+    // The owners' rule of a delete: an attachment never saved (Id 0) leaves aList and is freed, a
+    // saved one is only marked deleted, its deletion travelling with the owner's save. The owner
+    // item, when there is one, is marked changed. An index outside the list raises the list's
+    // out-of-range error.
+    static void DeleteFromList(TDatabaseItemList &aList, int AIndex, TObject *aOwner);
+
     TObject *fOwner;
 };
 

@@ -59,6 +59,13 @@ void PlaceOverWindow(QWidget *AForm, const QWidget *AFrom)
     AForm->move(frame.topLeft());
 }
 
+void CentreOnScreen(QWidget &aWindow)
+{
+    const QScreen *screen = aWindow.screen() ? aWindow.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        aWindow.move(screen->availableGeometry().center() - aWindow.rect().center());
+}
+
 void PositionForm(QWidget *AForm, int ATop, int ALeft)
 {
     if (ATop < 0 && ALeft < 0)

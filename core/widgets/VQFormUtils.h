@@ -9,6 +9,9 @@ class QWidget;
 // negative one leaves that side alone. Once either side is placed the form keeps its position.
 void PositionForm(QWidget *AForm, int ATop, int ALeft);
 
+// Centres a window on its screen (the primary screen while it has none).
+void CentreOnScreen(QWidget &aWindow);
+
 // PositionForm with the options "top" and "left"; the form is centred on the screen unless both
 // are present as numbers.
 void PositionFormFromParams(QWidget *AForm, const TVariantArray &AParams);

@@ -1,7 +1,21 @@
 #include "residents/model/DBClassesPersonDocument.h"
 
+#include "core/rest/ServerContext.h"
 #include "platform/dataset/DataSet.h"
 #include "residents/model/PersonDocument.h"
+#include "residents/model/PersonDocumentObjectFromJSON.h"
+
+bool TDBPersonDocument::ReadFromDatabase(TObject *AOwner, int id)
+{
+    auto *document = dynamic_cast<TPersonDocument *>(AOwner);
+    if (!document)
+        return false;
+    document->Clear();
+    const std::unique_ptr<TPersonDocument> read =
+        CurrentUserClient<TPersonDocumentObjectFromJSON>()->GetPersonDocument(id);
+    document->Assign(read.get());
+    return true;
+}
 
 void TDBPersonDocument::ReadFromDataSet(TPersonDocument &aDocument, const TClientDataSet &aDataset)
 {

@@ -17,6 +17,11 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TDBPersonDocument"); }
 
+    using TDBTransActions::ReadFromDatabase;
+    // Clears AOwner and fills it with the document the server answers (an empty one when the read
+    // fails); True.
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+
     // The document from the current row: ID, Driver_ID, DriverDocumentActionType_ID, Date,
     // ValidTo, Description, DocumentNumber, CREATED, MODIFIED and ColGUID (required), State and
     // RegForm when the row has them. Neither the action type nor the attachments; unchanged after.

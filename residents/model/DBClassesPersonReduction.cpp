@@ -1,6 +1,7 @@
 #include "residents/model/DBClassesPersonReduction.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/strings/StrUtils.h"
 #include "residents/model/PersonReduction.h"
 
 #include <cmath>
@@ -32,13 +33,15 @@ bool TDBPersonReduction::ReadFromDataSet(TPersonReduction &aReduction, const TCl
         aReduction.SetCardOrder(cardOrder->AsInteger());
 
     aReduction.SetMifareSymbol(QString());
+    // The reduction's own start is compared as stored, its end by its day: a reduction ending
+    // today is still valid, one starting later today is not yet.
     const double today = std::floor(Now().Value());
     const double redTo = std::floor(aReduction.RedValidTo().Value());
     const TField *group = aDataset.FindField(QStringLiteral("FarePriceReductionGroup_ID"));
     const TField *symbol = aDataset.FindField(QStringLiteral("DocumentDescription"));
     if (aReduction.RedValidFrom().Value() <= today && (redTo == 0 || today <= redTo) && group &&
         IsCompanyReductionGroup(group->AsInteger()) && symbol)
-        aReduction.SetMifareSymbol(symbol->AsString().trimmed());
+        aReduction.SetMifareSymbol(Trim(symbol->AsString()));
     aReduction.SetChanged(false);
     return true;
 }

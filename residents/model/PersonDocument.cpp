@@ -126,6 +126,29 @@ std::unique_ptr<TPersonDocument> TPersonDocument::CreateFromJSON(const QString &
     return document;
 }
 
+bool TPersonDocument::ReadFromDatabase(int aId)
+{
+    const std::unique_ptr<TPersonDocument> read = Create<TPersonDocument>();
+    read->SetdmMain(dmMain());
+    if (ReadParams().Contains(rpNoList))
+        read->SetReadParamsValue({rpNoList});
+    read->SetChanged(false);
+    if (!RequireDBActions().ReadFromDatabase(read.get(), aId))
+        return false;
+    TDatabaseItem *owner = Owner();
+    Assign(read.get());
+    const bool changed = Changed();
+    SetOwner(owner);
+    SetChanged(changed);
+    return true;
+}
+
+bool TPersonDocument::ReadDatabaseItemsFromDatabase()
+{
+    auto *actions = dynamic_cast<TDBTransActions *>(DBActions());
+    return actions && actions->ReadDatabaseItemsFromDatabase(this, dmMain());
+}
+
 bool TPersonDocument::WriteToDatabase(int &, const QString &)
 {
     return false;

@@ -101,6 +101,13 @@ public:
     // The reverse; attachments found under "FileAttachmentList" are appended.
     void LoadFromJSON(const QString &AText);
 
+    using TDatabaseItem::ReadFromDatabase;
+    // The document of that id with its attachments, read by the action object into a temporary
+    // document and assigned here; the document keeps its owner. A failed read leaves it emptied.
+    [[nodiscard]] bool ReadFromDatabase(int aId) override;
+    // Documents have no list procedure of their own: False.
+    [[nodiscard]] bool ReadDatabaseItemsFromDatabase() override;
+
     using TDatabaseItem::WriteToDatabase;
     // Documents are written with their person only: False, nothing is sent.
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;

@@ -20,6 +20,7 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonAction.h"
 #include "residents/model/PersonDocument.h"
+#include "residents/model/PersonDocumentObjectFromJSON.h"
 #include "residents/model/PersonGroup.h"
 #include "residents/model/PersonGroupXDriver.h"
 #include "residents/model/PersonJSONHelper.h"
@@ -267,19 +268,13 @@ std::unique_ptr<TPersonReduction> TPersonObjectFromJSON::GetPersonReduction(int 
 
 std::unique_ptr<TFileAttachment> TPersonObjectFromJSON::GetFileAttachments(int aId)
 {
-    std::unique_ptr<TFileAttachment> result = Create<TFileAttachment>();
-    const QString text = ObjectText(QStringLiteral("FileAttachmentClasses.TFileAttachment"), aId);
-    if (!text.isEmpty())
-        result->Assign(TFileAttachment::CreateFromJSON(text).get());
-    return result;
+    return ReadFileAttachmentObject(*this, aId);
 }
 
 void TPersonObjectFromJSON::AddAttachment(TPersonDocument &doc)
 {
-    // A comma, not a line break, between the two parameters.
-    const QString params =
-        QStringLiteral("@Reference_Id=%1,@RefType=%2").arg(doc.Id()).arg(TPersonDocument::AttachmentRefType);
-    const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("LPC_FileAttachmentGet"), params));
+    const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("LPC_FileAttachmentGet"),
+                                                TPersonDocumentObjectFromJSON::AttachmentQueryParams(doc.Id())));
     if (!rows)
         return;
     for (rows->First(); !rows->Eof(); rows->Next()) {

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/objects/BasicClasses.h"
+#include "core/objects/AutoDatabaseItem.h"
 
 // A resident's entitlement to one fare price reduction for a period. Entitlements have no save,
-// read or delete of their own: they travel in their person's save, only when changed. Server class
-// path "PersonReduction.TPersonReduction".
-class TPersonReduction : public TDatabaseItem
+// read or delete of their own: they travel in their person's save, only when changed; one marked
+// deleted is removed by that save. Server class path "PersonReduction.TPersonReduction". Every
+// value but CardOrder and MifareSymbol is mapped to its data-set column (Driver_ID the parent key).
+// UserEdit, UserInsert and UserShowProperty open the entitlement dialogs registered for the class.
+class TPersonReduction : public TAutoDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TPersonReduction)
 
@@ -57,7 +59,8 @@ public:
     QString MifareSymbol() const { return GetStringProperty(strMifareSymbol); }
     void SetMifareSymbol(const QString &aValue) { SetStringProperty(strMifareSymbol, aValue); }
 
-    using TDatabaseItem::DeleteFromDatabase;
+    using TAutoDatabaseItem::DeleteFromDatabase;
+    // Entitlements are removed through their person's save: False, nothing is sent.
     [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
 
 protected:

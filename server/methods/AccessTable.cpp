@@ -135,6 +135,7 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_DriverFarePriceReduction_GetAll", Gate::privilege(ResidentsTag)},
         {"SLS_EmCardXPassangerSelectWithEmCardWhereDriverId", Gate::privilege(ResidentsTag)},
         {"LPC_FileAttachmentGet", Gate::privilege(ResidentsTag)},
+        {"LPC_FileAttachmentGetAll", Gate::privilege(ResidentsTag)},
         {"LPC_paginationCompanySelectAllByType", Gate::ownRule()},
         {"LPC_Company_SelectAllByType", Gate::ownRule()},
         {"ADMIN_CompanySelectAllWithoutHistory", Gate::ownRule()},

@@ -22,6 +22,10 @@ void createCardOfficeSchema(Database &db)
     if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
                                         " WHERE name = 'group_id'"))))
         db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN group_id INTEGER"));
+    // The text a card face prints for a company reduction.
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
+                                        " WHERE name = 'document_description'"))))
+        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN document_description TEXT"));
 }
 
 QString dayText(const QDate &day)
@@ -81,6 +85,12 @@ void putFarePriceReduction(MethodHost &server, qint64 id, const QString &name, c
                                            " valid_to, group_id) VALUES (?1, ?2, ?3, ?4, ?5)"),
                             {id, name, dayText(from), to.isValid() ? SqlValue(dayText(to)) : SqlValue(),
                              groupId > 0 ? SqlValue(groupId) : SqlValue()});
+}
+
+void putFarePriceReductionDocumentDescription(MethodHost &server, qint64 id, const QString &text)
+{
+    server.database().query(QStringLiteral("UPDATE fare_price_reductions SET document_description = ?2 WHERE id = ?1"),
+                            {id, text});
 }
 
 void putFarePriceReductionGroup(MethodHost &server, qint64 id, const QString &name)

@@ -18,6 +18,8 @@ void registerCardOfficeMethods(MethodHost &server);
 // group `groupId` (0: none).
 void putFarePriceReduction(MethodHost &server, qint64 id, const QString &name, const QDate &from, const QDate &to = {},
                            qint64 groupId = 0);
+// Sets the text printed on documents and card faces for the stored reduction `id`.
+void putFarePriceReductionDocumentDescription(MethodHost &server, qint64 id, const QString &text);
 void putFarePriceReductionGroup(MethodHost &server, qint64 id, const QString &name);
 void putPersonGroup(MethodHost &server, qint64 id, const QString &name);
 // Adds a pre-generated bar code; `used` when a card already carries it.

@@ -332,7 +332,8 @@ ProcResult reductionsOf(const ProcCall &call)
         call.db,
         QStringLiteral("SELECT x.ID, x.Driver_ID, x.FarePriceReduction_ID, x.CardOrder, x.ValidFrom, x.ValidTo,"
                        " r.valid_from, r.valid_to, x.Description, COALESCE(r.name, ''), COALESCE(g.name, ''),"
-                       " r.group_id, x.CREATED, x.MODIFIED FROM driver_fare_price_reductions AS x"
+                       " r.group_id, COALESCE(r.document_description, ''), x.CREATED, x.MODIFIED"
+                       " FROM driver_fare_price_reductions AS x"
                        " LEFT JOIN fare_price_reductions AS r ON r.id = x.FarePriceReduction_ID"
                        " LEFT JOIN fare_price_reduction_groups AS g ON g.id = r.group_id"
                        " WHERE x.Driver_ID = ?1 ORDER BY x.ID"),
@@ -349,6 +350,7 @@ ProcResult reductionsOf(const ProcCall &call)
          {QStringLiteral("ReductionName"), FieldKind::String, 200},
          {QStringLiteral("GroupName"), FieldKind::String, 200},
          {QStringLiteral("FarePriceReductionGroup_ID"), FieldKind::Integer},
+         {QStringLiteral("DocumentDescription"), FieldKind::String, 100},
          {QStringLiteral("CREATED"), FieldKind::DateTime},
          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
 }

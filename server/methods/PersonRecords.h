@@ -29,7 +29,7 @@ class MethodHost;
 //   "PLAN_DriverAction_GetAll" (@Driver_ID, @Company_id): the ids of the actions, by date
 //   "PLAN_PersonGroupXDriver_GetAll" (@Driver_ID): the memberships, with PersonGroup_NAME
 //   "PLAN_DriverFarePriceReduction_GetAll" (@Driver_ID): the entitlements with their reduction's
-//     name, group, validity and group id
+//     name, group, validity, group id and the text its card face prints ("DocumentDescription")
 //   "SLS_EmCardXPassangerSelectWithEmCardWhereDriverId" (@ID, @withoutdisposal: 1 leaves out
 //     disposed cards): the card assignments with their card's columns as "EmCard_*"
 //   "LPC_FileAttachmentGet" (@Reference_Id, @RefType; 6: a person's document): the files tied

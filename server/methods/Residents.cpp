@@ -1,12 +1,13 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
+#include "server/lists/PagedList.h"
 #include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
-#include "server/lists/PagedList.h"
-#include "server/methods/Privileges.h"
+#include "server/methods/PersonDocumentFiles.h"
 #include "server/methods/PersonGroups.h"
 #include "server/methods/PersonRecords.h"
 #include "server/methods/PersonTypeConfig.h"
+#include "server/methods/Privileges.h"
 #include "server/methods/ResidentView.h"
 #include "server/store/PersonSchema.h"
 
@@ -48,6 +49,7 @@ void registerResidents(MethodHost &server)
     createPersonSchema(server.database());
     server.objects().setProjection(PersonObjectClass, {&storePersonRow, &removePersonRows});
     registerPersonRecords(server);
+    registerPersonDocumentFiles(server);
     registerResidentView(server);
     registerPersonTypeConfig(server);
     registerPersonGroupMethods(server);

@@ -3,19 +3,17 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/widgets/VQFormUtils.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/lists/HistoryView.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,13 +26,6 @@ bool HasRides(const TBasicParam &aParam)
 {
     return aParam.Id() > 0 &&
            (aParam.Kind() == bpkRideTypeCommunication || aParam.Kind() == bpkRideCommunicationNetwork);
-}
-
-void CentreOnScreen(QWidget &aWindow)
-{
-    const QScreen *screen = aWindow.screen() ? aWindow.screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        aWindow.move(screen->availableGeometry().center() - aWindow.rect().center());
 }
 
 } // namespace
@@ -79,7 +70,7 @@ TframeBasicParamEditor::TframeBasicParamEditor(QWidget *aParent)
     layout->addWidget(pBottom);
 
     connect(btnRides, &QPushButton::clicked, this, &TframeBasicParamEditor::btnRidesClick);
-    connect(mDescription, &QPlainTextEdit::textChanged, this, &TframeBasicParamEditor::LimitDescription);
+    LimitPlainTextLength(mDescription, DescriptionMaxLength);
     fErrors.Add(eName, NameErrorMessage);
 }
 
@@ -131,20 +122,6 @@ bool TframeBasicParamEditor::Validate()
 }
 
 void TframeBasicParamEditor::btnRidesClick() {}
-
-// A memo has no length limit of its own: text typed or pasted beyond it is cut off.
-void TframeBasicParamEditor::LimitDescription()
-{
-    const QString text = mDescription->toPlainText();
-    if (text.size() <= DescriptionMaxLength)
-        return;
-    const QSignalBlocker blocker(mDescription);
-    const int position = std::min(mDescription->textCursor().position(), DescriptionMaxLength);
-    mDescription->setPlainText(text.left(DescriptionMaxLength));
-    QTextCursor cursor = mDescription->textCursor();
-    cursor.setPosition(position);
-    mDescription->setTextCursor(cursor);
-}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -43,7 +43,6 @@ protected:
 
 private:
     void btnRidesClick();
-    void LimitDescription();
 
     QWidget *pTop;
     QLineEdit *eName;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <vector>
@@ -187,4 +188,19 @@ int GetSpinEditValue(const QWidget *AControl)
     if (const auto *decimal = qobject_cast<const QDoubleSpinBox *>(AControl))
         return static_cast<int>(decimal->value());
     return 0;
+}
+
+void LimitPlainTextLength(QPlainTextEdit *aMemo, int aMaxLength)
+{
+    QObject::connect(aMemo, &QPlainTextEdit::textChanged, aMemo, [aMemo, aMaxLength]() {
+        const QString text = aMemo->toPlainText();
+        if (text.size() <= aMaxLength)
+            return;
+        const QSignalBlocker blocker(aMemo);
+        const int position = std::min(aMemo->textCursor().position(), aMaxLength);
+        aMemo->setPlainText(text.left(aMaxLength));
+        QTextCursor cursor = aMemo->textCursor();
+        cursor.setPosition(position);
+        aMemo->setTextCursor(cursor);
+    });
 }

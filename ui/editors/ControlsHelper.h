@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QListWidget;
+class QPlainTextEdit;
 class QWidget;
 class TDatabaseItem;
 class TDateTimePicker;
@@ -41,3 +42,6 @@ void SetDatePickerValue(TDateTimePicker *APicker, TDateTime AValue);
 TDateTime GetDatePickerValue(const QWidget *AControl);
 // An integer spin box's value, a decimal one's truncated, else 0.
 int GetSpinEditValue(const QWidget *AControl);
+// A memo has no length limit of its own: from now on, text typed or pasted beyond aMaxLength
+// characters is cut off, the cursor kept where it was.
+void LimitPlainTextLength(QPlainTextEdit *aMemo, int aMaxLength);

@@ -10,9 +10,7 @@
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-#include <QGuiApplication>
 #include <QScopeGuard>
-#include <QScreen>
 
 namespace {
 
@@ -22,13 +20,6 @@ TSeam<TSendMessageToCitizen> &SendMessageSeam()
 {
     static TSeam<TSendMessageToCitizen> seam;
     return seam;
-}
-
-void CentreOnScreen(QWidget &aWindow)
-{
-    const QScreen *screen = aWindow.screen() ? aWindow.screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        aWindow.move(screen->availableGeometry().center() - aWindow.rect().center());
 }
 
 bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams)
