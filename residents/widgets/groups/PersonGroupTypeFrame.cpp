@@ -1,7 +1,7 @@
 #include "residents/widgets/groups/PersonGroupTypeFrame.h"
 
 #include "residents/model/PersonGroups.h"
-#include "residents/widgets/groups/GroupEditorControls.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/ControlTag.h"
 
 #include <QCheckBox>

@@ -18,9 +18,7 @@
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-#include <QGuiApplication>
 #include <QScopeGuard>
-#include <QScreen>
 
 #include <optional>
 
@@ -42,13 +40,6 @@ struct TWindowSpec
     TSaving Saving = TSaving::Save;
     std::optional<bool> OldStyle;
 };
-
-void CentreOnScreen(QWidget &aWindow)
-{
-    const QScreen *screen = aWindow.screen() ? aWindow.screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        aWindow.move(screen->availableGeometry().center() - aWindow.rect().center());
-}
 
 // The frame of the item's class over aItem in the editor window; the window never frees the item.
 template <class TFrame, class TItem>
