@@ -3,6 +3,7 @@
 #include "server/base/ServerLog.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/ReductionNumbering.h"
 
 #include <QJsonDocument>
 
@@ -92,6 +93,8 @@ QList<MethodEntry> methodEntries()
         // The card list's counts (CardList.h): the free cards' also for the resident desk.
         {"POST", "SmartCardCount", Gate::privilege(CardsTag)},
         {"POST", "ChoiceSmartCardCount", Gate::ownRule()},
+        // The reductions' order on their sales channels (ReductionNumbering.h).
+        {"POST", "SetReductionNumbering", Gate::privilege(ReductionNumberingTag)},
     };
 }
 
@@ -184,6 +187,8 @@ QList<NamedEntry> procedureEntries()
         {"SLS_EmCardXPassangerCode_GETONE", Gate::privilege(ResidentsTag)},
         {"TCK_FarePriceReductionPriceRound", Gate::ownRule()},
         {"TCK_ReductionRoundMethod_Get", Gate::ownRule()},
+        // The reductions' order on their sales channels (ReductionNumbering.h).
+        {"TCK_FarePriceReductionNumbering_List", Gate::ownRule()},
         // Every editor of a person reads its type's configuration; the attributes are the desk's.
         {"PLAN_DriverTypeXDriverDocumentActionType_Get", Gate::everyone()},
         {"PLAN_DriverAttributes_GET", Gate::privilege(ResidentsTag)},
