@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/readers/WinSCard.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
@@ -46,6 +47,7 @@ void RegisterProgramClasses()
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
+    RegisterFarePriceReductionNumberingClasses();
 }
 
 void RegisterProgramScreens()
