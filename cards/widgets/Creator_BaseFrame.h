@@ -39,7 +39,6 @@ using TCreatorPageClickEvent = std::function<void(QObject *Sender, bool &Stop)>;
 
 class TframeBaseCreator : public QFrame
 {
-    Q_OBJECT
     Q_DISABLE_COPY(TframeBaseCreator)
 
 public:

@@ -15,7 +15,9 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/export/PrintPreview.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
