@@ -15,12 +15,21 @@ namespace {
 // The light yellow of a message under a step.
 const QColor MessageColour(0xFF, 0xFF, 0x73);
 
+// aFont a few points larger (pixels where the font is sized so).
+void Enlarge(QFont &aFont, int aPoints)
+{
+    if (aFont.pointSize() > 0)
+        aFont.setPointSize(aFont.pointSize() + aPoints);
+    else if (aFont.pixelSize() > 0)
+        aFont.setPixelSize(aFont.pixelSize() + aPoints);
+}
+
 QLabel *NewHeaderLabel(QWidget *aParent, const char *aName, int aPointDelta, bool aBold)
 {
     auto *label = new QLabel(aParent);
     label->setObjectName(QLatin1String(aName));
     QFont font = label->font();
-    font.setPointSize(font.pointSize() + aPointDelta);
+    Enlarge(font, aPointDelta);
     font.setBold(aBold);
     label->setFont(font);
     label->setWordWrap(true);
@@ -66,7 +75,7 @@ TMyJvWizardInteriorPage::TMyJvWizardInteriorPage(QWidget *AOwner, const TCreator
     pMessage->setAutoFillBackground(true);
     QFont font = pMessage->font();
     font.setBold(true);
-    font.setPointSize(font.pointSize() + 2);
+    Enlarge(font, 2);
     pMessage->setFont(font);
     QPalette palette = pMessage->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -241,6 +250,7 @@ void TframeCreator::FreePages()
 void TframeCreator::PrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly, const TVariantArray &AParams)
 {
     TframeBaseEditor::PrepareInterface(ADatabaseItem, AReadOnly, AParams);
+    SetDatabaseItem(ADatabaseItem);
     TdmMain *module = ADatabaseItem ? ADatabaseItem->dmMain() : dmMain();
     FRouteMap->hide();
     FreePages();

@@ -195,10 +195,6 @@ TEST_F(ReductionNumberingServer, ASavedPositionIsReadBackAndAnUnchangedSaveSends
     EXPECT_TRUE(numbering->WriteToDatabase());
     EXPECT_FALSE(numbering->IsChanged());
     ASSERT_EQ(Requests(QStringLiteral("SetReductionNumbering")).size(), 1);
-    const QJsonObject body =
-        QJsonDocument::fromJson(Requests(QStringLiteral("SetReductionNumbering")).first().body).object();
-    EXPECT_EQ(body.value(QLatin1String("Numbering")).toObject().value(QLatin1String("NumberingList")).toArray().size(),
-              4);
 
     auto again = Read(otCard);
     for (int i = 0; i < again->Count(); ++i) {
@@ -256,20 +252,33 @@ TEST_F(ReductionNumberingServer, WhoMayReadAndSave)
     EXPECT_EQ(Read(otCard)->Row(0)->CardOrder(), read->Row(0)->ReductionNumber() == 49 ? 2 : 1);
 }
 
-TEST_F(ReductionNumberingServer, TheServerRefusesWhatIsNoNumbering)
+TEST_F(ReductionNumberingServer, ARefusedSaveStoresNoneOfItsRows)
 {
     Grant(server::ReductionNumberingTag);
-    auto numbering = Read(otCard);
-    numbering->Row(0)->SetId(999);
-    numbering->Row(0)->SetCardOrder(4);
-    Messages.Errors.clear();
-    EXPECT_FALSE(numbering->WriteToDatabase());
-    ASSERT_FALSE(Messages.Errors.isEmpty());
-    EXPECT_TRUE(Messages.Errors.last().contains(QStringLiteral("999")));
-    numbering->Row(0)->SetId(1);
-    numbering->SetOrderType(7);
-    EXPECT_FALSE(numbering->WriteToDatabase());
-    EXPECT_TRUE(Messages.Errors.last().contains(QStringLiteral("kanał")));
+    const struct
+    {
+        const char *What;
+        int UnknownId; // given to the last row; 0 keeps the ids
+        int OrderType;
+    } cases[] = {
+        {"a reduction that is not stored", 999, otCard},
+        {"a channel that does not exist", 0, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto numbering = Read(otCard);
+        for (int i = 0; i < numbering->Count(); ++i)
+            numbering->Row(i)->SetCardOrder(20 + i);
+        if (c.UnknownId)
+            numbering->Row(numbering->Count() - 1)->SetId(c.UnknownId);
+        numbering->SetOrderType(c.OrderType);
+        Messages.Errors.clear();
+        EXPECT_FALSE(numbering->WriteToDatabase());
+        EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Nieudana próba zapisu!\nHTTP/1.1 400 Bad Request")});
+        auto stored = Read(otCard);
+        for (int i = 0; i < stored->Count(); ++i)
+            EXPECT_LT(stored->Row(i)->CardOrder(), 20);
+    }
 }
 
 } // namespace

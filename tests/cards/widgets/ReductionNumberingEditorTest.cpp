@@ -131,6 +131,10 @@ TEST_F(NumberingEditor, ADropEventOnTheListMovesTheEntry)
     QMimeData data;
     data.setData(TNumberingListView::MimeType(), QByteArray("2"));
     const QPoint onFirst = list->visualItemRect(list->topLevelItem(0)).center();
+    // Entering first makes the list the drag's target, as a real drag does.
+    QDragEnterEvent enter(onFirst, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(onFirst, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &drop);
     EXPECT_EQ(Entries(*editor), (QStringList{"1:30", "2:10", "3:20"}));
