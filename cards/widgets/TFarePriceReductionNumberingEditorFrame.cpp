@@ -5,6 +5,8 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/util/UserMessages.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/CommonDM.h"
+#include "ui/widgets/IconTable.h"
 #include "ui/export/PrintPreview.h"
 
 #include <QApplication>
@@ -181,7 +183,9 @@ TframeFarePriceReductionNumberingEditor::TframeFarePriceReductionNumberingEditor
     left->addWidget(lvNumbering, 1);
     bitbtnPrint = new QToolButton(pLeft);
     bitbtnPrint->setObjectName(QStringLiteral("bitbtnPrint"));
-    bitbtnPrint->setText(QStringLiteral("Drukuj"));
+    bitbtnPrint->setIcon(dmCommon().imglButtons16.Icon(bgPrint));
+    bitbtnPrint->setIconSize(QSize(16, 16));
+    bitbtnPrint->setAutoRaise(false);
     bitbtnPrint->setToolTip(QStringLiteral("Podgląd wydruku"));
     left->addWidget(bitbtnPrint, 0, Qt::AlignLeft);
     grid->addWidget(pLeft, 0, 0);

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,31 @@ TEST_F(NumberingEditor, ADropEventOnTheListMovesTheEntry)
     QDropEvent drop(onFirst, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &drop);
     EXPECT_EQ(Entries(*editor), (QStringList{"1:30", "2:10", "3:20"}));
+    editor->DetachEditorForm();
+}
+
+TEST_F(NumberingEditor, DraggingAnEntryOverThePanelAroundTheListScrollsIt)
+{
+    auto numbering = NumberingOf(otReliefTicket, {{1, 10, 1}, {2, 20, 2}});
+    TframeFarePriceReductionNumberingEditor *editor = Open(*numbering);
+    Dock.resize(900, 600);
+    Dock.show();
+    QWidget *panel = editor->findChild<QWidget *>(QStringLiteral("pNumbering"));
+    ASSERT_NE(panel, nullptr);
+    QMimeData other;
+    other.setText(QStringLiteral("tekst"));
+    QDragEnterEvent foreign(QPoint(5, 5), Qt::MoveAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &foreign);
+    EXPECT_FALSE(editor->ScrollTimer()->isActive());
+    QMimeData entry;
+    entry.setData(TNumberingListView::MimeType(), QByteArray("0"));
+    QDragEnterEvent own(QPoint(5, 5), Qt::MoveAction, &entry, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &own);
+    EXPECT_TRUE(editor->ScrollTimer()->isActive());
+    EXPECT_EQ(editor->ScrollTimer()->interval(), 100);
+    // A tick without a drag of the list's entry switches the timer off.
+    editor->TimerScrollTimer();
+    EXPECT_FALSE(editor->ScrollTimer()->isActive());
     editor->DetachEditorForm();
 }
 
