@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/readers/WinSCard.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
@@ -49,6 +50,7 @@ void RegisterProgramClasses()
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
+    RegisterFarePriceReductionNumberingClasses();
 }
 
 void RegisterProgramScreens()

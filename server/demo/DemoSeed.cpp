@@ -11,6 +11,7 @@
 #include "server/demo/DemoPersonGroups.h"
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTypeConfig.h"
+#include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/methods/LpcParameters.h"
@@ -84,7 +85,10 @@ bool seedDemoDatabase(Server &server)
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
     const bool cardListSeeded = seedDemoCardList(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded || cardListSeeded;
+    // The reductions' order after the reductions and the office, whose version of one it holds.
+    const bool numberingSeeded = seedDemoReductionNumbering(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
+           cardListSeeded || numberingSeeded;
 }
 
 } // namespace server

@@ -5,6 +5,7 @@
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
 #include "server/methods/FareReductions.h"
+#include "server/methods/ReductionNumbering.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/http/Listener.h"
@@ -46,6 +47,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerApplicationInfoMethods(*this);
     registerCardOfficeMethods(*this);
     registerFareReductionMethods(*this);
+    registerReductionNumberingMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerTerritoryMethods(*this);

@@ -4,6 +4,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonGroups.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/ReductionNumbering.h"
 
 #include <QJsonDocument>
 
@@ -106,6 +107,8 @@ QList<MethodEntry> methodEntries()
         {"POST", "PersonGroupCount", Gate::ownRule()},
         {"POST", "GetPersonGroupPagination", Gate::ownRule()},
         {"POST", "GeAllInGroup", Gate::ownRule()},
+        // The reductions' order on their sales channels (ReductionNumbering.h).
+        {"POST", "SetReductionNumbering", Gate::privilege(ReductionNumberingTag)},
     };
 }
 
@@ -200,6 +203,8 @@ QList<NamedEntry> procedureEntries()
         {"SLS_EmCardXPassangerCode_GETONE", Gate::privilege(ResidentsTag)},
         {"TCK_FarePriceReductionPriceRound", Gate::ownRule()},
         {"TCK_ReductionRoundMethod_Get", Gate::ownRule()},
+        // The reductions' order on their sales channels (ReductionNumbering.h).
+        {"TCK_FarePriceReductionNumbering_List", Gate::ownRule()},
         // Every editor of a person reads its type's configuration; the attributes are the desk's.
         {"PLAN_DriverTypeXDriverDocumentActionType_Get", Gate::everyone()},
         {"PLAN_DriverAttributes_GET", Gate::privilege(ResidentsTag)},

@@ -153,6 +153,11 @@ bool ShowListPrintPreview(const QHeaderView &aHeader, const TPrintPreviewOptions
     return model && ShowPrintPreview(*model, ExportColumns(aHeader, aMinimumWidth, aTwoDecimals), aOptions);
 }
 
+void RunPrintPreview(TListPrintPreview &aPreview)
+{
+    RunnerSeam().Get()(aPreview);
+}
+
 TPrintPreviewRunner SetPrintPreviewRunner(TPrintPreviewRunner aRunner)
 {
     return RunnerSeam().Set(std::move(aRunner));

@@ -77,6 +77,9 @@ bool ShowListPrintPreview(const QHeaderView &aHeader, const TPrintPreviewOptions
                           const std::function<bool(int aColumn)> &aTwoDecimals = {},
                           int aMinimumWidth = GridExportMinimumWidth);
 
+// Runs a preview prepared by its caller the way the print buttons do.
+void RunPrintPreview(TListPrintPreview &aPreview);
+
 // Runs the preview modally. Tests install one that looks at the preview instead; returns the one
 // it replaces.
 using TPrintPreviewRunner = std::function<void(TListPrintPreview &aPreview)>;

@@ -3,6 +3,7 @@
 #include "cards/model/DBClassesEmCards.h"
 #include "cards/model/EmCard.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
+#include "cards/widgets/FarePriceReductionNumberingFrame.h"
 #include "cards/widgets/EmCardsPagination.h"
 #include "companies/widgets/CompanyFrame.h"
 #include "core/app/MainDM.h"
@@ -113,9 +114,8 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     frameSmartReader = std::make_unique<TFrameEmCardReaderChoice>(nullptr, aWinSCard);
     frameSmartReader->setObjectName(QStringLiteral("frameSmartReader"));
     frameSmartReader->hide();
-    auto *numbering = new QLabel(tsReductionNumbering);
-    numbering->setObjectName(QStringLiteral("frameFarePriceReductionNumbering"));
-    tsReductionNumbering->layout()->addWidget(numbering);
+    frameFarePriceReductionNumbering = new TframeFarePriceReductionNumbering(tsReductionNumbering, &FdmMain);
+    tsReductionNumbering->layout()->addWidget(frameFarePriceReductionNumbering);
 
     fCanSendEMails = PortalAddressSet();
     FCitizen = TPerson::CreateWithType(ResidentType);
@@ -340,7 +340,8 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
 
 bool TframeCitizenCard::ViewReductionNumbering()
 {
-    // The numbering frame comes with the reductions' numbering; its sheet stands empty.
+    // The card order of today, in a new docked editor.
+    frameFarePriceReductionNumbering->SetCardView();
     pcCitizenCard->setCurrentWidget(tsReductionNumbering);
     return false;
 }

@@ -27,6 +27,7 @@ class TdmMain;
 class TEmCard;
 class TFrameEmCardReaderChoice;
 class TframeCompany;
+class TframeFarePriceReductionNumbering;
 class TframeGlossaryBase;
 class TframePagination;
 class TPerson;
@@ -130,6 +131,7 @@ private:
     TframeGlossaryBase *frameGlossaryBase = nullptr;
     TframePagination *fPagination = nullptr;
     TframeCompany *frameCompany = nullptr;
+    TframeFarePriceReductionNumbering *frameFarePriceReductionNumbering = nullptr;
     // No parent: never shown.
     std::unique_ptr<TFrameEmCardReaderChoice> frameSmartReader;
 

@@ -4,6 +4,8 @@
 // the second Yes, an erased row's inert buttons, the active-card list handed to the validity
 // extension, the card-read search and its end when another view is shown; a picture of the page
 // (build/screenshots/desk-page.png).
+#include "cards/model/FarePriceReductionNumbering.h"
+#include "cards/widgets/TFarePriceReductionNumberingEditorFrame.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/ItemScreens.h"
@@ -424,6 +426,11 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
 
     EXPECT_FALSE(Show("actReductionSort"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsReductionNumbering"));
+    // The card order of today in its docked editor.
+    const auto *numbering = Page->findChild<TframeFarePriceReductionNumberingEditor *>();
+    ASSERT_NE(numbering, nullptr);
+    ASSERT_NE(numbering->Numbering(), nullptr);
+    EXPECT_EQ(numbering->Numbering()->OrderType(), otCard);
     EXPECT_FALSE(Page->Pager()->isVisible());
     EXPECT_TRUE(Show("actCompany"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
