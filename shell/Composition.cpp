@@ -1,6 +1,7 @@
 #include "shell/Composition.h"
 
 #include "cards/readers/WinSCard.h"
+#include "cards/widgets/DBClassesEmCardXPassangerHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
@@ -59,6 +60,7 @@ void RegisterProgramScreens()
     RegisterReports(screens);
     RegisterPersonEditor(screens);
     RegisterDeskPage(screens);
+    RegisterEmCardXPassangerScreens(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)
