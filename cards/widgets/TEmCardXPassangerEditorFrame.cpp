@@ -218,7 +218,7 @@ void TFrameEmCardXPassanger::BuildControls()
          {edCreateDate, edPrintDate, edDeliveryDate, edValidToDate, edBlockDate, edReturnDate, edDisposalDate})
         aPicker->setMinimumWidth(150);
     edEmCard_ID_number->setMinimumWidth(180);
-    resize(620, 470);
+    resize(620, 400);
 
     connect(bitbtnChoiceEmCard, &QToolButton::clicked, this, [this] { bitbtnChoiceEmCardClick(); });
     connect(cbNoAuto, &QCheckBox::clicked, this, [this] { cbNoAutoClick(); });
