@@ -395,6 +395,67 @@ TEST_F(AssignmentEditor, ARequiredQRCodeIsMarkedAndRefusedWhenEmpty)
     EXPECT_EQ(ReadDefaultCardAddress(), 0);
 }
 
+TEST_F(AssignmentEditor, EachModeOpensItsOwnPartOfASavedAssignment)
+{
+    std::unique_ptr<TEmCardXPassanger> saved = NewAssignment();
+    ASSERT_TRUE(saved->EMcard()->ReadFromDatabase(static_cast<int>(OwnCard)));
+    saved->SetId(static_cast<int>(Count("SELECT MAX(ID) FROM em_card_x_passanger WHERE EmCard_ID = ?1", {OwnCard})));
+    const struct
+    {
+        int Mode;
+        bool Card, Validity, Delivery, Return, Block;
+        const char *Ticked; // the picker the mode ticks, or none
+    } cases[] = {
+        {1, true, true, false, false, false, nullptr},         {2, false, false, true, false, false, "edDeliveryDate"},
+        {3, false, false, false, true, false, "edReturnDate"}, {4, false, false, false, false, true, "edBlockDate"},
+        {5, true, true, true, false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        const auto window = Open(*saved, {false, false, Variant(), c.Mode});
+        EXPECT_EQ(Control<QToolButton>("bitbtnChoiceEmCard")->isEnabled(), c.Card);
+        EXPECT_EQ(Frame->ReaderFrame()->DisableCardRecognization(), !c.Card);
+        EXPECT_EQ(Control<TDateTimePicker>("edValidToDate")->isEnabled(), c.Validity);
+        EXPECT_EQ(Control<TDateTimePicker>("edDeliveryDate")->isEnabled(), c.Delivery);
+        EXPECT_EQ(Control<TDateTimePicker>("edReturnDate")->isEnabled(), c.Return);
+        EXPECT_EQ(Control<TDateTimePicker>("edBlockDate")->isEnabled(), c.Block);
+        for (const char *picker : {"edDeliveryDate", "edReturnDate", "edBlockDate"})
+            EXPECT_EQ(Control<TDateTimePicker>(picker)->Checked(), c.Ticked && QLatin1String(c.Ticked) == picker)
+                << picker;
+        // Barcodes come from the pool here: never typed into a saved assignment.
+        EXPECT_FALSE(Control<QLineEdit>("edBarCode")->isEnabled());
+        EXPECT_TRUE(Control<QCheckBox>("cbNoAuto")->isHidden());
+    }
+
+    // Delivered now by the current user; a return kept as it was stays with the user who made it.
+    saved->SetReturnDate(TDateTime::EncodeDate(2025, 2, 1));
+    saved->SetUserReturn_ID(77);
+    const auto window = Open(*saved, {false, false, Variant(), 2});
+    Frame->GetValuesFromInterface(saved.get());
+    EXPECT_EQ(saved->DeliveryDate().DatePart(), Date().DatePart());
+    EXPECT_EQ(saved->UserDelivery_ID(), Harness.UserId());
+    EXPECT_EQ(saved->ReturnDate(), TDateTime::EncodeDate(2025, 2, 1));
+    EXPECT_EQ(saved->UserReturn_ID(), 77);
+}
+
+TEST_F(AssignmentEditor, ANewAssignmentWithItsOwnBarcodeKeepsIt)
+{
+    std::unique_ptr<TEmCardXPassanger> record = NewAssignment();
+    record->SetBarCode(QStringLiteral("5901234123457"));
+    record->SetPrintDesc(QStringLiteral("KM 000777"));
+    const auto window = Open(*record, {false, false});
+    auto *manual = Control<QCheckBox>("cbNoAuto");
+    EXPECT_TRUE(manual->isHidden());
+    EXPECT_TRUE(manual->isChecked());
+    EXPECT_TRUE(Control<QLabel>("labFreeBarCode")->isHidden());
+    EXPECT_EQ(Control<QLineEdit>("edBarCode")->text(), QStringLiteral("5901234123457"));
+    Read(QStringLiteral("4100000001"));
+    ASSERT_TRUE(Frame->Validate());
+    Frame->GetValuesFromInterface(record.get());
+    EXPECT_EQ(record->BarCode(), QStringLiteral("5901234123457"));
+    EXPECT_EQ(record->PrintDesc(), QStringLiteral("KM 000777"));
+}
+
 TEST_F(AssignmentEditor, AFreeCardIsPickedFromTheList)
 {
     std::unique_ptr<TEmCardXPassanger> record = NewAssignment();
