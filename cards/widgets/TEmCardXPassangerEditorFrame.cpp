@@ -437,8 +437,7 @@ void TFrameEmCardXPassanger::ApplyControlStates()
     enable(edBlockDate, !fLocks.Block && FEmCard->Id() > 0, fLocks.Block);
     enable(edReturnDate, !fLocks.Return, fLocks.Return);
     const bool codesEditable = !fLocks.Card && !fAutoBarcode;
-    enable(edBarCode, codesEditable || (cbNoAuto->isChecked() && !fLocks.Card && !cbNoAuto->isHidden()),
-           !codesEditable);
+    enable(edBarCode, codesEditable, !codesEditable);
     enable(edPrintDesc, edBarCode->isEnabled(), !codesEditable);
     enable(edQRCode, !fQRLock, fQRLock);
     if (ReadOnly()) {
