@@ -456,6 +456,37 @@ TEST_F(AssignmentEditor, ANewAssignmentWithItsOwnBarcodeKeepsIt)
     EXPECT_EQ(record->PrintDesc(), QStringLiteral("KM 000777"));
 }
 
+TEST_F(AssignmentEditor, TheFreeCardListDoesNotOpenWhileTheReaderReadsACard)
+{
+    std::unique_ptr<TEmCardXPassanger> record = NewAssignment();
+    const auto window = Open(*record, {false, false});
+    TFakeWinSCardState &reader = FakeWinSCardState();
+    reader.Readers = {"Reader 0"};
+    reader.Atr = QByteArray::fromHex("3B8F8001804F0CA0000003060300020000000069");
+    reader.Answer = QByteArray::fromHex("04A1B2C39000");
+    Frame->PrepareInterface(record.get(), false, {false, false});
+    int lists = 0;
+    const TSeamGuard<TChoiceGridRunner> count(&SetChoiceGridRunner, [&](TfrmChoiceGrid &) {
+        ++lists;
+        return int(QDialog::Rejected);
+    });
+    // The "..." button pressed while the card is being read: refused, the read goes on.
+    const TOnCardRecognized editor = Frame->ReaderFrame()->OnCardRecognized();
+    bool reading = false;
+    Frame->ReaderFrame()->SetOnCardRecognized([&](qint64 aCardID, int aCardType, int &aError) {
+        reading = Frame->ReaderFrame()->InReadingMifare();
+        Control<QToolButton>("bitbtnChoiceEmCard")->click();
+        editor(aCardID, aCardType, aError);
+    });
+    Frame->ReaderFrame()->tmrGetCardNumberTimer();
+    EXPECT_TRUE(reading);
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(Control<QLineEdit>("edEmCard_ID_number")->text(), QStringLiteral("3283263748"));
+    // The read over, the list opens.
+    Control<QToolButton>("bitbtnChoiceEmCard")->click();
+    EXPECT_EQ(lists, 1);
+}
+
 TEST_F(AssignmentEditor, AFreeCardIsPickedFromTheList)
 {
     std::unique_ptr<TEmCardXPassanger> record = NewAssignment();
