@@ -3,6 +3,7 @@
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/readers/WinSCard.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
+#include "cards/widgets/DBClassesEmCardXPassangerHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
@@ -67,6 +68,7 @@ void RegisterProgramScreens()
     RegisterPersonReductionScreens(screens);
     RegisterDeskPage(screens);
     RegisterCardEditors(screens);
+    RegisterEmCardXPassangerScreens(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -1,6 +1,7 @@
 #include "server/methods/CardRecords.h"
 
 #include "server/base/ServerError.h"
+#include "server/methods/CardAssignmentBarcodes.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonRecords.h"
 #include "server/methods/Privileges.h"
@@ -206,6 +207,18 @@ QJsonObject idTree(const QJsonObject &item, qint64 id, const QJsonArray &items =
                        {QStringLiteral("Lists"), QJsonArray()}};
 }
 
+// An assignment that records the card's return dated today or earlier is history: whoever holds
+// the card now does not stop it.
+bool returnedByToday(const MethodCall &call, const QJsonObject &assignment)
+{
+    constexpr int ReturnDateIndex = 1;
+    const SqlValue returned = isoDateValue(arrayAt(assignment, "fDateTimeProperties").at(ReturnDateIndex));
+    if (isNull(returned))
+        return false;
+    const QString today = toText(isoDateValue(QJsonValue(call.server.nowMs())));
+    return toText(returned).left(10) <= today.left(10);
+}
+
 // Saves the assignment with its card; the id tree of what was saved, nullopt for an assignment
 // marked deleted (nothing is saved).
 std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObject &assignment)
@@ -232,7 +245,8 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
             card.insert(QStringLiteral("FId"),
                         cardIdOf(db, number, arrayAt(card, "fIntegerProperties").at(CardTypeIndex).toInteger()));
         const qint64 storedCard = card.value(QLatin1String("FId")).toInteger();
-        if (const auto holder = storedCard > 0 ? holderOf(db, storedCard) : std::nullopt;
+        if (const auto holder =
+                storedCard > 0 && !returnedByToday(call, assignment) ? holderOf(db, storedCard) : std::nullopt;
             holder && holder->second != personId)
             refuseCard(QStringLiteral("Karta o numerze %1 jest przypisana do innej osoby.").arg(number));
         // A disposed card is not handed out again; an assignment that already holds it keeps it.
@@ -248,6 +262,7 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
         cardId = 0;
     }
     const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, cardId, call.server.nowMs());
+    giveAutoBarcodes(db, personId, call.server.nowMs());
     together.commit();
     return idTree(assignment, saved, items);
 }

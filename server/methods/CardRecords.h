@@ -21,8 +21,10 @@ class MethodHost;
 // "SetObject/EmCardXPassanger.TEmCardXPassanger" and "SetEmCardXPassanger": the assignment of a
 //   stored person (its Driver_ID) with its card: a card with a number is stored with it (the
 //   stored card of that number and type when the assignment carries no id for it), unless another
-//   person holds it (an assignment without a return date) or it is disposed of (and not this
-//   assignment's already). "SetEmCardXPassanger" answers the id
+//   person holds it (an assignment without a return date; not asked when this assignment records
+//   a return dated today or earlier) or it is disposed of (and not this assignment's already). The
+//   automatic barcode "-" becomes a code of the pool (CardAssignmentBarcodes.h).
+//   "SetEmCardXPassanger" answers the id
 //   tree {"Tag", "id", "Items": [card], "Lists": []} as text, "{}" for an assignment marked
 //   deleted (nothing is saved); "SetObject" the assignment's id.
 // "DelObject/EmCardXPassanger.TEmCardXPassanger/<id>": removes the assignment.

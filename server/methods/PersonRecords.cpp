@@ -2,6 +2,7 @@
 
 #include "platform/datetime/DateTime.h"
 #include "server/base/ServerError.h"
+#include "server/methods/CardAssignmentBarcodes.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/methods/MethodHost.h"
@@ -669,6 +670,7 @@ Reply setPerson(const MethodCall &call)
         cardTrees.append(
             idTree(assignment, saveRecord(db, assignmentShape(), assignment, personId, nowMs, extra), items));
     }
+    giveAutoBarcodes(db, personId, nowMs);
     together.commit();
 
     // The person's lists in their order: documents, actions, duplicates, card assignments,

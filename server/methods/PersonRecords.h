@@ -40,8 +40,9 @@ class MethodHost;
 // "PersonAction", "Reduction", "Groups", "EMCardList"} stored as one transaction: the person (with
 // its history version, as "SetObject" keeps it), then every list item inserted (FId 0), updated or,
 // marked "fToDelete", deleted; a document's attachments are tied to it, a card assignment's card
-// stored with it. An item that names another person's record, an entitlement to a reduction or a
-// membership of a group the server does not know refuses the whole save (400): nothing is stored.
+// stored with it, its automatic barcode "-" given a code of the pool (CardAssignmentBarcodes.h).
+// An item that names another person's record, an entitlement to a reduction or a membership of a
+// group the server does not know refuses the whole save (400): nothing is stored.
 // The answer is the id tree {"Tag", "id", "Items", "Lists"} whose lists answer the person's lists
 // in their order (documents, actions, duplicates, card assignments, entitlements, memberships),
 // each item by its "Tag".

@@ -17,7 +17,9 @@ TEST_F(ChoiceForms, TheReductionListShowsTheDemoReductionsWithTheirGroups)
     int id = 0;
     TVariantArray values;
     ASSERT_TRUE(ChoiceFarePriceReduction(id, DataModule.get(), &values));
-    EXPECT_EQ(names.size(), 7) << "the demo's current reductions, not the expired one";
+    // The demo's current reductions (the office's own version of the seniors' one among them), not
+    // the expired one.
+    EXPECT_EQ(names.size(), 8);
     EXPECT_TRUE(names.contains("Ulga ustawowa 49% - uczniowie"));
     EXPECT_FALSE(names.contains("Ulga gminna 30% - bezrobotni"));
     EXPECT_EQ(groups.size(), names.size());
