@@ -271,6 +271,31 @@ bool seedResidentAddresses(Database &db, const QHash<QString, qint64> &types)
     return seeded;
 }
 
+// The residents' own place links: the registered place (Place_ID, ZipCode) and the place they live
+// at (MailPlace_ID, MailZipCode), taken from the places of those names for the residents that have
+// none yet, so that an editor opens a demo resident with its postal codes and places.
+bool linkResidentPlaces(Database &db)
+{
+    const qint64 before = toInt64(db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM persons WHERE person_type_id = 60 AND ((Place_ID = 0 AND place <> '')"
+                       " OR (MailPlace_ID = 0 AND mail_place <> ''))")));
+    if (before == 0)
+        return false;
+    db.exec(QStringLiteral(
+        "UPDATE persons SET Place_ID = (SELECT MIN(p.id) FROM tt_places AS p WHERE p.name = persons.place),"
+        " ZipCode = CASE WHEN ZipCode = '' THEN (SELECT p.zip_code FROM tt_places AS p WHERE p.name = persons.place"
+        " ORDER BY p.id LIMIT 1) ELSE ZipCode END"
+        " WHERE person_type_id = 60 AND Place_ID = 0 AND EXISTS (SELECT 1 FROM tt_places AS p WHERE p.name = "
+        "persons.place)"));
+    db.exec(QStringLiteral(
+        "UPDATE persons SET MailPlace_ID = (SELECT MIN(p.id) FROM tt_places AS p WHERE p.name = persons.mail_place),"
+        " MailZipCode = CASE WHEN MailZipCode = '' THEN (SELECT p.zip_code FROM tt_places AS p"
+        " WHERE p.name = persons.mail_place ORDER BY p.id LIMIT 1) ELSE MailZipCode END"
+        " WHERE person_type_id = 60 AND MailPlace_ID = 0"
+        " AND EXISTS (SELECT 1 FROM tt_places AS p WHERE p.name = persons.mail_place)"));
+    return true;
+}
+
 } // namespace
 
 bool seedDemoTerritory(Server &server)
@@ -287,6 +312,7 @@ bool seedDemoTerritory(Server &server)
         seedTypes(server, AddressTypeKind, std::begin(AddressTypes), std::end(AddressTypes));
     seedTypes(server, OwnerTypeKind, std::begin(OwnerTypes), std::end(OwnerTypes));
     seeded = seedResidentAddresses(db, addressTypes) || seeded;
+    seeded = linkResidentPlaces(db) || seeded;
     together.commit();
     return seeded;
 }
