@@ -12,6 +12,7 @@
 #include "server/demo/DemoPersonTypeConfig.h"
 #include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
+#include "server/demo/DemoWebRegistrations.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/http/Server.h"
@@ -82,7 +83,10 @@ bool seedDemoDatabase(Server &server)
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
     const bool cardListSeeded = seedDemoCardList(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded || cardListSeeded;
+    // The web portal's registrations of the residents.
+    const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
+           cardListSeeded || webRegistrationsSeeded;
 }
 
 } // namespace server

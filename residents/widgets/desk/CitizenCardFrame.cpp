@@ -1,9 +1,12 @@
 #include "residents/widgets/desk/CitizenCardFrame.h"
 
 #include "cards/model/DBClassesEmCards.h"
+#include "cards/model/DBClassesFarePriceReduction.h"
 #include "cards/model/EmCard.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 #include "cards/widgets/EmCardsPagination.h"
+#include "cards/widgets/FarePriceReductionPagination.h"
+#include "residents/widgets/desk/CardExtendEditorForm.h"
 #include "companies/widgets/CompanyFrame.h"
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
@@ -132,6 +135,7 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FCitizenGroup->SetdmMain(&FdmMain);
     FEmCard = Create<TEmCard>();
     FEmCard->SetdmMain(&FdmMain);
+    Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
 }
 
 TframeCitizenCard::~TframeCitizenCard()
@@ -205,6 +209,12 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::make_unique<TCitizenPagination>();
         else if (aView == TDeskView::Cards)
             driver = std::make_unique<TEmCardPagination>();
+        else if (aView == TDeskView::ReductionGroups)
+            driver = std::make_unique<TFarePriceReductionGroupPagination>();
+        else if (aView == TDeskView::ReductionsAct)
+            driver = std::make_unique<TFarePriceReductionActPagination>();
+        else if (aView == TDeskView::ReductionsCommercial)
+            driver = std::make_unique<TFarePriceReductionCommercialPagination>();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.
@@ -270,6 +280,9 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
         fLastCardID = 0;
         fLastCardType = 0;
         TDBEmCard(nullptr).Filters(&FFilter, &FdmMain);
+    } else if (aView == TDeskView::ReductionsAct) {
+        // The statutory groups; the commercial view has no filter tree.
+        TDBFarePriceReduction(nullptr).Filters(&FFilter, {Variant(1), Variant(2), Variant(3), Variant(12)}, &FdmMain);
     }
     TBasePagination &driver = DriverOf(aView);
     driver.SetDataset(aDataSet);

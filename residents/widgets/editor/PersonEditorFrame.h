@@ -28,6 +28,7 @@ class TLPCpersonEditorElementsRequiredParameters;
 class TPerson;
 class TPersonAttributeConfig;
 class TPersonAttributes;
+class TframePersonWWW;
 
 // The editor of one person of any type, on a copy of the item it is given. What it shows follows
 // fixed rules on the person type and the type's configuration read from the server (kept
@@ -99,6 +100,12 @@ private:
     TfrmBaseEditor *Window();
     void AttributeClicked(int aIndex, bool aChecked);
 
+    // ---- the online tab (PersonEditorWWW.cpp) ----
+    void BuildWWWSheet();
+    // The web registrations of a resident or a person refused a card, read when the tab is first
+    // shown.
+    void LoadWWWSheet();
+
     std::unique_ptr<TPerson> FPerson;
     std::unique_ptr<TPerson> fApplicant;
     bool fNeedLoadApplicantDocList = false;
@@ -132,6 +139,7 @@ private:
     QWidget *ts1 = nullptr;
     QWidget *tsReduction = nullptr;
     QWidget *tsWWW = nullptr;
+    TframePersonWWW *framePersonWWW = nullptr;
     QWidget *tabGroups = nullptr;
     QWidget *tsCard = nullptr;
     QWidget *tsEmCards = nullptr;
