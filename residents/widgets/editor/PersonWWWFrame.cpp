@@ -11,6 +11,8 @@
 #include "residents/model/PersonDocument.h"
 #include "residents/model/WebRegistrationForm.h"
 #include "residents/widgets/editor/PersonWWWDialogs.h"
+#include "ui/lists/FrameGlossaryBaseToolColumn.h"
+#include "ui/widgets/IconTable.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -123,15 +125,13 @@ TframePersonWWW::TframePersonWWW(QWidget *aParent) : QWidget(aParent)
     ToolButton1 = new QToolButton;
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setToolTip(QStringLiteral("Edytuj status"));
-    ToolButton1->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
-    ToolButton1->setText(QStringLiteral("Status"));
+    TGlossaryToolColumn::SetButtonImage(*ToolButton1, ggEdit);
     tbtnDocProperties = new QToolButton;
     tbtnDocProperties->setObjectName(QStringLiteral("tbtnDocProperties"));
     tbtnDocProperties->setToolTip(QStringLiteral("Właściwości pozycji"));
-    tbtnDocProperties->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
-    tbtnDocProperties->setText(QStringLiteral("Właściwości"));
+    TGlossaryToolColumn::SetButtonImage(*tbtnDocProperties, ggProperties);
     for (QToolButton *button : {ToolButton1, tbtnDocProperties}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
         tools->addWidget(button);
     }
 
