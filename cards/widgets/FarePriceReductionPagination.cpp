@@ -53,8 +53,10 @@ void TFarePriceReductionPaginationBase::DataSetRequery(int aPage, int aPaginatio
         if (refusal.isEmpty() && filter.contains(QLatin1Char('|')))
             refusal = QStringLiteral("Wybranego filtra nie można przesłać do serwera.");
         dmMain()->DataSetClose(Dataset());
-        (void)OpenPage(refusal,
-                       [&] { return FarePriceReductionPageText(search, filter, aPage, aPagination, SortText()); });
+        // The columns fit the page's texts.
+        if (OpenPage(refusal,
+                     [&] { return FarePriceReductionPageText(search, filter, aPage, aPagination, SortText()); }))
+            GridWithSearch()->AutosizeGridColumns();
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }

@@ -10,6 +10,7 @@
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTypeConfig.h"
+#include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/demo/DemoWebRegistrations.h"
@@ -83,10 +84,11 @@ bool seedDemoDatabase(Server &server)
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
     const bool cardListSeeded = seedDemoCardList(server);
-    // The web portal's registrations of the residents.
+    // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
+    const bool reductionListsSeeded = seedDemoReductionLists(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded;
+           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded;
 }
 
 } // namespace server

@@ -46,7 +46,8 @@ QString ColumnText(const TClientDataSet &cds, const char *aName)
 } // namespace
 
 TFormCardExtendEditor::TFormCardExtendEditor(QWidget *aParent, TdmMain &admMain)
-    : QDialog(aParent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), FdmMain(admMain)
+    : QDialog(aParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FdmMain(admMain)
 {
     setObjectName(QStringLiteral("FormCardExtendEditor"));
     setWindowTitle(QStringLiteral("Przedłużanie ważności Tessaria"));

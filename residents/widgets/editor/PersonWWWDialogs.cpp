@@ -35,6 +35,17 @@ QPushButton *Button(const QString &aCaption, const char *aName)
     return button;
 }
 
+// "OK" (the default, accepts) and "Anuluj" (rejects) at the right of a row.
+QHBoxLayout *OkCancelRow(QDialog &aDialog, QPushButton *&aOk, QPushButton *&aCancel)
+{
+    aOk = Button(QStringLiteral("OK"), "btnOk");
+    aOk->setDefault(true);
+    aCancel = Button(QStringLiteral("Anuluj"), "btnCancel");
+    QObject::connect(aOk, &QPushButton::clicked, &aDialog, &QDialog::accept);
+    QObject::connect(aCancel, &QPushButton::clicked, &aDialog, &QDialog::reject);
+    return ButtonRow({aOk, aCancel});
+}
+
 } // namespace
 
 // ---- the readable form
@@ -99,16 +110,12 @@ TfrmPersonWWWState::TfrmPersonWWWState(QWidget *aParent) : QDialog(aParent, Qt::
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({WebRegistrationStateText(2), WebRegistrationStateText(3), WebRegistrationStateText(4)});
     ComboBox1->setCurrentIndex(1);
-    btnOk = Button(QStringLiteral("OK"), "btnOk");
-    btnOk->setDefault(true);
-    btnCancel = Button(QStringLiteral("Anuluj"), "btnCancel");
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout *buttons = OkCancelRow(*this, btnOk, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Nowy status")));
     layout->addWidget(ComboBox1);
     layout->addStretch(1);
-    layout->addLayout(ButtonRow({btnOk, btnCancel}));
+    layout->addLayout(buttons);
 }
 
 int TfrmPersonWWWState::State() const
@@ -128,17 +135,13 @@ TfrmWWWRegFormChoice::TfrmWWWRegFormChoice(QWidget *aParent) : QDialog(aParent, 
     intro->setWordWrap(true);
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    btnOk = Button(QStringLiteral("OK"), "btnOk");
-    btnOk->setDefault(true);
-    btnCancel = Button(QStringLiteral("Anuluj"), "btnCancel");
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout *buttons = OkCancelRow(*this, btnOk, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(new QLabel(QStringLiteral("Wniosek dla osób:")));
     layout->addWidget(ComboBox1);
     layout->addStretch(1);
-    layout->addLayout(ButtonRow({btnOk, btnCancel}));
+    layout->addLayout(buttons);
 }
 
 void TfrmWWWRegFormChoice::FormShow()
