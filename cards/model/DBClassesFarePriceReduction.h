@@ -2,10 +2,16 @@
 
 #include "core/objects/DBTransActions.h"
 
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+
+class TCustomFarePriceReduction;
 class TReductionRoundMethodParam;
 
-// A reduction's persistence (table "FarePriceReduction", prefix "TCK"); here the server's price
-// rounding the editors show.
+// A reduction's persistence (table "FarePriceReduction", prefix "TCK"): the server's price
+// rounding the editors show, the save of a reduction with all its versions in one body, the
+// lists' filter tree and counts and a group's free numbers.
 class TDBFarePriceReduction : public TDBTransActions
 {
 public:
@@ -19,6 +25,42 @@ public:
     // "@ReductionRoundMethod_ID=<id>" CR LF "@Price=<price>"; its answer as an integer, 0 when it
     // is no number. A server failure propagates.
     static int GetPriceRound(int AReductionRoundMethod_ID, int APrice, TdmMain *AdmMain);
+
+    // The save body: {"ReductionHistory": [every version, those marked deleted too, in list
+    // order], "FarePriceReduction": the reduction}. Each version carries GovOffice_Id and
+    // Designation_Id in place of its office and designation sub-items and keeps its rounding
+    // method; the reduction carries Company_Id in place of its company and no editable-columns
+    // list, its group without parameters and its rounding thresholds. Built on a copy.
+    static QJsonObject ReductionSaveJSON(const TCustomFarePriceReduction &aReduction);
+    // POST of ReductionSaveJSON to "SetObject/FarePriceReduction.TFarePriceReduction"; an answer
+    // below 1 is a failure (False, the id unchanged), else the reduction takes it as its Id.
+    using TDBTransActions::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *aOwner, int &ResultIndex, const QString &Guid) override;
+
+    // The filter tree of the reduction lists for the groups AGroups (their ids): "wszystkie" with
+    // "aktualne" (valid today, compared with a 'yyyymmdd' date) and "grupa", one entry per group
+    // the server names ("TCK_FarePriceReductionGrups") under each; for the first group 4, 5, 6, 7
+    // or 11 also "firma" with "własne" and "pozostałych" (the owner company's companies). No
+    // groups: an empty tree and no call.
+    using TDBTransActions::Filters;
+    void Filters(TFilterList *AFilter, const TVariantArray &AGroups, TdmMain *dmMain) override;
+    // REST count "FarePriceCount" of the reductions of aGroupId meeting the search and filter; 0
+    // on an error (shown).
+    static int FarePriceCount(TdmMain *dmMain, int aGroupId, const QString &aSearch, const QString &aFilter);
+    // The group's free numbers ("TCK_FarePriceReductionNumber_GetFree", "@GroupId" and, for a
+    // company above 0, "@Company_ID"): the number's text with its numeric value, in row order.
+    // The price list is not sent.
+    static void FreeNumberList(QList<QPair<QString, int>> &AList, int AGroupId, int aCompanyId, TdmMain *dmMain,
+                               int aPriceListId);
+};
+
+// A reduction group's counts for its paged list.
+class TDBFarePriceReductionGroup
+{
+public:
+    // REST count "FarePriceReductionGroupCount"; 0 on an error (shown).
+    static int Count(TdmMain *dmMain, const QString &aSearch, const QString &aFilter);
 };
 
 // A version's persistence: versions travel inside their reduction's save.

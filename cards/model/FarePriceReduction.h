@@ -305,6 +305,10 @@ public:
     using TDatabaseItem::Filter;
     // A reduction filters nothing by itself.
     void Filter(TFilterList *AFilter) override;
+    using TDatabaseItem::WriteToDatabase;
+    // The save with every version in one body (TDBFarePriceReduction).
+    [[nodiscard]] bool WriteToDatabase() override;
+    [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
 
 protected:
     TCustomFarePriceReduction() = default;

@@ -86,13 +86,13 @@ void ReadDocumentActionType(TPersonDocument &aDocument)
     if (id <= 0)
         return;
     TBasicParam *type = FindBasicParam(id, bpkBasicPersonDocumentActionType);
+    // Without a dictionary cache the entry read stays here until it is copied.
+    std::unique_ptr<TBasicParam> read;
     if (!type) {
-        std::unique_ptr<TBasicParam> read = TBasicParam::New(bpkBasicPersonDocumentActionType);
+        read = TBasicParam::New(bpkBasicPersonDocumentActionType);
         if (!read->ReadFromDatabase(id))
             return;
         type = AddOrReuseBasicParam(read);
-        if (!type)
-            type = read.get();
     }
     aDocument.PersonDocumentActionType()->Assign(type);
     aDocument.SetChanged(false);

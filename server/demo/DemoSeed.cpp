@@ -11,9 +11,11 @@
 #include "server/demo/DemoPersonGroups.h"
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTypeConfig.h"
+#include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
 #include "server/demo/DemoTerritory.h"
+#include "server/demo/DemoWebRegistrations.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/http/Server.h"
@@ -85,10 +87,13 @@ bool seedDemoDatabase(Server &server)
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
     const bool cardListSeeded = seedDemoCardList(server);
+    // The web portal's registrations of the residents; the reductions' versions and numbers.
+    const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
+    const bool reductionListsSeeded = seedDemoReductionLists(server);
     // The reductions' order after the reductions and the office, whose version of one it holds.
     const bool numberingSeeded = seedDemoReductionNumbering(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || numberingSeeded;
+           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded;
 }
 
 } // namespace server

@@ -4,6 +4,8 @@
 #include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
+#include "server/methods/CardValidity.h"
+#include "server/methods/ReductionLists.h"
 #include "server/methods/FareReductions.h"
 #include "server/methods/ReductionNumbering.h"
 #include "server/methods/FileTransfer.h"
@@ -48,6 +50,8 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerCardOfficeMethods(*this);
     registerFareReductionMethods(*this);
     registerReductionNumberingMethods(*this);
+    registerCardValidityMethods(*this);
+    registerReductionListMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerTerritoryMethods(*this);

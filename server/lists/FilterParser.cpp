@@ -4,6 +4,11 @@
 #include "server/lists/ListTokens.h"
 #include "server/store/UnsignedKeys.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace server {
 
 namespace {
@@ -115,7 +120,7 @@ private:
         if (++FComparisons > MaxComparisons)
             fail(QStringLiteral("za wiele warunków"));
         FResult.sql += QLatin1Char('(');
-        if (keyComparison()) {
+        if (keyComparison() || dateComparison()) {
             FResult.sql += QLatin1Char(')');
             return;
         }
@@ -157,32 +162,73 @@ private:
         FResult.sql += QLatin1Char(')');
     }
 
+    // A comparison of a column with a value on either side, read as the column first ("5 > a" as
+    // "a < 5").
+    struct SidedComparison
+    {
+        const ListColumn *column = nullptr;
+        const ListToken *value = nullptr;
+        QString comparison;
+    };
+
+    // The comparison at the current token when one of its sides is a column aColumnOf accepts;
+    // nullopt otherwise (nothing read).
+    std::optional<SidedComparison> sidedComparison(const ListColumn *(FilterParser::*aColumnOf)(const ListToken &)
+                                                       const) const
+    {
+        if (FPos + 2 >= FTokens.size())
+            return std::nullopt;
+        const ListToken &left = FTokens.at(FPos);
+        const ListToken &op = FTokens.at(FPos + 1);
+        const ListToken &right = FTokens.at(FPos + 2);
+        if (op.kind != ListToken::Kind::Comparison)
+            return std::nullopt;
+        if (const ListColumn *column = (this->*aColumnOf)(left))
+            return SidedComparison{column, &right, op.text};
+        if (const ListColumn *column = (this->*aColumnOf)(right))
+            return SidedComparison{column, &left, mirrored(op.text)};
+        return std::nullopt;
+    }
+
     // A column of numbers kept as text compared with a whole number ("CardNumber>=0x0100000000000000",
     // "123 < CardNumber"): the column's key with the number's key, so that the numbers compare
     // as numbers. Answers False (nothing read) for any other comparison.
     bool keyComparison()
     {
-        if (FPos + 2 >= FTokens.size())
+        const std::optional<SidedComparison> sided = sidedComparison(&FilterParser::keyColumn);
+        if (!sided || !isWholeNumber(*sided->value))
             return false;
-        const ListToken &left = FTokens.at(FPos);
-        const ListToken &op = FTokens.at(FPos + 1);
-        const ListToken &right = FTokens.at(FPos + 2);
-        if (op.kind != ListToken::Kind::Comparison)
-            return false;
-        QString comparison = op.text;
-        const ListColumn *column = keyColumn(left);
-        const ListToken *number = &right;
-        if (!column) {
-            column = keyColumn(right);
-            number = &left;
-            comparison = mirrored(comparison);
-        }
-        if (!column || !isWholeNumber(*number))
-            return false;
-        FResult.sql += FColumns.numericKey(*column) + QLatin1Char(' ') + comparison + QLatin1String(" ?");
-        FResult.params.append(numberKey(number->text));
+        FResult.sql += FColumns.numericKey(*sided->column) + QLatin1Char(' ') + sided->comparison + QLatin1String(" ?");
+        FResult.params.append(numberKey(sided->value->text));
         FPos += 3;
         return true;
+    }
+
+    // A date-time column compared with the unambiguous date text 'yyyymmdd' ("ValidFrom <=
+    // '20261213'"): both read as moments, the text as that day's midnight, whichever form the
+    // column's dates are stored in. Answers False (nothing read) for any other comparison.
+    bool dateComparison()
+    {
+        static const QRegularExpression compactDay(QStringLiteral("^\\d{8}$"));
+        const std::optional<SidedComparison> sided = sidedComparison(&FilterParser::dateColumn);
+        if (!sided || sided->value->kind != ListToken::Kind::Text || !compactDay.match(sided->value->text).hasMatch())
+            return false;
+        const QDate date = QDate::fromString(sided->value->text, QStringLiteral("yyyyMMdd"));
+        if (!date.isValid())
+            fail(QStringLiteral("nieprawidłowa data '%1'").arg(sided->value->text));
+        FResult.sql += QLatin1String("datetime(replace(") + sided->column->expression + QLatin1String(", 'T', ' ')) ") +
+                       sided->comparison + QLatin1String(" datetime(?)");
+        FResult.params.append(date.toString(QStringLiteral("yyyy-MM-dd")));
+        FPos += 3;
+        return true;
+    }
+
+    const ListColumn *dateColumn(const ListToken &token) const
+    {
+        if (token.kind != ListToken::Kind::Word)
+            return nullptr;
+        const ListColumn *column = FColumns.find(token.text);
+        return column && column->kind == FieldKind::DateTime ? column : nullptr;
     }
 
     const ListColumn *keyColumn(const ListToken &token) const

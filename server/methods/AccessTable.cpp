@@ -109,6 +109,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "GeAllInGroup", Gate::ownRule()},
         // The reductions' order on their sales channels (ReductionNumbering.h).
         {"POST", "SetReductionNumbering", Gate::privilege(ReductionNumberingTag)},
+        // The reduction lists' counts (ReductionLists.h): the reduction screens' own rule.
+        {"POST", "FarePriceCount", Gate::ownRule()},
+        {"POST", "FarePriceReductionGroupCount", Gate::ownRule()},
     };
 }
 
@@ -222,6 +225,17 @@ QList<NamedEntry> procedureEntries()
         {"SLS_viewEmCardSelectAllOrderByCardNumber", Gate::privilege(CardsTag)},
         {"SLS_EmCard_Free", Gate::ownRule()},
         {"SLS_EmCardXPassanger_CompanyAddress", Gate::ownRule()},
+        // The validity extension of a resident's card, the web registrations of a person, the
+        // reduction lists and their filter tree (the procedures' own rules admit the holders of
+        // the reduction screens' privileges).
+        {"PLAN_DriverSetCardValidToDate", Gate::privilege(ResidentsTag)},
+        {"SLS_Person_WWWRegForm_GetAll", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_ApplicantForPerson", Gate::privilege(ResidentsTag)},
+        {"TCK_FarePriceReductionGrups", Gate::ownRule()},
+        {"TCK_FarePriceReductionNumber_GetFree", Gate::ownRule()},
+        {"TCK_FarePriceReduction_ActPagination", Gate::ownRule()},
+        {"TCK_FarePriceReduction_CommercialPagination", Gate::ownRule()},
+        {"TCK_FarePriceReductionGroup_Select_Pagination", Gate::ownRule()},
     };
 }
 
@@ -274,6 +288,8 @@ QList<ClassEntry> classEntries()
         // disposed of by the card list; an assignment is the resident desk's (CardRecords.h).
         {"EmCards.TEmCard", {Gate::ownRule(), Gate::privilege(CardsTag), Gate::privilege(CardsTag)}},
         {"EmCardXPassanger.TEmCardXPassanger", {residents, residents, residents}},
+        // A reduction is saved with its versions by the reduction screens (ReductionLists.h).
+        {"FarePriceReduction.TFarePriceReduction", {Gate(), Gate::ownRule(), Gate()}},
     };
 }
 

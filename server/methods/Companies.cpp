@@ -1,4 +1,5 @@
 #include "server/methods/DeskViews.h"
+#include "server/methods/WebRegistrations.h"
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
@@ -181,6 +182,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerPersonChecks(server);
     registerDeskViews(server);
     registerCardRecords(server);
+    registerWebRegistrations(server);
 }
 
 } // namespace server

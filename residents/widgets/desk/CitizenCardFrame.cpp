@@ -1,10 +1,13 @@
 #include "residents/widgets/desk/CitizenCardFrame.h"
 
 #include "cards/model/DBClassesEmCards.h"
+#include "cards/model/DBClassesFarePriceReduction.h"
 #include "cards/model/EmCard.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 #include "cards/widgets/FarePriceReductionNumberingFrame.h"
 #include "cards/widgets/EmCardsPagination.h"
+#include "cards/widgets/FarePriceReductionPagination.h"
+#include "residents/widgets/desk/CardExtendEditorForm.h"
 #include "companies/widgets/CompanyFrame.h"
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
@@ -135,6 +138,7 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FCitizenGroup->SetdmMain(&FdmMain);
     FEmCard = Create<TEmCard>();
     FEmCard->SetdmMain(&FdmMain);
+    Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
 }
 
 TframeCitizenCard::~TframeCitizenCard()
@@ -214,6 +218,12 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::make_unique<TPersonGroupTypePagination>();
         else if (aView == TDeskView::PersonGroups)
             driver = std::make_unique<TPersonGroupPagination>();
+        else if (aView == TDeskView::ReductionGroups)
+            driver = std::make_unique<TFarePriceReductionGroupPagination>();
+        else if (aView == TDeskView::ReductionsAct)
+            driver = std::make_unique<TFarePriceReductionActPagination>();
+        else if (aView == TDeskView::ReductionsCommercial)
+            driver = std::make_unique<TFarePriceReductionCommercialPagination>();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.
@@ -281,6 +291,9 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
         fLastCardID = 0;
         fLastCardType = 0;
         TDBEmCard(nullptr).Filters(&FFilter, &FdmMain);
+    } else if (aView == TDeskView::ReductionsAct) {
+        // The statutory groups; the commercial view has no filter tree.
+        TDBFarePriceReduction(nullptr).Filters(&FFilter, {Variant(1), Variant(2), Variant(3), Variant(12)}, &FdmMain);
     }
     TBasePagination &driver = DriverOf(aView);
     driver.SetDataset(aDataSet);

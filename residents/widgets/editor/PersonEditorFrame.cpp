@@ -378,6 +378,7 @@ void TframePersonEditor::BuildOtherSheets()
     ScrollBox1->setWidgetResizable(true);
     tsReduction = SheetWith(ScrollBox1, "tsReduction");
     tsWWW = SheetWith(nullptr, "tsWWW");
+    BuildWWWSheet();
     lviewGroups = ListView("lviewGroups");
     tabGroups = SheetWith(lviewGroups, "tabGroups");
     lviewCard = ListView("lviewCard");

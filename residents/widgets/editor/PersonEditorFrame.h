@@ -31,6 +31,7 @@ class TPerson;
 class TPlace;
 class TPersonAttributeConfig;
 class TPersonAttributes;
+class TframePersonWWW;
 
 // The editor of one person of any type, on a copy of the item it is given. What it shows follows
 // fixed rules on the person type and the type's configuration read from the server (kept
@@ -140,6 +141,11 @@ private:
     bool ValidateAttachments();
     void MarkControl(QWidget *aControl, const QString &aText);
     void SendMessageClick();
+    // ---- the online tab (PersonEditorWWW.cpp) ----
+    void BuildWWWSheet();
+    // The web registrations of a resident or a person refused a card, read when the tab is first
+    // shown.
+    void LoadWWWSheet();
 
     std::unique_ptr<TPerson> FPerson;
     std::unique_ptr<TPerson> fApplicant;
@@ -178,6 +184,7 @@ private:
     QWidget *ts1 = nullptr;
     QWidget *tsReduction = nullptr;
     QWidget *tsWWW = nullptr;
+    TframePersonWWW *framePersonWWW = nullptr;
     QWidget *tabGroups = nullptr;
     QWidget *tsCard = nullptr;
     QWidget *tsEmCards = nullptr;
