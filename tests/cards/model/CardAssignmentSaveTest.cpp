@@ -187,9 +187,10 @@ TEST_F(CardAssignmentSave, AReturnDatedTodayOrEarlierSkipsTheCheckThatAnotherPer
             assignment->SetReturnDate(Date() + c.ReturnedDaysFromToday);
         EXPECT_EQ(assignment->WriteToDatabase(), c.Saved);
         EXPECT_EQ(Messages.Errors.size(), c.Saved ? 0 : 1);
-        if (c.Saved)
+        if (c.Saved) {
             EXPECT_EQ(Count("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1", {assignment->Id()}),
                       holder->EMcard()->Id());
+        }
     }
 }
 

@@ -202,8 +202,9 @@ TEST_F(ReductionNumberingServer, ASavedPositionIsReadBackAndAnUnchangedSaveSends
         const TFarePriceReductionNumber *row = again->Row(i);
         EXPECT_EQ(row->CardOrder(), row->ReductionNumber() == 150 ? 3 : row->ReductionNumber() == 51 ? 1 : 2);
         // Only the card channel was written.
-        if (row->ReductionNumber() == 150)
+        if (row->ReductionNumber() == 150) {
             EXPECT_EQ(row->BusSaleOrder(), 3);
+        }
     }
 }
 
@@ -223,8 +224,9 @@ TEST_F(ReductionNumberingServer, ASaveTheServerDoesNotConfirmFails)
         const QJsonValue reply = c.Reply;
         Harness.Server().addMethod(
             "POST", QStringLiteral("SetReductionNumbering"), [reply](const server::MethodCall &) {
-                return reply.isUndefined() ? server::Reply{200, "OK", QByteArray("{\"other\":1}")}
-                                           : server::resultReply(reply);
+                return reply.isUndefined()
+                           ? server::Reply{200, "OK", QByteArray("{\"other\":1}"), "application/json", {}}
+                           : server::resultReply(reply);
             });
         auto numbering = Read(otCard);
         numbering->Row(0)->SetCardOrder(9);

@@ -21,6 +21,7 @@ class TCreatorItem : public TDatabaseItem
 
 public:
     QList<int> Reads;
+    using TDatabaseItem::ReadFromDatabase;
     [[nodiscard]] bool ReadFromDatabase(int Id) override
     {
         Reads << Id;
