@@ -7,6 +7,9 @@
 #include "server/http/Server.h"
 #include "server/methods/Privileges.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 #include <functional>
@@ -42,6 +45,17 @@ public:
         request.headers = {{"Pragma", FPragma}};
         request.body = aBody;
         return FServer->handle(request);
+    }
+
+    // Element 0 of a reply's "result"; undefined for any other reply.
+    static QJsonValue Result(const server::Outcome &aOutcome)
+    {
+        return QJsonDocument::fromJson(aOutcome.reply.body).object().value(QLatin1String("result")).toArray().at(0);
+    }
+    // The "id" of a save's answer {"result":[{"id":N,...}]}; 0 for any other reply.
+    static qint64 SavedId(const server::Outcome &aOutcome)
+    {
+        return Result(aOutcome).toObject().value(QLatin1String("id")).toInteger();
     }
 
 private:

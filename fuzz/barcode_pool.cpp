@@ -35,13 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
 {
     const QByteArray body(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
     const server::Outcome saved = Call("POST", "SetEmCardXPassangerCode", body);
-    const qint64 id =
-        QJsonDocument::fromJson(saved.reply.body).object().value(QLatin1String("result")).toArray().at(0).toInteger();
+    const qint64 id = TFuzzServerHost::Result(saved).toInteger();
     const server::Outcome read =
         Call("GET", "GetObject/EmCardXPassangerCode.TEmCardXPassangerCode/" + QByteArray::number(id), {});
     (void)TEmCardXPassangerCode::CreateFromJSON(QString::fromUtf8(body));
-    (void)TEmCardXPassangerCode::CreateFromJSON(
-        QJsonDocument::fromJson(read.reply.body).object().value(QLatin1String("result")).toArray().at(0).toString());
+    (void)TEmCardXPassangerCode::CreateFromJSON(TFuzzServerHost::Result(read).toString());
     Host().Server().journal().clear();
     return 0;
 }

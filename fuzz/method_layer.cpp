@@ -41,22 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     const QByteArray className = Classes[aData[0] % std::size(Classes)];
     const QByteArray body(reinterpret_cast<const char *>(aData + 1), static_cast<qsizetype>(aSize - 1));
     const server::Outcome saved = Call("POST", "SetObject/" + className, body);
-    const qint64 id =
-        QJsonDocument::fromJson(saved.reply.body).object().value(QLatin1String("result")).toArray().at(0).toInteger();
+    const qint64 id = TFuzzServerHost::Result(saved).toInteger();
     const QByteArray path = className + '/' + QByteArray::number(id);
     (void)Call("GET", "GetObject/" + path, {});
     (void)Call("GET", "DelObject/" + path, {});
     // A person's body is also a person's save envelope, with its lists.
     if (className == "Person.TPerson") {
         const server::Outcome envelope = Call("POST", "SetPerson", body);
-        const qint64 saved = QJsonDocument::fromJson(envelope.reply.body)
-                                 .object()
-                                 .value(QLatin1String("result"))
-                                 .toArray()
-                                 .at(0)
-                                 .toObject()
-                                 .value(QLatin1String("id"))
-                                 .toInteger();
+        const qint64 saved = TFuzzServerHost::SavedId(envelope);
         (void)Call("GET", "GetObject/Person.TPerson/" + QByteArray::number(saved), {});
         (void)Call("GET", "DelObject/Person.TPerson/" + QByteArray::number(saved), {});
     }

@@ -56,14 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     const char *member = group ? "PersonGroup" : "PersonGroupType";
     const QByteArray name(member);
     const server::Outcome saved = Post("Set" + name, Wrapped(member, input));
-    const qint64 id = QJsonDocument::fromJson(saved.reply.body)
-                          .object()
-                          .value(QLatin1String("result"))
-                          .toArray()
-                          .at(0)
-                          .toObject()
-                          .value(QLatin1String("id"))
-                          .toInteger();
+    const qint64 id = TFuzzServerHost::SavedId(saved);
     (void)Post("CanDelete" + name, Params("@id=" + QByteArray::number(id)));
     (void)Post("CanDelete" + name, Params(input));
     (void)Post(name + "Count", Params(input));
