@@ -172,10 +172,12 @@ TEST_F(PersonDialogs, WindowSizesOfThePersonTypes)
         });
         PersonUserShowProperty(nullptr, *person, -1, {}, -1);
         ASSERT_TRUE(look.Ran) << c.Type;
-        if (c.FrameHeight)
+        if (c.FrameHeight) {
             EXPECT_EQ(frameHeight, c.FrameHeight) << c.Type;
-        if (c.WindowHeight)
+        }
+        if (c.WindowHeight) {
             EXPECT_EQ(windowHeight, c.WindowHeight) << c.Type;
+        }
     }
 }
 
