@@ -380,7 +380,7 @@ TEST_F(AssignmentEditor, ARequiredQRCodeIsMarkedAndRefusedWhenEmpty)
     Control<QLineEdit>("edQRCode")->setText(QStringLiteral("QR-4100000001"));
     EXPECT_TRUE(Frame->Validate());
     EXPECT_FALSE(Frame->Errors().GetFrameVisible(Control<QLineEdit>("edQRCode")));
-    // The pick-up place last chosen is offered; the placeholder gives none and is remembered.
+    // The pick-up place last chosen is offered; the empty first entry gives none, and that is remembered.
     auto *places = Control<QComboBox>("cbCompanyAddress");
     ASSERT_GT(places->count(), 1);
     const int place = places->itemData(1).toInt();

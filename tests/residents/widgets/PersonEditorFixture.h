@@ -25,6 +25,41 @@
 
 #include <gtest/gtest.h>
 
+// The editor window over aPerson, prepared as the person dialogs prepare it, not shown.
+inline std::unique_ptr<TfrmBaseEditor> OpenPersonEditorWindow(TPerson &aPerson, TdmMain *aDataModule,
+                                                              bool aReadOnly = false)
+{
+    auto window = std::make_unique<TfrmBaseEditor>();
+    auto *frame = new TframePersonEditor;
+    window->SetFrame(frame);
+    frame->SetdmMain(aDataModule);
+    window->Initialize(&aPerson, aReadOnly, {}, nullptr);
+    return window;
+}
+
+// A control of aWindow by its name; a missing one fails the test.
+template <class T> T *NamedControl(const QWidget &aWindow, const char *aName)
+{
+    T *control = aWindow.findChild<T *>(QLatin1String(aName));
+    EXPECT_TRUE(control) << aName;
+    return control;
+}
+
+// Parameter set 560 (the resident data a save requires) with these items.
+inline void PutRequiredResidentData(server::Server &aServer, bool aPesel, bool aAddress, bool aStreets = false,
+                                    bool aBuildings = false)
+{
+    const auto flag = [](bool aOn) { return aOn ? QStringLiteral("true") : QStringLiteral("false"); };
+    const QString items =
+        server::lpcItem("boolean", 102, QStringLiteral("Pesel"), flag(aPesel)) +
+        server::lpcItem("boolean", 103, QStringLiteral("Address"), flag(aAddress)) +
+        server::lpcItem("boolean", 104, QStringLiteral("UseStreetDictionary"), flag(aStreets)) +
+        server::lpcItem("boolean", 105, QStringLiteral("UseStreetBuildingDictionary"), flag(aBuildings));
+    server::putLpcParameter(aServer, 560, QStringLiteral("Wymagane dane mieszkańca"),
+                            server::lpcDocument(QString(), QStringLiteral("Wymagane dane mieszkańca"), items));
+    ClearLPCParameterCache();
+}
+
 class PersonEditorFixture : public TServerGlobalsFixture
 {
 protected:
@@ -55,15 +90,7 @@ protected:
     // Parameter set 560 with these items.
     void PutRequired(bool aPesel, bool aAddress, bool aStreets = false, bool aBuildings = false)
     {
-        const auto flag = [](bool aOn) { return aOn ? QStringLiteral("true") : QStringLiteral("false"); };
-        const QString items =
-            server::lpcItem("boolean", 102, QStringLiteral("Pesel"), flag(aPesel)) +
-            server::lpcItem("boolean", 103, QStringLiteral("Address"), flag(aAddress)) +
-            server::lpcItem("boolean", 104, QStringLiteral("UseStreetDictionary"), flag(aStreets)) +
-            server::lpcItem("boolean", 105, QStringLiteral("UseStreetBuildingDictionary"), flag(aBuildings));
-        server::putLpcParameter(Harness.Server(), 560, QStringLiteral("Wymagane dane mieszkańca"),
-                                server::lpcDocument(QString(), QStringLiteral("Wymagane dane mieszkańca"), items));
-        ClearLPCParameterCache();
+        PutRequiredResidentData(Harness.Server(), aPesel, aAddress, aStreets, aBuildings);
     }
 
     std::unique_ptr<TPerson> Person(int aType, const QString &aFirstName = QStringLiteral("Ewa"),
@@ -81,15 +108,9 @@ protected:
         return aPerson;
     }
 
-    // The editor window over aPerson, prepared as the person dialogs prepare it, not shown.
     std::unique_ptr<TfrmBaseEditor> Open(TPerson &aPerson, bool aReadOnly = false)
     {
-        auto window = std::make_unique<TfrmBaseEditor>();
-        auto *frame = new TframePersonEditor;
-        window->SetFrame(frame);
-        frame->SetdmMain(DataModule.get());
-        window->Initialize(&aPerson, aReadOnly, {}, nullptr);
-        return window;
+        return OpenPersonEditorWindow(aPerson, DataModule.get(), aReadOnly);
     }
     static TframePersonEditor &Frame(const QWidget &aWindow)
     {
@@ -98,9 +119,7 @@ protected:
 
     template <class T> static T *Control(const QWidget &aWindow, const char *aName)
     {
-        T *control = aWindow.findChild<T *>(QLatin1String(aName));
-        EXPECT_TRUE(control) << aName;
-        return control;
+        return NamedControl<T>(aWindow, aName);
     }
 
     // The user leaves the control.

@@ -17,6 +17,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/residents/widgets/PersonEditorFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/CommonDM.h"
@@ -63,15 +64,9 @@ protected:
         return person;
     }
 
-    // The editor window over aPerson, prepared as the person dialogs prepare it, not shown.
     std::unique_ptr<TfrmBaseEditor> Open(TPerson &aPerson, bool aReadOnly = false)
     {
-        auto window = std::make_unique<TfrmBaseEditor>();
-        auto *frame = new TframePersonEditor;
-        window->SetFrame(frame);
-        frame->SetdmMain(DataModule.get());
-        window->Initialize(&aPerson, aReadOnly, {}, nullptr);
-        return window;
+        return OpenPersonEditorWindow(aPerson, DataModule.get(), aReadOnly);
     }
 
     static QStringList VisibleSheets(const QWidget &aWindow)
@@ -86,9 +81,7 @@ protected:
 
     template <class T> static T *Control(const QWidget &aWindow, const char *aName)
     {
-        T *control = aWindow.findChild<T *>(QLatin1String(aName));
-        EXPECT_TRUE(control) << aName;
-        return control;
+        return NamedControl<T>(aWindow, aName);
     }
 
     void ConfigureAttributes(const QList<std::tuple<int, bool, QString>> &aRows)
@@ -100,15 +93,7 @@ protected:
     }
 
     // Parameter set 560 asking for the names alone.
-    void RequireOnlyNames()
-    {
-        QString items;
-        for (const auto &[id, name] : {std::pair{102, "Pesel"}, std::pair{103, "Address"}})
-            items += server::lpcItem("boolean", id, QLatin1String(name), QStringLiteral("false"));
-        server::putLpcParameter(Harness.Server(), 560, QStringLiteral("Wymagane dane mieszkańca"),
-                                server::lpcDocument(QString(), QStringLiteral("Wymagane dane mieszkańca"), items));
-        ClearLPCParameterCache();
-    }
+    void RequireOnlyNames() { PutRequiredResidentData(Harness.Server(), false, false); }
 
     int Saves()
     {
