@@ -5,6 +5,7 @@
 // cards removed from the server before each side, so both register the same 1,000 new cards;
 // ours is timed as the wall time of the save, curl's as the sum of its own time_total per request.
 // Prints the medians and their ratio beside the goal of 1.5.
+#include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"
 #include "cards/model/EmCard.h"
 #include "core/objects/DatabaseItemList.h"
@@ -55,11 +56,7 @@ public:
         server::grantPrivileges(Server.database(), user, {server::CardsTag});
         server::registerResidentsAndCompanies(Server);
         Server.start();
-        SetSessionPragma(QString());
-        TObjectFromJSON client(Server.methodUrl(), Login, Password);
-        if (client.Get(QStringLiteral("Connection")).isEmpty())
-            throw std::runtime_error("the server did not answer the log-on");
-        Session = SessionPragma();
+        Session = LogOnBenchClient(Server.methodUrl(), Login, Password);
         SetCurrentCredentialsProvider([] { return TServerCredentials{Login, Password}; });
         SetServerBaseURL(Server.methodUrl());
     }

@@ -5,6 +5,7 @@
 // request). Before timing, curl's answers are compared with what our client receives for the same
 // requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
 // Prints both ratios beside the goal of 1.3.
+#include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
@@ -60,11 +61,7 @@ public:
         server::registerResidentsAndCompanies(Server);
         Seed();
         Server.start();
-        SetSessionPragma(QString());
-        TObjectFromJSON client(Server.methodUrl(), Login, Password);
-        if (client.Get(QStringLiteral("Connection")).isEmpty())
-            throw std::runtime_error("the server did not answer the log-on");
-        Session = SessionPragma();
+        Session = LogOnBenchClient(Server.methodUrl(), Login, Password);
         SetCurrentCredentialsProvider([] { return TServerCredentials{Login, Password}; });
         SetServerBaseURL(Server.methodUrl());
     }

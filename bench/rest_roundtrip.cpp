@@ -2,6 +2,7 @@
 // tool fetching the same URLs in the same run: 1,000 sequential GetObject calls (curl: one
 // process, one kept-alive connection) and one 100,000-row data-set reply (request sent to body
 // in memory), plus the end-to-end time from the request to an open client data set.
+#include "bench/BenchLogOn.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
@@ -51,11 +52,7 @@ struct TBenchServer
                               QJsonDocument::fromJson(R"({"FId":0,"fStringProperties":["Jan","Kowalski"]})").object(),
                               Server.nowMs());
         // One session for both clients, so that neither pays for logging on.
-        SetSessionPragma(QString());
-        TObjectFromJSON client(Server.methodUrl(), Login, Password);
-        if (client.Get(QStringLiteral("Connection")).isEmpty())
-            throw std::runtime_error("the server did not answer the log-on");
-        Session = SessionPragma();
+        Session = LogOnBenchClient(Server.methodUrl(), Login, Password);
     }
     ~TBenchServer() { Server.stop(); }
 
