@@ -236,6 +236,10 @@ QList<NamedEntry> procedureEntries()
         {"TCK_FarePriceReduction_ActPagination", Gate::ownRule()},
         {"TCK_FarePriceReduction_CommercialPagination", Gate::ownRule()},
         {"TCK_FarePriceReductionGroup_Select_Pagination", Gate::ownRule()},
+        // The person editor's messages history and an applicant's residents with their cards
+        // (PersonTabs.h).
+        {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_ApplicantPersons", Gate::privilege(ResidentsTag)},
     };
 }
 

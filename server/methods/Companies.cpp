@@ -1,5 +1,6 @@
 #include "server/methods/DeskViews.h"
 #include "server/methods/WebRegistrations.h"
+#include "server/methods/PersonTabs.h"
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
@@ -183,6 +184,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerDeskViews(server);
     registerCardRecords(server);
     registerWebRegistrations(server);
+    registerPersonTabs(server);
 }
 
 } // namespace server

@@ -407,6 +407,7 @@ void TframePersonEditor::BuildOtherSheets()
                       QStringLiteral("Historia wiadomości")};
     for (qsizetype i = 0; i < fSheets.size(); ++i)
         PageControl->addTab(fSheets.at(i), fSheetCaptions.at(i));
+    BuildTabSheets();
 }
 
 void TframePersonEditor::RegisterErrorMarks()

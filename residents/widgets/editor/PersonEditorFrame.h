@@ -21,6 +21,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TClientDataSet;
 class TDatabaseItemList;
 class TDateTimePicker;
@@ -32,6 +33,10 @@ class TPlace;
 class TPersonAttributeConfig;
 class TPersonAttributes;
 class TframePersonWWW;
+class TMessagePreview;
+class TPersonAction;
+class TPersonGroupXDriver;
+class TframeApplicantPersons;
 
 // The editor of one person of any type, on a copy of the item it is given. What it shows follows
 // fixed rules on the person type and the type's configuration read from the server (kept
@@ -146,6 +151,63 @@ private:
     // The web registrations of a resident or a person refused a card, read when the tab is first
     // shown.
     void LoadWWWSheet();
+
+    // ---- the groups, work and OSK history, messages and data-sharing tabs, the employment pickers,
+    // the tab change and the toolbars (PersonEditorTabs.cpp, PersonEditorHistory.cpp,
+    // PersonEditorMessages.cpp) ----
+    void BuildTabSheets();
+    QWidget *SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons);
+    // The rows of the group memberships and of the work or OSK history from the person's lists.
+    void LoadTabLists();
+    // Step 13 of loading: the read-only state of the controls and the toolbars.
+    void ApplyToolbarState();
+    void PageControlChange();
+    // False (no row) when a row of the same group name and type name is listed already.
+    bool AddGroupRow(TPersonGroupXDriver *aMembership);
+    void GroupInsertClick();
+    void GroupDeleteClick();
+    void GroupPropertiesClick();
+    void GroupSelectionChanged();
+    bool IsOSKHistory() const;
+    QTreeWidget *ActionList() const;
+    void FillActionRows();
+    void FillActionRow(QTreeWidgetItem *aRow, TPersonAction *aAction);
+    void AddActionRow(TPersonAction *aAction);
+    // Every other action of aAction's company still open ends the day before aAction starts.
+    void CloseOpenActions(const TPersonAction &aAction);
+    void AddFirstWorkConditions();
+    void ActionInsertClick();
+    void ActionEditClick();
+    void ActionDeleteClick();
+    void ActionPropertiesClick();
+    void ActionSelectionChanged();
+    void DataShareSelectionChanged();
+    void BitBtnCompanyClick();
+    void btnClearCompanyClick();
+    void BitBtnCompanyGovClick();
+    void LoadEmailSmsHistory();
+    void EmailSmsSelected();
+    void LoadApplicantPersons();
+
+    TframeApplicantPersons *frameApplicantPersons = nullptr;
+    QToolButton *tbtnGroupInsert = nullptr;
+    QToolButton *tbtnGroupDelete = nullptr;
+    QToolButton *tbtnGroupProperties = nullptr;
+    QToolButton *tbtnJobInsert = nullptr;
+    QToolButton *tbtnJobDelete = nullptr;
+    QToolButton *tbtnJobEdit = nullptr;
+    QToolButton *tbtnJobProperties = nullptr;
+    QToolButton *tbtnOSKInsert = nullptr;
+    QToolButton *tbtnOSKDelete = nullptr;
+    QToolButton *tbtnOSKEdit = nullptr;
+    QToolButton *tbtnOSKProperties = nullptr;
+    QToolButton *tbtnDataShareInsert = nullptr;
+    QToolButton *tbtnDataShareDelete = nullptr;
+    QToolButton *tbtnDataShareEdit = nullptr;
+    QToolButton *tbtnDataShareProperties = nullptr;
+    QSplitter *splEmailSms = nullptr;
+    // The message shown as HTML without scripts, remote loads or links followed.
+    TMessagePreview *CEFWindowParentFrame = nullptr;
 
     std::unique_ptr<TPerson> FPerson;
     std::unique_ptr<TPerson> fApplicant;

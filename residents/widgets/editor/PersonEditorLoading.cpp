@@ -90,11 +90,13 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     ShowAddresses();
     LoadCompanies();
     PersonReductionList = FPerson->PersonReductionList();
+    LoadTabLists();
     ApplyTabRules(personType);
 
     SetReadOnlyToControls(ReadOnly());
     if (NotReadOnly())
         MarkRequiredControls(RequiredTag);
+    ApplyToolbarState();
     ApplyApplicantTab(personType);
     SetControlColours(edDriverCompany, EditorColourScheme().Pair(true));
     SetControlColours(edDriverCompanyGov, EditorColourScheme().Pair(true));

@@ -151,6 +151,13 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     FPerson->SetHRSystemEndDate(GetDateTimePicker(dtHRSystemEndDate));
     FPerson->SetSuspendedDateFrom(GetDateTimePicker(edSuspendedDateFrom));
     FPerson->SetSuspendedDateTo(GetDateTimePicker(edSuspendedDateTo));
+    if (personType == 2 || personType == 3 || personType == 10) {
+        bool anyAction = false;
+        for (const TDatabaseItem *action : *FPerson->PersonActionList())
+            anyAction = anyAction || !action->Deleted();
+        if (!anyAction)
+            AddFirstWorkConditions();
+    }
 
     if (StreetDictionary()) {
         const int street = StreetEntryAt(*cbxAddrStreet, cbxAddrStreet->currentIndex()).ID;

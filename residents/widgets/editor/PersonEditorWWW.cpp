@@ -24,6 +24,8 @@ void TframePersonEditor::LoadWWWSheet()
 {
     fWWWLoaded = true;
     const int type = FPerson->GetPersonType();
+    if (type == TPerson::ptApplicant)
+        LoadApplicantPersons();
     const bool registrations = type == TPerson::ptResident || type == TPerson::ptCardRefused;
     framePersonWWW->setVisible(registrations);
     if (!registrations)

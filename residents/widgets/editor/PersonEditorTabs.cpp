@@ -1,0 +1,311 @@
+// The person editor's group memberships and data-sharing tabs, the toolbars of the lists, the tab
+// change and the read-only state of the toolbars.
+#include "residents/widgets/editor/PersonEditorFrame.h"
+
+#include "core/objects/DatabaseItemList.h"
+#include "core/util/UserMessages.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonGroupXDriver.h"
+#include "residents/model/PersonGroups.h"
+#include "residents/widgets/applicants/ApplicantPersonsFrame.h"
+#include "residents/widgets/editor/MessagePreview.h"
+#include "ui/lists/FrameGlossaryBaseToolColumn.h"
+#include "ui/widgets/IconTable.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ItemRole = Qt::UserRole + 1;
+
+QToolButton *ToolButton(const char *aName, int aImage, const QString &aHint = QString())
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QLatin1String(aName));
+    button->setAutoRaise(true);
+    button->setToolTip(aHint);
+    TGlossaryToolColumn::SetButtonImage(*button, aImage);
+    return button;
+}
+
+// Report style: whole rows, grid lines, no sorting by the headers.
+void SetUpList(QTreeWidget *aList, const QStringList &aColumns)
+{
+    aList->setColumnCount(static_cast<int>(aColumns.size()));
+    aList->setHeaderLabels(aColumns);
+    aList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    aList->setSelectionMode(QAbstractItemView::SingleSelection);
+    aList->setSortingEnabled(false);
+    aList->header()->setSectionsClickable(false);
+    aList->setAlternatingRowColors(false);
+    aList->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid);"
+                                        " border-bottom: 1px solid palette(mid); }"));
+}
+
+template <class T> T *RowItem(const QTreeWidgetItem *aRow)
+{
+    return aRow ? static_cast<T *>(aRow->data(0, ItemRole).value<void *>()) : nullptr;
+}
+
+bool RowSelected(const QTreeWidget *aList)
+{
+    return aList->currentItem() && aList->currentItem()->isSelected();
+}
+
+} // namespace
+
+QWidget *TframePersonEditor::SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons)
+{
+    auto *tools = new QToolBar;
+    tools->setOrientation(Qt::Vertical);
+    for (QToolButton *button : aButtons)
+        tools->addWidget(button);
+    auto *panel = new QWidget;
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools);
+    aList->parentWidget()->layout()->removeWidget(aList);
+    layout->addWidget(aList, 1);
+    return panel;
+}
+
+void TframePersonEditor::BuildTabSheets()
+{
+    tbtnGroupInsert = ToolButton("tbtnGroupInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnGroupDelete = ToolButton("tbtnGroupDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnGroupProperties = ToolButton("tbtnGroupProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpList(lviewGroups, {QStringLiteral("Grupa"), QStringLiteral("Opis"), QStringLiteral("Typ")});
+    tabGroups->layout()->addWidget(SheetToolbar(lviewGroups, {tbtnGroupInsert, tbtnGroupDelete, tbtnGroupProperties}));
+
+    tbtnJobInsert = ToolButton("tbtnJobInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnJobDelete = ToolButton("tbtnJobDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnJobEdit = ToolButton("tbtnJobEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
+    tbtnJobProperties = ToolButton("tbtnJobProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpList(lvJobHistory, {QStringLiteral("Firma zatrudniająca"), QStringLiteral("Data rozpoczęcia"),
+                             QStringLiteral("Data zakończenia/zmiany"), QStringLiteral("Rodzaj zatrudnienia"),
+                             QStringLiteral("Procent etatu"), QStringLiteral("Informacje o systemie pracy")});
+    tsWorkHistory->layout()->addWidget(
+        SheetToolbar(lvJobHistory, {tbtnJobInsert, tbtnJobDelete, tbtnJobEdit, tbtnJobProperties}));
+
+    tbtnOSKInsert = ToolButton("tbtnOSKInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnOSKDelete = ToolButton("tbtnOSKDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnOSKEdit = ToolButton("tbtnOSKEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
+    tbtnOSKProperties = ToolButton("tbtnOSKProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpList(lvOSKHistory, {QStringLiteral("OSK"), QStringLiteral("Data przypisania")});
+    tsOSKHistry->layout()->addWidget(
+        SheetToolbar(lvOSKHistory, {tbtnOSKInsert, tbtnOSKDelete, tbtnOSKEdit, tbtnOSKProperties}));
+
+    tbtnDataShareProperties = ToolButton("tbtnDataShareProperties", ggProperties);
+    tbtnDataShareProperties->setText(QStringLiteral("Właściwości"));
+    tbtnDataShareInsert = ToolButton("tbtnDataShareInsert", ggInsert);
+    tbtnDataShareInsert->setText(QStringLiteral("Dodaj"));
+    tbtnDataShareDelete = ToolButton("tbtnDataShareDelete", ggDelete);
+    tbtnDataShareDelete->setText(QStringLiteral("Usuń"));
+    tbtnDataShareEdit = ToolButton("tbtnDataShareEdit", ggEdit);
+    tbtnDataShareEdit->setText(QStringLiteral("Edytuj"));
+    SetUpList(lvDataShare, {QStringLiteral("Data udostępnienia\n"), QStringLiteral("Odbiorca"),
+                            QStringLiteral("Zakres udostępnienia")});
+    tsDataShare->layout()->addWidget(SheetToolbar(
+        lvDataShare, {tbtnDataShareProperties, tbtnDataShareInsert, tbtnDataShareDelete, tbtnDataShareEdit}));
+
+    SetUpList(lvEmailSmsHistory, {QStringLiteral("Data"), QStringLiteral("Wysłana przez"), QStringLiteral("Tytuł")});
+    tsEmailSmsHistory->layout()->removeWidget(lvEmailSmsHistory);
+    CEFWindowParentFrame = new TMessagePreview;
+    splEmailSms = new QSplitter(Qt::Vertical);
+    splEmailSms->setObjectName(QStringLiteral("splEmailSms"));
+    splEmailSms->addWidget(lvEmailSmsHistory);
+    splEmailSms->addWidget(CEFWindowParentFrame);
+    splEmailSms->setStretchFactor(1, 1);
+    tsEmailSmsHistory->layout()->addWidget(splEmailSms);
+
+    connect(tbtnGroupInsert, &QToolButton::clicked, this, &TframePersonEditor::GroupInsertClick);
+    connect(tbtnGroupDelete, &QToolButton::clicked, this, &TframePersonEditor::GroupDeleteClick);
+    connect(tbtnGroupProperties, &QToolButton::clicked, this, &TframePersonEditor::GroupPropertiesClick);
+    connect(lviewGroups, &QTreeWidget::itemSelectionChanged, this, &TframePersonEditor::GroupSelectionChanged);
+    connect(lviewGroups, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (tbtnGroupProperties->isEnabled())
+            GroupPropertiesClick();
+    });
+    for (QToolButton *insert : {tbtnJobInsert, tbtnOSKInsert})
+        connect(insert, &QToolButton::clicked, this, &TframePersonEditor::ActionInsertClick);
+    for (QToolButton *edit : {tbtnJobEdit, tbtnOSKEdit})
+        connect(edit, &QToolButton::clicked, this, &TframePersonEditor::ActionEditClick);
+    for (QToolButton *remove : {tbtnJobDelete, tbtnOSKDelete})
+        connect(remove, &QToolButton::clicked, this, &TframePersonEditor::ActionDeleteClick);
+    for (QToolButton *properties : {tbtnJobProperties, tbtnOSKProperties})
+        connect(properties, &QToolButton::clicked, this, &TframePersonEditor::ActionPropertiesClick);
+    for (QTreeWidget *list : {lvJobHistory, lvOSKHistory}) {
+        connect(list, &QTreeWidget::itemSelectionChanged, this, &TframePersonEditor::ActionSelectionChanged);
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] {
+            QToolButton *edit = IsOSKHistory() ? tbtnOSKEdit : tbtnJobEdit;
+            if (edit->isEnabled())
+                ActionEditClick();
+        });
+    }
+    connect(lvDataShare, &QTreeWidget::itemSelectionChanged, this, &TframePersonEditor::DataShareSelectionChanged);
+    // Nothing to show or edit is shared yet: the double click stays with the edit button's state.
+    connect(lvDataShare, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (tbtnDataShareEdit->isEnabled())
+            tbtnDataShareEdit->click();
+    });
+    connect(lvEmailSmsHistory, &QTreeWidget::itemSelectionChanged, this, &TframePersonEditor::EmailSmsSelected);
+
+    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
+    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
+    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
+}
+
+// ---- loading ----
+
+void TframePersonEditor::LoadTabLists()
+{
+    FillActionRows();
+    lviewGroups->clear();
+    for (TDatabaseItem *item : *FPerson->PersonGroupXDriverList()) {
+        auto *membership = static_cast<TPersonGroupXDriver *>(item);
+        if (!membership->Deleted())
+            AddGroupRow(membership);
+    }
+}
+
+void TframePersonEditor::ApplyToolbarState()
+{
+    const bool editable = NotReadOnly();
+    edDriverPlace->setReadOnly(ReadOnly());
+    edDriverCompany->setReadOnly(true);
+    edDriverCompanyGov->setReadOnly(true);
+    // The preview is never typed into, whatever the frame's state.
+    CEFWindowParentFrame->setReadOnly(true);
+    for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})
+        if (button->isEnabled())
+            button->setEnabled(editable);
+    BitBtnPlace->setEnabled(editable);
+    for (QToolButton *button : {tbtnJobInsert, tbtnJobDelete, tbtnJobEdit})
+        button->setEnabled(editable);
+    const bool groups = PageControl->isTabVisible(PageControl->indexOf(tabGroups));
+    const bool rows = lviewGroups->topLevelItemCount() > 0;
+    tbtnGroupInsert->setEnabled(editable && groups);
+    tbtnGroupDelete->setEnabled(editable && rows && groups);
+    tbtnGroupProperties->setEnabled(rows && groups);
+    tbtnDataShareInsert->setEnabled(editable);
+    lvDataShare->clearSelection();
+    DataShareSelectionChanged();
+}
+
+// ---- the tab change ----
+
+void TframePersonEditor::PageControlChange()
+{
+    if (!FPerson)
+        return;
+    QWidget *sheet = PageControl->currentWidget();
+    if (sheet == tsEmailSmsHistory) {
+        LoadEmailSmsHistory();
+    } else if (sheet == tabGroups) {
+        GroupSelectionChanged();
+    } else if (sheet == tsWorkHistory || sheet == tsOSKHistry) {
+        ActionSelectionChanged();
+    } else if (sheet == tsDataShare) {
+        DataShareSelectionChanged();
+    }
+}
+
+// ---- group memberships ----
+
+bool TframePersonEditor::AddGroupRow(TPersonGroupXDriver *aMembership)
+{
+    std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
+    group->SetdmMain(dmMain());
+    QString typeName;
+    if (group->ReadFromDatabase(aMembership->PersonGroup_ID()) && group->GroupType_ID() > 0) {
+        std::unique_ptr<PersonGroups::TPersonGroupType> type = Create<PersonGroups::TPersonGroupType>();
+        type->SetdmMain(dmMain());
+        if (type->ReadFromDatabase(group->GroupType_ID()))
+            typeName = type->Name();
+    }
+    for (int i = 0; i < lviewGroups->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = lviewGroups->topLevelItem(i);
+        const auto *listed = RowItem<TPersonGroupXDriver>(row);
+        if ((!listed || !listed->Deleted()) && row->text(0) == group->Name() && row->text(2) == typeName)
+            return false;
+    }
+    auto *row = new QTreeWidgetItem(lviewGroups, {group->Name(), group->Description(), typeName});
+    row->setData(0, ItemRole, QVariant::fromValue(static_cast<void *>(aMembership)));
+    lviewGroups->setCurrentItem(row);
+    tbtnGroupDelete->setEnabled(NotReadOnly() && row->isSelected());
+    tbtnGroupProperties->setEnabled(row->isSelected());
+    return true;
+}
+
+void TframePersonEditor::GroupInsertClick()
+{
+    std::unique_ptr<TPersonGroupXDriver> membership =
+        Create<TPersonGroupXDriver>(static_cast<TDatabaseItem *>(FPerson.get()));
+    membership->SetPerson_ID(FPerson->Id());
+    if (!membership->UserInsert({}, -1, -1) || !AddGroupRow(membership.get()))
+        return;
+    FPerson->PersonGroupXDriverList()->Add(std::move(membership));
+    SetModified(true);
+}
+
+void TframePersonEditor::GroupDeleteClick()
+{
+    QTreeWidgetItem *row = lviewGroups->currentItem();
+    if (!row || !AskYesNo(QStringLiteral("Usunąć wpis?")))
+        return;
+    if (auto *membership = RowItem<TPersonGroupXDriver>(row))
+        membership->SetDeleted(true);
+    delete row;
+    SetModified(true);
+    const bool selected = lviewGroups->topLevelItemCount() > 0 && RowSelected(lviewGroups);
+    tbtnGroupDelete->setEnabled(NotReadOnly() && selected);
+    tbtnGroupProperties->setEnabled(selected);
+}
+
+void TframePersonEditor::GroupPropertiesClick()
+{
+    if (auto *membership = RowItem<TPersonGroupXDriver>(lviewGroups->currentItem()))
+        membership->UserShowProperty({}, -1, -1);
+}
+
+void TframePersonEditor::GroupSelectionChanged()
+{
+    const bool selected = RowSelected(lviewGroups);
+    const bool rows = lviewGroups->topLevelItemCount() > 0;
+    tbtnGroupDelete->setEnabled(selected && NotReadOnly() && rows);
+    tbtnGroupProperties->setEnabled(selected && rows);
+}
+
+// ---- data sharing ----
+
+void TframePersonEditor::DataShareSelectionChanged()
+{
+    const bool selected = RowSelected(lvDataShare);
+    tbtnDataShareDelete->setEnabled(selected && NotReadOnly());
+    tbtnDataShareEdit->setEnabled(selected && NotReadOnly());
+    tbtnDataShareProperties->setEnabled(selected);
+}
+
+// ---- the applicant tab of an applicant ----
+
+void TframePersonEditor::LoadApplicantPersons()
+{
+    if (!frameApplicantPersons) {
+        frameApplicantPersons = new TframeApplicantPersons(tsWWW);
+        tsWWW->layout()->addWidget(frameApplicantPersons);
+    }
+    frameApplicantPersons->raise();
+    frameApplicantPersons->show();
+    frameApplicantPersons->PrepareInterface(FPerson->Id(), dmMain() ? dmMain() : FPerson->dmMain());
+}
