@@ -10,6 +10,7 @@
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonGroups.h"
 #include "server/demo/DemoPersonRecords.h"
+#include "server/demo/DemoPersonTabs.h"
 #include "server/demo/DemoPersonTypeConfig.h"
 #include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
@@ -92,8 +93,10 @@ bool seedDemoDatabase(Server &server)
     const bool reductionListsSeeded = seedDemoReductionLists(server);
     // The reductions' order after the reductions and the office, whose version of one it holds.
     const bool numberingSeeded = seedDemoReductionNumbering(server);
+    // The messages sent to residents and an applicant with residents, after the residents' cards.
+    const bool personTabsSeeded = seedDemoPersonTabs(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded;
+           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded;
 }
 
 } // namespace server

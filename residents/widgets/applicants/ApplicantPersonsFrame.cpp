@@ -15,7 +15,7 @@ namespace {
 constexpr int PersonsDataSet = 3;
 
 // A date as short date text; empty for none.
-QString DateText(const TField &aField)
+QString PersonsDateText(const TField &aField)
 {
     if (aField.IsNull())
         return QString();
@@ -66,10 +66,10 @@ void TframeApplicantPersons::PrepareInterface(int aPersonId, TdmMain *admMain)
                                             rows.FieldByName(QStringLiteral("FirstName")).AsString(),
                                             rows.FieldByName(QStringLiteral("PESEL")).AsString(),
                                             rows.FieldByName(QStringLiteral("CardNumber")).AsString(),
-                                            DateText(rows.FieldByName(QStringLiteral("DeliveryDate"))),
-                                            DateText(rows.FieldByName(QStringLiteral("ValidToDate"))),
-                                            DateText(rows.FieldByName(QStringLiteral("ReturnDate"))),
-                                            DateText(rows.FieldByName(QStringLiteral("BlockedDate")))});
+                                            PersonsDateText(rows.FieldByName(QStringLiteral("DeliveryDate"))),
+                                            PersonsDateText(rows.FieldByName(QStringLiteral("ValidToDate"))),
+                                            PersonsDateText(rows.FieldByName(QStringLiteral("ReturnDate"))),
+                                            PersonsDateText(rows.FieldByName(QStringLiteral("BlockedDate")))});
     } catch (const std::exception &) {
         // A failed read leaves the list empty; the data module told the user.
     }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int ItemRole = Qt::UserRole + 1;
+constexpr int HistoryRowRole = Qt::UserRole + 1;
 // The driving-school trainee: the actions are the OSK history.
 constexpr int TraineeType = 10;
 constexpr int OSKActionType = 10;
@@ -36,7 +36,7 @@ constexpr int FullTimeRate = 10000;
 
 TPersonAction *ActionOf(const QTreeWidgetItem *aRow)
 {
-    return aRow ? static_cast<TPersonAction *>(aRow->data(0, ItemRole).value<void *>()) : nullptr;
+    return aRow ? static_cast<TPersonAction *>(aRow->data(0, HistoryRowRole).value<void *>()) : nullptr;
 }
 
 int CurrentUserCompanyId()
@@ -71,7 +71,7 @@ QString BasicParamName(int aId, TBasicParamKind aKind, TdmMain *admMain)
     return name;
 }
 
-QString DateText(TDateTime aValue)
+QString HistoryDateText(TDateTime aValue)
 {
     return std::floor(aValue.Value()) <= 0 ? QString() : DateToStr(aValue);
 }
@@ -129,12 +129,12 @@ void TframePersonEditor::AddActionRow(TPersonAction *aAction)
 void TframePersonEditor::FillActionRow(QTreeWidgetItem *aRow, TPersonAction *aAction)
 {
     TdmMain *module = dmMain() ? dmMain() : FPerson->dmMain();
-    aRow->setData(0, ItemRole, QVariant::fromValue(static_cast<void *>(aAction)));
+    aRow->setData(0, HistoryRowRole, QVariant::fromValue(static_cast<void *>(aAction)));
     aRow->setText(0, aAction->Company_ID() > 0 ? CompanyNameOf(aAction->Company_ID(), module) : QString());
-    aRow->setText(1, DateText(aAction->Date()));
+    aRow->setText(1, HistoryDateText(aAction->Date()));
     if (IsOSKHistory())
         return;
-    aRow->setText(2, DateText(aAction->ValidTo()));
+    aRow->setText(2, HistoryDateText(aAction->ValidTo()));
     aRow->setText(3, BasicParamName(aAction->ContractType_ID(), bpkContractType, module));
     aRow->setText(4, RateText(aAction->Rate()));
     aRow->setText(5,

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int ItemRole = Qt::UserRole + 1;
+constexpr int TabRowRole = Qt::UserRole + 1;
 
 QToolButton *ToolButton(const char *aName, int aImage, const QString &aHint = QString())
 {
@@ -54,7 +54,7 @@ void SetUpList(QTreeWidget *aList, const QStringList &aColumns)
 
 template <class T> T *RowItem(const QTreeWidgetItem *aRow)
 {
-    return aRow ? static_cast<T *>(aRow->data(0, ItemRole).value<void *>()) : nullptr;
+    return aRow ? static_cast<T *>(aRow->data(0, TabRowRole).value<void *>()) : nullptr;
 }
 
 bool RowSelected(const QTreeWidget *aList)
@@ -241,7 +241,7 @@ bool TframePersonEditor::AddGroupRow(TPersonGroupXDriver *aMembership)
             return false;
     }
     auto *row = new QTreeWidgetItem(lviewGroups, {group->Name(), group->Description(), typeName});
-    row->setData(0, ItemRole, QVariant::fromValue(static_cast<void *>(aMembership)));
+    row->setData(0, TabRowRole, QVariant::fromValue(static_cast<void *>(aMembership)));
     lviewGroups->setCurrentItem(row);
     tbtnGroupDelete->setEnabled(NotReadOnly() && row->isSelected());
     tbtnGroupProperties->setEnabled(row->isSelected());

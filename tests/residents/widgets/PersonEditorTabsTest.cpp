@@ -6,6 +6,7 @@
 #include "platform/seam/Seam.h"
 #include "residents/model/PersonAction.h"
 #include "residents/model/PersonGroupXDriver.h"
+#include "residents/model/PersonGroups.h"
 #include "residents/widgets/editor/MessagePreview.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "server/demo/DemoPersonGroups.h"
@@ -35,8 +36,12 @@ protected:
     PersonEditorTabs()
     {
         server::createPersonTypeConfigSchema(Db());
-        RegisterPersonGroupScreens(Screens());
+        PersonGroups::ClearPersonGroupCaches();
+        RegisterPersonGroupScreens(FScreens);
     }
+    ~PersonEditorTabs() override { PersonGroups::ClearPersonGroupCaches(); }
+
+    TScreenRegistry FScreens = Screens();
 
     static QTabWidget *Pages(const QWidget &aWindow) { return NamedControl<QTabWidget>(aWindow, "PageControl"); }
     static void ShowSheet(const QWidget &aWindow, const char *aSheet)
@@ -110,9 +115,12 @@ TEST_F(PersonEditorTabs, StoredMembershipsOfOneGroupShowOneRow)
 TEST_F(PersonEditorTabs, AWorkEntryShowsItsShareOfAFullTimePostAndItsBreakTimes)
 {
     server::Server &srv = Harness.Server();
+    // The employment type with break times is entry 4, whichever kind the fixture's entry 4 was.
+    Db().query(QStringLiteral("DELETE FROM basic_params WHERE id = 4"));
     server::putBasicParam(srv, 25, QStringLiteral("Równoważny"), QString(), false, 4);
-    server::putBasicParam(srv, 25, QStringLiteral("Podstawowy"), QString(), false, 1);
-    server::putBasicParam(srv, 26, QStringLiteral("Umowa o pracę"), QString(), false, 1);
+    const int basic = static_cast<int>(server::putBasicParam(srv, 25, QStringLiteral("Podstawowy"), QString(), false));
+    const int contract =
+        static_cast<int>(server::putBasicParam(srv, 26, QStringLiteral("Umowa o pracę"), QString(), false));
     struct TCase
     {
         int rate;
@@ -124,9 +132,9 @@ TEST_F(PersonEditorTabs, AWorkEntryShowsItsShareOfAFullTimePostAndItsBreakTimes)
     };
     const QList<TCase> cases = {
         {10000, 4, 28800, 30600, QStringLiteral("100%"), QStringLiteral("Równoważny (08:00 - 08:30)")},
-        {5000, 1, 28800, 30600, QStringLiteral("50%"), QStringLiteral("Podstawowy")},
+        {5000, basic, 28800, 30600, QStringLiteral("50%"), QStringLiteral("Podstawowy")},
         {12550, 4, 0, 59, QStringLiteral("126%"), QStringLiteral("Równoważny (00:00 - 00:00)")},
-        {12450, 1, 0, 0, QStringLiteral("124%"), QStringLiteral("Podstawowy")},
+        {12450, basic, 0, 0, QStringLiteral("124%"), QStringLiteral("Podstawowy")},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.rate);
@@ -135,7 +143,7 @@ TEST_F(PersonEditorTabs, AWorkEntryShowsItsShareOfAFullTimePostAndItsBreakTimes)
         std::unique_ptr<TPersonAction> action = Create<TPersonAction>(static_cast<TDatabaseItem *>(person.get()));
         action->SetPersonActionType_ID(1);
         action->SetRate(test.rate);
-        action->SetContractType_ID(1);
+        action->SetContractType_ID(contract);
         action->SetEmploymentType_ID(test.employmentType);
         action->SetMinBreakTime(test.minBreak);
         action->SetMaxBreakTime(test.maxBreak);
