@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,6 +40,23 @@ QToolButton *ToolButton(const char *aName, int aImage, const QString &aHint = QS
     return button;
 }
 
+// The lines between the cells of a report list.
+class TGridLinesDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const override
+    {
+        QStyledItemDelegate::paint(aPainter, aOption, aIndex);
+        aPainter->save();
+        aPainter->setPen(aOption.palette.color(QPalette::Midlight));
+        aPainter->drawLine(aOption.rect.bottomLeft(), aOption.rect.bottomRight());
+        aPainter->drawLine(aOption.rect.topRight(), aOption.rect.bottomRight());
+        aPainter->restore();
+    }
+};
+
 // Report style: whole rows, grid lines, no sorting by the headers.
 void SetUpList(QTreeWidget *aList, const QStringList &aColumns)
 {
@@ -47,9 +66,7 @@ void SetUpList(QTreeWidget *aList, const QStringList &aColumns)
     aList->setSelectionMode(QAbstractItemView::SingleSelection);
     aList->setSortingEnabled(false);
     aList->header()->setSectionsClickable(false);
-    aList->setAlternatingRowColors(false);
-    aList->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid);"
-                                        " border-bottom: 1px solid palette(mid); }"));
+    aList->setItemDelegate(new TGridLinesDelegate(aList));
 }
 
 template <class T> T *RowItem(const QTreeWidgetItem *aRow)
@@ -119,6 +136,8 @@ void TframePersonEditor::BuildTabSheets()
         lvDataShare, {tbtnDataShareProperties, tbtnDataShareInsert, tbtnDataShareDelete, tbtnDataShareEdit}));
 
     SetUpList(lvEmailSmsHistory, {QStringLiteral("Data"), QStringLiteral("Wysłana przez"), QStringLiteral("Tytuł")});
+    lvEmailSmsHistory->setColumnWidth(0, 140);
+    lvEmailSmsHistory->setColumnWidth(1, 140);
     tsEmailSmsHistory->layout()->removeWidget(lvEmailSmsHistory);
     CEFWindowParentFrame = new TMessagePreview;
     splEmailSms = new QSplitter(Qt::Vertical);
