@@ -41,7 +41,7 @@ ProcResult applicantPersons(const ProcCall &call)
                        " x.ValidToDate, x.ReturnDate, c.BlockedDate FROM persons p"
                        " LEFT JOIN em_card_x_passanger x ON x.Driver_ID = p.id"
                        " LEFT JOIN em_cards c ON c.ID = x.EmCard_ID"
-                       " WHERE p.SIParent_ID = ?1 AND p.id <> ?1 AND p.IsDeleted = 0"
+                       " WHERE ?1 > 0 AND p.SIParent_ID = ?1 AND p.id <> ?1 AND p.IsDeleted = 0"
                        " ORDER BY p.last_name, p.first_name, p.id, x.ID"),
         {call.params.integer(QStringLiteral("OwnerId"))},
         {{QStringLiteral("LastName"), FieldKind::String, 100},

@@ -204,8 +204,10 @@ void TframePersonEditor::ApplyToolbarState()
     edDriverPlace->setReadOnly(ReadOnly());
     edDriverCompany->setReadOnly(true);
     edDriverCompanyGov->setReadOnly(true);
-    // The preview is never typed into, whatever the frame's state.
+    // The preview is never typed into, nor are the lists, whatever the frame's state.
     CEFWindowParentFrame->setReadOnly(true);
+    for (QTreeWidget *list : {lviewGroups, lvJobHistory, lvOSKHistory, lvDataShare, lvEmailSmsHistory})
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})
         if (button->isEnabled())
             button->setEnabled(editable);

@@ -14,11 +14,6 @@ const char *const ViewProcedure = "SLS_viewEmCardSelectAllOrderByCardNumber";
 class CardList : public TDemoCalls
 {
 protected:
-    TReply Open(const QByteArray &aAuth, const char *aName, const QString &aParams)
-    {
-        const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", QLatin1String(aName)}};
-        return Call("POST", "GetDataSet", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    }
     QStringList Rows(const TReply &aReply, const QStringList &aColumns)
     {
         EXPECT_EQ(aReply.Status, 200);

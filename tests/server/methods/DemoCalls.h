@@ -61,6 +61,12 @@ protected:
             result.Pragma = reply.mid(pragma + 10, reply.indexOf(',', pragma) - pragma - 10);
         return result;
     }
+    // "GetDataSet" of a stored procedure of schema "dbo" with its parameter text.
+    TReply Open(const QByteArray &aAuth, const char *aName, const QString &aParams)
+    {
+        const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", QLatin1String(aName)}};
+        return Call("POST", "GetDataSet", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
     TReply Procedure(const QByteArray &aAuth, const char *aName, const QString &aParams)
     {
         const QJsonObject body{{"schema", "dbo"}, {"proc", QLatin1String(aName)}, {"params", aParams}};

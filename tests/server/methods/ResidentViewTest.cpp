@@ -10,11 +10,6 @@ namespace {
 class ResidentView : public TDemoCalls
 {
 protected:
-    TReply Open(const QByteArray &aAuth, const char *aName, const QString &aParams)
-    {
-        const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", QLatin1String(aName)}};
-        return Call("POST", "GetDataSet", aAuth, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    }
     // Each row as the columns' texts joined by "|".
     static QStringList Rows(const TReply &aReply, const QStringList &aColumns)
     {
