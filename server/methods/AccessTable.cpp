@@ -236,6 +236,10 @@ QList<NamedEntry> procedureEntries()
         {"TCK_FarePriceReduction_ActPagination", Gate::ownRule()},
         {"TCK_FarePriceReduction_CommercialPagination", Gate::ownRule()},
         {"TCK_FarePriceReductionGroup_Select_Pagination", Gate::ownRule()},
+        // The mass assignment of reductions to residents (ReductionAssignment.h): the groups it may
+        // be narrowed to and the change itself, each under its own rule.
+        {"PLAN_PersonGroupForDriverFarePriceReduction", Gate::ownRule()},
+        {"PLAN_DriverFarePriceReduction_SetUpdate", Gate::ownRule()},
     };
 }
 
