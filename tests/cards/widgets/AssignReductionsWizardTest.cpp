@@ -321,6 +321,18 @@ TEST_F(AssignReductions, GoingBackAndUntickingARowDropsItFromTheSummaryAndTheCal
     EXPECT_EQ(SetUpdateCalls().at(0).at(5), QStringLiteral("FarePriceReduction_ID=%1").arg(ReductionB));
 }
 
+TEST_F(AssignReductions, CancelBeforeTheLastStepClosesWithoutAnyChange)
+{
+    Open();
+    Tick(QStringLiteral("Ulga C"));
+    Next();
+    Next();
+    Creator->Button(cbCancel)->click();
+    EXPECT_EQ(Window->ModalResult(), mrCancel);
+    EXPECT_TRUE(SetUpdateCalls().isEmpty());
+    EXPECT_TRUE(Holders(ReductionC).isEmpty());
+}
+
 // The server's change for a parameter text sent as the wizard sends it: exactly the residents the
 // criteria choose get reduction A; the holder keeps its period unless asked to update it.
 TEST_F(AssignReductions, TheServerChangesTheEntitlementsOfExactlyTheChosenResidents)
