@@ -58,9 +58,11 @@ inline std::pair<double, double> medianMsInTurn(int aRuns, const std::function<v
 class TDirect
 {
 public:
-    explicit TDirect(const QString &aFile)
+    // aWritable: the statements may change the file (a copy of the server's database).
+    explicit TDirect(const QString &aFile, bool aWritable = false)
     {
-        if (sqlite3_open_v2(aFile.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(aFile.toUtf8().constData(), &FDb, aWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the database file");
     }
     ~TDirect() { sqlite3_close(FDb); }

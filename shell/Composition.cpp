@@ -2,6 +2,7 @@
 
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/readers/WinSCard.h"
+#include "cards/widgets/AssignReductionsWizard.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "cards/widgets/DBClassesEmCardXPassangerHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
@@ -69,6 +70,7 @@ void RegisterProgramScreens()
     RegisterDeskPage(screens);
     RegisterCardEditors(screens);
     RegisterEmCardXPassangerScreens(screens);
+    RegisterAssignReductionsWizard(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

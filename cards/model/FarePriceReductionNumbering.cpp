@@ -4,6 +4,7 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DatabaseAttributes.h"
 #include "core/objects/DatabaseItemList.h"
+#include "platform/seam/Seam.h"
 
 #include <algorithm>
 
@@ -224,6 +225,27 @@ bool TFarePriceReductionNumbering::WriteToDatabase()
 bool TFarePriceReductionNumbering::WriteToDatabase(int &ResultIndex, const QString &Guid)
 {
     return RequireDBActions().WriteToDatabase(this, ResultIndex, Guid);
+}
+
+namespace {
+
+TSeam<TAssignReductionsWizard> &AssignReductionsWizardSeam()
+{
+    static TSeam<TAssignReductionsWizard> seam;
+    return seam;
+}
+
+} // namespace
+
+TAssignReductionsWizard SetAssignReductionsWizard(TAssignReductionsWizard aWizard)
+{
+    return AssignReductionsWizardSeam().Set(std::move(aWizard));
+}
+
+bool TFarePriceReductionNumbering::AutoAssign(int ATop, int ALeft, const TVariantArray &AParams)
+{
+    const TAssignReductionsWizard wizard = AssignReductionsWizardSeam().Get();
+    return wizard && wizard(*this, ATop, ALeft, AParams);
 }
 
 void RegisterFarePriceReductionNumberingClasses()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDatabaseItemList;
 
 // The sales channels a numbering orders; the value also goes to the server as "@ActiveSale".
@@ -159,6 +161,10 @@ public:
     [[nodiscard]] bool WriteToDatabase() override;
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
 
+    // Opens the reduction assignment wizard "Kreator przypisywania ulg" over this numbering at ATop /
+    // ALeft; True when it ended with Finish. False when the program installed no wizard.
+    bool AutoAssign(int ATop, int ALeft, const TVariantArray &AParams);
+
 protected:
     TFarePriceReductionNumbering() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
@@ -170,3 +176,9 @@ private:
 };
 
 void RegisterFarePriceReductionNumberingClasses();
+
+// The wizard AutoAssign opens; the cards' screens install it (the model knows no window).
+using TAssignReductionsWizard =
+    std::function<bool(TFarePriceReductionNumbering &aNumbering, int ATop, int ALeft, const TVariantArray &AParams)>;
+// Installs aWizard and answers the one it replaces.
+TAssignReductionsWizard SetAssignReductionsWizard(TAssignReductionsWizard aWizard);

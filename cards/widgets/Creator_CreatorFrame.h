@@ -98,6 +98,8 @@ public:
     int ActivePageIndex() const { return FActive; }
     void GoToNextStep();
     void RefreshWizardRouteMap();
+    // The active step's enabled and visible buttons applied again (after the step changed them).
+    void RefreshButtons() { UpdateButtons(); }
 
     // The wizard's buttons, as the user presses them.
     void NextClick();

@@ -240,6 +240,10 @@ QList<NamedEntry> procedureEntries()
         // (PersonTabs.h).
         {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_ApplicantPersons", Gate::privilege(ResidentsTag)},
+        // The mass assignment of reductions to residents (ReductionAssignment.h): the groups it may
+        // be narrowed to and the change itself, each under its own rule.
+        {"PLAN_PersonGroupForDriverFarePriceReduction", Gate::ownRule()},
+        {"PLAN_DriverFarePriceReduction_SetUpdate", Gate::ownRule()},
     };
 }
 

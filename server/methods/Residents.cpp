@@ -7,6 +7,7 @@
 #include "server/methods/PersonGroups.h"
 #include "server/methods/PersonRecords.h"
 #include "server/methods/PersonTypeConfig.h"
+#include "server/methods/ReductionAssignment.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentView.h"
 #include "server/store/PersonSchema.h"
@@ -53,6 +54,7 @@ void registerResidents(MethodHost &server)
     registerResidentView(server);
     registerPersonTypeConfig(server);
     registerPersonGroupMethods(server);
+    registerReductionAssignmentMethods(server);
     // The card list shows the residents who hold the cards.
     registerCardList(server);
 }

@@ -3,6 +3,7 @@
 #include "cards/model/DBClassesEmCards.h"
 #include "cards/model/DBClassesFarePriceReduction.h"
 #include "cards/model/EmCard.h"
+#include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 #include "cards/widgets/FarePriceReductionNumberingFrame.h"
 #include "cards/widgets/EmCardsPagination.h"
@@ -342,13 +343,17 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
     frameGlossaryBase->AutosizeGridColumns();
     if (aView == TDeskView::ReductionsCommercial)
         frameGlossaryBase->SetPropertiesOfButtonCustom1(ggPeople, QStringLiteral("Przypisywanie ulg do mieszkańców"),
-                                                        [](QObject *) {
-                                                            // The assignment wizard comes with the
-                                                            // reductions' numbering.
-                                                        });
+                                                        [this](QObject *) { AssignReductionsClick(); });
 
     pcCitizenCard->setCurrentWidget(tsGlossaryBase);
     return result;
+}
+
+void TframeCitizenCard::AssignReductionsClick()
+{
+    const std::unique_ptr<TFarePriceReductionNumbering> numbering = Create<TFarePriceReductionNumbering>();
+    numbering->SetdmMain(&FdmMain);
+    (void)numbering->AutoAssign(0, 0, {});
 }
 
 bool TframeCitizenCard::ViewReductionNumbering()

@@ -87,6 +87,8 @@ public:
     void DeletePersonalDataClick();
     // The reader frame's answer to a card while the card view is shown.
     void DeskCardRecognized(qint64 aCardID, int aCardType, int &aError);
+    // The commercial reductions' button: the reduction assignment wizard.
+    void AssignReductionsClick();
 
 private:
     // The data set of the main data module a view reads into.

@@ -423,6 +423,19 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
     Show("actReduction");
     EXPECT_EQ(Image(List().tbtnCustom1), 40);
     EXPECT_EQ(List().tbtnCustom1->toolTip(), QStringLiteral("Przypisywanie ulg do mieszkańców"));
+    {
+        // The button opens the reduction assignment wizard at 0, 0 over a numbering on the page's module.
+        QList<int> opened;
+        const TSeamGuard<TAssignReductionsWizard> wizard(
+            &SetAssignReductionsWizard,
+            [&opened](TFarePriceReductionNumbering &aNumbering, int ATop, int ALeft, const TVariantArray &) {
+                opened << ATop << ALeft << (aNumbering.dmMain() != nullptr);
+                return true;
+            });
+        // The list is empty here, so its record toolbar is off: the button's signal stands for the click.
+        emit List().tbtnCustom1->clicked();
+        EXPECT_EQ(opened, (QList<int>{0, 0, 1}));
+    }
 
     EXPECT_FALSE(Show("actReductionSort"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsReductionNumbering"));
