@@ -1,5 +1,6 @@
 #include "server/methods/DeskViews.h"
 #include "server/methods/WebRegistrations.h"
+#include "server/methods/RegistrationForms.h"
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
@@ -183,6 +184,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerDeskViews(server);
     registerCardRecords(server);
     registerWebRegistrations(server);
+    registerRegistrationForms(server);
 }
 
 } // namespace server
