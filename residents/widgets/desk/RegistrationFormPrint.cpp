@@ -163,7 +163,13 @@ bool ChoiceGroupFile(int &ID, int PersonID, TdmMain *dmMain, bool aPaged, TVaria
         pager.SetDefaultPagination();
         BindPagination(pager, driver);
         BindGridPagination(*form.GridWithSearch(), driver);
-        pager.DoDataSetRequery();
+        try {
+            pager.DoDataSetRequery();
+        } catch (const std::exception &e) {
+            // A list the server refuses is not shown.
+            UserMessages().ShowError(QString::fromUtf8(e.what()));
+            return false;
+        }
         form.GridWithSearch()->AutosizeGridColumns();
     }
     LocateChoiceId(&dataSet, ID);

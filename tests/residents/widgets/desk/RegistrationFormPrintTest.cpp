@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -74,6 +76,7 @@ protected:
         server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
         InstallServerSeams(FSeams, [] {});
         QDir(AttachmentCacheDir()).removeRecursively();
+        QDir(FilledFormsFolder()).removeRecursively();
         CreateHttpFileManager(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
         FPreviousOpener = SetAttachmentOpener([this](const QString &aFile) {
             Opened.append(aFile);
@@ -158,14 +161,16 @@ protected:
         });
     }
 
-    // The parameter texts every call of the procedure sent.
-    QStringList ProcedureParams(const char *aProcedure) const
+    // What every call naming aName sent: the parameter text of a procedure's data set, else the
+    // method's whole body.
+    QStringList ProcedureParams(const char *aName) const
     {
         QStringList texts;
         for (const server::JournalEntry &entry : Harness.Journal()) {
-            const QString request = QUrl::fromPercentEncoding(entry.target) + QString::fromUtf8(entry.body);
-            if (request.contains(QLatin1String(aProcedure)))
-                texts.append(request.mid(request.indexOf(QLatin1String(aProcedure)) + qstrlen(aProcedure)));
+            if (!entry.target.contains(aName) && !entry.body.contains(aName))
+                continue;
+            const QJsonValue params = QJsonDocument::fromJson(entry.body).object().value(QLatin1String("params"));
+            texts.append(params.isString() ? params.toString() : QString::fromUtf8(entry.body));
         }
         return texts;
     }
@@ -221,7 +226,7 @@ TEST_F(RegistrationFormPrint, OneRegistrationPrintsWithoutTheChooserAndNoneSends
     // None: the stored data, "@id" alone.
     PrintRegistrationForm(static_cast<int>(Resident), *DataModule);
     ASSERT_EQ(Opened.size(), 1) << Messages.Errors.join(u'\n').toStdString();
-    EXPECT_EQ(ProcedureParams("PLAN_Driver_WWWRegFormToPrint").last(), QStringLiteral("/@id=%1").arg(Resident));
+    EXPECT_EQ(ProcedureParams("PLAN_Driver_WWWRegFormToPrint").last(), QStringLiteral("@id=%1").arg(Resident));
     QString text = DocumentText(Opened.last());
     EXPECT_TRUE(text.contains(QStringLiteral("Imię i nazwisko: Anna Nowak"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PESEL: 90010112345")));
@@ -237,7 +242,7 @@ TEST_F(RegistrationFormPrint, OneRegistrationPrintsWithoutTheChooserAndNoneSends
     ASSERT_EQ(Opened.size(), 2) << Messages.Errors.join(u'\n').toStdString();
     EXPECT_FALSE(never.Ran);
     EXPECT_EQ(ProcedureParams("PLAN_Driver_WWWRegFormToPrint").last(),
-              QStringLiteral("/@id=%1\r\n@RegFormGUID=%2").arg(Resident).arg(guid));
+              QStringLiteral("@id=%1\r\n@RegFormGUID=%2").arg(Resident).arg(guid));
     text = DocumentText(Opened.last());
     EXPECT_TRUE(text.contains(QStringLiteral("Imię i nazwisko: Ewa Nowak"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PESEL: 90010112345")));
@@ -338,6 +343,7 @@ TEST_F(RegistrationFormPrint, TheFolderOfFilledFormsIsPrivateAndLosesEarlierRuns
         QFile file(folder + QLatin1String(aName));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
+        file.flush();
         EXPECT_TRUE(file.setFileTime(aWhen, QFileDevice::FileModificationTime));
     };
     write("{old}.docx", runStart.addDays(-1));
