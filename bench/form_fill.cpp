@@ -78,7 +78,7 @@ QByteArray Template(TReplacePairsArray &aPairs)
         lines.append({QStringLiteral("Pole %1 formularza rejestracyjnego:").arg(i), {name}, {}});
         AddReplacePair(aPairs, name, QStringLiteral("Wartość numer %1 dla mieszkańca").arg(i));
     }
-    QByteArray picture(1900 * 1024, Qt::Uninitialized);
+    QByteArray picture(2040 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
     return server::officeDocument(server::OfficeKind::Word,

@@ -3,6 +3,7 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/MethodHost.h"
+#include "server/methods/PagedListMethods.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -40,17 +41,6 @@ QString jsonText(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-ParamList bodyParams(const MethodCall &call)
-{
-    const QJsonValue params = call.bodyObject().value(QLatin1String("params"));
-    QStringList texts;
-    if (params.isString())
-        texts.append(params.toString());
-    for (const QJsonValue &item : params.toArray())
-        texts.append(item.toString());
-    return parseParamArray(texts);
-}
-
 std::optional<QJsonObject> readTemplate(Database &db, qint64 id)
 {
     const SqlResult rows = db.query(QStringLiteral("SELECT Date, ValidTo, Description, DocumentNumber FROM"
@@ -68,21 +58,7 @@ std::optional<QJsonObject> readTemplate(Database &db, qint64 id)
 
 std::optional<QJsonObject> readTemplateFile(Database &db, qint64 id)
 {
-    const SqlResult rows = db.query(QStringLiteral("SELECT name, guid, subdir, reference_id FROM file_attachments"
-                                                   " WHERE rowid = ?1 AND ref_type = ?2"),
-                                    {id, qint64(AttachmentOwnerKind::PersonDocumentReportTemplate)});
-    if (rows.Rows.isEmpty())
-        return std::nullopt;
-    const SqlRow &row = rows.Rows.first();
-    return QJsonObject{{QStringLiteral("Name"), toText(row.value(0))},
-                       {QStringLiteral("Guid"), toText(row.value(1))},
-                       {QStringLiteral("Subdir"), toText(row.value(2))},
-                       {QStringLiteral("DocumentNumber"), QString()},
-                       {QStringLiteral("ID"), id},
-                       {QStringLiteral("ApplicationXPrint_ID"), 0},
-                       {QStringLiteral("RefType"), TemplateRefType},
-                       {QStringLiteral("Changed"), false},
-                       {QStringLiteral("Deleted"), false}};
+    return attachmentObject(db, id, AttachmentOwnerKind::PersonDocumentReportTemplate, TemplateRefType);
 }
 
 // ---- the per-person template list
@@ -113,22 +89,6 @@ PagedListDefinition templatesList()
     list.defaultSort = QStringLiteral("GroupName, FileName");
     list.key = QStringLiteral("(f.rowid * 100000000 + m.Driver_ID)");
     return list;
-}
-
-Reply templatesPage(const MethodCall &call)
-{
-    const PagedListRequest request = readPagedListRequest(bodyParams(call));
-    return dataSetReply(call, runPagedList(call.server.database(), templatesList(), request, {}));
-}
-
-Reply templatesCount(const MethodCall &call)
-{
-    PagedListRequest request = readPagedListRequest(bodyParams(call));
-    request.countOnly = true;
-    request.rowFrom = 1;
-    request.rowTo = -1;
-    const ResultTable counted = runPagedList(call.server.database(), templatesList(), request, {});
-    return resultReply(counted.rows.isEmpty() ? 0 : toInt64(counted.rows.first().value(0)));
 }
 
 // ---- online registrations
@@ -354,9 +314,9 @@ void registerRegistrationForms(MethodHost &server)
     server.procedures().add(QStringLiteral("PLAN_Driver_WWWRegFormToPrint"), printforms::registrationToPrint,
                             printforms::holdsResidents);
     server.addMethod("POST", QStringLiteral("GePersonDocumentReportTemplates_SelectAllPagination"),
-                     printforms::templatesPage);
+                     pagedListMethod(printforms::templatesList));
     server.addMethod("POST", QStringLiteral("DriverDocumentReportTemplates_SelectAllCount"),
-                     printforms::templatesCount);
+                     pagedListCountMethod(printforms::templatesList));
 
     // The template and its files, before the reads of the other records.
     const MethodHandler load = server.method("GET", QStringLiteral("GetObject"));
