@@ -15,6 +15,7 @@
     X(zip_error_fini)                                                                                                  \
     X(zip_get_num_entries)                                                                                             \
     X(zip_get_name)                                                                                                    \
+    X(zip_name_locate)                                                                                                 \
     X(zip_stat_init)                                                                                                   \
     X(zip_stat_index)                                                                                                  \
     X(zip_fopen_index)                                                                                                 \

@@ -6,6 +6,7 @@
 #include "server/demo/DemoCards.h"
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
+#include "server/demo/DemoFormTemplates.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonGroups.h"
@@ -97,6 +98,10 @@ bool seedDemoDatabase(Server &server)
     const bool personTabsSeeded = seedDemoPersonTabs(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
            cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded;
+    // The forms and applications the residents' groups receive, made by the demo itself.
+    const bool formsSeeded = seedDemoFormTemplates(server);
+    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
+           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || formsSeeded;
 }
 
 } // namespace server

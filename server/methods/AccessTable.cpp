@@ -112,6 +112,9 @@ QList<MethodEntry> methodEntries()
         // The reduction lists' counts (ReductionLists.h): the reduction screens' own rule.
         {"POST", "FarePriceCount", Gate::ownRule()},
         {"POST", "FarePriceReductionGroupCount", Gate::ownRule()},
+        // The forms and applications a resident receives (RegistrationForms.h).
+        {"POST", "GePersonDocumentReportTemplates_SelectAllPagination", Gate::privilege(ResidentsTag)},
+        {"POST", "DriverDocumentReportTemplates_SelectAllCount", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -244,6 +247,9 @@ QList<NamedEntry> procedureEntries()
         // be narrowed to and the change itself, each under its own rule.
         {"PLAN_PersonGroupForDriverFarePriceReduction", Gate::ownRule()},
         {"PLAN_DriverFarePriceReduction_SetUpdate", Gate::ownRule()},
+        // A resident's online registrations and the values their forms print (RegistrationForms.h).
+        {"PLAN_Driver_WWWRegForm_Forms", Gate::privilege(ResidentsTag)},
+        {"PLAN_Driver_WWWRegFormToPrint", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -298,6 +304,8 @@ QList<ClassEntry> classEntries()
         {"EmCardXPassanger.TEmCardXPassanger", {residents, residents, residents}},
         // A reduction is saved with its versions by the reduction screens (ReductionLists.h).
         {"FarePriceReduction.TFarePriceReduction", {Gate(), Gate::ownRule(), Gate()}},
+        // A form template, read with its file by the resident desk; kept by the settings page.
+        {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates", {residents, Gate(), Gate()}},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "server/methods/DeskViews.h"
 #include "server/methods/WebRegistrations.h"
 #include "server/methods/PersonTabs.h"
+#include "server/methods/RegistrationForms.h"
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
@@ -185,6 +186,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerCardRecords(server);
     registerWebRegistrations(server);
     registerPersonTabs(server);
+    registerRegistrationForms(server);
 }
 
 } // namespace server

@@ -299,4 +299,23 @@ void registerFileTransferMethods(MethodHost &server)
     server.addMethod("POST", QStringLiteral("DownloadFile"), downloadFile);
 }
 
+std::optional<QJsonObject> attachmentObject(Database &db, qint64 id, AttachmentOwnerKind kind, qint64 clientRefType)
+{
+    const SqlResult rows =
+        db.query(QStringLiteral("SELECT name, guid, subdir FROM file_attachments WHERE rowid = ?1 AND ref_type = ?2"),
+                 {id, qint64(kind)});
+    if (rows.Rows.isEmpty())
+        return std::nullopt;
+    const SqlRow &row = rows.Rows.first();
+    return QJsonObject{{QStringLiteral("Name"), toText(row.value(0))},
+                       {QStringLiteral("Guid"), toText(row.value(1))},
+                       {QStringLiteral("Subdir"), toText(row.value(2))},
+                       {QStringLiteral("DocumentNumber"), QString()},
+                       {QStringLiteral("ID"), id},
+                       {QStringLiteral("ApplicationXPrint_ID"), 0},
+                       {QStringLiteral("RefType"), clientRefType},
+                       {QStringLiteral("Changed"), false},
+                       {QStringLiteral("Deleted"), false}};
+}
+
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 namespace server {
 
+class Database;
 class MethodHost;
 
 // The kinds of records that own attachment files ("RefType" of an attachment), and so the
@@ -36,6 +38,11 @@ bool tieAttachmentToOwner(MethodHost &server, const QString &guid, AttachmentOwn
 // server has no attachments folder or the GUID is no braced GUID.
 bool storeAttachment(MethodHost &server, const QString &guid, const QString &subDir, const QString &name,
                      QByteArrayView bytes, qint64 uploaderId);
+
+// A stored file of an owner kind as the program's attachment JSON ("Name", "Guid", "Subdir",
+// "DocumentNumber", "ID", "ApplicationXPrint_ID", "RefType" (the program's reference type of that
+// kind), "Changed", "Deleted"); nullopt when no file of that kind has the id.
+std::optional<QJsonObject> attachmentObject(Database &db, qint64 id, AttachmentOwnerKind kind, qint64 clientRefType);
 
 // The braced upper-case form of a GUID given braced (any case), nullopt for anything else.
 std::optional<QString> canonicalGuid(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "server/base/ServerError.h"
 #include "server/lists/PagedList.h"
+#include "server/methods/PagedListMethods.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
@@ -74,18 +75,6 @@ bool mayRead(const MethodCall &call)
 AccessRule readers()
 {
     return [](const MethodCall &call) { return mayRead(call); };
-}
-
-// The "params" texts of a parameter method.
-ParamList paramsOf(const MethodCall &call)
-{
-    const QJsonValue params = call.bodyObject().value(QLatin1String("params"));
-    QStringList texts;
-    if (params.isString())
-        texts.append(params.toString());
-    for (const QJsonValue &item : params.toArray())
-        texts.append(item.toString());
-    return parseParamArray(texts);
 }
 
 QString isoNow(qint64 nowMs)
@@ -299,37 +288,17 @@ PagedListDefinition groupsList()
     return list;
 }
 
-MethodHandler pageMethod(PagedListDefinition (*list)())
-{
-    return [list](const MethodCall &call) {
-        const PagedListRequest request = readPagedListRequest(paramsOf(call));
-        return dataSetReply(call, runPagedList(call.server.database(), list(), request, {}));
-    };
-}
-
-MethodHandler countMethod(PagedListDefinition (*list)())
-{
-    return [list](const MethodCall &call) {
-        PagedListRequest request = readPagedListRequest(paramsOf(call));
-        request.countOnly = true;
-        request.rowFrom = 1;
-        request.rowTo = -1;
-        const ResultTable counted = runPagedList(call.server.database(), list(), request, {});
-        return resultReply(counted.rows.isEmpty() ? 0 : toInt64(counted.rows.first().value(0)));
-    };
-}
-
 MethodHandler canDeleteMethod(const GroupTable &table)
 {
     return [&table](const MethodCall &call) {
-        const qint64 id = paramsOf(call).integer(QStringLiteral("id"));
+        const qint64 id = paramsOfBody(call).integer(QStringLiteral("id"));
         return resultReply(deleteRefusal(call.server.database(), table, id).isEmpty());
     };
 }
 
 Reply membersOf(const MethodCall &call)
 {
-    const qint64 group = paramsOf(call).integer(QStringLiteral("PersonGroup_ID"));
+    const qint64 group = paramsOfBody(call).integer(QStringLiteral("PersonGroup_ID"));
     return dataSetReply(
         call,
         tableFromSql(call.server.database(),
@@ -377,10 +346,10 @@ void registerPersonGroupMethods(MethodHost &server)
             writers);
         server.addMethod("POST", QStringLiteral("CanDelete") + name, canDeleteMethod(*table), readers());
     }
-    server.addMethod("POST", QStringLiteral("PersonGroupTypeCount"), countMethod(typesList), readers());
-    server.addMethod("POST", QStringLiteral("PersonGroupCount"), countMethod(groupsList), readers());
-    server.addMethod("POST", QStringLiteral("GetPersonGroupTypePagination"), pageMethod(typesList), readers());
-    server.addMethod("POST", QStringLiteral("GetPersonGroupPagination"), pageMethod(groupsList), readers());
+    server.addMethod("POST", QStringLiteral("PersonGroupTypeCount"), pagedListCountMethod(typesList), readers());
+    server.addMethod("POST", QStringLiteral("PersonGroupCount"), pagedListCountMethod(groupsList), readers());
+    server.addMethod("POST", QStringLiteral("GetPersonGroupTypePagination"), pagedListMethod(typesList), readers());
+    server.addMethod("POST", QStringLiteral("GetPersonGroupPagination"), pagedListMethod(groupsList), readers());
     server.addMethod("POST", QStringLiteral("GeAllInGroup"), membersOf, readers());
 }
 

@@ -226,21 +226,7 @@ QString jsonText(const QJsonObject &object)
 // The stored file as the attachment JSON; nullopt when it is no person document's file.
 std::optional<QJsonObject> readAttachment(Database &db, qint64 id)
 {
-    const SqlResult rows =
-        db.query(QStringLiteral("SELECT name, guid, subdir FROM file_attachments WHERE rowid = ?1 AND ref_type = ?2"),
-                 {id, qint64(AttachmentOwnerKind::PersonDocument)});
-    if (rows.Rows.isEmpty())
-        return std::nullopt;
-    const SqlRow &row = rows.Rows.first();
-    return QJsonObject{{QStringLiteral("Name"), toText(row.value(0))},
-                       {QStringLiteral("Guid"), toText(row.value(1))},
-                       {QStringLiteral("Subdir"), toText(row.value(2))},
-                       {QStringLiteral("DocumentNumber"), QString()},
-                       {QStringLiteral("ID"), id},
-                       {QStringLiteral("ApplicationXPrint_ID"), 0},
-                       {QStringLiteral("RefType"), PersonDocumentRefType},
-                       {QStringLiteral("Changed"), false},
-                       {QStringLiteral("Deleted"), false}};
+    return attachmentObject(db, id, AttachmentOwnerKind::PersonDocument, PersonDocumentRefType);
 }
 
 void completePerson(Database &db, qint64 id, QJsonObject &person)

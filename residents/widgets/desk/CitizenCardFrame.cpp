@@ -24,6 +24,7 @@
 #include "residents/model/PersonGroups.h"
 #include "residents/widgets/CitizenPagination.h"
 #include "residents/widgets/desk/PendingPagination.h"
+#include "residents/widgets/desk/RegistrationFormPrint.h"
 #include "residents/widgets/groups/PersonGroupsPagination.h"
 #include "ui/editors/EditorMainWindow.h"
 #include "ui/lists/FrameGlossaryBase.h"
@@ -140,6 +141,7 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FEmCard = Create<TEmCard>();
     FEmCard->SetdmMain(&FdmMain);
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
+    InstallRegistrationFormPrinting(*this);
 }
 
 TframeCitizenCard::~TframeCitizenCard()

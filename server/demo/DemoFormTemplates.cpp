@@ -1,0 +1,189 @@
+#include "server/demo/DemoFormTemplates.h"
+
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
+#include "server/methods/RegistrationForms.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace server {
+
+// Its own namespace: the server builds in unity batches, where the neighbours' helpers share names.
+namespace demoforms {
+namespace {
+
+QByteArray escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray writerLine(const FormLine &line)
+{
+    QByteArray xml = "<text:p>" + escaped(line.label);
+    for (const QString &field : line.fields)
+        xml += " <text:bookmark text:name=\"" + escaped(field) + "\"/>";
+    if (!line.fact.isEmpty()) {
+        const QByteArray name = "INF_CHK_" + escaped(line.fact);
+        xml += " <text:bookmark-start text:name=\"" + name + "_CHECKED\"/>\u2612<text:bookmark-end text:name=\"" +
+               name + "_CHECKED\"/><text:bookmark-start text:name=\"" + name +
+               "_UNCHECKED\"/>\u2610<text:bookmark-end text:name=\"" + name + "_UNCHECKED\"/>";
+    }
+    return xml + "</text:p>";
+}
+
+QByteArray wordRun(const QByteArray &text)
+{
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+QByteArray wordLine(const FormLine &line, int &id)
+{
+    QByteArray xml = "<w:p>" + wordRun(escaped(line.label));
+    for (const QString &field : line.fields) {
+        const QByteArray number = QByteArray::number(id++);
+        xml += wordRun(" ") + "<w:bookmarkStart w:id=\"" + number + "\" w:name=\"" + escaped(field) +
+               "\"/><w:bookmarkEnd w:id=\"" + number + "\"/>";
+    }
+    if (!line.fact.isEmpty()) {
+        const QByteArray name = "INF_CHK_" + escaped(line.fact);
+        xml += wordRun(" ");
+        for (const char *box : {"_CHECKED", "_UNCHECKED"}) {
+            const QByteArray number = QByteArray::number(id++);
+            xml += "<w:bookmarkStart w:id=\"" + number + "\" w:name=\"" + name + box + "\"/>" +
+                   wordRun(qstrcmp(box, "_CHECKED") == 0 ? "\u2612" : "\u2610") + "<w:bookmarkEnd w:id=\"" + number +
+                   "\"/>";
+        }
+    }
+    return xml + "</w:p>";
+}
+
+struct DemoForm
+{
+    OfficeKind kind;
+    const char *fileName;
+    const char *title;
+};
+
+const DemoForm DemoForms[] = {
+    {OfficeKind::Writer, "wniosek-o-karte.odt", "Wniosek o wydanie karty mieszkańca"},
+    {OfficeKind::Word, "formularz-rejestracyjny.docx", "Formularz rejestracyjny"},
+};
+
+QList<FormLine> demoLines()
+{
+    return {{QStringLiteral("Imię i nazwisko:"), {QStringLiteral("INF_FULL_NAME")}, {}},
+            {QStringLiteral("PESEL:"), {QStringLiteral("INF_PESEL_FULL")}, {}},
+            {QStringLiteral("Adres zamieszkania:"),
+             {QStringLiteral("INF_ADDRESS_RESIDENCE_STREET"), QStringLiteral("INF_ADDRESS_RESIDENCE_POSTALCODE"),
+              QStringLiteral("INF_ADDRESS_RESIDENCE_PLACE")},
+             {}},
+            {QStringLiteral("Adres e-mail:"), {QStringLiteral("INF_EMAIL")}, {}},
+            {QStringLiteral("Telefon:"), {QStringLiteral("INF_MOBILE_PHONE")}, {}},
+            {QStringLiteral("Karta plastikowa:"), {}, QStringLiteral("CARD_STANDARD")},
+            {QStringLiteral("Karta w aplikacji mobilnej:"), {}, QStringLiteral("CARD_MOBILE")},
+            {QStringLiteral("Zgoda na przetwarzanie danych osobowych:"), {}, QStringLiteral("AGREE_TRUE")},
+            {QStringLiteral("Podpis wnioskodawcy: ...................................."), {}, {}}};
+}
+
+} // namespace
+} // namespace demoforms
+
+QByteArray officeDocument(OfficeKind kind, const QByteArray &body, const std::vector<TZipEntry> &extra)
+{
+    std::vector<TZipEntry> entries;
+    if (kind == OfficeKind::Writer) {
+        entries.push_back({QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true});
+        entries.push_back({QStringLiteral("content.xml"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content"
+                           " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                           " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                           "<office:body><office:text>" +
+                               body + "</office:text></office:body></office:document-content>",
+                           false});
+        entries.push_back({QStringLiteral("META-INF/manifest.xml"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest"
+                           " xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
+                           " manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\""
+                           " manifest:version=\"1.2\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                           "</manifest:manifest>",
+                           false});
+    } else {
+        entries.push_back(
+            {QStringLiteral("[Content_Types].xml"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types"
+             " xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\""
+             " ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\""
+             " ContentType=\"application/xml\"/><Default Extension=\"bin\" ContentType=\"application/octet-stream\"/>"
+             "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+             "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>",
+             false});
+        entries.push_back({QStringLiteral("_rels/.rels"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships"
+                           " xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship"
+                           " Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                           "officeDocument\" Target=\"word/document.xml\"/></Relationships>",
+                           false});
+        entries.push_back({QStringLiteral("word/document.xml"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document"
+                           " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                               body + "</w:body></w:document>",
+                           false});
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("document"));
+    WriteZipEntries(entries, file);
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        throw EZipArchiveError(QStringLiteral("Nie można odczytać pliku %1.").arg(file));
+    return written.readAll();
+}
+
+QByteArray formBody(OfficeKind kind, const QString &title, const QList<FormLine> &lines)
+{
+    if (kind == OfficeKind::Writer) {
+        QByteArray body = "<text:h text:outline-level=\"1\">" + demoforms::escaped(title) + "</text:h>";
+        for (const FormLine &line : lines)
+            body += demoforms::writerLine(line);
+        return body;
+    }
+    QByteArray body = "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>" + demoforms::escaped(title) + "</w:t></w:r></w:p>";
+    int id = 0;
+    for (const FormLine &line : lines)
+        body += demoforms::wordLine(line, id);
+    return body;
+}
+
+bool seedDemoFormTemplates(Server &server)
+{
+    if (server.config().attachmentsDirectory.isEmpty())
+        return false;
+    registerRegistrationForms(server);
+    Database &db = server.database();
+    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates"))) > 0)
+        return false;
+    const SqlResult groups = db.query(QStringLiteral("SELECT g.id FROM person_groups g WHERE EXISTS (SELECT 1 FROM"
+                                                     " person_group_x_driver m WHERE m.PersonGroup_ID = g.id)"
+                                                     " ORDER BY g.id LIMIT 2"));
+    const qint64 administrator =
+        toInt64(db.scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {DemoAccount::Login}));
+    bool seeded = false;
+    int number = 0;
+    for (const SqlRow &group : groups.Rows) {
+        for (const demoforms::DemoForm &form : demoforms::DemoForms) {
+            const QString title = QString::fromUtf8(form.title);
+            const qint64 id =
+                putFormTemplate(server, title, QStringLiteral("FORM/%1/2025").arg(++number), toInt64(group.value(0)));
+            const QString guid = QStringLiteral("{F0A3D5E1-0000-4000-8000-%1}").arg(number, 12, 10, QLatin1Char('0'));
+            seeded = putFormTemplateFile(server, id, guid, QString::fromUtf8(form.fileName),
+                                         officeDocument(form.kind, formBody(form.kind, title, demoforms::demoLines())),
+                                         administrator) ||
+                     seeded;
+        }
+    }
+    return seeded;
+}
+
+} // namespace server
