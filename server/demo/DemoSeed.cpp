@@ -96,12 +96,11 @@ bool seedDemoDatabase(Server &server)
     const bool numberingSeeded = seedDemoReductionNumbering(server);
     // The messages sent to residents and an applicant with residents, after the residents' cards.
     const bool personTabsSeeded = seedDemoPersonTabs(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded;
     // The forms and applications the residents' groups receive, made by the demo itself.
     const bool formsSeeded = seedDemoFormTemplates(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || formsSeeded;
+           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded ||
+           formsSeeded;
 }
 
 } // namespace server
