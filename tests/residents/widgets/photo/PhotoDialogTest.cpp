@@ -13,6 +13,7 @@
 #include "ui/editors/BaseEditorForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -29,6 +30,9 @@ protected:
     PhotoDialog()
     {
         qunsetenv("TESSARIA_CAMERA"); // these dialogs work from files; the camera sheet stays hidden
+        // Other tests of this program may have left downloads in the private folder; these tests
+        // check that the dialog itself leaves nothing there.
+        QDir(PrivateFolder()).removeRecursively();
         Document = Create<TPersonDocument>();
         Document->SetId(71);
         Document->SetPersonDocumentActionType_ID(TPersonDocument::PhotographActionType);
