@@ -73,7 +73,8 @@ TfrmCardValidTo::TfrmCardValidTo(std::vector<TCardValidToItem> &aItems, QWidget 
     int top = ValidToMargin;
     for (TCardValidToItem &item : FItems) {
         item.RadioButton = new QRadioButton(item.Caption, this);
-        item.RadioButton->setGeometry(ValidToMargin, top, FormClientWidth - 2 * ValidToMargin, item.RadioButton->sizeHint().height());
+        item.RadioButton->setGeometry(ValidToMargin, top, FormClientWidth - 2 * ValidToMargin,
+                                      item.RadioButton->sizeHint().height());
         top = item.RadioButton->geometry().bottom() + 1;
     }
     if (FItems.size() > 1)
