@@ -223,6 +223,9 @@ QList<NamedEntry> procedureEntries()
         {"EmCard_MobileApp_GenerateMifareNumber", Gate::ownRule()},
         {"IsEmCardByNumberAndType", Gate::ownRule()},
         {"SLS_EMCardProgram_GETALL", Gate::ownRule()},
+        // The person editor's card tabs: the card-face layouts and a passenger's cards.
+        {"LPC_MIFIREPrints", Gate::privilege(ResidentsTag)},
+        {"SLS_EmCardXPassangerForDriver", Gate::privilege(ResidentsTag)},
         // The card list (CardList.h); the free cards and the pick-up places also for the resident
         // desk's card assignment editor (the procedures' own rule).
         {"SLS_viewEmCardSelectAllOrderByCardNumber", Gate::privilege(CardsTag)},

@@ -8,6 +8,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/CardRecords.h"
+#include "server/methods/PersonCards.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -184,6 +185,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerPersonChecks(server);
     registerDeskViews(server);
     registerCardRecords(server);
+    registerPersonCardProcedures(server);
     registerWebRegistrations(server);
     registerPersonTabs(server);
     registerRegistrationForms(server);

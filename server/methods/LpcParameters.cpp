@@ -172,6 +172,14 @@ QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId)
     return {};
 }
 
+std::optional<QString> storedLpcName(ObjectStore &objects, qint64 setId)
+{
+    const std::optional<QString> stored = objects.load(LpcClassPath, setId);
+    if (!stored)
+        return std::nullopt;
+    return recordName(QJsonDocument::fromJson(stored->toUtf8()).object());
+}
+
 void putLpcParameter(MethodHost &server, qint64 id, const QString &name, const QString &params)
 {
     server.objects().save(LpcClassPath, recordJson(id, name, params), server.nowMs());

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace server {
 
 class MethodHost;
@@ -28,6 +30,8 @@ QString lpcItem(const char *type, int id, const QString &name, const QString &va
 
 // The value of one item of a stored parameter set; empty when the set or the item is missing.
 QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId);
+// The name of a stored parameter set; none when the set is not stored.
+std::optional<QString> storedLpcName(ObjectStore &objects, qint64 setId);
 
 // The demo's sets: 224 password rule, 243 date formats, 228 paging, 308 default address, 310 web-portal address,
 // under one group of application 9. Adds only what is missing; answers whether it added any.

@@ -12,7 +12,7 @@
 #include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "shell/params/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
-#include "shell/params/LPCPrintMIFARE1Parameters.h"
+#include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "shell/params/LPCPrintParameters.h"
 #include "shell/params/LPCPrinterNameVQParameters.h"
 #include "shell/params/LPCpersonEditorElementsRequiredParameters.h"

@@ -113,6 +113,7 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
     LoadLPCParameters(*CardParams);
+    BuildCardSheets();
 
     fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
     fMainAddress = RegisteredAddressEnabled() == 1;
@@ -381,8 +382,7 @@ void TframePersonEditor::BuildOtherSheets()
     BuildWWWSheet();
     lviewGroups = ListView("lviewGroups");
     tabGroups = SheetWith(lviewGroups, "tabGroups");
-    lviewCard = ListView("lviewCard");
-    tsCard = SheetWith(lviewCard, "tsCard");
+    tsCard = SheetWith(nullptr, "tsCard");
     lvEmCards = ListView("lvEmCards");
     tsEmCards = SheetWith(lvEmCards, "tsEmCards");
     lvDataShare = ListView("lvDataShare");

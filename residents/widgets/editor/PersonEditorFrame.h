@@ -37,6 +37,7 @@ class TMessagePreview;
 class TPersonAction;
 class TPersonGroupXDriver;
 class TframeApplicantPersons;
+class TframePersonCards;
 
 // The editor of one person of any type, on a copy of the item it is given. What it shows follows
 // fixed rules on the person type and the type's configuration read from the server (kept
@@ -188,6 +189,14 @@ private:
     void LoadEmailSmsHistory();
     void EmailSmsSelected();
     void LoadApplicantPersons();
+
+    // ---- the cards and passenger cards tabs (PersonEditorCards.cpp) ----
+    // The cards tab with its print button as set 306 says; after the set is loaded.
+    void BuildCardSheets();
+    // The person's card assignments listed when the cards tab is shown.
+    void LoadCardSheet();
+    void CardSheetShown(QWidget *aSheet);
+    TframePersonCards *framePersonCards = nullptr;
 
     TframeApplicantPersons *frameApplicantPersons = nullptr;
     QToolButton *tbtnGroupInsert = nullptr;

@@ -92,6 +92,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     PersonReductionList = FPerson->PersonReductionList();
     LoadTabLists();
     ApplyTabRules(personType);
+    LoadCardSheet();
 
     SetReadOnlyToControls(ReadOnly());
     if (NotReadOnly())

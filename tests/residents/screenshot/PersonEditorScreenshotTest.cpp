@@ -1,13 +1,7 @@
 // The person editor as a person sees it on an X display: a resident of the demo installation with
 // its type's sheets and the attribute box, saved as a PNG for a look.
-#include "residents/model/DriverTypeXDriverDoc.h"
-#include "residents/model/Person.h"
-#include "residents/widgets/editor/PersonEditorFrame.h"
-#include "server/demo/DemoSeed.h"
-#include "server/methods/Privileges.h"
-#include "tests/core/ServerGlobalsFixture.h"
+#include "tests/residents/screenshot/DemoResidentScreenshot.h"
 #include "tests/support/Screenshot.h"
-#include "ui/editors/BaseEditorForm.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -17,21 +11,15 @@
 
 namespace {
 
-class PersonEditorScreenshot : public TServerGlobalsFixture
+class PersonEditorScreenshot : public TDemoResidentScreenshot
 {
 };
 
 TEST_F(PersonEditorScreenshot, ADemoResidentWithItsSheetsAndAttributes)
 {
-    RegisterPersonClasses();
-    RegisterDriverTypeXDriverDocClasses();
-    server::Server &srv = Harness.Server();
-    server::registerDemoProcedures(srv);
-    server::seedDemoDatabase(srv);
-    server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
     // The first demo resident with an attribute set and no web registration (which would add the
     // applicant sheet).
-    const int id = static_cast<int>(server::toInt64(srv.database().scalar(
+    const int id = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
         QStringLiteral("SELECT MIN(p.id) FROM persons p JOIN driver_attributes a ON a.Driver_ID = p.id"
                        " WHERE p.person_type_id = 60 AND NOT EXISTS (SELECT 1 FROM driver_documents d"
                        " WHERE d.Driver_ID = p.id AND d.DriverDocumentActionType_ID BETWEEN 201 AND 300)"))));
@@ -40,12 +28,7 @@ TEST_F(PersonEditorScreenshot, ADemoResidentWithItsSheetsAndAttributes)
     ASSERT_TRUE(person->ReadFromDatabase(id));
 
     TfrmBaseEditor window;
-    auto *frame = new TframePersonEditor;
-    window.SetFrame(frame);
-    frame->SetdmMain(DataModule.get());
-    window.SetCaption(QStringLiteral("Edycja..."));
-    window.SetTitle(TPerson::PersonType_Name(60));
-    window.Initialize(person.get(), false, {}, nullptr);
+    OpenEditor(window, *person);
     window.show();
     ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
     QApplication::processEvents();

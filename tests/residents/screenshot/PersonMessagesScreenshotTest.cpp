@@ -1,13 +1,7 @@
 // The person editor's messages history as a clerk sees it on an X display: a demo resident's
 // e-mails and SMS with the newest one shown below the list, saved as a PNG for a look.
-#include "residents/model/DriverTypeXDriverDoc.h"
-#include "residents/model/Person.h"
-#include "residents/widgets/editor/PersonEditorFrame.h"
-#include "server/demo/DemoSeed.h"
-#include "server/methods/Privileges.h"
-#include "tests/core/ServerGlobalsFixture.h"
+#include "tests/residents/screenshot/DemoResidentScreenshot.h"
 #include "tests/support/Screenshot.h"
-#include "ui/editors/BaseEditorForm.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -19,33 +13,22 @@
 
 namespace {
 
-class PersonMessagesScreenshot : public TServerGlobalsFixture
+class PersonMessagesScreenshot : public TDemoResidentScreenshot
 {
 };
 
 TEST_F(PersonMessagesScreenshot, ADemoResidentsMessagesWithTheNewestShown)
 {
-    RegisterPersonClasses();
-    RegisterDriverTypeXDriverDocClasses();
-    server::Server &srv = Harness.Server();
-    server::registerDemoProcedures(srv);
-    server::seedDemoDatabase(srv);
-    server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
     // The first demo resident with three messages: the card's, the SMS and the reduction's.
-    const int id = static_cast<int>(server::toInt64(
-        srv.database().scalar(QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM email_sms_history"
-                                             " GROUP BY Driver_ID HAVING COUNT(*) = 3)"))));
+    const int id = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM email_sms_history"
+                       " GROUP BY Driver_ID HAVING COUNT(*) = 3)"))));
     ASSERT_GT(id, 0);
     std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
     ASSERT_TRUE(person->ReadFromDatabase(id));
 
     TfrmBaseEditor window;
-    auto *frame = new TframePersonEditor;
-    window.SetFrame(frame);
-    frame->SetdmMain(DataModule.get());
-    window.SetCaption(QStringLiteral("Edycja..."));
-    window.SetTitle(TPerson::PersonType_Name(60));
-    window.Initialize(person.get(), false, {}, nullptr);
+    OpenEditor(window, *person);
     window.show();
     ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl"));

@@ -1,7 +1,7 @@
 // The print, card-face, person-editor, mobile-confirmation and SMS sets: their required and
 // optional items.
 #include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
-#include "shell/params/LPCPrintMIFARE1Parameters.h"
+#include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
 #include "shell/params/SmsApisParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"

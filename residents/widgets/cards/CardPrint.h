@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TdmMain;
+class TEmCardXPassanger;
+class TFileAttachment;
+class TObject;
+class TPerson;
+
+// What the person editor prints of a card assignment.
+enum class TCardPrintKind
+{
+    // The card face, in one of the layouts of parameter sets 302-305.
+    CardFace,
+    // The mobile-application confirmation (parameter set 393).
+    Confirmation,
+};
+
+// One card print as the person editor hands it to the print step.
+struct TCardPrintRequest
+{
+    TCardPrintKind Kind = TCardPrintKind::CardFace;
+    // The layout's parameter set ("302" .. "305", "393") and print-out ("101" .. "104", "200").
+    QString ParameterId;
+    QString PrintOutId;
+    // The parameter set's class, e.g. "TLPCPrintMIFARE1Parameters".
+    QString ParameterClass;
+    // The assignment's id before the person was written for the print; -1 when nothing was written.
+    int OldId = -1;
+    // The chosen layout's back-picture switches; always off for the confirmation.
+    bool ShowBackPicture = false;
+    bool PrintBackPicture = false;
+    TPerson *Person = nullptr;
+    TEmCardXPassanger *Assignment = nullptr;
+    // The card face's photograph (a scan of the person's photograph document) and its local copy;
+    // none for the confirmation or when none could be had.
+    TFileAttachment *Photo = nullptr;
+    QString PhotoFileName;
+
+    // The eleven named parameters of the card print wizard's step in their order: the switches,
+    // "ParameterId=", "Id=", "OldId=", then the object references, the print step's own print
+    // manager, print helper and print-out type holder among them.
+    QStringList PrintWizardStepParams(TObject *aPrintManager, TObject *aPrintHelper, TObject *aApplicationPrint) const;
+};
+
+// The print step: prepares the layout and runs the card print wizard over the request. The
+// printouts install it; without one the clerk is told that card printing is not available.
+using TCardPrinter = std::function<void(const TCardPrintRequest &aRequest)>;
+// Installs aPrinter and answers the one it replaces.
+TCardPrinter SetCardPrinter(TCardPrinter aPrinter);
+
+// The card face's layout from "LPC_MIFIREPrints": set 302 unless more than one layout is listed
+// and the clerk picks another in "Wybierz wzór wydruku". False when the clerk did not confirm the
+// choice (nothing is to be printed); a list that cannot be read keeps set 302.
+bool ChooseCardFaceLayout(TdmMain *admMain, TCardPrintRequest &aRequest);
+
+// Prints aAssignment of aPerson: the layout (the card face's chosen by the clerk), the card
+// programme of the layout when the programmes are loaded, a mobile-application number for a
+// confirmation of a card without one, the card face's photograph, then the print step.
+void PrintPersonCard(TCardPrintKind aKind, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
+                     TdmMain *admMain);

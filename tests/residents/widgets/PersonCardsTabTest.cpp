@@ -1,0 +1,527 @@
+// The person editor's cards tab offscreen, against the project's server: which actions a row's
+// dates allow, the print button as set 306 sets it up, the duplicate of an issued card, the
+// validity choice before a print, the card-face layout choice and the mobile-application number
+// of a confirmation, as the print step receives them; and a passenger's "EM-Karty" list.
+#include "cards/model/EMCardProgram.h"
+#include "cards/model/EmCard.h"
+#include "cards/model/EmCardXPassanger.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/users/CurrentUser.h"
+#include "platform/seam/Seam.h"
+#include "residents/model/PersonReduction.h"
+#include "residents/widgets/cards/CardPrint.h"
+#include "residents/widgets/cards/CardValidToChoice.h"
+#include "residents/widgets/cards/ComboBoxChoice.h"
+#include "residents/widgets/cards/PersonCardRows.h"
+#include "residents/widgets/cards/PersonCardsFrame.h"
+#include "server/demo/DemoFareReductions.h"
+#include "server/methods/PersonTypeConfig.h"
+#include "server/store/ObjectStore.h"
+#include "tests/residents/widgets/PersonEditorFixture.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString LpcClassPath = QStringLiteral("LPCParameterClasses.TLPCParameter");
+constexpr qint64 FirstVirtualCardNumber = Q_INT64_C(72057594037927936);
+
+// What the print step received of one print.
+struct TPrinted
+{
+    TCardPrintKind Kind;
+    QString ParameterId;
+    QString PrintOutId;
+    QString ParameterClass;
+    QString CardNumber;
+    TDateTime ValidTo;
+    QStringList Params;
+};
+
+// The dates and texts of one card assignment of a test resident.
+struct TCardRow
+{
+    QString Number;
+    TDateTime Print;
+    TDateTime Delivery;
+    TDateTime Return;
+    TDateTime Blocked;
+    TDateTime ValidTo;
+};
+
+class PersonCardsTab : public PersonEditorFixture
+{
+protected:
+    PersonCardsTab()
+    {
+        server::createPersonTypeConfigSchema(Db());
+        server::putPersonTypeCodes(Db(), TPerson::ptResident, {-60});
+        PutRequired(false, false);
+        FreeEMCardProgramList();
+    }
+    ~PersonCardsTab() override { FreeEMCardProgramList(); }
+
+    // One item of the stored set 306 given another value.
+    void PutCardSetItem(int aItem, const QString &aValue)
+    {
+        const QJsonObject record =
+            QJsonDocument::fromJson(Harness.Server().objects().load(LpcClassPath, 306)->toUtf8()).object();
+        const QJsonArray strings = record.value(QLatin1String("fStringProperties")).toArray();
+        QString document = strings.at(1).toString();
+        const QRegularExpression item(
+            QStringLiteral("(<id>%1</id><name>[^<]*</name><value>)[^<]*(</value>)").arg(aItem));
+        ASSERT_TRUE(document.contains(item)) << aItem;
+        document.replace(item, QStringLiteral("\\1%1\\2").arg(aValue));
+        server::putLpcParameter(Harness.Server(), 306, strings.at(0).toString(), document);
+        ClearLPCParameterCache();
+    }
+
+    // A stored resident holding these assignments, read back as the person dialogs read it.
+    std::unique_ptr<TPerson> Resident(const QList<TCardRow> &aCards, const QList<int> &aReductions = {})
+    {
+        std::unique_ptr<TPerson> person =
+            Person(TPerson::ptResident, QStringLiteral("Ewa"), QStringLiteral("Lis"), QStringLiteral("44051401359"));
+        person->SetDateOfBirth(TDateTime::FromQDate(QDate(1944, 5, 14)));
+        for (const TCardRow &row : aCards) {
+            std::unique_ptr<TEmCardXPassanger> assignment =
+                Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(person.get()));
+            assignment->SetCreated(Date());
+            assignment->SetPrintDate(row.Print);
+            assignment->SetDeliveryDate(row.Delivery);
+            assignment->SetReturnDate(row.Return);
+            assignment->SetValidToDate(row.ValidTo);
+            assignment->SetPrintDesc(QStringLiteral("KM ") + row.Number);
+            assignment->SetBarCode(row.Number.isEmpty() ? QString() : QStringLiteral("29") + row.Number);
+            assignment->SetQRCode(QStringLiteral("QR") + row.Number);
+            if (!row.Number.isEmpty()) {
+                assignment->EMcard()->SetCardNumber(row.Number);
+                assignment->EMcard()->SetCardType(2);
+                assignment->EMcard()->SetBlockedDate(row.Blocked);
+            }
+            person->EmCardPassangerList()->Add(std::move(assignment));
+        }
+        EXPECT_TRUE(person->WriteToDatabase());
+        if (!aReductions.isEmpty())
+            server::seedDemoFareReductions(Harness.Server());
+        for (const int reduction : aReductions)
+            Db().query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID,"
+                                      " ValidFrom, ValidTo) VALUES (?1, ?2, '2024-01-01T00:00:00', NULL)"),
+                       {qint64(person->Id()), qint64(reduction)});
+        std::unique_ptr<TPerson> read = TPerson::CreateWithType(TPerson::ptResident);
+        EXPECT_TRUE(read->ReadFromDatabase(person->Id()));
+        return read;
+    }
+
+    static TframePersonCards &Cards(const QWidget &aWindow)
+    {
+        return *aWindow.findChild<TframePersonCards *>(QStringLiteral("framePersonCards"));
+    }
+    static QToolButton *Button(const QWidget &aWindow, const char *aName)
+    {
+        return NamedControl<QToolButton>(aWindow, aName);
+    }
+    static void Select(const QWidget &aWindow, int aRow)
+    {
+        QTreeWidget *list = Cards(aWindow).List();
+        list->setCurrentItem(list->topLevelItem(aRow));
+    }
+    static TEmCardXPassanger &Assignment(const QWidget &aWindow, int aIndex)
+    {
+        return *static_cast<TEmCardXPassanger *>(Frame(aWindow).Person()->EmCardPassangerList()->Items(aIndex));
+    }
+
+    // Every print handed to the print step is recorded.
+    TSeamGuard<TCardPrinter> RecordPrints()
+    {
+        return TSeamGuard<TCardPrinter>(&SetCardPrinter, [this](const TCardPrintRequest &aRequest) {
+            Printed.append({aRequest.Kind, aRequest.ParameterId, aRequest.PrintOutId, aRequest.ParameterClass,
+                            aRequest.Assignment->EMcard()->CardNumber(), aRequest.Assignment->ValidToDate(),
+                            aRequest.PrintWizardStepParams(nullptr, nullptr, nullptr)});
+        });
+    }
+
+    QList<TPrinted> Printed;
+};
+
+TEST_F(PersonCardsTab, TheSelectedRowsDatesDecideTheActions)
+{
+    const TDateTime day = Date();
+    struct Row
+    {
+        const char *What;
+        int CardId;
+        TDateTime Print, Delivery, Return, Blocked;
+        bool ReadOnly;
+        TPersonCardActions Expected; // Return, Block, Properties, Print, Delete, Edit, Delivery
+    };
+    const Row rows[] = {
+        {"new, no card", 0, {}, {}, {}, {}, false, {false, false, true, true, true, true, false}},
+        {"card, not printed", 5, {}, {}, {}, {}, false, {false, false, true, true, true, true, false}},
+        {"printed", 5, day, {}, {}, {}, false, {false, false, true, true, true, true, true}},
+        {"handed over", 5, day, day, {}, {}, false, {true, true, true, false, false, true, true}},
+        {"returned", 5, day, day, day, {}, false, {true, false, true, false, false, false, false}},
+        {"blocked, handed over", 5, day, day, {}, day, false, {false, true, true, false, false, false, false}},
+        {"blocked, not handed over", 5, day, {}, {}, day, false, {false, false, true, false, true, false, false}},
+        {"blocked and returned", 5, day, day, day, day, false, {false, false, true, false, false, false, false}},
+        {"printed, read-only", 5, day, {}, {}, {}, true, {false, false, true, false, false, false, false}},
+    };
+    for (const Row &row : rows) {
+        std::unique_ptr<TEmCardXPassanger> assignment = Create<TEmCardXPassanger>();
+        assignment->EMcard()->SetId(row.CardId);
+        assignment->SetPrintDate(row.Print);
+        assignment->SetDeliveryDate(row.Delivery);
+        assignment->SetReturnDate(row.Return);
+        assignment->EMcard()->SetBlockedDate(row.Blocked);
+        EXPECT_EQ(PersonCardActionsFor(assignment.get(), row.ReadOnly), row.Expected) << row.What;
+    }
+    EXPECT_EQ(PersonCardActionsFor(nullptr, false), TPersonCardActions{});
+}
+
+TEST_F(PersonCardsTab, TheListShowsEveryAssignmentWithDashesForWhatIsNotSet)
+{
+    const TDateTime day = Date();
+    std::unique_ptr<TPerson> person =
+        Resident({{QStringLiteral("3055012345"), day, day, {}, {}, TDateTime(day.Value() + 365)}, {}});
+    const auto window = Open(*person);
+    QTreeWidget *list = Cards(*window).List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QTreeWidgetItem *issued = list->topLevelItem(0);
+    EXPECT_EQ(issued->text(pccNumber), QStringLiteral("3055012345"));
+    EXPECT_EQ(issued->text(pccDeliveryDate), PersonCardDateText(day));
+    EXPECT_EQ(issued->text(pccReturnDate), QStringLiteral("-"));
+    EXPECT_EQ(issued->text(pccPrintDesc), QStringLiteral("KM 3055012345"));
+    const QTreeWidgetItem *empty = list->topLevelItem(1);
+    EXPECT_EQ(empty->text(pccNumber), QStringLiteral("(brak karty)"));
+    EXPECT_EQ(empty->text(pccBarCode), QStringLiteral("-"));
+    // The last row decides "Dodanie karty": a card without a validity end is not in use.
+    EXPECT_TRUE(Button(*window, "tbtnCardInsert")->isEnabled());
+    Select(*window, 0);
+    EXPECT_TRUE(Button(*window, "tbtnCardBlocked")->isEnabled());
+    EXPECT_FALSE(Button(*window, "tbtnCardDel")->isEnabled());
+}
+
+TEST_F(PersonCardsTab, ThePrintButtonFollowsPrintCardAndConfirmation)
+{
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}});
+    const auto prints = RecordPrints();
+    struct Mode
+    {
+        int Value;
+        bool Menu;
+        int Prints;
+        TCardPrintKind Kind;
+    };
+    for (const Mode &mode :
+         {Mode{1, true, 0, TCardPrintKind::CardFace}, Mode{2, false, 1, TCardPrintKind::Confirmation},
+          Mode{7, false, 0, TCardPrintKind::CardFace}}) {
+        PutCardSetItem(117, QString::number(mode.Value));
+        Printed.clear();
+        const auto window = Open(*person);
+        QToolButton *print = Button(*window, "tbtnCardPrint");
+        Select(*window, 0);
+        ASSERT_TRUE(print->isEnabled()) << mode.Value;
+        EXPECT_EQ(print->menu() != nullptr, mode.Menu) << mode.Value;
+        if (mode.Menu) {
+            const QList<QAction *> entries = print->menu()->actions();
+            ASSERT_EQ(entries.size(), 2);
+            EXPECT_EQ(entries.at(0)->text(), QStringLiteral("Drukuj kartę"));
+            EXPECT_EQ(entries.at(1)->text(), QStringLiteral("Drukuj potwierdzenie (aplikacja mobilna)"));
+            entries.at(1)->trigger();
+            ASSERT_EQ(Printed.size(), 1);
+            EXPECT_EQ(Printed.first().Kind, TCardPrintKind::Confirmation);
+            continue;
+        }
+        print->click();
+        ASSERT_EQ(Printed.size(), mode.Prints) << mode.Value;
+        if (mode.Prints > 0)
+            EXPECT_EQ(Printed.first().Kind, mode.Kind);
+    }
+}
+
+TEST_F(PersonCardsTab, AConfirmationOfACardWithoutNumberGetsAGeneratedOne)
+{
+    PutCardSetItem(117, QStringLiteral("2"));
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}});
+    const auto prints = RecordPrints();
+    const auto window = Open(*person);
+    Select(*window, 0);
+    window->SetCaption(QStringLiteral("Drukowanie..."));
+    Button(*window, "tbtnCardPrint")->click();
+
+    ASSERT_EQ(Printed.size(), 1);
+    const TPrinted &printed = Printed.first();
+    EXPECT_GE(printed.CardNumber.toLongLong(), FirstVirtualCardNumber);
+    EXPECT_EQ(printed.ParameterClass, QStringLiteral("TLPCPrintConfirmationMobileAppParameters"));
+    // The editor's read-back marks the person changed (the clerk and the change's description):
+    // it is written before the print, the assignment's id being the old id.
+    const QString oldId = QStringLiteral("OldId=%1").arg(Assignment(*window, 0).Id());
+    EXPECT_EQ(printed.Params,
+              (QStringList{"ShowBackPicture=False", "PrintBackPicture=False", "ParameterId=393", "Id=200", oldId,
+                           "PrintManager=nil", "PrintHelper=nil", printed.Params.value(7), printed.Params.value(8),
+                           "AFileAttachment=nil", "ApplicationPrint=nil"}));
+    EXPECT_TRUE(printed.Params.value(7).startsWith(QStringLiteral("AEmCardXPassanger=")));
+    EXPECT_NE(printed.Params.value(7), QStringLiteral("AEmCardXPassanger=nil"));
+    EXPECT_EQ(window->Caption(), QStringLiteral("Edycja..."));
+    EXPECT_EQ(Cards(*window).List()->topLevelItem(0)->text(pccNumber), printed.CardNumber);
+}
+
+TEST_F(PersonCardsTab, TheCardFaceLayoutIsChosenOnlyAmongSeveral)
+{
+    PutCardSetItem(117, QStringLiteral("0"));
+    std::unique_ptr<TPerson> person = Resident({{QStringLiteral("3055012345"), {}, {}, {}, {}, {}}});
+    const auto prints = RecordPrints();
+    QStringList offered;
+    QVariant pick;
+    const TSeamGuard<TComboBoxChoiceRunner> choose(&SetComboBoxChoiceRunner, [&](TfrmcomboBoxChoice &aForm) {
+        offered.clear();
+        for (const TComboBoxChoiceOption &option : aForm.Options())
+            offered.append(option.Text);
+        EXPECT_EQ(aForm.DialogText(), QStringLiteral("Wybierz wzór wydruku"));
+        if (!pick.isValid())
+            return int(QDialog::Rejected);
+        aForm.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(pick.toInt());
+        return int(QDialog::Accepted);
+    });
+    const auto window = Open(*person);
+    Select(*window, 0);
+
+    // Four layouts: the clerk cancels, nothing prints; then takes the third.
+    Button(*window, "tbtnCardPrint")->click();
+    EXPECT_EQ(offered.size(), 4);
+    EXPECT_TRUE(Printed.isEmpty());
+    pick = 2;
+    Button(*window, "tbtnCardPrint")->click();
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed.first().ParameterId, QStringLiteral("304"));
+    EXPECT_EQ(Printed.first().PrintOutId, QStringLiteral("103"));
+    EXPECT_EQ(Printed.first().ParameterClass, QStringLiteral("TLPCPrintMIFARE3Parameters"));
+
+    // One layout left: printed on it without asking (the person unchanged since the last print:
+    // nothing written, no old id).
+    for (const qint64 id : {303, 304, 305})
+        Harness.Server().objects().remove(LpcClassPath, id);
+    offered.clear();
+    Printed.clear();
+    Button(*window, "tbtnCardPrint")->click();
+    EXPECT_TRUE(offered.isEmpty());
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed.first().ParameterId, QStringLiteral("302"));
+    EXPECT_EQ(Printed.first().Params.mid(0, 5), (QStringList{"ShowBackPicture=False", "PrintBackPicture=False",
+                                                             "ParameterId=302", "Id=101", "OldId=-1"}));
+}
+
+TEST_F(PersonCardsTab, AReductionWithARuleOffersTwoValidityEndsWithItsOwnPreselected)
+{
+    PutCardSetItem(117, QStringLiteral("2"));
+    const auto prints = RecordPrints();
+    QStringList shown;
+    bool ranDialog = false;
+    const TSeamGuard<TCardValidToRunner> answer(&SetCardValidToRunner, [&](TfrmCardValidTo &aForm) {
+        ranDialog = true;
+        shown.clear();
+        for (const QRadioButton *button : aForm.findChildren<QRadioButton *>())
+            shown.append((button->isChecked() ? QStringLiteral("* ") : QStringLiteral("  ")) + button->text());
+        return int(QDialog::Accepted);
+    });
+
+    // Without reductions: no question, the validity end stays.
+    {
+        std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}});
+        const auto window = Open(*person);
+        Select(*window, 0);
+        Button(*window, "tbtnCardPrint")->click();
+        EXPECT_FALSE(ranDialog);
+        ASSERT_EQ(Printed.size(), 1);
+        EXPECT_EQ(Printed.first().ValidTo.DatePart(), 0);
+    }
+    // Reduction 3 has a rule of its own in the demo's set 306 (60 months); reduction 1 has none.
+    Printed.clear();
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {1, 3});
+    const auto window = Open(*person);
+    Select(*window, 0);
+    Button(*window, "tbtnCardPrint")->click();
+    ASSERT_TRUE(ranDialog);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("  ")));
+    EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral(" - mieszkaniec bez przypisanych ulg")));
+    EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("* ")));
+    const QString name =
+        server::toText(Db().scalar(QStringLiteral("SELECT name FROM fare_price_reductions WHERE id = 3")));
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral(" - mieszkaniec z ulgą ") + name)) << shown.at(1).toStdString();
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed.first().ValidTo.ToQDate(), QDate::currentDate().addMonths(60));
+    // The chosen end was written with the person before the print: the assignment had its id.
+    EXPECT_EQ(Printed.first().Params.value(4), QStringLiteral("OldId=%1").arg(Assignment(*window, 0).Id()));
+}
+
+TEST_F(PersonCardsTab, ThePreselectionFollowsTheEndWithoutReductions)
+{
+    const auto items = [](std::initializer_list<double> aDays) {
+        std::vector<TCardValidToItem> list;
+        for (const double day : aDays)
+            list.push_back({TDateTime(day), QString(), nullptr});
+        return list;
+    };
+    // Normal end, then the reductions' ends: unlimited (0) or a day.
+    EXPECT_EQ(PreselectedCardValidTo(items({100, 90, 120})), 2);
+    EXPECT_EQ(PreselectedCardValidTo(items({100, 150, 90})), 1);
+    EXPECT_EQ(PreselectedCardValidTo(items({100, 150, 120})), 2);
+    EXPECT_EQ(PreselectedCardValidTo(items({100, 0, 120})), 1);
+    EXPECT_EQ(PreselectedCardValidTo(items({100, 90, 0})), 2);
+}
+
+TEST_F(PersonCardsTab, CancellingTheValidityChoicePrintsNothing)
+{
+    PutCardSetItem(117, QStringLiteral("2"));
+    const auto prints = RecordPrints();
+    const TSeamGuard<TCardValidToRunner> cancel(&SetCardValidToRunner,
+                                                [](TfrmCardValidTo &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {3});
+    const auto window = Open(*person);
+    Select(*window, 0);
+    Button(*window, "tbtnCardPrint")->click();
+    EXPECT_TRUE(Printed.isEmpty());
+}
+
+TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithTheSameValidity)
+{
+    const TDateTime day = Date();
+    const TDateTime validTo(day.Value() + 400);
+    std::unique_ptr<TPerson> person =
+        Resident({{QStringLiteral("3055012345"), day, day, {}, {}, validTo}, {QString(), {}, {}, {}, {}, {}}});
+    const auto window = Open(*person);
+
+    // The assignment without a card was never handed over.
+    Select(*window, 1);
+    Button(*window, "tbtnDuplicate")->click();
+    EXPECT_EQ(Messages.Warnings, QStringList{"Utworzenie duplikatu możliwe tylko dla karty wydanej!"});
+    EXPECT_EQ(Cards(*window).List()->topLevelItemCount(), 2);
+
+    Select(*window, 0);
+    Button(*window, "tbtnDuplicate")->click();
+    QTreeWidget *list = Cards(*window).List();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const TEmCard &old = *Assignment(*window, 0).EMcard();
+    EXPECT_EQ(old.BlockedDate().DatePart(), day.DatePart());
+    EXPECT_EQ(old.DisposalDate().DatePart(), day.DatePart());
+    EXPECT_EQ(old.BlockedUser_ID(), CurrentUser()->Id());
+    EXPECT_EQ(list->topLevelItem(0)->text(pccBlockedDate), PersonCardDateText(day));
+    const TEmCardXPassanger &duplicate = Assignment(*window, 2);
+    EXPECT_EQ(duplicate.ValidToDate(), validTo);
+    EXPECT_EQ(duplicate.Driver_ID(), person->Id());
+    // The demo's set 306 copies the description and the barcode, not the QR code.
+    EXPECT_EQ(duplicate.PrintDesc(), QStringLiteral("KM 3055012345"));
+    EXPECT_EQ(duplicate.BarCode(), QStringLiteral("293055012345"));
+    EXPECT_TRUE(duplicate.QRCode().isEmpty());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    EXPECT_TRUE(Frame(*window).Person()->Changed());
+
+    // Written with the person.
+    ASSERT_TRUE(Frame(*window).Person()->WriteToDatabase());
+    EXPECT_EQ(
+        server::toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger WHERE Driver_ID = ?1"),
+                                    {qint64(person->Id())})),
+        3);
+    EXPECT_EQ(server::toInt64(Db().scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM em_cards WHERE CardNumber = '3055012345' AND BlockedDate IS NOT "
+                                 "NULL AND DisposalDate IS NOT NULL"))),
+              1);
+}
+
+TEST_F(PersonCardsTab, DeletingAnUnissuedAssignmentMarksItForThePersonsSave)
+{
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}});
+    const auto window = Open(*person);
+    Select(*window, 0);
+    Messages.Answer = true;
+    Button(*window, "tbtnCardDel")->click();
+    EXPECT_EQ(Messages.Questions, QStringList{"Usunąć wpis?"});
+    EXPECT_EQ(Cards(*window).List()->topLevelItemCount(), 0);
+    EXPECT_TRUE(Assignment(*window, 0).Deleted());
+    ASSERT_TRUE(Frame(*window).Person()->WriteToDatabase());
+    EXPECT_EQ(
+        server::toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger WHERE Driver_ID = ?1"),
+                                    {qint64(person->Id())})),
+        0);
+}
+
+TEST_F(PersonCardsTab, HandingOverThroughTheAssignmentEditorRecordsTheClerk)
+{
+    const TDateTime day = Date();
+    std::unique_ptr<TPerson> person = Resident({{QStringLiteral("3055012345"), day, {}, {}, {}, {}}});
+    // The assignment editor: records how it was opened and hands the card over (not saved by it:
+    // the assignment is read again from the server, so the test saves as the editor would).
+    QList<TVariantArray> opened;
+    TScreenRegistry screens = Screens();
+    screens.RegisterEditor(TEmCardXPassanger::StaticClass().ClassName(),
+                           [&](TItemScreen, TDatabaseItem &aItem, int, int, const TVariantArray &AParams) {
+                               opened.append(AParams);
+                               auto &assignment = static_cast<TEmCardXPassanger &>(aItem);
+                               assignment.SetDeliveryDate(Date());
+                               return assignment.WriteToDatabase();
+                           });
+    const auto window = Open(*person);
+    Select(*window, 0);
+    ASSERT_TRUE(Button(*window, "tbtnCardDelivery")->isEnabled());
+    Button(*window, "tbtnCardDelivery")->click();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.first().size(), 4u);
+    EXPECT_FALSE(opened.first().at(0).AsBoolean());
+    EXPECT_TRUE(opened.first().at(1).AsBoolean());
+    EXPECT_EQ(opened.first().at(3).AsInteger(), 2);
+    const TEmCardXPassanger &assignment = Assignment(*window, 0);
+    EXPECT_EQ(assignment.DeliveryDate().DatePart(), day.DatePart());
+    EXPECT_EQ(assignment.UserDelivery_ID(), CurrentUser()->Id());
+    EXPECT_EQ(Cards(*window).List()->topLevelItem(0)->text(pccDeliveryDate), PersonCardDateText(day));
+    // Handed over: it may now be returned or blocked, no longer printed or deleted.
+    EXPECT_TRUE(Button(*window, "tbtnCardReturn")->isEnabled());
+    EXPECT_FALSE(Button(*window, "tbtnCardPrint")->isEnabled());
+    EXPECT_FALSE(Button(*window, "tbtnCardDel")->isEnabled());
+}
+
+TEST_F(PersonCardsTab, APassengersEmCardsAreReadWhenTheirTabIsFirstShown)
+{
+    const TDateTime day = Date();
+    std::unique_ptr<TPerson> passenger = Person(TPerson::ptPassenger);
+    std::unique_ptr<TEmCardXPassanger> assignment =
+        Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(passenger.get()));
+    assignment->SetDeliveryDate(day);
+    assignment->SetValidToDate(TDateTime(day.Value() + 30));
+    assignment->EMcard()->SetCardNumber(QStringLiteral("3055099999"));
+    assignment->EMcard()->SetCardType(2);
+    passenger->EmCardPassangerList()->Add(std::move(assignment));
+    ASSERT_TRUE(passenger->WriteToDatabase());
+    const auto window = Open(*passenger);
+    auto *list = NamedControl<QTreeWidget>(*window, "lvEmCards");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    NamedControl<QTabWidget>(*window, "PageControl")->setCurrentWidget(NamedControl<QWidget>(*window, "tsEmCards"));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("3055099999"));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), PersonCardDateText(day));
+    EXPECT_EQ(list->topLevelItem(0)->text(4), QString());
+    EXPECT_EQ(ProcedureRequests(QStringLiteral("SLS_EmCardXPassangerForDriver")), 1);
+}
+
+TEST(ComboBoxChoice, OptionsKeepTheirValuesAndTheFirstIsSelected)
+{
+    TfrmcomboBoxChoice form;
+    EXPECT_FALSE(form.Selected().isValid());
+    form.SetOptions({{QStringLiteral("A"), 303}, {QStringLiteral("B"), 305}});
+    EXPECT_EQ(form.Selected().toInt(), 303);
+    EXPECT_EQ(form.Options().size(), 2);
+    EXPECT_EQ(form.Options().at(1).Object.toInt(), 305);
+    form.SetOptions({});
+    EXPECT_FALSE(form.Selected().isValid());
+}
+
+} // namespace
