@@ -6,6 +6,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/residents/screenshot/ShownPersonEditor.h"
 #include "tests/support/Screenshot.h"
 #include "ui/editors/BaseEditorForm.h"
 
@@ -40,14 +41,7 @@ TEST_F(PersonMessagesScreenshot, ADemoResidentsMessagesWithTheNewestShown)
     ASSERT_TRUE(person->ReadFromDatabase(id));
 
     TfrmBaseEditor window;
-    auto *frame = new TframePersonEditor;
-    window.SetFrame(frame);
-    frame->SetdmMain(DataModule.get());
-    window.SetCaption(QStringLiteral("Edycja..."));
-    window.SetTitle(TPerson::PersonType_Name(60));
-    window.Initialize(person.get(), false, {}, nullptr);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(ShowPersonEditor(window, *person, DataModule.get()));
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl"));
     pages->setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("tsEmailSmsHistory")));
     const auto *messages = window.findChild<QTreeWidget *>(QStringLiteral("lvEmailSmsHistory"));
