@@ -23,6 +23,7 @@
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
+#include "residents/widgets/documents/PersonDocumentDialogs.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
@@ -67,6 +68,7 @@ void RegisterProgramScreens()
     RegisterPersonEditor(screens);
     RegisterPersonGroupScreens(screens);
     RegisterPersonReductionScreens(screens);
+    RegisterPersonDocumentScreens(screens);
     RegisterDeskPage(screens);
     RegisterCardEditors(screens);
     RegisterEmCardXPassangerScreens(screens);

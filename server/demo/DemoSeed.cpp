@@ -9,6 +9,7 @@
 #include "server/demo/DemoFormTemplates.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
+#include "server/demo/DemoPersonDocuments.h"
 #include "server/demo/DemoPersonGroups.h"
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTabs.h"
@@ -98,9 +99,11 @@ bool seedDemoDatabase(Server &server)
     const bool personTabsSeeded = seedDemoPersonTabs(server);
     // The forms and applications the residents' groups receive, made by the demo itself.
     const bool formsSeeded = seedDemoFormTemplates(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded ||
-           formsSeeded;
+    // The document types and the residents' and applicants' further documents, after the applicant.
+    const bool documentsSeeded = seedDemoPersonDocuments(server);
+    return documentsSeeded || territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded ||
+           deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded ||
+           personTabsSeeded || formsSeeded;
 }
 
 } // namespace server

@@ -246,6 +246,7 @@ QList<NamedEntry> procedureEntries()
         // (PersonTabs.h).
         {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_ApplicantPersons", Gate::privilege(ResidentsTag)},
+        {"Person_GetOwner", Gate::privilege(ResidentsTag)},
         // The mass assignment of reductions to residents (ReductionAssignment.h): the groups it may
         // be narrowed to and the change itself, each under its own rule.
         {"PLAN_PersonGroupForDriverFarePriceReduction", Gate::ownRule()},

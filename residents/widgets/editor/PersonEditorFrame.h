@@ -35,6 +35,7 @@ class TPersonAttributes;
 class TframePersonWWW;
 class TMessagePreview;
 class TPersonAction;
+class TPersonDocument;
 class TPersonGroupXDriver;
 class TframeApplicantPersons;
 class TframePersonCards;
@@ -197,6 +198,37 @@ private:
     void LoadCardSheet();
     void CardSheetShown(QWidget *aSheet);
     TframePersonCards *framePersonCards = nullptr;
+    // ---- the documents and categories tabs and the photograph (PersonEditorDocuments.cpp) ----
+    void BuildDocumentSheets();
+    // The rows of the person's documents, each in the list of its type's range.
+    void LoadDocumentRows();
+    // A row in the documents or categories list, or none (the photograph, archived print-outs,
+    // online registrations, removed documents).
+    void AddDocumentRow(TPersonDocument *aDocument);
+    void ApplyDocumentToolbarState();
+    void DocumentSheetShown(QWidget *aSheet);
+    // What the document dialogs are given: the old-style display, the type's configuration and the
+    // kind of list (0 documents, 1 categories).
+    TVariantArray DocumentDialogParams(int aKind) const;
+    QTreeWidget *DocumentList(int aKind) const;
+    void DocumentInsertClick(int aKind);
+    void DocumentEditClick(int aKind);
+    void DocumentDeleteClick(int aKind);
+    void DocumentPropertiesClick(QTreeWidget *aList, int aKind);
+    void DocumentSelectionChanged(int aKind);
+    // The documents of the applicant who registered the resident, read on the tab's first showing.
+    void LoadApplicantDocuments();
+    void btPhotoClick();
+
+    QToolButton *tbtnDocumentInsert = nullptr;
+    QToolButton *tbtnDocumentDelete = nullptr;
+    QToolButton *tbtnDocumentEdit = nullptr;
+    QToolButton *tbtnDocumentProperties = nullptr;
+    QToolButton *tbtnCategoryInsert = nullptr;
+    QToolButton *tbtnCategoryDelete = nullptr;
+    QToolButton *tbtnCategoryEdit = nullptr;
+    QToolButton *tbtnCategoryProperties = nullptr;
+    QToolButton *tbtnDocumentApplicantProperties = nullptr;
 
     TframeApplicantPersons *frameApplicantPersons = nullptr;
     QToolButton *tbtnGroupInsert = nullptr;

@@ -10,76 +10,19 @@
 #include "residents/model/PersonGroups.h"
 #include "residents/widgets/applicants/ApplicantPersonsFrame.h"
 #include "residents/widgets/editor/MessagePreview.h"
-#include "ui/lists/FrameGlossaryBaseToolColumn.h"
+#include "residents/widgets/editor/PersonEditorLists.h"
 #include "ui/widgets/IconTable.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int TabRowRole = Qt::UserRole + 1;
-
-QToolButton *ToolButton(const char *aName, int aImage, const QString &aHint = QString())
-{
-    auto *button = new QToolButton;
-    button->setObjectName(QLatin1String(aName));
-    button->setAutoRaise(true);
-    button->setToolTip(aHint);
-    TGlossaryToolColumn::SetButtonImage(*button, aImage);
-    return button;
-}
-
-// The lines between the cells of a report list.
-class TGridLinesDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const override
-    {
-        QStyledItemDelegate::paint(aPainter, aOption, aIndex);
-        aPainter->save();
-        aPainter->setPen(aOption.palette.color(QPalette::Midlight));
-        aPainter->drawLine(aOption.rect.bottomLeft(), aOption.rect.bottomRight());
-        aPainter->drawLine(aOption.rect.topRight(), aOption.rect.bottomRight());
-        aPainter->restore();
-    }
-};
-
-// Report style: whole rows, grid lines, no sorting by the headers.
-void SetUpList(QTreeWidget *aList, const QStringList &aColumns)
-{
-    aList->setColumnCount(static_cast<int>(aColumns.size()));
-    aList->setHeaderLabels(aColumns);
-    aList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    aList->setSelectionMode(QAbstractItemView::SingleSelection);
-    aList->setSortingEnabled(false);
-    aList->header()->setSectionsClickable(false);
-    aList->setItemDelegate(new TGridLinesDelegate(aList));
-}
-
-template <class T> T *RowItem(const QTreeWidgetItem *aRow)
-{
-    return aRow ? static_cast<T *>(aRow->data(0, TabRowRole).value<void *>()) : nullptr;
-}
-
-bool RowSelected(const QTreeWidget *aList)
-{
-    return aList->currentItem() && aList->currentItem()->isSelected();
-}
-
-} // namespace
 
 QWidget *TframePersonEditor::SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons)
 {
@@ -98,44 +41,49 @@ QWidget *TframePersonEditor::SheetToolbar(QTreeWidget *aList, const QList<QToolB
 
 void TframePersonEditor::BuildTabSheets()
 {
-    tbtnGroupInsert = ToolButton("tbtnGroupInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
-    tbtnGroupDelete = ToolButton("tbtnGroupDelete", ggDelete, QStringLiteral("Usuń pozycję"));
-    tbtnGroupProperties = ToolButton("tbtnGroupProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
-    SetUpList(lviewGroups, {QStringLiteral("Grupa"), QStringLiteral("Opis"), QStringLiteral("Typ")});
+    BuildDocumentSheets();
+    tbtnGroupInsert = PersonEditorToolButton("tbtnGroupInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnGroupDelete = PersonEditorToolButton("tbtnGroupDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnGroupProperties =
+        PersonEditorToolButton("tbtnGroupProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpReportList(lviewGroups, {QStringLiteral("Grupa"), QStringLiteral("Opis"), QStringLiteral("Typ")});
     tabGroups->layout()->addWidget(SheetToolbar(lviewGroups, {tbtnGroupInsert, tbtnGroupDelete, tbtnGroupProperties}));
 
-    tbtnJobInsert = ToolButton("tbtnJobInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
-    tbtnJobDelete = ToolButton("tbtnJobDelete", ggDelete, QStringLiteral("Usuń pozycję"));
-    tbtnJobEdit = ToolButton("tbtnJobEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
-    tbtnJobProperties = ToolButton("tbtnJobProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
-    SetUpList(lvJobHistory, {QStringLiteral("Firma zatrudniająca"), QStringLiteral("Data rozpoczęcia"),
-                             QStringLiteral("Data zakończenia/zmiany"), QStringLiteral("Rodzaj zatrudnienia"),
-                             QStringLiteral("Procent etatu"), QStringLiteral("Informacje o systemie pracy")});
+    tbtnJobInsert = PersonEditorToolButton("tbtnJobInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnJobDelete = PersonEditorToolButton("tbtnJobDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnJobEdit = PersonEditorToolButton("tbtnJobEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
+    tbtnJobProperties =
+        PersonEditorToolButton("tbtnJobProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpReportList(lvJobHistory, {QStringLiteral("Firma zatrudniająca"), QStringLiteral("Data rozpoczęcia"),
+                                   QStringLiteral("Data zakończenia/zmiany"), QStringLiteral("Rodzaj zatrudnienia"),
+                                   QStringLiteral("Procent etatu"), QStringLiteral("Informacje o systemie pracy")});
     tsWorkHistory->layout()->addWidget(
         SheetToolbar(lvJobHistory, {tbtnJobInsert, tbtnJobDelete, tbtnJobEdit, tbtnJobProperties}));
 
-    tbtnOSKInsert = ToolButton("tbtnOSKInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
-    tbtnOSKDelete = ToolButton("tbtnOSKDelete", ggDelete, QStringLiteral("Usuń pozycję"));
-    tbtnOSKEdit = ToolButton("tbtnOSKEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
-    tbtnOSKProperties = ToolButton("tbtnOSKProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
-    SetUpList(lvOSKHistory, {QStringLiteral("OSK"), QStringLiteral("Data przypisania")});
+    tbtnOSKInsert = PersonEditorToolButton("tbtnOSKInsert", ggInsert, QStringLiteral("Dodaj pozycję"));
+    tbtnOSKDelete = PersonEditorToolButton("tbtnOSKDelete", ggDelete, QStringLiteral("Usuń pozycję"));
+    tbtnOSKEdit = PersonEditorToolButton("tbtnOSKEdit", ggEdit, QStringLiteral("Edytuj pozycję"));
+    tbtnOSKProperties =
+        PersonEditorToolButton("tbtnOSKProperties", ggProperties, QStringLiteral("Właściwości pozycji"));
+    SetUpReportList(lvOSKHistory, {QStringLiteral("OSK"), QStringLiteral("Data przypisania")});
     tsOSKHistry->layout()->addWidget(
         SheetToolbar(lvOSKHistory, {tbtnOSKInsert, tbtnOSKDelete, tbtnOSKEdit, tbtnOSKProperties}));
 
-    tbtnDataShareProperties = ToolButton("tbtnDataShareProperties", ggProperties);
+    tbtnDataShareProperties = PersonEditorToolButton("tbtnDataShareProperties", ggProperties);
     tbtnDataShareProperties->setText(QStringLiteral("Właściwości"));
-    tbtnDataShareInsert = ToolButton("tbtnDataShareInsert", ggInsert);
+    tbtnDataShareInsert = PersonEditorToolButton("tbtnDataShareInsert", ggInsert);
     tbtnDataShareInsert->setText(QStringLiteral("Dodaj"));
-    tbtnDataShareDelete = ToolButton("tbtnDataShareDelete", ggDelete);
+    tbtnDataShareDelete = PersonEditorToolButton("tbtnDataShareDelete", ggDelete);
     tbtnDataShareDelete->setText(QStringLiteral("Usuń"));
-    tbtnDataShareEdit = ToolButton("tbtnDataShareEdit", ggEdit);
+    tbtnDataShareEdit = PersonEditorToolButton("tbtnDataShareEdit", ggEdit);
     tbtnDataShareEdit->setText(QStringLiteral("Edytuj"));
-    SetUpList(lvDataShare, {QStringLiteral("Data udostępnienia\n"), QStringLiteral("Odbiorca"),
-                            QStringLiteral("Zakres udostępnienia")});
+    SetUpReportList(lvDataShare, {QStringLiteral("Data udostępnienia\n"), QStringLiteral("Odbiorca"),
+                                  QStringLiteral("Zakres udostępnienia")});
     tsDataShare->layout()->addWidget(SheetToolbar(
         lvDataShare, {tbtnDataShareProperties, tbtnDataShareInsert, tbtnDataShareDelete, tbtnDataShareEdit}));
 
-    SetUpList(lvEmailSmsHistory, {QStringLiteral("Data"), QStringLiteral("Wysłana przez"), QStringLiteral("Tytuł")});
+    SetUpReportList(lvEmailSmsHistory,
+                    {QStringLiteral("Data"), QStringLiteral("Wysłana przez"), QStringLiteral("Tytuł")});
     lvEmailSmsHistory->setColumnWidth(0, 140);
     lvEmailSmsHistory->setColumnWidth(1, 140);
     tsEmailSmsHistory->layout()->removeWidget(lvEmailSmsHistory);
@@ -189,6 +137,7 @@ void TframePersonEditor::BuildTabSheets()
 
 void TframePersonEditor::LoadTabLists()
 {
+    LoadDocumentRows();
     FillActionRows();
     lviewGroups->clear();
     for (TDatabaseItem *item : *FPerson->PersonGroupXDriverList()) {
@@ -222,6 +171,7 @@ void TframePersonEditor::ApplyToolbarState()
     tbtnDataShareInsert->setEnabled(editable);
     lvDataShare->clearSelection();
     DataShareSelectionChanged();
+    ApplyDocumentToolbarState();
 }
 
 // ---- the tab change ----
@@ -241,6 +191,8 @@ void TframePersonEditor::PageControlChange()
         DataShareSelectionChanged();
     } else if (sheet == tsCard || sheet == tsEmCards) {
         CardSheetShown(sheet);
+    } else if (sheet == tabDocuments || sheet == tsKategorie) {
+        DocumentSheetShown(sheet);
     }
 }
 
@@ -259,12 +211,12 @@ bool TframePersonEditor::AddGroupRow(TPersonGroupXDriver *aMembership)
     }
     for (int i = 0; i < lviewGroups->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lviewGroups->topLevelItem(i);
-        const auto *listed = RowItem<TPersonGroupXDriver>(row);
+        const auto *listed = ReportRowItem<TPersonGroupXDriver>(row);
         if ((!listed || !listed->Deleted()) && row->text(0) == group->Name() && row->text(2) == typeName)
             return false;
     }
     auto *row = new QTreeWidgetItem(lviewGroups, {group->Name(), group->Description(), typeName});
-    row->setData(0, TabRowRole, QVariant::fromValue(static_cast<void *>(aMembership)));
+    SetReportRowItem(row, aMembership);
     lviewGroups->setCurrentItem(row);
     tbtnGroupDelete->setEnabled(NotReadOnly() && row->isSelected());
     tbtnGroupProperties->setEnabled(row->isSelected());
@@ -287,24 +239,24 @@ void TframePersonEditor::GroupDeleteClick()
     QTreeWidgetItem *row = lviewGroups->currentItem();
     if (!row || !AskYesNo(QStringLiteral("Usunąć wpis?")))
         return;
-    if (auto *membership = RowItem<TPersonGroupXDriver>(row))
+    if (auto *membership = ReportRowItem<TPersonGroupXDriver>(row))
         membership->SetDeleted(true);
     delete row;
     SetModified(true);
-    const bool selected = lviewGroups->topLevelItemCount() > 0 && RowSelected(lviewGroups);
+    const bool selected = lviewGroups->topLevelItemCount() > 0 && ReportListRowSelected(lviewGroups);
     tbtnGroupDelete->setEnabled(NotReadOnly() && selected);
     tbtnGroupProperties->setEnabled(selected);
 }
 
 void TframePersonEditor::GroupPropertiesClick()
 {
-    if (auto *membership = RowItem<TPersonGroupXDriver>(lviewGroups->currentItem()))
+    if (auto *membership = ReportRowItem<TPersonGroupXDriver>(lviewGroups->currentItem()))
         membership->UserShowProperty({}, -1, -1);
 }
 
 void TframePersonEditor::GroupSelectionChanged()
 {
-    const bool selected = RowSelected(lviewGroups);
+    const bool selected = ReportListRowSelected(lviewGroups);
     const bool rows = lviewGroups->topLevelItemCount() > 0;
     tbtnGroupDelete->setEnabled(selected && NotReadOnly() && rows);
     tbtnGroupProperties->setEnabled(selected && rows);
@@ -314,7 +266,7 @@ void TframePersonEditor::GroupSelectionChanged()
 
 void TframePersonEditor::DataShareSelectionChanged()
 {
-    const bool selected = RowSelected(lvDataShare);
+    const bool selected = ReportListRowSelected(lvDataShare);
     tbtnDataShareDelete->setEnabled(selected && NotReadOnly());
     tbtnDataShareEdit->setEnabled(selected && NotReadOnly());
     tbtnDataShareProperties->setEnabled(selected);

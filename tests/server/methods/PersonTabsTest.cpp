@@ -1,6 +1,6 @@
 // What the person editor's tabs read on the demo server over real sockets: the messages sent to a
 // resident, newest first, and an applicant's residents with their cards, both from the stored
-// data; who may ask.
+// data; the applicant who registered a resident; who may ask.
 #include "server/methods/PersonTabs.h"
 #include "tests/server/methods/DemoCalls.h"
 #include "tests/support/DataSetReplyRows.h"
@@ -59,9 +59,35 @@ TEST_F(PersonTabs, AnApplicantsResidentsOneRowPerCard)
               QStringList());
 }
 
+TEST_F(PersonTabs, TheOwnerOfAResidentIsTheApplicantWhoRegisteredHim)
+{
+    const qint64 applicant = Scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 62"));
+    const qint64 registered =
+        Scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE SIParent_ID = ?1 AND id <> ?1"), {applicant});
+    const qint64 alone = Scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60"
+                                               " AND SIParent_ID = 0"));
+    ASSERT_GT(registered, 0);
+    ASSERT_GT(alone, 0);
+    const struct
+    {
+        qint64 person;
+        QStringList owner;
+    } cases[] = {
+        {registered, {QString::number(applicant)}},
+        {alone, {QStringLiteral("0")}},
+        {applicant, {QStringLiteral("0")}}, // his own SIParent, no applicant above him
+        {0, {}},
+    };
+    for (const auto &c : cases) {
+        const TReply reply = Open(As(Clerk), "Person_GetOwner", QStringLiteral("@driver_id=%1").arg(c.person));
+        ASSERT_EQ(reply.Status, 200);
+        EXPECT_EQ(DataSetReplyRows(reply.Element, {"Owner_Id"}), c.owner) << c.person;
+    }
+}
+
 TEST_F(PersonTabs, OnlyHoldersOfTheResidentsPrivilegeAsk)
 {
-    for (const char *procedure : {"VELTOVQ_GetEmailSmsHistory", "PLAN_Driver_ApplicantPersons"}) {
+    for (const char *procedure : {"VELTOVQ_GetEmailSmsHistory", "PLAN_Driver_ApplicantPersons", "Person_GetOwner"}) {
         SCOPED_TRACE(procedure);
         EXPECT_EQ(Open(As(Nobody), procedure, QStringLiteral("@driver_id=1")).Status, 403);
         EXPECT_EQ(Open(As(Clerk), procedure, QStringLiteral("@driver_id=1")).Status, 200);
