@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoApplicationDiff.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
@@ -85,6 +86,8 @@ bool seedDemoDatabase(Server &server)
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
+    // What the applications for a change of personal data ask for, after the applications.
+    const bool applicationDiffSeeded = seedDemoApplicationDiff(server);
     const bool personTypesSeeded = seedDemoPersonTypeConfig(server);
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
@@ -100,7 +103,7 @@ bool seedDemoDatabase(Server &server)
     const bool formsSeeded = seedDemoFormTemplates(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
            cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded ||
-           formsSeeded;
+           formsSeeded || applicationDiffSeeded;
 }
 
 } // namespace server

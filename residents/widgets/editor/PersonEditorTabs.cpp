@@ -239,6 +239,8 @@ void TframePersonEditor::PageControlChange()
         ActionSelectionChanged();
     } else if (sheet == tsDataShare) {
         DataShareSelectionChanged();
+    } else if (sheet == tsReduction) {
+        ReductionSheetActivated();
     }
 }
 
