@@ -1,7 +1,7 @@
 // The fare-reduction assignment rules text of set 559 on arbitrary text: counting and looking up
 // rules, with birth dates in every offered format, must never fail.
 #include "core/util/FormatSettings.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 
 #include <QString>
 

@@ -3,11 +3,10 @@
 // The first step of the reduction assignment wizard ("Ulgi"): one row per reduction on offer, each
 // with its use box, period and remark; Next waits for a ticked row.
 #include "cards/widgets/Creator_BaseFrame.h"
+#include "residents/widgets/reductions/ReductionRowsArea.h"
 
 #include <QList>
 
-class QScrollArea;
-class QVBoxLayout;
 class TframePersonReduction;
 
 class TframeFarePriceReductionAssignCreator0 : public TframeBaseCreator
@@ -37,7 +36,5 @@ private:
 
     bool fSelfPrepared = false;
     QList<TframePersonReduction *> fReductionFrameList;
-    QScrollArea *ScrollBox1 = nullptr;
-    QWidget *FRows = nullptr;
-    QVBoxLayout *FRowsLayout = nullptr;
+    TReductionRowsArea fArea;
 };

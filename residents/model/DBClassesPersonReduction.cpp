@@ -3,17 +3,9 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StrUtils.h"
 #include "residents/model/PersonReduction.h"
+#include "residents/model/PersonReductionRules.h"
 
 #include <cmath>
-
-namespace {
-
-bool IsCompanyReductionGroup(int aGroupId)
-{
-    return aGroupId == 5 || aGroupId == 6 || aGroupId == 7 || aGroupId == 11;
-}
-
-} // namespace
 
 bool TDBPersonReduction::ReadFromDataSet(TPersonReduction &aReduction, const TClientDataSet &aDataset)
 {
@@ -40,7 +32,7 @@ bool TDBPersonReduction::ReadFromDataSet(TPersonReduction &aReduction, const TCl
     const TField *group = aDataset.FindField(QStringLiteral("FarePriceReductionGroup_ID"));
     const TField *symbol = aDataset.FindField(QStringLiteral("DocumentDescription"));
     if (aReduction.RedValidFrom().Value() <= today && (redTo == 0 || today <= redTo) && group &&
-        IsCompanyReductionGroup(group->AsInteger()) && symbol)
+        IsCardSymbolReductionGroup(group->AsInteger()) && symbol)
         aReduction.SetMifareSymbol(Trim(symbol->AsString()));
     aReduction.SetChanged(false);
     return true;

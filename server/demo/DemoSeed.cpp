@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoApplicationDiff.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
@@ -86,6 +87,8 @@ bool seedDemoDatabase(Server &server)
     const bool territorySeeded = seedDemoTerritory(server);
     // The resident list's attributes, online applications and streets after both.
     const bool residentViewSeeded = seedDemoResidentView(server);
+    // What the applications for a change of personal data ask for, after the applications.
+    const bool applicationDiffSeeded = seedDemoApplicationDiff(server);
     const bool personTypesSeeded = seedDemoPersonTypeConfig(server);
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
@@ -101,9 +104,9 @@ bool seedDemoDatabase(Server &server)
     const bool formsSeeded = seedDemoFormTemplates(server);
     // The document types and the residents' and applicants' further documents, after the applicant.
     const bool documentsSeeded = seedDemoPersonDocuments(server);
-    return documentsSeeded || territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded ||
+    return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
            deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded ||
-           personTabsSeeded || formsSeeded;
+           personTabsSeeded || formsSeeded || documentsSeeded;
 }
 
 } // namespace server

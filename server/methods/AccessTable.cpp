@@ -237,6 +237,8 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_DriverSetCardValidToDate", Gate::privilege(ResidentsTag)},
         {"SLS_Person_WWWRegForm_GetAll", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_ApplicantForPerson", Gate::privilege(ResidentsTag)},
+        // What an online application changes (ApplicationDiff.h).
+        {"LPC_ApplicationDiff", Gate::privilege(ResidentsTag)},
         {"TCK_FarePriceReductionGrups", Gate::ownRule()},
         {"TCK_FarePriceReductionNumber_GetFree", Gate::ownRule()},
         {"TCK_FarePriceReduction_ActPagination", Gate::ownRule()},

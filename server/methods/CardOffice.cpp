@@ -26,6 +26,10 @@ void createCardOfficeSchema(Database &db)
     if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
                                         " WHERE name = 'document_description'"))))
         db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN document_description TEXT"));
+    // The reduction's remark, offered with it to a resident.
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
+                                        " WHERE name = 'description'"))))
+        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN description TEXT NOT NULL DEFAULT ''"));
 }
 
 QString dayText(const QDate &day)
@@ -33,12 +37,14 @@ QString dayText(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"));
 }
 
-// Reductions valid on the server's today, by name.
+// Reductions valid on the server's today, by name; each offered to a resident from today to the
+// reduction's own end.
 ProcResult currentReductions(const ProcCall &call, qint64 nowMs)
 {
     const QString today = dayText(QDateTime::fromMSecsSinceEpoch(nowMs).date());
     return tableFromSql(call.db,
-                        QStringLiteral("SELECT r.id, r.name, r.valid_from, r.valid_to, r.group_id, g.name"
+                        QStringLiteral("SELECT r.id, r.name, r.valid_from, r.valid_to, r.group_id, g.name, ?1,"
+                                       " r.valid_to, COALESCE(r.description, ''), COALESCE(r.document_description, '')"
                                        " FROM fare_price_reductions AS r"
                                        " LEFT JOIN fare_price_reduction_groups AS g ON g.id = r.group_id"
                                        " WHERE r.valid_from <= ?1 AND (r.valid_to IS NULL OR r.valid_to >= ?1)"
@@ -49,7 +55,11 @@ ProcResult currentReductions(const ProcCall &call, qint64 nowMs)
                          {QStringLiteral("RedValidFrom"), FieldKind::DateTime},
                          {QStringLiteral("ValidTo"), FieldKind::DateTime},
                          {QStringLiteral("FarePriceReductionGroup_ID"), FieldKind::Integer},
-                         {QStringLiteral("FarePriceReductionGroup_NAME"), FieldKind::String, 200}});
+                         {QStringLiteral("FarePriceReductionGroup_NAME"), FieldKind::String, 200},
+                         {QStringLiteral("ValidFrom"), FieldKind::DateTime},
+                         {QStringLiteral("RedValidTo"), FieldKind::DateTime},
+                         {QStringLiteral("Description"), FieldKind::String, 500},
+                         {QStringLiteral("DocumentDescription"), FieldKind::String, 200}});
 }
 
 // The paged list's parameters: a name filter, a count only, and rows rowfrom..rowto (from 0).

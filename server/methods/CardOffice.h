@@ -9,7 +9,8 @@ class MethodHost;
 
 // What the card office's settings read of the card and resident data: the current fare
 // reductions ("TCK_FarePriceReduction_Act": ID, NAME, RedValidFrom, ValidTo,
-// FarePriceReductionGroup_ID, FarePriceReductionGroup_NAME, those valid today, by name),
+// FarePriceReductionGroup_ID, FarePriceReductionGroup_NAME, ValidFrom (today: the start offered
+// to a resident), RedValidTo, Description, DocumentDescription; those valid today, by name),
 // and the resident groups ("PLAN_PersonGroupPagination", paged: ID, NAME). The card barcode pool's
 // free count is the pool's own (FareReductions.h).
 void registerCardOfficeMethods(MethodHost &server);

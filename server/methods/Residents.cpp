@@ -1,6 +1,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
 #include "server/lists/PagedList.h"
+#include "server/methods/ApplicationDiff.h"
 #include "server/methods/CardList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonDocumentFiles.h"
@@ -52,6 +53,7 @@ void registerResidents(MethodHost &server)
     registerPersonRecords(server);
     registerPersonDocumentFiles(server);
     registerResidentView(server);
+    registerApplicationDiff(server);
     registerPersonTypeConfig(server);
     registerPersonGroupMethods(server);
     registerReductionAssignmentMethods(server);

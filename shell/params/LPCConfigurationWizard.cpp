@@ -10,7 +10,7 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
 #include "core/lpc/LPCCityCardValidDateParameters.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "shell/params/LPCPrintParameters.h"

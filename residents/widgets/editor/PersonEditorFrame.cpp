@@ -9,6 +9,7 @@
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonAttributes.h"
+#include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -375,9 +375,8 @@ void TframePersonEditor::BuildOtherSheets()
     certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
     certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
     ts1 = SheetWith(certificates, "ts1");
-    ScrollBox1 = Named(new QScrollArea, "ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
-    tsReduction = SheetWith(ScrollBox1, "tsReduction");
+    fReductionsSheet = new TPersonReductionsSheet;
+    tsReduction = SheetWith(fReductionsSheet, "tsReduction");
     tsWWW = SheetWith(nullptr, "tsWWW");
     BuildWWWSheet();
     lviewGroups = ListView("lviewGroups");

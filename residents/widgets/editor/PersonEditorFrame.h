@@ -16,7 +16,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -39,6 +38,7 @@ class TPersonDocument;
 class TPersonGroupXDriver;
 class TframeApplicantPersons;
 class TframePersonCards;
+class TPersonReductionsSheet;
 
 // The editor of one person of any type, on a copy of the item it is given. What it shows follows
 // fixed rules on the person type and the type's configuration read from the server (kept
@@ -78,6 +78,8 @@ public:
     void SetPESEL(const QString &aValue);
     QString BankAccountNo() const;
     void SetBankAccountNo(const QString &aValue);
+    // The "Ulgi" sheet with its reduction rows.
+    const TPersonReductionsSheet *ReductionsSheet() const { return fReductionsSheet; }
 
 private:
     // ---- construction (PersonEditorFrame.cpp) ----
@@ -190,6 +192,14 @@ private:
     void LoadEmailSmsHistory();
     void EmailSmsSelected();
     void LoadApplicantPersons();
+    // ---- the reductions tab (PersonEditorReductions.cpp) ----
+    bool ReductionSheetVisible() const;
+    // The rows built anew for the working copy; raises what the build raised.
+    void BuildReductionRows();
+    // The same, a failure answered False and left for the sheet's first activation to show.
+    bool TryBuildReductionRows();
+    void ReductionSheetActivated();
+    void WriteReductionRows();
 
     // ---- the cards and passenger cards tabs (PersonEditorCards.cpp) ----
     // The cards tab with its print button as set 306 says; after the set is loaded.
@@ -382,7 +392,7 @@ private:
     QTreeWidget *lviewDocuments = nullptr;
     QTreeWidget *lviewDocumentsApplicant = nullptr;
     QTreeWidget *lviewCategory = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
+    TPersonReductionsSheet *fReductionsSheet = nullptr;
     QTreeWidget *lviewGroups = nullptr;
     QTreeWidget *lviewCard = nullptr;
     QTreeWidget *lvEmCards = nullptr;

@@ -18,6 +18,7 @@
 #include "residents/model/PersonAttributes.h"
 #include "residents/model/PersonDocument.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
+#include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "territory/model/TerritorialDivision.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/CommonDM.h"
@@ -52,6 +53,7 @@ constexpr int RequiredTag = 1;
 void TframePersonEditor::Clear()
 {
     fReductionLoaded = false;
+    fReductionsSheet->FreeRows();
     fEmCardsLoaded = false;
     fWWWLoaded = false;
     PlaceEmploymentRows();
@@ -123,8 +125,8 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     panDocumentsApplicant->setVisible(residentOrRefused);
     LoadAttributes();
     LoadRequiredParameters(personType);
-    // The reduction rows are built with the reductions sheet; a hidden sheet has none to build.
-    fReductionLoaded = true;
+    // A hidden reductions sheet has no rows to build; a failed build is repeated on its activation.
+    fReductionLoaded = !ReductionSheetVisible() || TryBuildReductionRows();
     MarkRequiredFromParameters();
     SetSheetVisible(tsEmailSmsHistory, true);
     SetTitleButton(personType);

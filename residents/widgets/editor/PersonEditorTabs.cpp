@@ -193,6 +193,8 @@ void TframePersonEditor::PageControlChange()
         CardSheetShown(sheet);
     } else if (sheet == tabDocuments || sheet == tsKategorie) {
         DocumentSheetShown(sheet);
+    } else if (sheet == tsReduction) {
+        ReductionSheetActivated();
     }
 }
 

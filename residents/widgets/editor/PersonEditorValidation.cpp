@@ -178,6 +178,7 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
         for (int ix = 1; ix <= static_cast<int>(chbAttr.size()); ++ix)
             if (!chbAttr.at(ix - 1)->isHidden())
                 PersonAttributes->SetAttribute(ix, chbAttr.at(ix - 1)->isChecked());
+    WriteReductionRows();
     if ((personType == TPerson::ptResident || personType == TPerson::ptCardRefused) && !cboxNotSityPerson->isHidden())
         FPerson->SetPersonType(cboxNotSityPerson->isChecked() ? TPerson::ptCardRefused : TPerson::ptResident);
 
@@ -242,6 +243,8 @@ bool TframePersonEditor::Validate()
         const QString pesel = FPerson->PESEL();
         try {
             GetValuesFromInterface(FPerson.get());
+            if (ReductionSheetVisible())
+                BuildReductionRows();
             fReductionLoaded = true;
         } catch (const std::exception &) {
             // A cashier's number that is no number: marked below.

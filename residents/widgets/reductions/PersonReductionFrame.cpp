@@ -70,6 +70,11 @@ bool TframePersonReduction::IfUse() const
     return cbUse->isChecked() || (fReduction && fReduction->Id() > 0);
 }
 
+bool TframePersonReduction::Ticked() const
+{
+    return cbUse->isChecked();
+}
+
 void TframePersonReduction::PrepareReduction(std::unique_ptr<TPersonReduction> aReduction, bool AReadOnly,
                                              const TPersonReductionRowOptions &aOptions)
 {

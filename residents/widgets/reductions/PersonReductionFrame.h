@@ -47,6 +47,8 @@ public:
     int Reduction_ID() const;
     // Ticked, or an entitlement already stored (its untick is a deletion to send).
     bool IfUse() const;
+    // The use box alone.
+    bool Ticked() const;
 
     void Clear() override;
     // Into the row's entitlement: the period, the remark, Deleted when unticked, and the Id of

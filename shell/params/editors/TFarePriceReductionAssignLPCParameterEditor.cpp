@@ -5,7 +5,7 @@
 #include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 #include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditorPosition.h"
 

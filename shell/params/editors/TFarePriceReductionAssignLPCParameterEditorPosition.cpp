@@ -4,7 +4,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 #include "ui/widgets/DateTimePicker.h"
 

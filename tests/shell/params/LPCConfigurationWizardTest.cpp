@@ -3,7 +3,7 @@
 #include "server/methods/LpcParameters.h"
 #include "shell/params/LPCConfigurationWizard.h"
 #include "core/lpc/LPCCityCardValidDateParameters.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 // Set 559: the fare-reduction assignment rules packed into one text.
 #include "core/util/FormatSettings.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 
 namespace {

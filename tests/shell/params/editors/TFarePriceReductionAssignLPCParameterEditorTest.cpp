@@ -3,7 +3,7 @@
 // dialog, and the rules text written back with the relief switches as they were.
 #include "core/lpc/LPCParameterHelpers.h"
 #include "server/methods/CardOffice.h"
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditor.h"
 #include "tests/shell/params/editors/EditorFixture.h"
 #include "tests/shell/params/editors/NextDialog.h"

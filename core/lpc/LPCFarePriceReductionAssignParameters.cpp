@@ -1,4 +1,4 @@
-#include "shell/params/LPCFarePriceReductionAssignParameters.h"
+#include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 
 #include "core/util/FormatSettings.h"
 
