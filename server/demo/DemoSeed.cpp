@@ -13,6 +13,7 @@
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTabs.h"
 #include "server/demo/DemoPersonTypeConfig.h"
+#include "server/demo/DemoReductionEditor.h"
 #include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
@@ -92,6 +93,8 @@ bool seedDemoDatabase(Server &server)
     // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
     const bool reductionListsSeeded = seedDemoReductionLists(server);
+    // The commercial group and its reduction with several versions, after the reductions' lists.
+    const bool reductionEditorSeeded = seedDemoReductionEditor(server);
     // The reductions' order after the reductions and the office, whose version of one it holds.
     const bool numberingSeeded = seedDemoReductionNumbering(server);
     // The messages sent to residents and an applicant with residents, after the residents' cards.
@@ -100,7 +103,7 @@ bool seedDemoDatabase(Server &server)
     const bool formsSeeded = seedDemoFormTemplates(server);
     return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
            cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded ||
-           formsSeeded;
+           formsSeeded || reductionEditorSeeded;
 }
 
 } // namespace server
