@@ -1,10 +1,12 @@
 #include "shell/Composition.h"
 
+#include "cards/model/FarePriceReduction.h"
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/readers/WinSCard.h"
 #include "cards/widgets/AssignReductionsWizard.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "cards/widgets/DBClassesEmCardXPassangerHelper.h"
+#include "cards/widgets/DBClassesFarePriceReductionHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
 #include "core/app/ProgramSeams.h"
@@ -54,6 +56,7 @@ void RegisterProgramClasses()
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
     RegisterFarePriceReductionNumberingClasses();
+    RegisterFarePriceReductionClasses();
 }
 
 void RegisterProgramScreens()
@@ -73,6 +76,7 @@ void RegisterProgramScreens()
     RegisterCardEditors(screens);
     RegisterEmCardXPassangerScreens(screens);
     RegisterAssignReductionsWizard(screens);
+    RegisterFarePriceReductionEditors(screens);
 }
 
 TSeamGuards ComposeProgram(TProgramParts aParts)

@@ -1,6 +1,7 @@
 #include "cards/model/DBClassesFarePriceReduction.h"
 
 #include "cards/model/FarePriceReduction.h"
+#include "cards/model/ReductionRows.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
@@ -11,12 +12,6 @@ namespace {
 
 const QString Dbo = QStringLiteral("dbo");
 constexpr int GeneralDataSet = 1;
-
-int IntegerColumn(const TClientDataSet &aDataSet, const char *aName)
-{
-    const TField *field = aDataSet.FindField(QLatin1String(aName));
-    return field && !field->IsNull() ? field->AsInteger() : 0;
-}
 
 } // namespace
 
@@ -45,14 +40,14 @@ bool TDBReductionRoundMethodParam::ReadFromDatabase(TObject *AOwner, int id)
                                   true)) {
             const TClientDataSet &row = *module.CustomDataSet(GeneralDataSet);
             if (!row.IsEmpty()) {
-                owner->SetId(IntegerColumn(row, "ID"));
+                owner->SetId(ReductionRowInteger(row, "ID"));
                 owner->SetCreated(row.FieldByName(QStringLiteral("CREATED")).AsDateTime());
                 owner->SetModified(row.FieldByName(QStringLiteral("MODIFIED")).AsDateTime());
                 owner->SetName(row.FieldByName(QStringLiteral("Name")).AsString());
                 owner->SetDescription(row.FieldByName(QStringLiteral("Description")).AsString());
                 owner->SetIsReadOnly(row.FieldByName(QStringLiteral("ReadOnly")).AsBoolean());
-                owner->SetRound5gr(IntegerColumn(row, "Round5gr"));
-                owner->SetRound10gr(IntegerColumn(row, "Round10gr"));
+                owner->SetRound5gr(ReductionRowInteger(row, "Round5gr"));
+                owner->SetRound10gr(ReductionRowInteger(row, "Round10gr"));
             }
             read = true;
         }

@@ -26,6 +26,28 @@ public:
     // is no number. A server failure propagates.
     static int GetPriceRound(int AReductionRoundMethod_ID, int APrice, TdmMain *AdmMain);
 
+    // Clears the reduction and reads "TCK_FarePriceReduction_Get" "@id=<id>" into it, then its
+    // versions. True when both were read; the editable-columns list has no server read here and
+    // stays empty. The reduction ends unchanged; a failure is shown in an error box.
+    using TDBTransActions::ReadFromDatabase;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    // Empties the reduction's versions and reads "TCK_FarePriceReductionHistory_GetAll"
+    // "@parentid=<id>": one version of the reduction's kind per row, in the server's order
+    // (ValidFrom, then ValidTo). False when a row cannot be read.
+    [[nodiscard]] static bool ReadVersions(TCustomFarePriceReduction &aReduction, int AOwnerId, TdmMain *dmMain);
+
+    // Stored function "TCK_FarePriceReduction_CanDelete" "@Id=<id>": True for an answer of 0 or
+    // less. A server failure or an answer that is no number raises.
+    [[nodiscard]] static bool CanDeletedReduction(int Id, TdmMain *dmMain);
+    // The same function with "@id=<id>" CR LF "@Typ=1": whether the company may be changed.
+    [[nodiscard]] static bool CanModifyCompanyInReduction(int Id, TdmMain *dmMain);
+    // Stored function "TCK_FarePriceAmountReduction_CanDelete" "@id" CR LF "@PriceListId": its
+    // answer; 0 means the amount reduction may still be changed freely. Raises like the above.
+    [[nodiscard]] static int AmountReductionUses(int Id, int aPriceListId, TdmMain *dmMain);
+    // Stored function "TCK_FarePriceReduction_CheckReductionCodeForCompany" "@id", "@Company_ID",
+    // "@ReductionCode": the company's other reductions with that code (0 when not a number).
+    [[nodiscard]] static int CheckReductionCodeForCompany(int Id, int aCompanyId, int aReductionCode, TdmMain *dmMain);
+
     // The save body: {"ReductionHistory": [every version, those marked deleted too, in list
     // order], "FarePriceReduction": the reduction}. Each version carries GovOffice_Id and
     // Designation_Id in place of its office and designation sub-items and keeps its rounding

@@ -3,6 +3,7 @@
 #include "cards/model/DBClassesFarePriceReduction.h"
 
 #include "cards/model/FarePriceReduction.h"
+#include "cards/model/ReductionRows.h"
 #include "core/app/Globals.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/app/MainDM.h"
@@ -26,14 +27,6 @@ const QString Dbo = QStringLiteral("dbo");
 constexpr int GeneralDataSet = 1;
 const QString ReductionClassPath = QStringLiteral("FarePriceReduction.TFarePriceReduction");
 
-void ShowFailure(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        UserMessages().ShowError(own->Message());
-    else
-        UserMessages().ShowError(QString::fromUtf8(e.what()));
-}
-
 int RestCount(TdmMain *dmMain, const QString &aMethod, const QJsonArray &aParams)
 {
     try {
@@ -41,7 +34,7 @@ int RestCount(TdmMain *dmMain, const QString &aMethod, const QJsonArray &aParams
         return RequireDataModule(dmMain).Module()->GetInteger(
             aMethod, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     } catch (const std::exception &e) {
-        ShowFailure(e);
+        ShowReductionCallFailure(e);
     }
     return 0;
 }
@@ -212,7 +205,7 @@ void TDBFarePriceReduction::Filters(TFilterList *AFilter, const TVariantArray &A
             }
         }
     } catch (const std::exception &e) {
-        ShowFailure(e);
+        ShowReductionCallFailure(e);
     }
 }
 
@@ -243,7 +236,7 @@ void TDBFarePriceReduction::FreeNumberList(QList<QPair<QString, int>> &AList, in
             AList.append({rows.FieldByName(QStringLiteral("Number")).AsString(),
                           rows.FieldByName(QStringLiteral("TMNumber")).AsInteger()});
     } catch (const std::exception &e) {
-        ShowFailure(e);
+        ShowReductionCallFailure(e);
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class TBasicInterfaceEnableList;
 class TCompany;
 class TGovOffice;
@@ -302,6 +305,9 @@ public:
     // The data-item copy; the versions of an amount reduction are copied as amount versions
     // whatever kind receives them, each keeping its changed mark.
     void Assign(const TBasicPersistent *Source) override;
+    using TDatabaseItem::ReadFromDatabase;
+    // The reduction with its versions (TDBFarePriceReduction); a failure is shown in an error box.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     using TDatabaseItem::Filter;
     // A reduction filters nothing by itself.
     void Filter(TFilterList *AFilter) override;
@@ -362,6 +368,13 @@ public:
 
     TDatabaseItemList *Parameters() const { return GetObjectListProperty(listParameters); }
     void Clear() override;
+    using TBasicParam::ReadFromDatabase;
+    // The group of that id with its parameters ("TCK_FarePriceReductionGroup_Select" and the
+    // group's parameters); False, the group cleared, when there is none or a read fails.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
+    // Every group with its parameters, by id; False when the list cannot be read (shown).
+    [[nodiscard]] static bool ReadListFromDatabase(std::vector<std::unique_ptr<TFarePriceReductionGroup>> &AList,
+                                                   TdmMain *dmMain);
 
 protected:
     TFarePriceReductionGroup() = default;

@@ -15,6 +15,7 @@
 #include "server/demo/DemoPersonRecords.h"
 #include "server/demo/DemoPersonTabs.h"
 #include "server/demo/DemoPersonTypeConfig.h"
+#include "server/demo/DemoReductionEditor.h"
 #include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
@@ -96,6 +97,8 @@ bool seedDemoDatabase(Server &server)
     // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
     const bool reductionListsSeeded = seedDemoReductionLists(server);
+    // The commercial group and its reduction with several versions, after the reductions' lists.
+    const bool reductionEditorSeeded = seedDemoReductionEditor(server);
     // The reductions' order after the reductions and the office, whose version of one it holds.
     const bool numberingSeeded = seedDemoReductionNumbering(server);
     // The messages sent to residents and an applicant with residents, after the residents' cards.
@@ -105,8 +108,8 @@ bool seedDemoDatabase(Server &server)
     // The document types and the residents' and applicants' further documents, after the applicant.
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
-           deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded ||
-           personTabsSeeded || formsSeeded || documentsSeeded;
+           deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
+           numberingSeeded || personTabsSeeded || formsSeeded || documentsSeeded;
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 #include "server/methods/CardOffice.h"
 #include "server/methods/CardValidity.h"
 #include "server/methods/ReductionLists.h"
+#include "server/methods/ReductionEditor.h"
 #include "server/methods/FareReductions.h"
 #include "server/methods/ReductionNumbering.h"
 #include "server/methods/FileTransfer.h"
@@ -52,6 +53,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerReductionNumberingMethods(*this);
     registerCardValidityMethods(*this);
     registerReductionListMethods(*this);
+    registerReductionEditorMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerTerritoryMethods(*this);

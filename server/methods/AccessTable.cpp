@@ -244,6 +244,14 @@ QList<NamedEntry> procedureEntries()
         {"TCK_FarePriceReduction_ActPagination", Gate::ownRule()},
         {"TCK_FarePriceReduction_CommercialPagination", Gate::ownRule()},
         {"TCK_FarePriceReductionGroup_Select_Pagination", Gate::ownRule()},
+        // The reduction editor's reads and checks (ReductionEditor.h).
+        {"TCK_FarePriceReduction_Get", Gate::ownRule()},
+        {"TCK_FarePriceReductionHistory_GetAll", Gate::ownRule()},
+        {"TCK_FarePriceReductionGroup_Select", Gate::ownRule()},
+        {"TCK_FarePriceReductionGroupParameterSelectAllWhereGroupID", Gate::ownRule()},
+        {"TCK_FarePriceReduction_CanDelete", Gate::ownRule()},
+        {"TCK_FarePriceAmountReduction_CanDelete", Gate::ownRule()},
+        {"TCK_FarePriceReduction_CheckReductionCodeForCompany", Gate::ownRule()},
         // The person editor's messages history and an applicant's residents with their cards
         // (PersonTabs.h).
         {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},

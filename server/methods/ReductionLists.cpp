@@ -157,12 +157,24 @@ ProcResult freeNumbers(const ProcCall &call)
     QSet<qint64> taken;
     for (const SqlRow &row : used.Rows)
         taken.insert(toInt64(row.value(0)));
+    // A number that carries a name (ReductionEditor.h) travels as the number, "$$$$" and the name.
+    QHash<qint64, QString> names;
+    if (!isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                              " AND name = 'fare_price_reduction_number_names'")))) {
+        const SqlResult named = call.db.query(
+            QStringLiteral("SELECT number, name FROM fare_price_reduction_number_names WHERE group_id = ?1"), {group});
+        for (const SqlRow &row : named.Rows)
+            names.insert(toInt64(row.value(0)), toText(row.value(1)));
+    }
     ResultTable table;
-    table.columns = {{QStringLiteral("Number"), FieldKind::String, 10},
+    table.columns = {{QStringLiteral("Number"), FieldKind::String, 60},
                      {QStringLiteral("TMNumber"), FieldKind::Integer}};
     for (qint64 number = 1; number <= HighestFreeNumber; ++number)
-        if (!taken.contains(number))
-            table.rows.append(SqlRow{QString::number(number), number});
+        if (!taken.contains(number)) {
+            const QString name = names.value(number);
+            table.rows.append(
+                SqlRow{QString::number(number) + (name.isEmpty() ? QString() : QStringLiteral("$$$$") + name), number});
+        }
     return table;
 }
 

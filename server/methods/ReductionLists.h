@@ -21,7 +21,7 @@ class MethodHost;
 //     Description, ReadOnly).
 //   "TCK_FarePriceReductionNumber_GetFree" ("@GroupId", "@Company_ID" optional): the numbers 1 to
 //     99 no reduction of the group holds (of that company when given), as Number (text) and
-//     TMNumber.
+//     TMNumber; a number the group names (ReductionEditor.h) as the number, "$$$$" and the name.
 // Methods:
 //   "POST FarePriceCount" {"params": ["@search=", "@filter=", "@reductiongroupid=<g>",
 //     "@countonly=1"]}: the reductions counted as the lists page them; group 1 counts the

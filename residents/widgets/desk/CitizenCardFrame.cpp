@@ -2,6 +2,7 @@
 
 #include "cards/model/DBClassesEmCards.h"
 #include "cards/model/DBClassesFarePriceReduction.h"
+#include "cards/model/FarePriceReduction.h"
 #include "cards/model/EmCard.h"
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
@@ -140,6 +141,14 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FCitizenGroup->SetdmMain(&FdmMain);
     FEmCard = Create<TEmCard>();
     FEmCard->SetdmMain(&FdmMain);
+    FReductionAct = Create<TFarePriceReduction>();
+    FReductionAct->SetdmMain(&FdmMain);
+    FReductionAct->ReductionGroup()->SetId(1);
+    FReductionCommercial = Create<TFarePriceReduction>();
+    FReductionCommercial->SetdmMain(&FdmMain);
+    FReductionCommercial->ReductionGroup()->SetId(5);
+    FReductionGroup = Create<TFarePriceReductionGroup>();
+    FReductionGroup->SetdmMain(&FdmMain);
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
     InstallRegistrationFormPrinting(*this);
 }
@@ -203,6 +212,12 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
         return FCitizenGroup.get();
     case TDeskView::Cards:
         return FEmCard.get();
+    case TDeskView::ReductionsAct:
+        return FReductionAct.get();
+    case TDeskView::ReductionsCommercial:
+        return FReductionCommercial.get();
+    case TDeskView::ReductionGroups:
+        return FReductionGroup.get();
     default:
         // The other lists' records come with their own domains.
         return nullptr;

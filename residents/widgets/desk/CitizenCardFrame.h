@@ -25,6 +25,8 @@ class TClientDataSet;
 class TDatabaseItem;
 class TdmMain;
 class TEmCard;
+class TFarePriceReduction;
+class TFarePriceReductionGroup;
 class TFrameEmCardReaderChoice;
 class TframeCompany;
 class TframeFarePriceReductionNumbering;
@@ -119,6 +121,10 @@ private:
     std::unique_ptr<PersonGroups::TPersonGroupType> FCitizenGroupType;
     std::unique_ptr<PersonGroups::TPersonGroup> FCitizenGroup;
     std::unique_ptr<TEmCard> FEmCard;
+    // The reduction lists' prototypes: statutory (group 1), commercial (group 5) and the groups.
+    std::unique_ptr<TFarePriceReduction> FReductionAct;
+    std::unique_ptr<TFarePriceReduction> FReductionCommercial;
+    std::unique_ptr<TFarePriceReductionGroup> FReductionGroup;
     std::map<TDeskView, std::unique_ptr<TBasePagination>> FDrivers;
     TFilterList FFilter;
     TClientDataSet *FDataSet = nullptr;
