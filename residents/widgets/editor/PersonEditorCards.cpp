@@ -9,6 +9,7 @@
 #include "residents/widgets/cards/PassengerEmCards.h"
 #include "residents/widgets/cards/PersonCardsFrame.h"
 #include "residents/widgets/reductions/PersonReductionFrame.h"
+#include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "ui/editors/BaseEditorForm.h"
 
 #include <QLayout>
@@ -32,7 +33,8 @@ void TframePersonEditor::BuildCardSheets()
         QList<TCardReductionRow> rows;
         // The rows of the reductions tab once it has them; until then the reductions the person
         // holds, each as a ticked row would show it.
-        const QList<TframePersonReduction *> frames = ScrollBox1->findChildren<TframePersonReduction *>();
+        const QList<TframePersonReduction *> frames =
+            fReductionsSheet ? fReductionsSheet->ReductionFrameList() : QList<TframePersonReduction *>();
         for (const TframePersonReduction *frame : frames)
             rows.append({frame->Reduction_ID(), frame->Reduction() ? frame->Reduction()->ReductionName() : QString(),
                          frame->IfUse()});
