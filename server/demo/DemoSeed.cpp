@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
@@ -98,9 +99,11 @@ bool seedDemoDatabase(Server &server)
     const bool personTabsSeeded = seedDemoPersonTabs(server);
     // The forms and applications the residents' groups receive, made by the demo itself.
     const bool formsSeeded = seedDemoFormTemplates(server);
-    return territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded || deskSeeded ||
-           cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded || personTabsSeeded ||
-           formsSeeded;
+    // Applicants made from residents, after the applicant the messages' tabs show.
+    const bool applicantsSeeded = seedDemoApplicants(server);
+    return applicantsSeeded || territorySeeded || recordsSeeded || residentViewSeeded || personTypesSeeded ||
+           deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || numberingSeeded ||
+           personTabsSeeded || formsSeeded;
 }
 
 } // namespace server

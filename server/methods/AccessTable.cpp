@@ -250,6 +250,11 @@ QList<NamedEntry> procedureEntries()
         // A resident's online registrations and the values their forms print (RegistrationForms.h).
         {"PLAN_Driver_WWWRegForm_Forms", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_WWWRegFormToPrint", Gate::privilege(ResidentsTag)},
+        // The applicants and the residents they manage (Applicants.h).
+        {"Applicant_InitForm", Gate::privilege(ResidentsTag)},
+        {"Applicant_PaginationGetList", Gate::privilege(ResidentsTag)},
+        {"Applicant_SetOwned", Gate::privilege(ResidentsTag)},
+        {"Person_GetOwner", Gate::privilege(ResidentsTag)},
     };
 }
 
