@@ -26,6 +26,7 @@
 #include "residents/model/Person.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/documents/PersonDocumentDialogs.h"
+#include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
@@ -97,6 +98,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     // The attachment transfer's window after each log-on, and the desktop's handler for the files.
     seams.Install(&SetHttpFileTransferHandlers, HttpFileTransferWindowHandlers());
     seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));
+    // The person editor's send-message button opens the send-message window.
+    seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // Left as they start until the subsystems that answer them exist: the main window's actions
     // and the HTTP log sink; the clock and the locale are the system's.
     return seams;

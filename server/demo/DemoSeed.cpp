@@ -2,6 +2,7 @@
 
 #include "server/methods/BasicParams.h"
 #include "server/demo/DemoApplicationDiff.h"
+#include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
@@ -107,9 +108,11 @@ bool seedDemoDatabase(Server &server)
     const bool formsSeeded = seedDemoFormTemplates(server);
     // The document types and the residents' and applicants' further documents, after the applicant.
     const bool documentsSeeded = seedDemoPersonDocuments(server);
+    // Applicants made from residents, after the applicant the messages' tabs show.
+    const bool applicantsSeeded = seedDemoApplicants(server);
     return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
            deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
-           numberingSeeded || personTabsSeeded || formsSeeded || documentsSeeded;
+           numberingSeeded || personTabsSeeded || formsSeeded || documentsSeeded || applicantsSeeded;
 }
 
 } // namespace server

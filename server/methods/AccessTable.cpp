@@ -256,7 +256,6 @@ QList<NamedEntry> procedureEntries()
         // (PersonTabs.h).
         {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_ApplicantPersons", Gate::privilege(ResidentsTag)},
-        {"Person_GetOwner", Gate::privilege(ResidentsTag)},
         // The mass assignment of reductions to residents (ReductionAssignment.h): the groups it may
         // be narrowed to and the change itself, each under its own rule.
         {"PLAN_PersonGroupForDriverFarePriceReduction", Gate::ownRule()},
@@ -264,6 +263,11 @@ QList<NamedEntry> procedureEntries()
         // A resident's online registrations and the values their forms print (RegistrationForms.h).
         {"PLAN_Driver_WWWRegForm_Forms", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_WWWRegFormToPrint", Gate::privilege(ResidentsTag)},
+        // The applicants and the residents they manage (Applicants.h).
+        {"Applicant_InitForm", Gate::privilege(ResidentsTag)},
+        {"Applicant_PaginationGetList", Gate::privilege(ResidentsTag)},
+        {"Applicant_SetOwned", Gate::privilege(ResidentsTag)},
+        {"Person_GetOwner", Gate::privilege(ResidentsTag)},
     };
 }
 

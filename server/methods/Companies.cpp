@@ -1,3 +1,4 @@
+#include "server/methods/Applicants.h"
 #include "server/methods/DeskViews.h"
 #include "server/methods/WebRegistrations.h"
 #include "server/methods/PersonTabs.h"
@@ -189,6 +190,7 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerWebRegistrations(server);
     registerPersonTabs(server);
     registerRegistrationForms(server);
+    registerApplicants(server);
 }
 
 } // namespace server

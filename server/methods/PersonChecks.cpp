@@ -154,14 +154,8 @@ ProcResult driverUnique(const ProcCall &call)
 
 ProcResult uniqueEmail(const ProcCall &call)
 {
-    const QString email = trimmedText(call, "email");
-    if (email.isEmpty())
-        return QStringLiteral("0");
     return QString::number(
-        countOf(call.db,
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id <> ?1 AND lower(trim(email)) = lower(?2)")
-                    .arg(storedPersons()),
-                {call.params.integer(QStringLiteral("driverid")), email}));
+        personsWithEmail(call.db, trimmedText(call, "email"), call.params.integer(QStringLiteral("driverid"))));
 }
 
 ProcResult uniqueProfileNumber(const ProcCall &call)
@@ -371,6 +365,20 @@ Reply personCount(const MethodCall &call)
 }
 
 } // namespace
+
+qint64 personsWithEmail(Database &db, const QString &email, qint64 personId)
+{
+    if (email.isEmpty())
+        return 0;
+    // An applicant keeps the e-mail of the resident he was made from: the two, and an applicant and
+    // his residents, may share it.
+    return countOf(db,
+                   QStringLiteral("SELECT COUNT(*) FROM %1 AS p WHERE p.id <> ?1 AND lower(trim(p.email)) = lower(?2)"
+                                  " AND NOT (?1 > 0 AND (p.parent_id = ?1 OR p.id = (SELECT s.parent_id FROM %1 AS s"
+                                  " WHERE s.id = ?1)))")
+                       .arg(storedPersons()),
+                   {personId, email});
+}
 
 void registerPersonChecks(MethodHost &server)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server/store/Database.h"
+
+#include <QString>
+
 namespace server {
 
 class MethodHost;
@@ -18,7 +22,8 @@ class MethodHost;
 //     number of those with the same PESEL alone, negative. For the PESEL "0" (none given), the
 //     persons with the same names and no PESEL.
 //   "PLAN_Driver_HttpUser_UniqueEmail" (function; "@email", "@driverid"): the other persons with
-//     that e-mail address (case ignored); "0" for an empty address.
+//     that e-mail address (case ignored), not counting the person's applicant or the residents of
+//     an applicant (who may share it); "0" for an empty address.
 //   "PLAN_DRIVER_ProfileDriverNo_Unique" (function; "@ProfileDriverNo", "@ID", "@Company_id"):
 //     the other persons with that profile number, of that company when it is not 0.
 //   "PLAN_PersonIdFromIDNumberAndCompanyINumber", "PLAN_PersonIdFromIDNumberAndNames",
@@ -36,5 +41,8 @@ class MethodHost;
 // Who may ask: the holders of "Mieszkańcy" (43001); the erasure only the holders of "Usuwanie
 // danych osobowych" (43023).
 void registerPersonChecks(MethodHost &server);
+
+// The number "PLAN_Driver_HttpUser_UniqueEmail" answers for the e-mail and the person.
+qint64 personsWithEmail(Database &db, const QString &email, qint64 personId);
 
 } // namespace server

@@ -56,14 +56,6 @@ ProcResult applicantPersons(const ProcCall &call)
 
 // The applicant who registered the person (his SIParent_ID), 0 for none; an applicant is his own
 // SIParent and has no applicant above him.
-ProcResult personOwner(const ProcCall &call)
-{
-    return tableFromSql(call.db,
-                        QStringLiteral("SELECT CASE WHEN p.SIParent_ID > 0 AND p.SIParent_ID <> p.id"
-                                       " THEN p.SIParent_ID ELSE 0 END FROM persons p WHERE p.id = ?1"),
-                        {call.params.integer(QStringLiteral("driver_id"))},
-                        {{QStringLiteral("Owner_Id"), FieldKind::Integer}});
-}
 
 } // namespace
 
@@ -76,7 +68,6 @@ void registerPersonTabs(MethodHost &server)
     const ProcAccess residents = [](const ProcCall &call) { return callerHolds(call, ResidentsTag); };
     server.procedures().add(QStringLiteral("VELTOVQ_GetEmailSmsHistory"), emailSmsHistory, residents);
     server.procedures().add(QStringLiteral("PLAN_Driver_ApplicantPersons"), applicantPersons, residents);
-    server.procedures().add(QStringLiteral("Person_GetOwner"), personOwner, residents);
 }
 
 qint64 putSentMessage(MethodHost &server, qint64 personId, qint64 userId, int kind, const QString &subject,

@@ -16,8 +16,6 @@ class MethodHost;
 //     SIParent_ID, the applicant himself left out) with their cards, one row per card assignment
 //     and one without card data for a resident without any: LastName, FirstName, PESEL,
 //     CardNumber, DeliveryDate, ValidToDate, ReturnDate, BlockedDate; by last and first name.
-//   "Person_GetOwner" ("@driver_id"): one row, Owner_Id: the applicant who registered the person
-//     (his SIParent_ID), 0 when none or for the applicant himself; no row for an unknown person.
 // Who may ask: holders of "Mieszkańcy" (43001).
 void registerPersonTabs(MethodHost &server);
 

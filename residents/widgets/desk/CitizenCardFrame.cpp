@@ -24,8 +24,10 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonGroups.h"
 #include "residents/widgets/CitizenPagination.h"
+#include "residents/widgets/applicants/ApplicantManagmentFrame.h"
 #include "residents/widgets/desk/PendingPagination.h"
 #include "residents/widgets/desk/RegistrationFormPrint.h"
+#include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/groups/PersonGroupsPagination.h"
 #include "ui/editors/EditorMainWindow.h"
 #include "ui/lists/FrameGlossaryBase.h"
@@ -150,6 +152,10 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FReductionGroup = Create<TFarePriceReductionGroup>();
     FReductionGroup->SetdmMain(&FdmMain);
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
+    Dialogs.ApplicantManagement = [](int aId, TdmMain &aModule) {
+        return TformApplicantManagment::ShowMe(aId, &aModule) == TformApplicantManagment::mrApplicantCreated;
+    };
+    Dialogs.SendMessage = [](TPerson &aPerson, TdmMain &) { (void)ShowSendMessageToCitizen(aPerson, false); };
     InstallRegistrationFormPrinting(*this);
 }
 

@@ -10,11 +10,16 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/MetaClass.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/VQFormUtils.h"
 #include "platform/datetime/DateTime.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/editor/CitizenSendInfoFrame.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "territory/model/TerritorialDivision.h"
+#include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/HistoryView.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -163,4 +168,27 @@ void PersonUserShowApplicant(TDBActions *actions, std::unique_ptr<TPerson> perso
 void PersonUserShowHistory(TPerson &person, const TVariantArray &AParams)
 {
     (void)ShowHistory(person, person.FirstName() + QLatin1Char(' ') + person.LastName(), AParams);
+}
+
+bool ShowSendMessageToCitizen(TPerson &person, bool aShowModalOldStyle)
+{
+    TfrmBaseEditor window;
+    TframeCitizenSendInfo *frame = NewCitizenSendInfoFrame();
+    window.UseBrowser = true;
+    window.SetCEFWindowParentBase(1, frame->CEFWindowParentFrame);
+    window.OnFirstPageLoad = [frame]() { frame->OnFirstPageLoad(); };
+    window.SetFrame(frame);
+    frame->SetdmMain(person.dmMain());
+    // The window sends, it does not edit: writing the person here would store the one the desk
+    // page knows only by its id over the resident.
+    window.SaveToDatabase = false;
+    CentreOnScreen(window);
+    window.SetCaption(QStringLiteral("Wysyłanie wiadomości"));
+    window.SetTitle(QStringLiteral("Wysyłanie wiadomości do mieszkańca"));
+    window.Initialize(&person, false, TVariantArray(), nullptr);
+    if (auto *send = window.findChild<QPushButton *>(QStringLiteral("bitbtnSave")))
+        send->setText(QStringLiteral("Wyślij"));
+    window.ShowModalOldStyle = aShowModalOldStyle;
+    (void)window.ShowModal();
+    return true;
 }

@@ -26,6 +26,11 @@ void PersonUserShowApplicant(TDBActions *actions, std::unique_ptr<TPerson> perso
                              const TVariantArray &AParams, int ALeft);
 void PersonUserShowHistory(TPerson &person, const TVariantArray &AParams);
 
+// The window that sends a message to the resident ("Wysyłanie wiadomości"), its message frame in
+// the window's browser, modal in the middle of the screen. "Wyślij" only sends: the person is not
+// written. Always true.
+bool ShowSendMessageToCitizen(TPerson &person, bool aShowModalOldStyle);
+
 // A new card assignment owned by the person and appended to its list: created now, for the
 // person's id, valid until aValidTo (0: no end); its barcode and print text are the pool's mark
 // when parameter set 306 asks for automatic barcodes (aAutoBarCode).
