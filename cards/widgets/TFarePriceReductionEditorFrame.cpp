@@ -37,8 +37,8 @@ const QString NoFreeNumberError =
     QStringLiteral("Numer|Brak wolnych numerów dla wybranej grupy ulg.\r\nZapis niemożliwy.\r\n|0");
 const QString CompanyError = QStringLiteral("Firma|Dla firmy istnieje inna ulga o tym kodzie!|0");
 const QString CompanyCodeError = QStringLiteral("Firma|Dla firmy istnieje inna ulga o kodzie %1!|0");
-const char *ReductionTable = "TCK_FarePriceReduction";
-const char *ServicesTable = "TCK_FarePriceReductionLegalPref";
+constexpr const char *ReductionTable = "TCK_FarePriceReduction";
+constexpr const char *ServicesTable = "TCK_FarePriceReductionLegalPref";
 // The main program's parameters answer this id; it shows neither the "Zastosowanie" and
 // "Kalendarz" tabs nor the company choice.
 constexpr int MainProgramId = 9;

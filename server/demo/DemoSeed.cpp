@@ -106,13 +106,13 @@ bool seedDemoDatabase(Server &server)
     const bool personTabsSeeded = seedDemoPersonTabs(server);
     // The forms and applications the residents' groups receive, made by the demo itself.
     const bool formsSeeded = seedDemoFormTemplates(server);
-    // The document types and the residents' and applicants' further documents, after the applicant.
-    const bool documentsSeeded = seedDemoPersonDocuments(server);
     // Applicants made from residents, after the applicant the messages' tabs show.
     const bool applicantsSeeded = seedDemoApplicants(server);
+    // The document types and the residents' and applicants' further documents, after the applicants.
+    const bool documentsSeeded = seedDemoPersonDocuments(server);
     return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
            deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
-           numberingSeeded || personTabsSeeded || formsSeeded || documentsSeeded || applicantsSeeded;
+           numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
 }
 
 } // namespace server

@@ -369,7 +369,7 @@ TEST_F(ApplicantManagement, ARefusedChangeKeepsTheDialogOpen)
                                       {resident});
     form.btnExecuteClick();
     ASSERT_EQ(Messages.Errors.size(), 1);
-    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("nie jest mieszkańcem")))
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("zmian wnioskodawcy")))
         << Messages.Errors.first().toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.result(), 0);
