@@ -9,7 +9,10 @@
 #include "server/demo/DemoSeed.h"
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/ServerHarness.h"
 #include "ui/editors/BaseEditorForm.h"
+
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -46,5 +49,13 @@ protected:
         aWindow.SetCaption(QStringLiteral("Edycja..."));
         aWindow.SetTitle(TPerson::PersonType_Name(60));
         aWindow.Initialize(&aPerson, false, {}, nullptr);
+    }
+
+    // The same, shown; false when the display never showed it.
+    bool ShowEditor(TfrmBaseEditor &aWindow, TPerson &aPerson)
+    {
+        OpenEditor(aWindow, aPerson);
+        aWindow.show();
+        return WaitUntil([&]() { return aWindow.isVisible() && aWindow.windowHandle()->isExposed(); });
     }
 };

@@ -54,16 +54,13 @@ protected:
 
 TEST_F(PersonDocumentsScreenshot, AResidentsDocumentsAboveTheApplicants)
 {
-    const int id = static_cast<int>(Scalar("SELECT MIN(id) FROM persons WHERE person_type_id = 60"
-                                           " AND SIParent_ID > 0 AND SIParent_ID <> id"));
-    ASSERT_GT(id, 0);
-    std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
-    ASSERT_TRUE(person->ReadFromDatabase(id));
+    std::unique_ptr<TPerson> person =
+        DemoResident(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60"
+                                    " AND SIParent_ID > 0 AND SIParent_ID <> id"));
+    ASSERT_TRUE(person);
 
     TfrmBaseEditor window;
-    OpenEditor(window, *person);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(ShowEditor(window, *person));
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl"));
     pages->setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("tabDocuments")));
     auto *documents = window.findChild<QTreeWidget *>(QStringLiteral("lviewDocuments"));

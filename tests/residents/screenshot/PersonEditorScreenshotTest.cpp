@@ -19,18 +19,14 @@ TEST_F(PersonEditorScreenshot, ADemoResidentWithItsSheetsAndAttributes)
 {
     // The first demo resident with an attribute set and no web registration (which would add the
     // applicant sheet).
-    const int id = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+    std::unique_ptr<TPerson> person = DemoResident(
         QStringLiteral("SELECT MIN(p.id) FROM persons p JOIN driver_attributes a ON a.Driver_ID = p.id"
                        " WHERE p.person_type_id = 60 AND NOT EXISTS (SELECT 1 FROM driver_documents d"
-                       " WHERE d.Driver_ID = p.id AND d.DriverDocumentActionType_ID BETWEEN 201 AND 300)"))));
-    ASSERT_GT(id, 0);
-    std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
-    ASSERT_TRUE(person->ReadFromDatabase(id));
+                       " WHERE d.Driver_ID = p.id AND d.DriverDocumentActionType_ID BETWEEN 201 AND 300)"));
+    ASSERT_TRUE(person);
 
     TfrmBaseEditor window;
-    OpenEditor(window, *person);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(ShowEditor(window, *person));
     QApplication::processEvents();
 
     const QImage shot = window.grab().toImage();

@@ -20,17 +20,13 @@ class PersonMessagesScreenshot : public TDemoResidentScreenshot
 TEST_F(PersonMessagesScreenshot, ADemoResidentsMessagesWithTheNewestShown)
 {
     // The first demo resident with three messages: the card's, the SMS and the reduction's.
-    const int id = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
-        QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM email_sms_history"
-                       " GROUP BY Driver_ID HAVING COUNT(*) = 3)"))));
-    ASSERT_GT(id, 0);
-    std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
-    ASSERT_TRUE(person->ReadFromDatabase(id));
+    std::unique_ptr<TPerson> person =
+        DemoResident(QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM email_sms_history"
+                                    " GROUP BY Driver_ID HAVING COUNT(*) = 3)"));
+    ASSERT_TRUE(person);
 
     TfrmBaseEditor window;
-    OpenEditor(window, *person);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&]() { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(ShowEditor(window, *person));
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl"));
     pages->setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("tsEmailSmsHistory")));
     const auto *messages = window.findChild<QTreeWidget *>(QStringLiteral("lvEmailSmsHistory"));
