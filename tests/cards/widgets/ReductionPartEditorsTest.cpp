@@ -279,8 +279,9 @@ TEST_F(ReductionPartEditors, TheGroupPropertiesWindowShowsTheStoredGroup)
         EXPECT_EQ(aWindow.Title(), QStringLiteral("Grupa"));
         auto *list = aWindow.Frame()->findChild<QTreeWidget *>(QStringLiteral("lviewParams"));
         EXPECT_EQ(list->topLevelItemCount(), 1);
-        if (list->topLevelItemCount() > 0)
+        if (list->topLevelItemCount() > 0) {
             EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("42"));
+        }
         aWindow.SetModalResult(mrCancel);
     });
     group->UserShowProperty({}, -1, -1);

@@ -242,8 +242,9 @@ TEST_F(PersonCardsTab, ThePrintButtonFollowsPrintCardAndConfirmation)
         }
         print->click();
         ASSERT_EQ(Printed.size(), mode.Prints) << mode.Value;
-        if (mode.Prints > 0)
+        if (mode.Prints > 0) {
             EXPECT_EQ(Printed.first().Kind, mode.Kind);
+        }
     }
 }
 
