@@ -85,6 +85,10 @@ TframeFarePriceReduction::TframeFarePriceReduction(QWidget *aParent)
 
 TframeFarePriceReduction::~TframeFarePriceReduction()
 {
+    // Emptying the lists must not count as the clerk's change: the window is going away.
+    const QSignalBlocker govSignals(cbGov);
+    const QSignalBlocker groupSignals(cboxGroup);
+    const QSignalBlocker designationSignals(cboxDesignation);
     ComboBoxFreeObjects(cbGov);
     ComboBoxFreeObjects(cboxGroup);
     ComboBoxFreeObjects(cboxDesignation);
