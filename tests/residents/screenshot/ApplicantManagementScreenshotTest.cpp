@@ -5,6 +5,7 @@
 #include "residents/widgets/applicants/ApplicantManagmentFrame.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/Privileges.h"
+#include "tests/residents/screenshot/DemoResidentScreenshot.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -19,17 +20,13 @@
 
 namespace {
 
-class ApplicantManagementScreenshot : public TServerGlobalsFixture
+class ApplicantManagementScreenshot : public TDemoResidentScreenshot
 {
 };
 
 TEST_F(ApplicantManagementScreenshot, ADemoResidentBecomingAnApplicant)
 {
-    RegisterPersonClasses();
     server::Server &srv = Harness.Server();
-    server::registerDemoProcedures(srv);
-    server::seedDemoDatabase(srv);
-    server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
     // A resident with an e-mail and no applicant whose last name two more residents share.
     const int id = static_cast<int>(server::toInt64(srv.database().scalar(
         QStringLiteral("SELECT MIN(p.id) FROM persons p WHERE p.person_type_id = 60 AND p.email <> '' AND"

@@ -4,6 +4,7 @@
 #include "residents/widgets/desk/RegistrationFormPrint.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/Privileges.h"
+#include "tests/residents/screenshot/DemoResidentScreenshot.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/Screenshot.h"
 #include "ui/choice/ChoiceGrid.h"
@@ -18,17 +19,13 @@
 
 namespace {
 
-class FormChooserScreenshot : public TServerGlobalsFixture
+class FormChooserScreenshot : public TDemoResidentScreenshot
 {
 };
 
 TEST_F(FormChooserScreenshot, ADemoResidentsFormsAndApplications)
 {
-    RegisterPersonClasses();
     server::Server &srv = Harness.Server();
-    server::registerDemoProcedures(srv);
-    server::seedDemoDatabase(srv);
-    server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
     // A resident of a group the demo's templates are made for.
     const int id = static_cast<int>(server::toInt64(srv.database().scalar(
         QStringLiteral("SELECT MIN(m.Driver_ID) FROM person_group_x_driver m JOIN driver_document_report_templates t"
