@@ -156,7 +156,7 @@ public:
                 if (FStaged != 0 || FPadded)
                     break;
             }
-            FOut.reserve(FOut.size() + LineBytes);
+            FOut.reserveMore(LineBytes);
             if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
                 break;
             FOut.resize(FOut.size() + LineBytes);
@@ -237,7 +237,7 @@ private:
             FPadded = true;
         }
         const std::size_t bytes = aSize / 4 * 3;
-        FOut.reserve(FOut.size() + bytes);
+        FOut.reserveMore(bytes);
         if (!DecodeGroups(reinterpret_cast<const unsigned char *>(aText), aSize,
                           reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
             Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));

@@ -68,6 +68,14 @@ public:
         if (aCapacity > FCapacity)
             Reallocate(aCapacity);
     }
+    // Room for aCount elements past the last, growing by half again at least: text decoded a
+    // line at a time then costs linear time, also where realloc cannot grow a block in place.
+    void reserveMore(std::size_t aCount)
+    {
+        const std::size_t needed = FSize + aCount;
+        if (needed > FCapacity)
+            Reallocate(needed > FCapacity + FCapacity / 2 ? needed : FCapacity + FCapacity / 2);
+    }
     // New elements are left uninitialised.
     void resize(std::size_t aSize)
     {

@@ -1,0 +1,37 @@
+# Read by ctest (through a test program's include file, see tessaria_discover_tests in
+# tests/CMakeLists.txt): one ctest entry per test suite of a GoogleTest program, running the suite's
+# tests in one process. A process per test cost more than most tests themselves: the sanitizer
+# build's programs need about half a second each to start. The suites are listed once per build of
+# the program and kept in list_file.
+
+# tessaria_add_suite_tests(program list_file prefix qpa): the entries "<prefix>/<Suite>" with the
+# headless Qt platform qpa and Warsaw time.
+function(tessaria_add_suite_tests program list_file prefix qpa)
+    if(NOT EXISTS "${program}")
+        add_test("${prefix}/NOT_BUILT" "${program}")
+        return()
+    endif()
+    if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+        execute_process(COMMAND "${program}" --gtest_list_tests OUTPUT_VARIABLE listing ERROR_VARIABLE errors
+                        RESULT_VARIABLE rc TIMEOUT 60)
+        if(NOT rc EQUAL 0)
+            # The listing fails again when the entry runs, and its output says why.
+            file(REMOVE "${list_file}")
+            add_test("${prefix}/LISTING_FAILED" "${program}" --gtest_list_tests)
+            return()
+        endif()
+        # A suite's line is the only unindented one: "Suite." or "Prefix/Suite.  # TypeParam = ...".
+        string(REGEX MATCHALL "(^|\n)[^ \n][^ \n]*\\." suite_lines "${listing}")
+        set(content "")
+        foreach(line IN LISTS suite_lines)
+            string(STRIP "${line}" line)
+            string(REGEX REPLACE "\\.$" "" suite "${line}")
+            string(APPEND content
+                   "add_test(\"${prefix}/${suite}\" \"${program}\" \"--gtest_filter=${suite}.*\")\n"
+                   "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
+                   "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
+        endforeach()
+        file(WRITE "${list_file}" "${content}")
+    endif()
+    include("${list_file}")
+endfunction()
