@@ -2,6 +2,7 @@
 
 #include "server/base/ServerError.h"
 #include "server/base/ServerLog.h"
+#include "server/store/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -122,15 +123,11 @@ void bindAll(sqlite3_stmt *raw, const QList<SqlValue> &params)
     }
 }
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Statement prepare(sqlite3 *db, const QString &sql)
+sqlite3_stmt *prepared(sqlite3 *db, const PreparedStatement &statement, const QString &sql)
 {
-    sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+    if (!statement.get())
         fail(db, sql);
-    return Statement(raw, sqlite3_finalize);
+    return statement.get();
 }
 
 SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs)
@@ -190,6 +187,24 @@ SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<Sq
 
 } // namespace
 
+struct Database::Reader
+{
+    explicit Reader(sqlite3 *db) : Db(db), Statements(db) {}
+    ~Reader() = default;
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // Statements before the connection: the connection closes once they are finalized.
+    struct Closer
+    {
+        sqlite3 *Db;
+        ~Closer() { sqlite3_close(Db); }
+    };
+    sqlite3 *Db;
+    Closer Close{Db};
+    StatementCache Statements;
+};
+
 Database::Database(const QString &fileName) : FFileName(fileName.toUtf8())
 {
     FReadConnections = !isPrivateMemory(fileName);
@@ -207,33 +222,34 @@ Database::Database(const QString &fileName) : FFileName(fileName.toUtf8())
         sqlite3_close(FDb);
         throw;
     }
+    FStatements = std::make_unique<StatementCache>(FDb);
 }
 
 Database::~Database()
 {
-    for (sqlite3 *reader : FReaders)
-        sqlite3_close(reader);
+    FReaders.clear();
+    FStatements.reset();
     sqlite3_close(FDb);
 }
 
-sqlite3 *Database::takeReader()
+Database::Reader *Database::takeReader()
 {
     {
         std::lock_guard guard(FReadersLock);
         if (!FIdleReaders.empty()) {
-            sqlite3 *reader = FIdleReaders.back();
+            Reader *reader = FIdleReaders.back();
             FIdleReaders.pop_back();
             return reader;
         }
     }
-    sqlite3 *reader =
-        openConnection(FFileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, QString::fromUtf8(FFileName));
+    auto reader = std::make_unique<Reader>(
+        openConnection(FFileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, QString::fromUtf8(FFileName)));
     std::lock_guard guard(FReadersLock);
-    FReaders.push_back(reader);
-    return reader;
+    FReaders.push_back(std::move(reader));
+    return FReaders.back().get();
 }
 
-void Database::returnReader(sqlite3 *reader)
+void Database::returnReader(Reader *reader)
 {
     std::lock_guard guard(FReadersLock);
     FIdleReaders.push_back(reader);
@@ -252,23 +268,20 @@ void Database::exec(const QString &sql)
 
 SqlResult Database::query(const QString &sql, const QList<SqlValue> &params, int budgetMs)
 {
+    const QByteArray text = sql.toUtf8();
     // A thread inside a write reads on the writer, where its own changes are.
     if (FReadConnections && !FLock.heldByThisThread()) {
-        sqlite3 *reader = takeReader();
-        const std::unique_ptr<sqlite3, std::function<void(sqlite3 *)>> back(
-            reader, [this](sqlite3 *used) { returnReader(used); });
-        sqlite3_stmt *raw = nullptr;
-        const QByteArray text = sql.toUtf8();
+        Reader *reader = takeReader();
+        const std::unique_ptr<Reader, std::function<void(Reader *)>> back(reader,
+                                                                          [this](Reader *used) { returnReader(used); });
         // A statement the reader cannot prepare (a table made a moment ago) goes to the writer.
-        if (sqlite3_prepare_v2(reader, text.constData(), static_cast<int>(text.size()), &raw, nullptr) == SQLITE_OK) {
-            const Statement statement(raw, sqlite3_finalize);
-            if (raw && sqlite3_stmt_readonly(raw))
-                return run(reader, raw, sql, params, budgetMs);
-        }
+        const PreparedStatement statement = reader->Statements.prepare(text);
+        if (statement.get() && sqlite3_stmt_readonly(statement.get()))
+            return run(reader->Db, statement.get(), sql, params, budgetMs);
     }
     std::lock_guard guard(FLock);
-    Statement statement = prepare(FDb, sql);
-    return run(FDb, statement.get(), sql, params, budgetMs);
+    const PreparedStatement statement = FStatements->prepare(text);
+    return run(FDb, prepared(FDb, statement, sql), sql, params, budgetMs);
 }
 
 qint64 Database::lastInsertId()

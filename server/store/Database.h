@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -15,6 +16,8 @@
 struct sqlite3;
 
 namespace server {
+
+class StatementCache;
 
 // One SQLite value: NULL, integer, real, text or blob.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
@@ -79,17 +82,20 @@ public:
     WriterLock &lock() { return FLock; }
 
 private:
-    sqlite3 *takeReader();
-    void returnReader(sqlite3 *reader);
+    // A read connection and the statements prepared on it.
+    struct Reader;
+    Reader *takeReader();
+    void returnReader(Reader *reader);
 
     QByteArray FFileName;
     sqlite3 *FDb = nullptr;
+    std::unique_ptr<StatementCache> FStatements; // the writer's, used under FLock
     WriterLock FLock;
     bool FReadConnections = false;
     std::atomic<int> FListBudgetMs{0};
     std::mutex FReadersLock;
-    std::vector<sqlite3 *> FIdleReaders;
-    std::vector<sqlite3 *> FReaders; // every one opened, closed with the database
+    std::vector<Reader *> FIdleReaders;
+    std::vector<std::unique_ptr<Reader>> FReaders; // every one opened, closed with the database
 };
 
 // Several statements that land together or not at all: holds the database's lock and a savepoint

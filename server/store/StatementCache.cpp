@@ -38,8 +38,8 @@ PreparedStatement StatementCache::prepare(const QByteArray &text)
         }
     }
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(FDb, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
-                           &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(FDb, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return PreparedStatement(nullptr, false);
     }

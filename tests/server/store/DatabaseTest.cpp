@@ -1,6 +1,10 @@
 // The server's database: on a file, reads run on connections of their own and never wait for a
-// write in progress; any query may run under a time budget.
+// write in progress; any query may run under a time budget; each connection keeps its prepared
+// statements.
 #include "server/store/Database.h"
+#include "server/store/StatementCache.h"
+
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
@@ -59,6 +63,67 @@ TEST(ServerDatabase, AQueryPastItsBudgetIsStoppedAndTheConnectionServesOn)
         EXPECT_EQ(toInt64(db.query(counted, {}, 5000).Rows.value(0).value(0)), 1000) << onFile;
         EXPECT_EQ(toInt64(db.query(counted).Rows.value(0).value(0)), 1000) << onFile;
     }
+}
+
+// A kept statement is reset after each use: it holds no read snapshot (a checkpoint can empty
+// the log, the next read sees the last commit) and no parameter of its last use.
+TEST(ServerDatabase, AKeptStatementHoldsNoSnapshotAndNoParametersOfItsLastUse)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Database db(folder.filePath(QStringLiteral("kept.sqlite")));
+    db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM t WHERE name = ?1");
+    const auto insert = [&db](const char *aName) {
+        db.query(QStringLiteral("INSERT INTO t (name) VALUES (?1)"), {QString::fromLatin1(aName)});
+    };
+    for (int round = 1; round <= 3; ++round) {
+        insert("a");
+        EXPECT_EQ(toInt64(db.scalar(count, {QStringLiteral("a")})), round);
+        // Nothing reads any more: the whole log goes back into the file.
+        const SqlResult checkpoint = db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        EXPECT_EQ(toInt64(checkpoint.Rows.value(0).value(0)), 0) << "a reader still holds a snapshot";
+    }
+    const QString pair = QStringLiteral("SELECT ?1, ?2");
+    EXPECT_EQ(toInt64(db.query(pair, {qint64(1), qint64(2)}).Rows.value(0).value(1)), 2);
+    EXPECT_TRUE(isNull(db.query(pair, {qint64(3)}).Rows.value(0).value(1)));
+    // A statement stopped by its budget serves the next use from its start.
+    const QString stepped = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                                           " WHERE i < ?1) SELECT COUNT(*) FROM n");
+    EXPECT_THROW(db.query(stepped, {qint64(1) << 40}, 20), QueryBudgetExceeded);
+    EXPECT_EQ(toInt64(db.scalar(stepped, {qint64(10)})), 10);
+}
+
+TEST(ServerStatementCache, KeepsTheRecentlyUsedAndNeverHandsOutAStatementInUse)
+{
+    sqlite3 *connection = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &connection), SQLITE_OK);
+    {
+        StatementCache cache(connection);
+        const QByteArray first = "SELECT 0";
+        sqlite3_stmt *kept = cache.prepare(first).get();
+        ASSERT_NE(kept, nullptr);
+        for (int i = 1; i <= StatementCache::Capacity + 50; ++i) {
+            EXPECT_NE(cache.prepare("SELECT " + QByteArray::number(i)).get(), nullptr);
+            // The first text, used all along, stays; the others come and go.
+            EXPECT_EQ(cache.prepare(first).get(), kept);
+        }
+        EXPECT_EQ(cache.size(), StatementCache::Capacity);
+
+        const PreparedStatement running = cache.prepare(first);
+        ASSERT_EQ(sqlite3_step(running.get()), SQLITE_ROW);
+        {
+            const PreparedStatement again = cache.prepare(first);
+            ASSERT_NE(again.get(), nullptr);
+            EXPECT_NE(again.get(), kept);
+            EXPECT_EQ(sqlite3_step(again.get()), SQLITE_ROW);
+        }
+        EXPECT_EQ(cache.prepare("SELECT FROM nothing").get(), nullptr);
+        EXPECT_EQ(cache.prepare("  -- a comment").get(), nullptr);
+        EXPECT_EQ(cache.size(), StatementCache::Capacity);
+    }
+    // Every statement finalized with the cache: the connection closes.
+    EXPECT_EQ(sqlite3_close(connection), SQLITE_OK);
 }
 
 } // namespace
