@@ -4,7 +4,7 @@
 
 namespace {
 
-void BindAll(const TRequiredLibrary &aLibrary, void *aHandle, TCryptoLibrary &aTable)
+void BindCryptoFunctions(const TRequiredLibrary &aLibrary, void *aHandle, TCryptoLibrary &aTable)
 {
 #define TESSARIA_CRYPTO_BIND(name) BindRequired(aLibrary, aHandle, aTable.name, #name);
     TESSARIA_CRYPTO_FUNCTIONS(TESSARIA_CRYPTO_BIND)
@@ -12,13 +12,13 @@ void BindAll(const TRequiredLibrary &aLibrary, void *aHandle, TCryptoLibrary &aT
 }
 
 // The soname gives the ABI the headers describe.
-constexpr TRequiredLibrary Required{"libcrypto.so.3", "OpenSSL", "libssl3", "3.0"};
+constexpr TRequiredLibrary CryptoRequired{"libcrypto.so.3", "OpenSSL", "libssl3", "3.0"};
 
-TLazyLibrary<TCryptoLibrary> Library{[] { return LoadRequired(Required, &BindAll); }};
+TLazyLibrary<TCryptoLibrary> CryptoLibrary{[] { return LoadRequired(CryptoRequired, &BindCryptoFunctions); }};
 
 } // namespace
 
 const TCryptoLibrary &Crypto()
 {
-    return Library.Get();
+    return CryptoLibrary.Get();
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-void BindAll(const TRequiredLibrary &aLibrary, void *aHandle, TZipLibrary &aTable)
+void BindZipFunctions(const TRequiredLibrary &aLibrary, void *aHandle, TZipLibrary &aTable)
 {
 #define TESSARIA_ZIP_BIND(name) BindRequired(aLibrary, aHandle, aTable.name, #name);
     TESSARIA_ZIP_FUNCTIONS(TESSARIA_ZIP_BIND)
@@ -12,13 +12,13 @@ void BindAll(const TRequiredLibrary &aLibrary, void *aHandle, TZipLibrary &aTabl
 }
 
 // The soname gives the ABI the headers describe.
-constexpr TRequiredLibrary Required{"libzip.so.4", "ZIP", "libzip4", "1.7"};
+constexpr TRequiredLibrary ZipRequired{"libzip.so.4", "ZIP", "libzip4", "1.7"};
 
-TLazyLibrary<TZipLibrary> Library{[] { return LoadRequired(Required, &BindAll); }};
+TLazyLibrary<TZipLibrary> ZipLibrary{[] { return LoadRequired(ZipRequired, &BindZipFunctions); }};
 
 } // namespace
 
 const TZipLibrary &Zip()
 {
-    return Library.Get();
+    return ZipLibrary.Get();
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int MaxDepth = 256;
+constexpr int MaxElementDepth = 256;
 
 // Latin-1 characters back to bytes; characters above U+00FF (from references such as "&#8364;")
 // become their UTF-8 bytes.
@@ -82,7 +82,7 @@ public:
             const QXmlStreamReader::TokenType token = xml.readNext();
             switch (token) {
             case QXmlStreamReader::StartElement: {
-                if (open.size() >= MaxDepth)
+                if (open.size() >= MaxElementDepth)
                     throw EReportError(QStringLiteral("Szablon wydruku jest zbyt głęboko zagnieżdżony."));
                 const QString name = xml.qualifiedName().toString();
                 std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? nullptr : open.back());

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int MaxDepth = 64;
+constexpr int MaxPropDepth = 64;
 
 class TPropReader
 {
@@ -20,7 +20,7 @@ public:
 
     std::vector<TPropItem> List(int aDepth)
     {
-        if (aDepth > MaxDepth)
+        if (aDepth > MaxPropDepth)
             Fail();
         std::vector<TPropItem> items;
         for (;;) {
@@ -36,7 +36,7 @@ public:
 
     TPropValue Value(int aDepth)
     {
-        if (aDepth > MaxDepth)
+        if (aDepth > MaxPropDepth)
             Fail();
         TPropValue value;
         const unsigned char tag = Byte();
