@@ -44,12 +44,15 @@ public:
         FProcess.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), aDatabase});
         FProcess.start();
         const QRegularExpression listening(QStringLiteral("Listening on (\\S+)"));
-        WaitFor([&]() {
-            const QRegularExpressionMatch match = listening.match(FOutput);
-            if (match.hasMatch())
-                FUrl = match.captured(1);
-            return !FUrl.isEmpty();
-        });
+        // Seeding the demo's data comes first: slow under the sanitizers on a busy machine.
+        WaitFor(
+            [&]() {
+                const QRegularExpressionMatch match = listening.match(FOutput);
+                if (match.hasMatch())
+                    FUrl = match.captured(1);
+                return !FUrl.isEmpty();
+            },
+            60000);
     }
     ~TDemoProcess()
     {
@@ -77,13 +80,13 @@ public:
         return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
     }
     const QString &Output() const { return FOutput; }
-    // Reads the output until aCondition holds; false after 10 s.
-    bool WaitFor(const std::function<bool()> &aCondition)
+    // Reads the output until aCondition holds; false after aTimeoutMs.
+    bool WaitFor(const std::function<bool()> &aCondition, qint64 aTimeoutMs = 10000)
     {
         QElapsedTimer timer;
         timer.start();
         while (!aCondition()) {
-            if (timer.elapsed() > 10000 || FProcess.state() == QProcess::NotRunning)
+            if (timer.elapsed() > aTimeoutMs || FProcess.state() == QProcess::NotRunning)
                 return aCondition();
             FProcess.waitForReadyRead(100);
             FOutput += QString::fromLocal8Bit(FProcess.readAllStandardOutput());
