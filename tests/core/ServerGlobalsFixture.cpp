@@ -7,6 +7,8 @@
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/config/XniFile.h"
 #include "core/users/Users.h"
+#include "server/demo/DemoSeed.h"
+#include "server/methods/Privileges.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ TServerGlobalsFixture::~TServerGlobalsFixture()
     FinalizeGlobals();
     ClearCachedBasicParams();
     ResetFormatSettings();
+}
+
+void TServerGlobalsFixture::SeedDemo(const QList<int> &aPrivileges)
+{
+    server::registerDemoProcedures(Harness.Server());
+    server::seedDemoDatabase(Harness.Server());
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), aPrivileges);
 }
 
 QList<server::JournalEntry> TServerGlobalsFixture::Requests(const QString &aMethod) const

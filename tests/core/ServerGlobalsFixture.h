@@ -19,6 +19,9 @@ protected:
     TServerGlobalsFixture();
     ~TServerGlobalsFixture() override;
 
+    // The demo installation on the test's server (its procedures and data), the harness's user
+    // granted aPrivileges.
+    void SeedDemo(const QList<int> &aPrivileges);
     // The requests whose target ends with aMethod (a method name, or a path below it).
     QList<server::JournalEntry> Requests(const QString &aMethod) const;
 

@@ -36,10 +36,7 @@ TEST_F(AssignReductionsScreenshot, TheSummaryOfTwoReductionsForTheWomenOfAGroup)
 {
     TSeamGuards seams;
     InstallServerSeams(seams, [] {});
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
-    server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
-                            {server::ResidentsTag, server::ReductionsTag});
+    SeedDemo({server::ResidentsTag, server::ReductionsTag});
     SetCompanyCode(server::DemoAccount::CompanyCode);
 
     std::unique_ptr<TFarePriceReductionNumbering> numbering = Create<TFarePriceReductionNumbering>();

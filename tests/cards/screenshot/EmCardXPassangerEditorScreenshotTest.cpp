@@ -40,9 +40,7 @@ TEST_F(AssignmentEditorScreenshot, ANewAssignmentWithACardReadFromTheVirtualRead
     InstallServerSeams(seams, [] {});
     RegisterCardClasses();
     RegisterPersonClasses();
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
-    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag, server::CardsTag});
+    SeedDemo({server::ResidentsTag, server::CardsTag});
     SetCompanyCode(server::DemoAccount::CompanyCode);
     EnsureEMCardProgramList(DataModule.get());
     const auto freePrograms = qScopeGuard([] { FreeEMCardProgramList(); });

@@ -29,9 +29,7 @@ TEST_F(ReductionEditorScreenshot, TheDemoCommercialReductionWithItsVersions)
 {
     TSeamGuards seams;
     InstallServerSeams(seams, [] {});
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
-    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ReductionsTag});
+    SeedDemo({server::ReductionsTag});
     const qint64 id = server::toInt64(Harness.Server().database().scalar(
         QStringLiteral("SELECT id FROM fare_price_reductions WHERE name = 'Bilet seniora'")));
     ASSERT_GT(id, 0);

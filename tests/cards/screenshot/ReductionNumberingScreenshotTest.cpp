@@ -26,9 +26,7 @@ TEST_F(ReductionNumberingScreenshot, TheDemoReductionsInTheirOrder)
 {
     TSeamGuards seams;
     InstallServerSeams(seams, [] {});
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
-    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ReductionNumberingTag});
+    SeedDemo({server::ReductionNumberingTag});
 
     TframeFarePriceReductionNumbering page(nullptr, DataModule.get());
     page.resize(900, 560);

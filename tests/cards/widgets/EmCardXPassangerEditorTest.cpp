@@ -52,10 +52,7 @@ protected:
         RegisterCardClasses();
         RegisterPersonClasses();
         InstallServerSeams(FSeams, [] {});
-        server::registerDemoProcedures(Harness.Server());
-        server::seedDemoDatabase(Harness.Server());
-        server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
-                                {server::ResidentsTag, server::CardsTag});
+        SeedDemo({server::ResidentsTag, server::CardsTag});
         SetCompanyCode(server::DemoAccount::CompanyCode);
         Resident = Count("SELECT MIN(id) FROM persons WHERE person_type_id = 60");
         Other = Count("SELECT MAX(id) FROM persons WHERE person_type_id = 60");

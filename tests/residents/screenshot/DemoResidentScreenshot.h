@@ -23,10 +23,7 @@ protected:
     {
         RegisterPersonClasses();
         RegisterDriverTypeXDriverDocClasses();
-        server::Server &srv = Harness.Server();
-        server::registerDemoProcedures(srv);
-        server::seedDemoDatabase(srv);
-        server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
+        SeedDemo({server::ResidentsTag});
     }
 
     // The resident whose id the query answers (nullptr, and a failure, when there is none).
