@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProgressBar>
@@ -81,13 +82,30 @@ void TfrmSplash::hideEvent(QHideEvent *aEvent)
     QWidget::hideEvent(aEvent);
 }
 
-void TfrmSplash::paintEvent(QPaintEvent *aEvent)
+QPixmap TfrmSplash::Background() const
 {
-    // The picture filling the form: drawn, so the program carries no image file of its own. Only
-    // what needs it: a label's new text repaints the label's strip, not the whole form.
-    QPainter painter(this);
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    // The gradient's colours change by one step every dozen pixels or so: worked out at an eighth
+    // of the size and stretched without smoothing, it looks the same and costs a sixtieth of the
+    // per-pixel gradient (which the paint engine would otherwise spread over new threads).
+    constexpr int Reduction = 8;
+    const QSize small((width() + Reduction - 1) / Reduction, (height() + Reduction - 1) / Reduction);
+    QImage image(small, QImage::Format_RGB32);
+    QPainter smallPainter(&image);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(small.width(), small.height()));
     gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
     gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
-    painter.fillRect(aEvent->rect(), gradient);
+    smallPainter.fillRect(image.rect(), gradient);
+    smallPainter.end();
+    return QPixmap::fromImage(image.scaled(small * Reduction)).copy(rect());
+}
+
+void TfrmSplash::paintEvent(QPaintEvent *aEvent)
+{
+    // The picture filling the form: drawn, so the program carries no image file of its own; made
+    // once per size. Only what needs it is repainted: a label's new text repaints the label's
+    // strip, not the whole form.
+    if (FBackground.size() != size())
+        FBackground = Background();
+    QPainter painter(this);
+    painter.drawPixmap(aEvent->rect(), FBackground, aEvent->rect());
 }

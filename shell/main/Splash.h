@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -30,7 +31,11 @@ protected:
     void paintEvent(QPaintEvent *aEvent) override;
 
 private:
+    // The background picture at the form's size.
+    QPixmap Background() const;
+
     QString FProductVersion;
+    QPixmap FBackground;
     QLabel *FVersion;
     QLabel *FInfo;
     QProgressBar *FProgress;

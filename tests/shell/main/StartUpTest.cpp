@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -88,6 +91,26 @@ TEST(StartUp, TheSplashShowsVersionAndInformationAndRepaintsOnlyWhileShown)
     splash->hide();
     EXPECT_FALSE(timer->isActive());
     splash->show();
+    // The background: the diagonal gradient from navy at the top left to green at the bottom
+    // right, the same once the form has been painted again.
+    const QImage picture = splash->grab().toImage();
+    const auto near = [](QRgb aPixel, QRgb aColour) {
+        return std::abs(qRed(aPixel) - qRed(aColour)) <= 3 && std::abs(qGreen(aPixel) - qGreen(aColour)) <= 3 &&
+               std::abs(qBlue(aPixel) - qBlue(aColour)) <= 3;
+    };
+    // Points in the margins, where no label's text lies.
+    const struct
+    {
+        QPoint Where;
+        QRgb Colour;
+    } points[] = {{{0, 0}, qRgb(0x1F, 0x4E, 0x79)},
+                  {{5, 200}, qRgb(0x21, 0x58, 0x74)},
+                  {{5, 478}, qRgb(0x24, 0x64, 0x6D)},
+                  {{639, 479}, qRgb(0x2E, 0x8B, 0x57)}};
+    for (const auto &point : points)
+        EXPECT_TRUE(near(picture.pixel(point.Where), point.Colour))
+            << point.Where.x() << "," << point.Where.y() << ": " << std::hex << picture.pixel(point.Where);
+    EXPECT_EQ(splash->grab().toImage(), picture);
     splash->close(); // closing frees it
     EXPECT_TRUE(WaitUntil([&alive]() { return alive.isNull(); }));
 }
