@@ -9,11 +9,24 @@
 #   by a small donor target, since all targets share the same flags.
 # clang (the fuzz build) would reject a header precompiled for other macro definitions, so there
 # the targets compile without one.
+# - the targets under tests/ (test programs, their helpers and fixtures) compile at -O1 and, in the
+#   sanitizer build, without the sanitizers' instrumentation: the program's own libraries, which
+#   the tests drive, are instrumented and checked as before (the runtime's allocator, leak check
+#   and interceptors cover the whole process), while the tests' own code, mostly GoogleTest's
+#   assertion templates, compiles in less than half the time. -O1 compiles faster than both -O2
+#   and -O0 (at -O0 nothing is inlined and far more code is emitted).
 
 set(TESSARIA_PCH_HEADERS
     <algorithm> <array> <chrono> <cstdint> <functional> <limits> <memory> <mutex> <optional> <vector>
     <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
     <QJsonValue> <QList> <QString> <QStringList>)
+
+set(TESSARIA_TEST_COMPILE_OPTIONS -O1)
+if(ASAN)
+    # The compiler's own mark of a sanitized build is then missing there: a test that must know
+    # asks TESSARIA_SANITIZED.
+    list(APPEND TESSARIA_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined -DTESSARIA_SANITIZED)
+endif()
 
 # The libraries built as unity builds: the large ones, checked to compile in batches. A library
 # joins the list once its files are known not to clash (anonymous-namespace helpers of one name).
@@ -46,6 +59,7 @@ function(tessaria_speed_up_build)
         tessaria_pch_donor(tessaria_pch Qt6::Core)
         target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
         tessaria_pch_donor(tessaria_test_pch Qt6::Core GTest::gtest)
+        target_compile_options(tessaria_test_pch PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
         target_precompile_headers(tessaria_test_pch PRIVATE ${TESSARIA_PCH_HEADERS} <gtest/gtest.h>
                                   <QTemporaryDir>)
     endif()
@@ -63,9 +77,17 @@ function(tessaria_speed_up_build)
             endif()
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(test_code OFF)
+        if(source_dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+            set(test_code ON)
+            target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
+        endif()
+        # A target that links nothing (a plain test helper program) has no Qt to precompile.
         if(use_pch AND libs)
-            # A target that links nothing (a plain test helper program) has no Qt to precompile.
-            if(libs MATCHES "(^|;)(test_support|GTest::gtest|GTest::GTest)(;|$)")
+            if(test_code)
+                # GoogleTest's definitions, which the test header was precompiled with.
+                target_link_libraries(${target} PRIVATE GTest::gtest)
                 target_precompile_headers(${target} REUSE_FROM tessaria_test_pch)
             else()
                 target_precompile_headers(${target} REUSE_FROM tessaria_pch)

@@ -167,7 +167,7 @@ TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
 
 TEST(DemoServer, OutOfDescriptorsItServesAGoodClientWithoutSpinning)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TESSARIA_SANITIZED)
     // The sanitizers check memory through pipes of their own: a process without a descriptor
     // left reports errors that are not there.
     GTEST_SKIP() << "not under the sanitizers";
