@@ -1,9 +1,9 @@
 #include "shell/main/Splash.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProgressBar>
