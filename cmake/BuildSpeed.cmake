@@ -4,6 +4,11 @@
 #   Qt headers and emits their templates' code once per batch instead of once per file; a library
 #   whose sources clash in one batch (two anonymous-namespace helpers of one name) sets the target
 #   property TESSARIA_NO_UNITY to opt out;
+# - every program and library defined under tests/ (test programs, their support libraries,
+#   screenshot programs) compiles as a unity build too, in batches of TESSARIA_TEST_UNITY_BATCH_SIZE:
+#   each test file instantiates GoogleTest's and Qt's templates anew, and a batch does so once. Test
+#   files give their file-local helpers names of their own; a file that cannot share a batch sets
+#   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
 # - with g++, every target reuses one of two precompiled headers: the standard library and Qt Core
 #   for libraries and programs, the same plus GoogleTest for test programs. Each is compiled once
 #   by a small donor target, since all targets share the same flags.
@@ -33,6 +38,9 @@ endif()
 set(TESSARIA_UNITY_LIBRARIES platform_types platform_dataset platform_inifile platform_registry platform_http core
     core_widgets tessaria_server)
 
+# The test programs' batch, of the same size as the libraries'.
+set(TESSARIA_TEST_UNITY_BATCH_SIZE 8)
+
 # A donor compiles one precompiled header from an empty source with the flags its users share.
 function(tessaria_pch_donor name)
     set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
@@ -52,6 +60,21 @@ function(tessaria_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# tessaria_unity_build(target batch_size): target's sources compile in batches of batch_size,
+# unless the target opts out (TESSARIA_NO_UNITY).
+function(tessaria_unity_build target batch_size)
+    get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
+    if(NOT no_unity)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # g++ takes a batched file for a header and warns of every class that derives from or
+            # holds a type of its anonymous namespace (a test of a fixture there): in a header
+            # each including file would get a type of its own, in a batch the file is compiled once.
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
 function(tessaria_speed_up_build)
     set(use_pch OFF)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -64,17 +87,19 @@ function(tessaria_speed_up_build)
                                   <QTemporaryDir>)
     endif()
 
+    set(tests_dir ${CMAKE_SOURCE_DIR}/tests)
     tessaria_collect_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
         if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        cmake_path(IS_PREFIX tests_dir ${source_dir} in_tests)
         if(type STREQUAL "STATIC_LIBRARY" AND target IN_LIST TESSARIA_UNITY_LIBRARIES)
-            get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
-            if(NOT no_unity)
-                set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-            endif()
+            tessaria_unity_build(${target} 8)
+        elseif(in_tests)
+            tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
         get_target_property(source_dir ${target} SOURCE_DIR)

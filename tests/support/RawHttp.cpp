@@ -4,13 +4,13 @@
 
 #include <QHostAddress>
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-int MillisecondsUntil(Clock::time_point aDeadline)
+int MillisecondsUntil(SteadyClock::time_point aDeadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(aDeadline - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(aDeadline - SteadyClock::now());
     return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
@@ -27,13 +27,13 @@ TRawConnection::TRawConnection(quint16 aPort, const QString &aFromAddress)
 void TRawConnection::Send(const QByteArray &aBytes)
 {
     FSocket.write(aBytes);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::seconds(5);
     while (FSocket.bytesToWrite() > 0 && FSocket.state() == QAbstractSocket::ConnectedState &&
            FSocket.waitForBytesWritten(MillisecondsUntil(deadline))) {
     }
 }
 
-bool TRawConnection::ReadMore(Clock::time_point aDeadline)
+bool TRawConnection::ReadMore(SteadyClock::time_point aDeadline)
 {
     if (FSocket.state() != QAbstractSocket::ConnectedState && FSocket.bytesAvailable() == 0)
         return false;
@@ -45,7 +45,7 @@ bool TRawConnection::ReadMore(Clock::time_point aDeadline)
 
 QByteArray TRawConnection::ReadReply(std::chrono::milliseconds aTimeout)
 {
-    const Clock::time_point deadline = Clock::now() + aTimeout;
+    const SteadyClock::time_point deadline = SteadyClock::now() + aTimeout;
     for (;;) {
         const qsizetype headEnd = FBuffer.indexOf("\r\n\r\n");
         if (headEnd >= 0) {
@@ -61,16 +61,16 @@ QByteArray TRawConnection::ReadReply(std::chrono::milliseconds aTimeout)
                 return reply;
             }
         }
-        if (Clock::now() >= deadline || !ReadMore(deadline))
+        if (SteadyClock::now() >= deadline || !ReadMore(deadline))
             return {};
     }
 }
 
 bool TRawConnection::WaitClosed(std::chrono::milliseconds aTimeout)
 {
-    const Clock::time_point deadline = Clock::now() + aTimeout;
+    const SteadyClock::time_point deadline = SteadyClock::now() + aTimeout;
     while (FSocket.state() == QAbstractSocket::ConnectedState) {
-        if (Clock::now() >= deadline)
+        if (SteadyClock::now() >= deadline)
             return false;
         if (FSocket.waitForReadyRead(std::min(MillisecondsUntil(deadline), 100)))
             FBuffer += FSocket.readAll();

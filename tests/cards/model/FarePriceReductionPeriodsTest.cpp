@@ -3,23 +3,12 @@
 // a złoty bound into grosze.
 #include "cards/model/FarePriceReduction.h"
 #include "cards/model/FarePriceReductionPeriods.h"
+#include "tests/cards/model/ReductionPeriod.h"
+#include "tests/support/TestDates.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TDateTime Day(int aYear, int aMonth, int aDay)
-{
-    return TDateTime::EncodeDate(aYear, aMonth, aDay);
-}
-
-std::unique_ptr<TFarePriceReductionHistory> Version(TDateTime aFrom, TDateTime aTo = TDateTime())
-{
-    auto version = Create<TFarePriceReductionHistory>();
-    version->SetValidFrom(aFrom);
-    version->SetValidTo(aTo);
-    return version;
-}
 
 TEST(FarePriceReductionPeriods, PeriodsSharingADayOrAnOpenEndOverlap)
 {
@@ -39,7 +28,7 @@ TEST(FarePriceReductionPeriods, PeriodsSharingADayOrAnOpenEndOverlap)
         {"times of day do not count", Day(2025, 1, 1) + 0.9, Day(2025, 1, 31) + 0.9, Day(2025, 2, 1), {}, true},
     };
     for (const Case &c : cases) {
-        const auto version = Version(c.versionFrom, c.versionTo);
+        const auto version = ReductionPeriod(c.versionFrom, c.versionTo);
         EXPECT_EQ(PeriodDisjointFromVersion(c.from, c.to, *version), c.disjoint) << c.what;
     }
 }
@@ -49,25 +38,25 @@ TEST(FarePriceReductionPeriods, AnOpenVersionIsClosedForTheNextOne)
     const TDateTime today = Day(2026, 12, 13);
     {
         TDatabaseItemList versions;
-        versions.Add(Version(Day(2026, 1, 1)));
+        versions.Add(ReductionPeriod(Day(2026, 1, 1)));
         EXPECT_EQ(CloseVersionsForNew(versions, today), Day(2026, 12, 14)) << "begun before today";
         EXPECT_EQ(static_cast<TFarePriceReductionHistory *>(versions[0])->ValidTo(), today);
     }
     {
         TDatabaseItemList versions;
-        versions.Add(Version(Day(2027, 2, 1)));
+        versions.Add(ReductionPeriod(Day(2027, 2, 1)));
         EXPECT_EQ(CloseVersionsForNew(versions, today), Day(2027, 2, 2)) << "beginning after today";
         EXPECT_EQ(static_cast<TFarePriceReductionHistory *>(versions[0])->ValidTo(), Day(2027, 2, 1));
     }
     {
         TDatabaseItemList versions;
-        versions.Add(Version(Day(2026, 1, 1), Day(2027, 3, 31)));
+        versions.Add(ReductionPeriod(Day(2026, 1, 1), Day(2027, 3, 31)));
         EXPECT_EQ(CloseVersionsForNew(versions, today), Day(2027, 4, 1)) << "a version ending after today";
         EXPECT_EQ(static_cast<TFarePriceReductionHistory *>(versions[0])->ValidTo(), Day(2027, 3, 31));
     }
     {
         TDatabaseItemList versions;
-        versions.Add(Version(Day(2025, 1, 1), Day(2025, 6, 30)));
+        versions.Add(ReductionPeriod(Day(2025, 1, 1), Day(2025, 6, 30)));
         EXPECT_EQ(CloseVersionsForNew(versions, today), today) << "only past versions";
     }
 }
@@ -75,8 +64,8 @@ TEST(FarePriceReductionPeriods, AnOpenVersionIsClosedForTheNextOne)
 TEST(FarePriceReductionPeriods, AVersionMarkedForDeletionDecidesNothing)
 {
     TDatabaseItemList versions;
-    versions.Add(Version(Day(2026, 1, 1)));
-    auto removed = Version(Day(2027, 1, 1), Day(2027, 12, 31));
+    versions.Add(ReductionPeriod(Day(2026, 1, 1)));
+    auto removed = ReductionPeriod(Day(2027, 1, 1), Day(2027, 12, 31));
     removed->SetDeleted(true);
     versions.Add(std::move(removed));
     EXPECT_EQ(CloseVersionsForNew(versions, Day(2026, 12, 13)), Day(2026, 12, 14));
@@ -85,10 +74,10 @@ TEST(FarePriceReductionPeriods, AVersionMarkedForDeletionDecidesNothing)
 
 TEST(FarePriceReductionPeriods, VersionsAreListedByTheirDaysAcrossMonthsAndYears)
 {
-    const auto january2024 = Version(Day(2024, 1, 15), Day(2024, 1, 31));
-    const auto february2023 = Version(Day(2023, 2, 1), Day(2023, 12, 31));
-    const auto closedSameDay = Version(Day(2024, 2, 1), Day(2024, 3, 1));
-    const auto openSameDay = Version(Day(2024, 2, 1));
+    const auto january2024 = ReductionPeriod(Day(2024, 1, 15), Day(2024, 1, 31));
+    const auto february2023 = ReductionPeriod(Day(2023, 2, 1), Day(2023, 12, 31));
+    const auto closedSameDay = ReductionPeriod(Day(2024, 2, 1), Day(2024, 3, 1));
+    const auto openSameDay = ReductionPeriod(Day(2024, 2, 1));
     EXPECT_TRUE(VersionListedBefore(*february2023, *january2024));
     EXPECT_FALSE(VersionListedBefore(*january2024, *february2023));
     EXPECT_TRUE(VersionListedBefore(*closedSameDay, *openSameDay));

@@ -6,6 +6,8 @@
 #include "core/objects/Companies.h"
 #include "platform/exceptions/Exceptions.h"
 #include "territory/model/RideDesignation.h"
+#include "tests/cards/model/ReductionPeriod.h"
+#include "tests/support/TestDates.h"
 
 #include <limits>
 
@@ -21,20 +23,6 @@ std::unique_ptr<TFarePriceReductionHistory> Version(int aPercent, int aMethod, i
     version->SetRoundFive(aRoundFive);
     version->SetRoundTen(aRoundTen);
     return version;
-}
-
-std::unique_ptr<TFarePriceReductionHistory> Period(TDateTime aFrom, TDateTime aTo, int aId = 0)
-{
-    auto version = Create<TFarePriceReductionHistory>();
-    version->SetId(aId);
-    version->SetValidFrom(aFrom);
-    version->SetValidTo(aTo);
-    return version;
-}
-
-TDateTime Day(int aYear, int aMonth, int aDay)
-{
-    return TDateTime::EncodeDate(aYear, aMonth, aDay);
 }
 
 TEST(FarePriceReductionPrice, EveryRoundingMethodOnTheReducedPrice)
@@ -153,7 +141,7 @@ TEST(FarePriceReductionPrice, GroszeAsText)
 
 TEST(FarePriceReductionValidity, AnOpenEndCountsAsTheFirstDayOf2200)
 {
-    const auto open = Period(Day(2024, 1, 10) + 0.75, TDateTime());
+    const auto open = ReductionPeriod(Day(2024, 1, 10) + 0.75, TDateTime());
     const struct
     {
         const char *What;
@@ -174,8 +162,8 @@ TEST(FarePriceReductionValidity, AnOpenEndCountsAsTheFirstDayOf2200)
 
 TEST(FarePriceReductionValidity, APeriodMeetsAVersionInWholeDays)
 {
-    const auto closed = Period(Day(2024, 1, 1), Day(2024, 6, 30) + 0.5);
-    const auto open = Period(Day(2024, 3, 1), TDateTime());
+    const auto closed = ReductionPeriod(Day(2024, 1, 1), Day(2024, 6, 30) + 0.5);
+    const auto open = ReductionPeriod(Day(2024, 3, 1), TDateTime());
     const struct
     {
         const char *What;
@@ -202,9 +190,9 @@ TEST(FarePriceReductionValidity, APeriodMeetsAVersionInWholeDays)
 TEST(FarePriceReductionValidity, TheFirstVersionInListOrderAnswers)
 {
     auto reduction = Create<TFarePriceReduction>();
-    reduction->ReductionHistory()->Add(Period(Day(2024, 1, 1), Day(2024, 12, 31), 1));
-    reduction->ReductionHistory()->Add(Period(Day(2024, 6, 1), TDateTime(), 2));
-    reduction->ReductionHistory()->Add(Period(Day(2020, 1, 1), Day(2020, 12, 31), 3));
+    reduction->ReductionHistory()->Add(ReductionPeriod(Day(2024, 1, 1), Day(2024, 12, 31), 1));
+    reduction->ReductionHistory()->Add(ReductionPeriod(Day(2024, 6, 1), TDateTime(), 2));
+    reduction->ReductionHistory()->Add(ReductionPeriod(Day(2020, 1, 1), Day(2020, 12, 31), 3));
 
     EXPECT_EQ(reduction->GetReduction(Day(2024, 7, 1))->Id(), 1);
     EXPECT_EQ(reduction->GetReduction(Day(2025, 7, 1))->Id(), 2);

@@ -15,15 +15,11 @@
 #include "server/methods/ReductionEditor.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/TestDates.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TDateTime Day(int aYear, int aMonth, int aDay)
-{
-    return TDateTime::EncodeDate(aYear, aMonth, aDay);
-}
 
 class ReductionEditorServer : public TServerGlobalsFixture
 {

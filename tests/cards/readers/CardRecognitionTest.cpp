@@ -21,7 +21,7 @@ int TypeOf(const QByteArray &aHexAtr, bool aLongUid)
     return CardTypeFromAtr(reinterpret_cast<const std::uint8_t *>(atr.constData()), std::size_t(atr.size()), aLongUid);
 }
 
-const QByteArray Classic4kAtr = "3B8F8001804F0CA0000003060300020000000069";
+const QByteArray Classic4kAtrHex = "3B8F8001804F0CA0000003060300020000000069";
 
 } // namespace
 
@@ -105,10 +105,10 @@ TEST(CardRecognition, AnswerToResetGivesTheCardType)
         bool longUid;
         int type;
     };
-    const QByteArray classic1k = QByteArray(Classic4kAtr).replace("030002", "030001");
+    const QByteArray classic1k = QByteArray(Classic4kAtrHex).replace("030002", "030001");
     const Case cases[] = {
-        {Classic4kAtr.constData(), true, 9},
-        {Classic4kAtr.constData(), false, 3},
+        {Classic4kAtrHex.constData(), true, 9},
+        {Classic4kAtrHex.constData(), false, 3},
         {classic1k.constData(), true, 8},
         {classic1k.constData(), false, 2},
         // Card name 00 03 (MIFARE Ultralight): not a card of the system.

@@ -2,14 +2,13 @@
 // vpcd reader, and a card of ours on it.
 #include "cards/readers/SmartCardReaders.h"
 
+#include "tests/cards/readers/ClassicCard.h"
 #include "tests/cards/readers/VirtualCardReader.h"
 #include "tests/support/ServerHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const QByteArray Classic4kAtr = QByteArray::fromHex("3B8F8001804F0CA0000003060300020000000069");
 
 class PcscdReader : public ::testing::Test
 {

@@ -2,15 +2,10 @@
 // selected, what a read sends and what it makes of the answers.
 #include "cards/readers/SmartCardReaders.h"
 
+#include "tests/cards/readers/ClassicCard.h"
 #include "tests/cards/readers/FakeWinSCard.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-const QByteArray Classic4kAtr = QByteArray::fromHex("3B8F8001804F0CA0000003060300020000000069");
-
-} // namespace
 
 TEST(SmartCardReaders, ReadersOfSecureAccessModulesAreNotListed)
 {

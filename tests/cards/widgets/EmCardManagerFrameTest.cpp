@@ -14,6 +14,7 @@
 #include "core/users/CurrentUser.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
+#include "tests/cards/readers/ClassicCard.h"
 #include "tests/cards/readers/FakeWinSCard.h"
 #include "tests/cards/readers/VirtualCardReader.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -27,8 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QByteArray ClassicAtr = QByteArray::fromHex("3B8F8001804F0CA0000003060300020000000069");
 
 class EmCardBatch : public TServerGlobalsFixture
 {
@@ -108,7 +107,7 @@ TEST_F(EmCardBatch, CardsLaidOnTheRealReaderJoinTheBatchOnce)
     EXPECT_TRUE(frame.CardEditor().isHidden()) << "nothing read yet";
 
     TVirtualCard card;
-    ASSERT_TRUE(card.Place(service.CardPort(), ClassicAtr, QByteArray::fromHex("04A1B2C39000")));
+    ASSERT_TRUE(card.Place(service.CardPort(), Classic4kAtr, QByteArray::fromHex("04A1B2C39000")));
     ASSERT_TRUE(WaitUntil([&] { return Status(frame) == "Dodano kartę: 3283263748"; })) << Status(frame).toStdString();
     EXPECT_EQ(Entries(frame), QStringList{"3283263748"});
     EXPECT_FALSE(frame.CardEditor().isHidden());
@@ -129,7 +128,7 @@ TEST_F(EmCardBatch, CardsLaidOnTheRealReaderJoinTheBatchOnce)
     card.Remove();
     ASSERT_TRUE(WaitUntil([&] { return Status(frame) == "gotowy"; }));
     TVirtualCard registered;
-    ASSERT_TRUE(registered.Place(service.CardPort(), ClassicAtr, QByteArray::fromHex("0A0B0C0D9000")));
+    ASSERT_TRUE(registered.Place(service.CardPort(), Classic4kAtr, QByteArray::fromHex("0A0B0C0D9000")));
     ASSERT_TRUE(WaitUntil([&] { return Status(frame) == "Karta jest już zarejestrowana."; }))
         << Status(frame).toStdString();
     EXPECT_EQ(Entries(frame), QStringList{"3283263748"});
@@ -139,7 +138,7 @@ TEST_F(EmCardBatch, CardsLaidOnTheRealReaderJoinTheBatchOnce)
     ASSERT_TRUE(WaitUntil([&] { return Status(frame) == "gotowy"; }));
     frame.CardEditor().PrepareInterface(nullptr, true, {false, 1, 1});
     TVirtualCard again;
-    ASSERT_TRUE(again.Place(service.CardPort(), ClassicAtr, QByteArray::fromHex("04A1B2C39000")));
+    ASSERT_TRUE(again.Place(service.CardPort(), Classic4kAtr, QByteArray::fromHex("04A1B2C39000")));
     ASSERT_TRUE(WaitUntil([&] { return Status(frame) == "Karta już została odczytana."; }));
     EXPECT_EQ(Entries(frame), QStringList{"3283263748"});
     EXPECT_EQ(Stored(QStringLiteral("3283263748")), 0) << "nothing is written before the save";

@@ -15,6 +15,7 @@
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/TestDates.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -28,11 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TDateTime Day(int aYear, int aMonth, int aDay)
-{
-    return TDateTime::EncodeDate(aYear, aMonth, aDay);
-}
 
 class TEditorDay final : public TClock
 {

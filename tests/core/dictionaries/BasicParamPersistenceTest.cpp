@@ -1,16 +1,17 @@
 // Basic dictionaries against the server: reading and saving entries and lists, usage checks and
 // both caches.
+#include "core/app/Globals.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/dictionaries/BasicParamList.h"
 #include "core/dictionaries/DBClassesBasic.h"
 #include "core/objects/DatabaseItemList.h"
-#include "core/app/Globals.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
 #include "server/methods/BasicParams.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/ExceptionMessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,16 +52,6 @@ protected:
         return entry;
     }
 };
-
-template <class F> QString MessageOf(F aCall)
-{
-    try {
-        aCall();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 } // namespace
 

@@ -7,9 +7,10 @@
 #include "core/objects/FilterList.h"
 #include "core/objects/ItemScreens.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/strings/StringList.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
+#include "platform/strings/StringList.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tests/support/RecordingUserMessages.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,6 @@ protected:
         entry->SetDescription(aName + QStringLiteral(" (opis)"));
         entry->SetReadOnly(aReadOnly);
         return entry;
-    }
-
-    static QString MessageOf(const std::function<void()> &aCall)
-    {
-        try {
-            aCall();
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no exception>");
     }
 
     TRecordingUserMessages Messages;

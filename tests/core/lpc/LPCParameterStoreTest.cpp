@@ -1,20 +1,21 @@
 // The LPC parameter store against the server: records, the process-wide cache, loading and saving
 // parameter sets.
-#include "core/lpc/BaseLPCParameters.h"
-#include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
+#include "core/config/VQParams.h"
+#include "core/lpc/BaseLPCParameters.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCParameterHelpers.h"
 #include "core/lpc/LPCParameterJSONHelper.h"
 #include "core/lpc/LPCVQAddressParameters.h"
-#include "core/util/FormatSettings.h"
-#include "core/config/VQParams.h"
-#include "platform/dataset/DataSet.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/objects/DatabaseItemList.h"
 #include "core/rest/ServerOutcome.h"
+#include "core/util/FormatSettings.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "server/methods/LpcParameters.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/ExceptionMessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,16 +72,6 @@ protected:
             .object();
     }
 };
-
-template <class F> QString MessageOf(F aCall)
-{
-    try {
-        aCall();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 } // namespace
 

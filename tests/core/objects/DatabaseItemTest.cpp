@@ -4,6 +4,7 @@
 #include "core/objects/DBActions.h"
 #include "core/objects/DatabaseItemList.h"
 #include "platform/exceptions/Exceptions.h"
+#include "tests/support/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ protected:
 TTestItem *AsTestItem(const std::unique_ptr<TBasicPersistent> &p)
 {
     return dynamic_cast<TTestItem *>(p.get());
-}
-
-std::string MessageOf(const std::function<void()> &aAction)
-{
-    try {
-        aAction();
-    } catch (const Exception &e) {
-        return e.Message().toStdString();
-    }
-    return "<no exception>";
 }
 
 } // namespace
@@ -148,10 +139,10 @@ TEST_F(DatabaseItem, EveryKindRoundTripsAndChangesOnlyOnADifferentValue)
             EXPECT_TRUE(t.Changed()) << "different value";
             EXPECT_TRUE(kind.isB(i));
         }
-        const std::string outOfRange = std::string("TTestItem: Getting ") + kind.name + " property 3 out of range";
-        EXPECT_EQ(MessageOf([&] { kind.isA(TTestItem::Count); }), outOfRange);
+        EXPECT_EQ(MessageOf([&] { kind.isA(TTestItem::Count); }),
+                  QStringLiteral("TTestItem: Getting %1 property 3 out of range").arg(kind.name));
         EXPECT_EQ(MessageOf([&] { kind.setA(-1); }),
-                  std::string("TTestItem: Setting ") + kind.name + " property -1 out of range");
+                  QStringLiteral("TTestItem: Setting %1 property -1 out of range").arg(kind.name));
     }
     // Sub-items and persistents: a value equal to the current one changes nothing.
     t.SetChanged(false);

@@ -18,7 +18,7 @@ public:
     using TBasePrintHelper::TBasePrintHelper;
 };
 
-QByteArray Layout(double aPaperWidth = 210, bool aRowNumber = true)
+QByteArray ListLayout(double aPaperWidth = 210, bool aRowNumber = true)
 {
     QByteArray rows =
         aRowNumber ? "      <TfrxMemoView Name=\"mmoRowNumberHeader\" Left=\"5\" Width=\"10\" Height=\"20\"/>\r\n" : "";
@@ -50,7 +50,7 @@ QByteArray Layout(double aPaperWidth = 210, bool aRowNumber = true)
 
 TEST(BasePrintHelper, ColumnCaptions)
 {
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout());
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());
     TTestHelper helper(report.get());
     const struct
     {
@@ -82,7 +82,7 @@ TEST(BasePrintHelper, PaperNarrowedAndFitted)
         {320, 100, 297, 210, true},
     };
     for (const auto &c : narrowing) {
-        const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout(c.Width));
+        const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout(c.Width));
         TTestHelper helper(report.get());
         helper.DecPagePaperWidth(QStringLiteral("page1"), c.Dec);
         const TfrxReportPage *page = report->FindPage(u"Page1");
@@ -99,7 +99,7 @@ TEST(BasePrintHelper, PaperNarrowedAndFitted)
         bool Landscape;
     } fitting[] = {{350, 350, 247.47, true}, {250, 297, 210, true}, {180, 180, 297, false}};
     for (const auto &c : fitting) {
-        const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout(c.Width));
+        const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout(c.Width));
         TTestHelper helper(report.get());
         helper.FitPageToPaperWidth();
         const TfrxReportPage *page = report->FindPage(u"Page1");
@@ -112,7 +112,7 @@ TEST(BasePrintHelper, PaperNarrowedAndFitted)
 
 TEST(BasePrintHelper, ColumnsShownAfterTheRowNumberAndHidden)
 {
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout());
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());
     TTestHelper helper(report.get());
     double left = helper.SetReportColumnVisible(QStringLiteral("Name"), true, 0, TfrxAlign::baWidth);
     EXPECT_DOUBLE_EQ(left, 40 + 120) << "right after the 40-pixel row number, the header's width";
@@ -134,7 +134,7 @@ TEST(BasePrintHelper, ColumnsShownAfterTheRowNumberAndHidden)
 
 TEST(BasePrintHelper, MissingObjectsStopWithTheirName)
 {
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout());
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());
     TTestHelper helper(report.get());
     EXPECT_NE(helper.GetMemo(QStringLiteral("DBMMONAME")), nullptr);
     try {
@@ -148,7 +148,7 @@ TEST(BasePrintHelper, MissingObjectsStopWithTheirName)
 
 TEST(BasePrintHelper, VariablesAndMemoFormats)
 {
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout());
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());
     TTestHelper helper(report.get(), TVariantArray{Variant(QStringLiteral("a")), Variant(5)});
     EXPECT_EQ(helper.ParamsLength(), 2);
     EXPECT_EQ(VarToStr(helper.GetParams(1)), QStringLiteral("5"));

@@ -49,7 +49,7 @@ QByteArray Page(int aNumber, bool aWithPicture)
     return page + "    </TfrxReportTitle>\r\n  </TfrxReportPage>\r\n";
 }
 
-QByteArray Layout(int aPages, bool aSecondPicture = true)
+QByteArray PagesLayout(int aPages, bool aSecondPicture = true)
 {
     QByteArray layout =
         "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n<TfrxReport Version=\"6.9.3\">\r\n"
@@ -97,7 +97,7 @@ TEST(BasePrintManager, EmptyStreamsRaiseTheTwoLineMessage)
 TEST(BasePrintManager, APreparedStreamLoadsAsPreparedPages)
 {
     TBasePrintManager manager;
-    manager.LoadPrintLayout(Layout(1));
+    manager.LoadPrintLayout(PagesLayout(1));
     manager.PrepareReport();
     const QByteArray prepared = manager.PreparedPages()->SaveToBytes();
     TBasePrintManager other;
@@ -111,7 +111,7 @@ TEST(BasePrintManager, APreparedStreamLoadsAsPreparedPages)
 TEST(BasePrintManager, BackgroundIsCutIntoOneStripPerDesignPage)
 {
     TBasePrintManager manager;
-    manager.LoadPrintLayout(Layout(2));
+    manager.LoadPrintLayout(PagesLayout(2));
     manager.LoadPrintPicture(Background(3000));
     const QImage top = PictureOf(manager, QStringLiteral("fpvPrintPicture"));
     const QImage bottom = PictureOf(manager, QStringLiteral("fpvPrintPicture2"));
@@ -121,7 +121,7 @@ TEST(BasePrintManager, BackgroundIsCutIntoOneStripPerDesignPage)
     EXPECT_EQ(bottom.pixelColor(5, 0), QColor(Qt::blue));
 
     TBasePrintManager missing;
-    missing.LoadPrintLayout(Layout(2, false));
+    missing.LoadPrintLayout(PagesLayout(2, false));
     missing.LoadPrintPicture(Background(3000));
     EXPECT_EQ(PictureOf(missing, QStringLiteral("fpvPrintPicture")).height(), 1500);
     EXPECT_THROW(missing.LoadPrintPicture(QByteArray(100, 'x')), Exception);
@@ -131,7 +131,7 @@ TEST(BasePrintManager, TwoDesignPagesPrintTwiceWithThePaperPrompt)
 {
     const TRecordedMessages messages;
     TBasePrintManager manager;
-    manager.LoadPrintLayout(Layout(2));
+    manager.LoadPrintLayout(PagesLayout(2));
     manager.SetShowMessageBeforePrintPage(true);
     QStringList printed;
     manager.SetPrinter([&printed](const TfrxPreparedReport &aPages) {
@@ -166,7 +166,7 @@ TEST(BasePrintManager, TwoDesignPagesPrintTwiceWithThePaperPrompt)
 TEST(BasePrintManager, OneDesignPagePrintsOnceAndHonoursPrepareBeforePrint)
 {
     TBasePrintManager manager;
-    manager.LoadPrintLayout(Layout(1));
+    manager.LoadPrintLayout(PagesLayout(1));
     int calls = 0;
     manager.SetPrinter([&calls](const TfrxPreparedReport &) { return ++calls > 0; });
     manager.PrepareReport();
@@ -185,7 +185,7 @@ TEST(BasePrintManager, StreamsKeepTheBackgroundOnlyWhenPrintedWithIt)
     for (const bool withBackground : {false, true}) {
         SCOPED_TRACE(withBackground);
         TBasePrintManager manager;
-        manager.LoadPrintLayout(Layout(1));
+        manager.LoadPrintLayout(PagesLayout(1));
         manager.LoadPrintPicture(Background(100));
         manager.SetPrintWithBackground(withBackground);
         EXPECT_EQ(manager.SavePrintedBackgroundToDatabase(), withBackground);

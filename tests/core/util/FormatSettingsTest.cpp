@@ -2,20 +2,11 @@
 #include "core/util/FormatSettings.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
+#include "tests/support/TestDates.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class TFixedClock : public TClock
-{
-public:
-    explicit TFixedClock(TDateTime aNow) : FNow(aNow) {}
-    TDateTime Now() const override { return FNow; }
-
-private:
-    TDateTime FNow;
-};
 
 class FormatSettingsTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
+#include "tests/support/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@ TDateTime D(int AYear, int AMonth, int ADay, int AHour = 0, int AMin = 0, int AS
 {
     return TDateTime::EncodeDateTime(AYear, AMonth, ADay, AHour, AMin, ASec, AMSec);
 }
-
-class TFixedClock : public TClock
-{
-public:
-    explicit TFixedClock(TDateTime ANow) : FNow(ANow) {}
-    TDateTime Now() const override { return FNow; }
-
-private:
-    TDateTime FNow;
-};
 
 // Sets the process clock for one test and restores the system clock afterwards.
 class ScopedClock

@@ -2,6 +2,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "tests/platform/dataset/PacketBytes.h"
+#include "tests/platform/dataset/PacketError.h"
 
 #include <QtEndian>
 
@@ -97,16 +98,6 @@ TFixture HandMadePacket()
     b.U8(0x04).U8(0x54).U8(0x51).I32(-1).Le<qint16>(0);
     f.Packet = b.Data;
     return f;
-}
-
-QString ErrorOf(const QByteArray &aPacket)
-{
-    try {
-        ReadDataPacket(aPacket);
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 TClientDataSet &Load(TClientDataSet &aDataSet, const QByteArray &aPacket)

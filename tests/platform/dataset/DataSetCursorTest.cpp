@@ -6,7 +6,7 @@
 namespace {
 
 // ID, NAME (single-byte text), CITY (UTF-16 text), AGE; rows in the order given.
-void CreatePeople(TClientDataSet &aDataSet)
+void CreatePeopleWithCities(TClientDataSet &aDataSet)
 {
     aDataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
     aDataSet.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 40);
@@ -49,7 +49,7 @@ int CurrentId(const TClientDataSet &aDataSet)
 TEST(DataSetCursorTest, IndexesOrderTheCursorNotTheRecords)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     TClientDataSet clone;
     clone.CloneCursor(dataSet, true);
 
@@ -84,7 +84,7 @@ TEST(DataSetCursorTest, IndexesOrderTheCursorNotTheRecords)
 TEST(DataSetCursorTest, FiltersKeepTheMatchingRecordsAndRefuseBadText)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     dataSet.SetFilter(QStringLiteral("(CITY = 'Kraków') and (AGE > 30)"));
     EXPECT_EQ(dataSet.RecordCount(), 6); // not applied until Filtered
     dataSet.SetFiltered(true);
@@ -126,7 +126,7 @@ TEST(DataSetCursorTest, FiltersKeepTheMatchingRecordsAndRefuseBadText)
 TEST(DataSetCursorTest, EditsUnderAFilterAndAnIndexKeepTheViewRight)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     TClientDataSet clone;
     clone.CloneCursor(dataSet, true);
     dataSet.SetIndexFieldNames(QStringLiteral("AGE"));
@@ -173,7 +173,7 @@ TEST(DataSetCursorTest, EditsUnderAFilterAndAnIndexKeepTheViewRight)
 TEST(DataSetCursorTest, LocateFindsTheFirstMatchInTheCursorsOrder)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     const struct
     {
         const char *Fields;
@@ -214,7 +214,7 @@ TEST(DataSetCursorTest, LocateFindsTheFirstMatchInTheCursorsOrder)
 TEST(DataSetCursorTest, BookmarksFollowTheRecordThroughSortingAndFiltering)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     dataSet.SetRecNo(4);
     const TBookmark lis = dataSet.GetBookmark();
     dataSet.SetIndexFieldNames(QStringLiteral("NAME"));
@@ -237,7 +237,7 @@ TEST(DataSetCursorTest, BookmarksFollowTheRecordThroughSortingAndFiltering)
 TEST(DataSetCursorTest, AfterOpenAndAfterScrollAreCalled)
 {
     TClientDataSet source;
-    CreatePeople(source);
+    CreatePeopleWithCities(source);
     TClientDataSet dataSet;
     QStringList calls;
     dataSet.SetAfterOpen(
@@ -256,7 +256,7 @@ TEST(DataSetCursorTest, AfterOpenAndAfterScrollAreCalled)
 TEST(DataSetCursorTest, FieldsCarryWhatAGridShows)
 {
     TClientDataSet dataSet;
-    CreatePeople(dataSet);
+    CreatePeopleWithCities(dataSet);
     TField &age = dataSet.FieldByName(QStringLiteral("AGE"));
     EXPECT_EQ(age.DisplayLabel(), QStringLiteral("AGE"));
     EXPECT_TRUE(age.Visible());

@@ -1,12 +1,13 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "tests/support/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A data set the program fills itself: ID, NAME, BORN, ACTIVE.
-void CreatePeople(TClientDataSet &aDataSet, const QStringList &aNames)
+void CreatePeopleNamed(TClientDataSet &aDataSet, const QStringList &aNames)
 {
     aDataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
     aDataSet.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 40);
@@ -30,30 +31,21 @@ QStringList Names(TClientDataSet &aDataSet)
     return names;
 }
 
-template <class F> QString ErrorOf(F aCall)
-{
-    try {
-        aCall();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 } // namespace
 
 TEST(ClientDataSet, FieldsAreFoundIgnoringCaseAndMissingOnesAreReportedWithThePlatformText)
 {
     TClientDataSet ds;
-    CreatePeople(ds, {QStringLiteral("Anna")});
+    CreatePeopleNamed(ds, {QStringLiteral("Anna")});
     ASSERT_NE(ds.FindField(QStringLiteral("name")), nullptr);
     EXPECT_EQ(ds.FindField(QStringLiteral("NaMe")), &ds.FieldByName(QStringLiteral("NAME")));
     EXPECT_EQ(ds.FindField(QStringLiteral("SURNAME")), nullptr);
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName(QStringLiteral("SURNAME")); }), QStringLiteral("Field 'SURNAME' not found"));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.FieldByName(QStringLiteral("SURNAME")); }),
+              QStringLiteral("Field 'SURNAME' not found"));
 
     TClientDataSet named(QStringLiteral("cdsStoredProcPersons"));
-    CreatePeople(named, {});
-    EXPECT_EQ(ErrorOf([&] { named.FieldByName(QStringLiteral("X")); }),
+    CreatePeopleNamed(named, {});
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { named.FieldByName(QStringLiteral("X")); }),
               QStringLiteral("cdsStoredProcPersons: Field 'X' not found"));
     EXPECT_EQ(ds.FieldCount(), 4);
     EXPECT_EQ(ds.Fields(2).FieldName(), QStringLiteral("BORN"));
@@ -135,7 +127,7 @@ TEST(ClientDataSet, ConversionsBetweenKindsAreThePlatforms)
 TEST(ClientDataSet, NavigationFollowsThePlatformsBofEofRules)
 {
     TClientDataSet ds;
-    CreatePeople(ds, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    CreatePeopleNamed(ds, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     EXPECT_EQ(ds.RecordCount(), 3);
     ds.First();
     EXPECT_TRUE(ds.Bof());
@@ -160,7 +152,7 @@ TEST(ClientDataSet, NavigationFollowsThePlatformsBofEofRules)
     EXPECT_EQ(Names(ds), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 
     TClientDataSet empty;
-    CreatePeople(empty, {});
+    CreatePeopleNamed(empty, {});
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_TRUE(empty.Bof());
     EXPECT_TRUE(empty.Eof());
@@ -173,7 +165,7 @@ TEST(ClientDataSet, NavigationFollowsThePlatformsBofEofRules)
 TEST(ClientDataSet, EditingAppendsInsertsChangesCancelsAndDeletes)
 {
     TClientDataSet ds;
-    CreatePeople(ds, {QStringLiteral("A"), QStringLiteral("C")});
+    CreatePeopleNamed(ds, {QStringLiteral("A"), QStringLiteral("C")});
     ds.First();
     ds.Next();
     ds.Insert(); // before the current record
@@ -209,7 +201,8 @@ TEST(ClientDataSet, EditingAppendsInsertsChangesCancelsAndDeletes)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("B"));
     ds.Delete();
     EXPECT_TRUE(ds.IsEmpty());
-    EXPECT_EQ(ErrorOf([&] { ds.Delete(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Delete(); }),
+              QStringLiteral("Cannot perform this operation on an empty dataset"));
 
     // Edit on an empty data set inserts.
     ds.Edit();
@@ -224,10 +217,11 @@ TEST(ClientDataSet, RefusesWritesOutsideEditModeMissingRequiredValuesAndWorkWhen
     ds.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger, 0, true);
     ds.FieldDefs().Add(QStringLiteral("NAME"), TFieldType::ftString, 10);
     ds.CreateDataSet();
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x")); }),
-              QStringLiteral("cds: Dataset not in edit or insert mode"));
+    EXPECT_EQ(
+        MessageOf<EDatabaseError>([&] { ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x")); }),
+        QStringLiteral("cds: Dataset not in edit or insert mode"));
     ds.Append();
-    EXPECT_EQ(ErrorOf([&] { ds.Post(); }), QStringLiteral("Field 'ID' must have a value"));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Post(); }), QStringLiteral("Field 'ID' must have a value"));
     EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
     ds.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
     ds.Post();
@@ -236,10 +230,12 @@ TEST(ClientDataSet, RefusesWritesOutsideEditModeMissingRequiredValuesAndWorkWhen
     EXPECT_FALSE(ds.Active());
     EXPECT_EQ(ds.FieldCount(), 0);
     EXPECT_EQ(ds.FindField(QStringLiteral("ID")), nullptr);
-    EXPECT_EQ(ErrorOf([&] { ds.Next(); }), QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
-    EXPECT_EQ(ErrorOf([&] { ds.RecordCount(); }),
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Next(); }),
               QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
-    EXPECT_EQ(ErrorOf([&] { ds.Open(); }), QStringLiteral("cds: Missing data provider or data packet"));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.RecordCount(); }),
+              QStringLiteral("cds: Cannot perform this operation on a closed dataset"));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Open(); }),
+              QStringLiteral("cds: Missing data provider or data packet"));
     EXPECT_TRUE(ds.IsEmpty());
     // The definitions stay and make the data set again.
     EXPECT_EQ(ds.FieldDefs().Count(), 2);
@@ -250,7 +246,7 @@ TEST(ClientDataSet, RefusesWritesOutsideEditModeMissingRequiredValuesAndWorkWhen
 TEST(ClientDataSet, TextOutsideWindows1250IsKeptWhole)
 {
     TClientDataSet ds;
-    CreatePeople(ds, {QStringLiteral("Zażółć gęślą jaźń")});
+    CreatePeopleNamed(ds, {QStringLiteral("Zażółć gęślą jaźń")});
     ds.Append();
     ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Ωμέγα ✓"));
     ds.Post();
@@ -260,7 +256,7 @@ TEST(ClientDataSet, TextOutsideWindows1250IsKeptWhole)
 TEST(ClientDataSet, CloneCursorSharesTheDataAndOutlivesItsSource)
 {
     auto source = std::make_unique<TClientDataSet>();
-    CreatePeople(*source, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    CreatePeopleNamed(*source, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     TClientDataSet clone;
     clone.CloneCursor(*source, true);
     EXPECT_EQ(clone.RecordCount(), 3);
@@ -300,10 +296,10 @@ TEST(ClientDataSet, ParametersAreFoundIgnoringCaseAndSurviveClosing)
     EXPECT_TRUE(init.IsNull());
     EXPECT_EQ(init.AsString(), QString());
     init.SetAsString(QStringLiteral("rowfrom=0,rowto=20"));
-    CreatePeople(ds, {QStringLiteral("A")});
+    CreatePeopleNamed(ds, {QStringLiteral("A")});
     ds.Close();
     EXPECT_EQ(ds.Params().ParamByName(QStringLiteral("@search")).AsString(), QStringLiteral("Kow"));
     EXPECT_EQ(ds.Params().FindParam(QStringLiteral("@INIT")), &init);
-    EXPECT_EQ(ErrorOf([&] { ds.Params().ParamByName(QStringLiteral("@x")); }),
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Params().ParamByName(QStringLiteral("@x")); }),
               QStringLiteral("Parameter '@x' not found"));
 }

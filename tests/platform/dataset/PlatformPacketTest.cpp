@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "tests/platform/dataset/PacketBytes.h"
+#include "tests/platform/dataset/PacketError.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ namespace {
 QByteArray Utf16(const QString &aText)
 {
     return QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
-}
-
-QString ErrorOf(const QByteArray &aPacket)
-{
-    try {
-        ReadDataPacket(aPacket);
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 QString Text(const TClientDataSet &aDataSet, const char *aField)

@@ -31,7 +31,7 @@ namespace {
 // The server's clock in the tests: noon of 15 June 2026.
 const QDateTime Today(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
 
-QString Day(int aOffset)
+QString DayText(int aOffset)
 {
     return Today.addDays(aOffset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
@@ -90,21 +90,21 @@ protected:
             Sql(QStringLiteral("INSERT INTO em_cards (ID, CardNumber, BlockedDate) VALUES (%1, '%2', %3)")
                     .arg(card)
                     .arg(1000 + card)
-                    .arg(card == 6 ? QStringLiteral("'") + Day(-2) + QLatin1Char('\'') : QStringLiteral("NULL")));
-        Assign(QStringLiteral("R1"), 1, Day(-60), Day(-50), Day(365));
-        Assign(QStringLiteral("R2"), 2, Day(-40), QString(), QString());
-        Assign(QStringLiteral("R3"), 3, Day(-5), QString(), QString());
-        Assign(QStringLiteral("R4"), 0, Day(-3), QString(), QString());
+                    .arg(card == 6 ? QStringLiteral("'") + DayText(-2) + QLatin1Char('\'') : QStringLiteral("NULL")));
+        Assign(QStringLiteral("R1"), 1, DayText(-60), DayText(-50), DayText(365));
+        Assign(QStringLiteral("R2"), 2, DayText(-40), QString(), QString());
+        Assign(QStringLiteral("R3"), 3, DayText(-5), QString(), QString());
+        Assign(QStringLiteral("R4"), 0, DayText(-3), QString(), QString());
         Assign(QStringLiteral("R5"), 0, QString(), QString(), QString());
-        Assign(QStringLiteral("R7"), 5, Day(-400), Day(-390), Day(-1));
-        Assign(QStringLiteral("R8"), 6, Day(-30), Day(-20), Day(20));
+        Assign(QStringLiteral("R7"), 5, DayText(-400), DayText(-390), DayText(-1));
+        Assign(QStringLiteral("R8"), 6, DayText(-30), DayText(-20), DayText(20));
         // R10's only card went back: no card now.
         Sql(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, DeliveryDate,"
                            " ReturnDate) VALUES (%1, 4, '%2', '%2', '%3')")
                 .arg(Ids.at(QStringLiteral("R10")))
-                .arg(Day(-100), Day(-10)));
-        Reduction(QStringLiteral("R9"), Day(10));
-        Reduction(QStringLiteral("R1"), Day(100));
+                .arg(DayText(-100), DayText(-10)));
+        Reduction(QStringLiteral("R9"), DayText(10));
+        Reduction(QStringLiteral("R1"), DayText(100));
 
         // Online applications: type, confirmed, description.
         Application(QStringLiteral("R1"), 3, 1, QStringLiteral("Wniosek o wydanie duplikatu karty"));
@@ -167,7 +167,7 @@ protected:
         Sql(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID, ValidFrom,"
                            " ValidTo) VALUES (%1, 1, '%2', '%3')")
                 .arg(Ids.at(aName))
-                .arg(Day(-200), aValidTo));
+                .arg(DayText(-200), aValidTo));
     }
     void Application(const QString &aName, int aType, int aConfirmed, const QString &aDescription)
     {

@@ -5,16 +5,11 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonGroupXDriver.h"
 #include "residents/model/PersonReductionRules.h"
+#include "tests/support/TestDates.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class TFixedClock final : public TClock
-{
-public:
-    TDateTime Now() const override { return TDateTime::EncodeDate(2025, 6, 15) + 0.5; }
-};
 
 struct PersonCase
 {
@@ -42,7 +37,7 @@ protected:
     PersonReductionRules() : FPrevious(SetClock(&FClock)) { RegisterPersonClasses(); }
     ~PersonReductionRules() override { SetClock(FPrevious); }
 
-    TFixedClock FClock;
+    TFixedClock FClock{Day(2025, 6, 15) + 0.5};
     const TClock *FPrevious;
 };
 

@@ -2,13 +2,11 @@
 // the sort text and the page request, and the search texts the list refuses to send.
 #include "residents/model/DBClassesPerson.h"
 #include "residents/widgets/CitizenPagination.h"
+#include "tests/residents/widgets/CitizenTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString Types =
-    QStringLiteral("(DriverType_ID = 60 or DriverType_ID = 62 or DriverType_ID = 63 or DriverType_ID = 64)");
 
 TCitizenSortColumn Column(const char *aField, TFieldType aType)
 {
@@ -28,31 +26,32 @@ TEST(CitizenFilter, SearchSortColumnAndTreeMakeOneExpression)
 {
     const TCitizenSortColumn lastName = Column("LastName", TFieldType::ftString);
     const QList<TFilterCase> cases = {
-        {"", "", std::nullopt, "", Types},
-        {"", "kow", lastName, "", QStringLiteral("(LastName LIKE N'%kow%') and ") + Types},
+        {"", "", std::nullopt, "", CitizenTypes},
+        {"", "kow", lastName, "", QStringLiteral("(LastName LIKE N'%kow%') and ") + CitizenTypes},
         {"", "  kow  ", Column("MailAddress", TFieldType::ftWideString), "",
-         QStringLiteral("(MailAddress LIKE N'%kow%') and ") + Types},
+         QStringLiteral("(MailAddress LIKE N'%kow%') and ") + CitizenTypes},
         {"", "2021-05", std::nullopt, "",
-         QStringLiteral("(CONVERT(NVARCHAR,CREATED,120) LIKE N'%2021-05%') and ") + Types},
+         QStringLiteral("(CONVERT(NVARCHAR,CREATED,120) LIKE N'%2021-05%') and ") + CitizenTypes},
         {"", "1990", Column("DateOfBirth", TFieldType::ftDate), "",
-         QStringLiteral("(CONVERT(NVARCHAR,DateOfBirth,120) LIKE N'%1990%') and ") + Types},
+         QStringLiteral("(CONVERT(NVARCHAR,DateOfBirth,120) LIKE N'%1990%') and ") + CitizenTypes},
         {"", "12%", Column("IDNumber", TFieldType::ftInteger), "",
-         QStringLiteral("(CAST(IDNumber AS NVARCHAR) LIKE N'12%') and ") + Types},
-        {"", "Jan+Kowalski", lastName, "", QStringLiteral("(FirstName=N'Jan' and LastName=N'Kowalski') and ") + Types},
-        {"", "O'Neil", lastName, "", QStringLiteral("(LastName LIKE N'%O''Neil%') and ") + Types},
+         QStringLiteral("(CAST(IDNumber AS NVARCHAR) LIKE N'12%') and ") + CitizenTypes},
+        {"", "Jan+Kowalski", lastName, "",
+         QStringLiteral("(FirstName=N'Jan' and LastName=N'Kowalski') and ") + CitizenTypes},
+        {"", "O'Neil", lastName, "", QStringLiteral("(LastName LIKE N'%O''Neil%') and ") + CitizenTypes},
         {"", "Anne+O'Neil", std::nullopt, "",
-         QStringLiteral("(FirstName=N'Anne' and LastName=N'O''Neil') and ") + Types},
+         QStringLiteral("(FirstName=N'Anne' and LastName=N'O''Neil') and ") + CitizenTypes},
         // The alphabet bar's pattern wins over the search box.
-        {"a%", "kow", lastName, "", QStringLiteral("(LastName LIKE N'a%') and ") + Types},
+        {"a%", "kow", lastName, "", QStringLiteral("(LastName LIKE N'a%') and ") + CitizenTypes},
         // A tree entry that names a person type keeps the list to it.
         {"", "", std::nullopt, "(((DriverType_ID = 62)))", QStringLiteral("(((DriverType_ID = 62)))")},
         {"", "kow", lastName, "(((GetBlock=1 and DriverType_ID=60)))",
          QStringLiteral("(LastName LIKE N'%kow%') and ((((GetBlock=1 and DriverType_ID=60))))")},
         // One that does not gets the type condition after it, the whole in brackets.
         {"", "", std::nullopt, "(((ISNULL(EMail,N'')<>N'')))",
-         QStringLiteral("((((ISNULL(EMail,N'')<>N'')))) and ") + Types},
+         QStringLiteral("((((ISNULL(EMail,N'')<>N'')))) and ") + CitizenTypes},
         {"", "kow", lastName, "((Attr3=1))",
-         QStringLiteral("((LastName LIKE N'%kow%') and (((Attr3=1)))) and ") + Types},
+         QStringLiteral("((LastName LIKE N'%kow%') and (((Attr3=1)))) and ") + CitizenTypes},
     };
     for (const TFilterCase &row : cases) {
         EXPECT_EQ(CitizenFilter(QString::fromUtf8(row.Alpha), QString::fromUtf8(row.Search), row.Sort,
@@ -80,8 +79,9 @@ TEST(CitizenFilter, SortTextAndPageRequest)
     EXPECT_EQ(CitizenSortText(lastName, true, true), "LastName DESC");
     EXPECT_EQ(CitizenSortText(lastName, true, false), "LastName");
 
-    EXPECT_EQ(CitizenPageText(Types, 2, 50, QStringLiteral("CREATED DESC")),
-              QStringLiteral("@search=") + Types + QStringLiteral("|@rowfrom=51|@rowto=100|@sortby=CREATED DESC"));
+    EXPECT_EQ(CitizenPageText(CitizenTypes, 2, 50, QStringLiteral("CREATED DESC")),
+              QStringLiteral("@search=") + CitizenTypes +
+                  QStringLiteral("|@rowfrom=51|@rowto=100|@sortby=CREATED DESC"));
     EXPECT_EQ(CitizenPageText(QStringLiteral("(DriverType_ID = 62)"), 1, 20, QStringLiteral("LastName")),
               QStringLiteral("@search=(DriverType_ID = 62)|@rowfrom=1|@rowto=20|@sortby=LastName"));
 }

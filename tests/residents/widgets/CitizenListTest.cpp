@@ -13,6 +13,7 @@
 #include "residents/widgets/desk/DeskViews.h"
 #include "server/faults/Faults.h"
 #include "server/methods/Privileges.h"
+#include "tests/residents/widgets/CitizenTypes.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/PagedListWindow.h"
 #include "tests/support/Screenshot.h"
@@ -40,8 +41,6 @@
 namespace {
 
 const QString PageProcedure = QStringLiteral("PLAN_paginationCityPersonSelectAll");
-const QString Types =
-    QStringLiteral("(DriverType_ID = 60 or DriverType_ID = 62 or DriverType_ID = 63 or DriverType_ID = 64)");
 
 class CitizenList : public ::testing::Test, public TDataModuleFixture
 {
@@ -131,7 +130,7 @@ TEST_F(CitizenList, PagesCountSortSearchAndTheTreeAsTheServerReceivesThem)
     ASSERT_GT(listed, 40);
     ASSERT_FALSE(PageRequests().isEmpty());
     // The tree starts on its first entry, "wszyscy".
-    const QString all = QStringLiteral("((") + Types + QStringLiteral("))");
+    const QString all = QStringLiteral("((") + CitizenTypes + QStringLiteral("))");
     EXPECT_EQ(PageRequests().last(), QStringLiteral("@search=") + all + "|@rowfrom=1|@rowto=20|@sortby=CREATED DESC");
     EXPECT_EQ(CountLine(), QStringLiteral("Rekordów: %1").arg(listed));
     EXPECT_EQ(Frame->GridWithSearch()->Model().rowCount(), 20);

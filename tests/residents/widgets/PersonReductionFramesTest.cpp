@@ -22,7 +22,7 @@
 
 namespace {
 
-TDateTime Day(int aMonth, int aDay)
+TDateTime DayOf2025(int aMonth, int aDay)
 {
     return TDateTime::EncodeDate(2025, aMonth, aDay);
 }
@@ -72,12 +72,12 @@ TEST_F(PersonReductionEditor, APeriodMayNotShareADayWithAnotherOfTheSameReductio
         bool Valid;
     };
     const Case cases[] = {
-        {"ends on the day the edited one starts", 4, Day(1, 1), Day(3, 1), Day(3, 1), {}, false},
-        {"ends the day before", 4, Day(1, 1), Day(2, 28), Day(3, 1), {}, true},
-        {"another reduction", 5, Day(1, 1), Day(3, 1), Day(3, 1), {}, true},
-        {"an open end meets every later period", 4, Day(1, 1), {}, Day(6, 1), Day(6, 30), false},
-        {"a later start after the edited end", 4, Day(7, 1), {}, Day(6, 1), Day(6, 30), true},
-        {"the edited end on its start day", 4, Day(7, 1), {}, Day(6, 1), Day(7, 1), false},
+        {"ends on the day the edited one starts", 4, DayOf2025(1, 1), DayOf2025(3, 1), DayOf2025(3, 1), {}, false},
+        {"ends the day before", 4, DayOf2025(1, 1), DayOf2025(2, 28), DayOf2025(3, 1), {}, true},
+        {"another reduction", 5, DayOf2025(1, 1), DayOf2025(3, 1), DayOf2025(3, 1), {}, true},
+        {"an open end meets every later period", 4, DayOf2025(1, 1), {}, DayOf2025(6, 1), DayOf2025(6, 30), false},
+        {"a later start after the edited end", 4, DayOf2025(7, 1), {}, DayOf2025(6, 1), DayOf2025(6, 30), true},
+        {"the edited end on its start day", 4, DayOf2025(7, 1), {}, DayOf2025(6, 1), DayOf2025(7, 1), false},
     };
     for (const Case &c : cases) {
         List.Clear();
@@ -93,58 +93,58 @@ TEST_F(PersonReductionEditor, APeriodMayNotShareADayWithAnotherOfTheSameReductio
 
 TEST_F(PersonReductionEditor, TheEditedEntryIsNeverComparedWithItself)
 {
-    List.Add(Entitlement(4, Day(1, 1), {}, 9));
+    List.Add(Entitlement(4, DayOf2025(1, 1), {}, 9));
     auto *inList = static_cast<TPersonReduction *>(List.First());
-    EXPECT_TRUE(Validate(*inList, Day(1, 1), {}));
+    EXPECT_TRUE(Validate(*inList, DayOf2025(1, 1), {}));
     // A copy of the stored entry (the dialogs edit copies) is the same entry by its Id.
-    const std::unique_ptr<TPersonReduction> copy = Entitlement(4, Day(1, 1), {}, 9);
-    EXPECT_TRUE(Validate(*copy, Day(2, 1), {}));
+    const std::unique_ptr<TPersonReduction> copy = Entitlement(4, DayOf2025(1, 1), {}, 9);
+    EXPECT_TRUE(Validate(*copy, DayOf2025(2, 1), {}));
     // A new one over the same period is a repeat.
     const std::unique_ptr<TPersonReduction> added = Entitlement(4, {}, {});
-    EXPECT_FALSE(Validate(*added, Day(2, 1), {}));
+    EXPECT_FALSE(Validate(*added, DayOf2025(2, 1), {}));
     // Without a list nothing is compared.
     Frame.SetOptions({});
     Frame.PrepareInterface(added.get(), false, {});
-    Picker("edValidFrom")->SetDateTime(Day(2, 1));
+    Picker("edValidFrom")->SetDateTime(DayOf2025(2, 1));
     EXPECT_TRUE(Frame.Validate());
 }
 
 TEST_F(PersonReductionEditor, TheNameIsRequiredAndTheEndMayNotComeBeforeTheStart)
 {
-    List.Add(Entitlement(4, Day(1, 1), {}, 9));
+    List.Add(Entitlement(4, DayOf2025(1, 1), {}, 9));
     const std::unique_ptr<TPersonReduction> unnamed = Entitlement(4, {}, {});
     unnamed->SetReductionName(QStringLiteral("  "));
     // The repeat is not looked at while the name is missing.
-    EXPECT_FALSE(Validate(*unnamed, Day(2, 1), {}));
+    EXPECT_FALSE(Validate(*unnamed, DayOf2025(2, 1), {}));
     EXPECT_TRUE(Frame.Errors().GetFrameVisible(Name()));
     EXPECT_EQ(Frame.Errors().GetFrameMessage(Name()), TframePersonReductionEditor::NameErrorMessage);
 
     List.Clear();
     const std::unique_ptr<TPersonReduction> edited = Entitlement(4, {}, {});
-    EXPECT_FALSE(Validate(*edited, Day(3, 2), Day(3, 1)));
+    EXPECT_FALSE(Validate(*edited, DayOf2025(3, 2), DayOf2025(3, 1)));
     EXPECT_TRUE(Frame.Errors().GetFrameVisible(Picker("edValidTo")));
     EXPECT_FALSE(Frame.Errors().GetFrameVisible(Name()));
-    EXPECT_TRUE(Validate(*edited, Day(3, 1), Day(3, 1)));
+    EXPECT_TRUE(Validate(*edited, DayOf2025(3, 1), DayOf2025(3, 1)));
     EXPECT_FALSE(Frame.Errors().GetFrameVisible(Picker("edValidTo")));
     // An unchecked end is no end, whatever the start.
-    EXPECT_TRUE(Validate(*edited, Day(12, 31), {}));
+    EXPECT_TRUE(Validate(*edited, DayOf2025(12, 31), {}));
 }
 
 TEST_F(PersonReductionEditor, AStoredEntitlementShowsItsValuesAndTheNewOneToday)
 {
-    const std::unique_ptr<TPersonReduction> stored = Entitlement(4, Day(1, 1), Day(2, 1), 9);
+    const std::unique_ptr<TPersonReduction> stored = Entitlement(4, DayOf2025(1, 1), DayOf2025(2, 1), 9);
     stored->SetDescription(QStringLiteral("legitymacja"));
     Frame.PrepareInterface(stored.get(), false, {});
     EXPECT_EQ(Name()->text(), QStringLiteral("Ulga 4"));
     EXPECT_TRUE(Name()->isReadOnly());
-    EXPECT_EQ(Picker("edValidFrom")->DateTime().Value(), Day(1, 1).Value());
+    EXPECT_EQ(Picker("edValidFrom")->DateTime().Value(), DayOf2025(1, 1).Value());
     EXPECT_TRUE(Picker("edValidTo")->Checked());
     Picker("edValidTo")->SetChecked(false);
     Frame.GetValuesFromInterface(stored.get());
     EXPECT_EQ(stored->ValidTo().Value(), 0);
     EXPECT_EQ(stored->Description(), QStringLiteral("legitymacja"));
 
-    const std::unique_ptr<TPersonReduction> added = Entitlement(4, Day(1, 1), Day(2, 1));
+    const std::unique_ptr<TPersonReduction> added = Entitlement(4, DayOf2025(1, 1), DayOf2025(2, 1));
     Frame.PrepareInterface(added.get(), true, {});
     EXPECT_EQ(Picker("edValidFrom")->DateTime().ToQDate(), QDate::currentDate());
     EXPECT_FALSE(Picker("edValidTo")->Checked());
@@ -171,7 +171,7 @@ protected:
         const std::unique_ptr<TPerson> person = Create<TPerson>();
         person->SetPersonType(TPerson::ptResident);
         person->SetLastName(QStringLiteral("Zielińska"));
-        std::unique_ptr<TPersonReduction> entitlement = Entitlement(4, Day(1, 1), {});
+        std::unique_ptr<TPersonReduction> entitlement = Entitlement(4, DayOf2025(1, 1), {});
         entitlement->SetOwner(person.get());
         person->PersonReductionList()->Add(std::move(entitlement));
         EXPECT_TRUE(person->WriteToDatabase());
@@ -212,7 +212,7 @@ TEST_F(PersonReductionRows, TheUseBoxStartsTickedForWhatTheResidentHolds)
     };
     for (const Case &c : cases) {
         TframePersonReduction row;
-        std::unique_ptr<TPersonReduction> shown = Entitlement(4, Day(1, 1), {});
+        std::unique_ptr<TPersonReduction> shown = Entitlement(4, DayOf2025(1, 1), {});
         if (c.Stored)
             shown->Assign(&stored);
         shown->SetDeleted(c.Deleted);

@@ -4,16 +4,12 @@
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
+#include "tests/server/demo/SqlCount.h"
 #include "tests/support/ServerHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-qint64 Count(server::Server &aServer, const char *aSql)
-{
-    return server::toInt64(aServer.database().scalar(QString::fromUtf8(aSql)));
-}
 
 // The check digit of a 13-digit code: weights 1 and 3 from the left, the sum a multiple of 10.
 bool CheckDigitHolds(const QString &aCode)

@@ -2,20 +2,12 @@
 #include "server/demo/DemoSeed.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/http/Server.h"
+#include "tests/server/demo/SqlCount.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-qint64 Count(server::Server &aServer, const char *aSql)
-{
-    return server::toInt64(aServer.database().scalar(QString::fromUtf8(aSql)));
-}
-
-} // namespace
 
 TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
 {

@@ -26,7 +26,7 @@ namespace {
 
 using namespace server;
 
-struct TReply
+struct TListReply
 {
     int Status = 0;
     QJsonObject Body;
@@ -64,7 +64,7 @@ protected:
         }
     }
 
-    TReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody = {},
+    TListReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody = {},
                 const QString &aLogin = TServerHarness::UserLogin,
                 const QString &aPassword = TServerHarness::UserPassword)
     {
@@ -73,20 +73,20 @@ protected:
                         " HTTP/1.1\r\nHost: x\r\n" + BasicAuthorizationHeader(aLogin, aPassword) +
                         "\r\nContent-Length: " + QByteArray::number(aBody.size()) + "\r\n\r\n" + aBody);
         const QByteArray reply = connection.ReadReply();
-        TReply result;
+        TListReply result;
         result.Status = TRawConnection::Status(reply);
         result.Body = QJsonDocument::fromJson(TRawConnection::Body(reply)).object();
         result.Element = result.Body.value("result").toArray().at(0);
         return result;
     }
-    TReply Open(const QString &aProcedure, const QString &aParams, const QString &aLogin = TServerHarness::UserLogin,
+    TListReply Open(const QString &aProcedure, const QString &aParams, const QString &aLogin = TServerHarness::UserLogin,
                 const QString &aPassword = TServerHarness::UserPassword)
     {
         const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", aProcedure}};
         return Call("POST", "GetDataSet", QJsonDocument(body).toJson(QJsonDocument::Compact), aLogin, aPassword);
     }
     // The rows of a data-set reply, each as the given columns' texts joined by "|".
-    static QStringList Rows(const TReply &aReply, const QStringList &aColumns)
+    static QStringList Rows(const TListReply &aReply, const QStringList &aColumns)
     {
         EXPECT_EQ(aReply.Status, 200) << aReply.Body.value("error").toString().toStdString();
         return DataSetReplyRows(aReply.Element, aColumns);
@@ -153,7 +153,7 @@ TEST_F(PagedLists, PagesInTheRequestedOrderWithTheTotalCounted)
             .size(),
         41);
 
-    const TReply count = Open(
+    const TListReply count = Open(
         PersonsProc, "@rowfrom=21|@rowto=40|@sortby=LastName DESC|@filter=(PersonType_ID = 60)|@search=|@countonly=1");
     EXPECT_EQ(Rows(count, {"RecordCount"}), QStringList{"36"}) << "the total, not the page's row count";
     // The count as a stored function answers it, for drivers that count through one.
@@ -208,7 +208,7 @@ TEST_F(PagedLists, HostileFilterAndSortTextsGiveAnErrorAndChangeNothing)
         for (const QString &key : {QStringLiteral("filter"), QStringLiteral("sortby")}) {
             const QString params = QStringLiteral("@rowfrom=1|@rowto=20|@%1=%2").arg(key, text);
             for (const QString &proc : {PersonsProc, CompaniesProc}) {
-                const TReply reply = Open(proc, params);
+                const TListReply reply = Open(proc, params);
                 EXPECT_EQ(reply.Status, 400) << key.toStdString() << ": " << text.left(60).toStdString();
                 EXPECT_TRUE(reply.Body.value("error").toString().startsWith(QStringLiteral("Nieprawid")))
                     << reply.Body.value("error").toString().toStdString();

@@ -1,19 +1,10 @@
 // Set 306: the validity end of a new card, in general and under a fare reduction's rule.
-#include "platform/datetime/DateTime.h"
 #include "core/lpc/LPCCityCardValidDateParameters.h"
+#include "platform/datetime/DateTime.h"
 #include "tests/shell/params/ParameterSetFixture.h"
+#include "tests/support/TestDates.h"
 
 namespace {
-
-class TFixedClock : public TClock
-{
-public:
-    explicit TFixedClock(TDateTime aNow) : FNow(aNow) {}
-    TDateTime Now() const override { return FNow; }
-
-private:
-    TDateTime FNow;
-};
 
 class CityCardValidDate : public TParameterSetFixture
 {

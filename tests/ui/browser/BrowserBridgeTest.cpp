@@ -9,6 +9,7 @@
 
 #include "tests/support/EngineProcesses.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/ui/browser/BrowserTestPages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr auto PageTimeout = std::chrono::seconds(60);
-
-QUrl Page(const char *aName)
-{
-    return QUrl::fromLocalFile(QStringLiteral(BROWSER_TEST_PAGES "/") + QLatin1String(aName));
-}
 
 class TPolishLocale
 {

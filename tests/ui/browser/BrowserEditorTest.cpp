@@ -5,17 +5,11 @@
 #include "ui/browser/EditorBrowserFactory.h"
 
 #include "tests/support/ServerHarness.h"
+#include "tests/ui/browser/BrowserTestPages.h"
 
 #include <QUrl>
 
 namespace {
-
-constexpr auto PageTimeout = std::chrono::seconds(60);
-
-QString Page(const char *aName)
-{
-    return QUrl::fromLocalFile(QStringLiteral(BROWSER_TEST_PAGES "/") + QLatin1String(aName)).toString();
-}
 
 class TEditorMapBrowsers : public TEditorFixture
 {
@@ -34,8 +28,8 @@ TEST_F(TEditorMapBrowsers, TwoTilesEventsGiveTheFirstMapOnceAndTheWindowClosesAf
     Editor->SetCEFWindowParentBase(2, parent2);
     Editor->UseBrowser = true;
     Editor->UseBrowser2 = true;
-    Editor->LoadURL(1, Page("tiles.html"));
-    Editor->LoadURL(2, Page("start.html"));
+    Editor->LoadURL(1, Page("tiles.html").toString());
+    Editor->LoadURL(2, Page("start.html").toString());
     Editor->Initialize(card.get(), femEdit, {});
     int firstMaps = 0, tiles = 0, firstPages2 = 0;
     Editor->OnFirstMapLoaded = [&]() { ++firstMaps; };

@@ -4,6 +4,7 @@
 #include "ui/browser/StartFrameChromium.h"
 
 #include "tests/support/ServerHarness.h"
+#include "tests/ui/browser/BrowserTestPages.h"
 
 #include <QDir>
 #include <QLabel>
@@ -11,17 +12,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-constexpr auto PageTimeout = std::chrono::seconds(60);
-
-QUrl Page(const char *aName)
-{
-    return QUrl::fromLocalFile(QDir(QStringLiteral(BROWSER_TEST_PAGES)).filePath(QLatin1String(aName)));
-}
-
-} // namespace
 
 TEST(BrowserModule, TheEngineLibraryIsOpenedWithTheFirstBrowserAndShowsTheStartPage)
 {

@@ -11,6 +11,7 @@
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestDates.h"
 #include "ui/widgets/DateTimePicker.h"
 
 #include <QApplication>
@@ -22,21 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TFixedClock final : public TClock
-{
-public:
-    explicit TFixedClock(QDate aDay) : FNow(TDateTime::FromQDateTime(QDateTime(aDay, QTime(10, 30)))) {}
-    TDateTime Now() const override { return FNow; }
-
-private:
-    TDateTime FNow;
-};
-
-TDateTime Day(int aYear, int aMonth, int aDay)
-{
-    return TDateTime::EncodeDate(aYear, aMonth, aDay);
-}
 
 TEST(CardExtendProposal, FollowsTheDateTypeAndKeepsTheDayWhereTheMonthHasIt)
 {
@@ -112,7 +98,7 @@ protected:
     QString Text(const char *aLabel) const { return Dialog->findChild<QLabel *>(QLatin1String(aLabel))->text(); }
     QCheckBox *Tick() const { return Dialog->edValidToDate->findChild<QCheckBox *>(); }
 
-    TFixedClock Clock{QDate(2026, 1, 31)};
+    TFixedClock Clock{Day(2026, 1, 31) + 0.4375}; // 10:30
     TSeamGuards Seams;
     TClientDataSet Cards;
     std::unique_ptr<TFormCardExtendEditor> Dialog;
