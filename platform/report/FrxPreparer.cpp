@@ -5,6 +5,7 @@
 #include "platform/report/FrxExpression.h"
 #include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxStyle.h"
+#include "platform/report/FrxUnits.h"
 
 #include <QFontMetricsF>
 #include <QLoggingCategory>
@@ -15,7 +16,6 @@ Q_LOGGING_CATEGORY(lcReport, "tessaria.platform.report")
 
 namespace {
 
-constexpr double PixelsPerMm = 3.77953;
 const QString TotalPagesMarker = QStringLiteral("\u0001TotalPages\u0001");
 
 bool ByTop(const TfrxBand *a, const TfrxBand *b)
@@ -124,11 +124,11 @@ private:
         FPage = &aPage;
         FPageIndex = aIndex;
         FPageName = aPage.Name().isEmpty() ? QStringLiteral("Page%1").arg(aIndex + 1) : aPage.Name();
-        FPrintableHeight = (aPage.PaperHeight() - aPage.TopMargin() - aPage.BottomMargin()) * PixelsPerMm;
+        FPrintableHeight = (aPage.PaperHeight() - aPage.TopMargin() - aPage.BottomMargin()) * FrxPixelsPerMm;
         FColumns = std::max(1, aPage.Columns());
-        FColumnWidth = aPage.ColumnWidth() * PixelsPerMm;
+        FColumnWidth = aPage.ColumnWidth() * FrxPixelsPerMm;
         if (FColumns > 1 && FColumnWidth <= 0)
-            FColumnWidth = (aPage.PaperWidth() - aPage.LeftMargin() - aPage.RightMargin()) * PixelsPerMm / FColumns;
+            FColumnWidth = (aPage.PaperWidth() - aPage.LeftMargin() - aPage.RightMargin()) * FrxPixelsPerMm / FColumns;
 
         std::vector<TfrxBand *> bands = aPage.Bands();
         std::stable_sort(bands.begin(), bands.end(), ByTop);
