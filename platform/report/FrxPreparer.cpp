@@ -42,17 +42,6 @@ struct TDataBlock
     std::vector<TfrxBand *> Details;
 };
 
-struct TAccumulator
-{
-    QString Function;
-    QString Argument;
-    QString BandName;
-    double Sum = 0;
-    double Min = 0;
-    double Max = 0;
-    int Count = 0;
-};
-
 } // namespace
 
 class TfrxPreparer::TRun
@@ -119,6 +108,20 @@ public:
     }
 
 private:
+    // An aggregate of a memo (SUM, MIN, MAX, COUNT, AVG). Nested here, not file-local: a member of
+    // the run of a file-local type makes g++ warn (-Wsubobject-linkage) when the file is not the
+    // first of its unity batch.
+    struct TAccumulator
+    {
+        QString Function;
+        QString Argument;
+        QString BandName;
+        double Sum = 0;
+        double Min = 0;
+        double Max = 0;
+        int Count = 0;
+    };
+
     void PreparePage(TfrxReportPage &aPage, int aIndex)
     {
         FPage = &aPage;
