@@ -1,9 +1,11 @@
 # Build speed for CI on a small machine. tessaria_speed_up_build(), called once at the end of the
 # top-level CMakeLists.txt, walks every target of the tree:
-# - each static library of TESSARIA_UNITY_LIBRARIES compiles as a unity build (its sources in batches of 8), which parses the
-#   Qt headers and emits their templates' code once per batch instead of once per file; a library
-#   whose sources clash in one batch (two anonymous-namespace helpers of one name) sets the target
-#   property TESSARIA_NO_UNITY to opt out;
+# - each static library of the program (defined outside tests/, bench/, fuzz/ and tools/) compiles
+#   as a unity build (its sources in batches of 8), which parses the Qt headers and emits their
+#   templates' code once per batch instead of once per file. The files of a batch share one
+#   translation unit, so their file-local names (anonymous-namespace or static helpers, constants,
+#   using-directives, macros) must not clash: each file names its own. A library that cannot
+#   compile so sets the target property TESSARIA_NO_UNITY to opt out, with a comment why;
 # - with g++, every target reuses one of two precompiled headers: the standard library and Qt Core
 #   for libraries and programs, the same plus GoogleTest for test programs. Each is compiled once
 #   by a small donor target, since all targets share the same flags.
@@ -15,10 +17,9 @@ set(TESSARIA_PCH_HEADERS
     <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
     <QJsonValue> <QList> <QString> <QStringList>)
 
-# The libraries built as unity builds: the large ones, checked to compile in batches. A library
-# joins the list once its files are known not to clash (anonymous-namespace helpers of one name).
-set(TESSARIA_UNITY_LIBRARIES platform_types platform_dataset platform_inifile platform_registry platform_http core
-    core_widgets tessaria_server)
+# The top folders whose libraries serve only the tests, benchmarks, fuzz targets and tools: they
+# compile file by file.
+set(TESSARIA_NO_UNITY_FOLDERS tests bench fuzz tools)
 
 # A donor compiles one precompiled header from an empty source with the flags its users share.
 function(tessaria_pch_donor name)
@@ -39,6 +40,17 @@ function(tessaria_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# A static library of the program compiles in batches, unless it opts out.
+function(tessaria_unity_build target)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source_dir})
+    string(REGEX REPLACE "/.*" "" top_folder "${relative}")
+    get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
+    if(NOT no_unity AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
+
 function(tessaria_speed_up_build)
     set(use_pch OFF)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -56,11 +68,8 @@ function(tessaria_speed_up_build)
         if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
-        if(type STREQUAL "STATIC_LIBRARY" AND target IN_LIST TESSARIA_UNITY_LIBRARIES)
-            get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
-            if(NOT no_unity)
-                set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-            endif()
+        if(type STREQUAL "STATIC_LIBRARY")
+            tessaria_unity_build(${target})
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
         if(use_pch AND libs)
