@@ -8,6 +8,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxRenderer.h"
+#include "platform/report/FrxUnits.h"
 #include "platform/report/FrxXml.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double PixelsPerMm = 3.77953;
 constexpr double RowHeight = 20;
 
 // Peak and current resident set size in MB (VmHWM, VmRSS).
@@ -59,7 +59,7 @@ QByteArray Template()
              "\" Top=\"0\" Width=\"170\" Height=\"20\" " + font + " Text=\"[Rows.&#34;" + fields[i] + "&#34;]\"/>\r\n";
     t += "    </TfrxMasterData>\r\n"
          "    <TfrxPageFooter Name=\"PageFooter1\" Height=\"" +
-         QByteArray::number((297 - 20) * PixelsPerMm - 20 - 50 * RowHeight, 'f', 4) +
+         QByteArray::number((297 - 20) * FrxPixelsPerMm - 20 - 50 * RowHeight, 'f', 4) +
          "\" Top=\"120\" Width=\"718\">\r\n"
          "      <TfrxMemoView Name=\"mmoPage\" Left=\"500\" Top=\"0\" Width=\"200\" Height=\"20\" Font.Height=\"-13\" "
          "Font.Name=\"Arial\" HAlign=\"haRight\" Text=\"[Page#] / [TotalPages#]\"/>\r\n"
@@ -94,7 +94,7 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
             writer.newPage();
         painter.resetTransform();
         painter.scale(scale, scale);
-        painter.translate(10 * PixelsPerMm, 10 * PixelsPerMm);
+        painter.translate(10 * FrxPixelsPerMm, 10 * FrxPixelsPerMm);
         painter.setFont(font);
         auto cell = [&painter](double x, double y, const QString &text) {
             const QRectF r(x, y, 170, RowHeight);
@@ -106,7 +106,7 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
         for (int r = 0; r < rowsPerPage && !aRows.Eof(); ++r, aRows.Next())
             for (int i = 0; i < 4; ++i)
                 cell(i * 170, 20 + r * RowHeight, aRows.Fields(i).AsString());
-        painter.drawText(QRectF(500, (297 - 20) * PixelsPerMm - 20, 200, 20), Qt::AlignRight,
+        painter.drawText(QRectF(500, (297 - 20) * FrxPixelsPerMm - 20, 200, 20), Qt::AlignRight,
                          QStringLiteral("%1 / %2").arg(page).arg(pages));
     }
 }

@@ -1,9 +1,11 @@
 # Build speed for CI on a small machine. tessaria_speed_up_build(), called once at the end of the
 # top-level CMakeLists.txt, walks every target of the tree:
-# - each static library of TESSARIA_UNITY_LIBRARIES compiles as a unity build (its sources in batches of 8), which parses the
-#   Qt headers and emits their templates' code once per batch instead of once per file; a library
-#   whose sources clash in one batch (two anonymous-namespace helpers of one name) sets the target
-#   property TESSARIA_NO_UNITY to opt out;
+# - each static library of the program (defined outside tests/, bench/, fuzz/ and tools/) compiles
+#   as a unity build (its sources in batches of 8), which parses the Qt headers and emits their
+#   templates' code once per batch instead of once per file. The files of a batch share one
+#   translation unit, so their file-local names (anonymous-namespace or static helpers, constants,
+#   using-directives, macros) must not clash: each file names its own. A library that cannot
+#   compile so sets the target property TESSARIA_NO_UNITY to opt out, with a comment why;
 # - every program and library defined under tests/ (test programs, their support libraries,
 #   screenshot programs) compiles as a unity build too, in batches of TESSARIA_TEST_UNITY_BATCH_SIZE:
 #   each test file instantiates GoogleTest's and Qt's templates anew, and a batch does so once. Test
@@ -33,10 +35,9 @@ if(ASAN)
     list(APPEND TESSARIA_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined -DTESSARIA_SANITIZED)
 endif()
 
-# The libraries built as unity builds: the large ones, checked to compile in batches. A library
-# joins the list once its files are known not to clash (anonymous-namespace helpers of one name).
-set(TESSARIA_UNITY_LIBRARIES platform_types platform_dataset platform_inifile platform_registry platform_http core
-    core_widgets tessaria_server)
+# The top folders whose libraries serve only the benchmarks, fuzz targets and tools: they compile
+# file by file (the tests' own targets are batched apart, see below).
+set(TESSARIA_NO_UNITY_FOLDERS bench fuzz tools)
 
 # The test programs' batch, of the same size as the libraries'.
 set(TESSARIA_TEST_UNITY_BATCH_SIZE 8)
@@ -87,7 +88,6 @@ function(tessaria_speed_up_build)
                                   <QTemporaryDir>)
     endif()
 
-    set(tests_dir ${CMAKE_SOURCE_DIR}/tests)
     tessaria_collect_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
@@ -95,19 +95,17 @@ function(tessaria_speed_up_build)
             continue()
         endif()
         get_target_property(source_dir ${target} SOURCE_DIR)
-        cmake_path(IS_PREFIX tests_dir ${source_dir} in_tests)
-        if(type STREQUAL "STATIC_LIBRARY" AND target IN_LIST TESSARIA_UNITY_LIBRARIES)
-            tessaria_unity_build(${target} 8)
-        elseif(in_tests)
-            tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
-        endif()
-        get_target_property(libs ${target} LINK_LIBRARIES)
-        get_target_property(source_dir ${target} SOURCE_DIR)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source_dir})
+        string(REGEX REPLACE "/.*" "" top_folder "${relative}")
         set(test_code OFF)
-        if(source_dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+        if(top_folder STREQUAL "tests")
             set(test_code ON)
             target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
+            tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
+        elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
+            tessaria_unity_build(${target} 8)
         endif()
+        get_target_property(libs ${target} LINK_LIBRARIES)
         # A target that links nothing (a plain test helper program) has no Qt to precompile.
         if(use_pch AND libs)
             if(test_code)

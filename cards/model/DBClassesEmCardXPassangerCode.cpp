@@ -8,17 +8,10 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-namespace {
-
-const QString Dbo = QStringLiteral("dbo");
-constexpr int GeneralDataSet = 1;
-
-} // namespace
-
 int TDBEmCardXPassangerCodeActions::ReadFreeBarcodeCount(TdmMain *dmMain)
 {
     const QString answer = RequireDataModule(dmMain).StoredFunc(
-        Dbo, QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), QString());
+        DboSchema, QStringLiteral("SLS_EmCardXPassangerCode_FunctionGetFreeCount"), QString());
     bool ok = false;
     const int count = answer.trimmed().toInt(&ok);
     return ok ? count : 0;
@@ -32,11 +25,11 @@ bool TDBEmCardXPassangerCodeActions::ReadFreeBarcode(TObject *aOwner)
     bool taken = false;
     try {
         const TDataModuleRef module = RequireDataModule(code->dmMain() ? code->dmMain() : dmMain());
-        if (!module.StoredProcOpen(Dbo, QStringLiteral("SLS_EmCardXPassangerCode_GETONE"), QString(), GeneralDataSet,
-                                   true))
+        if (!module.StoredProcOpen(DboSchema, QStringLiteral("SLS_EmCardXPassangerCode_GETONE"), QString(),
+                                   GeneralDataSetTag, true))
             return false;
         try {
-            const TClientDataSet &row = *module.CustomDataSet(GeneralDataSet);
+            const TClientDataSet &row = *module.CustomDataSet(GeneralDataSetTag);
             const TField *id = row.IsEmpty() ? nullptr : row.FindField(QStringLiteral("ID"));
             if (id && !id->IsNull() && id->AsInteger() > 0) {
                 const QString barcode = row.FieldByName(QStringLiteral("Barcode")).AsString();
@@ -49,10 +42,10 @@ bool TDBEmCardXPassangerCodeActions::ReadFreeBarcode(TObject *aOwner)
                 taken = true;
             }
         } catch (...) {
-            module.StoredProcClose(GeneralDataSet);
+            module.StoredProcClose(GeneralDataSetTag);
             throw;
         }
-        module.StoredProcClose(GeneralDataSet);
+        module.StoredProcClose(GeneralDataSetTag);
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "SLS_EmCardXPassangerCode_GETONE failed:" << e.what();
         return false;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 // The general-purpose data set the free-card lookup opens.
 constexpr int FreeCardDataSetTag = 1;
 
@@ -23,7 +22,7 @@ constexpr int FreeCardDataSetTag = 1;
 qint64 TDBEmCard::GenerateMifareNumber(TdmMain *dmMain)
 {
     const QString answer = RequireDataModule(dmMain).StoredFunc(
-        Schema, QStringLiteral("EmCard_MobileApp_GenerateMifareNumber"), QString());
+        DboSchema, QStringLiteral("EmCard_MobileApp_GenerateMifareNumber"), QString());
     bool ok = false;
     const qint64 number = answer.trimmed().toLongLong(&ok);
     return ok ? number : 0;
@@ -75,7 +74,7 @@ bool TDBEmCard::WriteToDatabase(TObject *AOwner, int &, const QString &)
 bool TDBEmCard::IsEmCardRegistered(TdmMain *dmMain, const QString &aCardNumber, int aCardType)
 {
     const QString answer = RequireDataModule(dmMain).StoredFunc(
-        Schema, QStringLiteral("IsEmCardByNumberAndType"),
+        DboSchema, QStringLiteral("IsEmCardByNumberAndType"),
         QStringLiteral("@CardNumber=") + aCardNumber + QStringLiteral("\r\n@CardType=") + QString::number(aCardType));
     return answer.trimmed() != QLatin1String("0");
 }
@@ -108,7 +107,7 @@ int TDBEmCard::EmCardFreeGetPersonId(TObject *AOwner, int aDriverID)
         const QString params = QStringLiteral("@CardNumber=") + card->CardNumber() + QStringLiteral(",@CardType=") +
                                QString::number(card->CardType()) + QStringLiteral(",@DriverId=") +
                                QString::number(aDriverID);
-        if (!module.StoredProcOpen(Schema, QStringLiteral("SLS_EmCardFreeGetId"), params, FreeCardDataSetTag, true))
+        if (!module.StoredProcOpen(DboSchema, QStringLiteral("SLS_EmCardFreeGetId"), params, FreeCardDataSetTag, true))
             return -1;
         const auto close = qScopeGuard([&module] { module.StoredProcClose(FreeCardDataSetTag); });
         const TClientDataSet &rows = *module.CustomDataSet(FreeCardDataSetTag);

@@ -8,17 +8,10 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-namespace {
-
-const QString Dbo = QStringLiteral("dbo");
-constexpr int GeneralDataSet = 1;
-
-} // namespace
-
 int TDBFarePriceReduction::GetPriceRound(int AReductionRoundMethod_ID, int APrice, TdmMain *AdmMain)
 {
     const QString answer = RequireDataModule(AdmMain).StoredFunc(
-        Dbo, QStringLiteral("TCK_FarePriceReductionPriceRound"),
+        DboSchema, QStringLiteral("TCK_FarePriceReductionPriceRound"),
         StoredProcParamText({{QStringLiteral("ReductionRoundMethod_ID"), QString::number(AReductionRoundMethod_ID)},
                              {QStringLiteral("Price"), QString::number(APrice)}}));
     bool ok = false;
@@ -35,10 +28,10 @@ bool TDBReductionRoundMethodParam::ReadFromDatabase(TObject *AOwner, int id)
     const TDataModuleRef module = RequireDataModule(owner->dmMain() ? owner->dmMain() : dmMain());
     bool read = false;
     try {
-        if (module.StoredProcOpen(Dbo, QStringLiteral("TCK_ReductionRoundMethod_Get"),
-                                  StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}), GeneralDataSet,
+        if (module.StoredProcOpen(DboSchema, QStringLiteral("TCK_ReductionRoundMethod_Get"),
+                                  StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}), GeneralDataSetTag,
                                   true)) {
-            const TClientDataSet &row = *module.CustomDataSet(GeneralDataSet);
+            const TClientDataSet &row = *module.CustomDataSet(GeneralDataSetTag);
             if (!row.IsEmpty()) {
                 owner->SetId(ReductionRowInteger(row, "ID"));
                 owner->SetCreated(row.FieldByName(QStringLiteral("CREATED")).AsDateTime());
@@ -56,7 +49,7 @@ bool TDBReductionRoundMethodParam::ReadFromDatabase(TObject *AOwner, int id)
         UserMessages().ShowError(QString::fromUtf8(e.what()));
         read = false;
     }
-    module.StoredProcClose(GeneralDataSet);
+    module.StoredProcClose(GeneralDataSetTag);
     owner->SetChanged(false);
     return read;
 }

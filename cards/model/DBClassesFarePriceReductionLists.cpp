@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString Dbo = QStringLiteral("dbo");
-constexpr int GeneralDataSet = 1;
 const QString ReductionClassPath = QStringLiteral("FarePriceReduction.TFarePriceReduction");
 
 int RestCount(TdmMain *dmMain, const QString &aMethod, const QJsonArray &aParams)
@@ -85,11 +83,11 @@ QString OwnCompaniesText(TdmMain &aModule)
     TCompany *owner = GetOwnerCompanyLoaded();
     if (!owner)
         return text;
-    if (aModule.StoredProcOpen(Dbo, QStringLiteral("ADMIN_viewCompany_GetByINumber"),
+    if (aModule.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_viewCompany_GetByINumber"),
                                QStringLiteral("@INumber=%1").arg(owner->GetIntegerProperty(TCustomCompany::intINumber)),
-                               GeneralDataSet, true)) {
+                               GeneralDataSetTag, true)) {
         text = QStringLiteral("Company_ID=%1").arg(OwnerCompanyID());
-        TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSet);
+        TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSetTag);
         for (rows.First(); !rows.Eof(); rows.Next())
             text += QStringLiteral(" or Company_ID=") + rows.FieldByName(QStringLiteral("Company_ID")).AsString();
     }
@@ -169,12 +167,12 @@ void TDBFarePriceReduction::Filters(TFilterList *AFilter, const TVariantArray &A
         return;
     try {
         TdmMain &module = *RequireDataModule(dmMain).Module();
-        const auto close = qScopeGuard([&module] { module.StoredProcClose(GeneralDataSet); });
-        if (!module.StoredProcOpen(Dbo, QStringLiteral("TCK_FarePriceReductionGrups"),
-                                   QStringLiteral("@Groups=") + groups + QLatin1Char('|'), GeneralDataSet, false))
+        const auto close = qScopeGuard([&module] { module.StoredProcClose(GeneralDataSetTag); });
+        if (!module.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReductionGrups"),
+                                   QStringLiteral("@Groups=") + groups + QLatin1Char('|'), GeneralDataSetTag, false))
             return;
         TFilter &all = AddFilter(*AFilter, 0, QStringLiteral("wszystkie"), QString());
-        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSet);
+        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSetTag);
         if (!rows.IsEmpty()) {
             // An unambiguous date literal: the server reads 'yyyymmdd' whatever its own settings.
             const QString today =
@@ -196,7 +194,7 @@ void TDBFarePriceReduction::Filters(TFilterList *AFilter, const TVariantArray &A
             group.Filter = anyGroup;
         }
         if (FirstGroupHasCompanies(AGroups)) {
-            module.StoredProcClose(GeneralDataSet);
+            module.StoredProcClose(GeneralDataSetTag);
             const QString own = OwnCompaniesText(module);
             if (!own.isEmpty()) {
                 TFilter &company = AddFilter(all.Children(), 0, QStringLiteral("firma"), QString());
@@ -223,15 +221,15 @@ void TDBFarePriceReduction::FreeNumberList(QList<QPair<QString, int>> &AList, in
     AList.clear();
     try {
         TdmMain &module = *RequireDataModule(dmMain).Module();
-        module.StoredProcClose(GeneralDataSet);
-        const auto close = qScopeGuard([&module] { module.StoredProcClose(GeneralDataSet); });
+        module.StoredProcClose(GeneralDataSetTag);
+        const auto close = qScopeGuard([&module] { module.StoredProcClose(GeneralDataSetTag); });
         QString params = QStringLiteral("@GroupId=%1").arg(AGroupId);
         if (aCompanyId > 0)
             params += QStringLiteral("\r\n@Company_ID=%1").arg(aCompanyId);
-        if (!module.StoredProcOpen(Dbo, QStringLiteral("TCK_FarePriceReductionNumber_GetFree"), params, GeneralDataSet,
-                                   true))
+        if (!module.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReductionNumber_GetFree"), params,
+                                   GeneralDataSetTag, true))
             return;
-        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSet);
+        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSetTag);
         for (rows.First(); !rows.Eof(); rows.Next())
             AList.append({rows.FieldByName(QStringLiteral("Number")).AsString(),
                           rows.FieldByName(QStringLiteral("TMNumber")).AsInteger()});

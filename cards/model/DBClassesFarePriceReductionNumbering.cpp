@@ -10,12 +10,6 @@
 #include "core/util/DBProcedures.h"
 #include "platform/dataset/DataSet.h"
 
-namespace {
-
-constexpr int GeneralDataSet = 1;
-
-} // namespace
-
 bool TDBFarePriceReductionNumberActions::ReadListFromDatabase(TDatabaseItemList *aList, TDateTime aDate, int aOrderType)
 {
     if (!aList)
@@ -25,20 +19,20 @@ bool TDBFarePriceReductionNumberActions::ReadListFromDatabase(TDatabaseItemList 
                            QStringLiteral("@ActiveSale=") + QString::number(aOrderType);
     const TDataModuleRef module = RequireDataModule(dmMain());
     if (!module.StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("TCK_FarePriceReductionNumbering_List"), params,
-                               GeneralDataSet, true))
+                               GeneralDataSetTag, true))
         return false;
     try {
-        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSet);
+        TClientDataSet &rows = *module.CustomDataSet(GeneralDataSetTag);
         for (rows.First(); !rows.Eof(); rows.Next()) {
             std::unique_ptr<TFarePriceReductionNumber> row = Create<TFarePriceReductionNumber>();
             if (CopyFromDatabase(row.get(), rows))
                 aList->Add(std::move(row));
         }
     } catch (...) {
-        module.StoredProcClose(GeneralDataSet);
+        module.StoredProcClose(GeneralDataSetTag);
         throw;
     }
-    module.StoredProcClose(GeneralDataSet);
+    module.StoredProcClose(GeneralDataSetTag);
     return true;
 }
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-const QString DboSchema = QStringLiteral("dbo");
-constexpr int ReadDataSet = 1;
-
 // The stored function's answer as an integer, strictly: a text that is no number raises.
 int StrictInteger(const QString &aAnswer, const QString &aFunction)
 {
@@ -136,12 +133,12 @@ void ReadGroupRow(TFarePriceReductionGroup &aGroup, const TClientDataSet &aRow)
 bool ReadGroupParameters(TFarePriceReductionGroup &aGroup, const TDataModuleRef &aModule)
 {
     aGroup.Parameters()->Clear();
-    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(ReadDataSet); });
+    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(GeneralDataSetTag); });
     if (!aModule.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReductionGroupParameterSelectAllWhereGroupID"),
                                 StoredProcParamText({{QStringLiteral("OwnerId"), QString::number(aGroup.Id())}}),
-                                ReadDataSet, true))
+                                GeneralDataSetTag, true))
         return false;
-    TClientDataSet &rows = *aModule.CustomDataSet(ReadDataSet);
+    TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSetTag);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         std::unique_ptr<TFarePriceReductionGroupParameter> parameter =
             Create<TFarePriceReductionGroupParameter>(static_cast<TDatabaseItem *>(&aGroup));
@@ -175,12 +172,12 @@ bool TDBFarePriceReduction::ReadFromDatabase(TObject *AOwner, int id)
     bool read = false;
     try {
         {
-            const auto close = qScopeGuard([&data] { data.StoredProcClose(ReadDataSet); });
+            const auto close = qScopeGuard([&data] { data.StoredProcClose(GeneralDataSetTag); });
             if (!data.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReduction_Get"),
-                                     StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}), ReadDataSet,
-                                     true))
+                                     StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}),
+                                     GeneralDataSetTag, true))
                 return false;
-            const TClientDataSet &row = *data.CustomDataSet(ReadDataSet);
+            const TClientDataSet &row = *data.CustomDataSet(GeneralDataSetTag);
             if (row.IsEmpty())
                 return false;
             ReadReductionRow(*reduction, row);
@@ -199,14 +196,14 @@ bool TDBFarePriceReduction::ReadVersions(TCustomFarePriceReduction &aReduction, 
     TDatabaseItemList &versions = *aReduction.ReductionHistory();
     versions.Clear();
     const TDataModuleRef data = RequireDataModule(dmMain);
-    data.StoredProcClose(ReadDataSet);
-    const auto close = qScopeGuard([&data] { data.StoredProcClose(ReadDataSet); });
+    data.StoredProcClose(GeneralDataSetTag);
+    const auto close = qScopeGuard([&data] { data.StoredProcClose(GeneralDataSetTag); });
     if (!data.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReductionHistory_GetAll"),
                              StoredProcParamText({{QStringLiteral("parentid"), QString::number(AOwnerId)}}),
-                             ReadDataSet, true))
+                             GeneralDataSetTag, true))
         return false;
     const bool amount = dynamic_cast<const TFarePriceReductionAmount *>(&aReduction) != nullptr;
-    TClientDataSet &rows = *data.CustomDataSet(ReadDataSet);
+    TClientDataSet &rows = *data.CustomDataSet(GeneralDataSetTag);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         std::unique_ptr<TCustomFarePriceReductionHistory> version;
         if (amount)
@@ -267,11 +264,11 @@ bool TFarePriceReductionGroup::ReadListFromDatabase(std::vector<std::unique_ptr<
     try {
         const TDataModuleRef data = RequireDataModule(dmMain);
         {
-            const auto close = qScopeGuard([&data] { data.StoredProcClose(ReadDataSet); });
+            const auto close = qScopeGuard([&data] { data.StoredProcClose(GeneralDataSetTag); });
             if (!data.StoredProcOpen(DboSchema, QStringLiteral("TCK_FarePriceReductionGroup_Select"), QString(),
-                                     ReadDataSet, true))
+                                     GeneralDataSetTag, true))
                 return false;
-            TClientDataSet &rows = *data.CustomDataSet(ReadDataSet);
+            TClientDataSet &rows = *data.CustomDataSet(GeneralDataSetTag);
             for (rows.First(); !rows.Eof(); rows.Next()) {
                 std::unique_ptr<TFarePriceReductionGroup> group = Create<TFarePriceReductionGroup>();
                 ReadGroupRow(*group, rows);

@@ -23,13 +23,6 @@ std::optional<quint64> PlainNumber(const QString &aText, quint64 aMaximum)
     return value;
 }
 
-QString Quoted(const QString &aText)
-{
-    QString text = aText;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 // The column text a LIKE on the sort column reads.
 QString LikeColumn(const QString &aField)
 {
@@ -61,7 +54,7 @@ QString EmCardSearchCondition(const QString &aSearch, const QString &aSortField)
     }
     const QString pattern =
         aSearch.contains(QLatin1Char('%')) ? aSearch : QLatin1Char('%') + aSearch + QLatin1Char('%');
-    return LikeColumn(EmCardSortText(aSortField, false, false)) + QStringLiteral(" LIKE N") + Quoted(pattern);
+    return LikeColumn(EmCardSortText(aSortField, false, false)) + QStringLiteral(" LIKE N") + QuotedStr(pattern);
 }
 
 QString EmCardListCondition(const QString &aAlphaFilter, const QString &aSearchText, const QString &aSortField,

@@ -1,6 +1,7 @@
 #include "cards/readers/EmarDll.h"
 
 #include "cards/readers/ReadersLog.h"
+#include "platform/libraries/SharedLibrary.h"
 #include "core/config/AppEnvironment.h"
 #include "core/users/UserSettings.h"
 #include "platform/inifile/MemIniFile.h"
@@ -19,23 +20,17 @@ struct TEmarLibrary
     TEmarDevSrvExports Exports;
 };
 
-TEmarLibrary &Library()
+TEmarLibrary &EmarLibrary()
 {
     static TEmarLibrary library;
     return library;
-}
-
-template <typename TFunction> bool Bind(void *aHandle, TFunction &aPointer, const char *aName)
-{
-    aPointer = reinterpret_cast<TFunction>(dlsym(aHandle, aName));
-    return aPointer != nullptr;
 }
 
 } // namespace
 
 bool LoadEmarDevSrv(const QString &aDir)
 {
-    TEmarLibrary &library = Library();
+    TEmarLibrary &library = EmarLibrary();
     if (library.Handle)
         return true;
     if (aDir.isEmpty())
@@ -51,13 +46,14 @@ bool LoadEmarDevSrv(const QString &aDir)
     }
     TEmarDevSrvExports &e = library.Exports;
     void *h = library.Handle;
-    const bool bound = Bind(h, e.device_count, "device_count") && Bind(h, e.device_getbyindex, "device_getbyindex") &&
-                       Bind(h, e.device_unuseall, "device_unuseall") && Bind(h, e.device_use, "device_use") &&
-                       Bind(h, e.device_getused, "device_getused") && Bind(h, e.device_unuse, "device_unuse") &&
-                       Bind(h, e.device_ram_get_identifier, "device_ram_get_identifier") &&
-                       Bind(h, e.device_mifare_authenticate, "device_mifare_authenticate") &&
-                       Bind(h, e.device_mifare_get_data, "device_mifare_get_data") &&
-                       Bind(h, e.device_getcardnumber, "device_getcardnumber");
+    const bool bound =
+        BindSymbol(h, e.device_count, "device_count") && BindSymbol(h, e.device_getbyindex, "device_getbyindex") &&
+        BindSymbol(h, e.device_unuseall, "device_unuseall") && BindSymbol(h, e.device_use, "device_use") &&
+        BindSymbol(h, e.device_getused, "device_getused") && BindSymbol(h, e.device_unuse, "device_unuse") &&
+        BindSymbol(h, e.device_ram_get_identifier, "device_ram_get_identifier") &&
+        BindSymbol(h, e.device_mifare_authenticate, "device_mifare_authenticate") &&
+        BindSymbol(h, e.device_mifare_get_data, "device_mifare_get_data") &&
+        BindSymbol(h, e.device_getcardnumber, "device_getcardnumber");
     if (!bound) {
         qCWarning(lcReaders) << "The EMAR device library lacks an export:" << fileName;
         UnloadEmarDevSrv();
@@ -68,7 +64,7 @@ bool LoadEmarDevSrv(const QString &aDir)
 
 void UnloadEmarDevSrv()
 {
-    TEmarLibrary &library = Library();
+    TEmarLibrary &library = EmarLibrary();
     if (library.Handle)
         dlclose(library.Handle);
     library.Handle = nullptr;
@@ -77,12 +73,12 @@ void UnloadEmarDevSrv()
 
 bool EmarDevSrvLoaded()
 {
-    return Library().Handle != nullptr;
+    return EmarLibrary().Handle != nullptr;
 }
 
 const TEmarDevSrvExports &EmarDevSrv()
 {
-    return Library().Exports;
+    return EmarLibrary().Exports;
 }
 
 QString EmarDevSrvDir()

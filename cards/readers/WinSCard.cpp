@@ -1,6 +1,7 @@
 #include "cards/readers/WinSCard.h"
 
 #include "cards/readers/ReadersLog.h"
+#include "platform/libraries/SharedLibrary.h"
 
 #include <dlfcn.h>
 
@@ -13,15 +14,10 @@ struct TWinSCardLibrary
     TWinSCardFunctions Functions;
 };
 
-TWinSCardLibrary &Library()
+TWinSCardLibrary &WinSCardLibrary()
 {
     static TWinSCardLibrary library;
     return library;
-}
-
-template <typename TFunction> void Bind(void *aHandle, TFunction &aPointer, const char *aName)
-{
-    aPointer = reinterpret_cast<TFunction>(dlsym(aHandle, aName));
 }
 
 } // namespace
@@ -34,7 +30,7 @@ bool TWinSCardFunctions::CanRead() const
 
 bool LoadWinSCard()
 {
-    TWinSCardLibrary &library = Library();
+    TWinSCardLibrary &library = WinSCardLibrary();
     if (library.Handle)
         return true;
     if (library.Tried)
@@ -48,30 +44,30 @@ bool LoadWinSCard()
     }
     TWinSCardFunctions &f = library.Functions;
     void *h = library.Handle;
-    Bind(h, f.SCardEstablishContext, "SCardEstablishContext");
-    Bind(h, f.SCardReleaseContext, "SCardReleaseContext");
-    Bind(h, f.SCardIsValidContext, "SCardIsValidContext");
-    Bind(h, f.SCardConnect, "SCardConnect");
-    Bind(h, f.SCardReconnect, "SCardReconnect");
-    Bind(h, f.SCardDisconnect, "SCardDisconnect");
-    Bind(h, f.SCardBeginTransaction, "SCardBeginTransaction");
-    Bind(h, f.SCardEndTransaction, "SCardEndTransaction");
-    Bind(h, f.SCardStatus, "SCardStatus");
-    Bind(h, f.SCardGetStatusChange, "SCardGetStatusChange");
-    Bind(h, f.SCardControl, "SCardControl");
-    Bind(h, f.SCardTransmit, "SCardTransmit");
-    Bind(h, f.SCardListReaderGroups, "SCardListReaderGroups");
-    Bind(h, f.SCardListReaders, "SCardListReaders");
-    Bind(h, f.SCardFreeMemory, "SCardFreeMemory");
-    Bind(h, f.SCardCancel, "SCardCancel");
-    Bind(h, f.SCardGetAttrib, "SCardGetAttrib");
-    Bind(h, f.SCardSetAttrib, "SCardSetAttrib");
+    BindSymbol(h, f.SCardEstablishContext, "SCardEstablishContext");
+    BindSymbol(h, f.SCardReleaseContext, "SCardReleaseContext");
+    BindSymbol(h, f.SCardIsValidContext, "SCardIsValidContext");
+    BindSymbol(h, f.SCardConnect, "SCardConnect");
+    BindSymbol(h, f.SCardReconnect, "SCardReconnect");
+    BindSymbol(h, f.SCardDisconnect, "SCardDisconnect");
+    BindSymbol(h, f.SCardBeginTransaction, "SCardBeginTransaction");
+    BindSymbol(h, f.SCardEndTransaction, "SCardEndTransaction");
+    BindSymbol(h, f.SCardStatus, "SCardStatus");
+    BindSymbol(h, f.SCardGetStatusChange, "SCardGetStatusChange");
+    BindSymbol(h, f.SCardControl, "SCardControl");
+    BindSymbol(h, f.SCardTransmit, "SCardTransmit");
+    BindSymbol(h, f.SCardListReaderGroups, "SCardListReaderGroups");
+    BindSymbol(h, f.SCardListReaders, "SCardListReaders");
+    BindSymbol(h, f.SCardFreeMemory, "SCardFreeMemory");
+    BindSymbol(h, f.SCardCancel, "SCardCancel");
+    BindSymbol(h, f.SCardGetAttrib, "SCardGetAttrib");
+    BindSymbol(h, f.SCardSetAttrib, "SCardSetAttrib");
     return true;
 }
 
 void UnloadWinSCard()
 {
-    TWinSCardLibrary &library = Library();
+    TWinSCardLibrary &library = WinSCardLibrary();
     if (library.Handle)
         dlclose(library.Handle);
     library.Handle = nullptr;
@@ -80,13 +76,13 @@ void UnloadWinSCard()
 
 bool WinSCardLoaded()
 {
-    return Library().Handle != nullptr;
+    return WinSCardLibrary().Handle != nullptr;
 }
 
 const TWinSCardFunctions &WinSCard()
 {
     LoadWinSCard();
-    return Library().Functions;
+    return WinSCardLibrary().Functions;
 }
 
 bool IsReaderGoneCode(LONG aCode)

@@ -4,6 +4,7 @@
 #include "cards/readers/SmartCardReaders.h"
 #include "core/config/VQParams.h"
 #include "core/users/UserSettings.h"
+#include "ui/widgets/Named.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,12 +20,6 @@ namespace {
 // What the EMAR devices expect for their two logins.
 const QString EmarAdminPassword = QStringLiteral("glowberrypuck");
 const QString EmarProgrammerPassword = QStringLiteral("wickenfloss");
-
-template <typename T> T *Named(T *aControl, const char *aName)
-{
-    aControl->setObjectName(QString::fromLatin1(aName));
-    return aControl;
-}
 
 } // namespace
 

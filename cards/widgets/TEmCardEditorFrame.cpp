@@ -4,6 +4,7 @@
 #include "cards/model/DBClassesEmCards.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/Named.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,10 +14,9 @@
 
 namespace {
 
-constexpr int RequiredTag = 1;
 constexpr int RowStep = 30;
 constexpr int FirstRowTop = 8;
-constexpr int LabelLeft = 8;
+constexpr int CardLabelLeft = 8;
 constexpr int LabelWidth = 150;
 constexpr int ControlLeft = 160;
 constexpr int ControlWidth = 266;
@@ -48,12 +48,6 @@ TDateTime PickedDate(const TDateTimePicker *aPicker, TDateTime aStored)
     return picked.DatePart() == aStored.DatePart() ? aStored : picked;
 }
 
-template <typename T> T *Named(T *aControl, const char *aName)
-{
-    aControl->setObjectName(QString::fromLatin1(aName));
-    return aControl;
-}
-
 } // namespace
 
 TframeEmCardEditor::TframeEmCardEditor(QWidget *aParent) : TframeBaseEditor(aParent), fEmCard(Create<TEmCard>())
@@ -63,7 +57,7 @@ TframeEmCardEditor::TframeEmCardEditor(QWidget *aParent) : TframeBaseEditor(aPar
     int row = 0;
     const auto label = [this, &row](const char *aName, const QString &aCaption) {
         auto *caption = Named(new QLabel(aCaption, this), aName);
-        caption->setGeometry(LabelLeft, FirstRowTop + row * RowStep + 1, LabelWidth, ControlHeight - 1);
+        caption->setGeometry(CardLabelLeft, FirstRowTop + row * RowStep + 1, LabelWidth, ControlHeight - 1);
         return caption;
     };
     const auto edit = [this, &row](const char *aName) {
@@ -101,7 +95,7 @@ TframeEmCardEditor::TframeEmCardEditor(QWidget *aParent) : TframeBaseEditor(aPar
     edDisposalUser = edit("edDisposalUser");
     for (QWidget *required : {static_cast<QWidget *>(edCardNumber), static_cast<QWidget *>(dtRegistrationDate),
                               static_cast<QWidget *>(edRegistrationUser)})
-        SetControlTag(required, RequiredTag);
+        SetControlTag(required, RequiredControlTag);
 
     connect(dtDisposalDate, &TDateTimePicker::CheckClicked, this, [this]() { dtDisposalDateClick(); });
     connect(dtpBlockedDate, &TDateTimePicker::CheckClicked, this, [this]() { dtpBlockedDateClick(); });
@@ -159,7 +153,7 @@ void TframeEmCardEditor::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool A
     SetReadOnly(AReadOnly);
     SetReadOnlyToControls(AReadOnly);
     if (!AReadOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
 
     if (const auto *card = dynamic_cast<const TEmCard *>(ADatabaseItem)) {
         SetDatabaseItem(ADatabaseItem);

@@ -26,6 +26,7 @@
 #include "ui/lists/FramePagination.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,12 +44,6 @@ Q_LOGGING_CATEGORY(lcAssignmentEditor, "tessaria.cards.assignment")
 const QString QRCodeCaption = QStringLiteral("Kod QR");
 const QString RequiredMessage = QStringLiteral("To pole jest wymagane");
 const QString AssignedToPersonText = QStringLiteral("Karta przypisana do osoby: ");
-
-template <class T> T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QLatin1String(aName));
-    return aWidget;
-}
 
 // The user's name from the program's user cache; a user not cached yet is read (without lists)
 // and cached. Empty when the user cannot be read.

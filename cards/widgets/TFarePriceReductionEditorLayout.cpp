@@ -4,6 +4,7 @@
 #include "cards/widgets/TFarePriceReductionEditorFrame.h"
 
 #include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,22 +25,16 @@ constexpr int FieldLeft = 130;
 constexpr int FieldWidth = 490;
 constexpr int RowHeight = 22;
 
-template <typename T> T *NamedControl(T *aControl, const char *aName)
-{
-    aControl->setObjectName(QLatin1String(aName));
-    return aControl;
-}
-
 QLabel *FormLabel(QWidget *aParent, const char *aName, const QString &aText, int aLeft, int aTop, int aWidth = 118)
 {
-    auto *label = NamedControl(new QLabel(aText, aParent), aName);
+    auto *label = Named(new QLabel(aText, aParent), aName);
     label->setGeometry(aLeft, aTop + 2, aWidth, RowHeight - 2);
     return label;
 }
 
 QComboBox *DropDownList(QWidget *aParent, const char *aName, int aLeft, int aTop, int aWidth)
 {
-    auto *box = NamedControl(new QComboBox(aParent), aName);
+    auto *box = Named(new QComboBox(aParent), aName);
     box->setEditable(false);
     box->setGeometry(aLeft, aTop, aWidth, RowHeight);
     return box;
@@ -47,7 +42,7 @@ QComboBox *DropDownList(QWidget *aParent, const char *aName, int aLeft, int aTop
 
 QCheckBox *Switch(QWidget *aParent, const char *aName, const QString &aText, int aTop)
 {
-    auto *box = NamedControl(new QCheckBox(aText, aParent), aName);
+    auto *box = Named(new QCheckBox(aText, aParent), aName);
     box->setGeometry(LabelLeft, aTop, 580, RowHeight);
     return box;
 }
@@ -58,40 +53,40 @@ void TframeFarePriceReduction::BuildLayout()
 {
     setObjectName(QStringLiteral("frameFarePriceReduction"));
     resize(DesignWidth, DesignHeight);
-    pTop = NamedControl(new QWidget(this), "pTop");
+    pTop = Named(new QWidget(this), "pTop");
     pTop->setGeometry(0, 0, DesignWidth, 250);
     FormLabel(pTop, "lblGroup", QStringLiteral("Grupa"), LabelLeft, 8);
     cboxGroup = DropDownList(pTop, "cboxGroup", FieldLeft, 8, 300);
     FormLabel(pTop, "lblNumber", QStringLiteral("Numer"), 440, 8, 50);
     cboxNumber = DropDownList(pTop, "cboxNumber", 490, 8, 130);
     FormLabel(pTop, "lblName", QStringLiteral("Nazwa"), LabelLeft, 38);
-    edName = NamedControl(new QLineEdit(pTop), "edName");
+    edName = Named(new QLineEdit(pTop), "edName");
     edName->setMaxLength(16);
     edName->setGeometry(FieldLeft, 38, 300, RowHeight);
     FormLabel(pTop, "lblDesc", QStringLiteral("Opis"), LabelLeft, 68);
-    memDesc = NamedControl(new QPlainTextEdit(pTop), "memDesc");
+    memDesc = Named(new QPlainTextEdit(pTop), "memDesc");
     memDesc->setGeometry(FieldLeft, 68, FieldWidth, 50);
     FormLabel(pTop, "lblLegalBasis", QStringLiteral("Podstawa prawna"), LabelLeft, 126);
-    memLegalBasis = NamedControl(new QPlainTextEdit(pTop), "memLegalBasis");
+    memLegalBasis = Named(new QPlainTextEdit(pTop), "memLegalBasis");
     memLegalBasis->setGeometry(FieldLeft, 126, FieldWidth, 50);
     lblDoc = FormLabel(pTop, "lblDoc", QStringLiteral("Opis dokumentu"), LabelLeft, 184);
-    edDoc = NamedControl(new QLineEdit(pTop), "edDoc");
+    edDoc = Named(new QLineEdit(pTop), "edDoc");
     edDoc->setMaxLength(100);
     edDoc->setGeometry(FieldLeft, 184, FieldWidth, RowHeight);
     lblCompany = FormLabel(pTop, "lblCompany", QStringLiteral("Firma"), LabelLeft, 214);
-    edCompany = NamedControl(new QLineEdit(pTop), "edCompany");
+    edCompany = Named(new QLineEdit(pTop), "edCompany");
     edCompany->setReadOnly(true);
     edCompany->setGeometry(FieldLeft, 214, FieldWidth - 30, RowHeight);
-    btnChoiceCompany = NamedControl(new QToolButton(pTop), "btnChoiceCompany");
+    btnChoiceCompany = Named(new QToolButton(pTop), "btnChoiceCompany");
     btnChoiceCompany->setText(QStringLiteral("..."));
     btnChoiceCompany->setGeometry(FieldLeft + FieldWidth - 26, 214, 26, RowHeight);
 
-    pcReduction = NamedControl(new QTabWidget(this), "pcReduction");
+    pcReduction = Named(new QTabWidget(this), "pcReduction");
     pcReduction->setGeometry(4, 252, DesignWidth - 8, DesignHeight - 256);
-    tsProperties = NamedControl(new QWidget, "tsProperties");
-    tsCalendar = NamedControl(new QWidget, "tsCalendar");
-    tsUsage = NamedControl(new QWidget, "tsUsage");
-    tsLimits = NamedControl(new QWidget, "tsLimits");
+    tsProperties = Named(new QWidget, "tsProperties");
+    tsCalendar = Named(new QWidget, "tsCalendar");
+    tsUsage = Named(new QWidget, "tsUsage");
+    tsLimits = Named(new QWidget, "tsLimits");
     pcReduction->addTab(tsProperties, QStringLiteral("Właściwości"));
     pcReduction->addTab(tsCalendar, QStringLiteral("Kalendarz"));
     pcReduction->addTab(tsUsage, QStringLiteral("Zastosowanie"));
@@ -107,31 +102,30 @@ void TframeFarePriceReduction::BuildPropertiesTab()
     cbGov = DropDownList(tab, "cbGov", FieldLeft, 8, 300);
     lblValid = FormLabel(tab, "lblValid", QStringLiteral("Okres"), LabelLeft, 8);
     cboxValid = DropDownList(tab, "cboxValid", FieldLeft, 8, 300);
-    bitbtnAdd = NamedControl(new QPushButton(QStringLiteral("+"), tab), "bitbtnAdd");
+    bitbtnAdd = Named(new QPushButton(QStringLiteral("+"), tab), "bitbtnAdd");
     bitbtnAdd->setToolTip(QStringLiteral("Dodaj okres..."));
     bitbtnAdd->setGeometry(436, 7, 28, RowHeight + 2);
-    bitbtnDel = NamedControl(new QPushButton(QStringLiteral("−"), tab), "bitbtnDel");
+    bitbtnDel = Named(new QPushButton(QStringLiteral("−"), tab), "bitbtnDel");
     bitbtnDel->setToolTip(QStringLiteral("Usuń okres..."));
     bitbtnDel->setGeometry(468, 7, 28, RowHeight + 2);
     lblValidFrom = FormLabel(tab, "lblValidFrom", QStringLiteral("Ważna od"), LabelLeft, 40);
-    dtpValidFrom = NamedControl(new TDateTimePicker(tab), "dtpValidFrom");
+    dtpValidFrom = Named(new TDateTimePicker(tab), "dtpValidFrom");
     dtpValidFrom->setGeometry(FieldLeft, 40, 130, RowHeight);
     lblValidTo = FormLabel(tab, "lblValidTo", QStringLiteral("do"), 270, 40, 24);
-    dtpValidTo = NamedControl(new TDateTimePicker(tab), "dtpValidTo");
+    dtpValidTo = Named(new TDateTimePicker(tab), "dtpValidTo");
     dtpValidTo->SetShowCheckbox(true);
     dtpValidTo->setGeometry(296, 40, 150, RowHeight);
     label8 = FormLabel(tab, "label8", QStringLiteral("Do zapłaty %"), LabelLeft, 72);
-    sedReduction = NamedControl(new QSpinBox(tab), "sedReduction");
+    sedReduction = Named(new QSpinBox(tab), "sedReduction");
     sedReduction->setToolTip(QStringLiteral("Wpisz wielkość ulgi"));
     sedReduction->setRange(0, 100);
     sedReduction->setGeometry(FieldLeft, 72, 70, RowHeight);
-    cboxNoProcentReduction =
-        NamedControl(new QCheckBox(QStringLiteral("ulga nieprocentowa"), tab), "cboxNoProcentReduction");
+    cboxNoProcentReduction = Named(new QCheckBox(QStringLiteral("ulga nieprocentowa"), tab), "cboxNoProcentReduction");
     cboxNoProcentReduction->setGeometry(212, 72, 200, RowHeight);
     lblRoundMethod = FormLabel(tab, "lblRoundMethod", QStringLiteral("Metoda zaokrąglenia"), LabelLeft, 104);
     cboxRoundMethod = DropDownList(tab, "cboxRoundMethod", FieldLeft, 104, 300);
 
-    pRound = NamedControl(new QFrame(tab), "pRound");
+    pRound = Named(new QFrame(tab), "pRound");
     pRound->setFrameShape(QFrame::StyledPanel);
     pRound->setGeometry(FieldLeft, 134, 480, 76);
     FormLabel(pRound, "lblRound5gr", QStringLiteral("do 5 gr"), 8, 4, 70);
@@ -139,7 +133,7 @@ void TframeFarePriceReduction::BuildPropertiesTab()
     FormLabel(pRound, "lblRound10gr", QStringLiteral("do 10 gr"), 8, 26, 70);
     lRound10gr = FormLabel(pRound, "lRound10gr", QString(), 80, 26, 90);
     FormLabel(pRound, "lblRound1zl", QStringLiteral("do 1 zł"), 8, 48, 70);
-    bitbtnEdit = NamedControl(new QPushButton(QStringLiteral("Edytuj"), pRound), "bitbtnEdit");
+    bitbtnEdit = Named(new QPushButton(QStringLiteral("Edytuj"), pRound), "bitbtnEdit");
     bitbtnEdit->setToolTip(QStringLiteral("Edytuj"));
     bitbtnEdit->setGeometry(180, 4, 70, RowHeight + 2);
     auto *note = FormLabel(pRound, "lblRoundNote", QStringLiteral("Dotyczy wszystkich ulg z tą metodą zaokrąglenia"),
@@ -168,7 +162,7 @@ void TframeFarePriceReduction::BuildOtherTabs()
     cbNoPlace = Switch(tsUsage, "cbNoPlace", QStringLiteral("bez prawa do miejsca"), 196);
     lblGoveOffice = FormLabel(tsUsage, "lblGoveOffice",
                               QStringLiteral("Jednostka odpowiedzialna za realizację dopłaty"), LabelLeft, 224, 300);
-    edGoveOffice = NamedControl(new QLineEdit(tsUsage), "edGoveOffice");
+    edGoveOffice = Named(new QLineEdit(tsUsage), "edGoveOffice");
     edGoveOffice->setMaxLength(15);
     edGoveOffice->setGeometry(312, 224, 200, RowHeight);
 
@@ -178,9 +172,9 @@ void TframeFarePriceReduction::BuildOtherTabs()
     const QString captions[] = {QStringLiteral("dzienna"), QStringLiteral("tygodniowa"), QStringLiteral("miesięczna"),
                                 QStringLiteral("kwartalna"), QStringLiteral("roczna")};
     for (int i = 0; i < 5; ++i) {
-        cbLimit[i] = NamedControl(new QCheckBox(captions[i], tsLimits), boxNames[i]);
+        cbLimit[i] = Named(new QCheckBox(captions[i], tsLimits), boxNames[i]);
         cbLimit[i]->setGeometry(LabelLeft, 36 + i * 30, 120, RowHeight);
-        sedLimit[i] = NamedControl(new QSpinBox(tsLimits), spinNames[i]);
+        sedLimit[i] = Named(new QSpinBox(tsLimits), spinNames[i]);
         sedLimit[i]->setRange(1, 1000000);
         sedLimit[i]->setValue(1);
         sedLimit[i]->setGeometry(FieldLeft, 36 + i * 30, 100, RowHeight);

@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int LabelLeft = 8;
-constexpr int FieldLeft = 90;
-constexpr int FieldWidth = 340;
-constexpr int RowHeight = 22;
-const QString NameError = QStringLiteral("Nazwa|Pole musi byc unikatowe oraz nie może być puste.|0");
+constexpr int GroupLabelLeft = 8;
+constexpr int GroupFieldLeft = 90;
+constexpr int GroupFieldWidth = 340;
+constexpr int GroupRowHeight = 22;
+const QString GroupNameError = QStringLiteral("Nazwa|Pole musi byc unikatowe oraz nie może być puste.|0");
 
 QLabel *GroupCaption(QWidget *aParent, const char *aName, const QString &aText, int aTop)
 {
     auto *label = new QLabel(aText, aParent);
     label->setObjectName(QLatin1String(aName));
-    label->setGeometry(LabelLeft, aTop + 2, FieldLeft - LabelLeft - 4, RowHeight - 2);
+    label->setGeometry(GroupLabelLeft, aTop + 2, GroupFieldLeft - GroupLabelLeft - 4, GroupRowHeight - 2);
     return label;
 }
 
@@ -36,23 +36,23 @@ TframeFarePriceReductionGroup::TframeFarePriceReductionGroup(QWidget *aParent) :
     GroupCaption(this, "lblName", QStringLiteral("Nazwa"), 8);
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setGeometry(FieldLeft, 8, FieldWidth, RowHeight);
+    edName->setGeometry(GroupFieldLeft, 8, GroupFieldWidth, GroupRowHeight);
     cbReadOnly = new QCheckBox(QStringLiteral("tylko do odczytu"), this);
     cbReadOnly->setObjectName(QStringLiteral("cbReadOnly"));
-    cbReadOnly->setGeometry(FieldLeft, 36, FieldWidth, RowHeight);
+    cbReadOnly->setGeometry(GroupFieldLeft, 36, GroupFieldWidth, GroupRowHeight);
     GroupCaption(this, "lblDesc", QStringLiteral("Opis"), 64);
     memDesc = new QPlainTextEdit(this);
     memDesc->setObjectName(QStringLiteral("memDesc"));
-    memDesc->setGeometry(FieldLeft, 64, FieldWidth, 80);
+    memDesc->setGeometry(GroupFieldLeft, 64, GroupFieldWidth, 80);
     lblParams = GroupCaption(this, "lblParams", QStringLiteral("Parametry"), 152);
     lviewParams = new QTreeWidget(this);
     lviewParams->setObjectName(QStringLiteral("lviewParams"));
-    lviewParams->setGeometry(FieldLeft, 152, FieldWidth, 168);
+    lviewParams->setGeometry(GroupFieldLeft, 152, GroupFieldWidth, 168);
     lviewParams->setRootIsDecorated(false);
     lviewParams->setSelectionBehavior(QAbstractItemView::SelectRows);
     lviewParams->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lviewParams->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Wartość")});
-    fErrors.Add(edName, NameError);
+    fErrors.Add(edName, GroupNameError);
 }
 
 TframeFarePriceReductionGroup::~TframeFarePriceReductionGroup() = default;

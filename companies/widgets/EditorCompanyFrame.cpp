@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int RequiredTag = 1;
-
 bool LooksLikeEMail(const QString &aText)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
@@ -42,7 +40,7 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     edName->setObjectName(QStringLiteral("edName"));
     edName->setTabChangesFocus(true);
     edName->setFixedHeight(52);
-    SetControlTag(edName, RequiredTag);
+    SetControlTag(edName, RequiredControlTag);
     edREGON->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edREGON));
 
     QFormLayout *header = nullptr;
@@ -108,7 +106,7 @@ void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool A
     SetReadOnly(AReadOnly);
     SetReadOnlyToControls(AReadOnly);
     if (!AReadOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
 }
 
 void TframeEditorCompany::ObjectToInterface()

@@ -6,6 +6,12 @@ class TClientDataSet;
 class TDatabaseItemList;
 class TdmMain;
 
+// The schema of the server's stored procedures and functions.
+inline const QString DboSchema = QStringLiteral("dbo");
+// The tag of the module's first general-purpose data set, where a stored procedure's rows are read
+// when the caller needs no data set of its own.
+constexpr int GeneralDataSetTag = 1;
+
 // The main data module's services that entities call. The data module is built on top of the
 // entities and the REST layer, so they reach it only through this interface, which the program's
 // composition installs (tests may install their own). Every call names the module it is for

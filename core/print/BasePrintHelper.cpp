@@ -2,13 +2,13 @@
 
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/report/FrxUnits.h"
 #include "platform/seam/Seam.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double PixelsPerMm = 3.77953;
 constexpr double ScreenPixelsPerInch = 96;
 
 TSeam<TBasePrintHelper::TParametersWizard> &Wizard()
@@ -213,7 +213,7 @@ void TBasePrintHelper::SetVariable(const QString &aVariableName, const Variant &
 
 int TBasePrintHelper::MilimeterToPixel(double aValue)
 {
-    return static_cast<int>(std::lround(aValue * PixelsPerMm));
+    return static_cast<int>(std::lround(aValue * FrxPixelsPerMm));
 }
 
 void TBasePrintHelper::SetPaper(TfrxReportPage &aPage, double aWidth) const

@@ -17,13 +17,11 @@
 
 namespace {
 
-const QString Dbo = QStringLiteral("dbo");
-
 // A stored procedure whose result above 0 means success; any failure is False.
 bool SucceedingProc(TdmMain *admMain, const QString &aName, const QList<TProcParam> &aParams)
 {
     try {
-        return RequireDataModule(admMain).StoredProc(Dbo, aName, StoredProcParamText(aParams)) > 0;
+        return RequireDataModule(admMain).StoredProc(DboSchema, aName, StoredProcParamText(aParams)) > 0;
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aName << "failed:" << e.what();
         return false;
@@ -34,11 +32,11 @@ int IntegerFunc(TdmMain *admMain, const QString &aName, int aUserId)
 {
     try {
         bool ok = false;
-        const int value =
-            RequireDataModule(admMain)
-                .StoredFunc(Dbo, aName, StoredProcParamText({{QStringLiteral("UserId"), QString::number(aUserId)}}))
-                .trimmed()
-                .toInt(&ok);
+        const int value = RequireDataModule(admMain)
+                              .StoredFunc(DboSchema, aName,
+                                          StoredProcParamText({{QStringLiteral("UserId"), QString::number(aUserId)}}))
+                              .trimmed()
+                              .toInt(&ok);
         return ok ? value : 0;
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aName << "failed:" << e.what();
@@ -75,7 +73,7 @@ void FreeAndClear(TStringList &AStrings)
 QList<int> GroupIds(const TDataModuleRef &aMain)
 {
     QList<int> ids;
-    if (aMain.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true)) {
+    if (aMain.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true)) {
         TClientDataSet *dataSet = aMain.CustomDataSet(1);
         for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
             ids.append(dataSet->FieldByName(QStringLiteral("ID")).AsInteger());
@@ -179,7 +177,7 @@ void TDBUserActions::AllUsersAndGroups(TDatabaseItemList &List, TdmMain *dmMain)
 {
     List.Clear();
     const TDataModuleRef main = RequireDataModule(dmMain);
-    if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_User_Group_AllID"), QString(), 1, true))
+    if (!main.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_User_Group_AllID"), QString(), 1, true))
         return;
     TClientDataSet *dataSet = main.CustomDataSet(1);
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
@@ -234,7 +232,7 @@ bool TDBUserActions::SoftVersion_Enabled(const TUser &AOwner, const QString &Sof
         const std::unique_ptr<TObjectFromJSON> client =
             NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
         const QString answer = client->StoredFunc(
-            Dbo, QStringLiteral("ADMIN_HTTPUserSoftVersion_Enabled"),
+            DboSchema, QStringLiteral("ADMIN_HTTPUserSoftVersion_Enabled"),
             StoredProcParamText({{QStringLiteral("Version"), SoftwareDate},
                                  {QStringLiteral("HTTPUSER_ID"), QString::number(AOwner.Id())},
                                  {QStringLiteral("Software"), QString::number(AppParams() ? AppParams()->Id() : 9)}}));
@@ -251,7 +249,7 @@ bool TDBUserActions::UpdateSoftwareVer(const TUser &AOwner, const QString &Softw
             return false;
         const std::unique_ptr<TObjectFromJSON> client =
             NewServerClient<TObjectFromJSON>({AOwner.Login(), AOwner.Password()});
-        return client->StoredProc(Dbo, QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
+        return client->StoredProc(DboSchema, QStringLiteral("ADMIN_HTTPUser_UpdateSoftware"),
                                   QStringLiteral("@LastSoftwareDate=%1, @id=%2").arg(SoftwareDate).arg(AOwner.Id())) ==
                1;
     } catch (const std::exception &) {
@@ -305,7 +303,7 @@ void TDBUserGroupActions::AllGroupsLight(TStringList &AStrings, TdmMain *dmMain)
 {
     FreeAndClear(AStrings);
     const TDataModuleRef main = RequireDataModule(dmMain);
-    if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true))
+    if (!main.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_UserGroup_All"), QString(), 1, true))
         return;
     TClientDataSet *dataSet = main.CustomDataSet(1);
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
@@ -326,7 +324,7 @@ bool TDBUserGroupActions::ReadFromDatabase(TObject *AOwner, int id)
     bool result = false;
     try {
         const TDataModuleRef main = RequireDataModule(group->dmMain());
-        if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_Get"),
+        if (!main.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_UserGroup_Get"),
                                  StoredProcParamText({{QStringLiteral("id"), QString::number(id)}}), 1, true))
             return false;
         TClientDataSet *dataSet = main.CustomDataSet(1);
@@ -334,7 +332,7 @@ bool TDBUserGroupActions::ReadFromDatabase(TObject *AOwner, int id)
             FillGroupFromRow(*group, *dataSet);
         main.StoredProcClose(1);
         result = true;
-        if (!main.StoredProcOpen(Dbo, QStringLiteral("ADMIN_UserGroup_Privilege_Get_Parents"),
+        if (!main.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_UserGroup_Privilege_Get_Parents"),
                                  StoredProcParamText({{QStringLiteral("usergroup_id"), QString::number(group->Id())}}),
                                  1, true))
             return result;

@@ -5,6 +5,7 @@
 #include "platform/report/FrxExpression.h"
 #include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxStyle.h"
+#include "platform/report/FrxUnits.h"
 
 #include <QFontMetricsF>
 #include <QLoggingCategory>
@@ -15,7 +16,6 @@ Q_LOGGING_CATEGORY(lcReport, "tessaria.platform.report")
 
 namespace {
 
-constexpr double PixelsPerMm = 3.77953;
 const QString TotalPagesMarker = QStringLiteral("\u0001TotalPages\u0001");
 
 bool ByTop(const TfrxBand *a, const TfrxBand *b)
@@ -40,17 +40,6 @@ struct TDataBlock
     std::vector<TfrxBand *> Groups;
     std::vector<TfrxBand *> GroupFooters; // by group; null when none
     std::vector<TfrxBand *> Details;
-};
-
-struct TAccumulator
-{
-    QString Function;
-    QString Argument;
-    QString BandName;
-    double Sum = 0;
-    double Min = 0;
-    double Max = 0;
-    int Count = 0;
 };
 
 } // namespace
@@ -119,16 +108,30 @@ public:
     }
 
 private:
+    // An aggregate of a memo (SUM, MIN, MAX, COUNT, AVG). Nested here, not file-local: a member of
+    // the run of a file-local type makes g++ warn (-Wsubobject-linkage) when the file is not the
+    // first of its unity batch.
+    struct TAccumulator
+    {
+        QString Function;
+        QString Argument;
+        QString BandName;
+        double Sum = 0;
+        double Min = 0;
+        double Max = 0;
+        int Count = 0;
+    };
+
     void PreparePage(TfrxReportPage &aPage, int aIndex)
     {
         FPage = &aPage;
         FPageIndex = aIndex;
         FPageName = aPage.Name().isEmpty() ? QStringLiteral("Page%1").arg(aIndex + 1) : aPage.Name();
-        FPrintableHeight = (aPage.PaperHeight() - aPage.TopMargin() - aPage.BottomMargin()) * PixelsPerMm;
+        FPrintableHeight = (aPage.PaperHeight() - aPage.TopMargin() - aPage.BottomMargin()) * FrxPixelsPerMm;
         FColumns = std::max(1, aPage.Columns());
-        FColumnWidth = aPage.ColumnWidth() * PixelsPerMm;
+        FColumnWidth = aPage.ColumnWidth() * FrxPixelsPerMm;
         if (FColumns > 1 && FColumnWidth <= 0)
-            FColumnWidth = (aPage.PaperWidth() - aPage.LeftMargin() - aPage.RightMargin()) * PixelsPerMm / FColumns;
+            FColumnWidth = (aPage.PaperWidth() - aPage.LeftMargin() - aPage.RightMargin()) * FrxPixelsPerMm / FColumns;
 
         std::vector<TfrxBand *> bands = aPage.Bands();
         std::stable_sort(bands.begin(), bands.end(), ByTop);

@@ -4,6 +4,7 @@
 #include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxStyle.h"
+#include "platform/report/FrxUnits.h"
 #include "platform/report/ReportErrors.h"
 
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <QPdfWriter>
 
 namespace {
-
-constexpr double PixelsPerMm = 3.77953;
 
 double Number(const QString &aText, double aDefault)
 {
@@ -105,8 +104,8 @@ const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const T
 void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bool aPrinting) const
 {
     const TfrxComponent *page = &aPage;
-    const QPointF margins(Number(PageProp(aPage, u"LeftMargin"), 10) * PixelsPerMm,
-                          Number(PageProp(aPage, u"TopMargin"), 10) * PixelsPerMm);
+    const QPointF margins(Number(PageProp(aPage, u"LeftMargin"), 10) * FrxPixelsPerMm,
+                          Number(PageProp(aPage, u"TopMargin"), 10) * FrxPixelsPerMm);
     aPainter.save();
     aPainter.setRenderHint(QPainter::Antialiasing);
     aPainter.setRenderHint(QPainter::TextAntialiasing);

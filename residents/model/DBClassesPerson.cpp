@@ -75,21 +75,17 @@ bool TDBPerson::DeletePerson(int id, TdmMain *)
 
 namespace {
 
-const QString PersonChecksSchema = QStringLiteral("dbo");
-
 // The answer of a stored function as a number; 0 for an empty or non-numeric answer.
 int FunctionNumber(TdmMain *dmMain, const QString &aFunction, const QList<TProcParam> &aParams)
 {
     bool ok = false;
-    const int value = RequireDataModule(dmMain)
-                          .StoredFunc(PersonChecksSchema, aFunction, StoredProcParamText(aParams))
-                          .trimmed()
-                          .toInt(&ok);
+    const int value =
+        RequireDataModule(dmMain).StoredFunc(DboSchema, aFunction, StoredProcParamText(aParams)).trimmed().toInt(&ok);
     return ok ? value : 0;
 }
 
 // {"params": ["@name=value", ...]}, the body of the count methods.
-QString ParamsBody(const QList<TProcParam> &aParams)
+QString PersonParamsBody(const QList<TProcParam> &aParams)
 {
     QJsonArray lines;
     for (const TProcParam &param : aParams)
@@ -98,10 +94,10 @@ QString ParamsBody(const QList<TProcParam> &aParams)
         QJsonDocument(QJsonObject{{QStringLiteral("params"), lines}}).toJson(QJsonDocument::Compact));
 }
 
-int CountOf(TdmMain *dmMain, const QString &aMethod, const QList<TProcParam> &aParams)
+int PersonCountOf(TdmMain *dmMain, const QString &aMethod, const QList<TProcParam> &aParams)
 {
     try {
-        return RequireDataModule(dmMain).Module()->GetInteger(aMethod, ParamsBody(aParams));
+        return RequireDataModule(dmMain).Module()->GetInteger(aMethod, PersonParamsBody(aParams));
     } catch (const Exception &e) {
         UserMessages().ShowError(e.Message());
         return 0;
@@ -117,7 +113,7 @@ QString IdText(int aId)
 
 int TDBPerson::CanDeletedPerson(int aDriverId, TdmMain *)
 {
-    const QString body = ParamsBody({{QStringLiteral("DriverId"), IdText(aDriverId)}});
+    const QString body = PersonParamsBody({{QStringLiteral("DriverId"), IdText(aDriverId)}});
     const auto client = CurrentUserClient<TObjectFromJSON>();
     QString reply;
     try {
@@ -141,22 +137,22 @@ int TDBPerson::CanDeletedPerson(int aDriverId, TdmMain *)
 int TDBPerson::PersonCount(TdmMain *dmMain, int aDriverTypeId, int aCompanyId, const QString &aSearch,
                            const QString &aHasDriveExamXDrive, const QString &, int)
 {
-    return CountOf(dmMain, QStringLiteral("OskPersonCount"),
-                   {{QStringLiteral("DriverType_Id"), IdText(aDriverTypeId)},
-                    {QStringLiteral("Company_ID"), IdText(aCompanyId)},
-                    {QStringLiteral("search"), aSearch},
-                    {QStringLiteral("Has_DriveExamXDriver"), aHasDriveExamXDrive}});
+    return PersonCountOf(dmMain, QStringLiteral("OskPersonCount"),
+                         {{QStringLiteral("DriverType_Id"), IdText(aDriverTypeId)},
+                          {QStringLiteral("Company_ID"), IdText(aCompanyId)},
+                          {QStringLiteral("search"), aSearch},
+                          {QStringLiteral("Has_DriveExamXDriver"), aHasDriveExamXDrive}});
 }
 
 int TDBPerson::PersonCount(TdmMain *dmMain, int aDriverTypeId, int aCompanyId, const QString &aSearch,
                            const QString &aFilter)
 {
-    return CountOf(dmMain, QStringLiteral("PersonCount"),
-                   {{QStringLiteral("DriverType_Id"), IdText(aDriverTypeId)},
-                    {QStringLiteral("Company_ID"), IdText(aCompanyId)},
-                    {QStringLiteral("search"), aSearch},
-                    {QStringLiteral("countonly"), QStringLiteral("1")},
-                    {QStringLiteral("filter"), aFilter}});
+    return PersonCountOf(dmMain, QStringLiteral("PersonCount"),
+                         {{QStringLiteral("DriverType_Id"), IdText(aDriverTypeId)},
+                          {QStringLiteral("Company_ID"), IdText(aCompanyId)},
+                          {QStringLiteral("search"), aSearch},
+                          {QStringLiteral("countonly"), QStringLiteral("1")},
+                          {QStringLiteral("filter"), aFilter}});
 }
 
 int TDBPerson::CitizenUniqueEmail(const QString &AEmail, int AId, TdmMain *dmMain)
@@ -177,7 +173,7 @@ bool TDBPerson::ProfileUnique(const QString &ProfileNo, const QString &fID, TdmM
 bool TDBPerson::DeleteRodo(int aId, int aUserId, TdmMain *dmMain)
 {
     return RequireDataModule(dmMain).StoredProc(
-               PersonChecksSchema, QStringLiteral("PLAN_Driver_RODO_Delete"),
+               DboSchema, QStringLiteral("PLAN_Driver_RODO_Delete"),
                StoredProcParamText({{QStringLiteral("driver_id"), QString::number(aId)},
                                     {QStringLiteral("user_id"), QString::number(aUserId)}})) > 0;
 }

@@ -29,7 +29,7 @@ QString NumberParam(const char *aName, int aValue)
     return Param(aName, TdmMain::IntToStrInParam(aValue, 0));
 }
 
-QString ParamsBody(const QStringList &aParams)
+QString GroupParamsBody(const QStringList &aParams)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("params"), QJsonArray::fromStringList(aParams)}})
                                  .toJson(QJsonDocument::Compact));
@@ -54,7 +54,7 @@ bool ServerAllowsDelete(const QString &aMethod, std::optional<int> aId)
     const QStringList params = aId ? QStringList{NumberParam("id", *aId)} : QStringList{};
     try {
         const auto client = CurrentUserClient<TObjectFromJSON>();
-        const std::optional<QJsonValue> element = ResultElement(client->Update(aMethod, ParamsBody(params)));
+        const std::optional<QJsonValue> element = ResultElement(client->Update(aMethod, GroupParamsBody(params)));
         return element && ElementAsBoolean(*element).value_or(false);
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.what();
@@ -62,10 +62,10 @@ bool ServerAllowsDelete(const QString &aMethod, std::optional<int> aId)
     }
 }
 
-int CountOf(TdmMain *dmMain, const QString &aMethod, const QStringList &aParams)
+int GroupCountOf(TdmMain *dmMain, const QString &aMethod, const QStringList &aParams)
 {
     try {
-        return dmMain ? dmMain->GetInteger(aMethod, ParamsBody(aParams)) : 0;
+        return dmMain ? dmMain->GetInteger(aMethod, GroupParamsBody(aParams)) : 0;
     } catch (const std::exception &e) {
         UserMessages().ShowError(QString::fromUtf8(e.what()));
         return 0;
@@ -134,7 +134,7 @@ bool TDBPersonGroupType::CanDeleteFromDatabase(TObject *ASource, TdmMain *)
 
 int TDBPersonGroupType::Count(TdmMain *dmMain, const QString &aSearch)
 {
-    return CountOf(dmMain, QStringLiteral("PersonGroupTypeCount"), {Param("search", aSearch)});
+    return GroupCountOf(dmMain, QStringLiteral("PersonGroupTypeCount"), {Param("search", aSearch)});
 }
 
 // ---- groups
@@ -161,7 +161,8 @@ bool TDBPersonGroup::CanDeleteFromDatabase(TObject *ASource, TdmMain *)
 
 int TDBPersonGroup::Count(TdmMain *dmMain, const QString &aSearch, const QString &aFilter)
 {
-    return CountOf(dmMain, QStringLiteral("PersonGroupCount"), {Param("search", aSearch), Param("filter", aFilter)});
+    return GroupCountOf(dmMain, QStringLiteral("PersonGroupCount"),
+                        {Param("search", aSearch), Param("filter", aFilter)});
 }
 
 void TDBPersonGroup::FillFilters(TFilterList *AFilter, TdmMain *dmMain)

@@ -6,6 +6,7 @@
 #include "core/lpc/LPCCityCardValidDateParameters.h"
 #include "core/lpc/LPCPaginationCountParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/objects/DataModuleCalls.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
 #include "core/util/UserMessages.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 // The general-purpose data set the tree's reads use.
 constexpr int TreeDataSetTag = 2;
 constexpr int ResidentType = 60;
@@ -62,7 +62,7 @@ void ReadRows(TdmMain &aModule, const QString &aProcedure, const QString &aParam
               const std::function<void(TClientDataSet &)> &aRead)
 {
     const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(TreeDataSetTag); });
-    if (!aModule.StoredProcOpen(Schema, aProcedure, aParams, TreeDataSetTag, aShowMessage))
+    if (!aModule.StoredProcOpen(DboSchema, aProcedure, aParams, TreeDataSetTag, aShowMessage))
         return;
     aRead(*aModule.CustomDataSet(TreeDataSetTag));
 }
@@ -204,7 +204,7 @@ std::optional<QList<TDBPerson::TListEntry>> ReadEntries(TdmMain *dmMain, const Q
                                                         const QString &aParams, int aTextColumn)
 {
     TClientDataSet rows;
-    if (!DataModule(dmMain).DataSetOpen(&rows, aParams, Schema, aProcedure, true))
+    if (!DataModule(dmMain).DataSetOpen(&rows, aParams, DboSchema, aProcedure, true))
         return std::nullopt;
     QList<TDBPerson::TListEntry> entries;
     if (rows.FieldCount() <= aTextColumn)

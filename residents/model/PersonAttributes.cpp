@@ -15,7 +15,6 @@ IMPLEMENT_PERSISTENT_CLASS(TPersonAttributes, TBasicPersistent, "PersonAttribute
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 // The general-purpose data set both readers open.
 constexpr int ReadDataSetTag = 2;
 
@@ -33,7 +32,7 @@ bool ReadFirstRow(TdmMain &aModule, const QString &aProcedure, const QString &aP
 {
     const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(ReadDataSetTag); });
     try {
-        if (!aModule.StoredProcOpen(Schema, aProcedure, aParams, ReadDataSetTag, true))
+        if (!aModule.StoredProcOpen(DboSchema, aProcedure, aParams, ReadDataSetTag, true))
             return true;
         TClientDataSet &rows = *aModule.CustomDataSet(ReadDataSetTag);
         if (rows.IsEmpty())
@@ -147,7 +146,7 @@ void TPersonAttributes::WriteToDatabase()
     for (int ix = TPersonAttributeConfig::LowIndex; ix <= TPersonAttributeConfig::HighIndex; ++ix)
         params.append({QStringLiteral("attr%1").arg(ix), Attribute(ix) ? QStringLiteral("1") : QStringLiteral("0")});
     // The client sends the lines as the one line "@driver_id=N, @attr1=..., ..., @attr8=...".
-    (void)fdmMain->StoredProc(Schema, QStringLiteral("PLAN_DriverAttributes_SAVE"), StoredProcParamText(params));
+    (void)fdmMain->StoredProc(DboSchema, QStringLiteral("PLAN_DriverAttributes_SAVE"), StoredProcParamText(params));
 }
 
 void TPersonAttributes::SetDriver_ID(int aValue)

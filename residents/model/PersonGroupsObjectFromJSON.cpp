@@ -16,7 +16,7 @@ const QString SaveFailed = QStringLiteral("Nieudana próba zapisu!");
 
 // The item as a save sends it: sub-items and persistents kept; data module, actions, lists and
 // owner left out.
-constexpr TJSONPrepareOptions SavePrepared{false, false, true, true, true, true};
+constexpr TJSONPrepareOptions GroupSavePrepared{false, false, true, true, true, true};
 
 QString Compact(const QJsonObject &aObject)
 {
@@ -60,7 +60,7 @@ QString TPersonGroupsObjectFromJSON::ObjectText(const QString &aClassPath, int a
 
 QString TPersonGroupsObjectFromJSON::SetItem(const QString &aMethod, const QString &aMember, const TDatabaseItem &aItem)
 {
-    const QString body = Compact(QJsonObject{{aMember, aItem.ToJsonObject(SavePrepared)}});
+    const QString body = Compact(QJsonObject{{aMember, aItem.ToJsonObject(GroupSavePrepared)}});
     QString reason;
     try {
         const std::optional<QJsonValue> element = ResultElement(Update(aMethod, body));
@@ -85,7 +85,7 @@ bool TPersonGroupsObjectFromJSON::DelItem(const QString &aMethod, const QString 
     const std::unique_ptr<TDatabaseItem> idOnly(
         static_cast<TDatabaseItem *>(aPrototype.ClassType().Create().release()));
     idOnly->SetId(aId);
-    const QString body = Compact(QJsonObject{{aMember, idOnly->ToJsonObject(SavePrepared)}});
+    const QString body = Compact(QJsonObject{{aMember, idOnly->ToJsonObject(GroupSavePrepared)}});
     QString reason;
     try {
         const std::optional<QJsonValue> element = ResultElement(Update(aMethod, body));

@@ -1,5 +1,6 @@
 #include "residents/model/PersonObjectFromJSON.h"
 
+#include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerContext.h"
 #include "core/util/StoredProcParamText.h"
 #include <limits>
@@ -33,12 +34,11 @@
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 const QString CRLF = QStringLiteral("\r\n");
 
 // The item as a save sends it: sub-items and persistents kept; data module, strategy, lists and
 // owner left out.
-constexpr TJSONPrepareOptions SavePrepared{false, false, true, true, true, true};
+constexpr TJSONPrepareOptions PersonSavePrepared{false, false, true, true, true, true};
 
 int CurrentCompanyId()
 {
@@ -121,7 +121,7 @@ QByteArray ListJson(const TDatabaseItemList *aList, const std::function<QJsonObj
 
 QJsonObject SaveJson(const TDatabaseItem &aItem)
 {
-    return aItem.ToJsonObject(SavePrepared);
+    return aItem.ToJsonObject(PersonSavePrepared);
 }
 
 } // namespace
@@ -163,7 +163,7 @@ void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
     // aFill and appended to the person's list; a data set that cannot be read adds nothing.
     const auto readRows = [&]<class T>(const QString &aProcedure, const QString &aParams, TDatabaseItemList *aList,
                                        const std::function<void(T &, const TClientDataSet &)> &aFill) {
-        const auto rows = OpenRows(updateGetDataSet(Schema, aProcedure, aParams));
+        const auto rows = OpenRows(updateGetDataSet(DboSchema, aProcedure, aParams));
         if (!rows)
             return;
         for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -185,7 +185,7 @@ void TPersonObjectFromJSON::ReadLists(TPerson &aResult, const TPerson &aRead)
                                              });
     if (aRead.SavedDriverActionCount() > 0) {
         const QString params = driver + CRLF + QStringLiteral("@Company_id=") + QString::number(CurrentCompanyId());
-        if (const auto ids = updateGetIdList(Schema, QStringLiteral("PLAN_DriverAction_GetAll"), params))
+        if (const auto ids = updateGetIdList(DboSchema, QStringLiteral("PLAN_DriverAction_GetAll"), params))
             for (const qint64 id : ids->FDynIntArray()) {
                 const std::unique_ptr<TPersonAction> read = GetPersonAction(static_cast<int>(id));
                 std::unique_ptr<TPersonAction> action = Create<TPersonAction>(static_cast<TDatabaseItem *>(&aResult));
@@ -273,7 +273,7 @@ std::unique_ptr<TFileAttachment> TPersonObjectFromJSON::GetFileAttachments(int a
 
 void TPersonObjectFromJSON::AddAttachment(TPersonDocument &doc)
 {
-    const auto rows = OpenRows(updateGetDataSet(Schema, QStringLiteral("LPC_FileAttachmentGet"),
+    const auto rows = OpenRows(updateGetDataSet(DboSchema, QStringLiteral("LPC_FileAttachmentGet"),
                                                 TPersonDocumentObjectFromJSON::AttachmentQueryParams(doc.Id())));
     if (!rows)
         return;
@@ -345,7 +345,7 @@ int TPersonObjectFromJSON::DriverUnique(int aId, const QString &FirstName, const
                              {QStringLiteral("PersonType"), QString::number(PersonType)},
                              {QStringLiteral("Company_ID"), QString::number(CurrentCompanyId())}});
     const std::unique_ptr<TClientDataSet> rows =
-        OpenRows(updateGetDataSet(Schema, QStringLiteral("PLAN_Driver_Unique"), params));
+        OpenRows(updateGetDataSet(DboSchema, QStringLiteral("PLAN_Driver_Unique"), params));
     if (!rows)
         return std::numeric_limits<int>::max();
     return rows->IsEmpty() ? 0 : rows->FieldByName(QStringLiteral("cnt")).AsInteger();

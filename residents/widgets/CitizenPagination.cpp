@@ -4,6 +4,7 @@
 #include "core/util/PaginationRequest.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/strings/StrUtils.h"
 #include "residents/model/DBClassesPerson.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
@@ -15,13 +16,6 @@ namespace {
 
 // The longest last name a "first+last" search sends.
 constexpr int MaxNamePart = 255;
-
-QString Quoted(const QString &aText)
-{
-    QString text = aText;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 bool IsTextField(TFieldType aType)
 {
@@ -37,11 +31,11 @@ QString SearchCondition(const QString &aSearch, const std::optional<TCitizenSort
 {
     const qsizetype plus = aSearch.indexOf(QLatin1Char('+'));
     if (plus >= 0)
-        return QStringLiteral("FirstName=N") + Quoted(aSearch.left(plus)) + QStringLiteral(" and LastName=N") +
-               Quoted(aSearch.mid(plus + 1, MaxNamePart));
+        return QStringLiteral("FirstName=N") + QuotedStr(aSearch.left(plus)) + QStringLiteral(" and LastName=N") +
+               QuotedStr(aSearch.mid(plus + 1, MaxNamePart));
     const QString pattern =
         aSearch.contains(QLatin1Char('%')) ? aSearch : QLatin1Char('%') + aSearch + QLatin1Char('%');
-    const QString value = QLatin1Char('N') + Quoted(pattern);
+    const QString value = QLatin1Char('N') + QuotedStr(pattern);
     const QString column = CitizenSortText(aSortColumn, false, false);
     // Without a sort column the list searches its creation time stamp.
     const TFieldType type = aSortColumn ? aSortColumn->DataType : TFieldType::ftDateTime;

@@ -228,7 +228,7 @@ qint64 number(const ProcCall &call, const char *name)
 }
 
 // The first id the query answers, as the text a stored function answers; "0" for none.
-QString idText(Database &db, const QString &sql, const QList<SqlValue> &params)
+QString firstIdText(Database &db, const QString &sql, const QList<SqlValue> &params)
 {
     const SqlValue id = db.scalar(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
     return QString::number(isNull(id) ? 0 : toInt64(id));
@@ -482,45 +482,45 @@ void registerTerritoryMethods(MethodHost &server)
     procedures.add(QStringLiteral("TT_CommunitySymbolFromId"), symbolFromId("tt_boroughs"));
     procedures.add(QStringLiteral("TT_PlaceSymbolFromId"), symbolFromId("tt_places"));
     procedures.add(QStringLiteral("TT_ProvinceIdFromNameAndCountrySymbol"), [](const ProcCall &call) {
-        return ProcResult(idText(call.db,
-                                 QStringLiteral("SELECT p.id AS id FROM tt_provinces p JOIN tt_countries c"
-                                                " ON c.id = p.country_id WHERE p.name = ?1 COLLATE TEXT_CI"
-                                                " AND c.symbol = ?2 COLLATE TEXT_CI"),
-                                 {text(call, "name"), text(call, "country_symbol")}));
+        return ProcResult(firstIdText(call.db,
+                                      QStringLiteral("SELECT p.id AS id FROM tt_provinces p JOIN tt_countries c"
+                                                     " ON c.id = p.country_id WHERE p.name = ?1 COLLATE TEXT_CI"
+                                                     " AND c.symbol = ?2 COLLATE TEXT_CI"),
+                                      {text(call, "name"), text(call, "country_symbol")}));
     });
     procedures.add(QStringLiteral("TT_DistrictIdFromNameAndProvinceId"), [](const ProcCall &call) {
-        return ProcResult(idText(
+        return ProcResult(firstIdText(
             call.db, QStringLiteral("SELECT id FROM tt_districts WHERE name = ?1 COLLATE TEXT_CI AND province_id = ?2"),
             {text(call, "name"), number(call, "province_id")}));
     });
     procedures.add(QStringLiteral("TT_CommunityIdFromNameTypeAndDistrictId"), [](const ProcCall &call) {
-        return ProcResult(idText(call.db,
-                                 QStringLiteral("SELECT id FROM tt_boroughs WHERE name = ?1 COLLATE TEXT_CI"
-                                                " AND district_id = ?2 AND (?3 <= 0 OR type_id = ?3)"),
-                                 {text(call, "name"), number(call, "district_id"), number(call, "type_id")}));
+        return ProcResult(firstIdText(call.db,
+                                      QStringLiteral("SELECT id FROM tt_boroughs WHERE name = ?1 COLLATE TEXT_CI"
+                                                     " AND district_id = ?2 AND (?3 <= 0 OR type_id = ?3)"),
+                                      {text(call, "name"), number(call, "district_id"), number(call, "type_id")}));
     });
     procedures.add(QStringLiteral("TT_PlaceIdFromSymbol"), [](const ProcCall &call) {
-        return ProcResult(idText(call.db,
-                                 QStringLiteral("SELECT p.id AS id FROM tt_places p LEFT JOIN tt_countries c"
-                                                " ON c.id = p.country_id WHERE p.symbol = ?1 AND p.symbol <> ''"
-                                                " AND (?2 = '' OR c.symbol = ?2 COLLATE TEXT_CI)"),
-                                 {text(call, "symbol"), text(call, "CountrySymbol")}));
+        return ProcResult(firstIdText(call.db,
+                                      QStringLiteral("SELECT p.id AS id FROM tt_places p LEFT JOIN tt_countries c"
+                                                     " ON c.id = p.country_id WHERE p.symbol = ?1 AND p.symbol <> ''"
+                                                     " AND (?2 = '' OR c.symbol = ?2 COLLATE TEXT_CI)"),
+                                      {text(call, "symbol"), text(call, "CountrySymbol")}));
     });
     procedures.add(QStringLiteral("TT_Place_IdFromPostalCodeAndName"), [](const ProcCall &call) {
-        return ProcResult(idText(call.db,
-                                 QStringLiteral("SELECT id FROM tt_places WHERE zip_code = ?1 AND zip_code <> ''"
-                                                " AND name = ?2 COLLATE TEXT_CI AND name <> ''"),
-                                 {text(call, "postalcode"), text(call, "name")}));
+        return ProcResult(firstIdText(call.db,
+                                      QStringLiteral("SELECT id FROM tt_places WHERE zip_code = ?1 AND zip_code <> ''"
+                                                     " AND name = ?2 COLLATE TEXT_CI AND name <> ''"),
+                                      {text(call, "postalcode"), text(call, "name")}));
     });
     procedures.add(QStringLiteral("TT_Place_IdFromNameTypeAndTerritorialDivision"), [](const ProcCall &call) {
         return ProcResult(
-            idText(call.db,
-                   QStringLiteral("SELECT id FROM tt_places WHERE name = ?1 COLLATE TEXT_CI AND name <> ''"
-                                  " AND (?2 <= 0 OR type_id = ?2) AND (?3 <= 0 OR country_id = ?3)"
-                                  " AND (?4 <= 0 OR province_id = ?4) AND (?5 <= 0 OR district_id = ?5)"
-                                  " AND (?6 <= 0 OR borough_id = ?6)"),
-                   {text(call, "name"), number(call, "type_id"), number(call, "country_id"),
-                    number(call, "province_id"), number(call, "district_id"), number(call, "community_id")}));
+            firstIdText(call.db,
+                        QStringLiteral("SELECT id FROM tt_places WHERE name = ?1 COLLATE TEXT_CI AND name <> ''"
+                                       " AND (?2 <= 0 OR type_id = ?2) AND (?3 <= 0 OR country_id = ?3)"
+                                       " AND (?4 <= 0 OR province_id = ?4) AND (?5 <= 0 OR district_id = ?5)"
+                                       " AND (?6 <= 0 OR borough_id = ?6)"),
+                        {text(call, "name"), number(call, "type_id"), number(call, "country_id"),
+                         number(call, "province_id"), number(call, "district_id"), number(call, "community_id")}));
     });
     procedures.add(QStringLiteral("ADMIN_RECORD_CanDelete"),
                    [](const ProcCall &call) { return ProcResult(canDelete(call)); });

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int NameLength = 50;
+constexpr int UserNameLength = 50;
 constexpr int LoginLength = 100;
 
 // The program login a domain login gives: the backslash between domain and name becomes "_".
@@ -193,7 +193,7 @@ void TframeUser::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly
     FUser = dynamic_cast<TUser *>(ADatabaseItem);
     SetDatabaseItem(ADatabaseItem);
     if (FUser) {
-        FName->setMaxLength(NameLength);
+        FName->setMaxLength(UserNameLength);
         FName->setText(FUser->Name());
         FLogin->setMaxLength(LoginLength);
         FLogin->setText(FAuthentication != 0 ? FUser->SysLogin() : FUser->Login());

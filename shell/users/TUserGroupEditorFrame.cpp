@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int NameLength = 50;
+constexpr int GroupNameLength = 50;
 
 } // namespace
 
@@ -24,7 +24,7 @@ TframeUserGroup::TframeUserGroup(QWidget *aParent)
     setObjectName(QStringLiteral("frameUserGroup"));
     resize(487, 300);
     FName->setObjectName(QStringLiteral("edName"));
-    FName->setMaxLength(NameLength);
+    FName->setMaxLength(GroupNameLength);
     FUserReset->setObjectName(QStringLiteral("cbUserReset"));
     FUserReset->hide();
     auto *label = new QLabel(QStringLiteral("Nazwa"), this);
@@ -59,7 +59,7 @@ void TframeUserGroup::SetApplicationID(int aValue)
 void TframeUserGroup::Clear()
 {
     FName->clear();
-    FName->setMaxLength(NameLength);
+    FName->setMaxLength(GroupNameLength);
     FUserReset->setChecked(false);
     FPrivilages->Clear();
 }

@@ -7,6 +7,7 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
 #include "territory/model/TerritorialDivisionObjectFromJSON.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString Schema = QStringLiteral("dbo");
 const QString CRLF = QStringLiteral("\r\n");
 
 TdmMain &DataModule(TdmMain *dmMain)
@@ -37,14 +37,6 @@ std::unique_ptr<TTerritorialDivisionObjectFromJSON> Client()
 QString Lines(std::initializer_list<QString> aLines)
 {
     return QStringList(aLines).join(CRLF);
-}
-
-// A text quoted in single quotes, inner single quotes doubled.
-QString Quoted(const QString &aText)
-{
-    QString doubled = aText;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
 QString NameCaption(const TClientDataSet &aRow)
@@ -101,7 +93,7 @@ bool TDBTerritorialDivisionActions::WriteToDatabase(TObject *aOwner)
 
 QString TDBTerritorialDivisionActions::StoredFunc(TdmMain *dmMain, const QString &aFunction, const QString &aParams)
 {
-    return DataModule(dmMain).StoredFunc(Schema, aFunction, aParams);
+    return DataModule(dmMain).StoredFunc(DboSchema, aFunction, aParams);
 }
 
 int TDBTerritorialDivisionActions::StoredFuncId(TdmMain *dmMain, const QString &aFunction, const QString &aParams)
@@ -359,8 +351,8 @@ int TDBPlaceActions::PlaceCount(TdmMain *dmMain, const QString &aSearch, const Q
 bool TDBPlaceActions::CanDeleteFromDatabase(int Id, TdmMain *dmMain)
 {
     const QString answer = StoredFunc(dmMain, QStringLiteral("ADMIN_RECORD_CanDelete"),
-                                      Lines({QStringLiteral("@TableSchema=") + Quoted(QStringLiteral("dbo")),
-                                             QStringLiteral("@TableName=") + Quoted(QStringLiteral("TT_Place")),
+                                      Lines({QStringLiteral("@TableSchema=") + QuotedStr(QStringLiteral("dbo")),
+                                             QStringLiteral("@TableName=") + QuotedStr(QStringLiteral("TT_Place")),
                                              QStringLiteral("@id=") + QString::number(Id)}));
     bool ok = false;
     const int value = answer.trimmed().toInt(&ok);

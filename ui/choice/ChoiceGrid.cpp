@@ -22,7 +22,7 @@
 
 namespace {
 
-TSeam<TChoiceGridRunner> &RunnerSeam()
+TSeam<TChoiceGridRunner> &ChoiceGridRunnerSeam()
 {
     static TSeam<TChoiceGridRunner> seam([](TfrmChoiceGrid &aForm) { return aForm.exec(); });
     return seam;
@@ -201,7 +201,7 @@ void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)
 
 int TfrmChoiceGrid::Execute()
 {
-    return RunnerSeam().Get()(*this);
+    return ChoiceGridRunnerSeam().Get()(*this);
 }
 
 void TfrmChoiceGrid::done(int aResult)
@@ -220,5 +220,5 @@ void TfrmChoiceGrid::done(int aResult)
 
 TChoiceGridRunner SetChoiceGridRunner(TChoiceGridRunner aRunner)
 {
-    return RunnerSeam().Set(std::move(aRunner));
+    return ChoiceGridRunnerSeam().Set(std::move(aRunner));
 }

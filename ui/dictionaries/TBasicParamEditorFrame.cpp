@@ -18,9 +18,6 @@
 
 namespace {
 
-// The tag of the fields a user must fill in.
-constexpr int RequiredTag = 1;
-
 // The dictionaries whose saved entries lead on to their rides.
 bool HasRides(const TBasicParam &aParam)
 {
@@ -40,7 +37,7 @@ TframeBasicParamEditor::TframeBasicParamEditor(QWidget *aParent)
     pTop->setObjectName(QStringLiteral("pTop"));
     eName->setObjectName(QStringLiteral("eName"));
     eName->setMaxLength(NameMaxLength);
-    SetControlTag(eName, RequiredTag);
+    SetControlTag(eName, RequiredControlTag);
     mDescription->setObjectName(QStringLiteral("mDescription"));
     mDescription->setTabChangesFocus(true);
     auto *nameLabel = new QLabel(QStringLiteral("Nazwa"));
@@ -96,7 +93,7 @@ void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, boo
     SetReadOnly(readOnly);
     SetReadOnlyToControls(readOnly);
     if (!readOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
 }
 
 void TframeBasicParamEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)

@@ -19,7 +19,7 @@ namespace {
 constexpr int ShownColumnWidth = 150;
 constexpr int ColumnRole = Qt::UserRole;
 
-TSeam<TColumnVisibilityRunner> &RunnerSeam()
+TSeam<TColumnVisibilityRunner> &ColumnVisibilityRunnerSeam()
 {
     static TSeam<TColumnVisibilityRunner> seam([](TfrmGridWithSearchColVisibility &aDialog) { return aDialog.exec(); });
     return seam;
@@ -98,7 +98,7 @@ bool EditColumnVisibility(QHeaderView &aHeader, QWidget *aParent)
 {
     TfrmGridWithSearchColVisibility dialog(aParent);
     dialog.SetDBGrid(&aHeader);
-    if (RunnerSeam().Get()(dialog) != QDialog::Accepted)
+    if (ColumnVisibilityRunnerSeam().Get()(dialog) != QDialog::Accepted)
         return false;
     dialog.ApplyToGrid();
     return true;
@@ -106,5 +106,5 @@ bool EditColumnVisibility(QHeaderView &aHeader, QWidget *aParent)
 
 TColumnVisibilityRunner SetColumnVisibilityRunner(TColumnVisibilityRunner aRunner)
 {
-    return RunnerSeam().Set(std::move(aRunner));
+    return ColumnVisibilityRunnerSeam().Set(std::move(aRunner));
 }

@@ -49,7 +49,7 @@ private:
 constexpr int ToolButtonWidth = 100;
 constexpr int PdfResolution = 300;
 
-TSeam<TPrintPreviewRunner> &RunnerSeam()
+TSeam<TPrintPreviewRunner> &PrintPreviewRunnerSeam()
 {
     static TSeam<TPrintPreviewRunner> seam([](TListPrintPreview &aPreview) { aPreview.Dialog().exec(); });
     return seam;
@@ -142,7 +142,7 @@ bool ShowPrintPreview(const QAbstractItemModel &aModel, const QList<TExportColum
         return false;
     TListPrintPreview preview(TableReportFromModel(aModel, aColumns, aOptions.ParentCaption, aOptions.ParentFilter),
                               aOptions, QApplication::activeWindow());
-    RunnerSeam().Get()(preview);
+    PrintPreviewRunnerSeam().Get()(preview);
     return true;
 }
 
@@ -155,10 +155,10 @@ bool ShowListPrintPreview(const QHeaderView &aHeader, const TPrintPreviewOptions
 
 void RunPrintPreview(TListPrintPreview &aPreview)
 {
-    RunnerSeam().Get()(aPreview);
+    PrintPreviewRunnerSeam().Get()(aPreview);
 }
 
 TPrintPreviewRunner SetPrintPreviewRunner(TPrintPreviewRunner aRunner)
 {
-    return RunnerSeam().Set(std::move(aRunner));
+    return PrintPreviewRunnerSeam().Set(std::move(aRunner));
 }

@@ -29,17 +29,14 @@
 
 namespace {
 
-const QString NoGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeBaseLPC)!");
-// Sub-items and single rows are read into the data module's first general-purpose data set.
-constexpr int CustomDataSetTag = 1;
-const QString StoredProcSchema = QStringLiteral("dbo");
+const QString NoLPCFrameGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeBaseLPC)!");
 
 // The data module's general-purpose data set closed however the reading ends.
 class TCustomDataSetCloser
 {
 public:
     explicit TCustomDataSetCloser(TdmMain &aModule) : FModule(aModule) {}
-    ~TCustomDataSetCloser() { (void)FModule.StoredProcClose(CustomDataSetTag); }
+    ~TCustomDataSetCloser() { (void)FModule.StoredProcClose(GeneralDataSetTag); }
     TCustomDataSetCloser(const TCustomDataSetCloser &) = delete;
     TCustomDataSetCloser &operator=(const TCustomDataSetCloser &) = delete;
 
@@ -189,7 +186,7 @@ bool TframeBaseLPC::ShowList(TClientDataSet *aDataSet, TDatabaseItem *aItem, std
     FActiveItem = aItem;
     TBaseGUICommunication *communication = FrameBase->GUICommunication();
     if (!communication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoLPCFrameGUICommunication);
     communication->SetDataSet(aDataSet);
 
     if (aInitializeProc)
@@ -292,7 +289,7 @@ void TframeBaseLPC::Reload(bool aDontChangeFilter, bool aIsInsert)
 {
     TBaseGUICommunication *communication = FrameBase->GUICommunication();
     if (!communication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoLPCFrameGUICommunication);
     communication->SetActiveCompany(&FrameBase->ActiveCompany());
     ReloadListParams = communication->GetReloadListParams();
     (void)dmMain()->DataSetOpen(FActiveDataSet, ReloadListParams, true);
@@ -333,9 +330,9 @@ bool TframeBaseLPC::ReloadItem()
     TdmMain &module = *dmMain();
     const TCustomDataSetCloser closer(module);
     // A failed call was reported by the data module and leaves the row as it is.
-    if (!module.StoredProcOpen(StoredProcSchema, FListHelper->ReloadItemStoredProcName, params, CustomDataSetTag, true))
+    if (!module.StoredProcOpen(DboSchema, FListHelper->ReloadItemStoredProcName, params, GeneralDataSetTag, true))
         return true;
-    TClientDataSet &rows = *module.CustomDataSet(CustomDataSetTag);
+    TClientDataSet &rows = *module.CustomDataSet(GeneralDataSetTag);
     const int count = rows.RecordCount();
     if (count == 0)
         return false;
@@ -356,9 +353,9 @@ void TframeBaseLPC::LoadSubItemsForNode(const QModelIndex &aNode)
         return;
     TdmMain &module = *dmMain();
     const TCustomDataSetCloser closer(module);
-    if (module.StoredProcOpen(StoredProcSchema, FListHelper->LoadSubItemsStoredProcName,
-                              FListHelper->GetLoadSubItemsParams(*item), CustomDataSetTag, true))
-        FListHelper->ReadSubItemsFromDataSet(*module.CustomDataSet(CustomDataSetTag));
+    if (module.StoredProcOpen(DboSchema, FListHelper->LoadSubItemsStoredProcName,
+                              FListHelper->GetLoadSubItemsParams(*item), GeneralDataSetTag, true))
+        FListHelper->ReadSubItemsFromDataSet(*module.CustomDataSet(GeneralDataSetTag));
     FListHelper->LoadSubItems(aNode);
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString NoGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeLPCBaseTreeView)!");
+const QString NoTreeViewGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeLPCBaseTreeView)!");
 
 constexpr int MenuButtonWidth = 32;
 
@@ -160,7 +160,7 @@ TBaseGUICommunication &TframeLPCBaseTreeView::Communication()
 {
     TBaseGUICommunication *communication = PreparedCommunication();
     if (!communication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoTreeViewGUICommunication);
     return *communication;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString NoGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeLPCBaseTreeView)!");
+const QString NoGlossaryGUICommunication = QStringLiteral("Nieznana klasa GUIComunication (TframeLPCBaseTreeView)!");
 
 } // namespace
 
@@ -95,7 +95,7 @@ void TframeGlossaryBase::HandOverToGUI()
 bool TframeGlossaryBase::InsertNew()
 {
     if (!FGUICommunication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoGlossaryGUICommunication);
     HandOverToGUI();
     return FGUICommunication->InsertNew();
 }
@@ -103,7 +103,7 @@ bool TframeGlossaryBase::InsertNew()
 bool TframeGlossaryBase::EditItem()
 {
     if (!FGUICommunication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoGlossaryGUICommunication);
     HandOverToGUI();
     if (TDatabaseItem *item = DatabaseItem())
         item->SetTag(0);
@@ -118,7 +118,7 @@ bool TframeGlossaryBase::EditItem()
 void TframeGlossaryBase::ShowItemProperty()
 {
     if (!FGUICommunication)
-        throw Exception(NoGUICommunication);
+        throw Exception(NoGlossaryGUICommunication);
     HandOverToGUI();
     do {
         FGUICommunication->EditAgain = false;

@@ -27,11 +27,6 @@ constexpr int AutosizeMargin = 6;
 // The width Shift+Left gives a column: narrow enough to be left out of exports and printouts.
 constexpr int NarrowColumnWidth = 21;
 
-QString Quoted(const QString &aText)
-{
-    return u'\'' + QString(aText).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 } // namespace
 
 void TframeGridWithSearch::ConnectGrid()
@@ -215,7 +210,7 @@ void TframeGridWithSearch::CellClick(const QModelIndex &aIndex)
 void TframeGridWithSearch::SetSearchLabelForColumn(int aColumn)
 {
     if (aColumn >= 0)
-        lblSearch->setText(QStringLiteral("Szukanie w ") + Quoted(Model().ColumnTitle(aColumn)) + u':');
+        lblSearch->setText(QStringLiteral("Szukanie w ") + QuotedStr(Model().ColumnTitle(aColumn)) + u':');
 }
 
 void TframeGridWithSearch::ColumnEnter(int aColumn)

@@ -20,11 +20,6 @@ namespace {
 
 const QString SearchHint = QStringLiteral("Wyszukaj...");
 
-QString Quoted(const QString &aText)
-{
-    return u'\'' + QString(aText).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 bool IsFloatKind(TFieldType aType)
 {
     return aType == TFieldType::ftFloat || aType == TFieldType::ftFMTBcd || aType == TFieldType::ftCurrency ||
@@ -145,8 +140,8 @@ void TframeGridWithSearch::SearchInColumn()
         if (!text.isEmpty() && field) {
             const QString name = field->FieldName();
             FilterPagination = u'(' +
-                               (IsComparison(text) ? name + text.at(0) + Quoted(text.mid(1))
-                                                   : name + QStringLiteral(" like N") + Quoted(u'%' + text + u'%')) +
+                               (IsComparison(text) ? name + text.at(0) + QuotedStr(text.mid(1))
+                                                   : name + QStringLiteral(" like N") + QuotedStr(u'%' + text + u'%')) +
                                u')';
         }
         if (CustomSearch)
@@ -287,7 +282,7 @@ bool TframeGridWithSearch::SearchZipCode(const QString &zipCode, const QString &
     if (Trim(Place).isEmpty()) {
         FDataSet->SetFiltered(false);
     } else {
-        FDataSet->SetFilter(QStringLiteral("upper(name) like upper(N") + Quoted(u'%' + Place + u'%') + u')');
+        FDataSet->SetFilter(QStringLiteral("upper(name) like upper(N") + QuotedStr(u'%' + Place + u'%') + u')');
         if (!PaginationInUse)
             FDataSet->SetFiltered(true);
         if (!FDataSet->Active() || FDataSet->IsEmpty())

@@ -1,25 +1,11 @@
 // The tree list's own insert, edit, delete and properties: the bound data object's windows, then
 // the tree brought up to date. The busy cursor is back before an error reaches the caller.
 #include "core/objects/BasicClasses.h"
-#include "core/util/UserMessages.h"
 #include "ui/lists/TreeViewWithSearch.h"
+#include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/UpdatesLock.h"
 
 #include <QTreeView>
-
-namespace {
-
-// The busy cursor for a scope, whatever way the scope is left.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { UserMessages().SetBusy(true); }
-    ~TBusyCursor() { UserMessages().SetBusy(false); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-} // namespace
 
 void TframeTreeViewWithSearch::InsertItem()
 {

@@ -1,6 +1,7 @@
 #include "ui/paging/GridServerPagination.h"
 
 #include "core/app/MainDM.h"
+#include "core/objects/DataModuleCalls.h"
 #include "core/util/PaginationRequest.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
@@ -12,12 +13,6 @@
 #include "ui/models/DataSetModel.h"
 
 #include <QScopeGuard>
-
-namespace {
-
-const QString Schema = QStringLiteral("dbo");
-
-} // namespace
 
 QString TGridServerPagination::SearchText() const
 {
@@ -53,7 +48,7 @@ bool TGridServerPagination::OpenPage(const QString &aRefusal, const std::functio
     } else {
         Dataset()->DisableControls();
         const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
-        opened = dmMain()->DataSetOpen(Dataset(), aPageText(), Schema, ProcedureName(), true);
+        opened = dmMain()->DataSetOpen(Dataset(), aPageText(), DboSchema, ProcedureName(), true);
     }
     if (GridWithSearch() && GridWithSearch()->DataSet() != Dataset())
         GridWithSearch()->SetDataSet(Dataset());
@@ -70,7 +65,7 @@ void TGridServerPagination::BeforeDataSetRequery(int &aRecordCount)
     request.CountOnly(true).Filter(FilterText()).Search(SearchText());
     AddListKeys(request);
     TClientDataSet count;
-    if (!dmMain()->DataSetOpen(&count, request.Text(), Schema, ProcedureName(), true))
+    if (!dmMain()->DataSetOpen(&count, request.Text(), DboSchema, ProcedureName(), true))
         return;
     const TField *field = count.FindField(QStringLiteral("RecordCount"));
     aRecordCount = field && !count.IsEmpty() ? field->AsInteger() : 0;
@@ -98,7 +93,7 @@ void TGridServerPagination::DataSetRequery(int aPage, int aPagination, const QSt
         {
             const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });
             dmMain()->DataSetClose(Dataset());
-            (void)dmMain()->DataSetOpen(Dataset(), request.Text(), Schema, ProcedureName(), true);
+            (void)dmMain()->DataSetOpen(Dataset(), request.Text(), DboSchema, ProcedureName(), true);
         }
         if (grid) {
             if (grid->DataSet() != Dataset())

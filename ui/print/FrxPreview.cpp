@@ -1,6 +1,7 @@
 #include "ui/print/FrxPreview.h"
 
 #include "platform/report/FrxRenderer.h"
+#include "platform/report/FrxUnits.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double PixelsPerMm = 3.77953;
 constexpr int Gap = 10;
 
 } // namespace
@@ -120,7 +120,7 @@ bool TfrxPreview::Find(const QString &aText)
 
 QRectF TfrxPreview::PageRect(int aIndex) const
 {
-    const QSizeF paper = FRenderer->PaperSize(aIndex) * PixelsPerMm * FZoom;
+    const QSizeF paper = FRenderer->PaperSize(aIndex) * FrxPixelsPerMm * FZoom;
     const double left = (FCanvas->width() - paper.width()) / 2;
     return QRectF(QPointF(std::max<double>(Gap, left), FTops.at(aIndex)), paper);
 }
@@ -133,7 +133,7 @@ void TfrxPreview::Relayout()
         FCanvas->update();
         return;
     }
-    const QSizeF first = FRenderer->PaperSize(0) * PixelsPerMm;
+    const QSizeF first = FRenderer->PaperSize(0) * FrxPixelsPerMm;
     const QSize view = viewport()->size();
     if (FZoomMode == TZoomMode::PageWidth)
         FZoom = std::max(0.05, (view.width() - 2.0 * Gap) / first.width());
@@ -143,7 +143,7 @@ void TfrxPreview::Relayout()
     double top = Gap;
     double width = 0;
     for (int i = 0; i < PageCount(); ++i) {
-        const QSizeF paper = FRenderer->PaperSize(i) * PixelsPerMm * FZoom;
+        const QSizeF paper = FRenderer->PaperSize(i) * FrxPixelsPerMm * FZoom;
         FTops.push_back(top);
         top += paper.height() + Gap;
         width = std::max(width, paper.width());

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString ErrnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // One step of a path, checked before it is handed to openat.
 bool IsPlainStep(const QString &aStep)
 {
@@ -66,6 +61,11 @@ void ListInto(int aFolderFd, const QString &aPrefix, QStringList &aFiles, QStrin
 }
 
 } // namespace
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 void TFd::Reset()
 {

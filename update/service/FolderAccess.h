@@ -43,6 +43,9 @@ private:
     int FFd = -1;
 };
 
+// The text of errno's system error, for a reason given back to the caller.
+QString ErrnoText();
+
 // Whether a text may name a path at all: no NUL or other control character.
 bool IsPrintablePath(const QString &aPath);
 

@@ -45,11 +45,6 @@ bool Ended(pid_t aPid, const QString &aProgram)
     return ProcessExe(QString::number(aPid)) != aProgram;
 }
 
-QString ErrnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 bool WriteAll(int aFd, const char *aData, ssize_t aSize)
 {
     while (aSize > 0) {

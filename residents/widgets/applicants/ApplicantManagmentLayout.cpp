@@ -3,6 +3,7 @@
 #include "residents/widgets/applicants/ApplicantSearchList.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/IconTable.h"
+#include "ui/widgets/Named.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,12 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T> T *Named(T *aControl, const char *aName)
-{
-    aControl->setObjectName(QLatin1String(aName));
-    return aControl;
-}
 
 QLineEdit *ReadOnlyEdit(const char *aName)
 {

@@ -2,6 +2,7 @@
 
 #include "core/app/MainDM.h"
 #include "core/attachments/FileAttachmentClasses.h"
+#include "core/objects/DataModuleCalls.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/FilterList.h"
 #include "core/util/FormatSettings.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr int GeneralDataSet = 1;
-
 QString FieldText(const TClientDataSet &aData, const char *aName)
 {
     const TField *field = aData.FindField(QLatin1String(aName));
@@ -47,11 +46,11 @@ QString FieldText(const TClientDataSet &aData, const char *aName)
 std::optional<QString> ChosenRegistration(int aId, TdmMain &aModule)
 {
     QString guid;
-    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(GeneralDataSet); });
+    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(GeneralDataSetTag); });
     if (!aModule.StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("PLAN_Driver_WWWRegForm_Forms"),
-                                QStringLiteral("@driver_id=%1").arg(aId), GeneralDataSet, true))
+                                QStringLiteral("@driver_id=%1").arg(aId), GeneralDataSetTag, true))
         return guid;
-    TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSet);
+    TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSetTag);
     if (rows.RecordCount() == 1) {
         rows.First();
         guid = FieldText(rows, "FORMGUID");
@@ -76,11 +75,11 @@ TReplacePairsArray PrintValues(int aId, const QString &aRegistration, TdmMain &a
     QString params = QStringLiteral("@id=%1").arg(aId);
     if (!aRegistration.isEmpty())
         params += QStringLiteral("\r\n@RegFormGUID=") + aRegistration;
-    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(GeneralDataSet); });
+    const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(GeneralDataSetTag); });
     if (!aModule.StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("PLAN_Driver_WWWRegFormToPrint"), params,
-                                GeneralDataSet, true))
+                                GeneralDataSetTag, true))
         return pairs;
-    TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSet);
+    TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSetTag);
     for (rows.First(); !rows.Eof(); rows.Next())
         AddReplacePair(pairs, FieldText(rows, "name"), FieldText(rows, "value"));
     return pairs;

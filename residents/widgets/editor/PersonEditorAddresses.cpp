@@ -25,6 +25,7 @@
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/ControlTag.h"
+#include "ui/widgets/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,12 +43,6 @@
 namespace {
 
 constexpr int MailAddressTag = 1;
-
-template <class T> T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QLatin1String(aName));
-    return aWidget;
-}
 
 QToolButton *PlaceButton(const char *aName, const QString &aText, const QString &aHint)
 {

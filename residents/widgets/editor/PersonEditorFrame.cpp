@@ -12,6 +12,7 @@
 #include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/Named.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,15 +34,7 @@
 
 namespace {
 
-// Fields painted in the required colours.
-constexpr int RequiredTag = 1;
 constexpr int AttributeBoxes = 6;
-
-template <class T> T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QLatin1String(aName));
-    return aWidget;
-}
 
 QLineEdit *Edit(const char *aName, int aMaxLength = 0)
 {
@@ -165,9 +158,9 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
 {
     gbPersonData = Named(new QGroupBox(QStringLiteral(" Dane osobowe ")), "gbPersonData");
     edDriverFirstName = Edit("edDriverFirstName", 20);
-    SetControlTag(edDriverFirstName, RequiredTag);
+    SetControlTag(edDriverFirstName, RequiredControlTag);
     edDriverLastName = Edit("edDriverLastName", 30);
-    SetControlTag(edDriverLastName, RequiredTag);
+    SetControlTag(edDriverLastName, RequiredControlTag);
 
     pcAddress = Named(new QTabWidget, "pcAddress");
     pcPlace = Named(new QWidget, "pcPlace");
@@ -243,7 +236,7 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
     };
     edDriverCompany = Edit("edDriverCompany");
     edDriverCompany->setReadOnly(true);
-    SetControlTag(edDriverCompany, RequiredTag);
+    SetControlTag(edDriverCompany, RequiredControlTag);
     lbCompany = labelAt(Label(QStringLiteral("Firma"), edDriverCompany), "lbCompany");
     controlAt(edDriverCompany, 135, 140);
     BitBtnCompany = Named(new QToolButton, "BitBtnCompany");
@@ -264,11 +257,11 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
     controlAt(BitBtnCompanyGov, 278, 24);
 
     edDriverIDNumber = DigitsEdit("edDriverIDNumber");
-    SetControlTag(edDriverIDNumber, RequiredTag);
+    SetControlTag(edDriverIDNumber, RequiredControlTag);
     lbDriverIDNumber = labelAt(Label(QStringLiteral("Numer pracownika"), edDriverIDNumber), "lbDriverIDNumber");
     controlAt(edDriverIDNumber, 135, 140);
     edDriverIDNumberHRSystem = Edit("edDriverIDNumberHRSystem", 15);
-    SetControlTag(edDriverIDNumberHRSystem, RequiredTag);
+    SetControlTag(edDriverIDNumberHRSystem, RequiredControlTag);
     lbDriverIDNumberHRSystem =
         labelAt(Label(QStringLiteral("Nr ewidencyjny"), edDriverIDNumberHRSystem), "lbDriverIDNumberHRSystem");
     controlAt(edDriverIDNumberHRSystem, 135, 140);

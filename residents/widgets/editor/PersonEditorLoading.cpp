@@ -42,12 +42,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int RequiredTag = 1;
-
-} // namespace
-
 // ---- clearing ----
 
 void TframePersonEditor::Clear()
@@ -98,7 +92,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
 
     SetReadOnlyToControls(ReadOnly());
     if (NotReadOnly())
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
     ApplyToolbarState();
     ApplyApplicantTab(personType);
     SetControlColours(edDriverCompany, EditorColourScheme().Pair(true));

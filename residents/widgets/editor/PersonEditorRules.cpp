@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int RequiredTag = 1;
-
 // The employment group's rows at their design tops: a label's and a control's.
 struct TRow
 {
@@ -135,10 +133,10 @@ void TframePersonEditor::ApplyFieldRules(int aPersonType)
         PlaceEmploymentRows(1);
         const bool clearable = config.IsCompany_IDNotrequiredDriverManager();
         btnClearCompany->setVisible(clearable);
-        SetControlTag(edDriverCompany, clearable ? 0 : RequiredTag);
+        SetControlTag(edDriverCompany, clearable ? 0 : RequiredControlTag);
     } else {
         btnClearCompany->hide();
-        SetControlTag(edDriverCompany, RequiredTag);
+        SetControlTag(edDriverCompany, RequiredControlTag);
     }
     const bool datesHidden = config.IsSystemStartDateVisible();
     for (QWidget *date : {static_cast<QWidget *>(lbHRSystemStartDate), static_cast<QWidget *>(dtHRSystemStartDate),
@@ -169,11 +167,11 @@ void TframePersonEditor::ApplyFieldRules(int aPersonType)
     const bool office = config.IsCompanyGov_IDNotrequired();
     lbCompanyGov->setVisible(office);
     BitBtnCompanyGov->setVisible(office);
-    SetControlTag(edDriverCompanyGov, office ? RequiredTag : 0);
+    SetControlTag(edDriverCompanyGov, office ? RequiredControlTag : 0);
     if (lbDriverIDNumber->isHidden())
         MoveRow(lbDriverIDNumberHRSystem, edDriverIDNumberHRSystem, IDNumberRow);
-    SetControlTag(edDriverPESEL, aPersonType == 10 ? RequiredTag : 0);
-    SetControlTag(dtDriverDateOfBirth, aPersonType == 10 ? RequiredTag : 0);
+    SetControlTag(edDriverPESEL, aPersonType == 10 ? RequiredControlTag : 0);
+    SetControlTag(dtDriverDateOfBirth, aPersonType == 10 ? RequiredControlTag : 0);
     lbDriverIDNumberHRSystem->setText(aPersonType == 6 ? QStringLiteral("Numer w systemie HR")
                                                        : QStringLiteral("Nr ewidencyjny"));
     if (!lbPosition->isHidden()) {

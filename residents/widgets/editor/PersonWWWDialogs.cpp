@@ -1,6 +1,7 @@
 #include "residents/widgets/editor/PersonWWWDialogs.h"
 
 #include "core/app/MainDM.h"
+#include "core/objects/DataModuleCalls.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "residents/model/WebRegistrationForm.h"
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int GeneralDataSet = 1;
 
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> aButtons)
 {
@@ -77,12 +76,12 @@ void TfrmPersonWWWDetail::PrepareInterface(const QString &aRegForm, TdmMain *dmM
     lbWWW->clear();
     if (!dmMain)
         return;
-    const auto close = qScopeGuard([dmMain] { dmMain->StoredProcClose(GeneralDataSet); });
+    const auto close = qScopeGuard([dmMain] { dmMain->StoredProcClose(GeneralDataSetTag); });
     if (!dmMain->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("SLS_Person_WWWRegForm_GetAll"), QString(),
-                                GeneralDataSet, true))
+                                GeneralDataSetTag, true))
         return;
     QList<TWebRegFormDescription> descriptions;
-    TClientDataSet &rows = *dmMain->CustomDataSet(GeneralDataSet);
+    TClientDataSet &rows = *dmMain->CustomDataSet(GeneralDataSetTag);
     for (rows.First(); !rows.Eof(); rows.Next())
         descriptions.append({rows.FieldByName(QStringLiteral("NAME")).AsString(),
                              rows.FieldByName(QStringLiteral("VALUE")).AsString(),

@@ -24,12 +24,6 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
-namespace {
-
-constexpr int RequiredTag = 1;
-
-} // namespace
-
 bool OpensTypeChoice(const QString &aKeyText)
 {
     if (aKeyText.size() != 1)
@@ -56,12 +50,12 @@ TframePersonGroup::TframePersonGroup(QWidget *aParent)
     edPersonGroupTypeName->setObjectName(QStringLiteral("edPersonGroupTypeName"));
     edPersonGroupTypeName->setReadOnly(true);
     edPersonGroupTypeName->installEventFilter(this);
-    SetControlTag(edPersonGroupTypeName, RequiredTag);
+    SetControlTag(edPersonGroupTypeName, RequiredControlTag);
     bitbtnChoicePersonGroupType->setObjectName(QStringLiteral("bitbtnChoicePersonGroupType"));
     bitbtnChoicePersonGroupType->setText(QStringLiteral("..."));
     bitbtnChoicePersonGroupType->setToolTip(QStringLiteral("wybierz..."));
     edName->setObjectName(QStringLiteral("edName"));
-    SetControlTag(edName, RequiredTag);
+    SetControlTag(edName, RequiredControlTag);
     mDescription->setObjectName(QStringLiteral("mDescription"));
     mDescription->setTabChangesFocus(true);
     mDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -154,7 +148,7 @@ void TframePersonGroup::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool ARe
     cbTopOfList->setEnabled(!readOnly);
     bitbtnChoicePersonGroupType->setEnabled(!readOnly);
     if (!readOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
 }
 
 bool TframePersonGroup::eventFilter(QObject *aWatched, QEvent *aEvent)

@@ -10,12 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
-
-constexpr int RequiredTag = 1;
-
-} // namespace
-
 TframePersonGroupType::TframePersonGroupType(QWidget *aParent)
     : TframeBaseEditor(aParent), edName(new QLineEdit(this)),
       cbReadOnly(new QCheckBox(QStringLiteral("tylko do odczytu"), this)), memDesc(new QPlainTextEdit(this))
@@ -24,7 +18,7 @@ TframePersonGroupType::TframePersonGroupType(QWidget *aParent)
     resize(485, 143);
     edName->setObjectName(QStringLiteral("edName"));
     edName->setMaxLength(NameMaxLength);
-    SetControlTag(edName, RequiredTag);
+    SetControlTag(edName, RequiredControlTag);
     cbReadOnly->setObjectName(QStringLiteral("cbReadOnly"));
     memDesc->setObjectName(QStringLiteral("memDesc"));
     memDesc->setTabChangesFocus(true);
@@ -74,7 +68,7 @@ void TframePersonGroupType::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool
     SetReadOnlyToControls(readOnly, memDesc);
     cbReadOnly->setEnabled(false);
     if (!AReadOnly && !readOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
 }
 
 void TframePersonGroupType::GetValuesFromInterface(TDatabaseItem *DatabaseItem)

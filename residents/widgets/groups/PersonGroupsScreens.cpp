@@ -24,7 +24,6 @@
 
 namespace {
 
-using PersonGroups::TPersonGroup;
 using PersonGroups::TPersonGroupType;
 
 enum class TSaving
@@ -152,7 +151,7 @@ void ShowPersonGroupTypeProperties(TPersonGroupType &aItem, const TVariantArray 
         *copy, {QStringLiteral("Właściwości..."), true, TSaving::None, OldStyleOf(AParams)}, AParams, ATop, ALeft);
 }
 
-bool EditPersonGroup(TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+bool EditPersonGroup(PersonGroups::TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
 {
     if (aItem.ReadOnly()) {
         ShowPersonGroupProperties(aItem, AParams, -1, -1);
@@ -161,15 +160,15 @@ bool EditPersonGroup(TPersonGroup &aItem, const TVariantArray &AParams, int ATop
     return EditCopy<TframePersonGroup>(aItem, aItem.Duplicate(), QStringLiteral("Edycja..."), AParams, ATop, ALeft);
 }
 
-bool InsertPersonGroup(TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+bool InsertPersonGroup(PersonGroups::TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
 {
-    return EditCopy<TframePersonGroup>(aItem, Create<TPersonGroup>(), QStringLiteral("Dodanie..."), AParams, ATop,
-                                       ALeft);
+    return EditCopy<TframePersonGroup>(aItem, Create<PersonGroups::TPersonGroup>(), QStringLiteral("Dodanie..."),
+                                       AParams, ATop, ALeft);
 }
 
-void ShowPersonGroupProperties(TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+void ShowPersonGroupProperties(PersonGroups::TPersonGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
 {
-    const std::unique_ptr<TPersonGroup> copy = aItem.Duplicate();
+    const std::unique_ptr<PersonGroups::TPersonGroup> copy = aItem.Duplicate();
     (void)ShowWindow<TframePersonGroup>(*copy, {QStringLiteral("Właściwości..."), true, TSaving::None, true}, AParams,
                                         ATop, ALeft);
 }
@@ -186,7 +185,7 @@ bool ChoosePersonGroupForEdit(TPersonGroupXDriver &aMembership)
 
 void ShowMembershipGroupProperties(TPersonGroupXDriver &aMembership, int ATop, int ALeft)
 {
-    const std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
     group->SetdmMain(aMembership.dmMain());
     if (!group->ReadFromDatabase(aMembership.PersonGroup_ID()))
         return;
@@ -214,9 +213,9 @@ void RegisterPersonGroupScreens(TScreenRegistry &aRegistry)
             return false;
         });
     aRegistry.RegisterEditor(
-        TPersonGroup::StaticClass().QualifiedName(),
+        PersonGroups::TPersonGroup::StaticClass().QualifiedName(),
         [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams) {
-            auto &group = static_cast<TPersonGroup &>(aItem);
+            auto &group = static_cast<PersonGroups::TPersonGroup &>(aItem);
             switch (aScreen) {
             case TItemScreen::Edit:
                 return EditPersonGroup(group, AParams, ATop, ALeft);

@@ -11,6 +11,7 @@
 #include "residents/widgets/photo/VFrames.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/EventBoundary.h"
+#include "ui/widgets/Named.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +33,6 @@ const QPoint VideoOrigin(13, 15);
 const QPoint CropOrigin(184, 75);
 
 const QString SaveFilter = QStringLiteral("Obrazy JPEG (*.jpg)|*.jpg");
-
-template <typename T> T *Named(T *aWidget, const char *aName)
-{
-    aWidget->setObjectName(QLatin1String(aName));
-    return aWidget;
-}
 
 // iVideo: shows the frame's canvas.
 class TVideoCanvas : public QWidget

@@ -19,8 +19,6 @@
 
 namespace {
 
-// The tag of the fields a user must fill in.
-constexpr int RequiredTag = 1;
 // The largest date-time value: an open end.
 constexpr double OpenEnd = 2958465.99999;
 
@@ -38,7 +36,7 @@ TframePersonReductionEditor::TframePersonReductionEditor(QWidget *aParent)
     setObjectName(QStringLiteral("framePersonReductionEditor"));
     resize(420, 200);
     edName->setObjectName(QStringLiteral("edName"));
-    SetControlTag(edName, RequiredTag);
+    SetControlTag(edName, RequiredControlTag);
     BitBtnReduction->setObjectName(QStringLiteral("BitBtnReduction"));
     BitBtnReduction->setFixedWidth(28);
     edValidFrom->setObjectName(QStringLiteral("edValidFrom"));
@@ -110,7 +108,7 @@ void TframePersonReductionEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem
     }
     SetReadOnlyToControls(AReadOnly);
     if (!AReadOnly)
-        MarkRequiredControls(RequiredTag);
+        MarkRequiredControls(RequiredControlTag);
     // The name comes only from the reduction picker.
     edName->setReadOnly(true);
     BitBtnReduction->setEnabled(!AReadOnly);
