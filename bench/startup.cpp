@@ -1,8 +1,11 @@
 // Cold start of the program as a whole process: "Tessaria --smoke-test" (settings, globals,
 // splash, the main window made and shown, no browser, ending just before the login) against a
-// minimal Qt Widgets program that shows one QDialog and quits. Both run in turn on the headless
-// platform, after one warm-up each; the program prints each one's wall time and peak resident
-// memory (median, min, max) and the ratio of the medians and the median of the pairwise ratios.
+// minimal Qt Widgets program that shows one empty QDialog and quits, the yardstick of the goal; and,
+// for scale, the same dialog holding two labelled edits and a button (the font found, loaded and
+// drawn, which every window with text pays and the empty dialog never does). All run in turn on the
+// headless platform, after one warm-up each; the program prints each one's wall time and peak
+// resident memory (median, min, max) and the ratios of the medians and the medians of the
+// pairwise ratios.
 //   bench_startup [RUNS]        (default 21)
 #include "core/config/XniFile.h"
 
@@ -101,34 +104,51 @@ int main(int argc, char **argv)
 
     const std::string tessaria = TESSARIA_EXECUTABLE;
     const std::string dialog = STARTUP_DIALOG_EXECUTABLE;
-    // Warm-up: the libraries in the page cache for both.
-    if (RunOnce(tessaria, {"--smoke-test"}).ExitCode != 0 || RunOnce(dialog, {}).ExitCode != 0) {
-        std::fprintf(stderr, "a program did not start and end cleanly\n");
-        return 1;
-    }
-    std::vector<double> tessariaMs, dialogMs, ratios;
-    std::vector<long> tessariaKb, dialogKb;
-    for (int i = 0; i < runs; ++i) {
-        const TRun a = RunOnce(tessaria, {"--smoke-test"});
-        const TRun b = RunOnce(dialog, {});
-        if (a.ExitCode != 0 || b.ExitCode != 0) {
-            std::fprintf(stderr, "run %d failed (%d, %d)\n", i, a.ExitCode, b.ExitCode);
+    struct TSide
+    {
+        const char *Name;
+        std::string Program;
+        std::vector<std::string> Arguments;
+        std::vector<double> Ms;
+        std::vector<long> Kb;
+    };
+    TSide sides[] = {{"Tessaria --smoke-test", tessaria, {"--smoke-test"}, {}, {}},
+                     {"one empty QDialog", dialog, {}, {}, {}},
+                     {"one QDialog with text", dialog, {"--text"}, {}, {}}};
+    // Warm-up: the libraries in the page cache for all.
+    for (const TSide &side : sides) {
+        if (RunOnce(side.Program, side.Arguments).ExitCode != 0) {
+            std::fprintf(stderr, "%s did not start and end cleanly\n", side.Name);
             return 1;
         }
-        tessariaMs.push_back(a.WallMs);
-        dialogMs.push_back(b.WallMs);
-        ratios.push_back(a.WallMs / b.WallMs);
-        tessariaKb.push_back(a.PeakKb);
-        dialogKb.push_back(b.PeakKb);
+    }
+    std::vector<double> ratios, textRatios;
+    for (int i = 0; i < runs; ++i) {
+        for (TSide &side : sides) {
+            const TRun run = RunOnce(side.Program, side.Arguments);
+            if (run.ExitCode != 0) {
+                std::fprintf(stderr, "run %d of %s failed (%d)\n", i, side.Name, run.ExitCode);
+                return 1;
+            }
+            side.Ms.push_back(run.WallMs);
+            side.Kb.push_back(run.PeakKb);
+        }
+        ratios.push_back(sides[0].Ms.back() / sides[1].Ms.back());
+        textRatios.push_back(sides[0].Ms.back() / sides[2].Ms.back());
     }
     std::printf("cold start, %d runs each, in turn, headless platform\n", runs);
-    PrintRow("Tessaria --smoke-test wall", "ms", tessariaMs);
-    PrintRow("one QDialog wall", "ms", dialogMs);
-    PrintRow("Tessaria --smoke-test peak RSS", "kB", tessariaKb);
-    PrintRow("one QDialog peak RSS", "kB", dialogKb);
-    std::printf("  ratio of medians %.2fx, median of pairwise ratios %.2fx (goal <= 1.5x)\n",
-                Median(tessariaMs) / Median(dialogMs), Median(ratios));
-    std::printf("  peak memory ratio %.2fx\n",
-                static_cast<double>(Median(tessariaKb)) / static_cast<double>(Median(dialogKb)));
+    for (const TSide &side : sides)
+        PrintRow((std::string(side.Name) + " wall").c_str(), "ms", side.Ms);
+    for (const TSide &side : sides)
+        PrintRow((std::string(side.Name) + " peak RSS").c_str(), "kB", side.Kb);
+    const auto memoryRatio = [&sides](const TSide &aYardstick) {
+        return static_cast<double>(Median(sides[0].Kb)) / static_cast<double>(Median(aYardstick.Kb));
+    };
+    std::printf("  against the empty dialog: ratio of medians %.2fx, median of pairwise ratios %.2fx (goal <= 1.5x)\n",
+                Median(sides[0].Ms) / Median(sides[1].Ms), Median(ratios));
+    std::printf("  against the empty dialog: peak memory ratio %.2fx (goal <= 1.4x)\n", memoryRatio(sides[1]));
+    std::printf("  against the dialog with text: ratio of medians %.2fx, median of pairwise ratios %.2fx, "
+                "peak memory ratio %.2fx\n",
+                Median(sides[0].Ms) / Median(sides[2].Ms), Median(textRatios), memoryRatio(sides[2]));
     return 0;
 }

@@ -15,7 +15,9 @@ using DataPacketFormat::Malformed;
 
 // The decoding tables: for each place of a group of four characters, each character's six bits
 // already at their place in the three bytes (first byte lowest, as they are stored), or Invalid.
-// '=' reads as zero bits; the caller has checked that it stands only at the end.
+// In the general tables '=' reads as zero bits (the caller has checked that it stands only at the
+// end); in the strict ones, for whole lines taken straight from the text, it is Invalid too, so
+// that a line holding the padding is left to the general rules without a search of its own.
 constexpr quint32 Invalid = 0x01000000;
 
 struct TDecodeTables
@@ -23,7 +25,7 @@ struct TDecodeTables
     quint32 Place[4][256];
 };
 
-constexpr TDecodeTables MakeDecodeTables()
+constexpr TDecodeTables MakeDecodeTables(bool aPaddingValid)
 {
     TDecodeTables tables{};
     constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -41,18 +43,21 @@ constexpr TDecodeTables MakeDecodeTables()
     };
     for (quint32 i = 0; i < 64; ++i)
         set(static_cast<unsigned char>(Alphabet[i]), i);
-    set('=', 0);
+    if (aPaddingValid)
+        set('=', 0);
     return tables;
 }
 
-constexpr TDecodeTables DecodeTables = MakeDecodeTables();
+constexpr TDecodeTables DecodeTables = MakeDecodeTables(true);
+constexpr TDecodeTables StrictDecodeTables = MakeDecodeTables(false);
 
 // Decodes aSize characters (a multiple of 4) into aSize / 4 * 3 bytes at aOut; false at a
 // character outside the alphabet (then aOut holds partial output). Char is a byte, or a UTF-16 code
 // unit whose high byte must be zero.
-template <class Char> bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut)
+template <class Char>
+bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut, const TDecodeTables &aTables = DecodeTables)
 {
-    const auto &t = DecodeTables.Place;
+    const auto &t = aTables.Place;
     quint32 bad = 0;
     // The high bytes of UTF-16 code units, gathered the same way.
     quint32 high = 0;
@@ -147,8 +152,7 @@ public:
             return aText;
         const std::size_t lineAndBreak = LineLength + aBreak.size();
         while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak &&
-               std::basic_string_view<Char>(aText + LineLength, aBreak.size()) == aBreak &&
-               std::find(aText, aText + LineLength, Char('=')) == aText + LineLength) {
+               std::basic_string_view<Char>(aText + LineLength, aBreak.size()) == aBreak) {
             // What earlier lines left goes first; a padding sign in it ends the text, which Feed
             // then reports.
             if (FStaged != 0) {
@@ -157,7 +161,9 @@ public:
                     break;
             }
             FOut.reserveMore(LineBytes);
-            if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
+            // A line with a padding sign (or anything outside the alphabet) goes to Feed.
+            if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
+                              StrictDecodeTables))
                 break;
             FOut.resize(FOut.size() + LineBytes);
             FSeenAny = true;

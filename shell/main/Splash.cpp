@@ -82,30 +82,37 @@ void TfrmSplash::hideEvent(QHideEvent *aEvent)
     QWidget::hideEvent(aEvent);
 }
 
-QPixmap TfrmSplash::Background() const
+QSize TfrmSplash::BackgroundSize() const
+{
+    return {(width() + BackgroundReduction - 1) / BackgroundReduction,
+            (height() + BackgroundReduction - 1) / BackgroundReduction};
+}
+
+QImage TfrmSplash::Background() const
 {
     // The gradient's colours change by one step every dozen pixels or so: worked out at an eighth
     // of the size and stretched without smoothing, it looks the same and costs a sixtieth of the
     // per-pixel gradient (which the paint engine would otherwise spread over new threads).
-    constexpr int Reduction = 8;
-    const QSize small((width() + Reduction - 1) / Reduction, (height() + Reduction - 1) / Reduction);
+    const QSize small = BackgroundSize();
     QImage image(small, QImage::Format_RGB32);
     QPainter smallPainter(&image);
     QLinearGradient gradient(QPointF(0, 0), QPointF(small.width(), small.height()));
     gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
     gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
     smallPainter.fillRect(image.rect(), gradient);
-    smallPainter.end();
-    return QPixmap::fromImage(image.scaled(small * Reduction)).copy(rect());
+    return image;
 }
 
 void TfrmSplash::paintEvent(QPaintEvent *aEvent)
 {
     // The picture filling the form: drawn, so the program carries no image file of its own; made
-    // once per size. Only what needs it is repainted: a label's new text repaints the label's
-    // strip, not the whole form.
-    if (FBackground.size() != size())
+    // once per size at an eighth of it and stretched as it is painted. Only what needs it is
+    // repainted: a label's new text repaints the label's strip, not the whole form (the painter
+    // is clipped to the event's region, and the stretch fills only that).
+    const QSize small = BackgroundSize();
+    if (FBackground.size() != small)
         FBackground = Background();
     QPainter painter(this);
-    painter.drawPixmap(aEvent->rect(), FBackground, aEvent->rect());
+    painter.setClipRegion(aEvent->region());
+    painter.drawImage(QRect(QPoint(0, 0), small * BackgroundReduction), FBackground);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -31,11 +31,14 @@ protected:
     void paintEvent(QPaintEvent *aEvent) override;
 
 private:
-    // The background picture at the form's size.
-    QPixmap Background() const;
+    // The background picture at an eighth of the form's size.
+    QImage Background() const;
+    QSize BackgroundSize() const;
+
+    static constexpr int BackgroundReduction = 8;
 
     QString FProductVersion;
-    QPixmap FBackground;
+    QImage FBackground;
     QLabel *FVersion;
     QLabel *FInfo;
     QProgressBar *FProgress;
