@@ -55,7 +55,8 @@ constexpr TDecodeTables StrictDecodeTables = MakeDecodeTables(false);
 // character outside the alphabet (then aOut holds partial output). Char is a byte, or a UTF-16 code
 // unit whose high byte must be zero.
 template <class Char>
-bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut, const TDecodeTables &aTables = DecodeTables)
+bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut,
+                  const TDecodeTables &aTables = DecodeTables)
 {
     const auto &t = aTables.Place;
     quint32 bad = 0;

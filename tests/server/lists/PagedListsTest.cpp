@@ -65,8 +65,8 @@ protected:
     }
 
     TListReply Call(const QByteArray &aVerb, const QByteArray &aMethod, const QByteArray &aBody = {},
-                const QString &aLogin = TServerHarness::UserLogin,
-                const QString &aPassword = TServerHarness::UserPassword)
+                    const QString &aLogin = TServerHarness::UserLogin,
+                    const QString &aPassword = TServerHarness::UserPassword)
     {
         TRawConnection connection(Harness.Server().port());
         connection.Send(aVerb + ' ' + Harness.Server().config().basePath + "THttpTessaria/" + aMethod +
@@ -79,8 +79,9 @@ protected:
         result.Element = result.Body.value("result").toArray().at(0);
         return result;
     }
-    TListReply Open(const QString &aProcedure, const QString &aParams, const QString &aLogin = TServerHarness::UserLogin,
-                const QString &aPassword = TServerHarness::UserPassword)
+    TListReply Open(const QString &aProcedure, const QString &aParams,
+                    const QString &aLogin = TServerHarness::UserLogin,
+                    const QString &aPassword = TServerHarness::UserPassword)
     {
         const QJsonObject body{{"params", aParams}, {"schemaname", "dbo"}, {"stroredprocname", aProcedure}};
         return Call("POST", "GetDataSet", QJsonDocument(body).toJson(QJsonDocument::Compact), aLogin, aPassword);
