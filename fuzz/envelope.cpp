@@ -1,8 +1,10 @@
 // The readers of the server's replies: the result envelope, element 0 in every form a caller
 // asks for, the two transfer objects, and the packet's text found in the reply's bytes (which
-// must agree with the document reader on the envelope and on the text).
+// must agree with the document reader on the envelope and on the text); and the reason an error
+// reply gives.
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/rest/ObjectFromJSON.h"
+#include "core/rest/ServerOutcome.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
@@ -18,6 +20,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
+    if (ServerErrorReason(bytes).size() > MaxServerReason)
+        __builtin_trap();
     const QString reply = QString::fromUtf8(bytes);
     const std::optional<QJsonValue> element = ResultElement(reply);
     // The HTTP client reads the reply's bytes, the REST layer its text: both must see one envelope.

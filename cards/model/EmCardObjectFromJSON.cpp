@@ -36,8 +36,7 @@ QString RefusalText(const EIdHTTPProtocolException &aError, const TServerOutcome
 {
     constexpr int Refused = 400;
     if (aError.ErrorCode() == Refused) {
-        const QString reason =
-            QJsonDocument::fromJson(aError.ErrorMessage()).object().value(QLatin1String("error")).toString().trimmed();
+        const QString reason = ServerErrorReason(aError.ErrorMessage());
         if (!reason.isEmpty())
             return reason;
     }

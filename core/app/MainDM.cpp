@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/http/HttpExceptions.h"
 #include "platform/strings/StrUtils.h"
 
 #include <QJsonDocument>
@@ -399,7 +400,14 @@ int TdmMain::StoredProc(const QString &SchemaName, const QString &StroredProcNam
 {
     RequireSafeParamText(Params);
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
-    const qint64 result = client->StoredProc(SchemaName, StroredProcName, Params);
+    qint64 result = 0;
+    try {
+        result = client->StoredProc(SchemaName, StroredProcName, Params);
+    } catch (const EIdHTTPProtocolException &) {
+        // An error status: raised below with the server's reason rather than its status line.
+        if (client->LastOutcome() == TRestOutcome::Ok)
+            throw;
+    }
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredProc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
     return static_cast<int>(result);
@@ -409,7 +417,14 @@ QString TdmMain::StoredFunc(const QString &SchemaName, const QString &StroredPro
 {
     RequireSafeParamText(Params);
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
-    const QString result = client->StoredFunc(SchemaName, StroredProcName, Params);
+    QString result;
+    try {
+        result = client->StoredFunc(SchemaName, StroredProcName, Params);
+    } catch (const EIdHTTPProtocolException &) {
+        // An error status: raised below with the server's reason rather than its status line.
+        if (client->LastOutcome() == TRestOutcome::Ok)
+            throw;
+    }
     if (client->LastOutcome() != TRestOutcome::Ok)
         RaiseCallFailed(QStringLiteral("StoredFunc %1.%2").arg(SchemaName, StroredProcName), client->LastOutcome());
     return result;

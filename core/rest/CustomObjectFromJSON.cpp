@@ -369,7 +369,8 @@ void TCustomObjectFromJSON::RecordTransport()
     default:
         break;
     }
-    FLastOutcome = TServerOutcome(kind, transport, id->ResponseCode());
+    FLastOutcome = TServerOutcome(kind, transport, id->ResponseCode(),
+                                  kind == TRestOutcome::HttpError ? ServerErrorReason(id->LastErrorBody()) : QString());
 }
 
 std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aReply)

@@ -2,6 +2,9 @@
 
 #include "platform/http/HttpStatusText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 QString TransportFailureText(THttpOutcome aTransport)
@@ -27,6 +30,18 @@ QString TransportFailureText(THttpOutcome aTransport)
 
 } // namespace
 
+QString ServerErrorReason(QByteArrayView aBody)
+{
+    // An error reply is small; anything larger is no reason meant for a person.
+    if (aBody.isEmpty() || aBody.size() > TMyIdHTTP::MaxErrorBody)
+        return QString();
+    const QJsonDocument document = QJsonDocument::fromJson(aBody.toByteArray());
+    QString reason = document.object().value(QStringLiteral("error")).toString().simplified();
+    if (reason.size() > MaxServerReason)
+        reason = reason.left(MaxServerReason - 3) + QStringLiteral("...");
+    return reason;
+}
+
 QString ServerFailureText(const TServerOutcome &aOutcome)
 {
     switch (aOutcome.Kind()) {
@@ -34,9 +49,13 @@ QString ServerFailureText(const TServerOutcome &aOutcome)
         return QString();
     case TRestOutcome::TransportFailure:
         return TransportFailureText(aOutcome.Transport());
-    case TRestOutcome::HttpError:
-        return aOutcome.HttpStatus() > 0 ? HttpStatusText(aOutcome.HttpStatus())
-                                         : QStringLiteral("Serwer aplikacji odrzucił żądanie.");
+    case TRestOutcome::HttpError: {
+        const QString status = aOutcome.HttpStatus() > 0 ? HttpStatusText(aOutcome.HttpStatus())
+                                                         : QStringLiteral("Serwer aplikacji odrzucił żądanie.");
+        if (aOutcome.ServerReason().isEmpty())
+            return status;
+        return status + QStringLiteral("\nOdpowiedź serwera: ") + aOutcome.ServerReason();
+    }
     case TRestOutcome::Empty:
         return QStringLiteral("Serwer aplikacji przysłał pustą odpowiedź.");
     case TRestOutcome::NotAnEnvelope:

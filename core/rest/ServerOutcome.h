@@ -3,6 +3,7 @@
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/MyIdHTTP.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // How a server call ended, besides its legacy answer (the documents' empty text, -1, False ...).
@@ -18,15 +19,16 @@ enum class TRestOutcome
 
 // The outcome of one server call as a value: its kind and, for the user's message, what the
 // transport reported and the HTTP status that came back. Compared with a TRestOutcome only the
-// kind counts, so `client.LastOutcome() == TRestOutcome::Ok` reads as it says.
+// kind counts, so `client.LastOutcome() == TRestOutcome::Ok` reads as it says. An error reply also
+// brings the reason the server gave, when it gave one.
 class TServerOutcome
 {
 public:
     TServerOutcome() = default;
     // An outcome of that kind with no transport detail (a reply read as no envelope ...).
     TServerOutcome(TRestOutcome aKind) : FKind(aKind) {} // implicit: a kind is an outcome
-    TServerOutcome(TRestOutcome aKind, THttpOutcome aTransport, int aHttpStatus)
-        : FKind(aKind), FTransport(aTransport), FHttpStatus(aHttpStatus)
+    TServerOutcome(TRestOutcome aKind, THttpOutcome aTransport, int aHttpStatus, QString aServerReason = {})
+        : FKind(aKind), FTransport(aTransport), FHttpStatus(aHttpStatus), FServerReason(std::move(aServerReason))
     {
     }
 
@@ -34,9 +36,11 @@ public:
     THttpOutcome Transport() const { return FTransport; }
     // The status of the reply, 0 when none arrived.
     int HttpStatus() const { return FHttpStatus; }
+    // The reason an error reply gave ({"error": "..."}), empty when none.
+    const QString &ServerReason() const { return FServerReason; }
     bool Succeeded() const { return FKind == TRestOutcome::Ok; }
     // The same call, read as another kind (a 2xx reply that held no envelope ...).
-    TServerOutcome WithKind(TRestOutcome aKind) const { return {aKind, FTransport, FHttpStatus}; }
+    TServerOutcome WithKind(TRestOutcome aKind) const { return {aKind, FTransport, FHttpStatus, FServerReason}; }
 
     friend bool operator==(const TServerOutcome &aOutcome, TRestOutcome aKind) { return aOutcome.FKind == aKind; }
 
@@ -44,10 +48,17 @@ private:
     TRestOutcome FKind = TRestOutcome::None;
     THttpOutcome FTransport = THttpOutcome::None;
     int FHttpStatus = 0;
+    QString FServerReason;
 };
 
+// The reason in the body of an error reply, {"error": "..."} as the application server writes it:
+// its text cut to MaxServerReason characters, or empty when the body holds no such text.
+QString ServerErrorReason(QByteArrayView aBody);
+inline constexpr qsizetype MaxServerReason = 500;
+
 // The message the user sees for a failed server call: one text per way a call can fail, the
-// HTTP statuses through their table. Empty for a call that succeeded.
+// HTTP statuses through their table followed by the server's reason when it gave one. Empty for a
+// call that succeeded.
 QString ServerFailureText(const TServerOutcome &aOutcome);
 
 // A server call that failed; the message is ServerFailureText of its outcome.

@@ -306,9 +306,12 @@ THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
 {
     FLastStatus = 0;
     FLastSocketError = 0;
+    FLastErrorBody.clear();
     try {
         THttpResponse response = Send(aArgs);
         FLastOutcome = IsSuccess(response.Status) ? THttpOutcome::Ok : THttpOutcome::HttpError;
+        if (FLastOutcome == THttpOutcome::HttpError)
+            FLastErrorBody = response.Body.left(MaxErrorBody);
         return response;
     } catch (const EIdSocketError &e) {
         FLastSocketError = e.LastError();

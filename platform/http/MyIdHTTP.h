@@ -115,6 +115,10 @@ public:
     THttpOutcome LastOutcome() const { return FLastOutcome; }
     // The socket error number of the last request (10054, 10060, 10061 ...), 0 when none.
     int LastSocketError() const { return FLastSocketError; }
+    // The body of the last reply when its status was an error (the server's reason), its first
+    // MaxErrorBody bytes; empty after any other reply or failure.
+    const QByteArray &LastErrorBody() const { return FLastErrorBody; }
+    static constexpr qsizetype MaxErrorBody = 64 * 1024;
 
 private:
     enum class TSendKind
@@ -173,6 +177,7 @@ private:
     int FLastStatus = 0;
     THttpOutcome FLastOutcome = THttpOutcome::None;
     int FLastSocketError = 0;
+    QByteArray FLastErrorBody;
     std::unique_ptr<TCurlTransport> FTransport;
     std::optional<QString> FFixedSession;
 };

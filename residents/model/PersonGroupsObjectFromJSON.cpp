@@ -1,6 +1,7 @@
 #include "residents/model/PersonGroupsObjectFromJSON.h"
 
 #include "core/rest/ServerLog.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/util/UserMessages.h"
 #include "platform/http/HttpExceptions.h"
 #include "residents/model/PersonGroupXDriver.h"
@@ -21,12 +22,6 @@ constexpr TJSONPrepareOptions GroupSavePrepared{false, false, true, true, true, 
 QString Compact(const QJsonObject &aObject)
 {
     return QString::fromUtf8(QJsonDocument(aObject).toJson(QJsonDocument::Compact));
-}
-
-// The reason an error reply of the server gives ({"error": text}), empty when none.
-QString ServerReason(const QByteArray &aBody)
-{
-    return QJsonDocument::fromJson(aBody).object().value(QLatin1String("error")).toString();
 }
 
 void ShowSaveFailed(const QString &aReason)
@@ -70,7 +65,7 @@ QString TPersonGroupsObjectFromJSON::SetItem(const QString &aMethod, const QStri
                 return tree;
         }
     } catch (const EIdHTTPProtocolException &e) {
-        reason = ServerReason(e.ErrorMessage());
+        reason = ServerErrorReason(e.ErrorMessage());
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.Message();
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.what();
@@ -92,7 +87,7 @@ bool TPersonGroupsObjectFromJSON::DelItem(const QString &aMethod, const QString 
         if (element)
             return ElementAsBoolean(*element).value_or(false);
     } catch (const EIdHTTPProtocolException &e) {
-        reason = ServerReason(e.ErrorMessage());
+        reason = ServerErrorReason(e.ErrorMessage());
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.Message();
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.what();

@@ -48,6 +48,17 @@ TEST_F(ServerOutcome, EachFailureHasItsOwnText)
          QStringLiteral("Brak połączenia z serwerem aplikacji: serwer przekierował żądanie pod inny adres.")},
         {"500", [](TServerHarness &h) { h.AddFault(Fault::respond("GET", "Count", 500, "Internal Server Error")); },
          TRestOutcome::HttpError, QStringLiteral("Wewnętrzny błąd serwera aplikacji.")},
+        // The server's reason follows the status's text; a body that gives none adds nothing.
+        {"refused with a reason",
+         [](TServerHarness &h) {
+             h.AddFault(Fault::respond("GET", "Count", 400, "Bad Request",
+                                       R"({"error":"Adres e-mail musi by\u0107 unikatowy."})"));
+         },
+         TRestOutcome::HttpError,
+         QStringLiteral("Serwer aplikacji nie zrozumiał żądania.\nOdpowiedź serwera: Adres e-mail musi być unikatowy.")},
+        {"refused by a proxy's page",
+         [](TServerHarness &h) { h.AddFault(Fault::respond("GET", "Count", 403, "Forbidden", "<html>403</html>")); },
+         TRestOutcome::HttpError, QStringLiteral("Serwer aplikacji odmówił dostępu.")},
         {"503", [](TServerHarness &h) { h.AddFault(Fault::respond("GET", "Count", 503, "Service Unavailable")); },
          TRestOutcome::HttpError, QStringLiteral("Serwer aplikacji jest chwilowo niedostępny.")},
         // The HTTP client answers these with its codes "-5" and "-3"; the status stays known.
@@ -77,6 +88,28 @@ TEST_F(ServerOutcome, EachFailureHasItsOwnText)
             EXPECT_EQ(e.Outcome(), row.Kind);
         }
     }
+}
+
+TEST(ServerErrorReason, OnlyTheErrorTextOfAnObjectCutToLength)
+{
+    const QString longReason(MaxServerReason + 20, QLatin1Char('x'));
+    const struct
+    {
+        QByteArray Body;
+        QString Reason;
+    } rows[] = {
+        {R"({"error":"Osoba 7 nie jest mieszkańcem."})", QStringLiteral("Osoba 7 nie jest mieszkańcem.")},
+        {R"({"error":"  dwa\n wiersze "})", QStringLiteral("dwa wiersze")},
+        {R"({"error":42})", QString()},
+        {R"({"message":"x"})", QString()},
+        {R"(["error"])", QString()},
+        {"<html><body>Forbidden</body></html>", QString()},
+        {"", QString()},
+        {R"({"error":")" + longReason.toUtf8() + R"("})",
+         longReason.left(MaxServerReason - 3) + QStringLiteral("...")},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ServerErrorReason(row.Body), row.Reason) << row.Body.left(60).toStdString();
 }
 
 TEST_F(ServerOutcome, ASucceededCallHasNoFailureText)

@@ -369,7 +369,11 @@ TEST_F(ApplicantManagement, ARefusedChangeKeepsTheDialogOpen)
                                       {resident});
     form.btnExecuteClick();
     ASSERT_EQ(Messages.Errors.size(), 1);
-    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("zmian wnioskodawcy")))
+    // The clerk reads the server's own reason, not only that the request failed.
+    EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Nie zapisano zmian wnioskodawcy.")))
+        << Messages.Errors.first().toStdString();
+    EXPECT_TRUE(Messages.Errors.first().endsWith(
+        QStringLiteral("Odpowiedź serwera: Osoba %1 nie jest mieszkańcem.").arg(resident)))
         << Messages.Errors.first().toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.result(), 0);
