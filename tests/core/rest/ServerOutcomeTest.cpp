@@ -55,7 +55,8 @@ TEST_F(ServerOutcome, EachFailureHasItsOwnText)
                                        R"({"error":"Adres e-mail musi by\u0107 unikatowy."})"));
          },
          TRestOutcome::HttpError,
-         QStringLiteral("Serwer aplikacji nie zrozumiał żądania.\nOdpowiedź serwera: Adres e-mail musi być unikatowy.")},
+         QStringLiteral(
+             "Serwer aplikacji nie zrozumiał żądania.\nOdpowiedź serwera: Adres e-mail musi być unikatowy.")},
         {"refused by a proxy's page",
          [](TServerHarness &h) { h.AddFault(Fault::respond("GET", "Count", 403, "Forbidden", "<html>403</html>")); },
          TRestOutcome::HttpError, QStringLiteral("Serwer aplikacji odmówił dostępu.")},
@@ -105,8 +106,7 @@ TEST(ServerErrorReason, OnlyTheErrorTextOfAnObjectCutToLength)
         {R"(["error"])", QString()},
         {"<html><body>Forbidden</body></html>", QString()},
         {"", QString()},
-        {R"({"error":")" + longReason.toUtf8() + R"("})",
-         longReason.left(MaxServerReason - 3) + QStringLiteral("...")},
+        {R"({"error":")" + longReason.toUtf8() + R"("})", longReason.left(MaxServerReason - 3) + QStringLiteral("...")},
     };
     for (const auto &row : rows)
         EXPECT_EQ(ServerErrorReason(row.Body), row.Reason) << row.Body.left(60).toStdString();
