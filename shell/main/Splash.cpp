@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 TfrmSplash::TfrmSplash(QWidget *aParent)
     : QWidget(aParent, Qt::SplashScreen | Qt::FramelessWindowHint), FVersion(new QLabel(this)), FInfo(new QLabel(this)),
       FProgress(new QProgressBar(this)), FTimer(new QTimer(this))
@@ -82,37 +84,45 @@ void TfrmSplash::hideEvent(QHideEvent *aEvent)
     QWidget::hideEvent(aEvent);
 }
 
-QSize TfrmSplash::BackgroundSize() const
-{
-    return {(width() + BackgroundReduction - 1) / BackgroundReduction,
-            (height() + BackgroundReduction - 1) / BackgroundReduction};
-}
-
 QImage TfrmSplash::Background() const
 {
     // The gradient's colours change by one step every dozen pixels or so: worked out at an eighth
-    // of the size and stretched without smoothing, it looks the same and costs a sixtieth of the
-    // per-pixel gradient (which the paint engine would otherwise spread over new threads).
-    const QSize small = BackgroundSize();
-    QImage image(small, QImage::Format_RGB32);
-    QPainter smallPainter(&image);
+    // of the size and each small pixel spread over a square of eight by eight, it looks the same
+    // and costs a fraction of the per-pixel gradient (which the paint engine would otherwise spread
+    // over new threads) or of a scaled drawing of the small picture.
+    constexpr int Reduction = 8;
+    const QSize full = size();
+    const QSize small((full.width() + Reduction - 1) / Reduction, (full.height() + Reduction - 1) / Reduction);
+    QImage smallImage(small, QImage::Format_RGB32);
+    QPainter smallPainter(&smallImage);
     QLinearGradient gradient(QPointF(0, 0), QPointF(small.width(), small.height()));
     gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
     gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
-    smallPainter.fillRect(image.rect(), gradient);
+    smallPainter.fillRect(smallImage.rect(), gradient);
+    smallPainter.end();
+
+    QImage image(full, QImage::Format_RGB32);
+    const auto lineBytes = static_cast<std::size_t>(full.width()) * sizeof(QRgb);
+    for (int y = 0; y < full.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (y % Reduction != 0) {
+            std::memcpy(line, image.constScanLine(y - 1), lineBytes);
+            continue;
+        }
+        const auto *from = reinterpret_cast<const QRgb *>(smallImage.constScanLine(y / Reduction));
+        for (int x = 0; x < full.width(); ++x)
+            line[x] = from[x / Reduction];
+    }
     return image;
 }
 
 void TfrmSplash::paintEvent(QPaintEvent *aEvent)
 {
     // The picture filling the form: drawn, so the program carries no image file of its own; made
-    // once per size at an eighth of it and stretched as it is painted. Only what needs it is
-    // repainted: a label's new text repaints the label's strip, not the whole form (the painter
-    // is clipped to the event's region, and the stretch fills only that).
-    const QSize small = BackgroundSize();
-    if (FBackground.size() != small)
+    // once per size. Only what needs it is repainted: a label's new text repaints the label's
+    // strip, not the whole form.
+    if (FBackground.size() != size())
         FBackground = Background();
     QPainter painter(this);
-    painter.setClipRegion(aEvent->region());
-    painter.drawImage(QRect(QPoint(0, 0), small * BackgroundReduction), FBackground);
+    painter.drawImage(aEvent->rect(), FBackground, aEvent->rect());
 }

@@ -31,11 +31,8 @@ protected:
     void paintEvent(QPaintEvent *aEvent) override;
 
 private:
-    // The background picture at an eighth of the form's size.
+    // The background picture at the form's size.
     QImage Background() const;
-    QSize BackgroundSize() const;
-
-    static constexpr int BackgroundReduction = 8;
 
     QString FProductVersion;
     QImage FBackground;
