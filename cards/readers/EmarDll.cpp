@@ -1,10 +1,10 @@
 #include "cards/readers/EmarDll.h"
 
 #include "cards/readers/ReadersLog.h"
-#include "platform/libraries/SharedLibrary.h"
 #include "core/config/AppEnvironment.h"
 #include "core/users/UserSettings.h"
 #include "platform/inifile/MemIniFile.h"
+#include "platform/libraries/SharedLibrary.h"
 
 #include <QDir>
 #include <QFile>
