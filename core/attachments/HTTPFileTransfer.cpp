@@ -136,6 +136,8 @@ private:
     THttpFileState UploadFileRequest(TMyIdHTTP &aHttp);
     THttpFileState DownloadFileRequest(TMyIdHTTP &aHttp);
     bool OnProgress(const THttpProgress &aProgress);
+    // The log-off or the file's own cancel asks the running transfer to stop.
+    bool Stopped() const { return fOwner->fAborting.load() || fCurrentFile->fCancelRequested.load(); }
     // Calls a work event on the GUI thread and takes its cancel answer.
     void WorkEvent(const THttpFile_OnFileTransferWorkEvent THttpFileManager::*aEvent, qint64 aValue);
     QString CustomField(const QString &aName, bool &aFound) const;
@@ -175,28 +177,28 @@ void THttpFileTransferThread::run()
         idleAnnounced = false;
         fCurrentFile = file;
         file->fState = hfsInProgress;
+        fCustomFormFields.Clear();
         fOwner->Synchronize([this, file]() {
-            fCustomFormFields.Clear();
             if (file->fOnChangeState)
                 file->fOnChangeState(file, hfsInProgress);
             if (fOwner->OnBeforeFileTransfer)
                 fOwner->OnBeforeFileTransfer(fOwner, file, fCustomFormFields);
         });
         THttpFileState state = hfsError;
-        try {
-            state = Transfer();
-        } catch (...) {
-            state = hfsError;
+        if (Stopped()) {
+            fCancel = true;
+        } else {
+            try {
+                state = Transfer();
+            } catch (...) {
+                state = hfsError;
+            }
         }
         if (fCancel)
             state = hfsCancel;
         file->fState = state;
-        fOwner->Synchronize([this, file, state]() {
-            if (file->fOnChangeState)
-                file->fOnChangeState(file, state);
-            if (fOwner->OnFileTransferFinished)
-                fOwner->OnFileTransferFinished(fOwner, file);
-        });
+        // Once the manager shuts down, it tells the owner itself.
+        fOwner->Synchronize([this, file]() { fOwner->ReportFinal(file); });
         fCurrentFile = nullptr;
     }
 }
@@ -222,6 +224,11 @@ THttpFileState THttpFileTransferThread::Transfer()
 
 bool THttpFileTransferThread::OnProgress(const THttpProgress &aProgress)
 {
+    // Asked about every 100 ms even while the server is silent.
+    if (Stopped()) {
+        fCancel = true;
+        return false;
+    }
     const bool upload = fCurrentFile->fKind == hfkUpload;
     const qint64 total = upload ? aProgress.UploadTotal : aProgress.DownloadTotal;
     const qint64 done = upload ? aProgress.Uploaded : aProgress.Downloaded;
@@ -284,11 +291,12 @@ THttpFileState THttpFileTransferThread::UploadFileRequest(TMyIdHTTP &aHttp)
     bool found = false;
     CustomField(QStringLiteral("GUID"), found);
     if (!found) {
-        if (file->fGuid.isEmpty()) {
-            const QString guid = NewBracedGuid();
+        QString guid = file->fGuid;
+        if (guid.isEmpty()) {
+            guid = NewBracedGuid();
             fOwner->Synchronize([file, guid]() { file->fGuid = guid; });
         }
-        parts.append(THttpFormPart::Field("GUID", file->fGuid.toUtf8()));
+        parts.append(THttpFormPart::Field("GUID", guid.toUtf8()));
     }
     CustomField(QStringLiteral("SubDir"), found);
     if (!found)
@@ -380,6 +388,37 @@ THttpFileManager::~THttpFileManager()
     fItems.clear();
 }
 
+void THttpFileManager::LeaveCallback()
+{
+    --fCallDepth;
+    if (fCallDepth == 0 && fFreePending)
+        deleteLater();
+}
+
+void THttpFileManager::ReportFinal(THttpFile *aFile)
+{
+    if (aFile->fFinalReported)
+        return;
+    aFile->fFinalReported = true;
+    const THttpFileState state = aFile->State();
+    EnterCallback();
+    try {
+        if (aFile->fOnChangeState)
+            aFile->fOnChangeState(aFile, state);
+        if (OnFileTransferFinished)
+            OnFileTransferFinished(this, aFile);
+    } catch (...) {
+        // A handler's failure stops neither the queue nor the log-off.
+    }
+    LeaveCallback();
+}
+
+void THttpFileManager::CancelFile(THttpFile *aFile)
+{
+    if (aFile)
+        aFile->fCancelRequested = true;
+}
+
 THttpFile *THttpFileManager::AddFile(THttpFileKind aKind, const QString &aUrl, const QString &aFileName,
                                      const QString &aSubDir, const QString &aGuid, void *aData,
                                      TFileTranferChangeStateEvent aOnChangeState)
@@ -389,11 +428,27 @@ THttpFile *THttpFileManager::AddFile(THttpFileKind aKind, const QString &aUrl, c
         std::make_unique<THttpFile>(aKind, aUrl + method, aFileName, aSubDir, aGuid, aData, std::move(aOnChangeState));
     THttpFile *result = file.get();
     // Told before the worker can see the file.
-    if (OnFileAddedToQueue)
-        OnFileAddedToQueue(this, result);
+    if (OnFileAddedToQueue) {
+        EnterCallback();
+        try {
+            OnFileAddedToQueue(this, result);
+        } catch (...) {
+            LeaveCallback();
+            throw;
+        }
+        LeaveCallback();
+    }
+    bool stopped = false;
     {
         std::lock_guard lock(fLock);
+        stopped = fStopping;
         fItems.push_back(std::move(file));
+    }
+    if (stopped) {
+        // Nothing runs it any more (the log-off came first): it ends here, not never.
+        result->fState = hfsCancel;
+        ReportFinal(result);
+        return result;
     }
     fAdded.notify_all();
     return result;
@@ -440,11 +495,13 @@ THttpFile *THttpFileManager::GetHttpFile(int ix) const
     return ix >= 0 && ix < static_cast<int>(fItems.size()) ? fItems[static_cast<size_t>(ix)].get() : nullptr;
 }
 
-void THttpFileManager::Synchronize(const std::function<void()> &aCall)
+bool THttpFileManager::Synchronize(const std::function<void()> &aCall)
 {
     unsigned long long ticket = 0;
     {
         std::lock_guard lock(fSyncLock);
+        if (fSyncReleased)
+            return false;
         fSyncCalls.push_back([aCall]() {
             try {
                 aCall();
@@ -457,7 +514,8 @@ void THttpFileManager::Synchronize(const std::function<void()> &aCall)
     QMetaObject::invokeMethod(
         this, [this]() { RunSynchronized(); }, Qt::QueuedConnection);
     std::unique_lock lock(fSyncLock);
-    fSyncDone.wait(lock, [&]() { return fSyncRun >= ticket; });
+    fSyncDone.wait(lock, [&]() { return fSyncRun >= ticket || fSyncReleased; });
+    return fSyncRun >= ticket;
 }
 
 void THttpFileManager::RunSynchronized()
@@ -471,29 +529,58 @@ void THttpFileManager::RunSynchronized()
             call = std::move(fSyncCalls.front());
             fSyncCalls.pop_front();
         }
+        EnterCallback();
         call();
+        // Let go inside the call: this object lives on until the event loop deletes it.
+        const bool freed = fCallDepth == 1 && fFreePending;
+        LeaveCallback();
         {
             std::lock_guard lock(fSyncLock);
             ++fSyncRun;
         }
         fSyncDone.notify_all();
+        if (freed)
+            return;
     }
 }
 
 void THttpFileManager::ShutdownThread()
 {
-    if (!fThread)
+    if (!fThread || fShutDown)
         return;
+    fShutDown = true;
     fThread->requestInterruption();
+    fAborting = true;
     {
         std::lock_guard lock(fLock);
         fStopping = true;
     }
     fAdded.notify_all();
-    // The worker may be waiting for a call on this thread: run them while waiting for it.
-    while (!fThread->wait(10))
-        RunSynchronized();
-    RunSynchronized();
+    // The worker waits for no call of this thread any more, not even one this thread is still
+    // inside (the log-off may come from a handler's modal box): it only has to leave its
+    // transfer, which its progress handler does within a tenth of a second.
+    {
+        std::lock_guard lock(fSyncLock);
+        fSyncReleased = true;
+        fSyncCalls.clear();
+    }
+    fSyncDone.notify_all();
+    fThread->wait();
+    std::vector<THttpFile *> unreported;
+    {
+        std::lock_guard lock(fLock);
+        for (const auto &file : fItems) {
+            if (file->fFinalReported)
+                continue;
+            const THttpFileState state = file->State();
+            if (state == hfsWaiting || state == hfsInProgress)
+                file->fState = hfsCancel;
+            unreported.push_back(file.get());
+        }
+    }
+    // Outside the lock: a handler may queue a file (it ends cancelled at once).
+    for (THttpFile *file : unreported)
+        ReportFinal(file);
 }
 
 // --- the session's manager ---
@@ -513,7 +600,15 @@ THttpFileManager *CreateHttpFileManager(const QString &AUrl, const QString &AUse
 
 void FreeHttpFileManager()
 {
-    ManagerGlobals().Manager.reset();
+    std::unique_ptr<THttpFileManager> manager = std::move(ManagerGlobals().Manager);
+    if (!manager)
+        return;
+    if (!manager->InCallback())
+        return;
+    // The callback that is running still uses the manager and its files after it returns.
+    manager->ShutdownThread();
+    THttpFileManager *pending = manager.release();
+    pending->fFreePending = true;
 }
 
 void FinalizeHttpFileTransfer()

@@ -90,6 +90,7 @@ public:
 
 private:
     friend class THttpFileTransferThread;
+    friend class THttpFileManager;
 
     void *fData = nullptr;
     THttpFileKind fKind;
@@ -102,6 +103,10 @@ private:
     QIODevice *fStream = nullptr;
     bool fOwnStream = false;
     TFileTranferChangeStateEvent fOnChangeState;
+    // Asked for on the GUI thread, read by the worker as the transfer goes.
+    std::atomic<bool> fCancelRequested{false};
+    // Its owner was told its final state (GUI thread only).
+    bool fFinalReported = false;
 };
 
 class THttpFileTransferThread;
@@ -121,8 +126,15 @@ public:
                                const QString &aGuid, void *aData, TFileTranferChangeStateEvent aOnChangeState);
     THttpFile *AddFileToDownload(const QString &aUrl, const QString &aFileName, const QString &aSubDir,
                                  const QString &aGuid, void *aData, TFileTranferChangeStateEvent aOnChangeState);
-    // Asks the worker to stop and waits until the running transfer has ended.
+    // Stops the worker: the running transfer is aborted (the worker's progress handler stops it),
+    // and every file that has not ended, the running one among them, ends cancelled: its owner is
+    // told so on this thread once the worker has gone. Nothing waits for the server.
     void ShutdownThread();
+    // Cancels one file (GUI thread): a waiting one ends cancelled when its turn comes, without a
+    // request; the running one is stopped at once, also when the server has stalled.
+    void CancelFile(THttpFile *aFile);
+    // One of the manager's callbacks is running on the GUI thread (it may be showing a modal box).
+    bool InCallback() const { return fCallDepth > 0; }
 
     // Every file queued, finished ones included, in queue order.
     int Count() const;
@@ -140,24 +152,39 @@ private:
 
     THttpFile *AddFile(THttpFileKind aKind, const QString &aUrl, const QString &aFileName, const QString &aSubDir,
                        const QString &aGuid, void *aData, TFileTranferChangeStateEvent aOnChangeState);
+    friend void FreeHttpFileManager();
+
     // The first waiting file, nullptr when none; waits up to aIdleMs for one to be added.
     THttpFile *NextWaiting(int aIdleMs);
-    // Runs aCall on the GUI thread and waits for it (the worker's side); while the manager shuts
-    // down, its waiting for the worker runs the call.
-    void Synchronize(const std::function<void()> &aCall);
+    // Runs aCall on the GUI thread and waits for it (the worker's side). Once the manager shuts
+    // down nothing more is run and no call is waited for, not even one the GUI thread is still
+    // inside (a handler showing a modal box): false then.
+    bool Synchronize(const std::function<void()> &aCall);
     // Runs the calls the worker waits for (the GUI thread's side).
     void RunSynchronized();
+    // Tells a file's owner its final state, then the finished event (GUI thread, once per file).
+    void ReportFinal(THttpFile *aFile);
+    void EnterCallback() { ++fCallDepth; }
+    // When the manager was let go inside a callback, it goes once the outermost one has returned.
+    void LeaveCallback();
 
     mutable std::mutex fLock;
     std::condition_variable fAdded;
     std::vector<std::unique_ptr<THttpFile>> fItems;
     bool fStopping = false;
+    // Read by the worker's progress handler: the log-off stops the running transfer with it.
+    std::atomic<bool> fAborting{false};
 
     std::mutex fSyncLock;
     std::condition_variable fSyncDone;
     std::deque<std::function<void()>> fSyncCalls;
     unsigned long long fSyncPosted = 0;
     unsigned long long fSyncRun = 0;
+    bool fSyncReleased = false;
+
+    int fCallDepth = 0;
+    bool fFreePending = false;
+    bool fShutDown = false;
 
     QString fUrl;
     QString fUserName;
@@ -169,6 +196,9 @@ private:
 THttpFileManager *GetHttpFileManager();
 // Frees the previous manager, then makes a new one unless the program is ending; answers it.
 THttpFileManager *CreateHttpFileManager(const QString &AUrl, const QString &AUserName, const QString &AUserPassword);
+// Shuts the manager down and frees it; GetHttpFileManager answers nullptr at once. Called from
+// inside one of its callbacks (the idle log-off firing while a handler's message box is open), the
+// manager stops at once and is freed once that callback has returned.
 void FreeHttpFileManager();
 // After this no manager is made again (the program is ending).
 void FinalizeHttpFileTransfer();

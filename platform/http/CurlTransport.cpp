@@ -51,12 +51,17 @@ struct TCurlTransport::TContext
     bool SinkFailed = false;
     const THttpProgressHandler *OnProgress = nullptr;
     THttpProgress LastProgress;
+    Clock::time_point LastProgressCall;
     bool Aborted = false;
     curl_mime *Mime = nullptr;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
+
+// A progress handler is asked this often while no byte moves, so that it can stop a stalled
+// exchange without waiting for the read time-out.
+constexpr auto ProgressHeartbeat = std::chrono::milliseconds(100);
 
 size_t WriteBody(char *aData, size_t aSize, size_t aCount, void *aUser)
 {
@@ -122,9 +127,12 @@ int Progress(void *aUser, curl_off_t aDownloadTotal, curl_off_t aDownloadNow, cu
     if (context->OnProgress && *context->OnProgress) {
         const THttpProgress now{aDownloadTotal, aDownloadNow, aUploadTotal, aUploadNow};
         const THttpProgress &last = context->LastProgress;
+        const Clock::time_point time = Clock::now();
         if (now.DownloadTotal != last.DownloadTotal || now.Downloaded != last.Downloaded ||
-            now.UploadTotal != last.UploadTotal || now.Uploaded != last.Uploaded) {
+            now.UploadTotal != last.UploadTotal || now.Uploaded != last.Uploaded ||
+            time - context->LastProgressCall >= ProgressHeartbeat) {
             context->LastProgress = now;
+            context->LastProgressCall = time;
             if (!(*context->OnProgress)(now)) {
                 context->Aborted = true;
                 return 1;
@@ -364,6 +372,7 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     context.Sink = aRequest.BodySink;
     context.OnProgress = &aRequest.OnProgress;
     context.LastActivity = Clock::now();
+    context.LastProgressCall = context.LastActivity;
     std::optional<Clock::time_point> deadline = aRequest.Deadline;
     if (!deadline && aRequest.ReadTimeout > 0)
         deadline =
@@ -405,7 +414,8 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
         if (done || running == 0)
             break;
         const Clock::time_point now = Clock::now();
-        long waitMs = 1000;
+        // The library calls the progress function after each wait: short waits keep a stop prompt.
+        long waitMs = aRequest.OnProgress ? static_cast<long>(ProgressHeartbeat.count()) : 1000;
         if (context.Connected && aRequest.ReadTimeout > 0) {
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - context.LastActivity);
             if (idle.count() >= aRequest.ReadTimeout) {

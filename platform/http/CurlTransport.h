@@ -89,7 +89,8 @@ struct THttpRequest
     // Receives the body of a 2xx reply as it arrives, instead of the response's Body, without
     // MaxReplyBytes; the body of any other reply still goes to Body.
     QIODevice *BodySink = nullptr;
-    // Called on the exchange's thread as bytes move.
+    // Called on the exchange's thread as bytes move, and about every 100 ms while none do (a
+    // stalled server), so that answering false stops the exchange promptly either way.
     THttpProgressHandler OnProgress;
 };
 

@@ -54,7 +54,8 @@ public:
     const QString &BaseUrl() const { return fBaseUrl; }
     void SetBaseUrl(const QString &aValue) { fBaseUrl = aValue; }
     const TLogOutEvent &LogOutEvent() const { return FLogOutEvent; }
-    // Told of the bytes moved by every later exchange; answering false stops it (EIdAborted).
+    // Told of the bytes moved by every later exchange, and asked again about every 100 ms while
+    // nothing moves; answering false stops it (EIdAborted).
     void SetProgressHandler(THttpProgressHandler aValue) { FProgressHandler = std::move(aValue); }
     void SetLogOutEvent(TLogOutEvent aValue) { FLogOutEvent = std::move(aValue); }
 

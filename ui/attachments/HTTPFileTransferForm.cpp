@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -152,6 +153,11 @@ void TfrmHTTPFileTransfer::FileTransferFinished(THttpFileManager *, THttpFile *a
 
 void TfrmHTTPFileTransfer::CancelClick(QFrame *aPanel)
 {
+    // Told to the queue too: a stalled transfer sends no packet event that could stop it.
+    for (const auto &row : fFiles)
+        if (row->fPanel == aPanel)
+            if (THttpFileManager *manager = GetHttpFileManager())
+                manager->CancelFile(row->fHTTPFile);
     RemoveFilePanel(aPanel);
 }
 
@@ -204,19 +210,25 @@ void CreateHttpFileTransferWindow(const QString &AUrl, const QString &AUserName,
     THttpFileManager *manager = CreateHttpFileManager(AUrl, AUserName, AUserPassword);
     if (!manager)
         return;
-    TfrmHTTPFileTransfer *window = globals.Window.get();
+    // Watched, not held: a manager let go inside one of its callbacks reports its last files
+    // after the window has gone.
+    const QPointer<TfrmHTTPFileTransfer> window = globals.Window.get();
     manager->OnFileAddedToQueue = [window](THttpFileManager *aSender, THttpFile *aFile) {
-        window->FileAddedToQueue(aSender, aFile);
+        if (window)
+            window->FileAddedToQueue(aSender, aFile);
     };
     manager->OnFileTransferBegin = [window](THttpFileManager *aSender, THttpFile *aFile, qint64 aValue, bool &aCancel) {
-        window->FileTransferBegin(aSender, aFile, aValue, aCancel);
+        if (window)
+            window->FileTransferBegin(aSender, aFile, aValue, aCancel);
     };
     manager->OnFileTransferPacket = [window](THttpFileManager *aSender, THttpFile *aFile, qint64 aValue,
                                              bool &aCancel) {
-        window->FileTransferPacket(aSender, aFile, aValue, aCancel);
+        if (window)
+            window->FileTransferPacket(aSender, aFile, aValue, aCancel);
     };
     manager->OnFileTransferFinished = [window](THttpFileManager *aSender, THttpFile *aFile) {
-        window->FileTransferFinished(aSender, aFile);
+        if (window)
+            window->FileTransferFinished(aSender, aFile);
     };
 }
 

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,26 @@ TEST_F(FileAttachments, AFailedDownloadWaitedForEndsInErrorWithItsMessage)
     EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd. Nie przesłano pliku.")});
     EXPECT_FALSE(QFileInfo::exists(attachment->CacheFileName()));
     EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(FileAttachments, ALogOutEndsADownloadWaitedForBehindAStalledOneAsCancelled)
+{
+    // The server takes the first download and stays silent; the second waits in the queue behind
+    // it while its caller waits for it. The log-out (here from a timer, as the idle log-out comes)
+    // must end both, not leave the caller waiting for ever.
+    Harness.AddFault(server::Fault::delay("POST", "DownloadFile", 60000));
+    auto stalled = Attachment(QStringLiteral("pierwszy.pdf"), QString::fromLatin1(Guid));
+    auto waiting = Attachment(QStringLiteral("drugi.pdf"), QStringLiteral("{5E1F0000-0000-4000-8000-0000000000A2}"));
+    EXPECT_EQ(stalled->LoadAttachment(false, false, false), hfsTranferOk);
+    ASSERT_TRUE(WaitUntil([&]() { return Requests(QStringLiteral("DownloadFile")).size() == 1; }));
+    QTimer::singleShot(200, [] { FreeHttpFileManager(); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiting->LoadAttachment(false, true, true), hfsCancel);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(stalled->TransferState(), hfsCancel);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Przesyłanie pliku przerwane przez użytkownika.")});
+    EXPECT_EQ(Requests(QStringLiteral("DownloadFile")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(waiting->CacheFileName()));
 }
 
 TEST_F(FileAttachments, AnUploadLeavesACopySoThatOpeningNeedsNoDownload)

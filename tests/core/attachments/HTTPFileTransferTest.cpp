@@ -8,10 +8,15 @@
 #include "tests/support/ServerHarness.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -225,9 +230,145 @@ TEST_F(TransferQueue, FilesQueuedBeforeALogOutAreGoneAfterTheNextLogOn)
 
     THttpFileManager &after = Manager();
     EXPECT_EQ(after.Count(), 0);
-    // The log-out waited for the running upload; the waiting one was never sent.
-    EXPECT_EQ(endedAs, hfsTranferOk);
-    EXPECT_EQ(Requests("UploadFile").size(), 1);
+    // The log-out did not wait for the running upload: it was stopped (perhaps before it reached
+    // the server) and its owner told so; the waiting one was never sent.
+    EXPECT_EQ(endedAs, hfsCancel);
+    const QList<server::JournalEntry> uploads = Requests("UploadFile");
+    EXPECT_LE(uploads.size(), 1);
+    for (const server::JournalEntry &entry : uploads)
+        EXPECT_TRUE(entry.body.contains("filename=\"1.txt\""));
+}
+
+// A server that reads the request and then stays silent for a minute, far past every wait here.
+constexpr int StallMs = 60000;
+using Clock = std::chrono::steady_clock;
+
+qint64 MillisecondsSince(Clock::time_point aStart)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - aStart).count();
+}
+
+TEST_F(TransferQueue, ALogOutDuringAStalledTransferReturnsAtOnceAndEveryFileEndsCancelled)
+{
+    for (const QByteArray method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
+        SCOPED_TRACE(method.toStdString());
+        Harness.ClearJournal();
+        Harness.AddFault(Fault::delay("POST", method, StallMs));
+        THttpFileManager &manager = Manager();
+        QStringList told;
+        QStringList finished;
+        const auto record = [&](THttpFile *aFile, THttpFileState aState) {
+            told.append(QFileInfo(aFile->FileName()).fileName() + QLatin1Char('=') + QString::number(aState));
+        };
+        manager.OnFileTransferFinished = [&](THttpFileManager *, THttpFile *aFile) {
+            finished.append(QFileInfo(aFile->FileName()).fileName());
+        };
+        const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-0000000000F1}");
+        if (method == "UploadFile")
+            manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("a.txt"), "a"), QString(), QString(),
+                                    nullptr, record);
+        else
+            manager.AddFileToDownload(Harness.BaseUrl(), QStringLiteral("a.txt"), QString(), guid, nullptr, record);
+        manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("b.txt"), "b"), QString(), QString(),
+                                nullptr, record);
+        manager.AddFileToDownload(Harness.BaseUrl(), QStringLiteral("c.txt"), QString(), guid, nullptr, record);
+        ASSERT_TRUE(WaitUntil([&]() { return Requests(method).size() == 1; }));
+
+        const Clock::time_point start = Clock::now();
+        FreeHttpFileManager();
+        EXPECT_LT(MillisecondsSince(start), 2000);
+
+        // Told on the log-out itself, the running file first, each once; nothing more was sent.
+        EXPECT_EQ(told, (QStringList{"a.txt=1", "a.txt=3", "b.txt=3", "c.txt=3"}));
+        EXPECT_EQ(finished, (QStringList{"a.txt", "b.txt", "c.txt"}));
+        EXPECT_EQ(Harness.RequestCount(), 1);
+        Harness.Server().faults().clear();
+    }
+}
+
+TEST_F(TransferQueue, CancellingAStalledTransferEndsItCancelledAtOnceAndTheQueueGoesOn)
+{
+    const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-0000000000F2}");
+    ASSERT_TRUE(
+        server::storeAttachment(Harness.Server(), guid, QString(), QStringLiteral("d.txt"), "dee", Harness.UserId()));
+    for (const QByteArray method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
+        SCOPED_TRACE(method.toStdString());
+        Harness.AddFault(Fault::delay("POST", method, StallMs));
+        THttpFileManager &manager = Manager();
+        THttpFile *stalled =
+            method == "UploadFile"
+                ? manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("s.txt"), "s"), QString(),
+                                          QString(), nullptr, {})
+                : manager.AddFileToDownload(Harness.BaseUrl(), QStringLiteral("d.txt"), QString(), guid, nullptr, {});
+        QBuffer back;
+        back.open(QIODevice::ReadWrite);
+        THttpFile *next =
+            manager.AddFileToDownload(Harness.BaseUrl(), QStringLiteral("d.txt"), QString(), guid, nullptr, {});
+        next->SetStream(&back);
+        // A waiting file cancelled before its turn is never sent.
+        THttpFile *dropped = manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("x.txt"), "x"),
+                                                     QString(), QString(), nullptr, {});
+        manager.CancelFile(dropped);
+        ASSERT_TRUE(WaitUntil([&]() { return stalled->State() == hfsInProgress && Requests(method).size() == 1; }));
+
+        const Clock::time_point start = Clock::now();
+        manager.CancelFile(stalled);
+        ASSERT_TRUE(WaitFor({stalled}));
+        EXPECT_LT(MillisecondsSince(start), 2000);
+        EXPECT_EQ(stalled->State(), hfsCancel);
+        ASSERT_TRUE(WaitFor({next, dropped}));
+        EXPECT_EQ(next->State(), hfsTranferOk);
+        EXPECT_EQ(back.data(), QByteArray("dee"));
+        EXPECT_EQ(dropped->State(), hfsCancel);
+        FreeHttpFileManager();
+        for (const server::JournalEntry &entry : Requests("UploadFile"))
+            EXPECT_FALSE(entry.body.contains("filename=\"x.txt\""));
+        Harness.ClearJournal();
+    }
+}
+
+TEST_F(TransferQueue, FreeingTheManagerFromInsideAModalCallbackReturns)
+{
+    // The idle log-out firing while "Błąd. Nie przesłano pliku." is open: the handler's modal box
+    // is a nested event loop in which the manager is freed.
+    Harness.AddFault(Fault::respond("POST", "UploadFile", 200, "OK", R"({"result":[0]})"));
+    THttpFileManager &manager = Manager();
+    const QPointer<THttpFileManager> watched = &manager;
+    THttpFileState waitingEndedAs = hfsWaiting;
+    bool freed = false;
+    bool loggedOnAgain = false;
+    QString nameAfterwards;
+    THttpFileState failingState = hfsWaiting;
+    manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("zly.txt"), "z"), QString(), QString(), nullptr,
+                            [&](THttpFile *aFile, THttpFileState aState) {
+                                if (aState != hfsError)
+                                    return;
+                                QEventLoop modal;
+                                QTimer::singleShot(0, &modal, [&]() {
+                                    FreeHttpFileManager();
+                                    freed = true;
+                                    // The next log-on gets a working queue while the box is still open.
+                                    THttpFileManager &next = Manager();
+                                    THttpFile *again = next.AddFileToUpload(Harness.BaseUrl(),
+                                                                            LocalFile(QStringLiteral("ok.txt"), "ok"),
+                                                                            QString(), QString(), nullptr, {});
+                                    loggedOnAgain = WaitFor({again}) && again->State() == hfsTranferOk;
+                                    modal.quit();
+                                });
+                                modal.exec();
+                                // Back in the handler: its file is still there to read.
+                                nameAfterwards = QFileInfo(aFile->FileName()).fileName();
+                                failingState = aFile->State();
+                            });
+    manager.AddFileToUpload(Harness.BaseUrl(), LocalFile(QStringLiteral("czeka.txt"), "c"), QString(), QString(),
+                            nullptr, [&](THttpFile *, THttpFileState aState) { waitingEndedAs = aState; });
+    ASSERT_TRUE(WaitUntil([&]() { return freed && !nameAfterwards.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(loggedOnAgain);
+    EXPECT_EQ(nameAfterwards, QStringLiteral("zly.txt"));
+    EXPECT_EQ(failingState, hfsError) << "the file kept the outcome its handler was told";
+    EXPECT_EQ(waitingEndedAs, hfsCancel);
+    // Gone once the handler returned.
+    EXPECT_TRUE(WaitUntil([&]() { return watched.isNull(); }));
 }
 
 TEST_F(TransferQueue, ANameWithQuotesAndBackslashesDownloadsTheRightFile)

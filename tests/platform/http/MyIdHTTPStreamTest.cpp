@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +91,43 @@ TEST_F(MyIdHTTPStream, AnErrorReplyStaysOutOfTheDeviceAndAStopRaises)
     sink.seek(0);
     EXPECT_EQ(client->PostToSink(Url("DownloadFile"), DownloadBody, sink).Status, 200);
     EXPECT_EQ(sink.size(), 8 * 1024 * 1024);
+}
+
+TEST_F(MyIdHTTPStream, AStalledServerIsLeftAsSoonAsTheHandlerSaysStop)
+{
+    // The server reads each request and then says nothing for a minute: without a stop, the
+    // client would wait for its read time-out.
+    Harness.AddFault(Fault::delay("POST", "UploadFile", 60000));
+    Harness.AddFault(Fault::delay("POST", "DownloadFile", 60000));
+    auto client = NewClient();
+    client->SetReadTimeout(60000);
+    std::atomic<bool> stop = false;
+    client->SetProgressHandler([&stop](const THttpProgress &) { return !stop.load(); });
+    const auto stopLater = [&stop]() {
+        stop = false;
+        return std::thread([&stop]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop = true;
+        });
+    };
+    using Clock = std::chrono::steady_clock;
+    QBuffer sink;
+    sink.open(QIODevice::ReadWrite);
+    const QList<std::function<void()>> exchanges{
+        [&]() {
+            QByteArray reply;
+            client->PostForm(Url("UploadFile"), Form(LocalFile("maly plik")), reply);
+        },
+        [&]() { static_cast<void>(client->PostToSink(Url("DownloadFile"), DownloadBody, sink)); },
+    };
+    for (const auto &exchange : exchanges) {
+        std::thread stopper = stopLater();
+        const Clock::time_point start = Clock::now();
+        EXPECT_THROW(exchange(), EIdAborted);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        stopper.join();
+        EXPECT_LT(took.count(), 1000) << "the stop came after 300 ms";
+    }
 }
 
 } // namespace

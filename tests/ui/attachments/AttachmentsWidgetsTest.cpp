@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -103,6 +104,36 @@ TEST(TransferWindow, CancellingARowStopsThatFileOnly)
     window.FileTransferPacket(nullptr, &third, 60, cancel);
     EXPECT_TRUE(cancel);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(TransferWindow, ARowsCancelStopsAStalledTransferAtOnce)
+{
+    // The server reads the upload and stays silent: no packet event comes that could carry the
+    // cancel, the button itself must stop it.
+    TServerHarness harness;
+    harness.AddFault(server::Fault::delay("POST", "UploadFile", 60000));
+    QTemporaryDir local;
+    QFile file(local.filePath(QStringLiteral("skan.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF");
+    file.close();
+    CreateHttpFileTransferWindow(harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+    THttpFileState endedAs = hfsWaiting;
+    THttpFile *upload =
+        GetHttpFileManager()->AddFileToUpload(harness.BaseUrl(), file.fileName(), QString(), QString(), nullptr,
+                                              [&endedAs](THttpFile *, THttpFileState aState) { endedAs = aState; });
+    TfrmHTTPFileTransfer *window = HttpFileTransferWindow();
+    ASSERT_NE(window->RowOf(upload), nullptr);
+    ASSERT_TRUE(WaitUntil([&]() { return harness.RequestCount() == 1 && upload->State() == hfsInProgress; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    CancelButton(window->RowOf(upload))->click();
+    EXPECT_TRUE(WaitUntil([&]() { return endedAs == hfsCancel; }, std::chrono::seconds(2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(window->RowCount(), 0);
+    EXPECT_FALSE(window->isVisible());
+    FreeHttpFileTransferWindow();
+    EXPECT_EQ(HttpFileTransferWindow(), nullptr);
 }
 
 class AttachmentsFrame : public ::testing::Test
