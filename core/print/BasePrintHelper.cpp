@@ -100,7 +100,9 @@ bool TBasePrintHelper::ExecuteParameters(bool aReadOnly)
     }
     if (editor.isEmpty())
         return true;
-    TVariantArray list{Variant(editor), Variant(static_cast<TObject *>(nullptr))};
+    TVariantArray list{Variant(editor), Variant(static_cast<TObject *>(this))};
+    for (const std::unique_ptr<TBaseLPCParameters> &set : FLPCParametersArray)
+        list.push_back(Variant(static_cast<TObject *>(set.get())));
     const TParametersWizard wizard = Wizard().Get();
     return wizard ? wizard(list, aReadOnly) : false;
 }

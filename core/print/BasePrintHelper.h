@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lpc/BaseLPCParameters.h"
+#include "platform/object/Object.h"
 #include "platform/report/FrxObjects.h"
 #include "platform/variant/Variant.h"
 
@@ -23,9 +24,11 @@ enum class TfrxAlign
 // owned) for one printout. It loads the printout's parameter sets, finds the layout's objects by
 // name and sets their texts, visibility and geometry; report columns follow the naming rules of
 // the stored layouts ("dbmmo" + N data memo, "mmo" + N + "Header", "Sum", "GroupF", "GroupF2").
-class TBasePrintHelper
+class TBasePrintHelper : public TObject
 {
 public:
+    QString ClassName() const override { return QStringLiteral("TBasePrintHelper"); }
+
     explicit TBasePrintHelper(TfrxReport *aReport);
     TBasePrintHelper(TfrxReport *aReport, const TVariantArray &aParams);
     TBasePrintHelper(TfrxReport *aReport, const std::vector<TLPCParametersClass> &aLPCParameters);
@@ -35,7 +38,7 @@ public:
                      const TVariantArray &aParams);
     // Sets already made and loaded; the helper owns them from now on.
     TBasePrintHelper(TfrxReport *aReport, std::vector<std::unique_ptr<TBaseLPCParameters>> aLPCParameters);
-    virtual ~TBasePrintHelper();
+    ~TBasePrintHelper() override;
     TBasePrintHelper(const TBasePrintHelper &) = delete;
     TBasePrintHelper &operator=(const TBasePrintHelper &) = delete;
 
@@ -56,7 +59,8 @@ public:
 
     void LoadAllParameters();
     // Shows the parameter wizard (installed by the program) unless the first set's branch 1 names
-    // no editor; True when there is nothing to edit or the wizard was accepted.
+    // no editor; True when there is nothing to edit or the wizard was accepted. The wizard gets
+    // the editor's class name, this helper, then every parameter set in order.
     bool ExecuteParameters(bool aReadOnly);
     using TParametersWizard = std::function<bool(const TVariantArray &aList, bool aReadOnly)>;
     static void SetParametersWizard(TParametersWizard aWizard);

@@ -166,7 +166,7 @@ bool ZipFile(const QString &aArchive, const QString &aFileName, int aCompression
     return ZipFiles(aArchive, {aFileName}, aCompression, QString());
 }
 
-void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &aFileName)
+void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &aFileName, qint64 aMaxBytes)
 {
     GetUnZipper();
     int code = 0;
@@ -181,6 +181,16 @@ void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &a
     if (!IsSafeName(name))
         throw EZipError(QStringLiteral("Archiwum %1 zawiera niedozwoloną nazwę pliku: %2").arg(aArchive, name));
     aFileName = name;
+    const auto tooLarge = [&]() {
+        return EZipError(QStringLiteral("Plik %1 w archiwum %2 jest większy niż %3 MB; nie został rozpakowany.")
+                             .arg(name, aArchive)
+                             .arg(aMaxBytes / (1024 * 1024)));
+    };
+    zip_stat_t stat;
+    Zip().zip_stat_init(&stat);
+    if (Zip().zip_stat_index(archive.get(), 0, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+        stat.size > static_cast<zip_uint64_t>(aMaxBytes))
+        throw tooLarge();
     zip_file_t *entry = Zip().zip_fopen_index(archive.get(), 0, 0);
     if (!entry)
         throw EZipError(QStringLiteral("Nie można odczytać archiwum %1: %2")
@@ -194,9 +204,22 @@ void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &a
     bool ok = out.open(QIODevice::WriteOnly);
     char buffer[64 * 1024];
     zip_int64_t read = 0;
-    while (ok && (read = Zip().zip_fread(entry, buffer, sizeof buffer)) > 0)
+    qint64 written = 0;
+    bool overflow = false;
+    // Counted as inflated: the declared size of a hostile archive can lie.
+    while (ok && (read = Zip().zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        written += read;
+        if (written > aMaxBytes) {
+            overflow = true;
+            break;
+        }
         ok = out.write(buffer, read) == read;
+    }
     Zip().zip_fclose(entry);
+    if (overflow) {
+        out.cancelWriting();
+        throw tooLarge();
+    }
     if (!ok || read < 0 || !out.commit())
         throw EZipError(QStringLiteral("Nie można rozpakować pliku %1 z archiwum %2.").arg(name, aArchive));
 }

@@ -39,8 +39,13 @@ bool ZipFileList(const QString &aArchive, const QStringList &aFiles, const QStri
 bool ZipFiles(const QString &aArchive, const QStringList &aFiles, int aCompression, const QString &aComment);
 bool ZipFile(const QString &aArchive, const QString &aFileName, int aCompression);
 
+// What one extraction writes at most: far above any card print, far below a full disk.
+constexpr qint64 MaxUnzippedBytes = 128LL * 1024 * 1024;
+
 // Extracts the archive's first entry into aDestDir under its stored name, which aFileName
-// receives; an empty archive extracts nothing.
-void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &aFileName);
+// receives; an empty archive extracts nothing. An entry that inflates past aMaxBytes (whatever
+// size it declares) raises EZipError and leaves no file behind.
+void UnzipFirstFile(const QString &aArchive, const QString &aDestDir, QString &aFileName,
+                    qint64 aMaxBytes = MaxUnzippedBytes);
 
 } // namespace VQZipUtil

@@ -20,6 +20,9 @@ QString PrintPreviewStepCaption(int aPages, double aWidth, bool aLandscape, bool
     const double base = aLandscape ? 297 : 210;
     if (aWidth == base)
         return start + QStringLiteral(" Rozmiar raportu A4.");
+    // A page narrower than A4 prints at its own size: nothing exceeds A4, nothing is scaled.
+    if (aWidth < base)
+        return start;
     if (aScaled)
         *aScaled = true;
     // Halves round to even, as the platform's Round does.
@@ -66,11 +69,17 @@ void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &
     }
     bool scaled = false;
     StepCaption = PrintPreviewStepCaption(pages ? pages->PageCount() : 0, width, landscape, onlyPageCount, &scaled);
-    TfrxReport &report = FReport->Report();
-    report.SetRawProp(QStringLiteral("PrintOptions.PrintMode"),
-                      scaled ? QByteArrayLiteral("pmScale") : QByteArrayLiteral("pmDefault"));
-    report.SetRawProp(QStringLiteral("PrintOptions.PrintOnSheet"),
-                      scaled ? QByteArrayLiteral("9") : QByteArrayLiteral("0"));
+    // The printer reads the print mode from the pages it prints, which carry a copy of the
+    // report's options taken when they were prepared: both get it, so that a later preparation
+    // keeps it too.
+    for (TfrxReport *report : {&FReport->Report(), pages ? pages->Report() : nullptr}) {
+        if (!report)
+            continue;
+        report->SetRawProp(QStringLiteral("PrintOptions.PrintMode"),
+                           scaled ? QByteArrayLiteral("pmScale") : QByteArrayLiteral("pmDefault"));
+        report->SetRawProp(QStringLiteral("PrintOptions.PrintOnSheet"),
+                           scaled ? QByteArrayLiteral("9") : QByteArrayLiteral("0"));
+    }
 
     // Drill-down groups would fold the pages: off everywhere when the first page has one.
     if (!pages || pages->PageCount() == 0)

@@ -6,8 +6,9 @@ class TBasePrintManager;
 class TframePrintPreview;
 
 // The caption of the preview step for N prepared pages of a report W millimetres wide: with the
-// page count alone, "Rozmiar raportu A4." for A4 (portrait 210, landscape 297), else how many per
-// cent it exceeds A4 by; *aScaled tells whether the report must print scaled onto A4.
+// page count alone, "Rozmiar raportu A4." for A4 (portrait 210, landscape 297), how many per cent
+// a wider page exceeds A4 by, and the page count alone for a narrower page, which prints at its
+// own size; *aScaled tells whether the report must print scaled onto A4.
 QString PrintPreviewStepCaption(int aPages, double aWidth, bool aLandscape, bool aOnlyPageCount, bool *aScaled);
 
 // The one-step "Podgląd wydruku" wizard: shows a print manager's prepared pages, tells their number

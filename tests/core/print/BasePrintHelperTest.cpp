@@ -146,6 +146,49 @@ TEST(BasePrintHelper, MissingObjectsStopWithTheirName)
     EXPECT_TRUE(helper.ExecuteParameters(false)) << "no parameter sets: nothing to edit";
 }
 
+TEST(BasePrintHelper, TheParameterWizardGetsTheEditorTheHelperAndEverySet)
+{
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());
+    const auto set = [](const QString &aEditor) {
+        auto parameters = std::make_unique<TBaseLPCParameters>();
+        const QString attribute =
+            aEditor.isEmpty() ? QString() : QStringLiteral(" editorClassName=\"%1\"").arg(aEditor);
+        parameters->Load(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><lpc_config><config_branch%1>"
+                                        "<id>1</id><name>Wydruk</name></config_branch></lpc_config>")
+                             .arg(attribute));
+        return parameters;
+    };
+    std::vector<std::unique_ptr<TBaseLPCParameters>> sets;
+    sets.push_back(set(QStringLiteral("TframeCardPrintLPCParameterEditor")));
+    sets.push_back(set(QString()));
+    const TBaseLPCParameters *first = sets[0].get();
+    const TBaseLPCParameters *second = sets[1].get();
+    TTestHelper helper(report.get(), std::move(sets));
+
+    TVariantArray given;
+    bool readOnly = false;
+    TBasePrintHelper::SetParametersWizard([&](const TVariantArray &aList, bool aReadOnly) {
+        given = aList;
+        readOnly = aReadOnly;
+        return true;
+    });
+    EXPECT_TRUE(helper.ExecuteParameters(true));
+    TBasePrintHelper::SetParametersWizard({});
+    ASSERT_EQ(given.size(), 4U);
+    EXPECT_EQ(VarToStr(given[0]), QStringLiteral("TframeCardPrintLPCParameterEditor"));
+    EXPECT_EQ(given[1].AsObject(), &helper);
+    EXPECT_EQ(given[2].AsObject(), first);
+    EXPECT_EQ(given[3].AsObject(), second);
+    EXPECT_TRUE(readOnly);
+    EXPECT_FALSE(helper.ExecuteParameters(false)) << "no wizard installed: nothing was edited";
+
+    // A first set whose branch names no editor has nothing to edit.
+    std::vector<std::unique_ptr<TBaseLPCParameters>> plain;
+    plain.push_back(set(QString()));
+    TTestHelper bare(report.get(), std::move(plain));
+    EXPECT_TRUE(bare.ExecuteParameters(false));
+}
+
 TEST(BasePrintHelper, VariablesAndMemoFormats)
 {
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(ListLayout());

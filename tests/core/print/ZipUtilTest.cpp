@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,44 @@ TEST(VQZipUtil, UnzipsOnlyTheFirstFileAndRefusesEscapingNames)
         EXPECT_THROW(VQZipUtil::UnzipFirstFile(slip, out, name), EZipError);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("evil.txt"))));
+}
+
+TEST(VQZipUtil, AnEntryThatInflatesPastTheLimitLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    // Three megabytes of zeros deflate to a few kilobytes.
+    const QString big = Write(dir, QStringLiteral("in/bomba.fp3"), QByteArray(3 * 1024 * 1024, '\0'));
+    const QString archive = dir.filePath(QStringLiteral("bomba.zip"));
+    ASSERT_TRUE(VQZipUtil::ZipFile(archive, big, 1));
+    ASSERT_LT(QFileInfo(archive).size(), 64 * 1024);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const qint64 limit = 1024 * 1024;
+
+    // Refused by its declared size, and by what it inflates to when the headers claim less.
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray lying = file.readAll();
+    file.close();
+    const auto patchSize = [&lying](const QByteArray &aSignature, int aOffset) {
+        const qsizetype at = lying.indexOf(aSignature);
+        ASSERT_GE(at, 0);
+        const quint32 small = 100;
+        memcpy(lying.data() + at + aOffset, &small, sizeof small);
+    };
+    patchSize(QByteArray("PK\x03\x04", 4), 22);
+    patchSize(QByteArray("PK\x01\x02", 4), 24);
+    const QString liar = Write(dir, QStringLiteral("klamca.zip"), lying);
+
+    for (const QString &source : {archive, liar}) {
+        SCOPED_TRACE(source.toStdString());
+        QString name;
+        EXPECT_THROW(VQZipUtil::UnzipFirstFile(source, out, name, limit), EZipError);
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    QString name;
+    VQZipUtil::UnzipFirstFile(archive, out, name);
+    EXPECT_EQ(QFileInfo(out + QStringLiteral("/bomba.fp3")).size(), 3 * 1024 * 1024) << "within the default limit";
 }
 
 } // namespace

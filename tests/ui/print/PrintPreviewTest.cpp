@@ -124,6 +124,9 @@ TEST(PrintPreviewWizardStep, Captions)
         {1, 210, false, false, "Podgląd wydruku (stron 1). Rozmiar raportu A4.", false},
         {4, 400, true, false, "Podgląd wydruku (stron 4). Rozmiar raportu przekracza A4 o 36 %.", true},
         {5, 297, false, true, "Podgląd wydruku (stron 5).", false},
+        // Narrower than A4: at its own size, never "przekracza A4 o -29 %".
+        {1, 148, false, false, "Podgląd wydruku (stron 1).", false},
+        {2, 210, true, false, "Podgląd wydruku (stron 2).", false},
     };
     for (const auto &c : cases) {
         bool scaled = !c.Scaled;
@@ -186,6 +189,56 @@ TEST(FrxPrinting, PagesGoToThePrinterAtTheirSizeOrScaledToA4)
         // The page at its own size (297 x 420 mm is A3, 842 x 1191 points), or fitted onto A4.
         EXPECT_TRUE(text.contains(scaled ? QStringLiteral("595 x 842 pts") : QStringLiteral("842 x 1191 pts")))
             << text.toStdString();
+    }
+}
+
+// The first page's size as pdfinfo tells it ("595 x 842 pts").
+QString PdfPageSize(const QString &aFile)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {aFile});
+    if (!info.waitForFinished(30000))
+        return {};
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]*)")).match(text);
+    return size.hasMatch() ? size.captured(1).trimmed() : text;
+}
+
+TEST(PrintPreviewWizardStep, APageWiderThanA4PrintsOntoA4AndANarrowerOneAtItsOwnSize)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    const struct
+    {
+        const char *Paper;
+        const char *CaptionEnd;
+        const char *PdfSize;
+    } cases[] = {
+        // 297 x 420 mm (A3) fitted onto A4.
+        {"PaperWidth=\"297\" PaperHeight=\"420\"", "). Rozmiar raportu przekracza A4 o 42 %.", "595 x 842"},
+        // 148 x 210 mm (A5) as it is.
+        {"PaperWidth=\"148\" PaperHeight=\"210\"", ").", "420 x 595"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Paper);
+        QByteArray layout = ListReport::Template();
+        layout.replace("PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\"", c.Paper);
+        TPreparedList list(layout);
+        TframePrintPreviewWizardStep1 step;
+        step.InitializeDatabaseItem({Variant(static_cast<TObject *>(&list.Manager)), Variant(true)});
+        EXPECT_TRUE(step.StepCaption.endsWith(QString::fromUtf8(c.CaptionEnd))) << step.StepCaption.toStdString();
+        EXPECT_FALSE(step.StepCaption.contains(QStringLiteral("-"))) << step.StepCaption.toStdString();
+
+        // What the preview shows is what goes to the printer.
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("podglad.pdf")));
+        const TframePrintPreview *frame = step.FramePrintPreview();
+        ASSERT_NE(frame->Preview()->Pages(), nullptr);
+        ASSERT_TRUE(PrintFrxPages(*frame->Preview()->Pages(), printer));
+        const QString size = PdfPageSize(printer.outputFileName());
+        EXPECT_EQ(size.section(QLatin1Char(' '), 0, 2).toStdString(), c.PdfSize) << size.toStdString();
     }
 }
 
