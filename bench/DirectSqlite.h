@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -36,11 +37,21 @@ inline double medianMs(int aRuns, const std::function<void()> &aRun)
     return times[times.size() / 2];
 }
 
-// Runs aFirst and aSecond in turn aRuns times; the median wall time of each, in milliseconds.
-inline std::pair<double, double> medianMsInTurn(int aRuns, const std::function<void()> &aFirst,
-                                                const std::function<void()> &aSecond)
+// Two sides timed in turn: the median wall time of each (ms), and the ratio first / second of
+// each round, its median and its spread (the middle half of the rounds, lower to upper quartile).
+struct TInTurn
 {
-    std::vector<double> first, second;
+    double First = 0;
+    double Second = 0;
+    double Ratio = 0;
+    double RatioLow = 0;
+    double RatioHigh = 0;
+};
+
+// Runs aFirst and aSecond in turn aRuns times (A, B, A, B ...).
+inline TInTurn inTurn(int aRuns, const std::function<void()> &aFirst, const std::function<void()> &aSecond)
+{
+    std::vector<double> first, second, ratios;
     for (int i = 0; i < aRuns; ++i) {
         auto started = Clock::now();
         aFirst();
@@ -48,13 +59,26 @@ inline std::pair<double, double> medianMsInTurn(int aRuns, const std::function<v
         started = Clock::now();
         aSecond();
         second.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        ratios.push_back(second.back() > 0 ? first.back() / second.back() : 0);
     }
-    std::sort(first.begin(), first.end());
-    std::sort(second.begin(), second.end());
-    return {first[first.size() / 2], second[second.size() / 2]};
+    const auto at = [](std::vector<double> &aValues, std::size_t aIndex) {
+        std::nth_element(aValues.begin(), aValues.begin() + static_cast<std::ptrdiff_t>(aIndex), aValues.end());
+        return aValues[aIndex];
+    };
+    const std::size_t n = ratios.size();
+    return {at(first, n / 2), at(second, n / 2), at(ratios, n / 2), at(ratios, n / 4), at(ratios, (3 * n) / 4)};
 }
 
-// The same statement with the same parameters straight through the sqlite3 library.
+// The medians of inTurn alone, in milliseconds.
+inline std::pair<double, double> medianMsInTurn(int aRuns, const std::function<void()> &aFirst,
+                                                const std::function<void()> &aSecond)
+{
+    const TInTurn timed = inTurn(aRuns, aFirst, aSecond);
+    return {timed.First, timed.Second};
+}
+
+// The same statement with the same parameters straight through the sqlite3 library, each
+// statement prepared once and kept, as the server keeps its statements.
 class TDirect
 {
 public:
@@ -65,7 +89,12 @@ public:
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the database file");
     }
-    ~TDirect() { sqlite3_close(FDb); }
+    ~TDirect()
+    {
+        for (const auto &[sql, statement] : FPrepared)
+            sqlite3_finalize(statement);
+        sqlite3_close(FDb);
+    }
     TDirect(const TDirect &) = delete;
     TDirect &operator=(const TDirect &) = delete;
 
@@ -73,10 +102,14 @@ public:
     // PLAN) the fourth column of each row is printed.
     std::vector<qint64> Run(const server::SqlFragment &aQuery, const QString &aPrefix = {}) const
     {
-        sqlite3_stmt *statement = nullptr;
         const QByteArray sql = (aPrefix + aQuery.sql).toUtf8();
-        if (sqlite3_prepare_v2(FDb, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        sqlite3_stmt *&statement = FPrepared[sql];
+        if (!statement && sqlite3_prepare_v2(FDb, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            FPrepared.erase(sql);
             throw std::runtime_error(sqlite3_errmsg(FDb));
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
         for (int i = 0; i < aQuery.params.size(); ++i) {
             const server::SqlValue &value = aQuery.params.at(i);
             if (const auto *integer = std::get_if<qint64>(&value)) {
@@ -94,25 +127,25 @@ public:
             if (!aPrefix.isEmpty())
                 std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
         }
-        sqlite3_finalize(statement);
+        sqlite3_reset(statement);
         return rows;
     }
 
 private:
     sqlite3 *FDb = nullptr;
+    mutable std::map<QByteArray, sqlite3_stmt *> FPrepared;
 };
 
 // The rows of a list procedure (schema "dbo") through the server, fetched by the program's REST
 // client into a client data set, beside aQuery straight through sqlite3, aRuns times in turn; both
 // must answer aExpectedRows rows with the same first column in the same order. Answers the medians
-// (server, sqlite3) in milliseconds.
-inline std::pair<double, double> ListAgainstSqlite(TObjectFromJSON &aClient, const TDirect &aDirect,
-                                                   const QString &aProcedure, const QString &aParams,
-                                                   const server::SqlFragment &aQuery, int aRuns,
-                                                   std::size_t aExpectedRows)
+// (server, sqlite3) in milliseconds and the ratio's median and spread.
+inline TInTurn ListAgainstSqlite(TObjectFromJSON &aClient, const TDirect &aDirect, const QString &aProcedure,
+                                 const QString &aParams, const server::SqlFragment &aQuery, int aRuns,
+                                 std::size_t aExpectedRows)
 {
     std::vector<qint64> serverRows, directRows;
-    const auto medians = medianMsInTurn(
+    const TInTurn timed = inTurn(
         aRuns,
         [&] {
             const std::unique_ptr<TDatasetSimpleObj> reply =
@@ -130,7 +163,7 @@ inline std::pair<double, double> ListAgainstSqlite(TObjectFromJSON &aClient, con
         throw std::runtime_error("unexpected row count");
     if (serverRows != directRows)
         throw std::runtime_error("the server and sqlite3 answer other rows");
-    return medians;
+    return timed;
 }
 
 } // namespace bench

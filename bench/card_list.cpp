@@ -130,9 +130,10 @@ int main(int argc, char **argv)
         std::printf("%lld cards in %s\n\n", static_cast<long long>(Cards), qPrintable(file));
         std::printf("%-18s %14s %14s %8s\n", "request", "server ms", "sqlite3 ms", "ratio");
         for (const TCase &row : cases) {
-            const auto [viaServer, viaSqlite] = bench::ListAgainstSqlite(
+            const bench::TInTurn timed = bench::ListAgainstSqlite(
                 client, direct, Procedure, row.Params, server::cardViewQuery(row.Params), row.Runs, PageSize);
-            std::printf("%-18s %14.3f %14.3f %7.2fx\n", row.Name, viaServer, viaSqlite, viaServer / viaSqlite);
+            std::printf("%-18s %14.3f %14.3f %7.2fx  (%.2f-%.2f)\n", row.Name, timed.First, timed.Second, timed.Ratio,
+                        timed.RatioLow, timed.RatioHigh);
         }
 
         // The count of the free entry, as the list asks it before each page.

@@ -77,12 +77,14 @@ int main(int argc, char **argv)
             {"count", QStringLiteral("@countonly=1|@filter=|@search=|@PersonType_ID=60"), 1, 15},
         };
         std::printf("%lld residents in %s\n\n", static_cast<long long>(Residents), qPrintable(file));
-        std::printf("%-12s %14s %14s %8s\n", "request", "server ms", "sqlite3 ms", "ratio");
+        std::printf("%-12s %14s %14s %8s  %s\n", "request", "server ms", "sqlite3 ms", "ratio",
+                    "(median of the rounds' ratios; their middle half)");
         for (const TCase &row : cases) {
-            const auto [viaServer, viaSqlite] =
+            const bench::TInTurn timed =
                 bench::ListAgainstSqlite(client, direct, Procedure, row.Params, server::residentsListQuery(row.Params),
                                          row.Runs, static_cast<std::size_t>(row.ExpectedRows));
-            std::printf("%-12s %14.3f %14.3f %7.2fx\n", row.Name, viaServer, viaSqlite, viaServer / viaSqlite);
+            std::printf("%-12s %14.3f %14.3f %7.2fx  (%.2f-%.2f)\n", row.Name, timed.First, timed.Second, timed.Ratio,
+                        timed.RatioLow, timed.RatioHigh);
         }
         // Where page 1's time goes: what any request costs (HTTP on loopback, session, envelope),
         // a procedure call that selects nothing, and the server's own work for the page in process

@@ -11,6 +11,8 @@
 #   each test file instantiates GoogleTest's and Qt's templates anew, and a batch does so once. Test
 #   files give their file-local helpers names of their own; a file that cannot share a batch sets
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
+# - the moc output of a target built in batches compiles in its last batch (tessaria_batch_mocs); a
+#   program of one source file outside fuzz/ is built so as well, its source and its moc output;
 # - with g++, every target reuses one of two precompiled headers: the standard library and Qt Core
 #   for libraries and programs, the same plus GoogleTest for test programs. Each is compiled once
 #   by a small donor target, since all targets share the same flags.
@@ -61,12 +63,38 @@ function(tessaria_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# tessaria_batch_mocs(target): the target's moc output (AUTOMOC's mocs_compilation.cpp, generated
+# at build time) compiles in the target's last unity batch instead of as a unit of its own. Compiled
+# alone it loads the precompiled header and parses the target's headers once more, even where it is
+# empty; there the batch has them already. Its own unit stays in the target as a header, not
+# compiled.
+function(tessaria_batch_mocs target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+        return()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+        set(autogen_dir ${binary_dir}/${target}_autogen)
+    endif()
+    set(wrapper ${binary_dir}/${target}_mocs_in_batch.cpp)
+    file(CONFIGURE OUTPUT ${wrapper} CONTENT "// The target's moc output, compiled in its last unity batch.
+#include \"${autogen_dir}/mocs_compilation.cpp\"
+")
+    set_source_files_properties(${autogen_dir}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${wrapper} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${target} PRIVATE ${wrapper})
+endfunction()
+
 # tessaria_unity_build(target batch_size): target's sources compile in batches of batch_size,
 # unless the target opts out (TESSARIA_NO_UNITY).
 function(tessaria_unity_build target batch_size)
     get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
     if(NOT no_unity)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+        tessaria_batch_mocs(${target})
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             # g++ takes a batched file for a header and warns of every class that derives from or
             # holds a type of its anonymous namespace (a test of a fixture there): in a header
@@ -104,6 +132,15 @@ function(tessaria_speed_up_build)
             tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
         elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
             tessaria_unity_build(${target} 8)
+        elseif(type STREQUAL "EXECUTABLE" AND NOT top_folder STREQUAL "fuzz")
+            # A program of one source file (a benchmark, a tool, a program's main) takes its moc
+            # output into the same unit: one batch, nothing that could clash.
+            get_target_property(sources ${target} SOURCES)
+            list(FILTER sources INCLUDE REGEX "\\.cpp$")
+            list(LENGTH sources source_count)
+            if(source_count EQUAL 1)
+                tessaria_unity_build(${target} 8)
+            endif()
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
         # A target that links nothing (a plain test helper program) has no Qt to precompile.

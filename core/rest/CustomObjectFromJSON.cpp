@@ -424,9 +424,14 @@ QString TCustomObjectFromJSON::SendPost(const QString &AURL, const QString &APar
 
 QByteArray TCustomObjectFromJSON::SendPostBytes(const QString &AURL, const QString &AParams)
 {
+    return SendPostUtf8(AURL, AParams.toUtf8());
+}
+
+QByteArray TCustomObjectFromJSON::SendPostUtf8(const QString &AURL, const QByteArray &ABody)
+{
     QByteArray reply;
     try {
-        id->Post(fHttpUrl + AURL, AParams.toUtf8(), reply);
+        id->Post(fHttpUrl + AURL, ABody, reply);
     } catch (...) {
         RecordTransport();
         throw;
@@ -439,6 +444,11 @@ QString TCustomObjectFromJSON::Update(const QString &AURL, const QString &AParam
 {
     const TTimeoutOverride timeouts(*id, 2 * aReadTimeout, aReadTimeout, aReadTimeout > 0);
     return SendPost(AURL, AParams);
+}
+
+QByteArray TCustomObjectFromJSON::UpdateBytes(const QString &AURL, const QByteArray &ABody)
+{
+    return SendPostUtf8(AURL, ABody);
 }
 
 bool TCustomObjectFromJSON::Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout)

@@ -86,6 +86,8 @@ public:
     [[nodiscard]] QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
     // False with {"Exception":{"Message":...,"ErrorCode":...}} in AResponse on any failure.
     [[nodiscard]] bool Update(QString &AResponse, const QString &AURL, const QString &AParams, int aReadTimeout = 0);
+    // Update with a body already in UTF-8, answering the reply's bytes (no conversion either way).
+    [[nodiscard]] QByteArray UpdateBytes(const QString &AURL, const QByteArray &ABody);
     [[nodiscard]] qint64 StoredProc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
     [[nodiscard]] QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
     [[nodiscard]] bool DelObject(const QString &AClass, int AId);
@@ -112,6 +114,7 @@ private:
     void ApplyProxy();
     QString SendPost(const QString &AURL, const QString &AParams);
     QByteArray SendPostBytes(const QString &AURL, const QString &AParams);
+    QByteArray SendPostUtf8(const QString &AURL, const QByteArray &ABody);
 
     QString fUserName;
     QString fUserPassword;

@@ -30,6 +30,9 @@ struct TLocateKey
     // The text as a Windows-1250 column stores it, when it can: an exact search compares the
     // stored bytes instead of making a string of every cell.
     std::optional<QByteArray> Ansi = {};
+    // The bytes an exact search compares every stored cell with, made once (Windows-1250 or
+    // UTF-16LE as the column stores text); unset where cells must be compared as text.
+    std::optional<QByteArray> Exact = {};
 };
 
 double CellNumber(const TColumn &aColumn, quint32 aRecord)
@@ -152,23 +155,45 @@ bool TClientDataSet::Locate(const QString &aKeyFields, const Variant &aKeyValues
                 QByteArray ansi = EncodeCp1250(key.Text, &encoded);
                 if (encoded)
                     key.Ansi = std::move(ansi);
+                const bool exact = !aOptions.Contains(TLocateOption::loPartialKey) &&
+                                   !aOptions.Contains(TLocateOption::loCaseInsensitive);
+                if (exact && column.Encoding == TColumnEncoding::Ansi)
+                    key.Exact = key.Ansi;
+                else if (exact && column.Encoding == TColumnEncoding::Utf16)
+                    key.Exact = QByteArray(reinterpret_cast<const char *>(key.Text.utf16()), key.Text.size() * 2);
             } else
                 key.Number = KeyNumber(column, TDataStore::ToColumnKind(column, value));
         }
         keys.push_back(std::move(key));
     }
     const std::size_t count = ViewCount();
+    const auto found = [this](std::size_t aPosition) {
+        FPosition = static_cast<qint64>(aPosition);
+        FBof = FEof = false;
+        DoAfterScroll();
+        return true;
+    };
+    if (keys.size() == 1 && keys.front().Exact) {
+        // One text key sought exactly: each cell's stored bytes against the key's, nothing else
+        // decided again per record. A null cell has no bytes; only an empty key must tell it
+        // from an empty text.
+        const int column = keys.front().Column;
+        const TColumn &cells = FStore->Column(column);
+        const QByteArrayView wanted(*keys.front().Exact);
+        for (std::size_t position = 0; position < count; ++position) {
+            const quint32 record = ViewRecord(position);
+            if (FStore->Bytes(column, record) == wanted && (!wanted.isEmpty() || !cells.IsNull(record)))
+                return found(position);
+        }
+        return false;
+    }
     for (std::size_t position = 0; position < count; ++position) {
         const quint32 record = ViewRecord(position);
         const bool all = std::all_of(keys.begin(), keys.end(), [&](const TLocateKey &aKey) {
             return CellMatches(*FStore, aKey, record, aOptions);
         });
-        if (all) {
-            FPosition = static_cast<qint64>(position);
-            FBof = FEof = false;
-            DoAfterScroll();
-            return true;
-        }
+        if (all)
+            return found(position);
     }
     return false;
 }

@@ -7,6 +7,9 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,10 +48,31 @@ double Compose(qint64 aDays, qint64 aMSec)
 // 1899-12-30 00:00 UTC in milliseconds since 1970.
 constexpr qint64 ZeroDateUtcMSec = -25569LL * MSecsPerDayInt;
 
+// The local zone's standard (winter) offset, kept per thread with the TZ variable it was read
+// under: asking the system for its zone reads the zone's files, which cost more than the rest of
+// writing an unset date. A process whose TZ changes reads the new zone's offset at its next use.
+struct TZoneOffsetCache
+{
+    bool Read = false;
+    bool ZoneSet = false; // TZ unset (the system's zone) differs from TZ set empty (UTC)
+    std::string Zone;
+    qint64 OffsetMSec = 0;
+};
+thread_local TZoneOffsetCache ZoneOffsetCache;
+
 // The local zone's standard (winter) offset from UTC as it is today.
 qint64 StandardOffsetMSec()
 {
-    return QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTimeUtc()) * 1000LL;
+    const char *zone = std::getenv("TZ");
+    const std::string_view current = zone ? std::string_view(zone) : std::string_view();
+    TZoneOffsetCache &cache = ZoneOffsetCache;
+    if (!cache.Read || cache.ZoneSet != (zone != nullptr) || cache.Zone != current) {
+        cache.OffsetMSec = QTimeZone::systemTimeZone().standardTimeOffset(QDateTime::currentDateTimeUtc()) * 1000LL;
+        cache.ZoneSet = zone != nullptr;
+        cache.Zone = current;
+        cache.Read = true;
+    }
+    return cache.OffsetMSec;
 }
 
 } // namespace

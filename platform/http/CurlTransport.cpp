@@ -106,12 +106,20 @@ size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
     const qsizetype colon = line.indexOf(':');
     if (colon > 0)
         response.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    // A reply announced larger than allowed is not waited for.
-    if (response.Headers.size() > 0 &&
-        response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0 &&
-        response.Headers.last().Value.toLongLong() > context->MaxReplyBytes && response.Status >= 200) {
-        context->TooLarge = true;
-        return 0;
+    if (response.Status >= 200 && response.Headers.size() > 0 &&
+        response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+        const qint64 announced = response.Headers.last().Value.toLongLong();
+        // A reply announced larger than allowed is not waited for.
+        if (announced > context->MaxReplyBytes) {
+            context->TooLarge = true;
+            return 0;
+        }
+        // The body's buffer takes the announced size at once (a compressed reply's is a start),
+        // instead of growing as the pieces come. The announcement is only a hint: the limit is
+        // checked on what arrives.
+        const bool toSink = context->Sink && response.Status < 300;
+        if (!toSink && announced > response.Body.capacity())
+            response.Body.reserve(static_cast<qsizetype>(announced));
     }
     return length;
 }
@@ -366,6 +374,13 @@ void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext,
 THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
 {
     THttpResponse response;
+    // The last reply's buffer, when its reader has let go of it, takes this one: its pages are
+    // already the process's, where a new buffer of a large reply faults each one in again.
+    if (FLastBody.isDetached()) {
+        response.Body = std::move(FLastBody);
+        response.Body.resize(0);
+    }
+    FLastBody = QByteArray();
     TContext context;
     context.Response = &response;
     context.MaxReplyBytes = aRequest.MaxReplyBytes;
@@ -455,5 +470,9 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
                                                       : QString::fromLatin1(Curl().easy_strerror(result));
         RaiseFor(result, osErrno, detail);
     }
+    // Shared with the caller's copy, never written to while shared: reused by the next exchange
+    // only once the caller has dropped it.
+    if (response.Body.capacity() <= MaxKeptReplyBytes)
+        FLastBody = response.Body;
     return response;
 }

@@ -131,7 +131,11 @@ private:
     void Destroy();
     void Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList);
 
+    // The largest reply buffer kept for the next exchange.
+    static constexpr qsizetype MaxKeptReplyBytes = 64 * 1024 * 1024;
+
     void *FEasy = nullptr;  // CURL
     void *FMulti = nullptr; // CURLM
     TProxyParams FProxy;
+    QByteArray FLastBody; // the last reply's body, shared with its reader
 };

@@ -30,7 +30,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -103,20 +105,20 @@ QByteArray JsonText(const QJsonObject &aObject)
     return QJsonDocument(aObject).toJson(QJsonDocument::Compact);
 }
 
-// The items' JSON objects as the text of a JSON array, each written on its own (no array of
-// objects is built only to be written).
-QByteArray ListJson(const TDatabaseItemList *aList, const std::function<QJsonObject(const TDatabaseItem &)> &aJson,
-                    bool aChangedOnly = false)
+// The items' JSON texts, each written on its own (no array of objects is built only to be
+// written).
+std::vector<QByteArray> ItemTexts(const TDatabaseItemList *aList,
+                                  const std::function<QJsonObject(const TDatabaseItem &)> &aJson,
+                                  bool aChangedOnly = false)
 {
-    QByteArray text = "[";
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<std::size_t>(aList->Count()));
     for (const TDatabaseItem *item : *aList) {
         if (aChangedOnly && !item->Changed())
             continue;
-        if (text.size() > 1)
-            text += ',';
-        text += JsonText(aJson(*item));
+        texts.push_back(JsonText(aJson(*item)));
     }
-    return text + ']';
+    return texts;
 }
 
 QJsonObject SaveJson(const TDatabaseItem &aItem)
@@ -290,37 +292,71 @@ bool TPersonObjectFromJSON::DelPerson(int aId)
     return DelObject(QStringLiteral("Person.TPerson"), aId);
 }
 
-QString TPersonObjectFromJSON::PersonSaveJSON(const TPerson &aObject)
+QByteArray TPersonObjectFromJSON::PersonSaveBody(const TPerson &aObject)
 {
-    // Written piece by piece: the keys keep their order.
-    const QList<QPair<const char *, QByteArray>> parts = {
-        {"Person", JsonText(SaveJson(aObject))},
-        {"Documents", ListJson(aObject.PersonDocumentList(),
-                               [](const TDatabaseItem &aDocument) {
-                                   return static_cast<const TPersonDocument &>(aDocument).SaveToJSON();
-                               })},
-        {"PersonAction", ListJson(aObject.PersonActionList(), SaveJson)},
-        {"Reduction", ListJson(aObject.PersonReductionList(), SaveJson, true)},
-        {"Groups", ListJson(aObject.PersonGroupXDriverList(), SaveJson)},
-        {"EMCardList", ListJson(aObject.EmCardPassangerList(), SaveJson)},
+    // Every object's text is made first; the body is then written once, in the keys' order, into a
+    // buffer of its final size.
+    const struct
+    {
+        const char *Key;
+        std::vector<QByteArray> Texts;
+        bool List;
+    } sections[] = {
+        {"Person", {JsonText(SaveJson(aObject))}, false},
+        {"Documents",
+         ItemTexts(aObject.PersonDocumentList(),
+                   [](const TDatabaseItem &aDocument) {
+                       return static_cast<const TPersonDocument &>(aDocument).SaveToJSON();
+                   }),
+         true},
+        {"PersonAction", ItemTexts(aObject.PersonActionList(), SaveJson), true},
+        {"Reduction", ItemTexts(aObject.PersonReductionList(), SaveJson, true), true},
+        {"Groups", ItemTexts(aObject.PersonGroupXDriverList(), SaveJson), true},
+        {"EMCardList", ItemTexts(aObject.EmCardPassangerList(), SaveJson), true},
     };
-    QByteArray body = "{";
-    for (const auto &[key, value] : parts) {
+    qsizetype size = 2; // {}
+    for (const auto &section : sections) {
+        size += static_cast<qsizetype>(std::strlen(section.Key)) + 4; // "key":,
+        if (section.List)
+            size += 2 + static_cast<qsizetype>(section.Texts.size()); // [] and the commas
+        for (const QByteArray &text : section.Texts)
+            size += text.size();
+    }
+    QByteArray body;
+    body.reserve(size);
+    body += '{';
+    for (const auto &section : sections) {
         if (body.size() > 1)
             body += ',';
-        body += '"' + QByteArray(key) + "\":" + value;
+        body += '"';
+        body += section.Key;
+        body += "\":";
+        if (section.List)
+            body += '[';
+        for (std::size_t i = 0; i < section.Texts.size(); ++i) {
+            if (i > 0)
+                body += ',';
+            body += section.Texts[i];
+        }
+        if (section.List)
+            body += ']';
     }
     body += '}';
-    return QString::fromUtf8(body);
+    return body;
+}
+
+QString TPersonObjectFromJSON::PersonSaveJSON(const TPerson &aObject)
+{
+    return QString::fromUtf8(PersonSaveBody(aObject));
 }
 
 QString TPersonObjectFromJSON::SetPerson(const TPerson &aObject)
 {
-    const QString body = PersonSaveJSON(aObject);
+    const QByteArray body = PersonSaveBody(aObject);
     try {
-        const QString reply = Update(QStringLiteral("SetPerson"), body);
+        const QByteArray reply = UpdateBytes(QStringLiteral("SetPerson"), body);
         const QJsonValue element =
-            QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("result")).toArray().at(0);
+            QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toArray().at(0);
         if (element.isObject())
             return QString::fromUtf8(QJsonDocument(element.toObject()).toJson(QJsonDocument::Compact));
         if (element.isString() && QJsonDocument::fromJson(element.toString().toUtf8()).isObject())

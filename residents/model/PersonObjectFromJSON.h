@@ -55,6 +55,8 @@ public:
     // document's save JSON), "PersonAction", "Reduction" (the changed entitlements only), "Groups"
     // and "EMCardList", in this order, every key always present.
     static QString PersonSaveJSON(const TPerson &aObject);
+    // The same as the UTF-8 the request carries.
+    static QByteArray PersonSaveBody(const TPerson &aObject);
 
 private:
     // The object JSON text of the class path, or empty.

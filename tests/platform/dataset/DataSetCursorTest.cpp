@@ -211,6 +211,50 @@ TEST(DataSetCursorTest, LocateFindsTheFirstMatchInTheCursorsOrder)
     EXPECT_THROW(dataSet.Locate(QStringLiteral("NOPE"), 1), EDatabaseError);
 }
 
+TEST(DataSetCursorTest, LocateTellsAnEmptyTextFromANullCellAndSeesOnlyTheFilteredRecords)
+{
+    TClientDataSet dataSet;
+    CreatePeopleWithCities(dataSet);
+    dataSet.Append(); // 7: NAME and CITY null
+    dataSet.Fields(0).SetAsInteger(7);
+    dataSet.Post();
+    dataSet.Append(); // 8: both empty texts
+    dataSet.Fields(0).SetAsInteger(8);
+    dataSet.Fields(1).SetAsString(QString());
+    dataSet.Fields(2).SetAsString(QString());
+    dataSet.Post();
+    // An empty text is stored as a text, not as null.
+    ASSERT_FALSE(dataSet.Fields(1).IsNull());
+    ASSERT_FALSE(dataSet.Fields(2).IsNull());
+
+    const struct
+    {
+        const char *Field;
+        Variant Value;
+        const char *Filter;
+        int Id; // 0: not found
+    } cases[] = {
+        {"NAME", Variant(QString()), "", 8},
+        {"CITY", Variant(QString()), "", 8},
+        {"NAME", Variant::Null(), "", 7},
+        {"CITY", Variant::Null(), "", 7},
+        {"NAME", Variant(QStringLiteral("Lis")), "", 4},
+        {"CITY", Variant(QStringLiteral("Gdańsk")), "", 4},
+        {"NAME", Variant(QStringLiteral("Lis")), "ID <> 4", 0},
+        {"CITY", Variant(QStringLiteral("Gdańsk")), "ID <> 4", 0},
+        {"CITY", Variant(QStringLiteral("Łódź")), "ID > 2", 6},
+        {"NAME", Variant(QString()), "ID < 8", 0},
+    };
+    for (const auto &c : cases) {
+        dataSet.SetFilter(QString::fromUtf8(c.Filter));
+        dataSet.SetFiltered(c.Filter[0] != '\0');
+        dataSet.First();
+        const int before = CurrentId(dataSet);
+        EXPECT_EQ(dataSet.Locate(QString::fromUtf8(c.Field), c.Value), c.Id != 0) << c.Field << " " << c.Filter;
+        EXPECT_EQ(CurrentId(dataSet), c.Id != 0 ? c.Id : before) << c.Field << " " << c.Filter;
+    }
+}
+
 TEST(DataSetCursorTest, BookmarksFollowTheRecordThroughSortingAndFiltering)
 {
     TClientDataSet dataSet;

@@ -103,6 +103,27 @@ TEST_F(WarsawTime, UnsetDateTravelsAsTheZeroDateOfAPeerOnWindows)
     EXPECT_EQ(TDateTime::FromUnixMSec(noon.ToUnixMSec()), noon);
 }
 
+TEST_F(WarsawTime, UnsetDateFollowsAChangeOfTheProcessZone)
+{
+    const auto zeroDateAt = [](int aStandardOffsetHours) {
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() -
+               aStandardOffsetHours * 3600000LL;
+    };
+    const struct
+    {
+        const char *Zone;
+        int StandardOffsetHours;
+    } zones[] = {
+        {"Europe/Warsaw", 1}, {"UTC", 0}, {"America/New_York", -5}, {"Asia/Tokyo", 9}, {"Europe/Warsaw", 1},
+    };
+    for (const auto &z : zones) {
+        setenv("TZ", z.Zone, 1);
+        tzset();
+        EXPECT_EQ(TDateTime().ToUnixMSec(), zeroDateAt(z.StandardOffsetHours)) << z.Zone;
+        EXPECT_TRUE(TDateTime::FromUnixMSec(zeroDateAt(z.StandardOffsetHours)).IsZero()) << z.Zone;
+    }
+}
+
 TEST_F(WarsawTime, NowComesFromTheInjectedClock)
 {
     struct FixedClock : TClock

@@ -70,4 +70,49 @@ TEST_F(ReplyLimits, AReplyOverTheLimitFailsTheCall)
     EXPECT_GE(DefaultMaxReplyBytes, 256ll * 1024 * 1024);
 }
 
+TEST_F(ReplyLimits, OneTransportReusesItsReplyBufferWithinTheLimitAndNeverUnderAReader)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    TCurlTransport transport;
+    const auto fetch = [&](const QByteArray &aBody, qint64 aLimit) {
+        Harness.AddFault(Fault::respond("GET", "Connection", 200, "OK", aBody));
+        THttpRequest request;
+        request.Url = Url("Connection");
+        request.ReadTimeout = 3000;
+        request.MaxReplyBytes = aLimit;
+        return transport.Perform(request).Body;
+    };
+    const auto refused = [&](const Fault &aReply, qint64 aLimit) {
+        Harness.AddFault(aReply);
+        THttpRequest request;
+        request.Url = Url("Connection");
+        request.ReadTimeout = 3000;
+        request.MaxReplyBytes = aLimit;
+        try {
+            transport.Perform(request);
+        } catch (const EIdException &e) {
+            return e.Message().contains(QLatin1String(" MB"));
+        }
+        return false;
+    };
+
+    // A reply the caller still holds is not written over by the next one.
+    const QByteArray held = fetch(QByteArray(limit, 'a'), limit);
+    EXPECT_EQ(fetch(QByteArray(1000, 'b'), limit), QByteArray(1000, 'b'));
+    EXPECT_EQ(held, QByteArray(limit, 'a'));
+
+    // Let go of, a large buffer serves a shorter reply with exactly its bytes, and then a larger
+    // one again.
+    for (qint64 size : {limit, qint64(10), qint64(0), limit / 2, limit}) {
+        const QByteArray body = fetch(QByteArray(size, 'c'), limit);
+        EXPECT_EQ(body, QByteArray(size, 'c')) << size;
+    }
+
+    // A buffer larger than the next call's limit does not widen the limit, with a length or without.
+    static_cast<void>(fetch(QByteArray(limit, 'd'), limit));
+    EXPECT_TRUE(refused(Fault::respond("GET", "Connection", 200, "OK", QByteArray(limit / 2 + 1, 'e')), limit / 2));
+    EXPECT_TRUE(refused(Fault::stream("GET", "Connection", QByteArray(64 * 1024, 'f'), 0, 9), limit / 2));
+    EXPECT_EQ(fetch(QByteArray(limit / 2, 'g'), limit / 2), QByteArray(limit / 2, 'g'));
+}
+
 } // namespace
