@@ -1179,9 +1179,27 @@ void TfrxPreparer::SetDataSet(const QString &aAlias, TClientDataSet *aDataSet)
     FDataSets.insert(aAlias, aDataSet);
 }
 
+namespace {
+
+// Whatever stops a preparation reaches the caller as the report's error, with its reason.
+template <typename TCall> auto Guarded(TCall aCall)
+{
+    try {
+        return aCall();
+    } catch (const EReportError &) {
+        throw;
+    } catch (const Exception &e) {
+        throw EReportError(PreparedFailure(e.Message()));
+    } catch (const std::bad_alloc &) {
+        throw EReportError(PreparedFailure(QStringLiteral("brak pamięci")));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TfrxPreparedReport> TfrxPreparer::Prepare()
 {
-    return TRun(FReport, FDataSets, FNow, FPageLimit).Run();
+    return Guarded([this] { return TRun(FReport, FDataSets, FNow, FPageLimit).Run(); });
 }
 
 int TfrxPreparer::PrepareStreaming(const TPageSink &aSink)
@@ -1195,13 +1213,18 @@ int TfrxPreparer::PrepareStreaming(const TPageSink &aSink)
     });
     // "[TotalPages#]" needs the number of pages before the first is drawn: one pass counts them.
     if (usesTotal) {
-        TRun counting(FReport, FDataSets, FNow, FPageLimit, [](const TfrxPreparedReport &, const TfrxComponent &) {});
-        counting.Run();
-        total = counting.PageNumber();
+        total = Guarded([this] {
+            TRun counting(FReport, FDataSets, FNow, FPageLimit,
+                          [](const TfrxPreparedReport &, const TfrxComponent &) {});
+            counting.Run();
+            return counting.PageNumber();
+        });
     }
-    TRun run(FReport, FDataSets, FNow, FPageLimit, aSink, total);
-    run.Run();
-    return run.PageNumber();
+    return Guarded([&] {
+        TRun run(FReport, FDataSets, FNow, FPageLimit, aSink, total);
+        run.Run();
+        return run.PageNumber();
+    });
 }
 
 QString FrxRtfToPlainText(const QByteArray &aRtf)

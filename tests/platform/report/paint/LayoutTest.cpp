@@ -246,6 +246,34 @@ TEST(FrxLayout, MemoTallerThanAPageIsSplitBetweenLines)
     EXPECT_EQ(joined, expected) << "every line once, in order";
 }
 
+TEST(FrxLayout, SubreportsSideBySideStartTogetherAndTheFlowGoesOnBelowTheLonger)
+{
+    const QByteArray pages =
+        "<TfrxReportPage Name=\"Left\"><TfrxMasterData Name=\"LeftRows\" Height=\"20\" Top=\"0\" Width=\"300\" "
+        "RowCount=\"3\"><TfrxMemoView Name=\"mmoLeft\" Width=\"300\" Height=\"18\" Text=\"L[Line#]\"/>"
+        "</TfrxMasterData></TfrxReportPage>\n"
+        "<TfrxReportPage Name=\"Right\"><TfrxMasterData Name=\"RightRows\" Height=\"20\" Top=\"0\" Width=\"300\" "
+        "RowCount=\"5\"><TfrxMemoView Name=\"mmoRight\" Width=\"300\" Height=\"18\" Text=\"R[Line#]\"/>"
+        "</TfrxMasterData></TfrxReportPage>\n</TfrxReport>";
+    const QByteArray layout = Replaced(
+        RowsLayout(1, "", "",
+                   "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"20\" Top=\"100\" Width=\"700\">"
+                   "<TfrxSubreport Name=\"SubLeft\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Page=\"Left\"/>"
+                   "<TfrxSubreport Name=\"SubRight\" Left=\"350\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                   "Page=\"Right\"/></TfrxReportSummary>\n"
+                   "<TfrxReportSummary Name=\"Unused\" Visible=\"False\" Height=\"1\" Top=\"150\"/>\n"),
+        "</TfrxReport>", pages);
+    const TLayoutRun run(layout);
+    const std::vector<TFound> left = run.Find(u"LeftRows");
+    const std::vector<TFound> right = run.Find(u"RightRows");
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 5u);
+    EXPECT_DOUBLE_EQ(run.Number(*left[0].Object, u"t"), run.Number(*right[0].Object, u"t"));
+    EXPECT_DOUBLE_EQ(run.Number(*left[0].Object, u"l"), 0);
+    EXPECT_DOUBLE_EQ(run.Number(*right[0].Object, u"l"), 350);
+    EXPECT_EQ(run.Texts(u"mmoRight").last(), QStringLiteral("R5"));
+}
+
 TEST(FrxLayout, LayoutsThatWouldNeverEndAreCutOrRefused)
 {
     // A child band naming itself through another, and a subreport showing its own page.

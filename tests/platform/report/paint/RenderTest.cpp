@@ -108,6 +108,41 @@ TEST(FrxRender, BarCodesTurnWithoutBeingSqueezedAndHonourTheModuleWidth)
     EXPECT_NEAR(turned.width(), turned.height(), 2) << "a turned QR code stays square";
 }
 
+TEST(FrxRender, MemoLookHtmlTagsUnderlinesAndFrameSides)
+{
+    const QImage html = Render(PageWith("<TfrxMemoView Name=\"mmoHtml\" Left=\"10\" Top=\"10\" Width=\"300\" "
+                                        "Height=\"40\" Font.Height=\"-20\" AllowHTMLTags=\"True\" "
+                                        "Text=\"&#60;b&#62;Pan&#60;/b&#62; &#60;font color=&#34;#ff0000&#34;&#62;"
+                                        "Kowalski&#60;/font&#62;\"/>"));
+    bool red = false;
+    for (int y = 10; y < 50 && !red; ++y)
+        for (int x = 10; x < 310 && !red; ++x)
+            red = qRed(html.pixel(x, y)) > 200 && qGreen(html.pixel(x, y)) < 80;
+    EXPECT_TRUE(red) << "<font color> colours its words";
+    EXPECT_FALSE(Ink(html).isEmpty());
+
+    // Underlines: a rule under every line across the memo's width, even below the text.
+    const QImage ruled = Render(PageWith("<TfrxMemoView Name=\"mmoRuled\" Left=\"10\" Top=\"10\" Width=\"300\" "
+                                         "Height=\"100\" Underlines=\"True\" Text=\"Jedna linia\"/>"));
+    int rules = 0;
+    for (int y = 10; y < 110; ++y) {
+        int dark = 0;
+        for (int x = 12; x < 308; ++x)
+            dark += qGray(ruled.pixel(x, y)) < 200;
+        rules += dark > 280;
+    }
+    EXPECT_GE(rules, 4);
+
+    // Only the sides the frame names, each with its own colour.
+    const QImage framed = Render(PageWith("<TfrxMemoView Name=\"mmoFrame\" Left=\"50\" Top=\"50\" Width=\"200\" "
+                                          "Height=\"100\" Frame.Typ=\"9\" Frame.Width=\"3\" "
+                                          "Frame.LeftLine.Color=\"255\" Frame.BottomLine.Color=\"16711680\"/>"));
+    EXPECT_EQ(QColor(framed.pixel(50, 100)), QColor(Qt::red));
+    EXPECT_EQ(QColor(framed.pixel(150, 150)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(framed.pixel(150, 50)), QColor(Qt::white)) << "no top side";
+    EXPECT_EQ(QColor(framed.pixel(250, 100)), QColor(Qt::white)) << "no right side";
+}
+
 TEST(FrxRender, BackgroundPictureCoversThePage)
 {
     const QByteArray picture = FrxFixtures::PicturePropDataHex("TPNGObject", FrxFixtures::PngImage(10, 10));
