@@ -43,7 +43,8 @@ void CollectTexts(const TfrxPreparedReport &aPrepared, const TfrxComponent &aPar
         if (object->Kind() != TfrxComponent::TNodeKind::Element)
             continue;
         const TfrxComponent *source = aPrepared.SourceObject(*object);
-        if (!dynamic_cast<const TfrxMemoView *>(source) && !dynamic_cast<const TfrxRichView *>(source))
+        if (!dynamic_cast<const TfrxMemoView *>(source) && !dynamic_cast<const TfrxRichView *>(source) &&
+            !(source && source->ElementName() == u"TfrxDBCrossView"))
             continue;
         if (aPrepared.ObjectProp(*object, u"Visible") == u"False")
             continue;

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextLayout>
 
@@ -816,6 +817,10 @@ private:
             PlaceTable(*table, aLayout);
             return;
         }
+        if (aView.ElementName() == u"TfrxDBCrossView") {
+            PlaceCrossTab(aView, aLayout);
+            return;
+        }
         TPlaced placed;
         placed.View = &aView;
         placed.Left = aView.Left();
@@ -885,6 +890,84 @@ private:
                 placed.HasText = true;
                 ApplyHighlight(*cell, placed);
                 aLayout.Objects.push_back(std::move(placed));
+            }
+        }
+    }
+
+    // A cross-tab as a plain table over its data set: the row fields' values down the left, the
+    // column fields' values across the top, each cell the sum of the cell field (the count of rows
+    // where it is no number).
+    void PlaceCrossTab(TfrxView &aCross, TLayout &aLayout)
+    {
+        TClientDataSet *data = DataSetNamed(aCross.DataSetName());
+        auto fields = [&aCross](QStringView aName) {
+            QStringList names =
+                aCross.Prop(aName).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+            for (QString &name : names)
+                name = name.trimmed();
+            return names;
+        };
+        const QStringList rowFields = fields(u"RowFields.Text");
+        const QStringList columnFields = fields(u"ColumnFields.Text");
+        const QStringList cellFields = fields(u"CellFields.Text");
+        if (!data || rowFields.isEmpty() || cellFields.isEmpty())
+            return;
+        auto key = [data](const QStringList &aFields) {
+            QStringList values;
+            for (const QString &field : aFields)
+                values << FieldValue(*data, field).ToString();
+            return values.join(QLatin1Char('\x1f'));
+        };
+        QStringList rowKeys;
+        QStringList columnKeys;
+        QHash<QString, double> sums;
+        QHash<QString, bool> numeric;
+        for (data->First(); !data->Eof(); data->Next()) {
+            const QString row = key(rowFields);
+            const QString column = key(columnFields);
+            if (!rowKeys.contains(row))
+                rowKeys << row;
+            if (!columnKeys.contains(column))
+                columnKeys << column;
+            if (rowKeys.size() * std::max<qsizetype>(1, columnKeys.size()) > 10000) {
+                Warn(QStringLiteral("Tabela przestawna %1 ma zbyt wiele komórek; pominięto.").arg(aCross.Name()));
+                return;
+            }
+            const TfrxValue value = FieldValue(*data, cellFields.first());
+            const QString cell = row + QLatin1Char('\x1e') + column;
+            const bool isNumber = value.Kind == TfrxValue::TKind::Number;
+            numeric[cell] = numeric.value(cell, true) && isNumber;
+            sums[cell] += isNumber ? value.Number : 1;
+        }
+        rowKeys.sort();
+        columnKeys.sort();
+        const qsizetype columnCount = rowFields.size() + columnKeys.size();
+        const double width = std::max(40.0, aCross.Width() / std::max<qsizetype>(1, columnCount));
+        const double height = 20;
+        auto cell = [&](qsizetype aRow, qsizetype aColumn, const QString &aText) {
+            TPlaced placed;
+            placed.View = &aCross;
+            placed.Positioned = true;
+            placed.Left = aCross.Left() + aColumn * width;
+            placed.Top = aCross.Top() + aRow * height;
+            placed.Width = width;
+            placed.Height = height;
+            placed.Text = aText;
+            placed.HasText = true;
+            aLayout.Objects.push_back(std::move(placed));
+        };
+        for (qsizetype f = 0; f < rowFields.size(); ++f)
+            cell(0, f, rowFields[f]);
+        for (qsizetype c = 0; c < columnKeys.size(); ++c)
+            cell(0, rowFields.size() + c, QString(columnKeys[c]).replace(QLatin1Char('\x1f'), QLatin1Char(' ')));
+        for (qsizetype r = 0; r < rowKeys.size(); ++r) {
+            const QStringList values = rowKeys[r].split(QLatin1Char('\x1f'));
+            for (qsizetype f = 0; f < values.size(); ++f)
+                cell(r + 1, f, values[f]);
+            for (qsizetype c = 0; c < columnKeys.size(); ++c) {
+                const QString at = rowKeys[r] + QLatin1Char('\x1e') + columnKeys[c];
+                if (sums.contains(at))
+                    cell(r + 1, rowFields.size() + c, TfrxValue::FromNumber(sums.value(at)).ToString());
             }
         }
     }

@@ -287,6 +287,14 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
             aPainter.restore();
         }
         DrawFrame(aPainter, rect, style);
+    } else if (source->ElementName() == u"TfrxDBCrossView") {
+        // A cross-tab's cell: its text in a thin frame.
+        aPainter.setFont(style.Font);
+        aPainter.setPen(style.TextColor);
+        aPainter.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, prop(u"Text"));
+        aPainter.setPen(QPen(Qt::black, 0.5));
+        aPainter.setBrush(Qt::NoBrush);
+        aPainter.drawRect(rect);
     } else if (dynamic_cast<const TfrxLineView *>(source)) {
         aPainter.save();
         aPainter.setPen(QPen(style.FrameColor, std::max(0.5, style.FrameWidth)));

@@ -274,6 +274,24 @@ TEST(FrxLayout, SubreportsSideBySideStartTogetherAndTheFlowGoesOnBelowTheLonger)
     EXPECT_EQ(run.Texts(u"mmoRight").last(), QStringLiteral("R5"));
 }
 
+TEST(FrxLayout, CrossTabPrintsItsCellsAsATable)
+{
+    const QByteArray layout =
+        Replaced(OfficeLayout::Template(), "</TfrxTableObject>",
+                 "</TfrxTableObject><TfrxDBCrossView Name=\"DBCross1\" Left=\"320\" Top=\"30\" Width=\"220\" "
+                 "Height=\"60\" DataSetName=\"Orders\" RowFields.Text=\"City\" ColumnFields.Text=\"Id\" "
+                 "CellFields.Text=\"Total\"/>");
+    const TLayoutRun run(layout);
+    const std::vector<TFound> cells = run.Find(u"DBCross1");
+    QStringList texts;
+    for (const TFound &cell : cells)
+        texts << run.Pages->ObjectText(*cell.Object);
+    // Header: the row field, then the order numbers; a row a city with the totals under their order.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("City"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                  QString::fromUtf8("Gdańsk"), QStringLiteral("120,5"), QStringLiteral("35,25"),
+                                  QString::fromUtf8("Kraków"), QStringLiteral("0")}));
+}
+
 TEST(FrxLayout, LayoutsThatWouldNeverEndAreCutOrRefused)
 {
     // A child band naming itself through another, and a subreport showing its own page.
