@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -36,39 +35,105 @@ struct TPlacedText
     bool Bold = false;
 };
 
-void CollectTexts(const TfrxPreparedReport &aPrepared, const TfrxComponent &aParent, int aPage, double aX, double aY,
-                  std::vector<TPlacedText> &aOut)
+// What a source object gives every rendered object made from it, read once.
+struct TSourceFacts
 {
-    for (const auto &object : aParent.Children()) {
-        if (object->Kind() != TfrxComponent::TNodeKind::Element)
-            continue;
-        const TfrxComponent *source = aPrepared.SourceObject(*object);
-        if (!dynamic_cast<const TfrxMemoView *>(source) && !dynamic_cast<const TfrxRichView *>(source) &&
-            !(source && source->ElementName() == u"TfrxDBCrossView"))
-            continue;
-        if (aPrepared.ObjectProp(*object, u"Visible") == u"False")
-            continue;
-        TPlacedText text;
-        text.Page = aPage;
-        text.Left = std::lround(aX + ExportNumber(aPrepared.ObjectProp(*object, u"l")));
-        text.Top = std::lround(aY + ExportNumber(aPrepared.ObjectProp(*object, u"t")));
-        text.Text = aPrepared.ObjectText(*object);
-        text.Bold = static_cast<int>(ExportNumber(aPrepared.ObjectProp(*object, u"Font.Style"))) & 1;
-        aOut.push_back(std::move(text));
+    bool Text = false;
+    bool Visible = true;
+    double Left = 0;
+    double Top = 0;
+    bool Bold = false;
+    QString Value;
+};
+
+class TTextCollector
+{
+public:
+    explicit TTextCollector(const TfrxPreparedReport &aPrepared)
+        : FPrepared(aPrepared), FInfo(aPrepared.Root().FileInfo())
+    {
     }
-}
+
+    void Collect(const TfrxComponent &aParent, int aPage, double aX, double aY, std::vector<TPlacedText> &aOut)
+    {
+        for (const auto &object : aParent.Children()) {
+            if (object->Kind() != TfrxComponent::TNodeKind::Element)
+                continue;
+            const TfrxComponent *source = FPrepared.SourceObject(*object);
+            if (!source)
+                continue;
+            auto it = FFacts.find(source);
+            if (it == FFacts.end())
+                it = FFacts.insert(source, Facts(*source));
+            const TSourceFacts &facts = *it;
+            if (!facts.Text)
+                continue;
+            // A rendered object carries only what differs from its source: usually its text.
+            bool visible = facts.Visible;
+            double left = facts.Left;
+            double top = facts.Top;
+            bool bold = facts.Bold;
+            bool hasText = false;
+            QString text;
+            for (const TfrxAttribute &attribute : object->Attributes()) {
+                const QString &name = attribute.Name;
+                if (name == u"u") {
+                    text = FInfo ? FInfo->Decode(name, attribute.Value) : QString::fromUtf8(attribute.Value);
+                    hasText = true;
+                } else if (name == u"l") {
+                    left = ExportNumber(QString::fromLatin1(attribute.Value));
+                } else if (name == u"t") {
+                    top = ExportNumber(QString::fromLatin1(attribute.Value));
+                } else if (name == u"Visible") {
+                    visible = attribute.Value != "False";
+                } else if (name == u"Font.Style") {
+                    bold = attribute.Value.toInt() & 1;
+                }
+            }
+            if (!visible)
+                continue;
+            aOut.push_back({aPage, std::lround(aX + left), std::lround(aY + top), hasText ? text : facts.Value, bold});
+        }
+    }
+
+private:
+    static TSourceFacts Facts(const TfrxComponent &aSource)
+    {
+        TSourceFacts facts;
+        const auto *memo = dynamic_cast<const TfrxMemoView *>(&aSource);
+        facts.Text =
+            memo || dynamic_cast<const TfrxRichView *>(&aSource) || aSource.ElementName() == u"TfrxDBCrossView";
+        if (!facts.Text)
+            return facts;
+        facts.Visible = aSource.Prop(u"Visible") != u"False";
+        facts.Left = ExportNumber(aSource.Prop(u"Left"));
+        facts.Top = ExportNumber(aSource.Prop(u"Top"));
+        facts.Bold = aSource.IntProp(u"Font.Style", 0) & 1;
+        facts.Value = memo ? memo->Text() : aSource.Prop(u"Text");
+        return facts;
+    }
+
+    const TfrxPreparedReport &FPrepared;
+    const TfrxFileInfo *FInfo;
+    QHash<const TfrxComponent *, TSourceFacts> FFacts;
+};
 
 void WriteBytes(const QString &aFileName, const QByteArray &aBytes)
 {
-    QSaveFile file(aFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size() || !file.commit())
+    QFile file(aFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) != aBytes.size() || !file.flush())
         throw EReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(aFileName, file.errorString()));
 }
 
 QString CsvField(const QString &aText)
 {
-    if (!aText.contains(QLatin1Char(';')) && !aText.contains(QLatin1Char('"')) && !aText.contains(QLatin1Char('\n')) &&
-        !aText.contains(QLatin1Char('\r')))
+    bool quote = false;
+    for (const QChar c : aText)
+        if (c == u';' || c == u'"' || c == u'\n' || c == u'\r') {
+            quote = true;
+            break;
+        }
+    if (!quote)
         return aText;
     return QLatin1Char('"') + QString(aText).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
@@ -162,6 +227,7 @@ bool FrxExportFormatFromName(const QString &aName, TfrxExportFormat *aFormat)
 TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
 {
     std::vector<TPlacedText> texts;
+    TTextCollector collector(aPrepared);
     for (int p = 0; p < aPrepared.PageCount(); ++p) {
         const TfrxComponent &page = *aPrepared.Page(p);
         for (const auto &band : page.Children()) {
@@ -176,11 +242,11 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
             if (aData &&
                 (type == TfrxBandType::PageHeader || type == TfrxBandType::PageFooter || type == TfrxBandType::Overlay))
                 continue;
-            CollectTexts(aPrepared, *band, p, ExportNumber(aPrepared.ObjectProp(*band, u"l")),
-                         ExportNumber(aPrepared.ObjectProp(*band, u"t")), texts);
+            collector.Collect(*band, p, ExportNumber(aPrepared.ObjectProp(*band, u"l")),
+                              ExportNumber(aPrepared.ObjectProp(*band, u"t")), texts);
         }
         if (!aData)
-            CollectTexts(aPrepared, page, p, 0, 0, texts);
+            collector.Collect(page, p, 0, 0, texts);
     }
     std::vector<long> lefts;
     lefts.reserve(texts.size());
@@ -188,9 +254,12 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
         lefts.push_back(text.Left);
     std::sort(lefts.begin(), lefts.end());
     lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
-    std::stable_sort(texts.begin(), texts.end(), [](const TPlacedText &a, const TPlacedText &b) {
+    // Bands come down the page in order: most reports need no sorting at all.
+    const auto above = [](const TPlacedText &a, const TPlacedText &b) {
         return a.Page != b.Page ? a.Page < b.Page : a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
-    });
+    };
+    if (!std::is_sorted(texts.begin(), texts.end(), above))
+        std::stable_sort(texts.begin(), texts.end(), above);
     TfrxExportGrid grid;
     grid.Columns = static_cast<int>(lefts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -210,6 +279,7 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
 void WriteFrxCsv(const TfrxExportGrid &aGrid, const QString &aFileName)
 {
     QString out = QStringLiteral("\uFEFF");
+    out.reserve(static_cast<qsizetype>(aGrid.Rows.size()) * 64);
     for (const TfrxExportRow &row : aGrid.Rows) {
         int column = 0;
         for (const TfrxExportCell &cell : row.Cells) {
