@@ -6,8 +6,8 @@
 // each beside a plain loop writing the same cells (Qt's file streams, the zip archive writer).
 // Targets: within 2x of the loop's time; resident memory while preparing and rendering under 2x
 // what the data set takes. Times are wall-clock medians with their spread over the runs (three for
-// the PDF, five for the exports); the first argument gives another number of rows, the second
-// another number of PDF runs.
+// the PDF, nine for the exports, taken in turn with their plain loops); the first argument gives
+// another number of rows, the second another number of PDF runs.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/libraries/ZipArchive.h"
@@ -152,13 +152,18 @@ struct TFigure
     double Max = 0;
 };
 
+TFigure Figure(std::vector<double> aTimes)
+{
+    std::sort(aTimes.begin(), aTimes.end());
+    return {aTimes[aTimes.size() / 2], aTimes.front(), aTimes.back()};
+}
+
 TFigure Runs(int aRuns, const std::function<void()> &aRun)
 {
     std::vector<double> times;
     for (int i = 0; i < aRuns; ++i)
         times.push_back(Ms(aRun));
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
+    return Figure(times);
 }
 
 // The plain loops: the data set's cells written straight into each format.
@@ -290,8 +295,15 @@ int main(int argc, char **argv)
     for (const auto &e : exports) {
         const QString plainFile = dir + QStringLiteral("/bench_report_plain.") + QLatin1String(e.Extension);
         const QString oursFile = dir + QStringLiteral("/bench_report_export.") + QLatin1String(e.Extension);
-        const TFigure plain = Runs(5, [&] { e.Plain(data, plainFile); });
-        const TFigure exported = Runs(5, [&] { ExportFrxReport(*prepared, e.Format, oursFile); });
+        // Turn about, so that both see the same load of the machine.
+        std::vector<double> plainTimes;
+        std::vector<double> exportTimes;
+        for (int run = 0; run < 9; ++run) {
+            plainTimes.push_back(Ms([&] { e.Plain(data, plainFile); }));
+            exportTimes.push_back(Ms([&] { ExportFrxReport(*prepared, e.Format, oursFile); }));
+        }
+        const TFigure plain = Figure(plainTimes);
+        const TFigure exported = Figure(exportTimes);
         std::printf("%-6s plain loop:                            %9.0f ms (spread %.0f..%.0f)\n", e.Label, plain.Median,
                     plain.Min, plain.Max);
         std::printf(

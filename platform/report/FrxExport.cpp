@@ -92,7 +92,7 @@ public:
             }
             if (!visible)
                 continue;
-            aOut.push_back({aPage, std::lround(aX + left), std::lround(aY + top), hasText ? text : facts.Value, bold});
+            aOut.push_back({aPage, std::lround(aY + top), std::lround(aX + left), hasText ? text : facts.Value, bold});
         }
     }
 
@@ -242,8 +242,20 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
             if (aData &&
                 (type == TfrxBandType::PageHeader || type == TfrxBandType::PageFooter || type == TfrxBandType::Overlay))
                 continue;
-            collector.Collect(*band, p, ExportNumber(aPrepared.ObjectProp(*band, u"l")),
-                              ExportNumber(aPrepared.ObjectProp(*band, u"t")), texts);
+            double left = 0;
+            double top = 0;
+            bool ownLeft = false;
+            for (const TfrxAttribute &attribute : band->Attributes()) {
+                if (attribute.Name == u"l") {
+                    left = ExportNumber(QString::fromLatin1(attribute.Value));
+                    ownLeft = true;
+                } else if (attribute.Name == u"t") {
+                    top = ExportNumber(QString::fromLatin1(attribute.Value));
+                }
+            }
+            if (!ownLeft)
+                left = sourceBand->Left();
+            collector.Collect(*band, p, left, top, texts);
         }
         if (!aData)
             collector.Collect(page, p, 0, 0, texts);
