@@ -228,7 +228,13 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
 {
     std::vector<TPlacedText> texts;
     TTextCollector collector(aPrepared);
+    // Bands come down the page in order: most pages need no sorting, the others (objects placed on
+    // the page, overlays) are sorted page by page.
+    const auto above = [](const TPlacedText &a, const TPlacedText &b) {
+        return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+    };
     for (int p = 0; p < aPrepared.PageCount(); ++p) {
+        const size_t pageStart = texts.size();
         const TfrxComponent &page = *aPrepared.Page(p);
         for (const auto &band : page.Children()) {
             if (band->Kind() != TfrxComponent::TNodeKind::Element)
@@ -259,6 +265,9 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
         }
         if (!aData)
             collector.Collect(page, p, 0, 0, texts);
+        const auto begin = texts.begin() + static_cast<std::ptrdiff_t>(pageStart);
+        if (!std::is_sorted(begin, texts.end(), above))
+            std::stable_sort(begin, texts.end(), above);
     }
     std::vector<long> lefts;
     lefts.reserve(texts.size());
@@ -266,12 +275,6 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
         lefts.push_back(text.Left);
     std::sort(lefts.begin(), lefts.end());
     lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
-    // Bands come down the page in order: most reports need no sorting at all.
-    const auto above = [](const TPlacedText &a, const TPlacedText &b) {
-        return a.Page != b.Page ? a.Page < b.Page : a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
-    };
-    if (!std::is_sorted(texts.begin(), texts.end(), above))
-        std::stable_sort(texts.begin(), texts.end(), above);
     TfrxExportGrid grid;
     grid.Columns = static_cast<int>(lefts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
