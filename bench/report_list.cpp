@@ -1,11 +1,17 @@
 // Preparing and rendering to PDF a list report of 1,000 pages over a data set of 50,000 rows (50
-// rows a page: four framed cells a row, a page header and "[Page#] / [TotalPages#]" in the page
-// footer), beside a hand-written QPainter loop drawing the same cells, lines and page numbers into
-// a PDF in the same run. Targets: within 2x of the loop's time; resident memory while preparing and
-// rendering under 2x what the data set takes. Times are wall-clock, one run each (the PDF runs are
-// long); an argument gives another number of rows.
+// rows a page: four framed cells a row, a page header with a subreport's caption beside the column
+// captions, "[Page#] / [TotalPages#]" in the page footer, an upright text placed on the page and an
+// overlay), beside a hand-written QPainter loop drawing the same cells, lines, texts and page
+// numbers into a PDF in the same run. Then the 1,000 prepared pages exported to CSV, HTML and .xlsx,
+// each beside a plain loop writing the same cells (Qt's file streams, the zip archive writer).
+// Targets: within 2x of the loop's time; resident memory while preparing and rendering under 2x
+// what the data set takes. Times are wall-clock medians with their spread over the runs (three for
+// the PDF, nine for the exports, taken in turn with their plain loops); the first argument gives
+// another number of rows, the second another number of PDF runs.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/libraries/ZipArchive.h"
+#include "platform/report/FrxExport.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxRenderer.h"
 #include "platform/report/FrxUnits.h"
@@ -17,7 +23,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextStream>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -52,6 +60,8 @@ QByteArray Template()
         t += "      <TfrxMemoView Name=\"mmo" + QByteArray(fields[i]) + "Header\" Left=\"" +
              QByteArray::number(i * 170) + "\" Top=\"0\" Width=\"170\" Height=\"20\" " + font + " Text=\"" + fields[i] +
              "\"/>\r\n";
+    t += "      <TfrxSubreport Name=\"Subreport1\" Left=\"680\" Top=\"0\" Width=\"38\" Height=\"20\" "
+         "Page=\"Page2\"/>\r\n";
     t += "    </TfrxPageHeader>\r\n"
          "    <TfrxMasterData Name=\"MasterData1\" Height=\"20\" Top=\"60\" Width=\"718\" DataSetName=\"Rows\">\r\n";
     for (int i = 0; i < 4; ++i)
@@ -63,7 +73,18 @@ QByteArray Template()
          "\" Top=\"120\" Width=\"718\">\r\n"
          "      <TfrxMemoView Name=\"mmoPage\" Left=\"500\" Top=\"0\" Width=\"200\" Height=\"20\" Font.Height=\"-13\" "
          "Font.Name=\"Arial\" HAlign=\"haRight\" Text=\"[Page#] / [TotalPages#]\"/>\r\n"
-         "    </TfrxPageFooter>\r\n  </TfrxReportPage>\r\n</TfrxReport>\r\n";
+         "    </TfrxPageFooter>\r\n"
+         "    <TfrxMemoView Name=\"mmoUpright\" Left=\"700\" Top=\"300\" Width=\"18\" Height=\"300\" "
+         "Font.Height=\"-13\" Font.Name=\"Arial\" Rotation=\"90\" Text=\"Wydruk kontrolny\"/>\r\n"
+         "    <TfrxOverlay Name=\"Overlay1\" Height=\"30\" Top=\"500\" Width=\"718\">\r\n"
+         "      <TfrxMemoView Name=\"mmoCopy\" Left=\"200\" Top=\"0\" Width=\"300\" Height=\"30\" "
+         "Font.Height=\"-24\" Font.Name=\"Arial\" HAlign=\"haCenter\" Text=\"KOPIA\"/>\r\n"
+         "    </TfrxOverlay>\r\n  </TfrxReportPage>\r\n"
+         "  <TfrxReportPage Name=\"Page2\">\r\n"
+         "    <TfrxReportTitle Name=\"ReportTitle2\" Height=\"20\" Top=\"0\" Width=\"38\">\r\n"
+         "      <TfrxMemoView Name=\"mmoList\" Left=\"0\" Top=\"0\" Width=\"38\" Height=\"20\" Font.Height=\"-13\" "
+         "Font.Name=\"Arial\" Text=\"Lista\"/>\r\n"
+         "    </TfrxReportTitle>\r\n  </TfrxReportPage>\r\n</TfrxReport>\r\n";
     return t;
 }
 
@@ -108,7 +129,89 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
                 cell(i * 170, 20 + r * RowHeight, aRows.Fields(i).AsString());
         painter.drawText(QRectF(500, (297 - 20) * FrxPixelsPerMm - 20, 200, 20), Qt::AlignRight,
                          QStringLiteral("%1 / %2").arg(page).arg(pages));
+        painter.drawText(QRectF(682, 1, 34, 18), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         QStringLiteral("Lista"));
+        painter.save();
+        painter.translate(709, 450);
+        painter.rotate(-90);
+        painter.drawText(QRectF(-148, -8, 296, 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         QStringLiteral("Wydruk kontrolny"));
+        painter.restore();
+        QFont big = font;
+        big.setPixelSize(24);
+        painter.setFont(big);
+        painter.drawText(QRectF(200, 500, 300, 30), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QStringLiteral("KOPIA"));
     }
+}
+
+struct TFigure
+{
+    double Median = 0;
+    double Min = 0;
+    double Max = 0;
+};
+
+TFigure Figure(std::vector<double> aTimes)
+{
+    std::sort(aTimes.begin(), aTimes.end());
+    return {aTimes[aTimes.size() / 2], aTimes.front(), aTimes.back()};
+}
+
+TFigure Runs(int aRuns, const std::function<void()> &aRun)
+{
+    std::vector<double> times;
+    for (int i = 0; i < aRuns; ++i)
+        times.push_back(Ms(aRun));
+    return Figure(times);
+}
+
+// The plain loops: the data set's cells written straight into each format.
+void PlainCsv(TClientDataSet &aRows, const QString &aFile)
+{
+    QFile file(aFile);
+    file.open(QIODevice::WriteOnly);
+    QTextStream out(&file);
+    out << QChar(0xFEFF);
+    for (aRows.First(); !aRows.Eof(); aRows.Next())
+        out << aRows.Fields(0).AsString() << ';' << aRows.Fields(1).AsString() << ';' << aRows.Fields(2).AsString()
+            << ';' << aRows.Fields(3).AsString() << "\r\n";
+}
+
+void PlainHtml(TClientDataSet &aRows, const QString &aFile)
+{
+    QFile file(aFile);
+    file.open(QIODevice::WriteOnly);
+    QTextStream out(&file);
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><table>\n";
+    for (aRows.First(); !aRows.Eof(); aRows.Next()) {
+        out << "<tr>";
+        for (int i = 0; i < 4; ++i)
+            out << "<td>" << aRows.Fields(i).AsString().toHtmlEscaped() << "</td>";
+        out << "</tr>\n";
+    }
+    out << "</table></body></html>\n";
+}
+
+void PlainXlsx(TClientDataSet &aRows, const QString &aFile)
+{
+    QString sheet = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                                   "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    int row = 0;
+    for (aRows.First(); !aRows.Eof(); aRows.Next()) {
+        ++row;
+        sheet += QStringLiteral("<row r=\"%1\">").arg(row);
+        for (int i = 0; i < 4; ++i)
+            sheet += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>%3</t></is></c>")
+                         .arg(QChar(u'A' + i))
+                         .arg(row)
+                         .arg(aRows.Fields(i).AsString().toHtmlEscaped());
+        sheet += QStringLiteral("</row>");
+    }
+    sheet += QStringLiteral("</sheetData></worksheet>");
+    WriteZipEntries({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"), false},
+                     {QStringLiteral("xl/worksheets/sheet1.xml"), sheet.toUtf8(), false}},
+                    aFile);
 }
 
 } // namespace
@@ -135,14 +238,15 @@ int main(int argc, char **argv)
     }
     const double dataSetMb = StatusMb("VmRSS:") - before;
     const QString dir = QDir::tempPath();
-    const double hand = Ms([&] { HandLoop(data, dir + QStringLiteral("/bench_report_hand.pdf")); });
+    const int pdfRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const TFigure hand = Runs(pdfRuns, [&] { HandLoop(data, dir + QStringLiteral("/bench_report_hand.pdf")); });
     const double afterHand = StatusMb("VmRSS:");
 
     const double handPeak = StatusMb("VmHWM:");
 
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(Template());
     int pages = 0;
-    const double ours = Ms([&] {
+    const TFigure ours = Runs(pdfRuns, [&] {
         TfrxPreparer preparer(*report);
         preparer.SetDataSet(QStringLiteral("Rows"), &data);
         pages = ExportFrxPdf(preparer, dir + QStringLiteral("/bench_report_ours.pdf"));
@@ -155,10 +259,19 @@ int main(int argc, char **argv)
         prepared = preparer.Prepare();
     });
 
-    std::printf("%d rows, %d pages\n", rows, pages);
-    std::printf("hand-written QPainter loop to PDF:            %9.0f ms\n", hand);
-    std::printf("prepare (two passes) and render to PDF:       %9.0f ms\n", ours);
-    std::printf("ratio to the loop:                            %9.2f (target <= 2)\n", ours / hand);
+    auto line = [](const char *aLabel, const TFigure &aFigure) {
+        std::printf("%-46s %9.0f ms (spread %.0f..%.0f)\n", aLabel, aFigure.Median, aFigure.Min, aFigure.Max);
+    };
+    double load[3] = {0, 0, 0};
+    if (QFile loadavg(QStringLiteral("/proc/loadavg")); loadavg.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = loadavg.readAll().split(' ');
+        for (int i = 0; i < 3 && i < parts.size(); ++i)
+            load[i] = parts[i].toDouble();
+    }
+    std::printf("%d rows, %d pages; load average %.2f %.2f %.2f\n", rows, pages, load[0], load[1], load[2]);
+    line("hand-written QPainter loop to PDF:", hand);
+    line("prepare (two passes) and render to PDF:", ours);
+    std::printf("ratio to the loop (medians):                  %9.2f (target <= 2)\n", ours.Median / hand.Median);
     std::printf("for information, preparing all pages in memory: %7.0f ms\n", inMemory);
     std::printf("data set resident:                            %9.1f MB\n", dataSetMb);
     std::printf("resident before the runs (data set and Qt):   %9.1f MB\n", afterHand);
@@ -166,6 +279,39 @@ int main(int argc, char **argv)
     std::printf("peak while preparing and rendering:           %9.1f MB (growth over the loop's peak %.1f MB = %.2fx "
                 "the data set; target < 2)\n",
                 peak, peak - handPeak, (peak - handPeak) / std::max(0.1, dataSetMb));
+
+    // Exports of the prepared pages beside plain loops writing the same cells.
+    const struct
+    {
+        const char *Label;
+        TfrxExportFormat Format;
+        void (*Plain)(TClientDataSet &, const QString &);
+        const char *Extension;
+    } exports[] = {
+        {"CSV", TfrxExportFormat::Csv, PlainCsv, "csv"},
+        {"HTML", TfrxExportFormat::Html, PlainHtml, "html"},
+        {".xlsx", TfrxExportFormat::Xlsx, PlainXlsx, "xlsx"},
+    };
+    for (const auto &e : exports) {
+        const QString plainFile = dir + QStringLiteral("/bench_report_plain.") + QLatin1String(e.Extension);
+        const QString oursFile = dir + QStringLiteral("/bench_report_export.") + QLatin1String(e.Extension);
+        // Turn about, so that both see the same load of the machine.
+        std::vector<double> plainTimes;
+        std::vector<double> exportTimes;
+        for (int run = 0; run < 9; ++run) {
+            plainTimes.push_back(Ms([&] { e.Plain(data, plainFile); }));
+            exportTimes.push_back(Ms([&] { ExportFrxReport(*prepared, e.Format, oursFile); }));
+        }
+        const TFigure plain = Figure(plainTimes);
+        const TFigure exported = Figure(exportTimes);
+        std::printf("%-6s plain loop:                            %9.0f ms (spread %.0f..%.0f)\n", e.Label, plain.Median,
+                    plain.Min, plain.Max);
+        std::printf(
+            "%-6s export of the prepared pages:          %9.0f ms (spread %.0f..%.0f), ratio %.2f (target <= 2)\n",
+            e.Label, exported.Median, exported.Min, exported.Max, exported.Median / plain.Median);
+        QFile::remove(plainFile);
+        QFile::remove(oursFile);
+    }
     QFile::remove(dir + QStringLiteral("/bench_report_hand.pdf"));
     QFile::remove(dir + QStringLiteral("/bench_report_ours.pdf"));
     return 0;

@@ -49,10 +49,17 @@ struct TfrxEvalContext
     QString TotalPagesText;
     // Aggregates (SUM(...), COUNT(...)) by their text, answered by the preparer.
     std::function<TfrxValue(const QString &aCall)> Aggregate;
+    // "Value" in a highlight's condition: the value of the memo being printed.
+    TfrxValue Value;
+    // What an expression could not do (an unknown function), for the preparer's log.
+    std::function<void(const QString &aMessage)> Warn;
 };
 
-// One expression: a field ("ds.\"F\"", "<ds.\"F\">", "ds.F"), a system variable, a report variable,
-// a quoted text, a number, or an aggregate call. What is not understood is null.
+// One expression of the engine's language without its script: fields ("ds.\"F\"", "<ds.\"F\">",
+// "ds.F"), system and report variables, texts, numbers, arithmetic (+ - * / div mod), comparison,
+// concatenation, and/or/xor/not, parentheses, IIF and the common functions (UpperCase, Copy,
+// FormatFloat, DateToStr, Round ...), aggregate calls. What is not understood, a division by zero,
+// a bad date or a type mismatch is null; nothing raises.
 TfrxValue EvaluateExpression(QStringView aExpression, const TfrxEvalContext &aContext, int aDepth = 0);
 
 // A memo's text with every "[expr]" replaced by its value, formatted by the inline format

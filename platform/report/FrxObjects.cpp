@@ -388,7 +388,9 @@ std::unique_ptr<TfrxComponent> CreateFrxComponent(const QString &aElementName, c
         return std::make_unique<TfrxPage>(aElementName);
     if (BandTypes().contains(aElementName) || (inherited && dynamic_cast<const TfrxReportPage *>(aParent)))
         return std::make_unique<TfrxBand>(aElementName);
-    if (aElementName == u"TfrxMemoView" || aElementName == u"TfrxSysMemoView" || aElementName == u"TfrxDMPMemoView")
+    // A table's cell is a memo at the place its column and row give it.
+    if (aElementName == u"TfrxMemoView" || aElementName == u"TfrxSysMemoView" || aElementName == u"TfrxDMPMemoView" ||
+        aElementName == u"TfrxTableCell")
         return std::make_unique<TfrxMemoView>(aElementName);
     if (aElementName == u"TfrxPictureView")
         return std::make_unique<TfrxPictureView>(aElementName);

@@ -17,7 +17,11 @@ class TClientDataSet;
 // page; master data bands over their data set with their headers and footers, group headers and
 // footers (a change of the condition's value closes the inner groups and opens new ones, "start
 // new page" honoured), detail bands after each master row, child bands after their parents;
-// multi-column pages; memos that stretch with their text; bracket expressions, variables,
+// multi-column pages; memos that stretch with their text (objects below shifted, memos taller than
+// a page split between lines); objects placed on the page outside bands and overlay bands on every
+// page; data-band filters, master-detail links ("MasterFields"), "KeepTogether",
+// "PrintIfDetailEmpty", "ReprintOnNewPage" and the page footer's first/last page; subreports where
+// they stand, table objects cell by cell, rich text as plain text, highlights; bracket expressions, variables,
 // "[Page#]", "[TotalPages#]" and SUM/COUNT/AVG/MIN/MAX over a band; display formats; null fields
 // empty. The report's script is kept, never run. Needs a QGuiApplication (text is measured).
 class TfrxPreparer
@@ -32,6 +36,9 @@ public:
     void SetDataSet(const QString &aAlias, TClientDataSet *aDataSet);
     // The clock of "[Date]" and "[Time]"; the current time when not set.
     void SetNow(const QDateTime &aNow) { FNow = aNow; }
+    // More pages than this end the preparation with EReportError ("Nie można przygotować
+    // wydruku: ..."), as does a layout that would print without end.
+    void SetPageLimit(int aPages) { FPageLimit = aPages; }
 
     std::unique_ptr<TfrxPreparedReport> Prepare();
 
@@ -47,4 +54,10 @@ private:
     const TfrxReport &FReport;
     QHash<QString, TClientDataSet *> FDataSets;
     QDateTime FNow;
+    int FPageLimit = 20000;
 };
+
+// The plain text of rich text (RTF): paragraphs as line breaks, control words and the font, colour
+// and picture tables dropped, "\'hh" read in the Central European code page. Text that is no RTF
+// comes back as it is.
+QString FrxRtfToPlainText(const QByteArray &aRtf);

@@ -7,12 +7,18 @@
 #include "platform/report/FrxUnits.h"
 #include "platform/report/ReportErrors.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -28,20 +34,104 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
 {
     if (!aStyle.FrameSides)
         return;
-    aPainter.setPen(QPen(aStyle.FrameColor, std::max(0.5, aStyle.FrameWidth)));
-    if ((aStyle.FrameSides & 15) == 15) {
-        aPainter.setBrush(Qt::NoBrush);
-        aPainter.drawRect(aRect);
-        return;
+    const QLineF sides[] = {{aRect.topLeft(), aRect.bottomLeft()},
+                            {aRect.topRight(), aRect.bottomRight()},
+                            {aRect.topLeft(), aRect.topRight()},
+                            {aRect.bottomLeft(), aRect.bottomRight()}};
+    // A double line: two thin lines a line's width apart, the outer on the frame.
+    const QPointF inward[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < 4; ++i) {
+        if (!(aStyle.FrameSides & (1 << i)))
+            continue;
+        QPen pen = aStyle.SidePens[i];
+        if (aStyle.FrameDouble) {
+            const double width = pen.widthF();
+            pen.setWidthF(std::max(0.5, width / 2));
+            aPainter.setPen(pen);
+            aPainter.drawLine(sides[i]);
+            aPainter.drawLine(sides[i].translated(inward[i] * (width + 1)));
+            continue;
+        }
+        aPainter.setPen(pen);
+        aPainter.drawLine(sides[i]);
     }
-    if (aStyle.FrameSides & 1)
-        aPainter.drawLine(aRect.topLeft(), aRect.bottomLeft());
-    if (aStyle.FrameSides & 2)
-        aPainter.drawLine(aRect.topRight(), aRect.bottomRight());
-    if (aStyle.FrameSides & 4)
-        aPainter.drawLine(aRect.topLeft(), aRect.topRight());
-    if (aStyle.FrameSides & 8)
-        aPainter.drawLine(aRect.bottomLeft(), aRect.bottomRight());
+}
+
+// The program's own folders, the only places a picture's file link is read from: a template that
+// names "C:\\...\\logo.bmp" or "/etc/passwd" gets the file of that name from there, or nothing.
+QByteArray LinkedPicture(const QString &aLink)
+{
+    QString name = aLink;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return {};
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {appDir, appDir + QStringLiteral("/images"), appDir + QStringLiteral("/reports")}) {
+        const QFileInfo info(QDir(folder), name);
+        const QString canonical = info.canonicalFilePath();
+        const QString root = QDir(folder).canonicalPath();
+        if (canonical.isEmpty() || root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')) || !info.isFile() ||
+            info.size() > 64 * 1024 * 1024)
+            continue;
+        QFile file(canonical);
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+QString HtmlOfMemo(const QString &aText)
+{
+    QString html = aText;
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+// Text through a text layout, line by line: extra spacing between lines and a rule under each.
+void DrawLaidText(QPainter &aPainter, const QRectF &aBox, const TfrxMemoStyle &aStyle, const QString &aText)
+{
+    QString text = aText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, aStyle.Font, aPainter.device());
+    QTextOption option(static_cast<Qt::Alignment>(aStyle.Flags & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((aStyle.Flags & Qt::TextWrapAnywhere) ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                       : (aStyle.Flags & Qt::TextWordWrap)   ? QTextOption::WordWrap
+                                                             : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, aBox.width()));
+        line.setPosition(QPointF(0, y));
+        y += line.height() + aStyle.LineSpacing;
+    }
+    layout.endLayout();
+    const double height = std::max(0.0, y - aStyle.LineSpacing);
+    double top = aBox.top();
+    if (aStyle.Flags & Qt::AlignBottom)
+        top = aBox.bottom() - height;
+    else if (aStyle.Flags & Qt::AlignVCenter)
+        top = aBox.top() + (aBox.height() - height) / 2;
+    layout.draw(&aPainter, QPointF(aBox.left(), top));
+    if (aStyle.Underlines) {
+        const double step = QFontMetricsF(aStyle.Font).height() + aStyle.LineSpacing;
+        aPainter.setPen(QPen(aStyle.FrameColor, 0.5));
+        for (double rule = aBox.top() + step; rule <= aBox.bottom() + 0.5 && step > 0.5; rule += step)
+            aPainter.drawLine(QPointF(aBox.left(), rule), QPointF(aBox.right(), rule));
+    }
+}
+
+// "True" is the customary four modules; a number gives its own.
+int QuietZone(const QString &aValue, int aDefault)
+{
+    if (aValue == u"True")
+        return 4;
+    if (aValue == u"False")
+        return 0;
+    return static_cast<int>(Number(aValue, aDefault));
 }
 
 } // namespace
@@ -109,9 +199,26 @@ void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bo
     aPainter.save();
     aPainter.setRenderHint(QPainter::Antialiasing);
     aPainter.setRenderHint(QPainter::TextAntialiasing);
+    if (const TfrxReportPage *source = FPrepared.SourcePageOf(aPage)) {
+        // The page's background picture covers the whole paper, under everything.
+        const QByteArray bytes = source->BackPicture();
+        QImage image;
+        if (!bytes.isEmpty() && image.loadFromData(bytes) && !image.isNull()) {
+            const QSizeF paper = PaperSize(aPage) * FrxPixelsPerMm;
+            aPainter.drawImage(
+                QRectF(QPointF(0, 0), Landscape(aPage) && paper.width() < paper.height() ? paper.transposed() : paper),
+                image);
+        }
+    }
     for (const auto &band : page->Children()) {
         if (band->Kind() != TfrxComponent::TNodeKind::Element)
             continue;
+        // Objects placed on the page itself stand where the margins begin.
+        if (const TfrxComponent *source = FPrepared.SourceObject(*band);
+            source && !dynamic_cast<const TfrxBand *>(source)) {
+            DrawObject(aPainter, *band, margins, aPrinting);
+            continue;
+        }
         const QPointF origin = margins + QPointF(Number(FPrepared.ObjectProp(*band, u"l"), 0),
                                                  Number(FPrepared.ObjectProp(*band, u"t"), 0));
         for (const auto &object : band->Children())
@@ -133,14 +240,61 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
                       Number(prop(u"Width"), 0), Number(prop(u"Height"), 0));
     const TfrxMemoStyle &style = StyleOf(aObject, *source);
 
-    if (dynamic_cast<const TfrxMemoView *>(source)) {
+    if (dynamic_cast<const TfrxMemoView *>(source) || dynamic_cast<const TfrxRichView *>(source)) {
         if (style.Fill.isValid())
             aPainter.fillRect(rect, style.Fill);
-        // drawText clips to its rectangle; every drawing below sets its own font, pen and brush.
+        const QString text = prop(u"Text");
+        if (style.Rotation == 0 && !style.Html && style.LineSpacing <= 0 && !style.Underlines) {
+            // drawText clips to its rectangle; every drawing below sets its own font, pen and brush.
+            aPainter.setFont(style.Font);
+            aPainter.setPen(style.TextColor);
+            aPainter.drawText(rect.adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY), style.Flags, text);
+        } else {
+            // Turned text runs along the turned box (90: upwards) and is clipped to the memo.
+            aPainter.save();
+            aPainter.setClipRect(rect, Qt::IntersectClip);
+            aPainter.translate(rect.center());
+            aPainter.rotate(-style.Rotation);
+            const bool sideways = style.Rotation == 90 || style.Rotation == 270;
+            const QSizeF size = sideways ? rect.size().transposed() : rect.size();
+            const QRectF box = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size)
+                                   .adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY);
+            aPainter.setFont(style.Font);
+            aPainter.setPen(style.TextColor);
+            if (style.Html) {
+                QTextDocument document;
+                document.setDefaultFont(style.Font);
+                document.setDocumentMargin(0);
+                document.setTextWidth(box.width());
+                document.setDefaultStyleSheet(QStringLiteral("body{color:%1}").arg(style.TextColor.name()));
+                document.setHtml(QStringLiteral("<body>") + HtmlOfMemo(text) + QStringLiteral("</body>"));
+                QTextOption option = document.defaultTextOption();
+                option.setAlignment(static_cast<Qt::Alignment>(style.Flags & Qt::AlignHorizontal_Mask));
+                document.setDefaultTextOption(option);
+                double top = box.top();
+                const double height = document.size().height();
+                if (style.Flags & Qt::AlignBottom)
+                    top = box.bottom() - height;
+                else if (style.Flags & Qt::AlignVCenter)
+                    top = box.top() + (box.height() - height) / 2;
+                aPainter.translate(box.left(), top);
+                document.drawContents(&aPainter, QRectF(0, 0, box.width(), box.bottom() - top));
+            } else if (style.LineSpacing > 0 || style.Underlines) {
+                DrawLaidText(aPainter, box, style, text);
+            } else {
+                aPainter.drawText(box, style.Flags, text);
+            }
+            aPainter.restore();
+        }
+        DrawFrame(aPainter, rect, style);
+    } else if (source->ElementName() == u"TfrxDBCrossView") {
+        // A cross-tab's cell: its text in a thin frame.
         aPainter.setFont(style.Font);
         aPainter.setPen(style.TextColor);
-        aPainter.drawText(rect.adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY), style.Flags, prop(u"Text"));
-        DrawFrame(aPainter, rect, style);
+        aPainter.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, prop(u"Text"));
+        aPainter.setPen(QPen(Qt::black, 0.5));
+        aPainter.setBrush(Qt::NoBrush);
+        aPainter.drawRect(rect);
     } else if (dynamic_cast<const TfrxLineView *>(source)) {
         aPainter.save();
         aPainter.setPen(QPen(style.FrameColor, std::max(0.5, style.FrameWidth)));
@@ -171,11 +325,8 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
             bytes = FPrepared.CachedPicture(aObject.IntProp(u"ImageIndex", -1));
         if (bytes.isEmpty())
             bytes = picture->PictureData();
-        if (bytes.isEmpty() && !picture->FileLink().isEmpty()) {
-            QFile file(picture->FileLink());
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.read(64 * 1024 * 1024);
-        }
+        if (bytes.isEmpty() && !picture->FileLink().isEmpty())
+            bytes = LinkedPicture(picture->FileLink());
         QImage image;
         if (!bytes.isEmpty() && image.loadFromData(bytes) && !image.isNull()) {
             QRectF target = rect;
@@ -212,10 +363,21 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
         }
         aPainter.restore();
     } else if (auto *barcode = dynamic_cast<const TfrxBarCodeView *>(source)) {
+        TfrxBarcodeOptions options;
+        options.ShowText = barcode->BoolProp(u"ShowText", true);
+        options.Rotation = FrxRightAngle(Number(prop(u"Rotation"), 0));
+        options.Zoom = Number(prop(u"Zoom"), 0);
+        options.QuietZone = QuietZone(prop(u"QuietZone"), 0);
         DrawFrxBarcode(aPainter, rect, barcode->BarType(), aObject.HasProp(u"u") ? aObject.Prop(u"u") : barcode->Text(),
-                       barcode->BoolProp(u"ShowText", true));
+                       options);
     } else if (auto *qr = dynamic_cast<const TfrxBarcode2DView *>(source)) {
-        DrawFrxBarcode(aPainter, rect, qr->BarType(), aObject.HasProp(u"u") ? aObject.Prop(u"u") : qr->Text(), false);
+        TfrxBarcodeOptions options;
+        options.ShowText = false;
+        options.Rotation = FrxRightAngle(Number(prop(u"Rotation"), 0));
+        options.QuietZone = QuietZone(prop(u"BarProperties.QuietZone"), 0);
+        const QString level = prop(u"BarProperties.ErrorLevels");
+        options.QrLevel = level == u"ecL" ? 1 : level == u"ecM" ? 2 : level == u"ecQ" ? 3 : level == u"ecH" ? 4 : 0;
+        DrawFrxBarcode(aPainter, rect, qr->BarType(), aObject.HasProp(u"u") ? aObject.Prop(u"u") : qr->Text(), options);
     }
 }
 

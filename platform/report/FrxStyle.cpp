@@ -2,6 +2,8 @@
 
 #include "platform/report/FrxFileInfo.h"
 
+#include <cmath>
+
 QColor FrxColor(const QString &aValue, const QColor &aDefault)
 {
     bool ok = false;
@@ -16,6 +18,33 @@ QColor FrxColor(const QString &aValue, const QColor &aDefault)
     }
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
+}
+
+namespace {
+
+Qt::PenStyle FrxPenStyle(const QString &aStyle)
+{
+    if (aStyle == u"fsDash")
+        return Qt::DashLine;
+    if (aStyle == u"fsDot")
+        return Qt::DotLine;
+    if (aStyle == u"fsDashDot")
+        return Qt::DashDotLine;
+    if (aStyle == u"fsDashDotDot")
+        return Qt::DashDotDotLine;
+    return Qt::SolidLine;
+}
+
+} // namespace
+
+int FrxRightAngle(double aDegrees)
+{
+    if (!std::isfinite(aDegrees))
+        return 0;
+    double angle = std::fmod(aDegrees, 360.0);
+    if (angle < 0)
+        angle += 360;
+    return (static_cast<int>(std::lround(angle / 90.0)) % 4) * 90;
 }
 
 TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
@@ -53,6 +82,8 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
     flags |= vAlign == u"vaBottom" ? Qt::AlignBottom : vAlign == u"vaCenter" ? Qt::AlignVCenter : Qt::AlignTop;
     if (aProp(u"WordWrap") != u"False")
         flags |= Qt::TextWordWrap;
+    if (aProp(u"WordBreak") == u"True")
+        flags |= Qt::TextWrapAnywhere;
     style.Flags = flags;
     style.GapX = number(u"GapX", 2);
     style.GapY = number(u"GapY", 1);
@@ -61,6 +92,27 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
     style.FrameColor = FrxColor(aProp(u"Frame.Color"), Qt::black);
     if (!style.FrameColor.isValid())
         style.FrameColor = Qt::black;
+    const QString frameStyle = aProp(u"Frame.Style");
+    style.FrameStyle = FrxPenStyle(frameStyle);
+    style.FrameDouble = frameStyle == u"fsDouble";
+    static const QStringView sides[] = {u"Frame.LeftLine.", u"Frame.RightLine.", u"Frame.TopLine.",
+                                        u"Frame.BottomLine."};
+    for (int i = 0; i < 4; ++i) {
+        const QString prefix = sides[i].toString();
+        const QColor color = FrxColor(aProp(prefix + QStringLiteral("Color")), style.FrameColor);
+        const QString width = aProp(prefix + QStringLiteral("Width"));
+        const QString lineStyle = aProp(prefix + QStringLiteral("Style"));
+        style.SidePens[i] =
+            QPen(color.isValid() ? color : style.FrameColor,
+                 std::max(0.5, width.isEmpty() ? style.FrameWidth : number(prefix + QStringLiteral("Width"), 1)),
+                 lineStyle.isEmpty() ? style.FrameStyle : FrxPenStyle(lineStyle));
+    }
+    style.Rotation = FrxRightAngle(number(u"Rotation", 0));
+    style.LineSpacing = std::clamp(number(u"LineSpacing", 0), 0.0, 1000.0);
+    if (const double charSpacing = number(u"CharSpacing", 0); charSpacing > 0 && charSpacing < 1000)
+        style.Font.setLetterSpacing(QFont::AbsoluteSpacing, charSpacing);
+    style.Underlines = aProp(u"Underlines") == u"True";
+    style.Html = aProp(u"AllowHTMLTags") == u"True";
     return style;
 }
 

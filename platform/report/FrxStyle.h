@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QString>
 
 #include <functional>
@@ -27,7 +28,21 @@ struct TfrxMemoStyle
     int FrameSides = 0;
     double FrameWidth = 1;
     QColor FrameColor = Qt::black;
+    // The frame's line style ("Frame.Style") and each side's own line where the file gives one
+    // ("Frame.LeftLine.*", ...): left, right, top, bottom.
+    Qt::PenStyle FrameStyle = Qt::SolidLine;
+    bool FrameDouble = false;
+    QPen SidePens[4];
+    // Text: degrees counter-clockwise (0, 90, 180, 270), extra pixels between lines, a line under
+    // each line of text, simple HTML tags.
+    int Rotation = 0;
+    double LineSpacing = 0;
+    bool Underlines = false;
+    bool Html = false;
 };
+
+// The right angle nearest to an angle in degrees (0, 90, 180 or 270).
+int FrxRightAngle(double aDegrees);
 
 TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp);
 TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo);

@@ -1,8 +1,10 @@
 // report roundtrip IN OUT: reads a template (.fr3) or prepared report (.fp3) and writes it back out
 // as loaded.
-// report pdf IN OUT.pdf [--data NAME=FILE.csv ...]: prepares a template over the CSV data sets
-// (each under the alias NAME its bands use), or takes prepared pages as they are, and renders every
-// page into the PDF.
+// report pdf IN OUT.pdf [--data NAME=FILE.csv ...] [--title T] [--subject S] [--author A]: prepares
+// a template over the CSV data sets (each under the alias NAME its bands use), or takes prepared
+// pages as they are, and renders every page into the PDF with that document information.
+// report export FORMAT IN OUT [--data NAME=FILE.csv ...]: the same pages written as csv, html, rtf,
+// xml (spreadsheet XML) or xlsx.
 // A file that is not one of them prints the error and exits with status 1; wrong arguments print
 // the usage and exit with status 2. Without a display the headless platform is used.
 #include "platform/exceptions/Exceptions.h"
@@ -10,6 +12,7 @@
 #include "platform/report/FrxXml.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
+#include "platform/report/FrxExport.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxRenderer.h"
 #include "platform/report/PreparedReport.h"
@@ -40,7 +43,9 @@ void WriteFile(const QString &aName, const QByteArray &aBytes)
 int Usage()
 {
     std::fputs("użycie: report roundtrip WEJŚCIE WYJŚCIE\n"
-               "       report pdf WEJŚCIE WYJŚCIE.pdf [--data NAZWA=PLIK.csv ...]\n",
+               "       report pdf WEJŚCIE WYJŚCIE.pdf [--data NAZWA=PLIK.csv ...] [--title T] [--subject S] "
+               "[--author A]\n"
+               "       report export csv|html|rtf|xml|xlsx WEJŚCIE WYJŚCIE [--data NAZWA=PLIK.csv ...]\n",
                stderr);
     return 2;
 }
@@ -58,32 +63,88 @@ int RoundTrip(const QString &aIn, const QString &aOut)
     return 0;
 }
 
+// The options after the file names: data sets and the PDF's document information.
+struct TOptions
+{
+    std::vector<std::unique_ptr<TClientDataSet>> DataSets;
+    std::vector<std::pair<QString, TClientDataSet *>> Aliases;
+    TfrxPdfInfo Info;
+};
+
+bool ReadOptions(const QStringList &aArgs, qsizetype aFirst, TOptions &aOptions)
+{
+    for (qsizetype i = aFirst; i < aArgs.size(); i += 2) {
+        if (i + 1 >= aArgs.size())
+            return false;
+        const QString &value = aArgs[i + 1];
+        if (aArgs[i] == u"--title") {
+            aOptions.Info.Title = value;
+        } else if (aArgs[i] == u"--subject") {
+            aOptions.Info.Subject = value;
+        } else if (aArgs[i] == u"--author") {
+            aOptions.Info.Author = value;
+        } else if (aArgs[i] == u"--data" && value.contains(QLatin1Char('='))) {
+            const QString alias = value.section(QLatin1Char('='), 0, 0);
+            auto dataSet = std::make_unique<TClientDataSet>(alias);
+            LoadCsvDataSet(*dataSet, ReadFile(value.section(QLatin1Char('='), 1)));
+            aOptions.Aliases.emplace_back(alias, dataSet.get());
+            aOptions.DataSets.push_back(std::move(dataSet));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pages of a prepared report file as they are, or of a template prepared over the data sets.
+std::unique_ptr<TfrxPreparedReport> Pages(const QByteArray &aBytes, const TOptions &aOptions)
+{
+    if (TfrxPreparedReport::IsPrepared(aBytes)) {
+        auto prepared = std::make_unique<TfrxPreparedReport>();
+        prepared->LoadFromBytes(aBytes);
+        return prepared;
+    }
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(aBytes);
+    TfrxPreparer preparer(*report);
+    for (const auto &[alias, dataSet] : aOptions.Aliases)
+        preparer.SetDataSet(alias, dataSet);
+    return preparer.Prepare();
+}
+
 int Pdf(const QStringList &aArgs)
 {
     const QByteArray bytes = ReadFile(aArgs[1]);
-    std::vector<std::unique_ptr<TClientDataSet>> dataSets;
-    std::vector<std::pair<QString, TClientDataSet *>> aliases;
-    for (qsizetype i = 3; i < aArgs.size(); i += 2) {
-        if (aArgs[i] != u"--data" || i + 1 >= aArgs.size() || !aArgs[i + 1].contains(QLatin1Char('=')))
-            return Usage();
-        const QString alias = aArgs[i + 1].section(QLatin1Char('='), 0, 0);
-        const QString file = aArgs[i + 1].section(QLatin1Char('='), 1);
-        auto dataSet = std::make_unique<TClientDataSet>(alias);
-        LoadCsvDataSet(*dataSet, ReadFile(file));
-        aliases.emplace_back(alias, dataSet.get());
-        dataSets.push_back(std::move(dataSet));
-    }
+    TOptions options;
+    if (!ReadOptions(aArgs, 3, options))
+        return Usage();
+    const bool withInfo =
+        !options.Info.Title.isEmpty() || !options.Info.Subject.isEmpty() || !options.Info.Author.isEmpty();
     if (TfrxPreparedReport::IsPrepared(bytes)) {
-        TfrxPreparedReport prepared;
-        prepared.LoadFromBytes(bytes);
-        ExportFrxPdf(prepared, aArgs[2]);
-        return 0;
+        const std::unique_ptr<TfrxPreparedReport> prepared = Pages(bytes, options);
+        ExportFrxPdf(*prepared, aArgs[2]);
+    } else {
+        // Long reports are drawn page by page while they are prepared.
+        const std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
+        TfrxPreparer preparer(*report);
+        for (const auto &[alias, dataSet] : options.Aliases)
+            preparer.SetDataSet(alias, dataSet);
+        ExportFrxPdf(preparer, aArgs[2]);
     }
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
-    TfrxPreparer preparer(*report);
-    for (const auto &[alias, dataSet] : aliases)
-        preparer.SetDataSet(alias, dataSet);
-    ExportFrxPdf(preparer, aArgs[2]);
+    if (withInfo)
+        SetFrxPdfInfo(aArgs[2], options.Info);
+    return 0;
+}
+
+int Export(const QStringList &aArgs)
+{
+    TfrxExportFormat format;
+    if (!FrxExportFormatFromName(aArgs[1], &format))
+        return Usage();
+    TOptions options;
+    if (!ReadOptions(aArgs, 4, options))
+        return Usage();
+    const std::unique_ptr<TfrxPreparedReport> prepared = Pages(ReadFile(aArgs[2]), options);
+    ExportFrxReport(*prepared, format, aArgs[3]);
     return 0;
 }
 
@@ -101,6 +162,8 @@ int main(int argc, char **argv)
             return RoundTrip(args[1], args[2]);
         if (args.size() >= 3 && args[0] == u"pdf")
             return Pdf(args);
+        if (args.size() >= 4 && args[0] == u"export")
+            return Export(args);
         return Usage();
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());

@@ -1,0 +1,210 @@
+// The report tool's PDF and exports of the office layout, each opened by a reader of its own:
+// poppler for the PDF (the upright text, the document information), zbar for the turned bar code,
+// LibreOffice for the workbooks and the RTF, Python's HTML parser for the HTML.
+#include "OfficeLayout.h"
+
+#include "platform/report/FrxExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TToolRun
+{
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TToolRun RunTool(const QString &aProgram, const QStringList &aArguments, const QString &aDir = {})
+{
+    QProcess process;
+    if (!aDir.isEmpty())
+        process.setWorkingDirectory(aDir);
+    process.start(aProgram, aArguments);
+    EXPECT_TRUE(process.waitForStarted(10000)) << aProgram.toStdString();
+    EXPECT_TRUE(process.waitForFinished(180000)) << aProgram.toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+class FrxExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Write(QStringLiteral("uklad.fr3"), OfficeLayout::Template());
+        Write(QStringLiteral("zamowienia.csv"), OfficeLayout::OrdersCsv());
+        Write(QStringLiteral("pozycje.csv"), OfficeLayout::ItemsCsv());
+    }
+
+    void Write(const QString &aName, const QByteArray &aBytes)
+    {
+        QFile file(FDir.filePath(aName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aBytes);
+    }
+
+    QString Path(const QString &aName) const { return FDir.filePath(aName); }
+
+    TToolRun Report(const QStringList &aArguments)
+    {
+        return RunTool(QStringLiteral(REPORT_PROGRAM),
+                       aArguments + QStringList{QStringLiteral("--data"),
+                                                QStringLiteral("Orders=") + Path(QStringLiteral("zamowienia.csv")),
+                                                QStringLiteral("--data"),
+                                                QStringLiteral("Items=") + Path(QStringLiteral("pozycje.csv"))});
+    }
+
+    // LibreOffice's conversion of a file into another format, read back as UTF-8.
+    QString Converted(const QString &aFile, const QString &aFilter, const QString &aExtension)
+    {
+        const QString out = Path(QStringLiteral("conv"));
+        const TToolRun run = RunTool(QStringLiteral("soffice"),
+                                     {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
+                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), aFilter,
+                                      QStringLiteral("--outdir"), out, aFile});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        QFile file(QDir(out).filePath(QFileInfo(aFile).completeBaseName() + QLatin1Char('.') + aExtension));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The texts every export holds.
+    static QStringList Cells()
+    {
+        return {QString::fromUtf8("Zamówienia tak ABC-42"),
+                QString::fromUtf8("Komórka A1"),
+                QStringLiteral("Scalona 3"),
+                QString::fromUtf8("Anna Nowak (Gdańsk)"),
+                QString::fromUtf8("- Ołówek x 1"),
+                QString::fromUtf8("Pozycja: Gumka"),
+                QStringLiteral("Pod spodem")};
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(FrxExportTest, PdfHoldsUprightTextTurnedBarCodeAndDocumentInformation)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    const QString pdf = Path(QStringLiteral("uklad.pdf"));
+    const TToolRun report =
+        Report({QStringLiteral("pdf"), Path(QStringLiteral("uklad.fr3")), pdf, QStringLiteral("--title"),
+                QString::fromUtf8("Zamówienia"), QStringLiteral("--subject"), QStringLiteral("Lista"),
+                QStringLiteral("--author"), QString::fromUtf8("Urząd Miasta")});
+    ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
+    const QString text = QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Out);
+    for (const QString &cell : Cells() + QStringList{QString::fromUtf8("Pieczęć urzędu"), QStringLiteral("KOPIA"),
+                                                     QStringLiteral("TEKST PIONOWY")})
+        EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Jan Kowalski"))) << "filtered out";
+
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}).Out);
+    EXPECT_TRUE(info.contains(QString::fromUtf8("Zamówienia"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QString::fromUtf8("Urząd Miasta")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Lista")));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        GTEST_SKIP() << "zbar-tools missing (tools/install-deps)";
+    ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("strona"))})
+                  .ExitCode,
+              0);
+    const TToolRun decoded = RunTool(
+        QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), Path(QStringLiteral("strona.png"))});
+    EXPECT_TRUE(decoded.Out.contains("ABC-12345")) << decoded.Out.toStdString() << decoded.Err.toStdString();
+}
+
+TEST_F(FrxExportTest, CsvAndHtmlHoldTheCells)
+{
+    const QString csv = Path(QStringLiteral("uklad.csv"));
+    ASSERT_EQ(
+        Report({QStringLiteral("export"), QStringLiteral("csv"), Path(QStringLiteral("uklad.fr3")), csv}).ExitCode, 0);
+    QFile csvFile(csv);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QString csvText = QString::fromUtf8(csvFile.readAll());
+    for (const QString &cell : Cells())
+        EXPECT_TRUE(csvText.contains(cell)) << cell.toStdString();
+    EXPECT_FALSE(csvText.contains(QStringLiteral("KOPIA"))) << "overlays dress the page, they are no data";
+    EXPECT_TRUE(csvText.contains(QStringLiteral("Anna Nowak (Gdańsk);;;120,5")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    const QString html = Path(QStringLiteral("uklad.html"));
+    ASSERT_EQ(
+        Report({QStringLiteral("export"), QStringLiteral("html"), Path(QStringLiteral("uklad.fr3")), html}).ExitCode,
+        0);
+    const QString script =
+        QStringLiteral("import sys, html.parser\n"
+                       "class P(html.parser.HTMLParser):\n"
+                       "    def __init__(self):\n"
+                       "        super().__init__(); self.cells = []; self.cell = None\n"
+                       "    def handle_starttag(self, tag, attrs):\n"
+                       "        if tag == 'td': self.cell = ''\n"
+                       "    def handle_endtag(self, tag):\n"
+                       "        if tag == 'td': self.cells.append(self.cell); self.cell = None\n"
+                       "    def handle_data(self, data):\n"
+                       "        if self.cell is not None: self.cell += data\n"
+                       "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
+                       "sys.stdout.buffer.write('\\n'.join(c for c in p.cells if c).encode('utf-8'))\n");
+    const TToolRun parsed = RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, html});
+    ASSERT_EQ(parsed.ExitCode, 0) << parsed.Err.toStdString();
+    const QStringList cells = QString::fromUtf8(parsed.Out).split(QLatin1Char('\n'));
+    for (const QString &cell : Cells() + QStringList{QStringLiteral("KOPIA")})
+        EXPECT_TRUE(cells.contains(cell)) << cell.toStdString();
+}
+
+TEST_F(FrxExportTest, WorkbooksAndRtfOpenInLibreOffice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice missing";
+    const struct
+    {
+        const char *Format;
+        const char *File;
+        const char *Filter;
+        const char *Extension;
+    } cases[] = {
+        {"xlsx", "uklad.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"xml", "uklad.xml", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"rtf", "uklad.rtf", "txt:Text (encoded):UTF8", "txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        const QString file = Path(QString::fromLatin1(c.File));
+        const TToolRun report =
+            Report({QStringLiteral("export"), QString::fromLatin1(c.Format), Path(QStringLiteral("uklad.fr3")), file});
+        ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
+        const QString text = Converted(file, QString::fromLatin1(c.Filter), QString::fromLatin1(c.Extension));
+        for (const QString &cell : Cells())
+            EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+        if (QByteArray(c.Format) != "rtf") {
+            EXPECT_TRUE(text.contains(QStringLiteral("120.5"))) << "numbers are numbers in a workbook";
+        }
+    }
+}
+
+TEST_F(FrxExportTest, UnknownFormatAndUnwritableFileAreRefused)
+{
+    EXPECT_EQ(Report({QStringLiteral("export"), QStringLiteral("docx"), Path(QStringLiteral("uklad.fr3")),
+                      Path(QStringLiteral("x.docx"))})
+                  .ExitCode,
+              2);
+    const TToolRun run = Report({QStringLiteral("export"), QStringLiteral("csv"), Path(QStringLiteral("uklad.fr3")),
+                                 Path(QStringLiteral("brak/folderu/x.csv"))});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(run.Err).contains(QString::fromUtf8("Nie można zapisać pliku")));
+}
+
+} // namespace
