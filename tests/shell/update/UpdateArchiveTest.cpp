@@ -89,8 +89,8 @@ TEST_F(UpdateArchive, ADeepOrLongPathIsRefusedBeforeAnyFolderIsMadeAndNamedShort
     const QString tooDeep = deep.join(QLatin1Char('/')) + QStringLiteral("/x.txt");
     const QString tooLong = QString(1500, QLatin1Char('d')) + QStringLiteral("/x.txt");
     for (const QString &name : {tooDeep, tooLong}) {
-        ASSERT_TRUE(WriteTestZip(Zip(), {{QStringLiteral("first/a.txt"), "first", S_IFREG | 0644},
-                                         {name, "x", S_IFREG | 0644}}));
+        ASSERT_TRUE(WriteTestZip(
+            Zip(), {{QStringLiteral("first/a.txt"), "first", S_IFREG | 0644}, {name, "x", S_IFREG | 0644}}));
         try {
             ExtractUpdateArchive(Zip(), Target());
             ADD_FAILURE() << "not refused";
