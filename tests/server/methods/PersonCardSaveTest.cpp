@@ -194,7 +194,7 @@ TEST_F(PersonCardSave, CardChangesInTheEnvelopeAreCheckedAndNeedTheCardDesk)
          "nie ma przy tej osobie"},
     };
     for (const auto &c : cases) {
-        for (const QString login : {QStringLiteral("biurko"), QStringLiteral("karty")}) {
+        for (const QString &login : {QStringLiteral("biurko"), QStringLiteral("karty")}) {
             const bool residents = login == QLatin1String("biurko");
             const int expected = residents ? c.residentsStatus : c.cardDeskStatus;
             if (expected == 200)
