@@ -119,6 +119,15 @@ bool SessionStore::close(const QString &id)
     return true;
 }
 
+int SessionStore::closeUser(qint64 userId)
+{
+    std::lock_guard guard(FLock);
+    const std::deque<QString> held = FByUser.value(userId);
+    for (const QString &id : held)
+        removeLocked(id);
+    return static_cast<int>(held.size());
+}
+
 QList<SessionInfo> SessionStore::list()
 {
     std::lock_guard guard(FLock);

@@ -41,6 +41,8 @@ public:
     // nullopt when the user already holds the maximum number of sessions.
     std::optional<SessionInfo> create(qint64 userId, const QString &userName);
     bool close(const QString &id);
+    // Ends every session of the user (disabled or removed); answers how many ended.
+    int closeUser(qint64 userId);
     // The live sessions, oldest first.
     QList<SessionInfo> list();
     std::optional<SessionInfo> byRowId(qint64 rowId);

@@ -76,6 +76,8 @@ struct ServerConfig
     // How many password hashes are made or checked at once (each takes 32 MB and a tenth of a
     // second); the others wait their turn, while requests that need none go on.
     int passwordHashThreads = 2;
+    // The log-ons that may wait for those threads; one more is answered 503 at once.
+    int logOnQueue = 128;
     // How long one list query may run (ms); a filter that would run longer is answered 400
     // "zbyt złożony filtr". <= 0: without limit.
     int listQueryBudgetMs = 2000;
@@ -87,6 +89,11 @@ struct ServerConfig
     int logOnBackoffMaxMs = 60 * 1000;
     // The folder where the server keeps attachments; empty: the server has none.
     QString attachmentsDirectory;
+    // What one user's attachment files may take together (bytes; <= 0: without limit), and how
+    // many large uploads one user may send at once (<= 0: without limit); past either the upload
+    // is answered 503 with the reason.
+    qint64 attachmentQuotaBytes = 4ll * 1024 * 1024 * 1024;
+    int uploadsPerUser = 4;
     // PEM files of the server's certificate (followed by any intermediate ones) and its private
     // key: with both the server speaks https only (TLS 1.2 or later), without them plain http.
     QString tlsCertificateFile;

@@ -80,6 +80,13 @@ void Authenticator::recordFailure(const QString &key, Clock::time_point now)
     }
 }
 
+bool Authenticator::failedOfLate(const QString &login, const QByteArray &peer)
+{
+    std::lock_guard guard(FLock);
+    const auto found = FFailures.constFind(attemptKey(login, peer));
+    return found != FFailures.cend() && Clock::now() - found->last <= FailureMemory;
+}
+
 Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, const QByteArray &peer)
 {
     const Clock::time_point now = Clock::now();

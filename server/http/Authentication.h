@@ -54,6 +54,8 @@ public:
         User user;
     };
     Verdict logOn(const Credentials &credentials, const QByteArray &peer);
+    // Whether log-ons of the login from the address failed of late.
+    bool failedOfLate(const QString &login, const QByteArray &peer);
 
 private:
     using Clock = std::chrono::steady_clock;

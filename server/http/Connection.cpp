@@ -167,6 +167,7 @@ void Connection::onRead(const boost::system::error_code &error, std::size_t size
     }
     if (FPhase == Phase::Waiting) {
         FOwner.setIdle(*this, false);
+        FOwner.setReading(*this, true);
         FPhase = Phase::Reading;
         arm(FOwner.config.connections.headTimeoutMs);
     }
@@ -185,7 +186,10 @@ void Connection::step()
         return;
     }
     if (FReader.awaitingBodyLimit()) {
-        decideBodyLimit();
+        if (const std::optional<Refusal> busy = decideBodyLimit()) {
+            refuse(*busy);
+            return;
+        }
         arm(FOwner.config.connections.bodyTimeoutMs);
         if (FReader.refusal()) {
             refuse(*FReader.refusal());
@@ -199,30 +203,40 @@ void Connection::step()
     read();
 }
 
-void Connection::decideBodyLimit()
+std::optional<Refusal> Connection::decideBodyLimit()
 {
     const RequestLimits &limits = FOwner.config.limits;
     if (!FReader.bodyLargerThan(limits.bodyBeforeLogOn)) {
         FReader.setBodyLimit(limits.body);
-        return;
+        return std::nullopt;
     }
-    // A large body is read only for a sender who has logged on.
+    // A large body is read only for a sender who has logged on, and an upload only while its
+    // user has a place among the uploads one user sends at once.
     IncomingRequest head = FReader.head();
     head.peer = FPeer;
-    FReader.setBodyLimit(FOwner.server.admits(head) ? limits.body : limits.bodyBeforeLogOn);
+    Server::BodyAdmission admission = FOwner.server.admitsBody(head);
+    if (admission.busy)
+        return Refusal{503, "Service Unavailable", *admission.busy};
+    FUploadSlot = std::move(admission.uploadSlot);
+    FReader.setBodyLimit(admission.admitted ? limits.body : limits.bodyBeforeLogOn);
+    return std::nullopt;
 }
 
 void Connection::handleRequest()
 {
     FPhase = Phase::Handling;
+    FOwner.setReading(*this, false);
     ++FDeadlineGeneration;
     FDeadline.cancel();
     const bool keepAlive = FReader.keepAlive();
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
-    // The request is carried out on the request threads: a slow one (a password hash, a long
-    // list) never holds up the sockets of the others.
-    asio::post(FOwner.requestThreads(), [self = shared_from_this(), request = std::move(request), keepAlive]() {
+    // The request is carried out on the request threads: a slow one (a long list) never holds up
+    // the sockets of the others; a log-on (a password hash) goes to the log-on threads, so that
+    // failing log-ons never hold up the requests of those logged on. The upload's place is given
+    // back once the request has been carried out.
+    std::function<void()> work = [self = shared_from_this(), request, keepAlive, slot = std::move(FUploadSlot)]() {
+        (void)slot;
         std::optional<Outcome> outcome;
         try {
             outcome = self->FOwner.server.handle(request);
@@ -238,7 +252,19 @@ void Connection::handleRequest()
             }
             self->afterHandling(*outcome, keepAlive);
         });
-    });
+    };
+    const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
+    if (!logOn) {
+        asio::post(FOwner.requestThreads(), std::move(work));
+        return;
+    }
+    if (!FOwner.logOns->post(*logOn, std::move(work))) {
+        Outcome busy;
+        busy.reply =
+            errorReply(503, "Service Unavailable",
+                       QStringLiteral("Serwer sprawdza teraz zbyt wiele logowań; spróbuj ponownie za chwilę."));
+        afterHandling(busy, false);
+    }
 }
 
 void Connection::afterHandling(const Outcome &outcome, bool keepAlive)
@@ -347,6 +373,7 @@ void Connection::afterReply(bool keepAlive)
     if (FReader.refusal() || FReader.started()) {
         // The next request came right behind the last one.
         FPhase = Phase::Reading;
+        FOwner.setReading(*this, true);
         arm(FOwner.config.connections.headTimeoutMs);
         step();
         return;
@@ -368,6 +395,7 @@ void Connection::refuse(const Refusal &refusal)
         return;
     FPhase = Phase::Refusing;
     FOwner.setIdle(*this, false);
+    FOwner.setReading(*this, false);
     const Reply reply = refusalReply(refusal);
     write(replyHead(reply, Outcome{}, reply.body.size(), false) + reply.body,
           [this, self = shared_from_this()]() { drainAndClose(); });
@@ -413,6 +441,7 @@ void Connection::close(bool reset)
     if (FPhase == Phase::Closed)
         return;
     FPhase = Phase::Closed;
+    FUploadSlot.reset();
     ++FDeadlineGeneration;
     FDeadline.cancel();
     FDelay.cancel();

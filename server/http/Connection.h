@@ -10,6 +10,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace server {
 
@@ -39,6 +40,8 @@ public:
     // The owner's register (guarded by its lock).
     std::list<Connection *>::iterator idleEntry;
     bool inIdleList = false;
+    std::list<Connection *>::iterator readingEntry;
+    bool inReadingList = false;
 
 private:
     enum class Phase
@@ -56,7 +59,8 @@ private:
     void read();
     void onRead(const boost::system::error_code &error, std::size_t size);
     void step();
-    void decideBodyLimit();
+    // Sets the body's limit by its sender; a refusal when the body may not come at all now.
+    std::optional<Refusal> decideBodyLimit();
     void handleRequest();
     void afterHandling(const Outcome &outcome, bool keepAlive);
     void carryOut(const Outcome &outcome, bool keepAlive);
@@ -87,6 +91,7 @@ private:
     bool FDraining = false;
     std::size_t FDrained = 0;
     QByteArray FPeer;
+    std::shared_ptr<void> FUploadSlot; // the sender's place among its user's uploads, while one is read
 };
 
 } // namespace server

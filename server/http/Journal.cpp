@@ -34,8 +34,11 @@ void Journal::add(JournalEntry entry)
 {
     if (FCapacity == 0)
         return;
-    entry.bodySize = entry.body.size();
-    entry.bodySha256 = QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256);
+    // A body that came as a file carries its size and hash already.
+    if (entry.bodySha256.isEmpty()) {
+        entry.bodySize = entry.body.size();
+        entry.bodySha256 = QCryptographicHash::hash(entry.body, QCryptographicHash::Sha256);
+    }
     if (entry.body.size() > FBodyBytes)
         entry.body = QByteArray();
     std::lock_guard guard(FLock);

@@ -123,7 +123,8 @@ bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
     // for one of its own to end: a flood from one address never takes the others' places.
     if (perAddressLimit > 0) {
         const auto held = perAddress.find(connection->peer().toStdString());
-        if (held != perAddress.end() && held->second >= perAddressLimit && !evictOldestIdle(connection->peer()))
+        if (held != perAddress.end() && held->second >= perAddressLimit && !evictOldestIdle(connection->peer()) &&
+            !evictSlowestReader(connection->peer()))
             return false;
     }
     if (static_cast<int>(connections.size()) >= capacity && !evictOldestIdle())
@@ -155,6 +156,25 @@ bool Listener::Impl::evictOldestIdle(const QByteArray &peer)
     return true;
 }
 
+bool Listener::Impl::evictSlowestReader(const QByteArray &peer)
+{
+    auto candidate = reading.begin();
+    while (candidate != reading.end() && (*candidate)->peer() != peer)
+        ++candidate;
+    if (candidate == reading.end())
+        return false;
+    Connection *slowest = *candidate;
+    reading.erase(candidate);
+    slowest->inReadingList = false;
+    const auto found = connections.find(slowest);
+    if (found != connections.end()) {
+        found->second->shutdownNow();
+        released(*found->second);
+        connections.erase(found);
+    }
+    return true;
+}
+
 void Listener::Impl::released(const Connection &connection)
 {
     const auto count = perAddress.find(connection.peer().toStdString());
@@ -175,6 +195,19 @@ void Listener::Impl::setIdle(Connection &connection, bool idleNow)
     connection.inIdleList = idleNow;
 }
 
+void Listener::Impl::setReading(Connection &connection, bool readingNow)
+{
+    std::lock_guard guard(lock);
+    if (readingNow == connection.inReadingList || !connections.contains(&connection))
+        return;
+    if (readingNow) {
+        connection.readingEntry = reading.insert(reading.end(), &connection);
+    } else {
+        reading.erase(connection.readingEntry);
+    }
+    connection.inReadingList = readingNow;
+}
+
 void Listener::Impl::forget(Connection &connection)
 {
     std::shared_ptr<Connection> last; // released after the lock
@@ -182,6 +215,10 @@ void Listener::Impl::forget(Connection &connection)
     if (connection.inIdleList) {
         idle.erase(connection.idleEntry);
         connection.inIdleList = false;
+    }
+    if (connection.inReadingList) {
+        reading.erase(connection.readingEntry);
+        connection.inReadingList = false;
     }
     const auto found = connections.find(&connection);
     if (found != connections.end()) {
@@ -239,6 +276,8 @@ void Listener::start(const QString &host, quint16 port)
     d->accept();
     d->sweepSessions();
     d->requests = std::make_unique<asio::thread_pool>(std::max(d->config.connections.requestThreads, 1));
+    d->logOns = std::make_unique<LogOnQueue>(std::max(d->config.passwordHashThreads, 1),
+                                             static_cast<std::size_t>(std::max(d->config.logOnQueue, 1)));
     const int threads = std::max(d->config.connections.workerThreads, 1);
     for (int i = 0; i < threads; ++i)
         d->workers.emplace_back([this]() { d->io.run(); });
@@ -275,6 +314,7 @@ void Listener::stop()
         return;
     pause();
     // The requests in hand finish first: they use the server, which outlives them no longer.
+    d->logOns->stop();
     d->requests->join();
     d->io.stop();
     for (std::thread &worker : d->workers)
@@ -282,8 +322,11 @@ void Listener::stop()
     d->workers.clear();
     std::lock_guard guard(d->lock);
     d->idle.clear();
-    for (auto &entry : d->connections)
+    d->reading.clear();
+    for (auto &entry : d->connections) {
         entry.second->inIdleList = false;
+        entry.second->inReadingList = false;
+    }
     d->connections.clear();
     d->perAddress.clear();
 }

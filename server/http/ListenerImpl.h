@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/Listener.h"
+#include "server/http/LogOnQueue.h"
 
 #include <QByteArray>
 
@@ -47,12 +48,16 @@ struct Listener::Impl
     // The threads that carry out requests (Server::handle), apart from the sockets' threads.
     std::unique_ptr<boost::asio::thread_pool> requests;
     boost::asio::thread_pool &requestThreads() { return *requests; }
+    // The threads that carry out log-ons (LogOnQueue.h).
+    std::unique_ptr<LogOnQueue> logOns;
     int backoffMs = 0;
     int capacity = 0;
 
     std::mutex lock; // the register below
     std::unordered_map<Connection *, std::shared_ptr<Connection>> connections;
     std::list<Connection *> idle;
+    // The connections reading a request, in the order they started it: the slowest first.
+    std::list<Connection *> reading;
     std::unordered_map<std::string, int> perAddress; // the connections of each client address
 
     void open();
@@ -67,10 +72,14 @@ struct Listener::Impl
     // Takes a connection out of the count of its address. Caller holds the lock.
     void released(const Connection &connection);
     void setIdle(Connection &connection, bool idleNow);
+    void setReading(Connection &connection, bool readingNow);
     void forget(Connection &connection);
     // Closes the connection idle the longest (of that client address, when one is given); false
     // when none is idle. Caller holds the lock.
     bool evictOldestIdle(const QByteArray &peer = QByteArray());
+    // Closes that address's connection that has been reading its request the longest: a client
+    // trickling a request gives way to one that completes its own. Caller holds the lock.
+    bool evictSlowestReader(const QByteArray &peer);
     // Ends every connection at once (from any thread).
     void dropAll();
     // Runs aWork on the accepting strand and waits for it.

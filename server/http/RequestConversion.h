@@ -1,13 +1,15 @@
 #pragma once
 
 #include "server/http/Server.h"
+#include "server/http/SpooledBody.h"
 
 #include <boost/beast/http.hpp>
 
 namespace server {
 
 // The parsed request in the server's own terms, header names as the client wrote them.
-inline IncomingRequest toIncoming(const boost::beast::http::request<boost::beast::http::string_body> &request)
+// The body moves over: in memory when it is small, else its spool file.
+inline IncomingRequest toIncoming(boost::beast::http::request<SpooledBody> &request)
 {
     const auto bytes = [](boost::beast::string_view view) {
         return QByteArray(view.data(), static_cast<qsizetype>(view.size()));
@@ -17,7 +19,14 @@ inline IncomingRequest toIncoming(const boost::beast::http::request<boost::beast
     incoming.target = bytes(request.target());
     for (const auto &field : request)
         incoming.headers.append({bytes(field.name_string()), bytes(field.value())});
-    incoming.body = QByteArray(request.body().data(), static_cast<qsizetype>(request.body().size()));
+    SpooledBody::value_type &body = request.body();
+    if (body.file) {
+        body.file->seek(0);
+        incoming.bodyFile = std::move(body.file);
+        incoming.bodySize = static_cast<qint64>(body.size);
+    } else {
+        incoming.body = std::move(body.memory);
+    }
     return incoming;
 }
 

@@ -10,7 +10,7 @@ namespace http = boost::beast::http;
 
 struct RequestReader::Parser
 {
-    http::request_parser<http::string_body> parser;
+    http::request_parser<SpooledBody> parser;
 };
 
 RequestReader::RequestReader(const RequestLimits &limits) : FLimits(limits)
@@ -81,7 +81,7 @@ void RequestReader::finish()
 
 void RequestReader::parse()
 {
-    http::request_parser<http::string_body> &parser = FParser->parser;
+    http::request_parser<SpooledBody> &parser = FParser->parser;
     while (!FRefusal && !parser.is_done() && !FPending.isEmpty()) {
         // The body waits until its limit is known.
         if (parser.is_header_done() && !FBodyLimitSet)
@@ -122,14 +122,13 @@ void RequestReader::parse()
 
 IncomingRequest RequestReader::head() const
 {
-    IncomingRequest request = toIncoming(FParser->parser.get());
-    request.body.clear();
-    return request;
+    http::request<SpooledBody> head(FParser->parser.get().base());
+    return toIncoming(head);
 }
 
 bool RequestReader::bodyLargerThan(std::uint64_t aSmallBody) const
 {
-    const http::request_parser<http::string_body> &parser = FParser->parser;
+    const http::request_parser<SpooledBody> &parser = FParser->parser;
     if (parser.chunked())
         return true;
     const boost::optional<std::uint64_t> length = parser.content_length();
@@ -138,7 +137,7 @@ bool RequestReader::bodyLargerThan(std::uint64_t aSmallBody) const
 
 void RequestReader::setBodyLimit(std::uint64_t limit)
 {
-    http::request_parser<http::string_body> &parser = FParser->parser;
+    http::request_parser<SpooledBody> &parser = FParser->parser;
     limit = std::min(limit, FLimits.body);
     const boost::optional<std::uint64_t> length = parser.content_length();
     if (length && *length > limit) {

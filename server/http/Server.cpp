@@ -22,6 +22,7 @@
 #include "server/store/Schema.h"
 #include "server/methods/Territory.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -229,15 +230,46 @@ QByteArray sessionPragma(const SessionStore &sessions, const SessionInfo &sessio
            ",dssessionexpires=" + QByteArray::number(sessions.remainingMs(session));
 }
 
+bool isUploadTarget(const QByteArray &target)
+{
+    QByteArray path = target;
+    const qsizetype query = path.indexOf('?');
+    if (query >= 0)
+        path.truncate(query);
+    return path.toLower().endsWith("/thttptessaria/uploadfile");
+}
+
+QByteArray spooledSha256(QIODevice &file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    file.seek(0);
+    hash.addData(&file);
+    file.seek(0);
+    return hash.result();
+}
+
 } // namespace
 
-Outcome Server::handle(const IncomingRequest &request)
+Outcome Server::handle(const IncomingRequest &incoming)
 {
+    // Only an upload is read from its spool file as it is written on; every other method takes
+    // its (large) body in memory, as it would have arrived.
+    std::optional<IncomingRequest> loaded;
+    if (incoming.bodyFile && !isUploadTarget(incoming.target)) {
+        loaded = incoming;
+        loaded->body = loaded->bodyFile->readAll();
+        loaded->bodyFile.reset();
+    }
+    const IncomingRequest &request = loaded ? *loaded : incoming;
     JournalEntry entry;
     entry.verb = request.verb;
     entry.target = request.target;
     entry.headers = request.headers;
     entry.body = request.body;
+    if (request.bodyFile && d->config.journalEntries > 0) {
+        entry.bodySize = request.bodySize;
+        entry.bodySha256 = spooledSha256(*request.bodyFile);
+    }
     d->journal.add(std::move(entry));
     Outcome outcome;
     const std::optional<Fault> fault = d->faults.take(request.verb, request.target, request.body);
@@ -310,6 +342,59 @@ bool Server::admits(const IncomingRequest &head)
            d->authenticator.logOn(*credentials, head.peer).kind == Authenticator::Verdict::Kind::Accepted;
 }
 
+std::optional<bool> Server::logOnOrder(const IncomingRequest &request)
+{
+    if (!sessionIdOf(headerOf(request, "Pragma")).isEmpty())
+        return std::nullopt;
+    const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
+    if (!credentials)
+        return std::nullopt;
+    const bool known = !isNull(
+        d->db.scalar(QStringLiteral("SELECT 1 FROM users WHERE login = ?1 AND enabled <> 0"), {credentials->login}));
+    return known && !d->authenticator.failedOfLate(credentials->login, request.peer);
+}
+
+Server::BodyAdmission Server::admitsBody(const IncomingRequest &head)
+{
+    BodyAdmission result;
+    qint64 userId = 0;
+    const QString sessionId = sessionIdOf(headerOf(head, "Pragma"));
+    if (!sessionId.isEmpty()) {
+        const std::optional<SessionInfo> session = d->sessions.touch(sessionId);
+        if (!session)
+            return result;
+        userId = session->userId;
+    } else {
+        const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
+        if (!credentials)
+            return result;
+        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, head.peer);
+        if (verdict.kind != Authenticator::Verdict::Kind::Accepted)
+            return result;
+        userId = verdict.user.id;
+    }
+    result.admitted = true;
+    const int allowed = d->config.uploadsPerUser;
+    if (allowed <= 0 || !isUploadTarget(head.target))
+        return result;
+    std::lock_guard guard(d->uploadsLock);
+    int &running = d->uploads[userId];
+    if (running >= allowed) {
+        result.busy = QStringLiteral("Zbyt wiele plików przesyłanych naraz przez tego użytkownika (najwyżej %1);"
+                                     " spróbuj ponownie za chwilę.")
+                          .arg(allowed);
+        return result;
+    }
+    ++running;
+    Impl *impl = d.get();
+    result.uploadSlot = std::shared_ptr<void>(nullptr, [impl, userId](void *) {
+        std::lock_guard guard(impl->uploadsLock);
+        if (--impl->uploads[userId] <= 0)
+            impl->uploads.remove(userId);
+    });
+    return result;
+}
+
 Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString &user)
 {
     QByteArray path = request.target;
@@ -345,6 +430,11 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<SessionInfo> known = d->sessions.touch(sessionId);
         if (!known)
             return refused("Session has expired");
+        // A user disabled or removed since holds no session any more, whichever way it happened.
+        if (toInt64(d->db.scalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {known->userId})) == 0) {
+            d->sessions.closeUser(known->userId);
+            return refused("Session has expired");
+        }
         session = *known;
     } else {
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
@@ -382,7 +472,7 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         return otherVerb ? errorReply(405, "Method Not Allowed", QStringLiteral("Method not allowed"))
                          : errorReply(404, "Not Found", QStringLiteral("Unknown method %1").arg(name));
     }
-    const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this};
+    const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this, request.bodyFile};
     // Deny unless listed: the privilege table first, then the method's own rule.
     if (!admitsCall(call) || (rule && !rule(call)))
         return forbiddenReply();

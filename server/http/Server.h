@@ -6,6 +6,7 @@
 #include "server/methods/MethodHost.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -29,6 +30,9 @@ struct IncomingRequest
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QByteArray peer = {}; // the client's address, empty without a socket
+    // A large body is not in memory: it waits in this file (read from its start), bodySize long.
+    std::shared_ptr<QIODevice> bodyFile = {};
+    qint64 bodySize = 0;
 };
 // A reply body sent in chunks: a piece every intervalMs, pieces times (< 0: without end).
 struct StreamedBody
@@ -103,6 +107,19 @@ public:
     // Whether the head of a request names a live session or carries valid credentials: only
     // then is a large body read at all.
     bool admits(const IncomingRequest &head);
+    // The same for a large body, which an upload's sender may send only while its user has a
+    // place among the uploads one user sends at once: the place is held while the token lives;
+    // busy (with the reason) when there is none.
+    struct BodyAdmission
+    {
+        bool admitted = false;
+        std::shared_ptr<void> uploadSlot;
+        std::optional<QString> busy;
+    };
+    BodyAdmission admitsBody(const IncomingRequest &head);
+    // Whether the request logs on (credentials, no session): nullopt when it does not, else
+    // whether it goes before others (a known, enabled login without recent failures from there).
+    std::optional<bool> logOnOrder(const IncomingRequest &request);
 
 private:
     Reply dispatch(const IncomingRequest &request, Outcome &outcome, QString &user);

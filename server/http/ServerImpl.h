@@ -37,6 +37,9 @@ struct Server::Impl
     std::optional<qint64> fixedNow;
     std::function<void(const QString &)> requestLog;
 
+    std::mutex uploadsLock;
+    QHash<qint64, int> uploads; // the large uploads each user is sending now
+
     std::unique_ptr<Listener> listener;
 };
 

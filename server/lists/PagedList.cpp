@@ -112,15 +112,24 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
         expressions.append(column.expression);
     // The key follows the last sort column's direction, so that one index serves both ways.
     const QString keyDirection = order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString();
-    query.sql = QStringLiteral("SELECT ") + expressions.join(QLatin1String(", ")) + QStringLiteral(" FROM ") +
-                list.from + conditions.sql + QStringLiteral(" ORDER BY ") +
-                (order.isEmpty() ? QString() : order + QLatin1String(", ")) + list.key + keyDirection;
-    query.params = conditions.params;
+    const QString orderBy = QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QString() : order + QLatin1String(", ")) +
+                            list.key + keyDirection;
+    const QString selected =
+        QStringLiteral("SELECT ") + expressions.join(QLatin1String(", ")) + QStringLiteral(" FROM ");
     if (request.rowTo >= 0) {
-        query.sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        // A page: its keys are picked first, sorting by the sort columns alone, and only its own
+        // rows have every column computed; a late page of a long list costs no more than the sort.
+        query.sql = selected + list.from + QStringLiteral(" WHERE ") + list.key + QStringLiteral(" IN (SELECT ") +
+                    list.key + QStringLiteral(" FROM ") + list.from + conditions.sql + orderBy +
+                    QStringLiteral(" LIMIT ? OFFSET ?)") + orderBy;
+        query.params = conditions.params;
         query.params.append(std::max<qint64>(0, request.rowTo - request.rowFrom + 1));
         query.params.append(request.rowFrom - 1);
-    } else if (request.rowFrom > 1) {
+        return query;
+    }
+    query.sql = selected + list.from + conditions.sql + orderBy;
+    query.params = conditions.params;
+    if (request.rowFrom > 1) {
         query.sql += QStringLiteral(" LIMIT -1 OFFSET ?");
         query.params.append(request.rowFrom - 1);
     }

@@ -219,6 +219,22 @@ bool returnedByToday(const MethodCall &call, const QJsonObject &assignment)
     return toText(returned).left(10) <= today.left(10);
 }
 
+// The card's number and type, and whether it is blocked or disposed of: what only the card desk
+// may change.
+bool sameCardState(const QJsonObject &sent, const QJsonObject &stored)
+{
+    const QJsonArray sentIntegers = arrayAt(sent, "fIntegerProperties");
+    const QJsonArray storedIntegers = arrayAt(stored, "fIntegerProperties");
+    const QJsonArray sentDates = arrayAt(sent, "fDateTimeProperties");
+    const QJsonArray storedDates = arrayAt(stored, "fDateTimeProperties");
+    const auto dated = [](const QJsonArray &dates, int index) { return !isNull(isoDateValue(dates.at(index))); };
+    return arrayAt(sent, "fStringProperties").at(0).toString().trimmed() ==
+               arrayAt(stored, "fStringProperties").at(0).toString().trimmed() &&
+           sentIntegers.at(CardTypeIndex).toInteger(-1) == storedIntegers.at(CardTypeIndex).toInteger(-1) &&
+           dated(sentDates, BlockedDateIndex) == dated(storedDates, BlockedDateIndex) &&
+           dated(sentDates, DisposalDateIndex) == dated(storedDates, DisposalDateIndex);
+}
+
 // Saves the assignment with its card; the id tree of what was saved, nullopt for an assignment
 // marked deleted (nothing is saved).
 std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObject &assignment)
@@ -236,35 +252,11 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
                                                          " Driver_ID = ?2"),
                                           {id, personId})),
                         id);
-    QJsonObject card = arrayAt(assignment, "fDatabaseItemProperties").at(0).toObject();
-    const QString number = arrayAt(card, "fStringProperties").at(0).toString().trimmed();
-    qint64 cardId = arrayAt(assignment, "fIntegerProperties").at(0).toInteger();
-    QJsonArray items{QJsonObject()};
-    if (!number.isEmpty()) {
-        if (card.value(QLatin1String("FId")).toInteger() <= 0)
-            card.insert(QStringLiteral("FId"),
-                        cardIdOf(db, number, arrayAt(card, "fIntegerProperties").at(CardTypeIndex).toInteger()));
-        const qint64 storedCard = card.value(QLatin1String("FId")).toInteger();
-        if (const auto holder =
-                storedCard > 0 && !returnedByToday(call, assignment) ? holderOf(db, storedCard) : std::nullopt;
-            holder && holder->second != personId)
-            refuseCard(QStringLiteral("Karta o numerze %1 jest przypisana do innej osoby.").arg(number));
-        // A disposed card is not handed out again; an assignment that already holds it keeps it.
-        const bool heldHere =
-            id > 0 && toInt64(db.scalar(QStringLiteral("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1"),
-                                        {id})) == storedCard;
-        if (storedCard > 0 && !heldHere &&
-            !isNull(db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {storedCard})))
-            refuseCard(QStringLiteral("Karta o numerze %1 jest zlikwidowana.").arg(number));
-        cardId = saveCardRecord(db, checkedCard(call, card), call.server.nowMs());
-        items = QJsonArray{idTree(card, cardId)};
-    } else if (cardId > 0 && isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {cardId}))) {
-        cardId = 0;
-    }
-    const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, cardId, call.server.nowMs());
+    const AssignedCard card = storeAssignedCard(call, assignment, personId);
+    const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, card.id, call.server.nowMs());
     giveAutoBarcodes(db, personId, call.server.nowMs());
     together.commit();
-    return idTree(assignment, saved, items);
+    return idTree(assignment, saved, card.items);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,6 +325,53 @@ ProcResult cardPrograms(const ProcCall &call)
 }
 
 } // namespace
+
+AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assignment, qint64 personId)
+{
+    Database &db = call.server.database();
+    const qint64 id = assignment.value(QLatin1String("FId")).toInteger();
+    const qint64 heldCard =
+        id > 0 ? toInt64(db.scalar(QStringLiteral("SELECT EmCard_ID FROM em_card_x_passanger WHERE ID = ?1"), {id}))
+               : 0;
+    QJsonObject card = arrayAt(assignment, "fDatabaseItemProperties").at(0).toObject();
+    QString number = arrayAt(card, "fStringProperties").at(0).toString().trimmed();
+    if (number.isEmpty()) {
+        // No card with it: the assignment keeps the stored card it names, and naming another one
+        // assigns that card, checked as one sent whole.
+        const qint64 named = arrayAt(assignment, "fIntegerProperties").at(0).toInteger();
+        const std::optional<QJsonObject> stored = named > 0 ? readCardRecord(db, named) : std::nullopt;
+        if (!stored)
+            return {0, QJsonArray{QJsonObject()}};
+        if (named == heldCard)
+            return {named, QJsonArray{QJsonObject()}};
+        card = *stored;
+        number = arrayAt(card, "fStringProperties").at(0).toString().trimmed();
+    }
+    if (card.value(QLatin1String("FId")).toInteger() <= 0)
+        card.insert(QStringLiteral("FId"),
+                    cardIdOf(db, number, arrayAt(card, "fIntegerProperties").at(CardTypeIndex).toInteger()));
+    const qint64 storedCard = card.value(QLatin1String("FId")).toInteger();
+    if (const auto holder =
+            storedCard > 0 && !returnedByToday(call, assignment) ? holderOf(db, storedCard) : std::nullopt;
+        holder && holder->second != personId)
+        refuseCard(QStringLiteral("Karta jest już przypisana do innej osoby."));
+    // A disposed card is not handed out again; an assignment that already holds it keeps it.
+    if (storedCard > 0 && storedCard != heldCard &&
+        !isNull(db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {storedCard})))
+        refuseCard(QStringLiteral("Karta o numerze %1 jest zlikwidowana.").arg(number));
+    if (storedCard > 0 && !callerHolds(call, CardsTag)) {
+        // The resident desk hands out a stored card as it is; changing it is the card desk's.
+        const std::optional<QJsonObject> stored = readCardRecord(db, storedCard);
+        refuseUnknownId(stored.has_value(), storedCard);
+        if (!sameCardState(card, *stored))
+            throw ServerError(403, "Forbidden",
+                              QStringLiteral("Zmiana numeru, typu, blokady lub likwidacji karty wymaga uprawnienia"
+                                             " \"Wykaz kart\"."));
+        return {storedCard, QJsonArray{idTree(card, storedCard)}};
+    }
+    const qint64 cardId = saveCardRecord(db, checkedCard(call, card), call.server.nowMs());
+    return {cardId, QJsonArray{idTree(card, cardId)}};
+}
 
 void registerCardRecords(MethodHost &server)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace server {
 
 class MethodHost;
+struct MethodCall;
 
 // The card record and the card-to-resident assignment, as the cards' REST clients read and save
 // them. Cards are seen by the holders of "Wykaz kart" or "Mieszkańcy" and saved by those of
@@ -22,11 +25,10 @@ class MethodHost;
 //   stored person (its Driver_ID) with its card: a card with a number is stored with it (the
 //   stored card of that number and type when the assignment carries no id for it), unless another
 //   person holds it (an assignment without a return date; not asked when this assignment records
-//   a return dated today or earlier) or it is disposed of (and not this assignment's already). The
-//   automatic barcode "-" becomes a code of the pool (CardAssignmentBarcodes.h).
-//   "SetEmCardXPassanger" answers the id
-//   tree {"Tag", "id", "Items": [card], "Lists": []} as text, "{}" for an assignment marked
-//   deleted (nothing is saved); "SetObject" the assignment's id.
+//   a return dated today or earlier) or it is disposed of (and not this assignment's already);
+//   checked by storeAssignedCard below, which "SetPerson" shares. The automatic barcode "-" becomes a code of the pool
+//   (CardAssignmentBarcodes.h). "SetEmCardXPassanger" answers the id tree {"Tag", "id", "Items": [card], "Lists": []}
+//   as text, "{}" for an assignment marked deleted (nothing is saved); "SetObject" the assignment's id.
 // "DelObject/EmCardXPassanger.TEmCardXPassanger/<id>": removes the assignment.
 //
 // Procedures (holders of "Wykaz kart" or "Mieszkańcy"):
@@ -43,6 +45,21 @@ class MethodHost;
 //
 // Part of registerResidentsAndCompanies (after the persons' schema).
 void registerCardRecords(MethodHost &server);
+
+// The card an assignment of the person carries, checked and stored inside the caller's transaction
+// as "SetEmCardXPassanger" stores it, for every path that saves an assignment: its card sub-item
+// with a number (the stored card of that number and type when it carries no id), or else the stored
+// card its EmCard_ID names. Refused: a card another person holds ("Karta jest już przypisana do innej
+// osoby."), a disposed card the assignment does not hold yet, an invalid or duplicate number;
+// a caller without "Wykaz kart" may register a new card and hand out a stored one, but not change a
+// stored card's number, type, blocking or disposal (403). Answers the card's id (0: none) and the
+// assignment's sub-item id trees.
+struct AssignedCard
+{
+    qint64 id = 0;
+    QJsonArray items;
+};
+AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assignment, qint64 personId);
 
 // Adds (or renames) a card programme.
 void putCardProgram(MethodHost &server, qint64 id, const QString &name, const QString &description);

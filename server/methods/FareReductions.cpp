@@ -35,9 +35,14 @@ qint64 requiredRoundingParam(const ProcCall &call, const char *name)
     return value;
 }
 
+// The price rounded half up to the step; a price whose rounding goes past the largest amount is
+// refused, never wrapped round.
 qint64 roundHalfUp(qint64 price, qint64 step)
 {
-    return (price + step / 2) / step * step;
+    qint64 raised = 0;
+    if (__builtin_add_overflow(price, step / 2, &raised))
+        refuseRounding(QStringLiteral("Cena %1 jest za duża, by ją zaokrąglić.").arg(price));
+    return raised / step * step;
 }
 
 // Method 3 has no rule of its own here: the price stays as it is, as for every id without one.

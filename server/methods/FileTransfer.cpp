@@ -4,6 +4,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace server {
 
@@ -92,55 +97,122 @@ QString guidArgument(const QString &text)
     return *guid;
 }
 
-// Writes the bytes under the file's stored name (a new one for a new file) and records the file.
-void writeFile(MethodHost &server, const QString &guid, const QString &subDir, const QString &name,
-               QByteArrayView bytes, qint64 uploaderId)
+// Copies aLength bytes of aSource from aOffset into aTarget; false when either side fails.
+bool copyRange(QIODevice &aSource, qint64 aOffset, qint64 aLength, QIODevice &aTarget)
+{
+    if (!aSource.seek(aOffset))
+        return false;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (aLength > 0) {
+        const qint64 read = aSource.read(buffer.data(), std::min<qint64>(aLength, buffer.size()));
+        if (read <= 0 || aTarget.write(buffer.constData(), read) != read)
+            return false;
+        aLength -= read;
+    }
+    return true;
+}
+
+[[noreturn]] void refuseStorage(const QString &message)
+{
+    throw ServerError(503, "Service Unavailable", message);
+}
+
+// Stores aLength bytes of aSource from aOffset as the file of the GUID: written whole beside the
+// stored files first, then, with the record, put in place of the GUID's file (a file of its own
+// for a new GUID). A failure anywhere, a refusal or a concurrent upload of the same GUID leaves
+// no file that no record names.
+void writeFile(MethodHost &server, const QString &guid, const QString &subDir, const QString &name, QIODevice &aSource,
+               qint64 aOffset, qint64 aLength, qint64 uploaderId,
+               const std::function<bool(const StoredFile &)> &mayReplace = {})
 {
     const QString folder = attachmentsFolder(server);
+    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".bin");
+    const QString partPath = QDir(folder).filePath(fresh + QStringLiteral(".part"));
+    {
+        QFile part(partPath);
+        const bool written = part.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                             copyRange(aSource, aOffset, aLength, part) && part.flush();
+        if (!written) {
+            part.close();
+            QFile::remove(partPath);
+            throw ServerError(500, "Internal Server Error", QStringLiteral("Nie udało się zapisać pliku na serwerze."));
+        }
+        part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     Database &db = server.database();
-    const std::optional<StoredFile> existing = storedFile(db, guid);
-    const QString stored =
-        existing ? existing->stored : QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".bin");
-    const QString path = QDir(folder).filePath(stored);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        throw ServerError(500, "Internal Server Error", QStringLiteral("Nie udało się zapisać pliku na serwerze."));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (existing) {
-        db.query(QStringLiteral("UPDATE file_attachments SET subdir = ?2, name = ?3, size = ?4 WHERE guid = ?1"),
-                 {guid, subDir, name, static_cast<qint64>(bytes.size())});
-    } else {
-        db.query(QStringLiteral("INSERT INTO file_attachments (guid, stored, subdir, name, size, uploader_id) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                 {guid, stored, subDir, name, static_cast<qint64>(bytes.size()), uploaderId});
+    QString placed; // the new stored file, until the record names it
+    try {
+        Transaction together(db);
+        const std::optional<StoredFile> existing = storedFile(db, guid);
+        if (existing && mayReplace && !mayReplace(*existing))
+            throw ServerError(403, "Forbidden", QStringLiteral("Brak uprawnień do wykonania tego polecenia."));
+        const qint64 quota = server.config().attachmentQuotaBytes;
+        if (quota > 0) {
+            const qint64 held = toInt64(db.scalar(QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM file_attachments"
+                                                                 " WHERE uploader_id = ?1 AND guid <> ?2"),
+                                                  {uploaderId, guid}));
+            if (held + aLength > quota)
+                refuseStorage(QStringLiteral("Przekroczono limit miejsca na załączniki użytkownika (%1 MB).")
+                                  .arg(quota / (1024 * 1024)));
+        }
+        const QString stored = existing ? existing->stored : fresh;
+        if (existing) {
+            db.query(QStringLiteral("UPDATE file_attachments SET subdir = ?2, name = ?3, size = ?4 WHERE guid = ?1"),
+                     {guid, subDir, name, aLength});
+        } else {
+            db.query(QStringLiteral("INSERT INTO file_attachments (guid, stored, subdir, name, size, uploader_id) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                     {guid, stored, subDir, name, aLength, uploaderId});
+        }
+        const QByteArray from = QFile::encodeName(partPath);
+        const QByteArray to = QFile::encodeName(QDir(folder).filePath(stored));
+        if (::rename(from.constData(), to.constData()) != 0)
+            throw ServerError(500, "Internal Server Error", QStringLiteral("Nie udało się zapisać pliku na serwerze."));
+        if (!existing)
+            placed = QDir(folder).filePath(stored);
+        together.commit();
+    } catch (...) {
+        QFile::remove(partPath);
+        if (!placed.isEmpty())
+            QFile::remove(placed);
+        throw;
     }
 }
 
-QString fieldText(const QList<FormPart> &parts, const char *name)
+// A form field's text: the first bytes of its part, as much as a field may hold.
+QString fieldText(QIODevice &body, const QList<FormPartAt> &parts, const char *name)
 {
-    for (const FormPart &part : parts)
-        if (!part.fileName && part.name == name)
-            return QString::fromUtf8(part.data.toByteArray());
+    constexpr qint64 MaxFieldBytes = 4096;
+    for (const FormPartAt &part : parts)
+        if (!part.fileName && part.name == name && body.seek(part.offset))
+            return QString::fromUtf8(body.read(std::min(part.length, MaxFieldBytes)));
     return {};
 }
 
 Reply uploadFile(const MethodCall &call)
 {
-    const std::optional<QList<FormPart>> parts = parseMultipartBody(call.body);
+    // A large body waits in its spool file, a small one is in memory: both are read the same way.
+    QByteArray memory = call.body;
+    QBuffer inMemory(&memory);
+    inMemory.open(QIODevice::ReadOnly);
+    QIODevice &body = call.bodyFile ? *call.bodyFile : static_cast<QIODevice &>(inMemory);
+    const qint64 size = call.bodyFile ? call.bodyFile->size() : memory.size();
+    const std::optional<QList<FormPartAt>> parts = scanMultipartBody(body, size);
     if (!parts)
         throw ServerError(400, "Bad Request", QStringLiteral("Treść żądania nie jest formularzem z plikiem."));
-    const FormPart *filePart = nullptr;
-    for (const FormPart &part : *parts)
+    const FormPartAt *filePart = nullptr;
+    for (const FormPartAt &part : *parts)
         if (part.fileName && part.name == "FileName")
             filePart = &part;
     if (!filePart)
         throw ServerError(400, "Bad Request", QStringLiteral("Brak pliku w żądaniu."));
-    const QString guid = guidArgument(fieldText(*parts, "GUID"));
+    const QString guid = guidArgument(fieldText(body, *parts, "GUID"));
     const std::optional<StoredFile> existing = storedFile(call.server.database(), guid);
     if (existing && !mayReach(call, *existing))
         return forbiddenReply();
     const QString name = QFileInfo(QString::fromUtf8(*filePart->fileName)).fileName();
-    writeFile(call.server, guid, fieldText(*parts, "SubDir"), name, filePart->data, call.session.userId);
+    writeFile(call.server, guid, fieldText(body, *parts, "SubDir"), name, body, filePart->offset, filePart->length,
+              call.session.userId, [&call](const StoredFile &file) { return mayReach(call, file); });
     return resultReply(1);
 }
 
@@ -217,21 +289,54 @@ std::optional<QString> canonicalGuid(const QString &text)
     return text.toUpper();
 }
 
-std::optional<QList<FormPart>> parseMultipartBody(QByteArrayView body)
+namespace {
+
+// The first place at or after aFrom where aNeedle starts, looked for within aWithin bytes
+// (everything to the end when < 0); -1 when it is not there.
+qint64 findInFormBody(QIODevice &device, qint64 size, qint64 aFrom, const QByteArray &aNeedle, qint64 aWithin = -1)
 {
-    const qsizetype firstLineEnd = body.indexOf("\r\n");
-    if (!body.startsWith("--") || firstLineEnd < 3 || firstLineEnd - 2 > MaxBoundary)
+    constexpr qint64 Window = 64 * 1024;
+    const qint64 end = aWithin < 0 ? size : std::min(size, aFrom + aWithin);
+    qint64 at = aFrom;
+    while (at + aNeedle.size() <= end) {
+        if (!device.seek(at))
+            return -1;
+        const QByteArray window = device.read(std::min(Window + aNeedle.size(), end - at));
+        if (window.size() < aNeedle.size())
+            return -1;
+        const qsizetype found = window.indexOf(aNeedle);
+        if (found >= 0)
+            return at + found;
+        at += window.size() - aNeedle.size() + 1;
+    }
+    return -1;
+}
+
+QByteArray formBytesAt(QIODevice &device, qint64 at, qint64 count)
+{
+    return device.seek(at) ? device.read(count) : QByteArray();
+}
+
+} // namespace
+
+std::optional<QList<FormPartAt>> scanMultipartBody(QIODevice &body, qint64 size)
+{
+    // A part's headers may take this much; the program sends a line or two.
+    constexpr qint64 MaxPartHead = 16 * 1024;
+    const QByteArray start = formBytesAt(body, 0, MaxBoundary + 4);
+    const qsizetype firstLineEnd = start.indexOf("\r\n");
+    if (!start.startsWith("--") || firstLineEnd < 3 || firstLineEnd - 2 > MaxBoundary)
         return std::nullopt;
-    const QByteArray delimiter = "\r\n" + body.first(firstLineEnd).toByteArray();
-    QList<FormPart> parts;
-    qsizetype pos = firstLineEnd + 2;
+    const QByteArray delimiter = "\r\n" + start.first(firstLineEnd);
+    QList<FormPartAt> parts;
+    qint64 pos = firstLineEnd + 2;
     for (;;) {
-        const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
+        const qint64 headEnd = findInFormBody(body, size, pos, "\r\n\r\n", MaxPartHead);
         if (headEnd < 0)
             return std::nullopt;
-        FormPart part;
+        FormPartAt part;
         bool named = false;
-        for (const QByteArray &line : body.sliced(pos, headEnd - pos).toByteArray().split('\n')) {
+        for (const QByteArray &line : formBytesAt(body, pos, headEnd - pos).split('\n')) {
             const QByteArray text = line.trimmed();
             const qsizetype colon = text.indexOf(':');
             if (colon < 0 || text.left(colon).trimmed().toLower() != "content-disposition")
@@ -243,28 +348,43 @@ std::optional<QList<FormPart>> parseMultipartBody(QByteArrayView body)
             }
             part.fileName = dispositionParameter(value, "filename");
         }
-        const qsizetype dataStart = headEnd + 4;
+        const qint64 dataStart = headEnd + 4;
         if (!named)
             return std::nullopt;
         // The part's own bytes may hold anything but a whole delimiter line: the delimiter
         // followed by a line end, or by "--" at the end of the form.
-        qsizetype dataEnd = dataStart;
+        qint64 dataEnd = dataStart;
         for (;;) {
-            dataEnd = body.indexOf(delimiter, dataEnd);
+            dataEnd = findInFormBody(body, size, dataEnd, delimiter);
             if (dataEnd < 0)
                 return std::nullopt;
-            const QByteArrayView rest = body.sliced(dataEnd + delimiter.size());
-            if (rest.startsWith("--") || rest.startsWith("\r\n"))
+            const QByteArray rest = formBytesAt(body, dataEnd + delimiter.size(), 2);
+            if (rest == "--" || rest == "\r\n")
                 break;
             ++dataEnd;
         }
-        part.data = body.sliced(dataStart, dataEnd - dataStart);
+        part.offset = dataStart;
+        part.length = dataEnd - dataStart;
         parts.append(part);
         pos = dataEnd + delimiter.size();
-        if (body.sliced(pos).startsWith("--"))
+        if (formBytesAt(body, pos, 2) == "--")
             return parts;
         pos += 2;
     }
+}
+
+std::optional<QList<FormPart>> parseMultipartBody(QByteArrayView body)
+{
+    QByteArray bytes = QByteArray::fromRawData(body.data(), body.size());
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    const std::optional<QList<FormPartAt>> found = scanMultipartBody(device, body.size());
+    if (!found)
+        return std::nullopt;
+    QList<FormPart> parts;
+    for (const FormPartAt &part : *found)
+        parts.append(FormPart{part.name, part.fileName, body.sliced(part.offset, part.length)});
+    return parts;
 }
 
 bool tieAttachmentToOwner(MethodHost &server, const QString &guid, AttachmentOwnerKind kind, qint64 referenceId)
@@ -284,8 +404,11 @@ bool storeAttachment(MethodHost &server, const QString &guid, const QString &sub
     const std::optional<QString> key = canonicalGuid(guid);
     if (!key)
         return false;
+    QByteArray copy = bytes.toByteArray();
+    QBuffer source(&copy);
+    source.open(QIODevice::ReadOnly);
     try {
-        writeFile(server, *key, subDir, name, bytes, uploaderId);
+        writeFile(server, *key, subDir, name, source, 0, copy.size(), uploaderId);
     } catch (const ServerError &) {
         return false;
     }

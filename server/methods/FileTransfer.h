@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,9 +28,10 @@ enum class AttachmentOwnerKind : int
 };
 
 // "UploadFile" (POST, multipart/form-data with the fields "GUID", "SubDir" and the file part
-// "FileName") and "DownloadFile" (POST, JSON {"GUID","SubDir","FileName"}: the file's bytes).
-// The server keeps each file in its attachments folder under a name it makes itself, never under
-// a name or folder the client sent; the client's GUID and sub-folder only find the file.
+// "FileName"; a large body is read from the file it was spooled to, and the file part copied
+// from there; a user's files may take at most the configured quota, else 503) and "DownloadFile" (POST, JSON
+// {"GUID","SubDir","FileName"}: the file's bytes). The server keeps each file in its attachments folder under a name it
+// makes itself, never under a name or folder the client sent; the client's GUID and sub-folder only find the file.
 void registerFileTransferMethods(MethodHost &server);
 
 // Ties a stored file to the record that owns it; false when no file has that GUID.
@@ -57,5 +59,17 @@ struct FormPart
 // The parts of a multipart/form-data body whose first line is the boundary line; nullopt when
 // the body is not one.
 std::optional<QList<FormPart>> parseMultipartBody(QByteArrayView body);
+
+// One part of a multipart/form-data body read from a device: where its bytes lie.
+struct FormPartAt
+{
+    QByteArray name;
+    std::optional<QByteArray> fileName; // a file part
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+// The same reading over a body of aSize bytes in a device (a spooled upload), a window at a time,
+// never the whole body in memory; a part's headers may take 16 KiB at most.
+std::optional<QList<FormPartAt>> scanMultipartBody(QIODevice &body, qint64 size);
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/store/ObjectChecks.h"
 #include "server/store/ObjectHistory.h"
 
 #include <QDateTime>
@@ -172,6 +173,7 @@ ProcResult entryHistory(const ProcCall &call)
 
 qint64 saveWithHistory(const MethodCall &call, const QString &classPath, QJsonObject aObject)
 {
+    checkSavedObject(classPath, aObject);
     Database &db = call.server.database();
     // The object and its version land together.
     Transaction together(db);

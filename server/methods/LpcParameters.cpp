@@ -77,12 +77,15 @@ ProcResult lpcParameterGet(const ProcCall &call)
         {call.params.integer(QStringLiteral("Id"))}, treeColumns());
 }
 
-// The values of the items that hold secrets (a gateway's password, key or token) emptied.
+// The values of the items that hold secrets (a gateway's password, key or token, and the SMS
+// gateway's login and address) emptied.
 QString withoutSecrets(const QString &document)
 {
     static const QRegularExpression secret(
-        QStringLiteral("(<name>[^<]*(?:password|passwd|haslo|hasło|_key|apikey|token|secret)[^<]*</name>\\s*<value>)"
-                       "[^<]*(</value>)"),
+        QStringLiteral(
+            "(<name>[^<]*(?:password|passwd|haslo|hasło|_key|apikey|token|secret|serverSMS_login|serverSMS_apiUrl)"
+            "[^<]*</name>\\s*<value>)"
+            "[^<]*(</value>)"),
         QRegularExpression::CaseInsensitiveOption);
     QString text = document;
     return text.replace(secret, QStringLiteral("\\1\\2"));

@@ -8,6 +8,7 @@
 #include "server/store/ObjectStore.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace server {
 
@@ -53,6 +55,8 @@ struct MethodCall
     QByteArray body;
     SessionInfo session;
     MethodHost &server;
+    // An upload's body when it is too large for memory (body is then empty), read from its start.
+    std::shared_ptr<QIODevice> bodyFile = {};
 
     // The body as a JSON object; a body that is not one fails with 500.
     QJsonObject bodyObject() const;

@@ -3,10 +3,12 @@
 #include "platform/datetime/DateTime.h"
 #include "server/base/ServerError.h"
 #include "server/methods/CardAssignmentBarcodes.h"
+#include "server/methods/CardRecords.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/store/ObjectChecks.h"
 #include "server/store/ObjectJson.h"
 #include "server/store/PersonSchema.h"
 
@@ -451,6 +453,7 @@ SqlValue isoNow(qint64 nowMs)
 qint64 saveRecord(Database &db, const Shape &shape, const QJsonObject &item, qint64 personId, qint64 nowMs,
                   const QList<QPair<QString, SqlValue>> &extra = {})
 {
+    checkSavedObject(QLatin1String(shape.classPath), item);
     const qint64 id = item.value(QLatin1String("FId")).toInteger();
     const bool hasOwner = QLatin1String(shape.table) != QLatin1String("em_cards");
     if (id > 0) {
@@ -582,6 +585,13 @@ void requireKnown(Database &db, const char *table, qint64 id, const QString &mes
         refuse(message.arg(id));
 }
 
+void requireOwnAssignment(Database &db, qint64 id, qint64 personId)
+{
+    if (id > 0 &&
+        toInt64(db.scalar(QStringLiteral("SELECT Driver_ID FROM em_card_x_passanger WHERE ID = ?1"), {id})) != personId)
+        refuse(QStringLiteral("Zapis odwołuje się do rekordu %1, którego nie ma przy tej osobie.").arg(id));
+}
+
 Reply setPerson(const MethodCall &call)
 {
     const QJsonObject body = call.bodyObject();
@@ -641,17 +651,15 @@ Reply setPerson(const MethodCall &call)
     QJsonArray cardTrees;
     for (const QJsonValue &value : cards) {
         const QJsonObject assignment = objectAt(value);
-        // The assigned card first, when the assignment carries one with a number.
+        // The assigned card first, checked as the card desk's own saves check it; an item that
+        // names another person's assignment is refused before its card is looked at.
         QJsonArray items{QJsonObject()};
         QList<QPair<QString, SqlValue>> extra;
-        const QJsonObject card = assignment.value(QLatin1String("fDatabaseItemProperties")).toArray().at(0).toObject();
-        if (!assignment.value(QLatin1String("fToDelete")).toBool() &&
-            !card.value(QLatin1String("fStringProperties")).toArray().at(0).toString().isEmpty()) {
-            QJsonObject stored = card;
-            stored.insert(QStringLiteral("fToDelete"), false);
-            const qint64 cardId = saveRecord(db, cardShape(), stored, personId, nowMs);
-            items = QJsonArray{idTree(card, cardId)};
-            extra.append({QStringLiteral("EmCard_ID"), cardId});
+        if (!assignment.value(QLatin1String("fToDelete")).toBool()) {
+            requireOwnAssignment(db, assignment.value(QLatin1String("FId")).toInteger(), personId);
+            const AssignedCard card = storeAssignedCard(call, assignment, personId);
+            items = card.items;
+            extra.append({QStringLiteral("EmCard_ID"), card.id});
         }
         cardTrees.append(
             idTree(assignment, saveRecord(db, assignmentShape(), assignment, personId, nowMs, extra), items));

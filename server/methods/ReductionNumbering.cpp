@@ -4,6 +4,7 @@
 #include "server/methods/FareReductions.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/store/ObjectChecks.h"
 #include "server/store/ReductionNumberingSchema.h"
 
 #include <QDate>
@@ -111,6 +112,9 @@ QList<RowPosition> positionsFromBody(const QJsonObject &body, qint64 &orderType)
         const QJsonArray rowIntegers = row.value(QLatin1String("fIntegerProperties")).toArray();
         if (!row.contains(QLatin1String("FId")) || rowIntegers.size() <= index)
             refuseNumbering(QStringLiteral("%1: pozycja numeracji bez ulgi lub bez numeru.").arg(where));
+        // 2.5 or "3" is no position: taken as a whole number it would land elsewhere.
+        if (!isJsonInteger(row.value(QLatin1String("FId"))) || !isJsonInteger(rowIntegers.at(index)))
+            refuseNumbering(QStringLiteral("%1: pozycja numeracji nie jest liczbą całkowitą.").arg(where));
         const RowPosition position{row.value(QLatin1String("FId")).toInteger(), rowIntegers.at(index).toInteger()};
         if (position.position < 0)
             refuseNumbering(QStringLiteral("%1: ujemna pozycja %2 ulgi %3.")

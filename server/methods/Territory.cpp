@@ -4,6 +4,7 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/store/ObjectChecks.h"
 #include "server/store/ObjectJson.h"
 
 #include <QHash>
@@ -165,6 +166,7 @@ SqlValue coordinateValue(const QJsonValue &value)
 qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint64 nowMs)
 {
     const Level &level = levels().at(levelIndex);
+    checkSavedObject(QLatin1String(level.classPath), object);
     const QJsonArray strings = object.value(QLatin1String("fStringProperties")).toArray();
     const QJsonArray parents = object.value(QLatin1String("fDatabaseItemProperties")).toArray();
     if (strings.size() < level.strings.size() || strings.at(0).toString().trimmed().isEmpty())
@@ -182,6 +184,16 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
     }
     for (qsizetype i = 0; i < level.parents.size(); ++i) {
         const qint64 parentId = parents.at(i).toObject().value(QLatin1String("FId")).toInteger();
+        // A parent is one that is stored: a record under a parent that is not there is lost to
+        // every list of the division.
+        const char *parentTable = levels().at(level.parents.at(i).level).table;
+        if (parentId > 0 &&
+            isNull(db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(QLatin1String(parentTable)),
+                             {parentId})))
+            throw ServerError(400, "Bad Request",
+                              QStringLiteral("Nie ma rekordu nadrzędnego (%1) o identyfikatorze %2.")
+                                  .arg(QLatin1String(level.parents.at(i).column))
+                                  .arg(parentId));
         assign(level.parents.at(i).column, parentId > 0 ? parentId : 0);
     }
     if (level.geoPoint) {

@@ -154,6 +154,9 @@ qint64 saveUser(MethodHost &server, const QJsonObject &body)
                   created > 0 ? created : server.nowMs(), server.nowMs()});
         storeUserPrivileges(db, id, arrayOf(body, "Privileges"));
         db.exec(QStringLiteral("COMMIT"));
+        // A disabled user is logged off everywhere at once.
+        if (!booleans[1].toBool())
+            server.sessions().closeUser(id);
         return id;
     } catch (...) {
         db.exec(QStringLiteral("ROLLBACK"));

@@ -1,6 +1,7 @@
 #include "server/store/ObjectStore.h"
 
 #include "platform/datetime/DateTime.h"
+#include "server/store/ObjectChecks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +33,7 @@ void ObjectStore::createSchema(Database &db)
 
 qint64 ObjectStore::save(const QString &classPath, QJsonObject object, qint64 nowMs)
 {
+    checkSavedObject(classPath, object);
     // The object, its class and its projection's rows land together.
     Transaction together(FDb);
     const QString key = classKey(classPath);

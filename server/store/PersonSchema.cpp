@@ -85,6 +85,9 @@ void createPersonsTable(Database &db)
         "CREATE INDEX IF NOT EXISTS persons_by_type_last_name ON persons (person_type_id, last_name, id);"
         "CREATE INDEX IF NOT EXISTS persons_by_company ON persons (company_id);"));
     addMissingColumns(db, QStringLiteral("persons"), PersonColumns);
+    // The residents an applicant registered, looked for by the applicant (the desk and the demo's
+    // seeding ask for every applicant at once).
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_parent ON persons (SIParent_ID);"));
     if (existed)
         return;
     // A database whose persons were stored before the list existed.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,21 @@ struct TEntry
     throw EUpdateArchiveError(QStringLiteral("Nieprawidłowe archiwum aktualizacji: ") + aWhy);
 }
 
+// An entry's name as a message shows it: a long one by its beginning and its end.
+QString ShortName(const QString &aName)
+{
+    constexpr qsizetype Shown = 80;
+    if (aName.size() <= Shown)
+        return aName;
+    return aName.left(Shown / 2) + QStringLiteral("…") + aName.right(Shown / 2 - 10) +
+           QStringLiteral(" (%1 znaków)").arg(aName.size());
+}
+
+// How deep and how long an entry's path may be: a program's layout is a few folders deep, and a
+// path near the system's limit could be written but never removed again.
+constexpr int MaxEntryDepth = 32;
+constexpr qsizetype MaxEntryNameBytes = 1024;
+
 // The entry's name and kind, or a refusal.
 TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
 {
@@ -49,13 +65,15 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
     QString name = QString::fromUtf8(rawName);
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QChar(0)))
-        Refuse(name);
+        Refuse(ShortName(name));
+    if (name.count(QLatin1Char('/')) >= MaxEntryDepth || std::strlen(rawName) > size_t(MaxEntryNameBytes))
+        Refuse(QStringLiteral("zbyt głęboka lub zbyt długa ścieżka %1").arg(ShortName(name)));
     entry.Folder = name.endsWith(QLatin1Char('/'));
     if (entry.Folder)
         name.chop(1);
     for (const QString &part : name.split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
-            Refuse(QString::fromUtf8(rawName));
+            Refuse(ShortName(QString::fromUtf8(rawName)));
     }
     entry.Name = name;
 
@@ -68,7 +86,7 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
         if (type == S_IFDIR)
             entry.Folder = true;
         else if (type != 0 && type != S_IFREG)
-            Refuse(QString::fromUtf8(rawName));
+            Refuse(ShortName(QString::fromUtf8(rawName)));
         if ((mode & 0777) != 0)
             entry.Mode = mode & 0755;
     }
@@ -87,7 +105,7 @@ void MakeFolders(const QString &aRoot, const QString &aRelative)
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         if (::mkdir(path.constData(), 0755) != 0)
-            Refuse(QStringLiteral("nie można utworzyć folderu ") + aRelative);
+            Refuse(QStringLiteral("nie można utworzyć folderu ") + ShortName(aRelative));
     }
 }
 

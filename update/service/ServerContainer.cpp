@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,14 +199,23 @@ void TVeltoUpdateService::OnDisconnected(quint64 aId)
 QString TVeltoUpdateService::HandleLine(quint64 aId, TConnection &aConnection, const QByteArray &aLine)
 {
     TDialogue &dialogue = aConnection.Dialogue;
-    if (updateThread) {
-        if (updateThread->Running() || !updateThread->isFinished() || (FRunOwner != 0 && FRunOwner != aId))
-            return QStringLiteral("2");
-        const QString reply = updateThread->Succeeded() ? QStringLiteral("3") : QStringLiteral("-1");
-        updateThread.reset();
-        FRunOwner = 0;
+    if (!aConnection.Result.isEmpty()) {
         dialogue = TDialogue();
-        return reply;
+        return std::exchange(aConnection.Result, QString());
+    }
+    if (updateThread) {
+        if (updateThread->Running() || !updateThread->isFinished())
+            return QStringLiteral("2");
+        const QString result = updateThread->Succeeded() ? QStringLiteral("3") : QStringLiteral("-1");
+        const quint64 owner = std::exchange(FRunOwner, 0);
+        updateThread.reset();
+        if (owner == aId) {
+            dialogue = TDialogue();
+            return result;
+        }
+        // The end is the owner's alone; this line is served as any other.
+        if (const auto found = FConnections.find(owner); found != FConnections.end())
+            found->second.Result = result;
     }
     const TServiceLine line = ParseServiceLine(aLine);
     switch (line.Kind) {
@@ -294,12 +305,19 @@ QString TVeltoUpdateService::StartRun(quint64 aId, TConnection &aConnection)
     const QString installed = InstalledVersion(program);
     if (!FOptions.AllowDowngrade && CompareUpdateVersions(run.Manifest.Version, installed) < 0)
         return refuse(QStringLiteral("version %1 is older than the installed %2").arg(run.Manifest.Version, installed));
+    if (CompareUpdateVersions(run.Manifest.Version, installed) == 0) {
+        // A replay of what is installed: nothing is copied and no program is ended.
+        ServiceSyslog(QStringLiteral("nothing to do: version %1 of %2 is installed").arg(installed, program));
+        aConnection.Result = QStringLiteral("3");
+        return QStringLiteral("1");
+    }
 
     run.Program = program;
     run.FolderName = dialogue.fUpdateFolder;
     run.Folder = dialogue.Folder.Duplicate();
     run.ManifestText = *manifestText;
     run.SignatureText = *signature;
+    run.AskingUid = aConnection.Uid;
     ServiceSyslog(QStringLiteral("installing version %1 of %2").arg(run.Manifest.Version, program));
     updateThread = std::make_unique<TUpdateThread>(std::move(run), FOptions.Timings);
     updateThread->MarkRunning();

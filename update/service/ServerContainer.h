@@ -28,8 +28,11 @@ class QTimer;
 // once when it was named. A connection silent for the read time-out is closed and its dialogue
 // goes with it, so no client holds anything for others. There is one run at a time: while it goes
 // on every line of every connection is answered "2"; its end ("3", or "-1" for a run that
-// installed nothing) is told to the connection that started it, or to anyone once that one has
-// closed. Everything runs on the service's thread; the run has its own.
+// installed nothing) is told to the connection that started it and to no other: once the run has
+// ended, another connection's line is served as usual and the end is kept for its owner's next
+// line (forgotten when the owner has closed), so a silent owner blocks nobody. An update of the
+// version installed already is nothing to do: "1", then "3" to its connection, and no program is
+// ended. Everything runs on the service's thread; the run has its own.
 class TVeltoUpdateService : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,9 @@ private:
         std::optional<uid_t> Uid;
         QElapsedTimer LastLine; // since the last line (for making room)
         TDialogue Dialogue;
+        // The end of this connection's own run ("3" or "-1"), kept for its next line once another
+        // connection has spoken after the run ended.
+        QString Result;
     };
 
     void OnNewConnection();

@@ -24,7 +24,9 @@ QString ProcessExe(const QString &aPid)
     return QFile::symLinkTarget(QStringLiteral("/proc/") + aPid + QStringLiteral("/exe"));
 }
 
-QList<pid_t> ProcessesOf(const QString &aProgram)
+// The processes the run ends: aProgram's of aUid (of anyone without aUid), and anyone's whose
+// executable is among aReplaced.
+QList<pid_t> ProcessesToEnd(const QString &aProgram, std::optional<uid_t> aUid, const QStringList &aReplaced)
 {
     QList<pid_t> result;
     const pid_t own = ::getpid();
@@ -32,17 +34,28 @@ QList<pid_t> ProcessesOf(const QString &aProgram)
     for (const QString &entry : entries) {
         bool numeric = false;
         const pid_t pid = static_cast<pid_t>(entry.toInt(&numeric));
-        if (numeric && pid != own && ProcessExe(entry) == aProgram)
+        if (!numeric || pid == own)
+            continue;
+        const QString exe = ProcessExe(entry);
+        if (exe.isEmpty())
+            continue;
+        struct stat st
+        {
+        };
+        const bool asker =
+            !aUid ||
+            (::stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &st) == 0 && st.st_uid == *aUid);
+        if ((exe == aProgram && asker) || aReplaced.contains(exe))
             result.append(pid);
     }
     return result;
 }
 
 // A process counts as ended once its executable can no longer be read (an unreaped child keeps
-// its pid but loses its executable).
-bool Ended(pid_t aPid, const QString &aProgram)
+// its pid but loses its executable) or is another one.
+bool Ended(pid_t aPid, const QString &aExe)
 {
-    return ProcessExe(QString::number(aPid)) != aProgram;
+    return ProcessExe(QString::number(aPid)) != aExe;
 }
 
 bool WriteAll(int aFd, const char *aData, ssize_t aSize)
@@ -212,26 +225,29 @@ TUpdateThread::~TUpdateThread()
     wait();
 }
 
-int TUpdateThread::KillTasks(const QString &aProgram, std::chrono::milliseconds aGrace)
+int TUpdateThread::KillTasks(const QString &aProgram, std::optional<uid_t> aUid, const QStringList &aReplaced,
+                             std::chrono::milliseconds aGrace)
 {
-    const QList<pid_t> found = ProcessesOf(aProgram);
-    QList<pid_t> asked;
-    for (const pid_t pid : found)
-        if (::kill(pid, SIGTERM) == 0)
-            asked.append(pid);
+    QList<std::pair<pid_t, QString>> asked;
+    for (const pid_t pid : ProcessesToEnd(aProgram, aUid, aReplaced)) {
+        const QString exe = ProcessExe(QString::number(pid));
+        if (!exe.isEmpty() && ::kill(pid, SIGTERM) == 0)
+            asked.append({pid, exe});
+    }
     const QDeadlineTimer deadline(aGrace);
-    QList<pid_t> waiting = asked;
+    QList<std::pair<pid_t, QString>> waiting = asked;
+    const auto ended = [](const std::pair<pid_t, QString> &one) { return Ended(one.first, one.second); };
     while (!waiting.isEmpty() && !deadline.hasExpired()) {
-        waiting.removeIf([&aProgram](pid_t pid) { return Ended(pid, aProgram); });
+        waiting.removeIf(ended);
         if (!waiting.isEmpty())
             QThread::msleep(50);
     }
-    int ended = static_cast<int>(asked.size() - waiting.size());
-    for (const pid_t pid : waiting) {
-        if (!Ended(pid, aProgram) && ::kill(pid, SIGKILL) == 0)
-            ++ended;
+    int count = static_cast<int>(asked.size() - waiting.size());
+    for (const auto &one : waiting) {
+        if (!ended(one) && ::kill(one.first, SIGKILL) == 0)
+            ++count;
     }
-    return ended;
+    return count;
 }
 
 void TUpdateThread::run()
@@ -308,7 +324,11 @@ void TUpdateThread::run()
     } else {
         // Only a verified update stops the program.
         log.Add(QStringLiteral("Kill tasks..."));
-        const int killed = KillTasks(FRun.Program, FTimings.KillGrace);
+        QStringList replaced;
+        const QString targetRoot = QFileInfo(FRun.Program).absolutePath();
+        for (const TStaged &one : staged)
+            replaced.append(targetRoot + QLatin1Char('/') + one.Relative);
+        const int killed = KillTasks(FRun.Program, FRun.AskingUid, replaced, FTimings.KillGrace);
         log.Add(QStringLiteral("Killed tasks: ") + QString::number(killed));
         log.Add(QStringLiteral("Files to copy:"));
         for (const TManifestFile &file : FRun.Manifest.Files)

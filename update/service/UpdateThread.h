@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+
+#include <sys/types.h>
 
 // What a run installs: the program, the update folder opened when it was named, and the manifest
 // whose signature verified.
@@ -21,13 +24,16 @@ struct TUpdateRun
     TUpdateManifest Manifest;
     QByteArray ManifestText;
     QByteArray SignatureText;
+    // The user who asked for the run, when the service knows it.
+    std::optional<uid_t> AskingUid;
 };
 
 // One update run. Every file of the update is first read through the open update folder, checked
 // against the manifest while it is copied into a temporary file beside its target, and given the
-// manifest's mode; only when every file matched are the running instances of the program stopped
-// and the temporary files renamed over their targets. A mismatch anywhere installs nothing and
-// stops nothing. The service's own program is never replaced. The log is saved as
+// manifest's mode; only when every file matched are the running programs the update concerns
+// stopped (those of the asking user's, and every one whose executable the new files replace) and
+// the temporary files renamed over their targets. A mismatch anywhere installs nothing and stops
+// nothing. The service's own program is never replaced. The log is saved as
 // "update_log.txt" in the update folder. The service owns the thread and never frees it while it
 // runs; a run, once started, always runs to its end.
 class TUpdateThread : public QThread
@@ -52,9 +58,11 @@ public:
     // Whether the run ended well: every file verified and installed.
     bool Succeeded() const { return FSucceeded.load(); }
 
-    // Ends every process whose executable is exactly aProgram (SIGTERM, then SIGKILL after
-    // aGrace); answers how many ended.
-    static int KillTasks(const QString &aProgram, std::chrono::milliseconds aGrace);
+    // Ends every process whose executable is exactly aProgram and that aUid runs (any user's
+    // when aUid is not given), and every process of any user whose executable is one of
+    // aReplaced (SIGTERM, then SIGKILL after aGrace); answers how many ended.
+    static int KillTasks(const QString &aProgram, std::optional<uid_t> aUid, const QStringList &aReplaced,
+                         std::chrono::milliseconds aGrace);
 
 protected:
     void run() override;

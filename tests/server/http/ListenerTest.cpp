@@ -5,6 +5,8 @@
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -125,6 +127,34 @@ TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
     EXPECT_EQ(TRawConnection::Status(reply), 503) << reply.toStdString();
     EXPECT_TRUE(third->WaitClosed());
     EXPECT_EQ(TRawConnection::Status(first->ReadReply()), 200) << "the busy ones are served";
+}
+
+} // namespace
+
+namespace {
+
+// Connections of one address that trickle their requests give way, the one reading the longest
+// first, to another client of the same address that sends its request whole.
+TEST_F(Connections, TricklingConnectionsGiveWayToAClientThatCompletesItsRequest)
+{
+    server::ServerConfig config;
+    config.connections.maxConnectionsPerAddress = 4;
+    Start(config);
+    std::vector<std::unique_ptr<TRawConnection>> trickling;
+    for (int i = 0; i < 4; ++i) {
+        trickling.push_back(Connect());
+        trickling.back()->Send("GET " + Harness->Server().config().basePath + "THttpTessaria/Connection HTT");
+    }
+    // Every one of them is reading its head now.
+    QThread::msleep(300);
+    for (int round = 0; round < 3; ++round) {
+        auto complete = Connect();
+        complete->Send(Request("Connection"));
+        EXPECT_EQ(TRawConnection::Status(complete->ReadReply()), 200) << "round " << round;
+    }
+    // The oldest tricklers were closed to make room; the newest still waits.
+    EXPECT_TRUE(trickling.front()->WaitClosed(std::chrono::seconds(2)));
+    EXPECT_FALSE(trickling.back()->WaitClosed(std::chrono::milliseconds(300)));
 }
 
 } // namespace

@@ -190,6 +190,10 @@ TEST_F(Privileges, TheGatewaySecretsReachOnlyTheHoldersOfParameters)
                        QStringLiteral("<name>serverSMS_password</name><value>tajne-haslo</value>"));
     withSecret.replace(QStringLiteral("<name>serverSMS_key</name><value></value>"),
                        QStringLiteral("<name>serverSMS_key</name><value>tajny-klucz</value>"));
+    withSecret.replace(QStringLiteral("<name>serverSMS_login</name><value></value>"),
+                       QStringLiteral("<name>serverSMS_login</name><value>bramka-login</value>"));
+    withSecret.replace(QStringLiteral("<name>serverSMS_apiUrl</name><value></value>"),
+                       QStringLiteral("<name>serverSMS_apiUrl</name><value>https://bramka.example/api</value>"));
     ASSERT_NE(withSecret, stored);
     Harness.Server().objects().save(QStringLiteral("LPCParameterClasses.TLPCParameter"),
                                     QJsonDocument::fromJson(withSecret.toUtf8()).object(), 0);
@@ -201,9 +205,13 @@ TEST_F(Privileges, TheGatewaySecretsReachOnlyTheHoldersOfParameters)
         EXPECT_TRUE(clerk.contains(QStringLiteral("Gmina Demo")));
         EXPECT_FALSE(clerk.contains(QStringLiteral("tajne-haslo")));
         EXPECT_FALSE(clerk.contains(QStringLiteral("tajny-klucz")));
+        EXPECT_FALSE(clerk.contains(QStringLiteral("bramka-login")));
+        EXPECT_FALSE(clerk.contains(QStringLiteral("bramka.example")));
         const QString admin = Call("GET", method, As(Admin)).Element.toString();
         EXPECT_TRUE(admin.contains(QStringLiteral("tajne-haslo")));
         EXPECT_TRUE(admin.contains(QStringLiteral("tajny-klucz")));
+        EXPECT_TRUE(admin.contains(QStringLiteral("bramka-login")));
+        EXPECT_TRUE(admin.contains(QStringLiteral("bramka.example")));
     }
     // No user's record carries a password, hashed or not.
     const QString user = Call("GET", "GetObject/Users.TUser/" + QByteArray::number(UserId(DemoClerk::Login)), As(Admin))

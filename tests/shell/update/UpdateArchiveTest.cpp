@@ -81,6 +81,28 @@ TEST_F(UpdateArchive, HostileEntriesRefuseTheWholeArchive)
     }
 }
 
+TEST_F(UpdateArchive, ADeepOrLongPathIsRefusedBeforeAnyFolderIsMadeAndNamedShortly)
+{
+    QStringList deep;
+    for (int i = 0; i < 600; ++i)
+        deep.append(QStringLiteral("katalog"));
+    const QString tooDeep = deep.join(QLatin1Char('/')) + QStringLiteral("/x.txt");
+    const QString tooLong = QString(1500, QLatin1Char('d')) + QStringLiteral("/x.txt");
+    for (const QString &name : {tooDeep, tooLong}) {
+        ASSERT_TRUE(WriteTestZip(
+            Zip(), {{QStringLiteral("first/a.txt"), "first", S_IFREG | 0644}, {name, "x", S_IFREG | 0644}}));
+        try {
+            ExtractUpdateArchive(Zip(), Target());
+            ADD_FAILURE() << "not refused";
+        } catch (const EUpdateArchiveError &e) {
+            EXPECT_LT(e.Message().size(), 200) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("…"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(QDir(Target()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_EQ(Everything(), QStringList{QStringLiteral("work")});
+    }
+}
+
 TEST_F(UpdateArchive, ADuplicateNameOrADamagedArchiveIsRefused)
 {
     ASSERT_TRUE(WriteTestZip(

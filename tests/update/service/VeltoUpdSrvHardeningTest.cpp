@@ -164,14 +164,15 @@ TEST_F(Hardening, EachConnectionHasItsOwnDialogue)
     EXPECT_EQ(first->Send(QStringLiteral("updatefolder=") + UpdateFolder()), UpdateFolder());
     EXPECT_EQ(first->Send(QString()), QStringLiteral("1"));
 
-    // During the run and after it, the second connection only ever hears "2".
+    // During the run the second connection hears "2"; after it, its own answer ("-1": it holds no
+    // program), never the first's "3".
     const QDeadlineTimer deadline(std::chrono::seconds(20));
     while (!deadline.hasExpired() && !QFile::exists(UpdateFolder() + QStringLiteral("/update_log.txt"))) {
         EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
         QThread::msleep(50);
     }
-    EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
-    // The log appears before the run has quite ended: the owner polls for its "3".
+    EXPECT_EQ(second->PollUntilDone(std::chrono::seconds(20)), QStringLiteral("-1"));
+    // The owner hears its "3" whenever it asks.
     EXPECT_EQ(first->PollUntilDone(std::chrono::seconds(20)), QStringLiteral("3"));
     EXPECT_EQ(second->Send(QString()), QStringLiteral("-1"));
 }
@@ -191,7 +192,7 @@ TEST_F(Hardening, ASilentClientHoldingItsValuesDoesNotBlockAnotherUpdate)
     EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/a.txt")), QByteArray("a"));
 }
 
-TEST_F(Hardening, TheEndOfARunGoesToAnyoneOnceItsConnectionHasClosed)
+TEST_F(Hardening, TheEndOfARunIsForgottenOnceItsConnectionHasClosed)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
     Sign(UpdateFolder());
@@ -199,8 +200,9 @@ TEST_F(Hardening, TheEndOfARunGoesToAnyoneOnceItsConnectionHasClosed)
         const auto first = Connect();
         EXPECT_EQ(Offer(*first, Program(), UpdateFolder()), QStringLiteral("1"));
     }
+    // Another connection never hears the run's end: only its own answer once the run is over.
     const auto second = Connect();
-    EXPECT_EQ(second->PollUntilDone(), QStringLiteral("3"));
+    EXPECT_EQ(second->PollUntilDone(), QStringLiteral("-1"));
     EXPECT_EQ(Read(ProgramDir() + QStringLiteral("/a.txt")), QByteArray("a"));
 }
 

@@ -56,7 +56,8 @@ TEST_F(SignedUpdate, ACorrectlySignedUpdateInstallsWithTheManifestsModes)
               (QStringList{QStringLiteral("Tessaria"), QStringLiteral("update.manifest"),
                            QStringLiteral("update.manifest.sig")}));
 
-    // The installed version is now 2.26.0: 2.25.9 is older and refused, 2.26.0 again is taken.
+    // The installed version is now 2.26.0: 2.25.9 is older and refused, 2.26.0 again is nothing
+    // to do (VeltoUpdSrvRunScopeTest shows that it ends no program).
     Sign(UpdateFolder(), QStringLiteral("2.25.9"));
     EXPECT_EQ(Offer(*client, Program(), UpdateFolder()), QStringLiteral("0"));
     Sign(UpdateFolder(), QStringLiteral("2.26.0"));

@@ -1,0 +1,108 @@
+#include "server/store/ObjectChecks.h"
+
+#include "server/base/ServerError.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+struct TextField
+{
+    const char *name; // as the clerk knows the field
+    int limit;
+};
+
+struct ClassTexts
+{
+    const char *classPath;
+    std::vector<TextField> fields; // by index of "fStringProperties"
+};
+
+// The texts' limits of the classes that have them; a field missing here has ObjectTextLimit.
+const std::vector<ClassTexts> &classTexts()
+{
+    static const std::vector<ClassTexts> table{
+        {"Person.TPerson",
+         {{"Numer w systemie kadrowym", 50},
+          {"Imię", 100},
+          {"Nazwisko", 100},
+          {"Adres", 100},
+          {"Kod pocztowy", 10},
+          {"Telefon", 50},
+          {"Telefon komórkowy", 50},
+          {"E-mail", 100},
+          {"Numer dowodu osobistego", 30},
+          {"Numer paszportu", 30},
+          {"PESEL", 20},
+          {"Numer rachunku bankowego", 50},
+          {"Wydany przez", 200},
+          {"Stanowisko", 100},
+          {"ColGUID", 50},
+          {"Obywatelstwo", 100},
+          {"Uwagi", 4000},
+          {"Numer profilu", 50},
+          {"Miejsce urodzenia", 100},
+          {"Adres zamieszkania", 100},
+          {"Kod pocztowy zamieszkania", 10},
+          {"Formularz rejestracyjny", ObjectTextLimit},
+          {"Identyfikator formularza", 50},
+          {"NIP", 20},
+          {"Numer domu/mieszkania", 30},
+          {"Numer domu/mieszkania zamieszkania", 30}}},
+        {"PersonDocument.TPersonDocument",
+         {{"Opis", 500}, {"Numer dokumentu", 60}, {"ColGUID", 50}, {"Formularz", ObjectTextLimit}}},
+        {"PersonAction.TPersonAction", {{"Opis", 30}, {"Nazwa", 500}, {"ColGUID", 50}, {"Kod firmy", 50}}},
+        {"PersonReduction.TPersonReduction", {{"Opis", 500}}},
+        {"EmCardXPassanger.TEmCardXPassanger",
+         {{"ColGUID", 50}, {"Kod QR", 200}, {"Kod kreskowy", 200}, {"Opis wydruku", 200}}},
+        {"EmCards.TEmCard", {{"Numer karty", 30}, {"Kod Corvanti", 200}}},
+    };
+    return table;
+}
+
+const ClassTexts *textsOf(const QString &classPath)
+{
+    for (const ClassTexts &texts : classTexts())
+        if (classPath.compare(QLatin1String(texts.classPath), Qt::CaseInsensitive) == 0)
+            return &texts;
+    return nullptr;
+}
+
+[[noreturn]] void refuseObject(const QString &message)
+{
+    throw ServerError(400, "Bad Request", message);
+}
+
+} // namespace
+
+bool isJsonInteger(const QJsonValue &value)
+{
+    const double number = value.toDouble();
+    return value.isDouble() && number == std::trunc(number) && std::fabs(number) < 9.2e18;
+}
+
+void checkSavedObject(const QString &classPath, const QJsonObject &object)
+{
+    // Ids are integers: "5", 5.5 or 1e30 names no object and must not become a new one.
+    const QJsonValue id = object.value(QLatin1String("FId"));
+    if (!id.isUndefined() && !id.isNull() && !isJsonInteger(id))
+        refuseObject(QStringLiteral("Niepoprawny identyfikator obiektu."));
+    const ClassTexts *texts = textsOf(classPath);
+    const QJsonArray strings = object.value(QLatin1String("fStringProperties")).toArray();
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const bool known = texts && i < std::ssize(texts->fields);
+        const int limit = known ? texts->fields[static_cast<size_t>(i)].limit : ObjectTextLimit;
+        if (strings.at(i).toString().size() > limit) {
+            const QString name =
+                known ? QString::fromUtf8(texts->fields[static_cast<size_t>(i)].name) : QStringLiteral("nr %1").arg(i);
+            refuseObject(QStringLiteral("Pole %1 jest za długie (maks. %2 znaków).").arg(name).arg(limit));
+        }
+    }
+}
+
+} // namespace server
