@@ -409,7 +409,9 @@ void TframeCreator::RefreshWizardRouteMap()
 
 void TframeCreator::CloseWindow(TModalResult aResult)
 {
-    if (auto *form = qobject_cast<TfrmBaseEditor *>(window()))
+    // The editor window that holds the creator: docked in the main window, window() would be the
+    // main window itself.
+    if (TfrmBaseEditor *form = BaseEditorForm())
         form->SetModalResult(aResult);
 }
 

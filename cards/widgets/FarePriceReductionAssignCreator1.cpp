@@ -105,6 +105,9 @@ TframeFarePriceReductionAssignCreator1::TframeFarePriceReductionAssignCreator1(Q
     seYearTo->setValue(20);
     lYears = new QLabel(QStringLiteral("lat"), gbOptions);
     lYears->setObjectName(QStringLiteral("lYears"));
+    // Three digits stay whole however the docked window squeezes the row.
+    for (QSpinBox *age : {seYearFrom, seYearTo})
+        age->setMinimumWidth(age->sizeHint().width() + age->fontMetrics().horizontalAdvance(QLatin1Char('0')));
     auto *ages = new QHBoxLayout;
     for (QWidget *widget : std::initializer_list<QWidget *>{lYearFrom, seYearFrom, lYearTo, seYearTo, lYears})
         ages->addWidget(widget);

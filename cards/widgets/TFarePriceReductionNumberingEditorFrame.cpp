@@ -3,6 +3,7 @@
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "core/app/Globals.h"
 #include "core/objects/DatabaseItemList.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/CommonDM.h"
@@ -58,9 +59,10 @@ QTreeWidget *NewList(QWidget *aParent, const char *aName, const QStringList &aCo
     return list;
 }
 
+// In the program's date format, as every list shows dates; empty when unset.
 QString DateText(TDateTime aDate)
 {
-    return aDate.Value() == 0 ? QString() : aDate.ToQDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return DateDisplayText(aDate, true);
 }
 
 // The sort key of a history line: the company and the name right-aligned in 1000 characters each,

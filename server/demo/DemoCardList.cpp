@@ -73,11 +73,11 @@ void seedPickUpPlaces(Database &db, qint64 companyId, qint64 nowMs)
         return;
     QList<qint64> ids;
     for (const char *street : PickUpPlaces) {
-        db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
-                                " VALUES ('Companies.TCompany', ?1, ?2, ?3, ?4, ?5)"),
-                 {companyId, QString::fromUtf8(street), places.Rows.first().value(1), places.Rows.first().value(0),
-                  PickUpAddressType});
-        ids.append(db.lastInsertId());
+        ids.append(db.insert(
+            QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
+                           " VALUES ('Companies.TCompany', ?1, ?2, ?3, ?4, ?5)"),
+            {companyId, QString::fromUtf8(street), places.Rows.first().value(1), places.Rows.first().value(0),
+             PickUpAddressType}));
     }
     // The residents' assignments pick their cards up at one or the other, every third nowhere yet.
     db.query(QStringLiteral("UPDATE em_card_x_passanger SET CompanyAddress_ID = CASE ID % 3 WHEN 0 THEN ?1"

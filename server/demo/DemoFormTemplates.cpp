@@ -2,6 +2,7 @@
 
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
+#include "server/methods/FileTransfer.h"
 #include "server/methods/RegistrationForms.h"
 
 #include <QFile>
@@ -86,6 +87,32 @@ QList<FormLine> demoLines()
             {QStringLiteral("Podpis wnioskodawcy: ...................................."), {}, {}}};
 }
 
+// A legacy Word document made once by LibreOffice from a form like the others.
+const unsigned char LegacyFormBytes[] = {
+#include "DemoLegacyForm.inc"
+};
+
+QString demoGuid(int number)
+{
+    return QStringLiteral("{F0A3D5E1-0000-4000-8000-%1}").arg(number, 12, 10, QLatin1Char('0'));
+}
+
+// An earlier demo tied its templates' files to template 0: each file goes to the template of its
+// number ("FORM/<n>/2025" holds the file "...-<n>").
+void tieLooseFiles(Database &db)
+{
+    const SqlResult loose = db.query(QStringLiteral("SELECT guid FROM file_attachments WHERE ref_type = ?1 AND"
+                                                    " reference_id = 0 AND guid LIKE '{F0A3D5E1-%'"),
+                                     {qint64(AttachmentOwnerKind::PersonDocumentReportTemplate)});
+    for (const SqlRow &row : loose.Rows) {
+        const QString guid = toText(row.value(0));
+        const int number = guid.mid(guid.lastIndexOf(QLatin1Char('-')) + 1).chopped(1).toInt();
+        db.query(QStringLiteral("UPDATE file_attachments SET reference_id = COALESCE((SELECT id FROM"
+                                " driver_document_report_templates WHERE DocumentNumber = ?2), 0) WHERE guid = ?1"),
+                 {guid, QStringLiteral("FORM/%1/2025").arg(number)});
+    }
+}
+
 } // namespace
 } // namespace demoforms
 
@@ -162,8 +189,10 @@ bool seedDemoFormTemplates(Server &server)
         return false;
     registerRegistrationForms(server);
     Database &db = server.database();
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates"))) > 0)
+    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates"))) > 0) {
+        demoforms::tieLooseFiles(db);
         return false;
+    }
     const SqlResult groups = db.query(QStringLiteral("SELECT g.id FROM person_groups g WHERE EXISTS (SELECT 1 FROM"
                                                      " person_group_x_driver m WHERE m.PersonGroup_ID = g.id)"
                                                      " ORDER BY g.id LIMIT 2"));
@@ -176,12 +205,21 @@ bool seedDemoFormTemplates(Server &server)
             const QString title = QString::fromUtf8(form.title);
             const qint64 id =
                 putFormTemplate(server, title, QStringLiteral("FORM/%1/2025").arg(++number), toInt64(group.value(0)));
-            const QString guid = QStringLiteral("{F0A3D5E1-0000-4000-8000-%1}").arg(number, 12, 10, QLatin1Char('0'));
-            seeded = putFormTemplateFile(server, id, guid, QString::fromUtf8(form.fileName),
+            seeded = putFormTemplateFile(server, id, demoforms::demoGuid(number), QString::fromUtf8(form.fileName),
                                          officeDocument(form.kind, formBody(form.kind, title, demoforms::demoLines())),
                                          administrator) ||
                      seeded;
         }
+    }
+    if (!groups.Rows.isEmpty()) {
+        const QString title = QStringLiteral("Oświadczenie o zamieszkaniu");
+        const qint64 id = putFormTemplate(server, title, QStringLiteral("FORM/%1/2025").arg(++number),
+                                          toInt64(groups.Rows.first().value(0)));
+        const QByteArrayView bytes(reinterpret_cast<const char *>(demoforms::LegacyFormBytes),
+                                   sizeof(demoforms::LegacyFormBytes));
+        seeded = putFormTemplateFile(server, id, demoforms::demoGuid(number),
+                                     QStringLiteral("oswiadczenie-o-zamieszkaniu.doc"), bytes, administrator) ||
+                 seeded;
     }
     return seeded;
 }

@@ -36,8 +36,10 @@ struct FormLine
 QByteArray formBody(OfficeKind kind, const QString &title, const QList<FormLine> &lines);
 
 // The demo's forms and applications: a Writer and a Word template of the first resident groups,
-// each kept as its template's attachment. Only into a database with attachments and no template
-// yet; answers whether it seeded.
+// each kept as its template's attachment, and a legacy Word (.doc) one of the first group, which
+// the program converts before filling it. Only into a database with attachments and no template
+// yet; answers whether it seeded. The files an earlier demo left tied to no template are tied
+// to theirs.
 bool seedDemoFormTemplates(Server &server);
 
 } // namespace server

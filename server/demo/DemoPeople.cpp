@@ -115,13 +115,13 @@ bool seedCompanies(Database &db)
             // the one before it.
             const bool hasLine = type == 19 && number % 3 == 0;
             const SqlValue parent = number % 8 == 7 ? SqlValue(previousId) : SqlValue();
-            db.query(QStringLiteral("INSERT INTO companies (code, name, short_name, nip, city, company_type_id,"
-                                    " company_reg_id, deleted, inumber, province_id, province, parent_id, has_line)"
-                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
-                     {QStringLiteral("F%1").arg(number + 1, 4, 10, QLatin1Char('0')), name, shortName, nip, city,
-                      qint64(type), registeredUnder, qint64(number % 17 == 16 ? 1 : 0), QString::number(number + 1),
-                      qint64(provinceId), province, parent, qint64(hasLine ? 1 : 0)});
-            previousId = db.lastInsertId();
+            previousId = db.insert(
+                QStringLiteral("INSERT INTO companies (code, name, short_name, nip, city, company_type_id,"
+                               " company_reg_id, deleted, inumber, province_id, province, parent_id, has_line)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
+                {QStringLiteral("F%1").arg(number + 1, 4, 10, QLatin1Char('0')), name, shortName, nip, city,
+                 qint64(type), registeredUnder, qint64(number % 17 == 16 ? 1 : 0), QString::number(number + 1),
+                 qint64(provinceId), province, parent, qint64(hasLine ? 1 : 0)});
         }
     }
     return true;

@@ -52,10 +52,10 @@ bool seedDemoPersonGroups(Server &server)
     Transaction together(db);
     QList<qint64> types;
     for (const PersonGroupTypeSeed &type : PersonGroupTypeSeeds) {
-        db.query(QStringLiteral("INSERT INTO person_group_types (Name, Description, ReadOnly, CREATED, MODIFIED)"
-                                " VALUES (?1, ?2, ?3, ?4, ?4)"),
-                 {QString::fromUtf8(type.name), QString::fromUtf8(type.description), qint64(type.readOnly), now});
-        types.append(db.lastInsertId());
+        types.append(
+            db.insert(QStringLiteral("INSERT INTO person_group_types (Name, Description, ReadOnly, CREATED, MODIFIED)"
+                                     " VALUES (?1, ?2, ?3, ?4, ?4)"),
+                      {QString::fromUtf8(type.name), QString::fromUtf8(type.description), qint64(type.readOnly), now}));
     }
     for (const PersonGroupSeed &group : PersonGroupSeeds) {
         const QString name = QString::fromUtf8(group.name);

@@ -88,10 +88,10 @@ QList<qint64> idsOf(Database &db, const QString &sql, const QList<SqlValue> &par
 qint64 insertDocument(Database &db, qint64 personId, qint64 type, const QString &number, const QDateTime &date,
                       const QDateTime &validTo, const QString &description)
 {
-    db.query(QStringLiteral("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, ValidTo,"
-                            " Description, DocumentNumber, CREATED, MODIFIED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?3, ?3)"),
-             {personId, type, iso(date), isoOrNull(validTo), description, number});
-    return db.lastInsertId();
+    return db.insert(
+        QStringLiteral("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, ValidTo,"
+                       " Description, DocumentNumber, CREATED, MODIFIED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?3, ?3)"),
+        {personId, type, iso(date), isoOrNull(validTo), description, number});
 }
 
 // The card and its assignment in one of the states the filter tree tells apart.
@@ -145,12 +145,11 @@ void insertCard(Database &db, qint64 personId, int i, const QDateTime &now, qint
     }
     qint64 cardId = 0;
     if (withCard) {
-        db.query(QStringLiteral("INSERT INTO em_cards (CardNumber, CardType, Capacity, RegistrationDate,"
-                                " RegistrationUser_ID, BlockedDate, BlockedUser_ID, CREATED, MODIFIED)"
-                                " VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?3, ?3)"),
-                 {QString::number(3000000000LL + 7919LL * i), MifareClassic1k, iso(printed.addDays(-1)), userId,
-                  isoOrNull(blocked), blocked.isValid() ? SqlValue(userId) : SqlValue(qint64(0))});
-        cardId = db.lastInsertId();
+        cardId = db.insert(QStringLiteral("INSERT INTO em_cards (CardNumber, CardType, Capacity, RegistrationDate,"
+                                          " RegistrationUser_ID, BlockedDate, BlockedUser_ID, CREATED, MODIFIED)"
+                                          " VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?3, ?3)"),
+                           {QString::number(3000000000LL + 7919LL * i), MifareClassic1k, iso(printed.addDays(-1)),
+                            userId, isoOrNull(blocked), blocked.isValid() ? SqlValue(userId) : SqlValue(qint64(0))});
     }
     const bool automaticBarcode = i % 7 == 3;
     db.query(

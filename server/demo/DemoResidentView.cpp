@@ -128,9 +128,8 @@ bool seedStreets(Database &db)
         for (qsizetype s = 0; s < streets.size(); ++s) {
             if ((p + s) % 4 == 3)
                 continue;
-            db.query(QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"),
-                     {place, streets.at(s)});
-            const qint64 street = db.lastInsertId();
+            const qint64 street = db.insert(
+                QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"), {place, streets.at(s)});
             for (int b = 1; b <= 3 + static_cast<int>((p + s) % 5); ++b)
                 db.query(
                     QStringLiteral("INSERT INTO driver_street_buildings (DriverStreet_ID, NUMBER) VALUES (?1, ?2)"),

@@ -66,9 +66,9 @@ static bool seedDemoRecords(Server &server)
         return peopleSeeded || attachmentsSeeded || parametersSeeded || dictionariesSeeded || officeSeeded;
     }
     db.exec(QStringLiteral("BEGIN"));
-    db.query(QStringLiteral("INSERT INTO companies (code, name, is_owner) VALUES (?1, ?2, 1)"),
-             {DemoAccount::CompanyCode, DemoAccount::CompanyName});
-    const qint64 companyId = db.lastInsertId();
+    const qint64 companyId =
+        db.insert(QStringLiteral("INSERT INTO companies (code, name, is_owner) VALUES (?1, ?2, 1)"),
+                  {DemoAccount::CompanyCode, DemoAccount::CompanyName});
     seedOwnerCompanyDetails(db);
     if (isNull(db.scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {DemoAccount::Login})))
         server.addUser(DemoAccount::Login, DemoAccount::Password, QStringLiteral("Administrator"), companyId);

@@ -159,8 +159,7 @@ constexpr int OwnerTypeKind = 47;
 
 qint64 insert(Database &db, const QString &sql, const QList<SqlValue> &params)
 {
-    db.query(sql, params);
-    return db.lastInsertId();
+    return db.insert(sql, params);
 }
 
 // A symbol of seven digits, as the places' register numbers them.

@@ -107,9 +107,9 @@ qint64 putOnlineApplication(MethodHost &server, qint64 driverId, int application
             throw std::invalid_argument("unknown application field: " + name.toStdString());
     Database &db = server.database();
     createApplicationDiffSchema(db);
-    db.query(QStringLiteral("INSERT INTO person_online_applications (Driver_ID, ApplicationType) VALUES (?1, ?2)"),
-             {driverId, qint64(applicationType)});
-    const qint64 id = db.lastInsertId();
+    const qint64 id =
+        db.insert(QStringLiteral("INSERT INTO person_online_applications (Driver_ID, ApplicationType) VALUES (?1, ?2)"),
+                  {driverId, qint64(applicationType)});
     for (const auto &[name, value] : fields)
         db.query(QStringLiteral("INSERT INTO person_online_application_fields (Application_ID, Field, Value)"
                                 " VALUES (?1, ?2, ?3)"),

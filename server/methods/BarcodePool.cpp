@@ -117,10 +117,10 @@ qint64 storeCode(Database &db, const PoolCode &code, qint64 nowMs)
                  {code.id, code.barcode, code.printDesc, code.assignmentId, used, nowMs});
         return code.id;
     }
-    db.query(QStringLiteral("INSERT INTO card_barcodes (barcode, print_desc, em_card_x_passanger_id, used, created,"
-                            " modified) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
-             {code.barcode, code.printDesc, code.assignmentId, used, nowMs});
-    return db.lastInsertId();
+    return db.insert(
+        QStringLiteral("INSERT INTO card_barcodes (barcode, print_desc, em_card_x_passanger_id, used, created,"
+                       " modified) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
+        {code.barcode, code.printDesc, code.assignmentId, used, nowMs});
 }
 
 Reply setCode(const MethodCall &call)

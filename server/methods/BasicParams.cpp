@@ -113,10 +113,10 @@ qint64 storeEntry(Database &db, int kind, const Entry &entry, qint64 nowMs)
     }
     // An entry posted with an id the table does not know keeps that id.
     const SqlValue id = entry.id > 0 ? SqlValue(entry.id) : SqlValue();
-    db.query(QStringLiteral("INSERT INTO basic_params (id, kind, tbl, name, description, readonly, created, modified)"
-                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"),
-             {id, kind, tableOfKind(kind), entry.name, entry.description, qint64(entry.readOnly ? 1 : 0), nowMs});
-    return db.lastInsertId();
+    return db.insert(
+        QStringLiteral("INSERT INTO basic_params (id, kind, tbl, name, description, readonly, created, modified)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"),
+        {id, kind, tableOfKind(kind), entry.name, entry.description, qint64(entry.readOnly ? 1 : 0), nowMs});
 }
 
 Reply getBasicParam(const MethodCall &call)

@@ -87,8 +87,7 @@ qint64 saveCompany(Database &db, const QJsonObject &object)
     // The row and every field of it land together.
     Transaction together(db);
     if (id <= 0) {
-        db.query(QStringLiteral("INSERT INTO companies (code, name) VALUES (?1, ?2)"), {text(3), text(0)});
-        id = db.lastInsertId();
+        id = db.insert(QStringLiteral("INSERT INTO companies (code, name) VALUES (?1, ?2)"), {text(3), text(0)});
     } else {
         refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT id FROM companies WHERE id = ?1"), {id})), id);
     }

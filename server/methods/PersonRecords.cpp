@@ -515,11 +515,10 @@ qint64 saveRecord(Database &db, const Shape &shape, const QJsonObject &item, qin
     QStringList placeholders;
     for (qsizetype i = 0; i < columns.size(); ++i)
         placeholders.append(QStringLiteral("?%1").arg(i + 1));
-    db.query(
+    return db.insert(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(QLatin1String(shape.table), columns.join(QLatin1String(", ")), placeholders.join(QLatin1String(", "))),
         values);
-    return db.lastInsertId();
 }
 
 QJsonObject idTree(const QJsonObject &item, qint64 id, const QJsonArray &items = {}, const QJsonArray &lists = {})

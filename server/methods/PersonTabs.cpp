@@ -75,11 +75,10 @@ qint64 putSentMessage(MethodHost &server, qint64 personId, qint64 userId, int ki
 {
     Database &db = server.database();
     createSentMessagesSchema(db);
-    db.query(QStringLiteral("INSERT INTO email_sms_history (Driver_ID, User_ID, Kind, Subject, Content, Sent)"
-                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-             {personId, userId, qint64(kind), subject, content,
-              QDateTime::fromMSecsSinceEpoch(sentMs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))});
-    return db.lastInsertId();
+    return db.insert(QStringLiteral("INSERT INTO email_sms_history (Driver_ID, User_ID, Kind, Subject, Content, Sent)"
+                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                     {personId, userId, qint64(kind), subject, content,
+                      QDateTime::fromMSecsSinceEpoch(sentMs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))});
 }
 
 } // namespace server

@@ -27,8 +27,8 @@ void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags)
 {
     std::lock_guard guard(db.lock());
     for (const int tag : tags) {
-        db.query(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
-        const qint64 rowId = db.lastInsertId();
+        const qint64 rowId =
+            db.insert(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
         const QJsonObject privilege{{QStringLiteral("FId"), rowId},
                                     {QStringLiteral("fStringProperties"), QJsonArray{QString()}},
                                     {QStringLiteral("fIntegerProperties"), QJsonArray{userId, 0, tag}},

@@ -267,10 +267,10 @@ void putReductionNumberName(MethodHost &server, qint64 groupId, qint64 number, c
 qint64 putReductionGroupParameter(MethodHost &server, qint64 groupId, qint64 number, const QString &name,
                                   const QString &value)
 {
-    server.database().query(QStringLiteral("INSERT INTO fare_price_reduction_group_parameters (group_id, number, name,"
-                                           " value, created, modified) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
-                            {groupId, number, name, value, server.nowMs()});
-    return server.database().lastInsertId();
+    return server.database().insert(
+        QStringLiteral("INSERT INTO fare_price_reduction_group_parameters (group_id, number, name,"
+                       " value, created, modified) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
+        {groupId, number, name, value, server.nowMs()});
 }
 
 } // namespace server

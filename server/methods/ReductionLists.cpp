@@ -277,11 +277,11 @@ qint64 saveReduction(Database &db, const QJsonObject &body, qint64 nowMs)
                                 " company_id = ?8, modified = ?9 WHERE id = ?10"),
                  values + QList<SqlValue>{id});
     } else {
-        db.query(QStringLiteral("INSERT INTO fare_price_reductions (name, group_id, reduction_number, reduction_code,"
-                                " description, document_description, legal_basis, company_id, created, modified,"
-                                " valid_from) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9, '')"),
-                 values);
-        id = db.lastInsertId();
+        id = db.insert(
+            QStringLiteral("INSERT INTO fare_price_reductions (name, group_id, reduction_number, reduction_code,"
+                           " description, document_description, legal_basis, company_id, created, modified,"
+                           " valid_from) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9, '')"),
+            values);
     }
     for (const QJsonValue &version : body.value(QLatin1String("ReductionHistory")).toArray())
         saveVersion(db, id, version.toObject(), nowMs);

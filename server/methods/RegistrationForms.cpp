@@ -353,10 +353,9 @@ qint64 putFormTemplate(MethodHost &server, const QString &description, const QSt
 {
     registerRegistrationForms(server);
     Database &db = server.database();
-    db.query(QStringLiteral("INSERT INTO driver_document_report_templates (Date, Description, DocumentNumber,"
-                            " PersonGroup_ID) VALUES (?1, ?2, ?3, ?4)"),
-             {server.nowMs(), description.left(60), documentNumber.left(500), personGroupId});
-    return toInt64(db.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+    return db.insert(QStringLiteral("INSERT INTO driver_document_report_templates (Date, Description, DocumentNumber,"
+                                    " PersonGroup_ID) VALUES (?1, ?2, ?3, ?4)"),
+                     {server.nowMs(), description.left(60), documentNumber.left(500), personGroupId});
 }
 
 bool putFormTemplateFile(MethodHost &server, qint64 templateId, const QString &guid, const QString &name,

@@ -206,8 +206,7 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
     qint64 id = object.value(QLatin1String("FId")).toInteger();
     Transaction together(db);
     if (id <= 0) {
-        db.query(QStringLiteral("INSERT INTO %1 (name, created) VALUES ('', ?1)").arg(table), {nowMs});
-        id = db.lastInsertId();
+        id = db.insert(QStringLiteral("INSERT INTO %1 (name, created) VALUES ('', ?1)").arg(table), {nowMs});
     } else {
         refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(table), {id})), id);
     }

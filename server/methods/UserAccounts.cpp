@@ -88,8 +88,8 @@ void storeUserPrivileges(Database &db, qint64 userId, const QJsonArray &privileg
     for (const QJsonValue &value : privileges) {
         QJsonObject privilege =
             value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
-        db.query(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
-        const qint64 rowId = db.lastInsertId();
+        const qint64 rowId =
+            db.insert(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, '')"), {userId});
         QJsonArray integers = arrayOf(privilege, "fIntegerProperties");
         while (integers.size() < 3)
             integers.append(0);
@@ -133,11 +133,10 @@ qint64 saveUser(MethodHost &server, const QJsonObject &body)
             if (!password.isEmpty())
                 db.query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"), {hashed, id});
         } else {
-            db.query(QStringLiteral("INSERT INTO users (login, password, name, company_id, enabled)"
-                                    " VALUES (?1, ?2, ?3, ?4, ?5)"),
-                     {login, hashed, strings[0].toString().isEmpty() ? login : strings[0].toString(),
-                      integers[1].toInteger(), qint64(booleans[1].toBool())});
-            id = db.lastInsertId();
+            id = db.insert(QStringLiteral("INSERT INTO users (login, password, name, company_id, enabled)"
+                                          " VALUES (?1, ?2, ?3, ?4, ?5)"),
+                           {login, hashed, strings[0].toString().isEmpty() ? login : strings[0].toString(),
+                            integers[1].toInteger(), qint64(booleans[1].toBool())});
         }
         const qint64 created =
             exists
@@ -191,11 +190,10 @@ qint64 saveGroup(MethodHost &server, const QJsonObject &body)
                          .arg(NowText),
                      {strings[0].toString(), qint64(!booleans[0].toBool()), id});
         } else {
-            db.query(QStringLiteral("INSERT INTO user_groups (name, readonly, created, modified)"
-                                    " VALUES (?1, ?2, %1, %1)")
-                         .arg(NowText),
-                     {strings[0].toString(), qint64(!booleans[0].toBool())});
-            id = db.lastInsertId();
+            id = db.insert(QStringLiteral("INSERT INTO user_groups (name, readonly, created, modified)"
+                                          " VALUES (?1, ?2, %1, %1)")
+                               .arg(NowText),
+                           {strings[0].toString(), qint64(!booleans[0].toBool())});
         }
         db.query(QStringLiteral("DELETE FROM group_privileges WHERE group_id = ?1"), {id});
         for (const QJsonValue &value : arrayOf(body, "Privileges")) {

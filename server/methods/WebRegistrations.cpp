@@ -96,11 +96,11 @@ qint64 putWebRegFormDescription(MethodHost &server, const QString &name, const Q
                                 const QString &description, int personNo)
 {
     Database &db = server.database();
-    db.query(QStringLiteral("INSERT INTO web_regform_descriptions (name, value, description, person_no, position)"
-                            " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(position), 0) + 1"
-                            " FROM web_regform_descriptions))"),
-             {name, value, description, qint64(personNo)});
-    return db.lastInsertId();
+    return db.insert(
+        QStringLiteral("INSERT INTO web_regform_descriptions (name, value, description, person_no, position)"
+                       " VALUES (?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(position), 0) + 1"
+                       " FROM web_regform_descriptions))"),
+        {name, value, description, qint64(personNo)});
 }
 
 } // namespace server

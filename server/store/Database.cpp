@@ -284,6 +284,13 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params, int
     return run(FDb, prepared(FDb, statement, sql), sql, params, budgetMs);
 }
 
+qint64 Database::insert(const QString &sql, const QList<SqlValue> &params)
+{
+    std::lock_guard guard(FLock);
+    query(sql, params);
+    return sqlite3_last_insert_rowid(FDb);
+}
+
 qint64 Database::lastInsertId()
 {
     std::lock_guard guard(FLock);

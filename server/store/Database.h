@@ -70,6 +70,11 @@ public:
     // Runs one statement with positional parameters (?1, ?2 ... or ?). budgetMs > 0: a statement
     // that runs longer is stopped and QueryBudgetExceeded raised.
     SqlResult query(const QString &sql, const QList<SqlValue> &params = {}, int budgetMs = 0);
+    // Runs one INSERT on the writing connection and answers the row id it made, read there
+    // before the lock is let go (another thread's insert cannot come between).
+    qint64 insert(const QString &sql, const QList<SqlValue> &params = {});
+    // The row id of the writer's last insert: meaningful only to a caller holding lock() since
+    // its own insert (a Transaction).
     qint64 lastInsertId();
     // The first column of the first row, or NULL.
     SqlValue scalar(const QString &sql, const QList<SqlValue> &params = {});

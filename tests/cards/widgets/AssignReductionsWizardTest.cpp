@@ -19,6 +19,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/ui/EditorTestHost.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/FrameGridWithSearch.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -331,6 +333,44 @@ TEST_F(AssignReductions, CancelBeforeTheLastStepClosesWithoutAnyChange)
     EXPECT_EQ(Window->ModalResult(), mrCancel);
     EXPECT_TRUE(SetUpdateCalls().isEmpty());
     EXPECT_TRUE(Holders(ReductionC).isEmpty());
+}
+
+// Docked in the main window, "Zakończ" and "Anuluj" close the wizard as they do a window of its
+// own: they reach the editor window that holds the creator, not the main window around it.
+TEST_F(AssignReductions, TheWizardsButtonsCloseItDockedInTheMainWindow)
+{
+    TEditorTestHost host;
+    host.show();
+    for (const TCreatorButton button : {cbCancel, cbFinish}) {
+        SCOPED_TRACE(button == cbCancel ? "Anuluj" : "Zakończ");
+        Window = NewAssignReductionsWizard(*Numbering, -1, -1);
+        Creator = Window->findChild<TframeCreator *>();
+        ASSERT_NE(Creator, nullptr);
+        bool docked = false;
+        bool keptOpen = false;
+        Window->OnAfterShow = [&](QObject *) {
+            QTimer::singleShot(0, Window.get(), [&, button]() {
+                docked = host.isAncestorOf(Window.get());
+                if (button == cbFinish) {
+                    Tick(QStringLiteral("Ulga C"));
+                    Next();
+                    Next();
+                    Next();
+                }
+                Creator->Button(button)->click();
+            });
+            // A wizard its buttons cannot close is cancelled after a while, and the test fails.
+            QTimer::singleShot(10000, Window.get(), [&]() {
+                keptOpen = true;
+                Window->SetModalResult(mrCancel);
+            });
+        };
+        EXPECT_EQ(Window->ShowModal(), button == cbFinish ? mrOk : mrCancel);
+        EXPECT_TRUE(docked);
+        EXPECT_FALSE(keptOpen);
+        EXPECT_TRUE(host.MainAreaPanel()->isEnabled());
+        Window.reset();
+    }
 }
 
 // The server's change for a parameter text sent as the wizard sends it: exactly the residents the

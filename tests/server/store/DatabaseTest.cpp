@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,36 @@ TEST(ServerDatabase, AKeptStatementHoldsNoSnapshotAndNoParametersOfItsLastUse)
                                            " WHERE i < ?1) SELECT COUNT(*) FROM n");
     EXPECT_THROW(db.query(stepped, {qint64(1) << 40}, 20), QueryBudgetExceeded);
     EXPECT_EQ(toInt64(db.scalar(stepped, {qint64(10)})), 10);
+}
+
+// An insert answers the id of its own row, read on the connection that made it, while other
+// threads insert and read at once (a read connection never knows another's last insert).
+TEST(ServerDatabase, AnInsertAnswersTheIdOfItsOwnRowWhileOthersWriteAndRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Database db(folder.filePath(QStringLiteral("ids.sqlite")));
+    db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
+    EXPECT_EQ(db.insert(QStringLiteral("INSERT INTO t (name) VALUES (?1)"), {QStringLiteral("pierwszy")}), 1);
+
+    constexpr int Threads = 4;
+    constexpr int Rows = 50;
+    std::vector<std::thread> writers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < Threads; ++t)
+        writers.emplace_back([&db, &wrong, t]() {
+            for (int i = 0; i < Rows; ++i) {
+                const QString name = QStringLiteral("%1-%2").arg(t).arg(i);
+                const qint64 id = db.insert(QStringLiteral("INSERT INTO t (name) VALUES (?1)"), {name});
+                // Read back on a read connection: the id names this thread's row.
+                if (toText(db.scalar(QStringLiteral("SELECT name FROM t WHERE id = ?1"), {id})) != name)
+                    ++wrong;
+            }
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t"))), 1 + Threads * Rows);
 }
 
 TEST(ServerStatementCache, KeepsTheRecentlyUsedAndNeverHandsOutAStatementInUse)
