@@ -14,7 +14,7 @@
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "core/objects/GeoPoint.h"
 #include "territory/model/TerritorialDivision.h"

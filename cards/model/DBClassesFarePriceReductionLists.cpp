@@ -7,7 +7,7 @@
 #include "core/app/Globals.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/app/MainDM.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
 #include "core/rest/ObjectFromJSON.h"
@@ -80,11 +80,11 @@ bool FirstGroupHasCompanies(const TVariantArray &AGroups)
 QString OwnCompaniesText(TdmMain &aModule)
 {
     QString text;
-    TCompany *owner = GetOwnerCompanyLoaded();
+    TCompanyBase *owner = GetOwnerCompanyLoaded();
     if (!owner)
         return text;
     if (aModule.StoredProcOpen(DboSchema, QStringLiteral("ADMIN_viewCompany_GetByINumber"),
-                               QStringLiteral("@INumber=%1").arg(owner->GetIntegerProperty(TCustomCompany::intINumber)),
+                               QStringLiteral("@INumber=%1").arg(owner->GetIntegerProperty(TCompanyBase::intINumber)),
                                GeneralDataSetTag, true)) {
         text = QStringLiteral("Company_ID=%1").arg(OwnerCompanyID());
         TClientDataSet &rows = *aModule.CustomDataSet(GeneralDataSetTag);

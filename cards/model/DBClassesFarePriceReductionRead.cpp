@@ -5,7 +5,7 @@
 
 #include "cards/model/FarePriceReduction.h"
 #include "cards/model/ReductionRows.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/util/StoredProcParamText.h"
 #include "platform/dataset/DataSet.h"

@@ -3,7 +3,7 @@
 #include "cards/model/DBClassesFarePriceReduction.h"
 #include "core/dictionaries/BasicInterfaceEnable.h"
 #include "core/objects/ClassRegistry.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/util/FormatSettings.h"
 #include "platform/exceptions/Exceptions.h"
 #include "territory/model/RideDesignation.h"

@@ -5,7 +5,7 @@
 #include "cards/widgets/TFarePriceReductionEditorFrame.h"
 #include "cards/widgets/TFarePriceReductionGroupFrame.h"
 #include "cards/widgets/TReductionRoundMethodParamFrame.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/widgets/VQFormUtils.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/BusyCursor.h"

@@ -2,7 +2,7 @@
 
 #include "cards/model/DBClassesFarePriceReduction.h"
 #include "cards/model/FarePriceReduction.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/DateTimePicker.h"

@@ -7,7 +7,7 @@
 #include "core/config/VQParams.h"
 #include "core/dictionaries/BasicInterfaceEnable.h"
 #include "core/dictionaries/BasicParamList.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "platform/strings/StrUtils.h"
 #include "territory/model/RideDesignation.h"
 #include "ui/editors/ControlsHelper.h"

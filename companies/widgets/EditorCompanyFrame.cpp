@@ -1,6 +1,6 @@
 #include "companies/widgets/EditorCompanyFrame.h"
 
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "platform/dataset/DataSet.h"
 #include "ui/widgets/ControlTag.h"
 

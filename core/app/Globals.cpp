@@ -6,7 +6,7 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
-#include "core/objects/Companies.h"
+#include "core/objects/CompanyBase.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/users/OwnerCompanyUnit.h"
 #include "core/util/FileLog.h"
@@ -328,7 +328,7 @@ void CreateCompanyList()
     else
         list = std::make_unique<TDatabaseItemList>(true);
     for (int i = 0; i < 3; ++i)
-        list->Add(CreateRegistered<TCompany>(QStringLiteral("TCompany")));
+        list->Add(CreateRegistered<TCompanyBase>(QStringLiteral("TCompany")));
 }
 
 void CreatePlaceList()
@@ -341,9 +341,9 @@ void CreatePlaceList()
     list->Add(CreateRegistered<TDatabaseItem>(QStringLiteral("TPlace")));
 }
 
-TCompany *GetOwnerCompanySlot()
+TCompanyBase *GetOwnerCompanySlot()
 {
-    return static_cast<TCompany *>(CheckedList(CompanyList(), 3)->Items(2));
+    return static_cast<TCompanyBase *>(CheckedList(CompanyList(), 3)->Items(2));
 }
 
 TDatabaseItem *GetGlobalPlace()
@@ -351,12 +351,12 @@ TDatabaseItem *GetGlobalPlace()
     return CheckedList(PlaceList(), 1)->Items(0);
 }
 
-TCompany *GetOwnerCompanyLoaded()
+TCompanyBase *GetOwnerCompanyLoaded()
 {
-    TCompany *company = GetOwnerCompanySlot();
+    TCompanyBase *company = GetOwnerCompanySlot();
     const int id = OwnerCompanyID();
     if (company->Id() != id)
-        company->ReadCompany(id);
+        static_cast<void>(company->ReadFromDatabase(id));
     return company;
 }
 

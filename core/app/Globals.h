@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-class TCompany;
+class TCompanyBase;
 class TDatabaseItem;
 class TDatabaseItemList;
 
@@ -89,15 +89,15 @@ QByteArray *PrintOutPictureStream();
 std::vector<QPointer<QObject>> *FloatingPanels();
 
 // Empties (or creates) the list and adds three new companies / one new place, of the classes
-// registered as "TCompany" and "TPlace" (the least company record here until the companies module
-// registers its class; a plain data item until the territory registers its place).
+// registered as "TCompany" and "TPlace" (the least company record until the companies' model
+// registers the full class; a plain data item until the territory registers its place).
 void CreateCompanyList();
 void CreatePlaceList();
 // Raise EListError when the list is too short.
-TCompany *GetOwnerCompanySlot();
+TCompanyBase *GetOwnerCompanySlot();
 TDatabaseItem *GetGlobalPlace();
 // The owner company's slot, re-read from the server first when its id differs from OwnerCompanyID.
-TCompany *GetOwnerCompanyLoaded();
+TCompanyBase *GetOwnerCompanyLoaded();
 int OwnerCompanyID();
 QString OwnerCompanyName();
 

@@ -32,7 +32,7 @@ THistoryKind HistoryKindOf(const TDatabaseItem &aItem)
         return THistoryKind::Entry;
     if (const std::optional<TItemTraits> traits = FindItemTraits(aItem); traits && !traits->HistoryDataSet.isEmpty())
         return THistoryKind::Registered;
-    if (IsOrInherits(aItem, QLatin1String("TCustomCompany")))
+    if (IsOrInherits(aItem, QLatin1String("TCompanyBase")))
         return THistoryKind::Company;
     return THistoryKind::None;
 }

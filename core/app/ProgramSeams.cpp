@@ -5,8 +5,6 @@
 #include "core/config/AppEnvironment.h"
 #include "core/config/LocalConfigLog.h"
 #include "core/config/ProxyGlobals.h"
-#include "core/rest/CompanyReading.h"
-#include "core/objects/Companies.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "core/rest/ServerContext.h"
 #include "core/users/CurrentUser.h"
@@ -71,16 +69,6 @@ void InstallServerSeams(TSeamGuards &aSeams, std::function<void()> aLogoutUser)
     });
     aSeams.Install(&SetSessionLimitHandler, [](bool &ARetry) { SessionLimitLogout(ARetry); });
     aSeams.Install(&SetSessionLimitHandlers, {[] { SetSessionPragma(QString()); }, std::move(aLogoutUser)});
-    TCompanyServer companies;
-    companies.StoredFunc = [](TdmMain *admMain, const QString &aSchema, const QString &aName, const QString &aParams) {
-        TdmMain *main = admMain ? admMain : GlobaldmMain();
-        if (!main)
-            throw EDatabaseError(QStringLiteral("Brak modułu danych: nie można wywołać funkcji %1").arg(aName));
-        return main->StoredFunc(aSchema, aName, aParams);
-    };
-    companies.ReadFromDatabase = &ReadCompanyFromServer;
-    companies.WriteToDatabase = &WriteCompanyToServer;
-    aSeams.Install(&SetCompanyServer, std::move(companies));
     aSeams.Install(&SetUserPrivileges, &CurrentUserPrivileges());
     aSeams.Install(&SetServerWaitHook, [](bool aWaiting) { UserMessages().SetBusy(aWaiting); });
 }

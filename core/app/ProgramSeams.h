@@ -22,6 +22,6 @@ void InstallCoreSeams(TSeamGuards &aSeams);
 void InstallTrustedCAFile(TSeamGuards &aSeams);
 
 // The links between the server layer and the global state: the server clock, the session-limit
-// log-out (aLogoutUser: the main window's log-out, which brings the login dialog back), the
-// owner-company look-ups through the global data module and the current user's privileges.
+// log-out (aLogoutUser: the main window's log-out, which brings the login dialog back) and the
+// current user's privileges.
 void InstallServerSeams(TSeamGuards &aSeams, std::function<void()> aLogoutUser);

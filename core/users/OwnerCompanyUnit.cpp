@@ -1,6 +1,7 @@
 #include "core/users/OwnerCompanyUnit.h"
 
-#include "core/objects/Companies.h"
+#include "core/objects/CompanyBase.h"
+#include "core/objects/ClassRegistry.h"
 #include "core/rest/ServerContext.h"
 
 #include <memory>
@@ -11,10 +12,16 @@ struct TOwnerCompanyCache
 {
     int Id = 0;
     QString Name;
-    std::unique_ptr<TCompany> Company;
+    std::unique_ptr<TCompanyBase> Company;
 };
 
 thread_local TOwnerCompanyCache OwnerCompany;
+
+// The lookups are the registered company class's.
+std::unique_ptr<TCompanyBase> OwnerCompanyLookups()
+{
+    return CreateRegistered<TCompanyBase>(QStringLiteral("TCompany"));
+}
 
 } // namespace
 
@@ -23,7 +30,7 @@ int GetOwnerCompanyID()
     if (OwnerCompany.Id == 0) {
         const QString code = CompanyCode();
         if (!code.isEmpty())
-            OwnerCompany.Id = TCustomCompany::IdFromCompanyCode(code, nullptr, 0);
+            OwnerCompany.Id = OwnerCompanyLookups()->LookupIdFromCompanyCode(code, nullptr, 0);
     }
     return OwnerCompany.Id;
 }
@@ -31,15 +38,15 @@ int GetOwnerCompanyID()
 QString GetOwnerCompanyName()
 {
     if (OwnerCompany.Name.isEmpty())
-        OwnerCompany.Name = TCustomCompany::CompanyName(GetOwnerCompanyID(), nullptr);
+        OwnerCompany.Name = OwnerCompanyLookups()->LookupCompanyName(GetOwnerCompanyID(), nullptr);
     return OwnerCompany.Name;
 }
 
-TCompany *GetOwnerCompany()
+TCompanyBase *GetOwnerCompany()
 {
     if (!OwnerCompany.Company) {
-        std::unique_ptr<TCompany> company = Create<TCompany>();
-        company->ReadCompany(GetOwnerCompanyID());
+        std::unique_ptr<TCompanyBase> company = OwnerCompanyLookups();
+        static_cast<void>(company->ReadFromDatabase(GetOwnerCompanyID()));
         OwnerCompany.Company = std::move(company);
     }
     return OwnerCompany.Company.get();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TCompany;
+class TCompanyBase;
 
 // The owner company: the company that runs the installation, resolved from the configured company
 // code. Each thread resolves and caches its own values; once resolved they are not refreshed.
@@ -11,6 +11,6 @@ class TCompany;
 int GetOwnerCompanyID();
 QString GetOwnerCompanyName();
 // Created and read from the server on first use; owned by this thread's cache.
-TCompany *GetOwnerCompany();
+TCompanyBase *GetOwnerCompany();
 // Frees this thread's cached company object.
 void FreeOwnerCompany();

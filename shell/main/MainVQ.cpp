@@ -6,7 +6,7 @@
 #include "core/lpc/LPCParameterHelpers.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQUrlAddressParameters.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/rest/HTTPFileTransferForm.h"
 #include "core/users/CurrentUserReload.h"

@@ -2,7 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/FilterList.h"
 #include "core/users/Session.h"
 #include "core/util/UserMessages.h"

@@ -3,7 +3,7 @@
 // The program's server side as the data module sees it: the server harness with the users'
 // methods, the current user "jan" logged on by credentials, and a data module on that server.
 
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"

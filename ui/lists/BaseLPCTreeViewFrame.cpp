@@ -1,7 +1,8 @@
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 
 #include "core/objects/BasicClasses.h"
-#include "core/objects/Companies.h"
+#include "core/objects/ClassRegistry.h"
+#include "core/objects/CompanyBase.h"
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/FrameGlossaryBaseLock.h"
@@ -47,7 +48,7 @@ QModelIndex VisibleSibling(const QTreeView &aTree, const QModelIndex &aRow, int 
 
 TframeLPCBaseTreeView::TframeLPCBaseTreeView(QWidget *aParent)
     : TframeGlossaryBaseTreeView(aParent, [](QWidget *aHost) { return new TframeLPCTreeViewWithSearch(aHost); }),
-      FActiveCompany(Create<TCompany>())
+      FActiveCompany(CreateRegistered<TCompanyBase>(QStringLiteral("TCompany")))
 {
     BuildExtraButtons();
     RouteButtons();

@@ -14,7 +14,7 @@
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
 #include "core/lpc/LPCVQUrlAddressParameters.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/rest/ServerContext.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"

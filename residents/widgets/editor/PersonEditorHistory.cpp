@@ -4,7 +4,7 @@
 
 #include "companies/widgets/CompanyChoice.h"
 #include "core/dictionaries/BasicParam.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/rest/ServerLog.h"
 #include "core/users/CurrentUser.h"

@@ -8,7 +8,7 @@
 #include "core/lpc/LPCVQUrlAddressParameters.h"
 #include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/rest/ServerLog.h"
 #include "platform/datetime/DateTime.h"

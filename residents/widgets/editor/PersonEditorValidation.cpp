@@ -7,7 +7,7 @@
 #include "core/attachments/FileAttachmentManager.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/users/CurrentUser.h"
 #include "core/users/OwnerCompanyUnit.h"

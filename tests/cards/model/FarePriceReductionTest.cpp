@@ -3,7 +3,7 @@
 #include "cards/model/FarePriceReduction.h"
 
 #include "core/dictionaries/BasicInterfaceEnable.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "platform/exceptions/Exceptions.h"
 #include "territory/model/RideDesignation.h"
 #include "tests/cards/model/ReductionPeriod.h"

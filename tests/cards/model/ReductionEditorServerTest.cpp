@@ -7,7 +7,7 @@
 #include "cards/model/FarePriceReduction.h"
 #include "core/app/ProgramSeams.h"
 #include "core/dictionaries/BasicParamList.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "platform/seam/Seam.h"
 #include "server/methods/CardOffice.h"
 #include "server/methods/FareReductions.h"

@@ -7,7 +7,7 @@
 #include "cards/widgets/DBClassesFarePriceReductionHelper.h"
 #include "cards/widgets/TFarePriceReductionEditorFrame.h"
 #include "core/app/ProgramSeams.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/util/FormatSettings.h"
 #include "platform/seam/Seam.h"
 #include "server/methods/CardOffice.h"

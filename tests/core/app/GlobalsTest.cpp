@@ -1,7 +1,7 @@
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/ClassRegistry.h"
-#include "core/objects/Companies.h"
+#include "core/objects/CompanyBase.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/app/Globals.h"
 #include "core/users/OwnerCompanyUnit.h"
@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -34,14 +37,44 @@ protected:
 IMPLEMENT_PERSISTENT_CLASS(TUser, TDatabaseItem, "GlobalsTest")
 
 // The full company and place classes as later modules register them under the placeholders' names.
-class TCompany : public ::TCompany
+// Its lookups and reads are answered by the test through Server.
+class TCompany : public ::TCompanyBase
 {
     DECLARE_PERSISTENT_CLASS(TCompany)
+
+public:
+    struct TServer
+    {
+        std::function<QString(const QString &aName, const QString &aParams)> StoredFunc;
+        std::function<bool(TCompany &aCompany, int aId)> Read;
+    };
+    static TServer &Server()
+    {
+        static TServer server;
+        return server;
+    }
+
+    QString LookupCompanyName(int aID, TdmMain *) override
+    {
+        return Server().StoredFunc ? Server().StoredFunc("dbo.ADMIN_CompanyNameFromId", QString("@Id=%1").arg(aID))
+                                   : QString();
+    }
+    int LookupIdFromCompanyCode(const QString &aCode, TdmMain *, int aType) override
+    {
+        if (!Server().StoredFunc)
+            return 0;
+        return Server()
+            .StoredFunc("dbo.ADMIN_CompanyIdFromCompanyCode",
+                        QString("@CompanyCode=%1\r\n@CompanyTypeId=%2").arg(aCode).arg(aType))
+            .toInt();
+    }
+    using TCompanyBase::ReadFromDatabase;
+    bool ReadFromDatabase(int aId) override { return Server().Read && Server().Read(*this, aId); }
 
 protected:
     TCompany() = default;
 };
-IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompany, "GlobalsTest")
+IMPLEMENT_PERSISTENT_CLASS(TCompany, ::TCompanyBase, "GlobalsTest")
 
 class TPlace : public TDatabaseItem
 {
@@ -240,7 +273,7 @@ TEST_F(GlobalsTest, CompaniesAndPlaceAreOfTheRegisteredClasses)
     CreatePlaceList();
     EXPECT_EQ(dynamic_cast<globals_test::TCompany *>(GetOwnerCompanySlot()), nullptr);
     EXPECT_EQ(dynamic_cast<globals_test::TPlace *>(GetGlobalPlace()), nullptr);
-    EXPECT_EQ(GetOwnerCompanySlot()->ClassName(), "TCompany");
+    EXPECT_TRUE(GetOwnerCompanySlot()->ClassType().InheritsFrom(TCompanyBase::StaticClass()));
 }
 
 TEST_F(GlobalsTest, PlacesAreFoundByIdWhateverHappensToTheList)
@@ -339,22 +372,27 @@ TEST_F(GlobalsTest, ServerDateTimeIsZeroOnAnyFailure)
 TEST_F(GlobalsTest, OwnerCompanyIsResolvedOncePerThread)
 {
     WriteParams("prog", {{"User/CompanyCode", "GMINA"}});
-    ASSERT_EQ(Start(), TGlobalsStartup::Started);
     QStringList calls;
     int knownId = 0;
-    TCompanyServer server;
-    server.StoredFunc = [&](TdmMain *, const QString &schema, const QString &name, const QString &params) {
-        calls << schema + "." + name + "(" + params + ")";
-        if (name == "ADMIN_CompanyIdFromCompanyCode")
+    std::mutex callsLock;
+    auto &server = globals_test::TCompany::Server();
+    const std::unique_ptr<void, void (*)(void *)> forget(&server,
+                                                         [](void *) { globals_test::TCompany::Server() = {}; });
+    server.StoredFunc = [&](const QString &name, const QString &params) {
+        const std::lock_guard guard(callsLock);
+        calls << name + "(" + params + ")";
+        if (name.endsWith("ADMIN_CompanyIdFromCompanyCode"))
             return knownId == 0 ? QString("not a number") : QString::number(knownId);
         return QString("Gmina Testowa");
     };
-    server.ReadFromDatabase = [&](TCustomCompany &company, int id) {
+    server.Read = [&](globals_test::TCompany &company, int id) {
         calls << QString("read %1").arg(id);
         company.SetId(id);
         return true;
     };
-    const TSeamGuard<TCompanyServer> installed(&SetCompanyServer, server);
+    // The owner company's lookups and read are the registered company class's.
+    const TClassRegistration company(globals_test::TCompany::StaticClass());
+    ASSERT_EQ(Start(), TGlobalsStartup::Started);
 
     EXPECT_EQ(OwnerCompanyID(), 0); // unknown code: asked again next time
     knownId = 77;

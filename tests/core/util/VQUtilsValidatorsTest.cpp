@@ -35,7 +35,7 @@ int WeightedMod11(const QString &ADigits, const std::vector<int> &AWeights)
     return sum % 11;
 }
 
-TDateTime D(int AYear, int AMonth, int ADay)
+TDateTime ValidatorsDate(int AYear, int AMonth, int ADay)
 {
     return TDateTime::EncodeDate(AYear, AMonth, ADay);
 }
@@ -102,12 +102,12 @@ TEST(VQUtilsValidatorsTest, PESELToBirthDateUsesTheCenturyTable)
         TDateTime Date;
     };
     const Case cases[] = {
-        {QStringLiteral("0207081234"), true, D(1902, 7, 8)},
-        {QStringLiteral("0227081234"), true, D(2002, 7, 8)},
-        {QStringLiteral("9985121234"), true, D(1899, 5, 12)},
-        {QStringLiteral("0092290000"), true, D(1800, 12, 29)},
-        {QStringLiteral("2441010000"), true, D(2124, 1, 1)},
-        {QStringLiteral("9972311111"), true, D(2299, 12, 31)},
+        {QStringLiteral("0207081234"), true, ValidatorsDate(1902, 7, 8)},
+        {QStringLiteral("0227081234"), true, ValidatorsDate(2002, 7, 8)},
+        {QStringLiteral("9985121234"), true, ValidatorsDate(1899, 5, 12)},
+        {QStringLiteral("0092290000"), true, ValidatorsDate(1800, 12, 29)},
+        {QStringLiteral("2441010000"), true, ValidatorsDate(2124, 1, 1)},
+        {QStringLiteral("9972311111"), true, ValidatorsDate(2299, 12, 31)},
         {QStringLiteral("0013010000"), false, TDateTime()},
         {QStringLiteral("0020010000"), false, TDateTime()},
         {QStringLiteral("0033010000"), false, TDateTime()},
@@ -117,32 +117,32 @@ TEST(VQUtilsValidatorsTest, PESELToBirthDateUsesTheCenturyTable)
         {QStringLiteral("2302000000"), false, TDateTime()},
     };
     for (const Case &c : cases) {
-        TDateTime date = D(1999, 9, 9);
+        TDateTime date = ValidatorsDate(1999, 9, 9);
         EXPECT_EQ(PESELToBirthDate(PESEL(c.Ten), date), c.Ok) << c.Ten.toStdString();
-        EXPECT_EQ(date, c.Ok ? c.Date : D(1999, 9, 9)) << c.Ten.toStdString();
+        EXPECT_EQ(date, c.Ok ? c.Date : ValidatorsDate(1999, 9, 9)) << c.Ten.toStdString();
     }
     TDateTime date;
     EXPECT_FALSE(PESELToBirthDate(PESEL(QStringLiteral("0002290000")), date)); // 29 February 1900
     EXPECT_TRUE(PESELToBirthDate(PESEL(QStringLiteral("0022290000")), date));  // 29 February 2000
-    EXPECT_EQ(date, D(2000, 2, 29));
+    EXPECT_EQ(date, ValidatorsDate(2000, 2, 29));
     EXPECT_FALSE(PESELToBirthDate(WrongCheck(QStringLiteral("0207081234")), date));
 }
 
 TEST(VQUtilsValidatorsTest, PESELMatchesTheBirthDate)
 {
     const QString pesel = PESEL(QStringLiteral("0227081234"));
-    EXPECT_TRUE(PESELMatchesDate(pesel, D(2002, 7, 8)));
-    EXPECT_FALSE(PESELMatchesDate(pesel, D(1902, 7, 8)));
-    EXPECT_FALSE(PESELMatchesDate(pesel, D(2002, 7, 9)));
-    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("9985121234")), D(1899, 5, 12)));
-    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("4472011234")), D(2244, 12, 1)));
+    EXPECT_TRUE(PESELMatchesDate(pesel, ValidatorsDate(2002, 7, 8)));
+    EXPECT_FALSE(PESELMatchesDate(pesel, ValidatorsDate(1902, 7, 8)));
+    EXPECT_FALSE(PESELMatchesDate(pesel, ValidatorsDate(2002, 7, 9)));
+    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("9985121234")), ValidatorsDate(1899, 5, 12)));
+    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("4472011234")), ValidatorsDate(2244, 12, 1)));
     // Outside the table the month is written as it is.
-    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("0005121234")), D(1700, 5, 12)));
+    EXPECT_TRUE(PESELMatchesDate(PESEL(QStringLiteral("0005121234")), ValidatorsDate(1700, 5, 12)));
     EXPECT_FALSE(PESELMatchesDate(pesel, TDateTime(1.0e9))); // no calendar date: false, no exception
 
-    EXPECT_TRUE(IsValidPESEL(pesel, D(2002, 7, 8)));
+    EXPECT_TRUE(IsValidPESEL(pesel, ValidatorsDate(2002, 7, 8)));
     EXPECT_TRUE(IsValidPESEL(pesel, TDateTime())); // 0: the number alone
-    EXPECT_FALSE(IsValidPESEL(pesel, D(2002, 7, 9)));
+    EXPECT_FALSE(IsValidPESEL(pesel, ValidatorsDate(2002, 7, 9)));
     EXPECT_FALSE(IsValidPESEL(WrongCheck(QStringLiteral("0227081234")), TDateTime()));
     EXPECT_TRUE(IsValidPESEL(pesel, TDateTime(-5.0))); // not after 0: the date is not compared
 }

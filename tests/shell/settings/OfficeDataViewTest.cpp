@@ -1,7 +1,7 @@
 // "Dane urzędu": the owner company's own record shown in the company editor, "Zapisz" and
 // "Anuluj" only after a change, "Zapisz" writing it to the server and reading it back.
 #include "core/app/Globals.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "server/demo/DemoSeed.h"
 #include "server/store/Database.h"
 #include "tests/shell/settings/SettingsFixture.h"

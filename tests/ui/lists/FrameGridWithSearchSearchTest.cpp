@@ -2,7 +2,7 @@
 // hits, the column search of report lists (local and paged) and the alphabet bar left hidden.
 #include "ui/lists/FrameGridWithSearch.h"
 
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "core/objects/FilterList.h"
 #include "core/util/VQUtils.h"
 #include "platform/strings/StringList.h"

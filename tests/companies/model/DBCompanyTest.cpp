@@ -2,7 +2,7 @@
 // server computes from its stored companies.
 #include "core/app/ProgramSeams.h"
 #include "core/objects/ClassRegistry.h"
-#include "core/objects/Companies.h"
+#include "companies/model/Companies.h"
 #include "platform/seam/Seam.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
