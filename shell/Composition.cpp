@@ -20,6 +20,7 @@
 #include "territory/model/TerritorialDivision.h"
 #include "core/users/HTTPUser.h"
 #include "core/users/Session.h"
+#include "core/users/UserPrinters.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
 #include "reports/widgets/ReportsPage.h"
@@ -31,6 +32,7 @@
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
 #include "shell/params/editors/ParameterEditors.h"
+#include "shell/params/editors/SystemPrinters.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
@@ -98,6 +100,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     // The attachment transfer's window after each log-on, and the desktop's handler for the files.
     seams.Install(&SetHttpFileTransferHandlers, HttpFileTransferWindowHandlers());
     seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));
+    // The printers the printer choice lists and the printouts select: the system's CUPS queues.
+    seams.Install(&SetUserPrinters, std::make_shared<TSystemPrinters>());
     // The person editor's send-message button opens the send-message window.
     seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // Left as they start until the subsystems that answer them exist: the main window's actions

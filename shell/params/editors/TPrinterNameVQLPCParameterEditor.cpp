@@ -1,8 +1,8 @@
 #include "shell/params/editors/TPrinterNameVQLPCParameterEditor.h"
 
-#include "shell/params/LPCPrinterNameVQParameters.h"
+#include "core/lpc/LPCPrinterNameVQParameters.h"
+#include "core/users/UserPrinters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
-#include "shell/params/editors/UserPrinters.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

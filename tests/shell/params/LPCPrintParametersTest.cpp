@@ -1,6 +1,6 @@
 // The print, card-face, person-editor, mobile-confirmation and SMS sets: their required and
 // optional items.
-#include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
+#include "core/lpc/LPCPrintConfirmationMobileAppParameters.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
 #include "shell/params/SmsApisParameters.h"

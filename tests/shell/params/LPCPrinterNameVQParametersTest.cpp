@@ -1,6 +1,6 @@
 // Set 307: the printer choices stay in the user's own settings file, never in the set's document.
+#include "core/lpc/LPCPrinterNameVQParameters.h"
 #include "core/users/UserSettings.h"
-#include "shell/params/LPCPrinterNameVQParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 
 #include <QFile>

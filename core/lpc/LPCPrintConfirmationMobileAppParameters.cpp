@@ -1,4 +1,4 @@
-#include "shell/params/LPCPrintConfirmationMobileAppParameters.h"
+#include "core/lpc/LPCPrintConfirmationMobileAppParameters.h"
 
 namespace {
 bool IsSwitch(int AIndex)

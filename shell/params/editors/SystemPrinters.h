@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/users/UserSettings.h"
-
-#include <memory>
+#include "core/users/UserPrinters.h"
 
 // The printers of the system as the printer editor and the program's printing see them: the CUPS
 // queues through Qt's printer information. The printer selected last is the one the program
@@ -18,7 +16,3 @@ public:
 private:
     QString FSelected;
 };
-
-// The printers the program uses; tests install their own list.
-IUserPrinters &UserPrinters();
-std::shared_ptr<IUserPrinters> SetUserPrinters(std::shared_ptr<IUserPrinters> APrinters);

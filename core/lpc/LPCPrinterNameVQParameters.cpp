@@ -1,4 +1,4 @@
-#include "shell/params/LPCPrinterNameVQParameters.h"
+#include "core/lpc/LPCPrinterNameVQParameters.h"
 
 #include "core/users/UserSettings.h"
 
