@@ -4,14 +4,18 @@
 # build's programs need about half a second each to start. The suites are listed once per build of
 # the program and kept in list_file.
 
-# tessaria_add_suite_tests(program list_file prefix qpa): the entries "<prefix>/<Suite>" with the
-# headless Qt platform qpa and Warsaw time.
+# Besides, one entry "<prefix>/WHOLE" (label "whole") runs the program's every suite in one process,
+# as a developer runs it: a test that leaves state another suite trips over fails there.
+
+# tessaria_add_suite_tests(program list_file prefix qpa): the entries "<prefix>/<Suite>" and
+# "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time.
 function(tessaria_add_suite_tests program list_file prefix qpa)
     if(NOT EXISTS "${program}")
         add_test("${prefix}/NOT_BUILT" "${program}")
         return()
     endif()
-    if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+    if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
+       OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${list_file}")
         execute_process(COMMAND "${program}" --gtest_list_tests OUTPUT_VARIABLE listing ERROR_VARIABLE errors
                         RESULT_VARIABLE rc TIMEOUT 60)
         if(NOT rc EQUAL 0)
@@ -31,6 +35,10 @@ function(tessaria_add_suite_tests program list_file prefix qpa)
                    "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
                    "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         endforeach()
+        string(APPEND content
+               "add_test(\"${prefix}/WHOLE\" \"${program}\")\n"
+               "set_tests_properties(\"${prefix}/WHOLE\" PROPERTIES LABELS whole ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
+               "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         file(WRITE "${list_file}" "${content}")
     endif()
     include("${list_file}")

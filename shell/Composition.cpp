@@ -25,6 +25,7 @@
 #include "core/util/UserMessages.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
+#include "residents/widgets/ApplicationDiffWizardSummary.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/documents/PersonDocumentDialogs.h"
 #include "residents/widgets/editor/DBClassesPersonHelper.h"
@@ -72,6 +73,7 @@ void RegisterProgramScreens()
     RegisterCompanies(screens);
     RegisterReports(screens);
     RegisterPersonEditor(screens);
+    RegisterApplicationDiffSummary(screens);
     RegisterPersonGroupScreens(screens);
     RegisterPersonReductionScreens(screens);
     RegisterPersonDocumentScreens(screens);

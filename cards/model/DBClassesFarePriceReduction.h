@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/objects/DBTransActions.h"
+#include "platform/datetime/DateTime.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
 
+class TClientDataSet;
 class TCustomFarePriceReduction;
+class TCustomFarePriceReductionHistory;
 class TReductionRoundMethodParam;
 
 // A reduction's persistence (table "FarePriceReduction", prefix "TCK"): the server's price
@@ -35,6 +38,22 @@ public:
     // "@parentid=<id>": one version of the reduction's kind per row, in the server's order
     // (ValidFrom, then ValidTo). False when a row cannot be read.
     [[nodiscard]] static bool ReadVersions(TCustomFarePriceReduction &aReduction, int AOwnerId, TdmMain *dmMain);
+    // One row of the versions' reads into aVersion (an amount version's columns when aAmount).
+    static void ReadVersionRow(TCustomFarePriceReductionHistory &aVersion, const TClientDataSet &aRow, bool aAmount);
+
+    // Stored procedure "TCK_FarePriceReduction_Delete" "@id=<id>" CR LF "@NewTran=1": True unless
+    // the server refuses (its reason, such as residents still holding the reduction, is shown in
+    // an error box) or cannot be reached.
+    using TDBTransActions::DeleteFromDatabase;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, TdmMain *dmMain) override;
+    // Within a transaction (a Guid given) a reduction is not deleted: False without a call.
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain) override;
+
+    // Stored function "TCK_FarePriceReductionIdFromValue": the reduction of that name, group and
+    // percentage (for a company above 0 that company's; for a ValidFrom other than 0 the version
+    // starting that day); 0 when none or the answer is no number. A server failure raises.
+    static int IdFromValue(const QString &aName, int aGroupID, int aValue, int aPriceList_ID, int aCompanyID,
+                           TDateTime ValidFrom, TdmMain *dmMain);
 
     // Stored function "TCK_FarePriceReduction_CanDelete" "@Id=<id>": True for an answer of 0 or
     // less. A server failure or an answer that is no number raises.
@@ -77,15 +96,20 @@ public:
                                int aPriceListId);
 };
 
-// A reduction group's counts for its paged list.
+// A reduction group's counts for its paged list and its delete; a group is not written from here.
 class TDBFarePriceReductionGroup
 {
 public:
     // REST count "FarePriceReductionGroupCount"; 0 on an error (shown).
     static int Count(TdmMain *dmMain, const QString &aSearch, const QString &aFilter);
+    // Stored procedure "TCK_FarePriceReductionGroupDelete" "@id=<id>": True unless the server
+    // refuses (a group its reductions still belong to, a read-only group: the reason is shown).
+    [[nodiscard]] static bool DeleteFromDatabase(int id, TdmMain *dmMain);
+    // Groups are kept on the server's side: False without a call.
+    [[nodiscard]] static bool WriteToDatabase(TObject *AOwner);
 };
 
-// A version's persistence: versions travel inside their reduction's save.
+// A version's persistence: versions are written only inside their reduction's save.
 class TDBFarePriceReductionHistory : public TDBTransActions
 {
 public:
@@ -94,9 +118,22 @@ public:
     {
     }
     QString ClassName() const override { return QStringLiteral("TDBFarePriceReductionHistory"); }
+
+    // The one version "TCK_FarePriceReductionHistory_Get" "@id=<id>" into the owner (a version of
+    // the owner's kind); False, shown, when it cannot be read or there is no such version.
+    using TDBTransActions::ReadFromDatabase;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    // Stored procedure "TCK_FarePriceReductionHistory_Delete" "@id=<id>, @NewTran=<1 with a Guid,
+    // else 0>": True when the server answers above 0; a refusal is shown and answers False.
+    using TDBTransActions::DeleteFromDatabase;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain) override;
+    using TDBTransActions::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
 };
 
-// A group parameter's persistence: parameters travel inside their group's save.
+// A group parameter's persistence: read one by id; parameters are neither written nor deleted
+// from here.
 class TDBFarePriceReductionGroupParameter : public TDBTransActions
 {
 public:
@@ -105,6 +142,16 @@ public:
     {
     }
     QString ClassName() const override { return QStringLiteral("TDBFarePriceReductionGroupParameter"); }
+
+    // "TCK_FarePriceReductionGroupParameterSelectWhereID" "@ID=<id>" into the owner; False, shown,
+    // when it cannot be read or there is no such parameter.
+    using TDBTransActions::ReadFromDatabase;
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    using TDBTransActions::DeleteFromDatabase;
+    [[nodiscard]] bool DeleteFromDatabase(TObject *AOwner, int id, const QString &Guid, TdmMain *dmMain) override;
+    using TDBTransActions::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
 };
 
 // The three-band method's bounds: read by "TCK_ReductionRoundMethod_Get"; no write of their own.

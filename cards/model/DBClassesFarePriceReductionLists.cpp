@@ -149,8 +149,14 @@ bool TDBFarePriceReduction::WriteToDatabase(TObject *aOwner, int &, const QStrin
     const QJsonObject body = ReductionSaveJSON(*reduction);
     const qint64 id =
         client->SetObject(ReductionClassPath, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    if (id < 1)
+    if (id < 1) {
+        // The server's reason (a number taken, a version that ends before it starts ...) is the
+        // clerk's to read; nothing was stored.
+        const QString reason = client->LastOutcome().ServerReason();
+        UserMessages().ShowError(reason.isEmpty() ? QStringLiteral("Zapis ulgi nie powiódł się.")
+                                                  : QStringLiteral("Zapis ulgi nie powiódł się.\n") + reason);
         return false;
+    }
     reduction->SetId(static_cast<int>(id));
     return true;
 }

@@ -78,7 +78,10 @@ void ReadReductionRow(TCustomFarePriceReduction &aReduction, const TClientDataSe
     aReduction.SetGovOffice(ReductionRowText(aRow, "GovOffice"));
 }
 
-void ReadVersionRow(TCustomFarePriceReductionHistory &aVersion, const TClientDataSet &aRow, bool aAmount)
+} // namespace
+
+void TDBFarePriceReduction::ReadVersionRow(TCustomFarePriceReductionHistory &aVersion, const TClientDataSet &aRow,
+                                           bool aAmount)
 {
     aVersion.SetId(ReductionRowInteger(aRow, "ID"));
     aVersion.SetCreated(ReductionRowDate(aRow, "CREATED"));
@@ -117,6 +120,8 @@ void ReadVersionRow(TCustomFarePriceReductionHistory &aVersion, const TClientDat
     }
     aVersion.SetChanged(false);
 }
+
+namespace {
 
 // A group's row of "TCK_FarePriceReductionGroup_Select".
 void ReadGroupRow(TFarePriceReductionGroup &aGroup, const TClientDataSet &aRow)

@@ -3,6 +3,7 @@
 
 #include "cards/model/EMCardProgram.h"
 #include "cards/model/EmCardXPassanger.h"
+#include "cards/model/EmCardXPassangerCode.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DatabaseItemList.h"
 #include "platform/dataset/DataSet.h"
@@ -160,4 +161,5 @@ void RegisterCardClasses()
     RegisterClass(TEmCardManager::StaticClass());
     RegisterClass(TEmCardXPassanger::StaticClass());
     RegisterClass(TEMCardProgram::StaticClass());
+    RegisterEmCardXPassangerCodeClasses();
 }

@@ -47,10 +47,17 @@ QString EmCardSearchCondition(const QString &aSearch, const QString &aSortField)
     const qsizetype plus = aSearch.indexOf(QLatin1Char('+'));
     if (plus >= 0) {
         const std::optional<quint64> number = PlainNumber(aSearch.left(plus), std::numeric_limits<quint64>::max());
-        const std::optional<quint64> type =
-            PlainNumber(aSearch.mid(plus + 1), quint64(std::numeric_limits<qint32>::max()));
+        // A reader reports a card it does not recognise as type -1: its number and type are
+        // still a card read, searched as such, not a text.
+        QString typeText = aSearch.mid(plus + 1);
+        const bool negative = typeText.startsWith(QLatin1Char('-'));
+        if (negative)
+            typeText.remove(0, 1);
+        const std::optional<quint64> type = PlainNumber(typeText, quint64(std::numeric_limits<qint32>::max()));
         if (number && type)
-            return QStringLiteral("CardNumber=%1 and CardType=%2").arg(*number).arg(*type);
+            return QStringLiteral("CardNumber=%1 and CardType=%2")
+                .arg(*number)
+                .arg(negative ? -qint64(*type) : qint64(*type));
     }
     const QString pattern =
         aSearch.contains(QLatin1Char('%')) ? aSearch : QLatin1Char('%') + aSearch + QLatin1Char('%');

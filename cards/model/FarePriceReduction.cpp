@@ -75,6 +75,10 @@ qint64 RoundReducedPrice(int aMethodId, qint64 aPrice, qint64 aRoundFive, qint64
     switch (aMethodId) {
     case rmNearestFive:
         return halfUp(5);
+    case rmNearestTen:
+        // To the nearest 10 groszy, as the server rounds: the half-up partner of rounding down
+        // to 10 groszy, with the middle step of the three bands.
+        return halfUp(10);
     case rmDownToFive:
         return aPrice / 5 * 5;
     case rmDownToTen:

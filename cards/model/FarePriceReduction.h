@@ -19,14 +19,16 @@ class TFarePriceReductionGroup;
 // The rounding rules of a reduced price, by the id of the rounding method (the dictionary of
 // kind 21 names them):
 //   2  to the nearest multiple of 5 groszy;
+//   3  to the nearest multiple of 10 groszy;
 //   4  down to a multiple of 5 groszy;
 //   5  down to a multiple of 10 groszy;
 //   6  in three bands: up to RoundFive to the nearest 5 groszy, up to RoundTen to the nearest 10,
 //      above to the nearest whole złoty (each bound inclusive in its lower band);
-//   any other (0, 1, 3 and above 6) leaves the price as it is.
+//   any other (0, 1 and above 6) leaves the price as it is.
 enum TReductionRoundMethodId
 {
     rmNearestFive = 2,
+    rmNearestTen = 3,
     rmDownToFive = 4,
     rmDownToTen = 5,
     rmThreeBands = 6,
@@ -121,6 +123,13 @@ public:
     // rounding method with the version's own bounds. Refused (Exception) for a negative price, a
     // percentage outside 0..100 or a result beyond the 32-bit range.
     int PriceValue(int aValue) const;
+
+    using TDatabaseItem::ReadFromDatabase;
+    // The one version of that id (TDBFarePriceReductionHistory); a failure is shown.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
+    using TDatabaseItem::DeleteFromDatabase;
+    // The server's delete of one version; a refusal is shown and answers False.
+    [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
 
 protected:
     TCustomFarePriceReductionHistory() = default;
@@ -315,6 +324,24 @@ public:
     // The save with every version in one body (TDBFarePriceReduction).
     [[nodiscard]] bool WriteToDatabase() override;
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
+    using TDatabaseItem::DeleteFromDatabase;
+    // The server's delete of the reduction with its versions; a refusal (residents still hold it)
+    // is shown with the server's reason and answers False. Not within a transaction (a Guid).
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
+
+    // Whether the server lets the reduction go (nobody holds it): one call; raises on a failure
+    // or an answer that is no number.
+    [[nodiscard]] static bool CanDeletedReduction(int Id, TdmMain *dmMain);
+    // Whether the reduction's company may still be changed; raises like CanDeletedReduction.
+    [[nodiscard]] static bool CanModifyCompanyInReduction(int Id, TdmMain *dmMain);
+    // Codes are given by the clerk, not by the program: always 0.
+    static int GetReductionCode(int aGroup_id, int aNumber, TdmMain *dmMain);
+    // The reduction of that name, group and percentage (TDBFarePriceReduction::IdFromValue).
+    static int IdFromValue(const QString &aName, int aGroupID, int aValue, int aPriceList_ID, int aCompanyID,
+                           TDateTime ValidFrom, TdmMain *dmMain);
+    // Nothing is cached on the client's side to clear.
+    static void ReductionClear(TdmMain *dmMain);
 
 protected:
     TCustomFarePriceReduction() = default;
@@ -333,6 +360,9 @@ public:
     // The server's rounding of a price under that method ("TCK_FarePriceReductionPriceRound");
     // 0 when the server answers no number.
     static int GetPriceRound(int AReductionRoundMethod_ID, int APrice, TdmMain *AdmMain);
+    // Reductions are not looked up by code or by number here: always 0, without a call.
+    static int IdFromReductionCodeAndCompany(int aReductionCode, int aCompanyID, TdmMain *dmMain);
+    static int IdFromGrupNumber(int aGroup, int aNumber, int aCompanyID, TdmMain *dmMain);
 
 protected:
     TFarePriceReduction() = default;
@@ -375,6 +405,14 @@ public:
     // Every group with its parameters, by id; False when the list cannot be read (shown).
     [[nodiscard]] static bool ReadListFromDatabase(std::vector<std::unique_ptr<TFarePriceReductionGroup>> &AList,
                                                    TdmMain *dmMain);
+    using TBasicParam::DeleteFromDatabase;
+    // The server's delete of the group ("TCK_FarePriceReductionGroupDelete"); a group that still
+    // has reductions or is read-only is refused, the reason shown. The kind is not used.
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    [[nodiscard]] static bool DeleteFromDatabase(int aId, TBasicParamKind aKind, TdmMain *dmMain);
+    using TBasicParam::WriteToDatabase;
+    // Groups are not written from the program: False without a call.
+    [[nodiscard]] bool WriteToDatabase() override;
 
 protected:
     TFarePriceReductionGroup() = default;
@@ -410,6 +448,9 @@ public:
 
     // The parameter of that id in aList; nullptr when none.
     static TFarePriceReductionGroupParameter *Find(int id, const TDatabaseItemList *List);
+    using TDatabaseItem::ReadFromDatabase;
+    // The parameter of that id (TDBFarePriceReductionGroupParameter); a failure is shown.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
 
 protected:
     TFarePriceReductionGroupParameter() = default;

@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString FreeNumberSeparator = QStringLiteral("$$$$");
 const QString AmountTypeError = QStringLiteral("Typ ulgi kwotowej|Wybierz typ ulgi kwotowej.|0");
 constexpr int TypePanelHeight = 52;
 
@@ -44,14 +43,6 @@ bool KeepsGroup(int aKind, int aGroupId)
 }
 
 } // namespace
-
-TFreeNumberEntry SplitFreeNumber(const QString &aEntry)
-{
-    const qsizetype separator = aEntry.indexOf(FreeNumberSeparator);
-    if (separator < 0)
-        return {aEntry, QString()};
-    return {aEntry.left(separator), aEntry.mid(separator + FreeNumberSeparator.size())};
-}
 
 TframeAmountReduction::TframeAmountReduction(QWidget *aParent) : TframeFarePriceReduction(aParent)
 {
@@ -89,7 +80,6 @@ TframeAmountReduction::TframeAmountReduction(QWidget *aParent) : TframeFarePrice
     pcReduction->setTabVisible(pcReduction->indexOf(tsUsage), ShowsReductionUsageAndCalendar());
 
     connect(fAmountTypes, &QButtonGroup::idClicked, this, [this]() { rgAmountTypeClick(); });
-    connect(cboxNumber, &QComboBox::activated, this, [this]() { cboxNumberChange(); });
     fErrors.Add(rgAmountType, AmountTypeError);
 }
 
@@ -147,6 +137,7 @@ void TframeAmountReduction::DoPrepareInterface(TDatabaseItem *ADatabaseItem, boo
     const int officeId = last && last->GovOffice() ? last->GovOffice()->Id() : 0;
     const int office = officeId > 0 ? IndexOfDatabaseItemId(cbGov, officeId) : -1;
     cbGov->setCurrentIndex(office >= 0 ? office : 0);
+    fPreparedGovIndex = cbGov->currentIndex();
 
     const int uses = FReduction->Id() > 0 ? TDBFarePriceReduction::AmountReductionUses(
                                                 FReduction->Id(), last ? last->FarePriceList_id() : 0, dmMain())
@@ -242,11 +233,15 @@ void TframeAmountReduction::GetValuesFromInterface(TDatabaseItem *ADatabaseItem)
     TCustomFarePriceReductionHistory *last = reduction == FReduction ? LastVersion() : nullptr;
     if (last) {
         const bool wasChanged = last->Changed();
-        const TDatabaseItem *office = ItemObject(cbGov, cbGov->currentIndex());
-        if (office && cbGov->currentIndex() > 0) {
-            last->SetDatabaseItemProperty(TCustomFarePriceReductionHistory::itemGovOffice, office);
-        } else if (TGovOffice *held = last->GovOffice()) {
-            held->Clear();
+        // The version keeps its office unless the clerk chose another entry: an office the list
+        // does not offer shows as "_brak" and would otherwise be lost on every save.
+        const int chosen = cbGov->currentIndex();
+        const TDatabaseItem *office = ItemObject(cbGov, chosen);
+        if (chosen != fPreparedGovIndex) {
+            if (office && chosen > 0)
+                last->SetDatabaseItemProperty(TCustomFarePriceReductionHistory::itemGovOffice, office);
+            else if (TGovOffice *held = last->GovOffice())
+                held->Clear();
         }
         const bool officeChanged = last->GovOffice() && last->GovOffice()->Changed();
         last->SetChanged(wasChanged || officeChanged);

@@ -10,15 +10,6 @@ class QGroupBox;
 class QRadioButton;
 class TCustomFarePriceReductionHistory;
 
-// A free number of an amount reduction as the server delivers it: the number, the separator
-// "$$$$" and the name the number carries, if any.
-struct TFreeNumberEntry
-{
-    QString Number;
-    QString Name;
-};
-TFreeNumberEntry SplitFreeNumber(const QString &aEntry);
-
 // An amount reduction: its type (one-off or periodic), group, number and name, texts and the
 // office of its last version. A number that carries a name gives the reduction that name, which
 // then cannot be typed over. Versions, percentage and rounding are not edited here.
@@ -35,7 +26,7 @@ public:
     bool Validate() override;
 
     void cboxGroupChange() override;
-    void cboxNumberChange();
+    void cboxNumberChange() override;
     void rgAmountTypeClick();
     // 1 and -1 one-off, 2 and -3 periodic; the group list keeps the groups of that kind.
     void SelectAmountType(int aKind);
@@ -54,4 +45,6 @@ private:
     QRadioButton *rbPeriodic;
     // The free numbers as delivered, in the number list's order.
     QList<QString> FFreeNumbersList;
+    // The office entry chosen when the frame was prepared.
+    int fPreparedGovIndex = -1;
 };

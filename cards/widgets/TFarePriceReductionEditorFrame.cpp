@@ -32,6 +32,8 @@ const QString NameError = QStringLiteral("Nazwa|Pole nie może być puste.|0");
 const QString ValidFromError = QStringLiteral("Ważne od|Okresy ważności poszczególnych wersji muszą być rozłączne.|0");
 const QString ValidToError = QStringLiteral("Ważne do|Okresy ważności poszczególnych wersji muszą być rozłączne.|0");
 const QString PeriodError = QStringLiteral("Okres|Nieprawidłowo zdefiniowany okres.|0");
+// The name a free number carries, beside the number's code in the number list.
+constexpr int FreeNumberNameRole = Qt::UserRole + 1;
 const QString NumberError = QStringLiteral("Numer|Ulga musi mieć określony numer.|0");
 const QString NoFreeNumberError =
     QStringLiteral("Numer|Brak wolnych numerów dla wybranej grupy ulg.\r\nZapis niemożliwy.\r\n|0");
@@ -162,12 +164,40 @@ void TframeFarePriceReduction::SelectGroup(int aGroupId)
     cboxGroup->setCurrentIndex(IndexOfDatabaseItemId(cboxGroup, aGroupId));
 }
 
-void TframeFarePriceReduction::AddNumber(const QString &aText, int aCode, int aIndex)
+TFreeNumberEntry SplitFreeNumber(const QString &aEntry)
+{
+    const QString separator = QStringLiteral("$$$$");
+    const qsizetype at = aEntry.indexOf(separator);
+    if (at < 0)
+        return {aEntry, QString()};
+    return {aEntry.left(at), aEntry.mid(at + separator.size())};
+}
+
+void TframeFarePriceReduction::AddNumber(const QString &aText, int aCode, int aIndex, const QString &aName)
 {
     if (aIndex < 0)
-        cboxNumber->addItem(aText, aCode);
-    else
-        cboxNumber->insertItem(aIndex, aText, aCode);
+        aIndex = cboxNumber->count();
+    cboxNumber->insertItem(aIndex, aText, aCode);
+    cboxNumber->setItemData(aIndex, aName, FreeNumberNameRole);
+}
+
+void TframeFarePriceReduction::cboxNumberChange()
+{
+    ApplyNumberName();
+    ControlChanged(cboxNumber);
+}
+
+void TframeFarePriceReduction::ApplyNumberName()
+{
+    const QString name = cboxNumber->currentData(FreeNumberNameRole).toString();
+    if (!name.isEmpty()) {
+        edName->setText(name);
+        SetEditable(edName, false);
+        fNameFromNumber = true;
+    } else if (fNameFromNumber) {
+        SetEditable(edName, fNameEditable, true);
+        fNameFromNumber = false;
+    }
 }
 
 int TframeFarePriceReduction::NumberCode(int aIndex) const
@@ -190,8 +220,10 @@ void TframeFarePriceReduction::FillNumbers(bool aAfterCloseUp)
         return;
     QList<QPair<QString, int>> numbers;
     TDBFarePriceReduction::FreeNumberList(numbers, groupId, FCompanyId > 0 ? FCompanyId : 0, dmMain(), 0);
-    for (const QPair<QString, int> &number : numbers)
-        AddNumber(number.first, number.second);
+    for (const QPair<QString, int> &number : numbers) {
+        const TFreeNumberEntry entry = SplitFreeNumber(number.first);
+        AddNumber(entry.Number, number.second, -1, entry.Name);
+    }
     cboxNumber->setCurrentIndex(IndexOfNumber(typed));
     const QString first = QString::number(fFirstNo);
     if (FCompanyId == fFirstCompanyId && groupId == fFirstGroupId && fFirstNo > 0 && IndexOfNumber(first) < 0) {
@@ -202,6 +234,7 @@ void TframeFarePriceReduction::FillNumbers(bool aAfterCloseUp)
     if (aAfterCloseUp) {
         cboxNumber->setCurrentIndex(cboxNumber->count() > 0 ? 0 : -1);
         FGroupChange = false;
+        ApplyNumberName();
     }
 }
 
@@ -332,6 +365,8 @@ void TframeFarePriceReduction::DoPrepareInterface(TDatabaseItem *ADatabaseItem, 
 
     ShowRoundBounds();
     ApplyEditability(AReadOnly, {});
+    if (!AReadOnly && fNameEditable)
+        ApplyNumberName();
     if (!AReadOnly && reduction->ReductionHistory()->Count() == 0)
         bitbtnAddClick();
     ApplyVisibility();
@@ -352,7 +387,9 @@ void TframeFarePriceReduction::ApplyEditability(bool AReadOnly, const TVariantAr
     const bool companyOrEmployee = IsCompanyOrEmployeeGroup(group);
     SetEditable(cboxNumber, allowed(company, ReductionTable, "FarePriceReductionGroup_ID") && !fOptions.NumberLocked,
                 true);
-    SetEditable(edName, allowed(company, ReductionTable, "Name"), true);
+    fNameEditable = allowed(company, ReductionTable, "Name");
+    fNameFromNumber = false;
+    SetEditable(edName, fNameEditable, true);
     SetEditable(memDesc, allowed(companyOrEmployee, ReductionTable, "Description"));
     SetEditable(memLegalBasis, allowed(companyOrEmployee, ReductionTable, "LegalBasis"));
     SetEditable(edDoc, allowed(companyOrEmployee, ReductionTable, "DocumentDescription"));

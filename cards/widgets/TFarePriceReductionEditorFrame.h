@@ -21,6 +21,15 @@ class TCustomFarePriceReduction;
 class TCustomFarePriceReductionHistory;
 class TDateTimePicker;
 
+// A free number as the server delivers it: the number, the separator "$$$$" and the name the
+// number carries, if any.
+struct TFreeNumberEntry
+{
+    QString Number;
+    QString Name;
+};
+TFreeNumberEntry SplitFreeNumber(const QString &aEntry);
+
 // What the reduction editor takes beyond the reduction. Their positional form: [0] the number
 // list stays disabled (an existing reduction keeps its number).
 struct TFarePriceReductionEditorOptions
@@ -72,6 +81,8 @@ public:
     void bitbtnAddClick();
     void bitbtnDelClick();
     virtual void cboxGroupChange();
+    // The clerk chose a number: a number that carries a name gives the reduction that name.
+    virtual void cboxNumberChange();
     void cboxRoundMethodChange();
     void bitbtnEditClick();
     void sedReductionChange();
@@ -87,8 +98,8 @@ protected:
     // Refills the group list from the server; keeps the entries aKeep accepts.
     void FillGroups(const std::function<bool(int)> &aKeep);
     void SelectGroup(int aGroupId);
-    // The number list: every entry's text with its code.
-    void AddNumber(const QString &aText, int aCode, int aIndex = -1);
+    // The number list: every entry's text with its code and the name the number carries.
+    void AddNumber(const QString &aText, int aCode, int aIndex = -1, const QString &aName = QString());
     int NumberCode(int aIndex) const;
     // Whether the number list holds the text; its index, -1 when not.
     int IndexOfNumber(const QString &aText) const;
@@ -98,6 +109,9 @@ protected:
     void SetEditable(QWidget *aControl, bool aEditable, bool aRequired = false);
     bool InterfaceEnabled(const char *aTable, const char *aColumn) const;
     bool ValidateNameAndNumber();
+    // The name of the chosen number fills the name, which then cannot be typed over; a number
+    // without one gives the name back to the clerk.
+    void ApplyNumberName();
 
     // Upper panel.
     QComboBox *cboxGroup;
@@ -168,6 +182,10 @@ protected:
     int fFirstGroupId = 0;
     // The version controls are being filled from a version: no change of the user's.
     bool fShowingVersion = false;
+    // Whether the name may be typed (the reduction's group and columns), and whether a chosen
+    // number's name holds it now.
+    bool fNameEditable = false;
+    bool fNameFromNumber = false;
 
 private:
     void BuildLayout();

@@ -184,6 +184,7 @@ void TframeFarePriceReduction::BuildOtherTabs()
 void TframeFarePriceReduction::ConnectHandlers()
 {
     connect(cboxValid, &QComboBox::activated, this, [this]() { cboxValidChange(); });
+    connect(cboxNumber, &QComboBox::activated, this, [this]() { cboxNumberChange(); });
     // The pickers' own changes only: the editor fills them without this handler.
     connect(dtpValidFrom->Edit(), &QDateTimeEdit::dateTimeChanged, this, [this]() {
         if (!fShowingVersion)

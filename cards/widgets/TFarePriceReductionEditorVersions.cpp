@@ -141,7 +141,8 @@ void TframeFarePriceReduction::SetVersionControlsEditable(bool aHasVersion)
     SetEditable(cboxRoundMethod, editable && (company || InterfaceEnabled(versions, "ReductionRoundMethod_ID")));
     SetEditable(cboxDesignation,
                 editable && cboxValid->count() > 0 && (company || InterfaceEnabled(versions, "RideDesignation_ID")));
-    bitbtnEdit->setEnabled(!ReadOnly());
+    // Read-only, the button shows the bounds in their own read-only window.
+    bitbtnEdit->setEnabled(true);
     cbGov->setEnabled(false);
 }
 
@@ -246,6 +247,14 @@ void TframeFarePriceReduction::bitbtnEditClick()
         return;
     TReductionRoundMethodParam *param = FReduction->RoundMetod();
     param->SetdmMain(dmMain());
+    if (ReadOnly()) {
+        // The stored bounds, as every reduction of the method shares them.
+        const std::unique_ptr<TReductionRoundMethodParam> stored = Create<TReductionRoundMethodParam>();
+        stored->SetdmMain(dmMain());
+        if (stored->ReadFromDatabase(rmThreeBands))
+            stored->UserShowProperty({}, -1, -1);
+        return;
+    }
     if (!param->ReadFromDatabase(rmThreeBands))
         return;
     if (param->UserEdit({Variant(true)}, -1, -1)) {

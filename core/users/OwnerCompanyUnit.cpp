@@ -56,3 +56,10 @@ void FreeOwnerCompany()
 {
     OwnerCompany.Company.reset();
 }
+
+void ResetOwnerCompany()
+{
+    OwnerCompany.Id = 0;
+    OwnerCompany.Name.clear();
+    OwnerCompany.Company.reset();
+}

@@ -14,3 +14,6 @@ QString GetOwnerCompanyName();
 TCompanyBase *GetOwnerCompany();
 // Frees this thread's cached company object.
 void FreeOwnerCompany();
+// Forgets this thread's owner company altogether: the next call resolves it again from the
+// configured code (a new server context, or a test that follows another).
+void ResetOwnerCompany();

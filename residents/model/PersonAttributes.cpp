@@ -145,7 +145,8 @@ void TPersonAttributes::WriteToDatabase()
     QList<TProcParam> params{{QStringLiteral("driver_id"), QString::number(fDriver_ID)}};
     for (int ix = TPersonAttributeConfig::LowIndex; ix <= TPersonAttributeConfig::HighIndex; ++ix)
         params.append({QStringLiteral("attr%1").arg(ix), Attribute(ix) ? QStringLiteral("1") : QStringLiteral("0")});
-    // The client sends the lines as the one line "@driver_id=N, @attr1=..., ..., @attr8=...".
+    // Built as lines, each value checked; a stored procedure's lines travel joined by ", ", so the
+    // procedure receives the one line "@driver_id=N, @attr1=0|1, ..., @attr8=0|1".
     (void)fdmMain->StoredProc(DboSchema, QStringLiteral("PLAN_DriverAttributes_SAVE"), StoredProcParamText(params));
 }
 

@@ -6,6 +6,7 @@
 #include "core/util/VQUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/wizard/BaseWizard.h"
 
 #include <QFormLayout>
@@ -308,4 +309,13 @@ void TframeApplicationDiffWizardSummary::MoveApplication(bool aForward)
     const TField *id = FGridDataSet->FindField(QStringLiteral("id"));
     (void)item->ReadFromDatabase(id ? id->AsInteger() : 0);
     PrepareInterface(item, true, FParams);
+}
+
+void RegisterApplicationDiffSummary(TScreenRegistry &aRegistry)
+{
+    aRegistry.RegisterCompareChanges([](TDatabaseItem &aItem, int aPriorId) -> TframeBaseEditor * {
+        auto *summary = new TframeApplicationDiffWizardSummary;
+        summary->CompareItems(&aItem, aPriorId);
+        return summary;
+    });
 }

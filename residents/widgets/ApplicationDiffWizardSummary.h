@@ -6,6 +6,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TClientDataSet;
+class TScreenRegistry;
 
 // How a record looked before and after a change, field by field: "Pole", "Było", "Jest", a row
 // whose values differ drawn red, a value longer than 25 characters cut with "..." and shown whole
@@ -88,3 +89,6 @@ private:
     TClientDataSet *FGridDataSet = nullptr;
     TVariantArray FParams;
 };
+
+// The lists' "Porównaj zmiany" shows this summary: the current row against the row before it.
+void RegisterApplicationDiffSummary(TScreenRegistry &aRegistry);

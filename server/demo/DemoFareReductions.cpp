@@ -45,7 +45,7 @@ struct DemoRoundMethod
 const DemoRoundMethod DemoRoundMethods[] = {
     {1, "Bez zaokrąglenia", "Cena po odliczeniu ulgi bez zaokrąglenia", false},
     {2, "Do 5 gr", "Do najbliższej wielokrotności 5 groszy", false},
-    {3, "Metoda 3", "Cena bez zmian", false},
+    {3, "Do 10 gr", "Do najbliższej wielokrotności 10 groszy", false},
     {4, "W dół do 5 gr", "W dół do wielokrotności 5 groszy", false},
     {5, "W dół do 10 gr", "W dół do wielokrotności 10 groszy", false},
     {6, "Progowa", "Do 5 gr, powyżej pierwszego progu do 10 gr, powyżej drugiego do pełnych złotych", true},

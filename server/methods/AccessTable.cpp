@@ -252,6 +252,14 @@ QList<NamedEntry> procedureEntries()
         {"TCK_FarePriceReduction_CanDelete", Gate::ownRule()},
         {"TCK_FarePriceAmountReduction_CanDelete", Gate::ownRule()},
         {"TCK_FarePriceReduction_CheckReductionCodeForCompany", Gate::ownRule()},
+        // One version, one group parameter, a reduction by its values; the deletes of a reduction,
+        // a version and a group, refused while in use (ReductionEditor.h).
+        {"TCK_FarePriceReductionHistory_Get", Gate::ownRule()},
+        {"TCK_FarePriceReductionGroupParameterSelectWhereID", Gate::ownRule()},
+        {"TCK_FarePriceReductionIdFromValue", Gate::ownRule()},
+        {"TCK_FarePriceReduction_Delete", Gate::ownRule()},
+        {"TCK_FarePriceReductionHistory_Delete", Gate::ownRule()},
+        {"TCK_FarePriceReductionGroupDelete", Gate::ownRule()},
         // The person editor's messages history and an applicant's residents with their cards
         // (PersonTabs.h).
         {"VELTOVQ_GetEmailSmsHistory", Gate::privilege(ResidentsTag)},

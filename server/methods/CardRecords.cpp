@@ -32,6 +32,7 @@ constexpr int DisposalDateIndex = 0;
 constexpr int RegistrationDateIndex = 1;
 constexpr int BlockedDateIndex = 2;
 constexpr int HighestCardType = 9;
+constexpr int UnrecognisedCardType = -1;
 
 [[noreturn]] void refuseCard(const QString &message)
 {
@@ -122,10 +123,11 @@ QJsonObject checkedCard(const MethodCall &call, QJsonObject card)
     if (integers.size() < CardIntegers || dates.size() < CardDates || strings.size() < CardStrings)
         refuseCard(QStringLiteral("Niepoprawny obiekt karty."));
     const QString number = strings.at(0).toString().trimmed();
-    const qint64 type = integers.at(CardTypeIndex).toInteger(-1);
+    const qint64 type = integers.at(CardTypeIndex).toInteger(HighestCardType + 1);
     if (!isCardNumber(number))
         refuseCard(QStringLiteral("Niepoprawny numer karty: \"%1\".").arg(number));
-    if (type < 0 || type > HighestCardType)
+    // -1 is a card the reader did not recognise: registered like any other.
+    if (type < UnrecognisedCardType || type > HighestCardType)
         refuseCard(QStringLiteral("Nieznany typ karty: %1.").arg(type));
     if (id > 0)
         refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT ID FROM em_cards WHERE ID = ?1"), {id})), id);

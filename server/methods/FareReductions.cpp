@@ -12,6 +12,7 @@ namespace {
 enum RoundMethod : qint64
 {
     NearestFive = 2,
+    NearestTen = 3,
     DownToFive = 4,
     DownToTen = 5,
     ThreeBands = 6,
@@ -45,7 +46,8 @@ qint64 roundHalfUp(qint64 price, qint64 step)
     return raised / step * step;
 }
 
-// Method 3 has no rule of its own here: the price stays as it is, as for every id without one.
+// Method 3 is the half-up partner of method 5: to the nearest 10 groszy, as the bands' middle
+// step rounds.
 ProcResult priceRound(const ProcCall &call)
 {
     const qint64 method = requiredRoundingParam(call, "ReductionRoundMethod_ID");
@@ -55,6 +57,8 @@ ProcResult priceRound(const ProcCall &call)
     switch (method) {
     case NearestFive:
         return roundHalfUp(price, 5);
+    case NearestTen:
+        return roundHalfUp(price, 10);
     case DownToFive:
         return price / 5 * 5;
     case DownToTen:

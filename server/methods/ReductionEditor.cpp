@@ -114,7 +114,8 @@ ProcResult reductionGet(const ProcCall &call)
                          {QStringLiteral("GovOffice"), FieldKind::String, 15}});
 }
 
-ProcResult versionsGetAll(const ProcCall &call)
+// The versions' rows: those of one reduction ("v.reduction_id = ?1") or one version ("v.id = ?1").
+ProcResult versionRows(const ProcCall &call, const char *condition, qint64 key)
 {
     const QString sql =
         QStringLiteral("SELECT v.id, datetime(v.created / 1000, 'unixepoch', 'localtime'),"
@@ -124,11 +125,11 @@ ProcResult versionsGetAll(const ProcCall &call)
                        " datetime(m.created / 1000, 'unixepoch', 'localtime'),"
                        " datetime(m.modified / 1000, 'unixepoch', 'localtime')"
                        " FROM fare_price_reduction_versions AS v LEFT JOIN reduction_round_methods AS m"
-                       " ON m.id = v.round_method_id WHERE v.reduction_id = ?1"
+                       " ON m.id = v.round_method_id WHERE %3"
                        " ORDER BY v.valid_from, v.valid_to IS NULL, v.valid_to, v.id")
             .arg(savedValue("v.version_object", "fIntegerProperties", 7),
-                 savedValue("v.version_object", "fIntegerProperties", 6));
-    return tableFromSql(call.db, sql, {requiredId(call, "parentid")},
+                 savedValue("v.version_object", "fIntegerProperties", 6), QLatin1String(condition));
+    return tableFromSql(call.db, sql, {key},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("CREATED"), FieldKind::DateTime},
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime},
@@ -148,6 +149,16 @@ ProcResult versionsGetAll(const ProcCall &call)
                          {QStringLiteral("ReductionRoundMethod_Description"), FieldKind::Memo},
                          {QStringLiteral("ReductionRoundMethod_Created"), FieldKind::DateTime},
                          {QStringLiteral("ReductionRoundMethod_Modified"), FieldKind::DateTime}});
+}
+
+ProcResult versionsGetAll(const ProcCall &call)
+{
+    return versionRows(call, "v.reduction_id = ?1", requiredId(call, "parentid"));
+}
+
+ProcResult versionGet(const ProcCall &call)
+{
+    return versionRows(call, "v.id = ?1", requiredId(call, "id"));
 }
 
 ProcResult groupsSelect(const ProcCall &call)
@@ -181,6 +192,129 @@ ProcResult groupParameters(const ProcCall &call)
                          {QStringLiteral("Value"), FieldKind::String, 21},
                          {QStringLiteral("CREATED"), FieldKind::DateTime},
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
+}
+
+ProcResult groupParameter(const ProcCall &call)
+{
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT id, name, number, value,"
+                                       " datetime(created / 1000, 'unixepoch', 'localtime'),"
+                                       " datetime(modified / 1000, 'unixepoch', 'localtime')"
+                                       " FROM fare_price_reduction_group_parameters WHERE id = ?1"),
+                        {requiredId(call, "ID")},
+                        {{QStringLiteral("ID"), FieldKind::Integer},
+                         {QStringLiteral("NAME"), FieldKind::String, 50},
+                         {QStringLiteral("Number"), FieldKind::Integer},
+                         {QStringLiteral("Value"), FieldKind::String, 21},
+                         {QStringLiteral("CREATED"), FieldKind::DateTime},
+                         {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
+}
+
+[[noreturn]] void refuseReductionDelete(const QString &message)
+{
+    throw ServerError(400, "Bad Request", message);
+}
+
+// The reduction's days are those of its versions: the first start, the last end (none while one
+// version is open).
+void updateReductionSpan(Database &db, qint64 reductionId)
+{
+    db.query(QStringLiteral("UPDATE fare_price_reductions SET"
+                            " valid_from = COALESCE((SELECT MIN(valid_from) FROM fare_price_reduction_versions"
+                            " WHERE reduction_id = ?1), valid_from),"
+                            " valid_to = (SELECT CASE WHEN COUNT(*) = COUNT(valid_to) THEN MAX(valid_to) END"
+                            " FROM fare_price_reduction_versions WHERE reduction_id = ?1) WHERE id = ?1"),
+             {reductionId});
+}
+
+QString reductionName(Database &db, qint64 id)
+{
+    return toText(db.scalar(QStringLiteral("SELECT name FROM fare_price_reductions WHERE id = ?1"), {id}));
+}
+
+// A reduction goes with its versions and its places in the numbering, unless residents hold it.
+ProcResult reductionDelete(const ProcCall &call)
+{
+    const qint64 id = requiredId(call, "id");
+    Transaction transaction(call.db);
+    if (isNull(call.db.scalar(QStringLiteral("SELECT id FROM fare_price_reductions WHERE id = ?1"), {id})))
+        refuseReductionDelete(QStringLiteral("Ulga %1 nie istnieje.").arg(id));
+    const qint64 holders = entitlementsOf(call.db, id);
+    if (holders > 0)
+        refuseReductionDelete(QStringLiteral("Nie można usunąć ulgi \"%1\": mają ją przypisaną mieszkańcy (%2).")
+                                  .arg(reductionName(call.db, id))
+                                  .arg(holders));
+    call.db.query(QStringLiteral("DELETE FROM fare_price_reduction_versions WHERE reduction_id = ?1"), {id});
+    if (reductionTableExists(call.db, "fare_price_reduction_numbering"))
+        call.db.query(QStringLiteral("DELETE FROM fare_price_reduction_numbering WHERE reduction_id = ?1"), {id});
+    call.db.query(QStringLiteral("DELETE FROM fare_price_reductions WHERE id = ?1"), {id});
+    transaction.commit();
+    return qint64(1);
+}
+
+// A version goes unless it is its reduction's last: a reduction always has one.
+ProcResult versionDelete(const ProcCall &call)
+{
+    const qint64 id = requiredId(call, "id");
+    Transaction transaction(call.db);
+    const SqlValue owner =
+        call.db.scalar(QStringLiteral("SELECT reduction_id FROM fare_price_reduction_versions WHERE id = ?1"), {id});
+    if (isNull(owner))
+        refuseReductionDelete(QStringLiteral("Wersja ulgi %1 nie istnieje.").arg(id));
+    const qint64 reductionId = toInt64(owner);
+    if (toInt64(
+            call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reduction_versions WHERE reduction_id = ?1"),
+                           {reductionId})) <= 1)
+        refuseReductionDelete(
+            QStringLiteral("Nie można usunąć jedynej wersji ulgi \"%1\".").arg(reductionName(call.db, reductionId)));
+    call.db.query(QStringLiteral("DELETE FROM fare_price_reduction_versions WHERE id = ?1"), {id});
+    updateReductionSpan(call.db, reductionId);
+    transaction.commit();
+    return qint64(1);
+}
+
+// A group goes with its parameters, unless it is read-only or reductions still belong to it.
+ProcResult groupDelete(const ProcCall &call)
+{
+    const qint64 id = requiredId(call, "id");
+    Transaction transaction(call.db);
+    const SqlResult group =
+        call.db.query(QStringLiteral("SELECT name, readonly FROM fare_price_reduction_groups WHERE id = ?1"), {id});
+    if (group.Rows.isEmpty())
+        refuseReductionDelete(QStringLiteral("Grupa ulg %1 nie istnieje.").arg(id));
+    const QString name = toText(group.Rows.first().value(0));
+    if (toInt64(group.Rows.first().value(1)) != 0)
+        refuseReductionDelete(QStringLiteral("Grupa ulg \"%1\" jest tylko do odczytu.").arg(name));
+    const qint64 members =
+        toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reductions WHERE group_id = ?1"), {id}));
+    if (members > 0)
+        refuseReductionDelete(
+            QStringLiteral("Nie można usunąć grupy ulg \"%1\": należą do niej ulgi (%2).").arg(name).arg(members));
+    call.db.query(QStringLiteral("DELETE FROM fare_price_reduction_group_parameters WHERE group_id = ?1"), {id});
+    call.db.query(QStringLiteral("DELETE FROM fare_price_reduction_groups WHERE id = ?1"), {id});
+    transaction.commit();
+    return qint64(1);
+}
+
+// The reduction of that name and group with a version of that percentage: of that company when
+// one is named, starting that day when one is named; 0 when there is none.
+ProcResult reductionIdFromValue(const ProcCall &call)
+{
+    QString day = call.params.text(QStringLiteral("ValidFrom")).trimmed();
+    if (day.startsWith(QLatin1Char('\'')) && day.endsWith(QLatin1Char('\'')) && day.size() >= 2)
+        day = day.mid(1, day.size() - 2);
+    return toInt64(call.db.scalar(
+        QStringLiteral("SELECT r.id FROM fare_price_reductions AS r JOIN fare_price_reduction_versions AS v"
+                       " ON v.reduction_id = r.id WHERE r.name = ?1 AND r.group_id = ?2 AND v.percent = ?3"
+                       " AND (?4 <= 0 OR r.company_id = ?4) AND (?5 = '' OR substr(v.valid_from, 1, 10) ="
+                       " substr(?5, 1, 10)) ORDER BY r.id LIMIT 1"),
+        {call.params.text(QStringLiteral("Name")), call.params.integer(QStringLiteral("Group")),
+         call.params.integer(QStringLiteral("Value")), call.params.integer(QStringLiteral("CompanyID")), day}));
+}
+
+bool mayChangeReductions(const ProcCall &call)
+{
+    return callerHolds(call, ReductionsTag);
 }
 
 ProcResult roundMethodsAsDictionary(const ProcCall &call)
@@ -245,6 +379,13 @@ void registerReductionEditorMethods(MethodHost &server)
     procedures.add(QStringLiteral("TCK_FarePriceAmountReduction_CanDelete"), uses, mayUseReductionEditor);
     procedures.add(QStringLiteral("TCK_FarePriceReduction_CheckReductionCodeForCompany"), codeClashes,
                    mayUseReductionEditor);
+    procedures.add(QStringLiteral("TCK_FarePriceReductionHistory_Get"), versionGet, mayUseReductionEditor);
+    procedures.add(QStringLiteral("TCK_FarePriceReductionGroupParameterSelectWhereID"), groupParameter,
+                   mayUseReductionEditor);
+    procedures.add(QStringLiteral("TCK_FarePriceReductionIdFromValue"), reductionIdFromValue, mayUseReductionEditor);
+    procedures.add(QStringLiteral("TCK_FarePriceReduction_Delete"), reductionDelete, mayChangeReductions);
+    procedures.add(QStringLiteral("TCK_FarePriceReductionHistory_Delete"), versionDelete, mayChangeReductions);
+    procedures.add(QStringLiteral("TCK_FarePriceReductionGroupDelete"), groupDelete, mayChangeReductions);
 
     // The rounding methods are a dictionary of their own: their ids select the rules.
     const ProcHandler dictionary = procedures.handler(QStringLiteral("BasicParam_GetAll"));

@@ -26,6 +26,15 @@ class MethodHost;
 //     MODIFIED) by id.
 //   "TCK_FarePriceReductionGroupParameterSelectAllWhereGroupID" ("@OwnerId"): the group's
 //     parameters (ID, NAME, Number, Value, CREATED, MODIFIED) by number.
+//   "TCK_FarePriceReductionHistory_Get" ("@id"): the one version, in the row above.
+//   "TCK_FarePriceReductionGroupParameterSelectWhereID" ("@ID"): the one group parameter.
+//   "TCK_FarePriceReduction_Delete" ("@id", "@NewTran"): the reduction with its versions and its
+//     places in the numbering; refused (400, the reason in Polish) while residents hold it.
+//   "TCK_FarePriceReductionHistory_Delete" ("@id, @NewTran"): one version; refused for the
+//     reduction's only version. The reduction's days follow its versions.
+//   "TCK_FarePriceReductionGroupDelete" ("@id"): the group with its parameters; refused for a
+//     read-only group and one that reductions belong to.
+//   The deletes answer 1 and need "Ulgi" (43011).
 //   "BasicParam_GetAll" for the table "[dbo].[TCK_ReductionRoundMethod]": the stored rounding
 //     methods, whose ids select their rules; every other table as before.
 // Stored functions:
@@ -36,9 +45,13 @@ class MethodHost;
 //     reduction; 0: its type and group may still be changed.
 //   "TCK_FarePriceReduction_CheckReductionCodeForCompany" ("@id", "@Company_ID", "@ReductionCode"):
 //     the number of the company's other reductions holding that code (0 for code 0).
+//   "TCK_FarePriceReductionIdFromValue" ("@Name", "@Group", "@Value", "@PriceList_ID",
+//     "@CompanyID", "@ValidFrom" as 'yyyy-mm-dd 00:00:00.000' or empty): the first reduction of
+//     that name and group with a version of that percentage, of that company (above 0) and
+//     starting that day (when given); 0 when none. The price list is not used.
 // Numbers a group names (fare_price_reduction_number_names): the free-number list shows the name.
 // A missing or non-numeric id is refused with 400 and the reason.
-// Who may ask: holders of "Ulgi" (43011) or "Ulgi ustawowe" (43004).
+// Who may ask (the deletes aside): holders of "Ulgi" (43011) or "Ulgi ustawowe" (43004).
 void registerReductionEditorMethods(MethodHost &server);
 
 // Gives a number of the group a name: the group's free numbers carry it (ReductionLists.h), and

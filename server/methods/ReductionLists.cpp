@@ -242,6 +242,26 @@ void saveVersion(Database &db, qint64 reductionId, const QJsonObject &version, q
             {reductionId, from, to, percent, roundMethod, compactJson(version), nowMs});
 }
 
+// A number that carries a name (ReductionEditor.h) belongs to one reduction of its group.
+void refuseTakenNamedNumber(Database &db, qint64 group, qint64 number, qint64 id)
+{
+    if (number <= 0 || isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                                       " AND name = 'fare_price_reduction_number_names'"))))
+        return;
+    const SqlValue name = db.scalar(
+        QStringLiteral("SELECT name FROM fare_price_reduction_number_names WHERE group_id = ?1 AND number = ?2"),
+        {group, number});
+    if (isNull(name))
+        return;
+    const SqlValue holder =
+        db.scalar(QStringLiteral("SELECT name FROM fare_price_reductions WHERE group_id = ?1 AND reduction_number = ?2"
+                                 " AND id <> ?3 ORDER BY id LIMIT 1"),
+                  {group, number, id});
+    if (!isNull(holder))
+        refuseReduction(
+            QStringLiteral("Numer ulgi %1 jest już zajęty (\"%2\") w tej grupie ulg.").arg(number).arg(toText(holder)));
+}
+
 qint64 saveReduction(Database &db, const QJsonObject &body, qint64 nowMs)
 {
     if (!body.value(QLatin1String("FarePriceReduction")).isObject() ||
@@ -259,6 +279,7 @@ qint64 saveReduction(Database &db, const QJsonObject &body, qint64 nowMs)
         0)
         refuseReduction(QStringLiteral("Grupa ulg %1 nie istnieje.").arg(group));
     qint64 id = reduction.value(QLatin1String("FId")).toInteger();
+    refuseTakenNamedNumber(db, group, integers.at(IntReductionNumber).toInteger(), id);
     const QList<SqlValue> values{name,
                                  group,
                                  integers.at(IntReductionNumber).toInteger(),

@@ -55,7 +55,8 @@ ProcResult numberingList(const ProcCall &call, qint64 nowMs)
         QStringLiteral(
             "WITH v AS (SELECT r.id, r.name, r.valid_from, r.valid_to, COALESCE(r.group_id, 0) AS group_id,"
             " COALESCE(g.name, '') AS group_name, COALESCE(c.name, '') AS company_name,"
-            " COALESCE(n.reduction_number, r.id) AS reduction_number, COALESCE(n.company_id, 0) AS company_id,"
+            " COALESCE(NULLIF(r.reduction_number, 0), n.reduction_number, r.id) AS reduction_number, "
+            "COALESCE(n.company_id, 0) AS company_id,"
             " COALESCE(n.bus_order, 0) AS bus_order, COALESCE(n.stationary_order, 0) AS stationary_order,"
             " COALESCE(n.card_order, 0) AS card_order, COALESCE(n.relief_order, 0) AS relief_order,"
             " COALESCE(n.active_bus_sale, 1) AS active_bus_sale,"

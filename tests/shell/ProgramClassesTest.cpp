@@ -44,4 +44,32 @@ TEST(ProgramClasses, EveryPersistedClassResolvesByName)
     EXPECT_ANY_THROW((void)FindClass(QStringLiteral("TNoSuchClass")));
 }
 
+// The residents' and cards' classes that travel by name: each is known once the program has
+// registered its classes, not only where a single test or tool registers it for itself.
+TEST(ProgramClasses, ResidentAndCardClassesResolveByName)
+{
+    RegisterProgramClasses();
+    const char *const names[] = {
+        "TPerson",
+        "TPersonAction",
+        "TPersonDocument",
+        "TPersonReduction",
+        "TPersonGroupXDriver",
+        "TDriverTypeXDriverDocType",
+        "TDriverTypeXDriverDocTypeMgr",
+        "TEmCard",
+        "TEmCardXPassanger",
+        "TEmCardXPassangerCode",
+        "TEMCardProgram",
+        "TFarePriceReduction",
+        "TFarePriceReductionNumber",
+        "TFarePriceReductionNumbering",
+    };
+    for (const char *name : names) {
+        const TMetaClass *found = GetClass(QString::fromLatin1(name));
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->ClassName(), QString::fromLatin1(name));
+    }
+}
+
 } // namespace

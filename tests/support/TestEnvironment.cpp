@@ -1,5 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "core/users/OwnerCompanyUnit.h"
 #include "tests/support/TestComposition.h"
 
 #include <QDir>
@@ -9,13 +10,15 @@
 
 namespace {
 
-// Puts every seam back after each test.
+// Puts every seam back after each test, and forgets the owner company the test's server named:
+// the next test's server numbers its companies afresh.
 class TSeamRestorer final : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestStart(const ::testing::TestInfo &) override { FSnapshot = std::make_unique<TSeamSnapshot>(); }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        ResetOwnerCompany();
         if (FSnapshot)
             FSnapshot->Restore();
         FSnapshot.reset();

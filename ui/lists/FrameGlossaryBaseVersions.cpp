@@ -8,6 +8,7 @@
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/FrameGlossaryBaseLock.h"
 #include "ui/lists/FrameGridWithSearch.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QLocale>
 #include <QToolButton>
@@ -66,11 +67,19 @@ void TframeGlossaryBase::CompareClick()
     }
     TfrmBaseEditor editor(window());
     std::unique_ptr<TDatabaseItem> current = NewItemLike(*item);
-    auto *frame = new TframeCompareChanges;
+    TframeBaseEditor *frame = nullptr;
     {
         const TToolColumnLock busy(nullptr, true);
         (void)current->ReadFromDatabase(FGrid->CurrentDatabaseItem_ID());
-        frame->CompareItems(*current, priorId);
+        // The domains' change summary ("Było", "Jest", the changed rows red) where one is
+        // registered, else the generic list of changes.
+        if (const TCompareChangesFactory summary = Screens().CompareChanges())
+            frame = summary(*current, priorId);
+        if (!frame) {
+            auto *changes = new TframeCompareChanges;
+            changes->CompareItems(*current, priorId);
+            frame = changes;
+        }
     }
     editor.SetFrame(frame);
     editor.ShowModalOldStyle = true;

@@ -3,12 +3,13 @@
 #include "platform/datetime/DateTime.h"
 #include "platform/variant/Variant.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class QAction;
 class QMenu;
 class TDatabaseItem;
 class TFilterList;
@@ -59,7 +60,8 @@ public:
     // The data module to use: the global one when none was set.
     TdmMain *dmMain() const;
     void SetdmMain(TdmMain *aModule) { FdmMain = aModule; }
-    // The main-window action that opened the list; its name names the saved column layout.
+    // The main-window action that opened the list; its name names the saved column layout. The
+    // action belongs to its window, which may go first: a list kept past it reads no action.
     QAction *Action() const { return FAction; }
     void SetAction(QAction *aAction) { FAction = aAction; }
     TObject *Source() const { return FSource; }
@@ -139,7 +141,7 @@ private:
     TDatabaseItem *FDatabaseItem = nullptr;
     QString FSuperFilter;
     TdmMain *FdmMain = nullptr;
-    QAction *FAction = nullptr;
+    QPointer<QAction> FAction;
     TObject *FSource = nullptr;
 };
 

@@ -15,6 +15,7 @@ struct TScreens
     QHash<QString, TGUICommunicationMaker> GUICommunications;
     TListPageSheetFactory ListPageSheet;
     TDeskPageFactory DeskPage;
+    TCompareChangesFactory CompareChanges;
     TUserPersonEditor UserPersonEditor;
 };
 
@@ -110,6 +111,16 @@ void TScreenRegistry::RegisterDeskPage(TDeskPageFactory aFactory)
 TDeskPageFactory TScreenRegistry::DeskPage() const
 {
     return Registered().Get().DeskPage;
+}
+
+void TScreenRegistry::RegisterCompareChanges(TCompareChangesFactory aFactory)
+{
+    Change([&](TScreens &aScreens) { aScreens.CompareChanges = std::move(aFactory); });
+}
+
+TCompareChangesFactory TScreenRegistry::CompareChanges() const
+{
+    return Registered().Get().CompareChanges;
 }
 
 TScreenRegistry Screens()

@@ -17,6 +17,8 @@ class QAction;
 class QWidget;
 class TBaseGUICommunication;
 class TdmMain;
+class TframeBaseEditor;
+class TDatabaseItem;
 class TframeLPCBaseTreeView;
 class TframePagination;
 class TUser;
@@ -71,6 +73,10 @@ public:
 // Makes the desk page inside aParent, reading through aModule.
 using TDeskPageFactory = std::function<IDeskPage *(QWidget *aParent, TdmMain &aModule)>;
 
+// The frame "Porównaj zmiany" of a list shows: aItem (read as the current row) against its older
+// version aPriorId, filled and ready for the read-only editor window.
+using TCompareChangesFactory = std::function<TframeBaseEditor *(TDatabaseItem &aItem, int aPriorId)>;
+
 // Opens the person linked to aUser, from the user panel aPanel of the user editor or of the users
 // and groups page.
 using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
@@ -110,6 +116,10 @@ public:
     void RegisterDeskPage(TDeskPageFactory aFactory);
     // Empty when no domain registered one: the desk shows its categories only.
     TDeskPageFactory DeskPage() const;
+
+    void RegisterCompareChanges(TCompareChangesFactory aFactory);
+    // Empty when no domain registered one: the lists show the generic comparison.
+    TCompareChangesFactory CompareChanges() const;
 };
 
 // The program's registry.

@@ -326,6 +326,9 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
 
     if (spec.Insert)
         frameGlossaryBase->InsertEnabled = *spec.Insert;
+    // A list whose rows come with another domain has nothing to insert yet: its button is off.
+    if (dynamic_cast<TPendingPagination *>(&driver))
+        frameGlossaryBase->InsertEnabled = false;
     if (spec.Edit)
         frameGlossaryBase->EditEnabled = *spec.Edit;
     if (spec.Delete)
@@ -362,6 +365,11 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
     });
     if (aView == TDeskView::Cards)
         SetCardHooks();
+    if (aView == TDeskView::ReductionsCommercial)
+        connect(frameGlossaryBase, &TframeGlossaryBase::GetActionsEnabled, this,
+                [this](TDatabaseItem *, TframeGlossaryBasic *, bool &, bool &, bool &aDelete, bool &) {
+                    ReductionGetActionsEnabled(aDelete);
+                });
     fPagination->DoDataSetRequery();
     frameGlossaryBase->AutosizeGridColumns();
     if (aView == TDeskView::ReductionsCommercial)
@@ -603,6 +611,19 @@ void TframeCitizenCard::CardGetActionsEnabled(bool &aEdit, bool &aDelete)
     const bool notDisposed = !disposal || disposal->IsNull();
     aDelete = !disposal || disposal->IsNull() || disposal->AsDateTime() == TDateTime();
     aEdit = notDisposed;
+}
+
+void TframeCitizenCard::ReductionGetActionsEnabled(bool &aDelete)
+{
+    const int id = Integer(RowData(), "ID");
+    if (id <= 0)
+        return;
+    try {
+        aDelete = TCustomFarePriceReduction::CanDeletedReduction(id, &FdmMain);
+    } catch (const std::exception &) {
+        // The server's check failed: the row stays, and the clerk can try again on the next row.
+        aDelete = false;
+    }
 }
 
 void TframeCitizenCard::DeskCardRecognized(qint64 aCardID, int aCardType, int &)

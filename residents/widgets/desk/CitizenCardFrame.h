@@ -114,6 +114,8 @@ private:
     void CardUserEdit(TDatabaseItem *aItem, bool &aResult);
     void CardUserDelete(TDatabaseItem *aItem, bool &aResult);
     void CardGetActionsEnabled(bool &aEdit, bool &aDelete);
+    // Delete is offered for a commercial reduction only while the server lets it go.
+    void ReductionGetActionsEnabled(bool &aDelete);
     void SearchChanged();
 
     TdmMain &FdmMain;

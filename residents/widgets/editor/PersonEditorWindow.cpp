@@ -1,7 +1,9 @@
 #include "residents/widgets/editor/PersonEditorWindow.h"
 
 #include "core/objects/DBTransActions.h"
+#include "core/util/VQUtils.h"
 #include "core/widgets/VQFormUtils.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/editor/DBClassesPersonHelper.h"
@@ -49,6 +51,21 @@ bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int A
 
 } // namespace
 
+namespace {
+
+// The list's data set the window steps through with its previous and next buttons: the second of
+// exactly two parameters, as an object or as the list's "GridDataSet" handle.
+TClientDataSet *ListDataSetOf(const TVariantArray &AParams)
+{
+    if (AParams.size() != 2)
+        return nullptr;
+    if (auto *data = dynamic_cast<TClientDataSet *>(AParams[1].AsObject()))
+        return data;
+    return dynamic_cast<TClientDataSet *>(ParamAsObject(QStringLiteral("GridDataSet"), AParams));
+}
+
+} // namespace
+
 bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool aSaveToDatabase, bool aReadOnly,
                             const QString &aCaption, const TVariantArray &AParams, int ALeft)
 {
@@ -86,7 +103,7 @@ bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool
         window.SetCaption(aCaption);
         window.SetTitle(TPerson::PersonType_Name(person.GetPersonType()));
         PositionForm(&window, ATop, ALeft);
-        window.Initialize(&person, aReadOnly, AParams, nullptr);
+        window.Initialize(&person, aReadOnly, AParams, ListDataSetOf(AParams));
     }
     const bool confirmed = window.ShowModal() == mrOk;
     if (confirmed && aSaveToDatabase)

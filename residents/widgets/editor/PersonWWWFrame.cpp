@@ -10,6 +10,7 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
 #include "residents/model/WebRegistrationForm.h"
+#include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/editor/PersonWWWDialogs.h"
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
 #include "ui/widgets/IconTable.h"
@@ -220,8 +221,10 @@ void TframePersonWWW::Button1Click()
         return;
     std::unique_ptr<TPerson> applicant = Create<TPerson>();
     applicant->SetdmMain(fdmMain);
-    if (applicant->ReadFromDatabase(fApplicantId))
-        applicant->UserShowProperty({}, -1, -1);
+    if (applicant->ReadFromDatabase(fApplicantId)) {
+        TDBActions *actions = applicant->DBActions();
+        PersonUserShowApplicant(actions, std::move(applicant), -1, {}, -1);
+    }
 }
 
 void TframePersonWWW::tbtnDocPropertiesClick()

@@ -1,5 +1,5 @@
-// The card list's condition text: the card-read search "number+type" only for two plain numbers in
-// range, every other text a quoted LIKE on the sort column, the search beside the tree's
+// The card list's condition text: the card-read search "number+type" only for a plain number and a
+// type in range (either sign), every other text a quoted LIKE on the sort column, the search beside the tree's
 // selection; each condition one the server's filter reader takes over the card list's columns.
 // The page requests of both lists.
 #include "cards/model/EmCardListFilter.h"
@@ -25,12 +25,17 @@ const TCase Cases[] = {
     {"", " 5+3 ", "", "", "CardNumber=5 and CardType=3"},
     {"", "007+02", "", "", "CardNumber=7 and CardType=2"},
     {"", "18446744073709551615+2147483647", "", "", "CardNumber=18446744073709551615 and CardType=2147483647"},
+    // A card of a type the reader did not recognise, whatever the sign.
+    {"", "6000+-1", "", "", "CardNumber=6000 and CardType=-1"},
+    {"", "1+-2", "", "", "CardNumber=1 and CardType=-2"},
     // Anything else with a "+" is an ordinary search.
     {"", "1+2;x", "", "", "CardNumber LIKE N'%1+2;x%'"},
     {"", "18446744073709551616+1", "", "", "CardNumber LIKE N'%18446744073709551616+1%'"},
     {"", "1+2147483648", "", "", "CardNumber LIKE N'%1+2147483648%'"},
     {"", "-1+2", "", "", "CardNumber LIKE N'%-1+2%'"},
-    {"", "1+-2", "", "", "CardNumber LIKE N'%1+-2%'"},
+    {"", "1+--2", "", "", "CardNumber LIKE N'%1+--2%'"},
+    {"", "1+-", "", "", "CardNumber LIKE N'%1+-%'"},
+    {"", "1+-2147483648", "", "", "CardNumber LIKE N'%1+-2147483648%'"},
     {"", "+2", "", "", "CardNumber LIKE N'%+2%'"},
     {"", "1+", "", "", "CardNumber LIKE N'%1+%'"},
     {"", "1 +2", "", "", "CardNumber LIKE N'%1 +2%'"},

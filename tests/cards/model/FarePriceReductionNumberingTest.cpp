@@ -14,6 +14,7 @@
 #include "tests/core/ServerGlobalsFixture.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -180,6 +181,21 @@ TEST_F(ReductionNumberingServer, TheListHoldsTheVersionsValidAtTheDateOrganised)
     EXPECT_FALSE(numbering->IsChanged());
     // The uczniowie's reduction is not offered on stationary machines.
     EXPECT_EQ(Read(otStationarySale)->Count(), 3);
+}
+
+// "Numer ulgi" is the reduction's own number once it has one; the numbering's stands in only for
+// a reduction without one.
+TEST_F(ReductionNumberingServer, TheNumberShownIsTheReductionsOwn)
+{
+    Grant(server::ReductionNumberingTag);
+    Harness.Server().database().query(
+        QStringLiteral("UPDATE fare_price_reductions SET reduction_number = 1 WHERE id = 2"));
+    auto numbering = Read(otCard);
+    QHash<int, int> numberOf;
+    for (int i = 0; i < numbering->Count(); ++i)
+        numberOf.insert(numbering->Row(i)->Id(), numbering->Row(i)->ReductionNumber());
+    EXPECT_EQ(numberOf.value(2), 1) << "its own number, not the numbering's 49";
+    EXPECT_EQ(numberOf.value(1), 51) << "no number of its own";
 }
 
 TEST_F(ReductionNumberingServer, ASavedPositionIsReadBackAndAnUnchangedSaveSendsNothing)

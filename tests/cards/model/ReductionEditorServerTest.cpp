@@ -215,4 +215,169 @@ TEST_F(ReductionEditorServer, ACallerWithoutTheReductionPrivilegesIsRefused)
     EXPECT_ANY_THROW((void)TDBFarePriceReduction::CanDeletedReduction(id, DataModule.get()));
 }
 
+// The deletes the reduction lists offer: a reduction nobody holds goes with its versions, one a
+// resident holds stays and the clerk reads the server's reason; a version goes unless it is the
+// only one; a group goes with its parameters unless reductions belong to it or it is read-only.
+TEST_F(ReductionEditorServer, DeletesOfAReductionAVersionAndAGroupAsTheServerAllows)
+{
+    server::registerResidentsAndCompanies(Harness.Server());
+    const int held = SaveCommercial(0, 0);
+    const int free = SaveCommercial(0, 0);
+    Db().query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID)"
+                              " VALUES (1, ?1)"),
+               {qint64(held)});
+    const auto count = [this](const char *aSql, qint64 aId) {
+        return server::toInt64(Db().scalar(QString::fromLatin1(aSql), {aId}));
+    };
+    const char *reductions = "SELECT COUNT(*) FROM fare_price_reductions WHERE id = ?1";
+    const char *versions = "SELECT COUNT(*) FROM fare_price_reduction_versions WHERE reduction_id = ?1";
+    auto reduction = Create<TFarePriceReduction>();
+    reduction->SetdmMain(DataModule.get());
+
+    struct TCase
+    {
+        const char *What;
+        int Id;
+        QString Guid;
+        bool Deleted;
+        const char *Reason;
+    } cases[] = {
+        {"held by a resident",
+         held,
+         {},
+         false,
+         "Nie można usunąć ulgi \"Bilet seniora\": mają ją przypisaną mieszkańcy (1)."},
+        {"within a transaction", free, QStringLiteral("{tx}"), false, nullptr},
+        {"nobody holds it", free, {}, true, nullptr},
+        {"gone already", free, {}, false, "Ulga %1 nie istnieje."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        Messages.Errors.clear();
+        const bool deleted = c.Guid.isEmpty() ? reduction->DeleteFromDatabase(c.Id, DataModule.get())
+                                              : reduction->DeleteFromDatabase(c.Id, c.Guid, DataModule.get());
+        EXPECT_EQ(deleted, c.Deleted);
+        if (c.Reason) {
+            ASSERT_EQ(Messages.Errors.size(), 1);
+            QString reason = QString::fromUtf8(c.Reason);
+            if (reason.contains(QStringLiteral("%1")))
+                reason = reason.arg(c.Id);
+            EXPECT_TRUE(Messages.Errors.first().contains(reason)) << Messages.Errors.first().toStdString();
+        } else {
+            EXPECT_TRUE(Messages.Errors.isEmpty());
+        }
+    }
+    EXPECT_EQ(count(reductions, held), 1);
+    EXPECT_EQ(count(versions, held), 3);
+    EXPECT_EQ(count(reductions, free), 0);
+    EXPECT_EQ(count(versions, free), 0);
+
+    // Versions: one read by its id, one deleted, the only one refused.
+    ASSERT_TRUE(reduction->ReadFromDatabase(held));
+    const int first = (*reduction->ReductionHistory())[0]->Id();
+    const int last = (*reduction->ReductionHistory())[2]->Id();
+    auto version = Create<TFarePriceReductionHistory>();
+    version->SetdmMain(DataModule.get());
+    ASSERT_TRUE(version->ReadFromDatabase(last));
+    EXPECT_EQ(version->Id(), last);
+    EXPECT_EQ(version->ValidFrom(), Day(2024, 10, 1));
+    EXPECT_EQ(version->Reduction(), 30);
+    EXPECT_EQ(version->RoundFive(), 500);
+    EXPECT_FALSE(version->Changed());
+    EXPECT_FALSE(version->ReadFromDatabase(999999));
+    EXPECT_TRUE(version->DeleteFromDatabase(first, QString(), DataModule.get()));
+    EXPECT_TRUE(version->DeleteFromDatabase((*reduction->ReductionHistory())[1]->Id(), QStringLiteral("{tx}"),
+                                            DataModule.get()));
+    EXPECT_EQ(count(versions, held), 1);
+    EXPECT_EQ(server::toText(Db().scalar(
+                  QStringLiteral("SELECT substr(valid_from, 1, 10) FROM fare_price_reductions WHERE id = ?1"),
+                  {qint64(held)})),
+              QStringLiteral("2024-10-01"))
+        << "the reduction's days follow its versions";
+    Messages.Errors.clear();
+    EXPECT_FALSE(version->DeleteFromDatabase(last, QString(), DataModule.get()));
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("jedynej wersji ulgi")));
+    EXPECT_EQ(count(versions, held), 1);
+
+    // Groups: one with reductions, a read-only one and an empty one with a parameter.
+    server::putFarePriceReductionGroup(Harness.Server(), 9, QStringLiteral("Pusta"));
+    server::putFarePriceReductionGroup(Harness.Server(), 10, QStringLiteral("Chroniona"));
+    // Groups are read-only unless marked otherwise.
+    Db().query(QStringLiteral("UPDATE fare_price_reduction_groups SET readonly = (id = 10) WHERE id IN (5, 9, 10)"));
+    const qint64 parameter =
+        server::putReductionGroupParameter(Harness.Server(), 9, 1, QStringLiteral("Kod"), QStringLiteral("007"));
+    auto groupParameter = Create<TFarePriceReductionGroupParameter>();
+    groupParameter->SetdmMain(DataModule.get());
+    ASSERT_TRUE(groupParameter->ReadFromDatabase(int(parameter)));
+    EXPECT_EQ(groupParameter->Name(), QStringLiteral("Kod"));
+    EXPECT_EQ(groupParameter->Value(), QStringLiteral("007"));
+    EXPECT_FALSE(groupParameter->ReadFromDatabase(int(parameter) + 100));
+
+    auto group = Create<TFarePriceReductionGroup>();
+    group->SetdmMain(DataModule.get());
+    const struct
+    {
+        int Id;
+        bool Deleted;
+        const char *Reason;
+    } groups[] = {{5, false, "należą do niej ulgi (1)"}, {10, false, "tylko do odczytu"}, {9, true, nullptr}};
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.Id);
+        Messages.Errors.clear();
+        EXPECT_EQ(group->DeleteFromDatabase(g.Id, DataModule.get()), g.Deleted);
+        if (g.Reason) {
+            ASSERT_EQ(Messages.Errors.size(), 1);
+            EXPECT_TRUE(Messages.Errors.first().contains(QString::fromUtf8(g.Reason)))
+                << Messages.Errors.first().toStdString();
+        }
+    }
+    EXPECT_EQ(server::toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reduction_groups"))), 3);
+    EXPECT_EQ(server::toInt64(Db().scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM fare_price_reduction_group_parameters WHERE group_id = 9"))),
+              0);
+    EXPECT_FALSE(group->WriteToDatabase()) << "groups are not written from the program";
+
+    // Someone without the reduction privilege deletes nothing.
+    Db().query(QStringLiteral("DELETE FROM driver_fare_price_reductions"));
+    Db().query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"), {Harness.UserId()});
+    server::grantPrivileges(Db(), Harness.UserId(), {server::StatutoryReductionsTag});
+    EXPECT_FALSE(reduction->DeleteFromDatabase(held, DataModule.get()));
+    EXPECT_EQ(count(reductions, held), 1);
+}
+
+// The lookups by value, code and number: by value the server finds the reduction; by code and by
+// number the program does not look (0), and there is nothing cached to clear.
+TEST_F(ReductionEditorServer, TheReductionLookups)
+{
+    Db().query(QStringLiteral("INSERT INTO companies (id, code, name) VALUES (7, 'MPK', 'MPK')"));
+    const int id = SaveCommercial(7, 0);
+    TdmMain *module = DataModule.get();
+    const struct
+    {
+        const char *Name;
+        int Group, Value, Company;
+        TDateTime From;
+        int Expected;
+    } cases[] = {
+        {"Bilet seniora", 5, 30, 0, {}, id},
+        {"Bilet seniora", 5, 20, 7, Day(2023, 3, 1), id},
+        {"Bilet seniora", 5, 20, 7, Day(2023, 3, 2), 0},
+        {"Bilet seniora", 5, 30, 8, {}, 0},
+        {"Bilet seniora", 1, 30, 0, {}, 0},
+        {"Bilet juniora", 5, 30, 0, {}, 0},
+        {"Bilet seniora", 5, 99, 0, {}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TCustomFarePriceReduction::IdFromValue(QString::fromUtf8(c.Name), c.Group, c.Value, 3, c.Company,
+                                                         c.From, module),
+                  c.Expected)
+            << c.Name << " " << c.Value << " " << c.Company;
+    EXPECT_EQ(TCustomFarePriceReduction::GetReductionCode(5, 4, module), 0);
+    EXPECT_EQ(TFarePriceReduction::IdFromReductionCodeAndCompany(0, 7, module), 0);
+    EXPECT_EQ(TFarePriceReduction::IdFromGrupNumber(5, 4, 7, module), 0);
+    EXPECT_TRUE(TCustomFarePriceReduction::CanDeletedReduction(id, module));
+    TCustomFarePriceReduction::ReductionClear(module);
+}
+
 } // namespace

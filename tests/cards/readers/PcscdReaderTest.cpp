@@ -10,6 +10,19 @@
 
 namespace {
 
+// pcsc-lite's client library takes the daemon's socket from PCSCLITE_CSOCK_NAME at its first call
+// in the process and keeps it. Any frame of the program that lists readers before the first test
+// of the real stack would fix it on the system's socket, and every later test of this program on
+// the virtual reader would find none: the name is set before the first test.
+class TPcscSocketEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { qputenv("PCSCLITE_CSOCK_NAME", TVirtualReaderService::SocketName().toLocal8Bit()); }
+};
+
+const ::testing::Environment *const PcscSocketEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TPcscSocketEnvironment);
+
 class PcscdReader : public ::testing::Test
 {
 protected:

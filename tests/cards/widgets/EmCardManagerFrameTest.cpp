@@ -240,6 +240,8 @@ TEST_F(EmCardBatch, ASaveInWhichTwoOfFiveAreRegisteredMeanwhileKeepsExactlyThose
     EXPECT_EQ(mine, 3);
 }
 
+// A card of a type the reader did not recognise (-1) is stored like any other; a type outside
+// -1..9 is refused by the server with its reason, and that card alone stays in the batch.
 TEST_F(EmCardBatch, ARefusalOtherThanARepeatedNumberShowsTheServersReason)
 {
     const std::unique_ptr<TEmCard> prototype = Create<TEmCard>();
@@ -250,17 +252,22 @@ TEST_F(EmCardBatch, ARefusalOtherThanARepeatedNumberShowsTheServersReason)
         int answer = -5;
         frame->CardRecognized(720001, 2, answer);
         frame->CardRecognized(720002, -1, answer);
-        ASSERT_EQ(Batch(*frame).size(), 2);
+        frame->CardRecognized(720003, 10, answer);
+        ASSERT_EQ(Batch(*frame).size(), 3);
         aWindow.SetModalResult(mrOk);
         ASSERT_TRUE(WaitUntil([&] { return !Messages.Errors.isEmpty(); }));
-        EXPECT_EQ(Messages.Errors, QStringList{"Nieznany typ karty: -1."});
-        EXPECT_EQ(Entries(*frame), QStringList{"720002"});
+        EXPECT_EQ(Messages.Errors, QStringList{"Nieznany typ karty: 10."});
+        EXPECT_EQ(Entries(*frame), QStringList{"720003"});
         aWindow.SetModalResult(mrCancel);
     });
     EXPECT_FALSE(prototype->UserInsert({}, -1, -1));
     ASSERT_TRUE(registration.Ran);
     EXPECT_EQ(Stored(QStringLiteral("720001")), 1);
-    EXPECT_EQ(Stored(QStringLiteral("720002")), 0);
+    EXPECT_EQ(Stored(QStringLiteral("720002")), 1);
+    EXPECT_EQ(server::toInt64(Harness.Server().database().scalar(
+                  QStringLiteral("SELECT CardType FROM em_cards WHERE CardNumber = '720002'"))),
+              -1);
+    EXPECT_EQ(Stored(QStringLiteral("720003")), 0);
 }
 
 TEST_F(EmCardBatch, AnEmptyBatchIsNotSavedAndDeletingEntriesKeepsAnEntryChosen)

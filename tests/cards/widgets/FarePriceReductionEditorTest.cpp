@@ -13,6 +13,7 @@
 #include "server/methods/CardOffice.h"
 #include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/ReductionEditor.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDates.h"
@@ -367,6 +368,54 @@ TEST_F(FarePriceReductionEditor, InsertingFromTheStatutoryPrototypeGivesGroupOne
     });
     EXPECT_FALSE(prototype->UserInsert({}, -1, -1));
     ASSERT_TRUE(look.Ran);
+}
+
+// A number that carries a name shows as the number; choosing it gives the reduction its name,
+// which cannot be typed over, and the save takes the number. A number taken meanwhile is refused
+// by the server with its reason, and nothing is stored.
+TEST_F(FarePriceReductionEditor, ANamedFreeNumberShowsAsItsNumberAndGivesItsName)
+{
+    server::putReductionNumberName(Harness.Server(), 5, 12, QStringLiteral("Bilet"));
+    auto reduction = Reduction(5, QString());
+    FFrame.PrepareInterface(reduction.get(), false, {});
+    auto *numbers = Control<QComboBox>("cboxNumber");
+    auto *name = Control<QLineEdit>("edName");
+    ASSERT_GE(numbers->count(), 12);
+    EXPECT_EQ(numbers->itemText(11), QStringLiteral("12"));
+    EXPECT_EQ(numbers->findText(QStringLiteral("12$$$$Bilet")), -1);
+    EXPECT_FALSE(name->isReadOnly());
+
+    numbers->setCurrentIndex(11);
+    FFrame.cboxNumberChange();
+    EXPECT_EQ(name->text(), QStringLiteral("Bilet"));
+    EXPECT_TRUE(name->isReadOnly());
+    ASSERT_TRUE(FFrame.Validate());
+    FFrame.GetValuesFromInterface(reduction.get());
+    EXPECT_EQ(reduction->ReductionNumber(), 12);
+    ASSERT_TRUE(reduction->WriteToDatabase());
+    auto read = Reduction(5, QString());
+    ASSERT_TRUE(read->ReadFromDatabase(reduction->Id()));
+    EXPECT_EQ(read->ReductionNumber(), 12);
+    EXPECT_EQ(read->Name(), QStringLiteral("Bilet"));
+
+    // Another number gives the name back to the clerk.
+    numbers->setCurrentIndex(0);
+    FFrame.cboxNumberChange();
+    EXPECT_FALSE(name->isReadOnly());
+
+    // The named number, taken by the reduction above, for a second one.
+    auto second = Reduction(5, QStringLiteral("Bilet"));
+    second->SetReductionNumber(12);
+    AddVersion(*second, Day(2026, 1, 1));
+    Messages.Errors.clear();
+    EXPECT_FALSE(second->WriteToDatabase());
+    EXPECT_EQ(second->Id(), 0);
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("Numer ulgi 12 jest już zajęty")))
+        << Messages.Errors.first().toStdString();
+    EXPECT_EQ(server::toInt64(Db().scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM fare_price_reductions WHERE group_id = 5 AND reduction_number = 12"))),
+              1);
 }
 
 } // namespace

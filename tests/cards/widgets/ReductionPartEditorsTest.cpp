@@ -5,6 +5,7 @@
 #include "cards/model/FarePriceReduction.h"
 #include "cards/widgets/DBClassesFarePriceReductionHelper.h"
 #include "cards/widgets/TAmountReductionFrame.h"
+#include "cards/widgets/TFarePriceReductionEditorFrame.h"
 #include "cards/widgets/TFarePriceReductionGroupFrame.h"
 #include "cards/widgets/TReductionRoundMethodParamFrame.h"
 #include "core/app/ProgramSeams.h"
@@ -285,6 +286,84 @@ TEST_F(ReductionPartEditors, TheGroupPropertiesWindowShowsTheStoredGroup)
         aWindow.SetModalResult(mrCancel);
     });
     group->UserShowProperty({}, -1, -1);
+    EXPECT_TRUE(look.Ran);
+}
+
+// An amount reduction's edit opens its own editor, and the save keeps the office of its last
+// version that the office list does not offer: it reads back as it was stored.
+TEST_F(ReductionPartEditors, TheAmountEditorOpensForAnAmountReductionAndKeepsTheOffice)
+{
+    auto reduction = Create<TFarePriceReductionAmount>();
+    reduction->SetdmMain(DataModule.get());
+    reduction->ReductionGroup()->SetId(5);
+    reduction->SetName(QStringLiteral("Bilet kwotowy"));
+    reduction->SetReductionNumber(3);
+    auto version = Create<TFarePriceReductionAmountHistory>(static_cast<TDatabaseItem *>(reduction.get()));
+    version->SetValidFrom(TDateTime::EncodeDate(2026, 1, 1));
+    version->SetFarePriceList_id(4);
+    version->GovOffice()->SetId(33);
+    version->GovOffice()->SetName(QStringLiteral("Urząd Miasta"));
+    reduction->ReductionHistory()->Add(std::move(version));
+    ASSERT_TRUE(reduction->WriteToDatabase());
+    const auto officeOf = [](const TCustomFarePriceReduction &aReduction) {
+        const auto *last = static_cast<const TCustomFarePriceReductionHistory *>(aReduction.ReductionHistory()->Last());
+        return last && last->GovOffice() ? last->GovOffice()->Id() : -1;
+    };
+
+    TOnModal<TfrmBaseEditor> edit([&](TfrmBaseEditor &aWindow) {
+        EXPECT_EQ(aWindow.Caption(), QStringLiteral("Edycja..."));
+        EXPECT_EQ(aWindow.Title(), QStringLiteral("Ulga handlowa kwotowa"));
+        auto *frame = qobject_cast<TframeAmountReduction *>(aWindow.Frame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->findChild<QComboBox *>(QStringLiteral("cbGov"))->currentText(), QStringLiteral("_brak"));
+        frame->findChild<QPlainTextEdit *>(QStringLiteral("memDesc"))->setPlainText(QStringLiteral("Zmieniony opis"));
+        aWindow.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(reduction->UserEdit({}, -1, -1));
+    ASSERT_TRUE(edit.Ran);
+    EXPECT_EQ(reduction->Description(), QStringLiteral("Zmieniony opis"));
+    EXPECT_EQ(officeOf(*reduction), 33);
+
+    auto read = Create<TFarePriceReductionAmount>();
+    read->SetdmMain(DataModule.get());
+    (void)read->ReadFromDatabase(reduction->Id());
+    EXPECT_EQ(read->Description(), QStringLiteral("Zmieniony opis"));
+    EXPECT_EQ(officeOf(*read), 33) << "the office stored with the version";
+}
+
+// The properties of a reduction show the bounds of the three-band method in their own read-only
+// window.
+TEST_F(ReductionPartEditors, TheReadOnlyReductionShowsTheBoundsInTheirPropertiesWindow)
+{
+    auto reduction = Create<TFarePriceReduction>();
+    reduction->SetdmMain(DataModule.get());
+    reduction->ReductionGroup()->SetId(5);
+    reduction->SetName(QStringLiteral("Progowa ulga"));
+    reduction->SetReductionNumber(2);
+    auto version = Create<TFarePriceReductionHistory>(static_cast<TDatabaseItem *>(reduction.get()));
+    version->SetValidFrom(TDateTime::EncodeDate(2026, 1, 1));
+    version->SetReduction(30);
+    version->RoundMethod()->SetId(6);
+    reduction->ReductionHistory()->Add(std::move(version));
+    ASSERT_TRUE(reduction->WriteToDatabase());
+
+    TframeFarePriceReduction frame;
+    frame.SetdmMain(DataModule.get());
+    frame.PrepareInterface(reduction.get(), true, {});
+    auto *button = frame.findChild<QWidget *>(QStringLiteral("bitbtnEdit"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    TOnModal<TfrmBaseEditor> look([&](TfrmBaseEditor &aWindow) {
+        EXPECT_EQ(aWindow.Caption(), QStringLiteral("Właściwości..."));
+        EXPECT_EQ(aWindow.Title(), QStringLiteral("Metoda zaokrąglenia"));
+        EXPECT_TRUE(aWindow.ReadOnly());
+        EXPECT_FALSE(aWindow.SaveToDatabase);
+        auto *to5 = aWindow.Frame()->findChild<QDoubleSpinBox *>(QStringLiteral("edTo5"));
+        ASSERT_NE(to5, nullptr);
+        EXPECT_DOUBLE_EQ(to5->value(), 5.00);
+        aWindow.SetModalResult(mrCancel);
+    });
+    frame.bitbtnEditClick();
     EXPECT_TRUE(look.Ran);
 }
 

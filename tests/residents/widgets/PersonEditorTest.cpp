@@ -5,6 +5,8 @@
 #include "core/app/Globals.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/DatabaseItemList.h"
+#include "core/util/VQUtils.h"
+#include "platform/dataset/DataSet.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
@@ -408,6 +410,61 @@ TEST_F(PersonEditor, AnErasedPersonOpensReadOnlyFromEditAndItsHistoryIsRefused)
     Harness.ClearJournal();
     resident->UserShowHistory({}, -1, -1);
     EXPECT_TRUE(historyAsked());
+}
+
+// The properties window a list opens gets the list's data set: its previous and next buttons step
+// through the list's residents, each read from the server and shown read-only.
+TEST_F(PersonEditor, ThePropertiesWindowStepsThroughTheListsResidents)
+{
+    std::unique_ptr<TPerson> first = Person(60, false);
+    first->SetFirstName(QStringLiteral("Anna"));
+    ASSERT_TRUE(first->WriteToDatabase());
+    std::unique_ptr<TPerson> second = Person(60, false);
+    second->SetFirstName(QStringLiteral("Bogdan"));
+    ASSERT_TRUE(second->WriteToDatabase());
+    TScreenRegistry screens = Screens();
+    RegisterPersonEditor(screens);
+    TClientDataSet list;
+    list.FieldDefs().Add(QStringLiteral("id"), TFieldType::ftInteger);
+    list.CreateDataSet();
+    for (const int id : {first->Id(), second->Id()}) {
+        list.Append();
+        list.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        list.Post();
+    }
+    const struct
+    {
+        const char *What;
+        TVariantArray Params;
+    } cases[] = {
+        {"the list's handle", {Variant(false), Variant(ObjectToParam(QStringLiteral("GridDataSet"), &list))}},
+        {"the data set itself", {Variant(false), Variant(static_cast<TObject *>(&list))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        list.First();
+        QStringList names;
+        TOnModal<TfrmBaseEditor> look([&](TfrmBaseEditor &aWindow) {
+            auto *prev = aWindow.findChild<QToolButton *>(QStringLiteral("btnPrevItemOnList"));
+            auto *next = aWindow.findChild<QToolButton *>(QStringLiteral("btnNextItemOnList"));
+            ASSERT_TRUE(prev && next);
+            EXPECT_FALSE(prev->isEnabled());
+            EXPECT_TRUE(next->isEnabled());
+            names << Control<QLineEdit>(aWindow, "edDriverFirstName")->text();
+            next->click();
+            names << Control<QLineEdit>(aWindow, "edDriverFirstName")->text();
+            EXPECT_TRUE(Control<QLineEdit>(aWindow, "edDriverFirstName")->isReadOnly());
+            EXPECT_TRUE(prev->isEnabled());
+            EXPECT_FALSE(next->isEnabled());
+            aWindow.SetModalResult(mrCancel);
+        });
+        std::unique_ptr<TPerson> shown = Create<TPerson>();
+        shown->SetdmMain(DataModule.get());
+        ASSERT_TRUE(shown->ReadFromDatabase(first->Id()));
+        shown->UserShowProperty(c.Params, -1, -1);
+        ASSERT_TRUE(look.Ran);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Bogdan")}));
+    }
 }
 
 TEST_F(PersonEditor, TheSendMessageButtonForResidentsAndTheRefused)

@@ -6,15 +6,20 @@
 // (build/screenshots/person-www-tab.png).
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/ItemScreens.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
 #include "residents/widgets/editor/PersonWWWDialogs.h"
 #include "residents/widgets/editor/PersonWWWFrame.h"
+#include "server/demo/DemoLpcParameterSets.h"
+#include "server/methods/LpcParameters.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/methods/WebRegistrations.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/Screenshot.h"
+#include "ui/editors/BaseEditorForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,6 +131,20 @@ TEST_F(PersonWWW, TheApplicantPanelShowsSomeoneElseOnly)
     EXPECT_EQ(Frame.ApplicantId(), applicant->Id());
     EXPECT_EQ(Frame.edApplicantFirstName->text(), QStringLiteral("Jan"));
     EXPECT_EQ(Frame.edApplicantLastName->text(), QStringLiteral("Lis"));
+    // "szczegóły..." shows the applicant read-only in the applicant's own window (the person
+    // editor reads the program's parameter sets).
+    RegisterDriverTypeXDriverDocClasses();
+    server::seedLpcParameterDemo(Harness.Server());
+    server::seedLpcParameterSetsDemo(Harness.Server());
+    TOnModal<TfrmBaseEditor> details([&](TfrmBaseEditor &aWindow) {
+        EXPECT_EQ(aWindow.Caption(), QStringLiteral("Wnioskodawca"));
+        EXPECT_TRUE(aWindow.ReadOnly());
+        ASSERT_NE(aWindow.DatabaseItem(), nullptr);
+        EXPECT_EQ(aWindow.DatabaseItem()->Id(), applicant->Id());
+        aWindow.SetModalResult(mrCancel);
+    });
+    Frame.Button1->click();
+    EXPECT_TRUE(details.Ran);
 
     // The applicant's own tab: the first row is he himself.
     Frame.PrepareInterface(applicant->Id(), nullptr, QString(), DataModule.get(), {}, false);

@@ -6,6 +6,7 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameCompareChanges.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -571,6 +572,42 @@ TEST_F(GlossaryBase, CompareShowsTheChangesAgainstThePriorRow)
     EXPECT_EQ(caption, QStringLiteral("Porównanie..."));
     EXPECT_EQ(rows, QStringList{QStringLiteral("Wersja|%1|%2").arg(transfer).arg(card)});
     EXPECT_TRUE(Messages.Information.isEmpty());
+}
+
+// A domain's change summary, where one is registered, is what the comparison window shows.
+TEST_F(GlossaryBase, CompareShowsTheRegisteredChangeSummary)
+{
+    FrameCompare = true;
+    std::unique_ptr<TDatabaseItem> record = Create<TVersionedRecord>();
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
+    ASSERT_NE(frame, nullptr);
+    const int card = IdOf(QStringLiteral("Karta płatnicza"));
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    QList<int> asked;
+    Screens().RegisterCompareChanges([&asked](TDatabaseItem &aItem, int aPriorId) -> TframeBaseEditor * {
+        asked << aItem.Id() << aPriorId;
+        auto *summary = new TframeCompareChanges;
+        summary->setObjectName(QStringLiteral("frameChangeSummary"));
+        return summary;
+    });
+    frame->GridWithSearch()->LocateById(transfer);
+    frame->RefreshToolButtons();
+    ASSERT_TRUE(frame->tbtnCompare->isEnabled());
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll.stop();
+        shown = window->findChild<QWidget *>(QStringLiteral("frameChangeSummary")) != nullptr;
+        static_cast<QDialog *>(window)->reject();
+    });
+    poll.start();
+    frame->tbtnCompare->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(asked, (QList<int>{transfer, card}));
 }
 
 TEST_F(GlossaryBase, RestoreAsksThenSavesTheChosenVersion)

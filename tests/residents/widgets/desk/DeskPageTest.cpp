@@ -4,6 +4,7 @@
 // the second Yes, an erased row's inert buttons, the active-card list handed to the validity
 // extension, the card-read search and its end when another view is shown; a picture of the page
 // (build/screenshots/desk-page.png).
+#include "cards/model/EmCard.h"
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/widgets/TFarePriceReductionNumberingEditorFrame.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
@@ -13,6 +14,7 @@
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
+#include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Screenshot.h"
@@ -415,6 +417,14 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         EXPECT_EQ(Rows(), 0);
         EXPECT_EQ(Page->Pager()->RecordCount(), 0);
     }
+    // A list whose rows come with another domain offers nothing to insert.
+    for (const char *placeholder : {"actBusPC", "actBusPCGroup", "actReports"}) {
+        SCOPED_TRACE(placeholder);
+        Show(placeholder);
+        List().RefreshToolButtons();
+        EXPECT_FALSE(List().InsertEnabled);
+        EXPECT_FALSE(List().tbtnInsert->isEnabled());
+    }
     Show("actReductionGroup");
     EXPECT_FALSE(List().InsertEnabled || List().EditEnabled || List().DeleteEnabled);
     EXPECT_TRUE(List().ShowPropertyEnabled);
@@ -448,6 +458,63 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
     EXPECT_TRUE(Show("actCompany"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
     EXPECT_FALSE(Show("actUnknown"));
+}
+
+// The commercial reductions offer their delete only for a reduction nobody holds (the server's
+// check, one request per row); "Usuń pozycję" with "Tak" deletes it on the server.
+TEST_F(DeskPage, ACommercialReductionIsDeletedOnlyWhileNobodyHoldsIt)
+{
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ReductionsTag});
+    Harness.Server().database().query(
+        QStringLiteral("INSERT INTO fare_price_reductions (name, valid_from, group_id, reduction_number)"
+                       " VALUES ('Ulga próbna', '2020-01-01 00:00:00.000', 5, 40)"));
+    Show("actReduction");
+    ASSERT_GE(Rows(), 2);
+    const int held = Grid().DataSet()->FieldByName(QStringLiteral("ID")).AsInteger();
+    Grid().DataSet()->Next();
+    const int free = Grid().DataSet()->FieldByName(QStringLiteral("ID")).AsInteger();
+    Harness.Server().database().query(QStringLiteral("DELETE FROM driver_fare_price_reductions"
+                                                     " WHERE FarePriceReduction_ID IN (?1, ?2)"),
+                                      {qint64(held), qint64(free)});
+    Harness.Server().database().query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID,"
+                                                     " FarePriceReduction_ID) VALUES (?1, ?2)"),
+                                      {AResident(), qint64(held)});
+    const struct
+    {
+        int Id;
+        bool Offered;
+    } rows[] = {{held, false}, {free, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Id);
+        ASSERT_TRUE(Grid().LocateById(row.Id));
+        List().RefreshToolButtons();
+        EXPECT_EQ(List().tbtnDelete->isEnabled(), row.Offered);
+    }
+    Answers.Answers = {true};
+    List().tbtnDelete->click();
+    EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reductions WHERE id = ?1"), {free}), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM fare_price_reductions WHERE id = ?1"), {held}), 1);
+}
+
+// A card of a type the reader did not recognise (-1), stored like any other, is found by the
+// card view's card-read search.
+TEST_F(DeskPage, TheCardReadSearchFindsACardOfAnUnrecognisedType)
+{
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::CardsTag});
+    const std::unique_ptr<TEmCard> card = Create<TEmCard>();
+    card->SetdmMain(DataModule.get());
+    card->SetCardNumber(QStringLiteral("7700001234"));
+    card->SetCardType(-1);
+    ASSERT_TRUE(card->WriteToDatabase()) << Answers.Errors.join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CardType FROM em_cards WHERE CardNumber = '7700001234'")), -1);
+
+    Show("actEmCard");
+    int error = 0;
+    Page->Reader()->DoCardRecognized(7700001234LL, -1, error);
+    EXPECT_EQ(Grid().SearchText(), QStringLiteral("7700001234+-1"));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("CardNumber")).AsString(), QStringLiteral("7700001234"));
 }
 
 TEST_F(DeskPage, TheGroupViewsReadTheServersGroupsAndTypesWithTheGroupFilterTree)
