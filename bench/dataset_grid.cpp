@@ -31,10 +31,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,11 +112,25 @@ double ThreadMs()
 }
 
 // Runs aOurs and aTheirs in turn aRounds times; the best of each, in milliseconds of the
-// thread's processor time.
+// thread's processor time, and the ratio ours / theirs of every round.
 struct TPair
 {
     double Ours = 1e300;
     double Theirs = 1e300;
+    std::vector<double> Ratios;
+
+    // "median x1.23 (1.10-1.40)": the rounds' ratios, their median and their range.
+    std::string Spread() const
+    {
+        std::vector<double> sorted = Ratios;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.empty())
+            return {};
+        char text[96];
+        std::snprintf(text, sizeof text, "median x%.2f (%.2f-%.2f over %zu rounds)", sorted[sorted.size() / 2],
+                      sorted.front(), sorted.back(), sorted.size());
+        return text;
+    }
 };
 template <class A, class B> TPair InTurn(int aRounds, A aOurs, B aTheirs)
 {
@@ -122,10 +138,13 @@ template <class A, class B> TPair InTurn(int aRounds, A aOurs, B aTheirs)
     for (int i = 0; i < aRounds; ++i) {
         double start = ThreadMs();
         aOurs();
-        best.Ours = std::min(best.Ours, ThreadMs() - start);
+        const double ours = ThreadMs() - start;
+        best.Ours = std::min(best.Ours, ours);
         start = ThreadMs();
         aTheirs();
-        best.Theirs = std::min(best.Theirs, ThreadMs() - start);
+        const double theirs = ThreadMs() - start;
+        best.Theirs = std::min(best.Theirs, theirs);
+        best.Ratios.push_back(theirs > 0 ? ours / theirs : 0);
     }
     return best;
 }
@@ -304,8 +323,9 @@ int main(int argc, char **argv)
     ds.SetFiltered(false);
     const double filterMs = filterPair.Ours;
     const double loopFilterMs = filterPair.Theirs;
-    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f (goal <= 2)\n",
-                qPrintable(filter), kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs);
+    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f (goal <= 2), %s\n",
+                qPrintable(filter), kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs,
+                filterPair.Spread().c_str());
 
     // Locate of the last record by name, against a loop over the same column's bytes.
     const QString wanted = QStringLiteral("Zażółć Gęślą");
@@ -313,7 +333,7 @@ int main(int argc, char **argv)
     bool found = false;
     qint64 loopFound = -1;
     const TPair locatePair = InTurn(
-        3,
+        5,
         [&] {
             ds.First();
             found = ds.Locate(QStringLiteral("NAME"), Variant(wanted));
@@ -331,8 +351,8 @@ int main(int argc, char **argv)
         Differ("Locate and the loop stop on other records");
     const double locateMs = locatePair.Ours;
     const double loopLocateMs = locatePair.Theirs;
-    std::printf("Locate NAME (last row, found %d)        %8.1f ms; hand-written loop %8.1f ms: x%.2f (goal <= 2)\n",
-                found, locateMs, loopLocateMs, locateMs / loopLocateMs);
+    std::printf("Locate NAME (last row, found %d)        %8.1f ms; hand-written loop %8.1f ms: x%.2f (goal <= 2), %s\n",
+                found, locateMs, loopLocateMs, locateMs / loopLocateMs, locatePair.Spread().c_str());
 
     // Resident memory with one index and one filter in force.
     ds.SetIndexFieldNames(QStringLiteral("NAME"));
