@@ -118,12 +118,52 @@ private:
     QHash<const TfrxComponent *, TSourceFacts> FFacts;
 };
 
-void WriteBytes(const QString &aFileName, const QByteArray &aBytes)
+// A text file written in pieces: a long export never holds its whole text, nor its bytes, at once.
+class TChunkedFile
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) != aBytes.size() || !file.flush())
-        throw EReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(aFileName, file.errorString()));
-}
+public:
+    TChunkedFile(const QString &aFileName, bool aLatin1) : FFile(aFileName), FLatin1(aLatin1)
+    {
+        if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail();
+        FText.reserve(ChunkSize + 4096);
+    }
+
+    QString &Text() { return FText; }
+
+    void Spill()
+    {
+        if (FText.size() >= ChunkSize)
+            Write();
+    }
+
+    void Finish()
+    {
+        Write();
+        if (!FFile.flush())
+            Fail();
+    }
+
+private:
+    static constexpr qsizetype ChunkSize = 256 * 1024;
+
+    void Write()
+    {
+        const QByteArray bytes = FLatin1 ? FText.toLatin1() : FText.toUtf8();
+        if (FFile.write(bytes) != bytes.size())
+            Fail();
+        FText.resize(0);
+    }
+
+    [[noreturn]] void Fail()
+    {
+        throw EReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFile.fileName(), FFile.errorString()));
+    }
+
+    QFile FFile;
+    bool FLatin1;
+    QString FText;
+};
 
 QString CsvField(const QString &aText)
 {
@@ -293,9 +333,11 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
 
 void WriteFrxCsv(const TfrxExportGrid &aGrid, const QString &aFileName)
 {
-    QString out = QStringLiteral("\uFEFF");
-    out.reserve(static_cast<qsizetype>(aGrid.Rows.size()) * 64);
+    TChunkedFile file(aFileName, false);
+    QString &out = file.Text();
+    out += QStringLiteral("\uFEFF");
     for (const TfrxExportRow &row : aGrid.Rows) {
+        file.Spill();
         int column = 0;
         for (const TfrxExportCell &cell : row.Cells) {
             for (; column < cell.Column; ++column)
@@ -306,14 +348,16 @@ void WriteFrxCsv(const TfrxExportGrid &aGrid, const QString &aFileName)
             out += QLatin1Char(';');
         out += QStringLiteral("\r\n");
     }
-    WriteBytes(aFileName, out.toUtf8());
+    file.Finish();
 }
 
 void WriteFrxHtml(const TfrxExportGrid &aGrid, const QString &aFileName)
 {
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
-                                 "<title>Wydruk</title>\n<style>table{border-collapse:collapse;margin-bottom:2em}"
-                                 "td{padding:2px 6px;vertical-align:top}</style>\n</head>\n<body>\n");
+    TChunkedFile file(aFileName, false);
+    QString &out = file.Text();
+    out += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<title>Wydruk</title>\n<style>table{border-collapse:collapse;margin-bottom:2em}"
+                          "td{padding:2px 6px;vertical-align:top}</style>\n</head>\n<body>\n");
     int page = -1;
     for (const TfrxExportRow &row : aGrid.Rows) {
         if (row.Page != page) {
@@ -322,6 +366,7 @@ void WriteFrxHtml(const TfrxExportGrid &aGrid, const QString &aFileName)
             page = row.Page;
             out += QStringLiteral("<table class=\"page\" id=\"page%1\">\n").arg(page + 1);
         }
+        file.Spill();
         out += QStringLiteral("<tr>");
         int column = 0;
         for (const TfrxExportCell &cell : row.Cells) {
@@ -337,12 +382,14 @@ void WriteFrxHtml(const TfrxExportGrid &aGrid, const QString &aFileName)
     if (page >= 0)
         out += QStringLiteral("</table>\n");
     out += QStringLiteral("</body>\n</html>\n");
-    WriteBytes(aFileName, out.toUtf8());
+    file.Finish();
 }
 
 void WriteFrxRtf(const TfrxExportGrid &aGrid, const QString &aFileName)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs18\n");
+    TChunkedFile file(aFileName, true);
+    QString &out = file.Text();
+    out += QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs18\n");
     const int columns = std::max(1, aGrid.Columns);
     const int width = std::max(600, 10000 / columns);
     QString rowStart = QStringLiteral("\\trowd\\trgaph60");
@@ -353,6 +400,7 @@ void WriteFrxRtf(const TfrxExportGrid &aGrid, const QString &aFileName)
         if (row.Page != page && page >= 0)
             out += QStringLiteral("\\page\n");
         page = row.Page;
+        file.Spill();
         out += rowStart;
         size_t next = 0;
         for (int c = 0; c < columns; ++c) {
@@ -366,18 +414,20 @@ void WriteFrxRtf(const TfrxExportGrid &aGrid, const QString &aFileName)
         out += QStringLiteral("\\row\n");
     }
     out += QStringLiteral("}\n");
-    WriteBytes(aFileName, out.toLatin1());
+    file.Finish();
 }
 
 void WriteFrxSpreadsheetXml(const TfrxExportGrid &aGrid, const QString &aFileName)
 {
-    QString out =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
-                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                       "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-                       "<Worksheet ss:Name=\"Wydruk\">\n<Table>\n");
+    TChunkedFile file(aFileName, false);
+    QString &out = file.Text();
+    out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                          "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                          "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                          "<Worksheet ss:Name=\"Wydruk\">\n<Table>\n");
     QString number;
     for (const TfrxExportRow &row : aGrid.Rows) {
+        file.Spill();
         out += QStringLiteral("<Row>");
         int expected = 0;
         for (const TfrxExportCell &cell : row.Cells) {
@@ -393,7 +443,7 @@ void WriteFrxSpreadsheetXml(const TfrxExportGrid &aGrid, const QString &aFileNam
         out += QStringLiteral("</Row>\n");
     }
     out += QStringLiteral("</Table>\n</Worksheet>\n</Workbook>\n");
-    WriteBytes(aFileName, out.toUtf8());
+    file.Finish();
 }
 
 void WriteFrxXlsx(const TfrxExportGrid &aGrid, const QString &aFileName)
