@@ -150,6 +150,13 @@ qint64 ResidentKb(pid_t aPid)
 // Eight users read a resident each, every few milliseconds, while aLoad runs on its threads.
 template <typename Load> std::vector<double> ReadersUnderLoad(const TServerProcess &aServer, int aThreads, Load aLoad)
 {
+    // The readers have logged on before the load starts.
+    std::vector<std::unique_ptr<TLoadClient>> clients;
+    for (int r = 0; r < Readers; ++r) {
+        clients.push_back(std::make_unique<TLoadClient>(aServer.Port));
+        clients.back()->SetCredentials(UploaderLogin(r), ChangingPassword);
+        (void)clients.back()->Get(aServer.Base, "Connection");
+    }
     std::atomic<bool> stop{false};
     std::vector<std::thread> loads;
     for (int i = 0; i < aThreads; ++i)
@@ -159,9 +166,7 @@ template <typename Load> std::vector<double> ReadersUnderLoad(const TServerProce
     std::vector<std::thread> readers;
     for (int r = 0; r < Readers; ++r)
         readers.emplace_back([&, r]() {
-            TLoadClient reader(aServer.Port);
-            reader.SetCredentials(UploaderLogin(r), ChangingPassword);
-            (void)reader.Get(aServer.Base, "Connection");
+            TLoadClient &reader = *clients[static_cast<size_t>(r)];
             const Clock::time_point end = Clock::now() + Sampling;
             while (Clock::now() < end) {
                 const Clock::time_point start = Clock::now();
@@ -184,7 +189,13 @@ template <typename Load> std::vector<double> ReadersUnderLoad(const TServerProce
 // Sends one upload of aBytes as a multipart form, written a megabyte at a time; the status.
 int Upload(const TServerProcess &aServer, int aIndex, qint64 aBytes)
 {
+    // Logged on first; the reply may take a while after 100 MB.
     TLoadClient client(aServer.Port);
+    client.SetCredentials(UploaderLogin(aIndex), ChangingPassword);
+    if (client.Get(aServer.Base, "Connection") != 200)
+        return 0;
+    timeval patience{120, 0};
+    setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const QByteArray guid =
         QStringLiteral("{0A1B2C3D-0000-4000-8000-%1}").arg(aIndex, 12, 10, QLatin1Char('0')).toLatin1();
     const QByteArray head =
@@ -192,8 +203,7 @@ int Upload(const TServerProcess &aServer, int aIndex, qint64 aBytes)
         "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"FileName\"; filename=\"a.bin\"\r\n\r\n";
     const QByteArray tail = "\r\n--XyZ--\r\n";
     const QByteArray request = "POST " + aServer.Base +
-                               "THttpTessaria/UploadFile HTTP/1.1\r\nHost: x\r\nAuthorization: Basic " +
-                               (UploaderLogin(aIndex) + QLatin1Char(':') + ChangingPassword).toLatin1().toBase64() +
+                               "THttpTessaria/UploadFile HTTP/1.1\r\nHost: x\r\nPragma: " + client.Session() +
                                "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
                                QByteArray::number(head.size() + aBytes + tail.size()) + "\r\n\r\n" + head;
     const auto sendAll = [&client](const char *aData, qint64 aSize) {
