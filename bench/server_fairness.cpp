@@ -6,7 +6,10 @@
 //  (c) while 1,100 connections from another address trickle their request heads;
 // each against the idle figure; then
 //  (d) the administrator's log-ons while another client on the same address fails one log-on a
-//      second.
+//      second;
+//  (e) eight logged-on users' reads, idle and while 32 clients fail log-ons (half with logins
+//      that exist, half with ones that do not), one after another;
+//  (f) the server's resident memory while 16 users each upload 100 MB at once.
 #include "bench/LoadClient.h"
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
@@ -14,6 +17,8 @@
 #include "server/methods/UserAccounts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -34,6 +39,15 @@ constexpr int TricklingConnections = 1'100;
 constexpr auto Sampling = std::chrono::seconds(4);
 constexpr auto SampleGap = std::chrono::milliseconds(5);
 constexpr auto LogOnWatch = std::chrono::seconds(12);
+constexpr int Readers = 8;
+constexpr int FailingClients = 32;
+constexpr int Uploaders = 16;
+constexpr qint64 UploadBytes = 100ll * 1024 * 1024;
+
+QString UploaderLogin(int aIndex)
+{
+    return QStringLiteral("wysylka%1").arg(aIndex);
+}
 
 QString ChangerLogin(int aIndex)
 {
@@ -51,6 +65,8 @@ void SetUp(server::Server &aServer)
         server::addDemoUser(aServer, ChangerLogin(i), ChangingPassword, ChangerLogin(i), {});
     server::addDemoUser(aServer, QStringLiteral("filtr"), ChangingPassword, QStringLiteral("Filtr"),
                         {server::ResidentsTag});
+    for (int i = 0; i < std::max(Readers, Uploaders); ++i)
+        server::addDemoUser(aServer, UploaderLogin(i), ChangingPassword, UploaderLogin(i), {server::ResidentsTag});
     server::Database &db = aServer.database();
     server::Transaction together(db);
     for (int i = 0; i < CostlyRows; ++i)
@@ -119,6 +135,100 @@ QString CostlyFilter()
     return terms.join(QLatin1String(" or "));
 }
 
+// The resident memory of a process (kB).
+qint64 ResidentKb(pid_t aPid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(aPid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// Eight users read a resident each, every few milliseconds, while aLoad runs on its threads.
+template <typename Load> std::vector<double> ReadersUnderLoad(const TServerProcess &aServer, int aThreads, Load aLoad)
+{
+    // The readers have logged on before the load starts.
+    std::vector<std::unique_ptr<TLoadClient>> clients;
+    for (int r = 0; r < Readers; ++r) {
+        clients.push_back(std::make_unique<TLoadClient>(aServer.Port));
+        clients.back()->SetCredentials(UploaderLogin(r), ChangingPassword);
+        (void)clients.back()->Get(aServer.Base, "Connection");
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loads;
+    for (int i = 0; i < aThreads; ++i)
+        loads.emplace_back([&, i]() { aLoad(i, stop); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<std::vector<double>> each(Readers);
+    std::vector<std::thread> readers;
+    for (int r = 0; r < Readers; ++r)
+        readers.emplace_back([&, r]() {
+            TLoadClient &reader = *clients[static_cast<size_t>(r)];
+            const Clock::time_point end = Clock::now() + Sampling;
+            while (Clock::now() < end) {
+                const Clock::time_point start = Clock::now();
+                const int status = reader.Get(aServer.Base, "GetObject/Person.TPerson/1");
+                each[static_cast<size_t>(r)].push_back(status == 200 ? Milliseconds(Clock::now() - start) : 1e6);
+                std::this_thread::sleep_for(SampleGap);
+            }
+        });
+    for (std::thread &reader : readers)
+        reader.join();
+    stop = true;
+    for (std::thread &load : loads)
+        load.join();
+    std::vector<double> all;
+    for (const std::vector<double> &one : each)
+        all.insert(all.end(), one.begin(), one.end());
+    return all;
+}
+
+// Sends one upload of aBytes as a multipart form, written a megabyte at a time; the status.
+int Upload(const TServerProcess &aServer, int aIndex, qint64 aBytes)
+{
+    // Logged on first; the reply may take a while after 100 MB.
+    TLoadClient client(aServer.Port);
+    client.SetCredentials(UploaderLogin(aIndex), ChangingPassword);
+    if (client.Get(aServer.Base, "Connection") != 200)
+        return 0;
+    timeval patience{120, 0};
+    setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const QByteArray guid =
+        QStringLiteral("{0A1B2C3D-0000-4000-8000-%1}").arg(aIndex, 12, 10, QLatin1Char('0')).toLatin1();
+    const QByteArray head =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"GUID\"\r\n\r\n" + guid +
+        "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"FileName\"; filename=\"a.bin\"\r\n\r\n";
+    const QByteArray tail = "\r\n--XyZ--\r\n";
+    const QByteArray request = "POST " + aServer.Base +
+                               "THttpTessaria/UploadFile HTTP/1.1\r\nHost: x\r\nPragma: " + client.Session() +
+                               "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
+                               QByteArray::number(head.size() + aBytes + tail.size()) + "\r\n\r\n" + head;
+    const auto sendAll = [&client](const char *aData, qint64 aSize) {
+        while (aSize > 0) {
+            const ssize_t sent = ::send(client.Socket(), aData, static_cast<size_t>(aSize), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            aData += sent;
+            aSize -= sent;
+        }
+        return true;
+    };
+    if (!sendAll(request.constData(), request.size()))
+        return 0;
+    const QByteArray piece(1024 * 1024, 'u');
+    for (qint64 left = aBytes; left > 0; left -= piece.size())
+        if (!sendAll(piece.constData(), std::min<qint64>(left, piece.size())))
+            return 0;
+    if (!sendAll(tail.constData(), tail.size()))
+        return 0;
+    char answer[64] = {};
+    const ssize_t got = ::recv(client.Socket(), answer, sizeof answer - 1, 0);
+    return got > 12 ? QByteArray(answer + 9, 3).toInt() : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,6 +241,8 @@ int main(int argc, char **argv)
         return 1;
     server::ServerConfig config;
     config.databaseFile = folder.filePath(QStringLiteral("fairness.sqlite"));
+    config.attachmentsDirectory = folder.filePath(QStringLiteral("attachments"));
+    QDir().mkpath(config.attachmentsDirectory);
     const TServerProcess running = StartServerProcess(config, &SetUp);
     if (running.Port == 0) {
         std::fprintf(stderr, "the server did not start\n");
@@ -262,6 +374,60 @@ int main(int argc, char **argv)
     std::printf("(d) the administrator logged on %d times of %d (p50 %.1f ms) while another client on the same "
                 "address failed %d log-ons, one a second\n",
                 accepted, attempts, Percentile(logOns, 0.5), failures.load());
+
+    // (e) Eight logged-on users read, idle and while 32 clients fail log-ons one after another.
+    const std::vector<double> readersIdle = ReadersUnderLoad(running, 0, [](int, const std::atomic<bool> &) {});
+    const double readersIdleMedian = Percentile(readersIdle, 0.5);
+    Print("(e) eight users read, idle", readersIdle, readersIdleMedian, {});
+    std::atomic<int> failed{0};
+    std::atomic<int> busy{0};
+    const std::vector<double> guessing =
+        ReadersUnderLoad(running, FailingClients, [&](int aIndex, const std::atomic<bool> &aStop) {
+            for (int n = 0; !aStop; ++n) {
+                TLoadClient wrong(running.Port);
+                // Half guess the passwords of logins that exist, half logins that do not.
+                wrong.SetCredentials(aIndex % 2 == 0 ? ChangerLogin(aIndex % PasswordChangers)
+                                                     : QStringLiteral("gosc%1-%2").arg(aIndex).arg(n),
+                                     QStringLiteral("zle-haslo"));
+                const int status = wrong.Get(running.Base, "Connection");
+                if (status == 503)
+                    ++busy;
+                else if (status != 200)
+                    ++failed;
+            }
+        });
+    Print("(e) eight users read while 32 clients fail log-ons", guessing, readersIdleMedian,
+          QStringLiteral("%1 log-ons failed, %2 answered 503").arg(failed.load()).arg(busy.load()));
+
+    // (f) Sixteen users upload 100 MB each at once: the server's resident memory.
+    const qint64 before = ResidentKb(running.Pid);
+    std::atomic<qint64> peak{before};
+    std::atomic<bool> uploading{true};
+    std::thread watch([&]() {
+        while (uploading) {
+            peak = std::max(peak.load(), ResidentKb(running.Pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::atomic<int> stored{0};
+    const Clock::time_point uploadStart = Clock::now();
+    {
+        std::vector<std::thread> uploads;
+        for (int i = 0; i < Uploaders; ++i)
+            uploads.emplace_back([&, i]() {
+                if (Upload(running, i, UploadBytes) == 200)
+                    ++stored;
+            });
+        for (std::thread &upload : uploads)
+            upload.join();
+    }
+    const double uploadMs = Milliseconds(Clock::now() - uploadStart);
+    uploading = false;
+    watch.join();
+    std::printf("(f) %d of %d parallel 100 MB uploads stored in %.0f ms; the server's resident memory %.1f MB before,"
+                " %.1f MB at its peak (growth %.1f MB)\n",
+                stored.load(), Uploaders, uploadMs, before / 1024.0, peak.load() / 1024.0,
+                (peak.load() - before) / 1024.0);
     StopServerProcess(running);
     return 0;
 }

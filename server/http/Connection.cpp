@@ -258,13 +258,22 @@ void Connection::handleRequest()
         asio::post(FOwner.requestThreads(), std::move(work));
         return;
     }
-    if (!FOwner.logOns->post(*logOn, std::move(work))) {
-        Outcome busy;
-        busy.reply =
+    const auto busy = []() {
+        Outcome outcome;
+        outcome.reply =
             errorReply(503, "Service Unavailable",
                        QStringLiteral("Serwer sprawdza teraz zbyt wiele logowań; spróbuj ponownie za chwilę."));
-        afterHandling(busy, false);
-    }
+        return outcome;
+    };
+    // A log-on turned away from the queue later is answered on its own strand.
+    std::function<void()> refuse = [self = shared_from_this(), busy]() {
+        asio::post(self->FSocket.get_executor(), [self, busy]() {
+            if (self->FPhase != Phase::Closed)
+                self->afterHandling(busy(), false);
+        });
+    };
+    if (!FOwner.logOns->post(*logOn, std::move(work), std::move(refuse)))
+        afterHandling(busy(), false);
 }
 
 void Connection::afterHandling(const Outcome &outcome, bool keepAlive)

@@ -15,22 +15,31 @@ LogOnQueue::~LogOnQueue()
     stop();
 }
 
-bool LogOnQueue::post(bool aFirst, std::function<void()> aWork)
+bool LogOnQueue::post(bool aFirst, std::function<void()> aWork, std::function<void()> aRefuse)
 {
+    std::function<void()> turnedAway;
     {
         std::lock_guard guard(FLock);
-        if (FStopping || FFirst.size() + FOthers.size() >= FBound)
+        if (FStopping)
             return false;
-        (aFirst ? FFirst : FOthers).push_back(std::move(aWork));
+        if (FFirst.size() + FOthers.size() >= FBound) {
+            if (!aFirst || FOthers.empty())
+                return false;
+            turnedAway = std::move(FOthers.back().refuse);
+            FOthers.pop_back();
+        }
+        (aFirst ? FFirst : FOthers).push_back(Item{std::move(aWork), std::move(aRefuse)});
     }
     FWake.notify_one();
+    if (turnedAway)
+        turnedAway();
     return true;
 }
 
 void LogOnQueue::stop()
 {
-    std::deque<std::function<void()>> dropped;
-    std::deque<std::function<void()>> droppedOthers;
+    std::deque<Item> dropped;
+    std::deque<Item> droppedOthers;
     {
         std::lock_guard guard(FLock);
         FStopping = true;
@@ -53,8 +62,8 @@ void LogOnQueue::run()
             FWake.wait(guard, [this]() { return FStopping || !FFirst.empty() || !FOthers.empty(); });
             if (FStopping)
                 return;
-            std::deque<std::function<void()>> &queue = FFirst.empty() ? FOthers : FFirst;
-            work = std::move(queue.front());
+            std::deque<Item> &queue = FFirst.empty() ? FOthers : FFirst;
+            work = std::move(queue.front().work);
             queue.pop_front();
         }
         work();
