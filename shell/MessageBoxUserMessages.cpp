@@ -30,6 +30,22 @@ TQuestionAnswer AskQuestion(const QString &aText, bool aCancel)
     return box.clickedButton() == no || !aCancel ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
 }
 
+// The question about unsaved changes: "Zapisz", "Odrzuć" and "Anuluj" (also Escape).
+TQuestionAnswer AskAboutChanges(const QString &aText)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), aText, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *save = box.addButton(QStringLiteral("&Zapisz"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("&Odrzuć"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TQuestionAnswer::Yes;
+    return box.clickedButton() == discard ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
+}
+
 } // namespace
 
 TMessageBoxUserMessages::TMessageBoxUserMessages(bool aQuiet) : FQuiet(aQuiet) {}
@@ -74,6 +90,15 @@ TQuestionAnswer TMessageBoxUserMessages::AskYesNoCancel(const QString &aText)
         return TQuestionAnswer::Cancel;
     }
     return AskQuestion(aText, true);
+}
+
+TQuestionAnswer TMessageBoxUserMessages::AskSaveChanges(const QString &aText)
+{
+    if (FQuiet) {
+        PrintLine("Pytanie", aText);
+        return TQuestionAnswer::Cancel;
+    }
+    return AskAboutChanges(aText);
 }
 
 QString TMessageBoxUserMessages::ChooseFile(TFileDialogKind aKind, const QString &aFilter, const QString &aFileName)

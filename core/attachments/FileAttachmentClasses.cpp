@@ -3,12 +3,14 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/rest/ServerContext.h"
 #include "core/util/UserMessages.h"
+#include "core/util/VQWinSysUtils.h"
 #include "platform/seam/Seam.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -410,14 +412,18 @@ void FileAttachmentsFromJSON(const QJsonArray &aArray, TAttachmentsList &aList, 
 
 QString AttachmentCacheDir()
 {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (root.isEmpty())
-        return {};
-    const QString folder = QDir(root).filePath(QStringLiteral("CorvantiTmp"));
-    if (!QDir().mkpath(folder))
-        return {};
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder + QLatin1Char('/');
+    // The program's one private temporary folder: the one the maintenance page shows and empties.
+    const QString folder = GetCompanyTempDir();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString NoDesktopHandlerMessage(const QString &aFileName)
+{
+    const QFileInfo file(aFileName);
+    const QString suffix = file.suffix().toLower();
+    const QString type =
+        suffix.isEmpty() ? QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name() : u'.' + suffix;
+    return QStringLiteral("Brak programu do otwarcia plików typu %1.").arg(type);
 }
 
 bool OpenAttachmentFile(const QString &aFileName)

@@ -159,9 +159,13 @@ public:
 QJsonArray FileAttachmentsToJSON(const TAttachmentsList &aList);
 void FileAttachmentsFromJSON(const QJsonArray &aArray, TAttachmentsList &aList, TDatabaseItem *aOwner);
 
-// The folder of the cached copies: private to the user (0700) under the user's cache location,
-// with a trailing "/"; empty when it cannot be made.
+// The folder of the cached copies: the program's private temporary folder (GetCompanyTempDir,
+// 0700), which the maintenance page empties, with a trailing "/"; empty when it cannot be made.
 QString AttachmentCacheDir();
+
+// What the clerk is told when the desktop has no program for a file: "Brak programu do otwarcia
+// plików typu .pdf." (the file's suffix; its MIME type when it has none).
+QString NoDesktopHandlerMessage(const QString &aFileName);
 
 // Opens a file with the desktop's handler. Files that would run rather than open (desktop entries,
 // scripts, programs) are refused with a message; false then, or when the handler fails.

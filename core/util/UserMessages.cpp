@@ -1,4 +1,5 @@
 #include "core/util/UserMessages.h"
+#include "core/util/SaveChangesQuestion.h"
 
 #include "platform/seam/Seam.h"
 
@@ -50,4 +51,12 @@ bool AskYesNo(const QString &aText)
 IUserMessages *SetUserMessages(IUserMessages *aMessages)
 {
     return MessagesSeam().Set(aMessages);
+}
+
+TQuestionAnswer AskSaveChanges(const QString &aText)
+{
+    IUserMessages &messages = UserMessages();
+    if (auto *own = dynamic_cast<ISaveChangesQuestion *>(&messages))
+        return own->AskSaveChanges(aText);
+    return messages.AskYesNoCancel(aText);
 }

@@ -27,6 +27,25 @@ QWidget *OpenedFrom(const QWidget *AForm)
     return from && from != AForm && from->isVisible() ? from : nullptr;
 }
 
+// What the window system draws around a window (title bar, borders): AForm's own once it is
+// shown with them, else that of the window it is opened from (or of any window shown), so that a
+// window placed before its first show keeps its title bar and its buttons on the screen.
+QSize FrameAround(const QWidget *AForm, const QWidget *AFrom)
+{
+    const auto frameOf = [](const QWidget *aWindow) {
+        return aWindow ? (aWindow->frameGeometry().size() - aWindow->size()).expandedTo(QSize(0, 0)) : QSize();
+    };
+    const auto drawn = [](QSize aFrame) { return aFrame.width() + aFrame.height() > 0; };
+    if (const QSize own = frameOf(AForm); drawn(own))
+        return own;
+    if (const QSize opener = frameOf(AFrom); drawn(opener))
+        return opener;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window != AForm && window->isVisible() && drawn(frameOf(window)))
+            return frameOf(window);
+    return QSize(0, 0);
+}
+
 } // namespace
 
 QWidget *WindowOpenedFrom(const QWidget *AForm)
@@ -48,11 +67,12 @@ void PlaceOverWindow(QWidget *AForm, const QWidget *AFrom)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QSize size = AForm->size().boundedTo(available.size());
+    const QSize around = FrameAround(AForm, from);
+    QSize size = AForm->size().boundedTo(available.size() - around);
     if (size != AForm->size())
         AForm->resize(size);
     // Before the first show the frame is not known yet: the window system adds it around this.
-    QRect frame(QPoint(), AForm->frameGeometry().size().boundedTo(available.size()));
+    QRect frame(QPoint(), (AForm->size() + around).boundedTo(available.size()));
     frame.moveCenter(from ? from->frameGeometry().center() : available.center());
     frame.moveLeft(qBound(available.left(), frame.left(), available.right() + 1 - frame.width()));
     frame.moveTop(qBound(available.top(), frame.top(), available.bottom() + 1 - frame.height()));

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // The longest last name a "first+last" search sends.
@@ -25,6 +27,11 @@ bool IsTextField(TFieldType aType)
 bool IsDateField(TFieldType aType)
 {
     return aType == TFieldType::ftDate || aType == TFieldType::ftTime || aType == TFieldType::ftDateTime;
+}
+
+bool SearchesNames(const QString &aSearch)
+{
+    return std::any_of(aSearch.begin(), aSearch.end(), [](QChar c) { return c.isLetter(); });
 }
 
 QString SearchCondition(const QString &aSearch, const std::optional<TCitizenSortColumn> &aSortColumn)
@@ -41,6 +48,10 @@ QString SearchCondition(const QString &aSearch, const std::optional<TCitizenSort
     const TFieldType type = aSortColumn ? aSortColumn->DataType : TFieldType::ftDateTime;
     if (IsTextField(type))
         return column + QStringLiteral(" LIKE ") + value;
+    // Letters are never part of a date: a name typed while a date column is searched (the list
+    // starts on its creation time) looks for the resident's names instead.
+    if (IsDateField(type) && SearchesNames(aSearch))
+        return QStringLiteral("LastName LIKE ") + value + QStringLiteral(" or FirstName LIKE ") + value;
     if (IsDateField(type))
         return QStringLiteral("CONVERT(NVARCHAR,") + column + QStringLiteral(",120) LIKE ") + value;
     return QStringLiteral("CAST(") + column + QStringLiteral(" AS NVARCHAR) LIKE ") + value;
@@ -136,9 +147,14 @@ void TCitizenPagination::BeforeDataSetRequery(int &aRecordCount)
 
 void TCitizenPagination::ShowSearchColumn(const std::optional<TCitizenSortColumn> &aSortColumn)
 {
-    QLabel *label = GridWithSearch()->SearchLabel();
-    label->setText(QStringLiteral("Szukanie w kolumnie %1:")
-                       .arg(aSortColumn ? aSortColumn->Title : QStringLiteral("Data utworzenia")));
+    TframeGridWithSearch *grid = GridWithSearch();
+    QLabel *label = grid->SearchLabel();
+    const TFieldType type = aSortColumn ? aSortColumn->DataType : TFieldType::ftDateTime;
+    if (IsDateField(type) && grid->AlphaFilter().trimmed().isEmpty() && SearchesNames(grid->SearchText()))
+        label->setText(QStringLiteral("Szukanie w kolumnach Nazwisko i Imię:"));
+    else
+        label->setText(QStringLiteral("Szukanie w kolumnie %1:")
+                           .arg(aSortColumn ? aSortColumn->Title : QStringLiteral("Data utworzenia")));
     label->show();
 }
 

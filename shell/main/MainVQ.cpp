@@ -32,6 +32,8 @@
 #include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/editors/EditorCloseQuestion.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/EventBoundary.h"
@@ -46,11 +48,13 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMainWindow, "tessaria.shell.main")
 
@@ -340,6 +344,7 @@ void TfrmMainVQ::LogoutUser(bool aAutologout)
         if (!aAutologout)
             FMessagePanel->clear();
         EndServerSession();
+        FUserBeforeLogout = CurrentUserId();
         if (TDatabaseItem *user = CurrentUser())
             user->Clear();
         UpdateUserStatus();
@@ -410,6 +415,12 @@ void TfrmMainVQ::ShowLoginFormTick()
         EnableActions();
         QAction *view = FViewBeforeLogout ? FViewBeforeLogout.data() : qobject_cast<QAction *>(CurrentViewAction());
         FViewBeforeLogout.clear();
+        // The same user comes back to the view left; another starts on the start page with an
+        // empty desk, never on the list the previous user had open.
+        if (std::exchange(FUserBeforeLogout, 0) != CurrentUserId()) {
+            view = nullptr;
+            ResetDeskPage();
+        }
         if (view && view->isEnabled())
             view->trigger();
         else
@@ -418,6 +429,21 @@ void TfrmMainVQ::ShowLoginFormTick()
     });
     if (!done)
         Terminate();
+}
+
+// The desk page made anew: no view chosen, no list, no search of the one before.
+void TfrmMainVQ::ResetDeskPage()
+{
+    const TDeskPageFactory desk = Screens().DeskPage();
+    if (!pcCitizenCard || !FDeskPage || !desk)
+        return;
+    QWidget *old = FDeskPage->Widget();
+    pcCitizenCard->removeWidget(old);
+    FDeskPage = nullptr;
+    delete old;
+    FDeskPage = desk(pcCitizenCard, *FdmMain);
+    pcCitizenCard->addWidget(FDeskPage->Widget());
+    pcCitizenCard->setCurrentWidget(tsInit);
 }
 
 // ---- closing ----
@@ -456,6 +482,12 @@ bool TfrmMainVQ::CloseQuery()
 
 void TfrmMainVQ::closeEvent(QCloseEvent *aEvent)
 {
+    // Every editor with changes asks first whether to save them; one that stays (Anuluj, or a
+    // refused save) keeps the window open.
+    if (!FTerminating && !QueryCloseEditorsForMainWindow()) {
+        aEvent->ignore();
+        return;
+    }
     // An editor docked in the window cancels itself and keeps the window open.
     if (FCloseHandler && !FCloseHandler()) {
         aEvent->ignore();

@@ -154,6 +154,9 @@ private:
     // The view on screen when the user was logged out: the Start view the log-out shows replaces
     // it as the current view, and the re-login brings it back when the next user may use it.
     QPointer<QAction> FViewBeforeLogout;
+    // Who was logged on before the log-out: another user starts on an empty desk.
+    int FUserBeforeLogout = 0;
+    void ResetDeskPage();
 
     bool fFirstActive = true;
     bool fPasswordAlert = false;

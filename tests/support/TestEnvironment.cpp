@@ -68,13 +68,35 @@ void PointXdgFoldersInto(const QString &aRoot)
     }
 }
 
+QtMessageHandler &HandlerBeforeTests()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+// Qt's run-time complaints about a signal connection (a signal or slot that does not exist, a
+// unique connection Qt cannot make, a disconnect of nothing) fail the test that caused them; the
+// message goes on to the log as before.
+void FailOnConnectionWarnings(QtMsgType aType, const QMessageLogContext &aContext, const QString &aMessage)
+{
+    if (aType == QtWarningMsg && (aMessage.startsWith(QLatin1String("QObject::connect")) ||
+                                  aMessage.startsWith(QLatin1String("QObject::disconnect"))))
+        ADD_FAILURE() << "Qt warns about a signal connection: " << aMessage.toStdString();
+    if (QtMessageHandler previous = HandlerBeforeTests())
+        previous(aType, aContext, aMessage);
+}
+
 } // namespace
 
 TTestEnvironment::TTestEnvironment() : FSeams(ComposeTestProgram())
 {
     PointXdgFoldersInto(FRoot.path());
+    HandlerBeforeTests() = qInstallMessageHandler(&FailOnConnectionWarnings);
     // Owned by GoogleTest from here on.
     ::testing::UnitTest::GetInstance()->listeners().Append(new TSeamRestorer);
 }
 
-TTestEnvironment::~TTestEnvironment() = default;
+TTestEnvironment::~TTestEnvironment()
+{
+    qInstallMessageHandler(HandlerBeforeTests());
+}

@@ -1,5 +1,7 @@
 #include "ui/attachments/HTTPFileTransferForm.h"
 
+#include "core/attachments/FileAttachmentClasses.h"
+#include "core/util/UserMessages.h"
 #include "ui/widgets/DeferredIcon.h"
 
 #include <QApplication>
@@ -245,7 +247,11 @@ TfrmHTTPFileTransfer *HttpFileTransferWindow()
 
 bool OpenWithDesktopHandler(const QString &aFileName)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(aFileName));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(aFileName)))
+        return true;
+    // No handler (or none the desktop could start): the clerk is told rather than left waiting.
+    UserMessages().ShowError(NoDesktopHandlerMessage(aFileName));
+    return false;
 }
 
 THttpFileTransferHandlers HttpFileTransferWindowHandlers()

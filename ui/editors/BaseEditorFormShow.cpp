@@ -2,9 +2,11 @@
 #include "ui/editors/BaseEditorForm.h"
 
 #include "core/objects/BasicClasses.h"
+#include "core/util/SaveChangesQuestion.h"
 #include "core/util/FormatSettings.h"
 #include "core/widgets/VQFormUtils.h"
 #include "platform/http/ServerCallGuard.h"
+#include "ui/editors/EditorCloseQuestion.h"
 #include "ui/editors/FloatingPanel.h"
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
@@ -23,7 +25,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -331,6 +335,20 @@ void TfrmBaseEditor::closeEvent(QCloseEvent *aEvent)
 
 void TfrmBaseEditor::reject()
 {
+    // Escape with changes asks first: "Zapisz" saves as the button does, "Odrzuć" cancels,
+    // "Anuluj" leaves the window as it is.
+    if (FLoop && !FClosingModal && HasUnsavedChanges(*this)) {
+        switch (AskSaveChanges(QStringLiteral("Zapisać zmiany?"))) {
+        case TQuestionAnswer::Yes:
+            FSave->click();
+            return;
+        case TQuestionAnswer::No:
+            FCancel->click();
+            return;
+        case TQuestionAnswer::Cancel:
+            return;
+        }
+    }
     // Escape presses the button that cancels: "OK" of a read-only window, else "Anuluj".
     for (QPushButton *button : {FOk, FCancel}) {
         if (!button->isHidden() && button->isEnabled()) {
@@ -343,6 +361,9 @@ void TfrmBaseEditor::reject()
 void TfrmBaseEditor::DockInto(QWidget *aParent, QMargins aMargins)
 {
     setParent(aParent, Qt::Widget);
+    // A child widget paints no background of its own: docked over the main area, what lies below
+    // (a list) would show through wherever the window's controls leave room.
+    setAutoFillBackground(true);
     new TClientAlign(this, aParent, aMargins);
     show();
     raise();
@@ -389,7 +410,9 @@ void TfrmBaseEditor::FloatIn(QWidget *aPanel, QSize aChrome)
 
 bool TfrmBaseEditor::MainFormClosing()
 {
-    SetModalResult(mrCancel);
+    // A window already ended by the question before (saved) keeps its result.
+    if (FLoop)
+        SetModalResult(mrCancel);
     const IEditorMainWindow *main = EditorMainWindow();
     return (main && main->ApplicationTerminating()) || QCoreApplication::closingDown();
 }
@@ -446,4 +469,47 @@ void TfrmBaseEditor::Maximize()
     panel->setGeometry(QRect(QPoint(0, 0), main->MainAreaPanel()->size()));
     panel->clearMask();
     clearMask();
+}
+
+bool HasUnsavedChanges(const TfrmBaseEditor &aEditor)
+{
+    const TframeBaseEditor *frame = aEditor.Frame();
+    return !aEditor.ReadOnly() && frame && frame->Modified() && !aEditor.HideBtnSave && aEditor.ButtonsEnabled();
+}
+
+bool QueryCloseForMainWindow(TfrmBaseEditor &aEditor)
+{
+    if (!aEditor.IsInModalLoop() || aEditor.IsClosing() || !HasUnsavedChanges(aEditor))
+        return true;
+    switch (AskSaveChanges(QStringLiteral("Zapisać zmiany?"))) {
+    case TQuestionAnswer::No:
+        return true;
+    case TQuestionAnswer::Cancel:
+        return false;
+    case TQuestionAnswer::Yes:
+        break;
+    }
+    // The save runs here and now, as "Zapisz" would, so that the main window knows its outcome
+    // before it goes: the close the button sets off is handled at once.
+    const QPointer<TfrmBaseEditor> editor(&aEditor);
+    aEditor.SetModalResult(mrOk);
+    QCoreApplication::sendPostedEvents(&aEditor, QEvent::MetaCall);
+    // Refused (validation, a question answered No, the server's refusal), or still waiting for
+    // its browsers: the window stays and so does the program.
+    return editor && !editor->IsInModalLoop() && editor->ModalResult() == mrOk;
+}
+
+bool QueryCloseEditorsForMainWindow()
+{
+    std::vector<QPointer<TfrmBaseEditor>> editors;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *editor = qobject_cast<TfrmBaseEditor *>(widget); editor && editor->IsInModalLoop())
+            editors.emplace_back(editor);
+    // The window taking input (the upper one) is asked first.
+    std::stable_partition(editors.begin(), editors.end(),
+                          [](const QPointer<TfrmBaseEditor> &e) { return e && e->isEnabled(); });
+    for (const QPointer<TfrmBaseEditor> &editor : editors)
+        if (editor && !QueryCloseForMainWindow(*editor))
+            return false;
+    return true;
 }

@@ -258,10 +258,11 @@ QAction *TframeGridWithSearch::AddPopupMenu(const QString &APopupMenuItemName)
 {
     if (dbgChoice->contextMenuPolicy() != Qt::CustomContextMenu) {
         dbgChoice->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(
-            dbgChoice, &QWidget::customContextMenuRequested, pmGrid,
-            [this](const QPoint &aPoint) { pmGrid->popup(dbgChoice->viewport()->mapToGlobal(aPoint)); },
-            Qt::UniqueConnection);
+        // One connection however often the menu is filled again (a lambda cannot be made unique
+        // by Qt: the one before goes first).
+        disconnect(dbgChoice, &QWidget::customContextMenuRequested, pmGrid, nullptr);
+        connect(dbgChoice, &QWidget::customContextMenuRequested, pmGrid,
+                [this](const QPoint &aPoint) { pmGrid->popup(dbgChoice->viewport()->mapToGlobal(aPoint)); });
     }
     return pmGrid->addAction(APopupMenuItemName);
 }

@@ -487,12 +487,24 @@ TResidentRow TframeCitizenCard::CurrentRow() const
 
 // ---- the resident view ----
 
+// The erasure of a resident's personal data is the privilege "Usuwanie danych osobowych"'s alone.
+constexpr int PersonalDataErasureTag = 43023;
+
+static bool MayErasePersonalData()
+{
+    const TUser *user = CurrentTUser();
+    return user && user->ActionEnabled(PersonalDataErasureTag);
+}
+
 void TframeCitizenCard::CitizenGetActionsEnabled()
 {
     const TResidentRow row = CurrentRow();
     frameGlossaryBase->tbtnCurrency->setEnabled(ApplicantManagementAllowed(row));
     if (fCanSendEMails)
         frameGlossaryBase->tbtnCustom1->setEnabled(SendMessageAllowed(row, fCanSendEMails));
+    // Without the privilege the button is off: no question is asked that the server would refuse.
+    QToolButton *erase = fCanSendEMails ? frameGlossaryBase->tbtnCustom4 : frameGlossaryBase->tbtnCustom3;
+    erase->setEnabled(PersonActionAllowed(row) && MayErasePersonalData());
 }
 
 void TframeCitizenCard::CitizenBeforeEdit(TDatabaseItem *aItem, bool &aContinue)
@@ -555,7 +567,7 @@ void TframeCitizenCard::ExtendCardValidityClick()
 void TframeCitizenCard::DeletePersonalDataClick()
 {
     const TResidentRow row = CurrentRow();
-    if (!PersonActionAllowed(row))
+    if (!PersonActionAllowed(row) || !MayErasePersonalData())
         return;
     if (!AskYesNo(QStringLiteral("Czy usunąć wszystkie dane osobowe?")))
         return;

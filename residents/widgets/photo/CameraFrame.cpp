@@ -170,7 +170,8 @@ void TframeCamera::BuildControls()
     ActionButton(acPhotoCrop, "BitBtn2", tbsFromFile, QRect(170, 10, 150, 30));
     lbScale = Named(new QLabel(QStringLiteral("Skala"), tbsFromFile), "lbScale");
     lbScale->setGeometry(10, 55, 60, 22);
-    edScale = Named(new QLineEdit(QLocale().toString(1.0, 'f', 3), tbsFromFile), "edScale");
+    edScale =
+        Named(new QLineEdit(QLocale(QLocale::Polish, QLocale::Poland).toString(1.0, 'f', 3), tbsFromFile), "edScale");
     edScale->setReadOnly(true);
     edScale->setGeometry(70, 55, 80, 22);
     scZoom = Named(new QScrollBar(Qt::Horizontal, tbsFromFile), "scZoom");

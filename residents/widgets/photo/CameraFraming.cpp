@@ -67,7 +67,7 @@ void TframeCamera::SetZoomRange(int aMinimum, int aMaximum)
 void TframeCamera::scZoomChange()
 {
     fScalePercent = scZoom->value();
-    edScale->setText(QLocale().toString(fScalePercent / 1000.0, 'f', 3));
+    edScale->setText(QLocale(QLocale::Polish, QLocale::Poland).toString(fScalePercent / 1000.0, 'f', 3));
     ApplyZoom();
 }
 

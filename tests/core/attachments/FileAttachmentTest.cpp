@@ -3,6 +3,7 @@
 // handler, the record's JSON and the owners' lists.
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/attachments/FileAttachmentManager.h"
+#include "core/util/VQWinSysUtils.h"
 #include "platform/seam/Seam.h"
 #include "server/methods/FileTransfer.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -57,13 +58,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Every file below the user's cache folder and the test's own folder (the machine's shared
-    // temporary folder changes under other programs).
+    // Every file below the user's cache and runtime folders and the test's own folder (the
+    // machine's shared temporary folder changes under other programs).
     QStringList FilesAround() const
     {
         QStringList files;
-        for (const QString &root :
-             {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), Local.path()}) {
+        for (const QString &root : {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                                    GetProgramTempRoot(), Local.path()}) {
             QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext())
                 files.append(it.next());
@@ -239,6 +240,22 @@ TEST_F(FileAttachments, OpeningRefusesFilesThatWouldRun)
         EXPECT_EQ(Messages.Errors.size(), c.opens ? 0 : 1) << c.name.toStdString();
         EXPECT_FALSE(QFileInfo(path).isExecutable());
     }
+}
+
+// Without a program for a file's type the clerk reads which type it is.
+TEST(NoDesktopHandler, TheMessageNamesTheFilesType)
+{
+    const struct
+    {
+        const char *File;
+        const char *Message;
+    } cases[] = {
+        {"/tmp/skan.PDF", "Brak programu do otwarcia plików typu .pdf."},
+        {"/tmp/a.b/umowa.xyz", "Brak programu do otwarcia plików typu .xyz."},
+        {"/tmp/a.b/bez-rozszerzenia", "Brak programu do otwarcia plików typu application/octet-stream."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NoDesktopHandlerMessage(QString::fromUtf8(c.File)), QString::fromUtf8(c.Message)) << c.File;
 }
 
 TEST_F(FileAttachments, TheRecordTravelsAsJsonAndOwnersDeleteByNameIgnoringCase)

@@ -32,6 +32,11 @@ TEST(CitizenFilter, SearchSortColumnAndTreeMakeOneExpression)
          QStringLiteral("(MailAddress LIKE N'%kow%') and ") + CitizenTypes},
         {"", "2021-05", std::nullopt, "",
          QStringLiteral("(CONVERT(NVARCHAR,CREATED,120) LIKE N'%2021-05%') and ") + CitizenTypes},
+        // A name typed while a date column is searched looks for the names instead.
+        {"", "Nowak", std::nullopt, "",
+         QStringLiteral("(LastName LIKE N'%Nowak%' or FirstName LIKE N'%Nowak%') and ") + CitizenTypes},
+        {"", "ż", Column("DateOfBirth", TFieldType::ftDate), "",
+         QStringLiteral("(LastName LIKE N'%ż%' or FirstName LIKE N'%ż%') and ") + CitizenTypes},
         {"", "1990", Column("DateOfBirth", TFieldType::ftDate), "",
          QStringLiteral("(CONVERT(NVARCHAR,DateOfBirth,120) LIKE N'%1990%') and ") + CitizenTypes},
         {"", "12%", Column("IDNumber", TFieldType::ftInteger), "",

@@ -187,6 +187,20 @@ TEST_F(CitizenList, PagesCountSortSearchAndTheTreeAsTheServerReceivesThem)
     EXPECT_TRUE(Messages.Warnings.isEmpty()) << Messages.Warnings.join(u'\n').toStdString();
 }
 
+// The list starts searching its creation time: a name typed there finds the residents of that
+// surname or first name on the server, and the label says where it looks.
+TEST_F(CitizenList, ANameTypedBeforeAnySortFindsTheResidentsByName)
+{
+    Show();
+    Search(QStringLiteral("Nowak"));
+    const qint64 named = Stored(QStringLiteral("person_type_id IN (60, 62, 63, 64) AND (last_name LIKE '%Nowak%'"
+                                               " OR first_name LIKE '%Nowak%')"));
+    ASSERT_GT(named, 0);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(CountLine(), QStringLiteral("Rekordów: %1").arg(named));
+    EXPECT_EQ(Frame->GridWithSearch()->SearchLabel()->text(), "Szukanie w kolumnach Nazwisko i Imię:");
+}
+
 TEST_F(CitizenList, ASearchTextWithABarIsRefusedAndNothingIsSent)
 {
     Show();

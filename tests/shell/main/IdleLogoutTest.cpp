@@ -13,6 +13,7 @@
 #include "ui/widgets/CategoryButtons.h"
 
 #include <QAction>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -97,6 +98,31 @@ TEST_F(IdleLogout, TheSameUserLoggingInAgainGetsTheViewItLeft)
     EXPECT_TRUE(WaitUntil([this]() {
         return Window->MessageStatusText().startsWith(QStringLiteral("Czas do automatycznego wylogowania: "));
     }));
+}
+
+// Another user (the demo's clerk, who may use the desk) starts on the start page, and the desk
+// she opens is empty: the residents' list the administrator left is not shown to her.
+TEST_F(IdleLogout, AnotherUserFindsTheDeskEmpty)
+{
+    Logins = {{QStringLiteral("urzednik"), QStringLiteral("urzednik")}};
+    // The sheet the desk page shows: its list's, or "tsInit" while no view is chosen.
+    const auto deskSheet = [this]() {
+        const auto *outer = Window->findChild<QStackedWidget *>(QStringLiteral("pcCitizenCard"));
+        const QWidget *page = outer ? outer->currentWidget() : nullptr;
+        const auto *inner = page ? page->findChild<QStackedWidget *>(QStringLiteral("pcCitizenCard")) : nullptr;
+        return inner && inner->currentWidget() ? inner->currentWidget()->objectName() : QString();
+    };
+    Action("actviewVQ")->trigger();
+    Action("actPerson")->trigger();
+    ASSERT_NE(deskSheet(), QStringLiteral("tsInit"));
+    Clock.Advance(3);
+    ASSERT_TRUE(WaitUntil([this]() { return CurrentUserLogin() == QStringLiteral("urzednik"); }));
+    ASSERT_TRUE(WaitUntil([this]() { return CurrentViewAction() == Action("actviewStart"); }));
+    EXPECT_EQ(CurrentPage(), QStringLiteral("tsStart"));
+    ASSERT_TRUE(Action("actviewVQ")->isEnabled());
+    Action("actviewVQ")->trigger();
+    EXPECT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
+    EXPECT_EQ(deskSheet(), QStringLiteral("tsInit"));
 }
 
 TEST_F(IdleLogout, TheReasonStaysInTheStatusBarUntilTheNextLogin)

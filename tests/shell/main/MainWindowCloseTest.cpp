@@ -1,11 +1,13 @@
 // Closing the main window while an editor is shown: a docked editor is cancelled and the window
-// stays; over a floating editor the window closes at once.
+// stays; over a floating editor the window closes at once. An editor with changes asks first
+// whether to save them, and one that stays keeps the window open.
 #include "tests/shell/main/MainWindowFixture.h"
 
 #include "tests/ui/TestCard.h"
 #include "tests/ui/TestCardFrame.h"
 #include "ui/editors/BaseEditorForm.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -35,6 +37,79 @@ protected:
         return editor.ShowModal();
     }
 };
+
+struct TChangedClose
+{
+    int Result = mrNone;
+    bool Closed = false;
+    bool EditorStayed = false;
+    int CardId = 0;
+};
+
+TEST_F(MainWindowClose, AChangedEditorAsksWhetherToSaveAndOneThatStaysKeepsTheWindowOpen)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Docked;
+        const char *TypedName; // empty: the name stays empty, so the save is refused
+        TQuestionAnswer Answer;
+        bool Closed;
+        bool Stayed;
+        TModalResult Result;
+    };
+    const TCase cases[] = {
+        {"Anuluj", false, "Nowak", TQuestionAnswer::Cancel, false, true, mrCancel},
+        {"Odrzuć", false, "Nowak", TQuestionAnswer::No, true, false, mrCancel},
+        {"Zapisz", false, "Nowak", TQuestionAnswer::Yes, true, false, mrOk},
+        {"Zapisz refused", false, "", TQuestionAnswer::Yes, false, true, mrCancel},
+        {"docked, Zapisz", true, "Nowak", TQuestionAnswer::Yes, false, false, mrOk},
+        {"docked, Anuluj", true, "Nowak", TQuestionAnswer::Cancel, false, true, mrCancel},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.Questions.clear();
+        Messages.ThreeWayAnswer = c.Answer;
+        TChangedClose run;
+        {
+            std::unique_ptr<TTestCard> card = Create<TTestCard>();
+            TfrmBaseEditor editor;
+            auto *frame = new TTestCardFrame;
+            editor.SetFrame(frame);
+            editor.MainFormDock = c.Docked;
+            editor.Initialize(card.get(), femInsert, {});
+            editor.OnAfterShow = [&](QObject *) {
+                QTimer::singleShot(0, Window.get(), [&]() {
+                    frame->edCode->setText(QStringLiteral("K-1"));
+                    frame->edName->setText(QString::fromUtf8(c.TypedName));
+                    run.Closed = Window->close();
+                    // An editor left to the program's end goes with it.
+                    run.EditorStayed = editor.IsInModalLoop() && !Window->ApplicationTerminating();
+                    if (run.EditorStayed) {
+                        EXPECT_EQ(frame->edCode->text(), QStringLiteral("K-1")) << "the input is kept";
+                        editor.SetModalResult(mrCancel);
+                    }
+                });
+            };
+            run.Result = editor.ShowModal();
+            run.CardId = card->Id();
+        }
+        EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Zapisać zmiany?")});
+        EXPECT_EQ(run.Closed, c.Closed);
+        EXPECT_EQ(run.EditorStayed, c.Stayed);
+        EXPECT_EQ(run.Result, c.Result);
+        EXPECT_EQ(Window->isVisible(), !c.Closed);
+        EXPECT_EQ(Window->ApplicationTerminating(), c.Closed);
+        EXPECT_EQ(run.CardId > 0, c.Result == mrOk) << "written only when saved";
+        if (c.Closed) {
+            // The program has ended: the next case starts it again.
+            Window.reset();
+            Logins = {{QStringLiteral("admin"), QStringLiteral("admin")}};
+            OpenWindow();
+            ASSERT_TRUE(WaitLoggedIn());
+        }
+    }
+}
 
 TEST_F(MainWindowClose, ADockedEditorIsCancelledAndTheWindowStays)
 {

@@ -1,5 +1,6 @@
 // "Konserwacja": the program's temporary folder emptied and made anew, never anything outside
 // it, never the target of a link.
+#include "core/attachments/FileAttachmentClasses.h"
 #include "core/util/VQWinSysUtils.h"
 #include "shell/settings/MaintenanceFrame.h"
 #include "tests/shell/settings/SettingsFixture.h"
@@ -122,6 +123,23 @@ TEST(ClearProgramTempFolder, OnlyAFolderEndingInTmpBelowTheTemporaryRootIsDelete
     EXPECT_TRUE(QFile::exists(base.filePath(QStringLiteral("elsewhere/ProgramTmp/plik.txt"))));
     EXPECT_TRUE(QFile::exists(base.filePath(QStringLiteral("root/Dokumenty/plik.txt"))));
     EXPECT_FALSE(QDir(base.filePath(QStringLiteral("root/ProgramTmp"))).exists());
+}
+
+// The attachments cached for a resident (photographs, scans, templates) live in the folder the
+// page shows, so emptying it leaves none of them.
+TEST_F(MaintenanceView, EmptyingTheFolderLeavesNoCachedAttachment)
+{
+    LogIn();
+    Run("actMaintenance");
+    const QString cache = AttachmentCacheDir();
+    ASSERT_FALSE(cache.isEmpty());
+    EXPECT_EQ(cache, Folder()->text());
+    Write(cache + QStringLiteral("{0A1B2C3D-0000-4000-8000-000000000001}_skan.pdf"));
+
+    Clear();
+
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(cache).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
 } // namespace

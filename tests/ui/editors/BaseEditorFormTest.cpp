@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -308,6 +309,59 @@ TEST_F(TEditorWindow, TheFramesModifiedFlagFollowsTheUserAndGivesBackSave)
         Frame->PrepareInterface(card.get(), c.ReadOnly, {});
         EXPECT_FALSE(Frame->Modified());
         EXPECT_EQ(signalled, (QList<bool>{true, false}));
+        Editor.reset();
+    }
+}
+
+// Escape cancels an unchanged window at once; with changes it asks "Zapisać zmiany?": "Zapisz"
+// writes, "Odrzuć" drops the changes, "Anuluj" leaves the window with the user's input.
+TEST_F(TEditorWindow, EscapeAsksAboutChangesAndFollowsTheAnswer)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Change;
+        TQuestionAnswer Answer;
+        TModalResult Result;
+        int Questions;
+        const char *Stored;
+    };
+    const TCase cases[] = {
+        {"unchanged", false, TQuestionAnswer::Yes, mrCancel, 0, "Olga"},
+        {"Zapisz", true, TQuestionAnswer::Yes, mrOk, 1, "Olga Nowak"},
+        {"Odrzuć", true, TQuestionAnswer::No, mrCancel, 1, "Olga"},
+        {"Anuluj", true, TQuestionAnswer::Cancel, mrCancel, 1, "Olga"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TTestCard> card = StoredCard(QStringLiteral("Olga"));
+        MakeEditor();
+        Editor->Initialize(card.get(), femEdit, {});
+        Server.Messages.Questions.clear();
+        Server.Messages.ThreeWayAnswer = c.Answer;
+        bool stayed = false;
+        TModalScript script(*Editor, {
+                                         [&]() {
+                                             if (c.Change)
+                                                 Frame->edName->setText(QStringLiteral("Olga Nowak"));
+                                             QTest::keyClick(Editor.get(), Qt::Key_Escape);
+                                         },
+                                         [&]() {
+                                             // After "Anuluj" the window is still open with the input.
+                                             stayed = Editor->IsInModalLoop();
+                                             if (!stayed)
+                                                 return;
+                                             EXPECT_EQ(Frame->edName->text(), QStringLiteral("Olga Nowak"));
+                                             Click("bitbtnCancel");
+                                         },
+                                     });
+        EXPECT_EQ(Editor->ShowModal(), c.Result);
+        EXPECT_EQ(stayed, c.Answer == TQuestionAnswer::Cancel && c.Change);
+        EXPECT_EQ(Server.Messages.Questions.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_EQ(Server.Messages.Questions.front(), QStringLiteral("Zapisać zmiany?"));
+        }
+        EXPECT_EQ(ReadBack(card->Id())->Name(), QString::fromUtf8(c.Stored));
         Editor.reset();
     }
 }

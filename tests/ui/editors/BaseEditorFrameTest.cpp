@@ -1,4 +1,5 @@
 // Editor frames: read-only colours, required fields, clearing, marks and the window size rule.
+#include "core/util/FormatSettings.h"
 #include "tests/ui/TestCardFrame.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/ControlErrorFrame.h"
@@ -7,6 +8,7 @@
 #include "ui/widgets/DateTimePicker.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -186,6 +188,40 @@ TEST(EditorWindowTitle, CustomTitleButtonTakesTheTwoStateGlyphAndHidesWithNumber
     EXPECT_EQ(clicks, 1);
     editor.SetCustomTitleButton(0, 0, nullptr, QString());
     EXPECT_TRUE(button->isHidden());
+}
+
+// A date picker made once the log-on has set the program's date format (a row added to an open
+// editor, a dialog of its own) shows dates in it, as the lists do; before, with dots.
+TEST(DatePickerFormat, APickerShowsTheProgramsDateFormat)
+{
+    TFormatSettings &settings = FormatSettings();
+    const TFormatSettings saved = settings;
+    const QString savedDisplay = DateDisplayFormat();
+    const TDateTime day = TDateTime::EncodeDate(2024, 5, 6);
+    const struct
+    {
+        const char *Display; // empty: before the log-on
+        const char *Format;
+        char Separator;
+        const char *Shown;
+    } cases[] = {
+        {"", "yyyy/mm/dd", '-', "06.05.2024"},
+        {"yyyy-mm-dd", "yyyy/mm/dd", '-', "2024-05-06"},
+        {"dd/mm/yyyy", "dd/mm/yyyy", '/', "06/05/2024"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Shown);
+        settings.ShortDateFormat = QString::fromLatin1(c.Format);
+        settings.DateSeparator = QLatin1Char(c.Separator);
+        SetDateDisplayFormat(QString::fromLatin1(c.Display));
+        TDateTimePicker picker(nullptr, dtkDate);
+        TframeBaseEditor::SetDateTimePicker(&picker, day, false);
+        const auto *edit = picker.findChild<QDateTimeEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.Shown));
+    }
+    settings = saved;
+    SetDateDisplayFormat(savedDisplay);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/lists/FrameCompareChanges.h"
 #include "ui/widgets/ScreenRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
@@ -535,6 +536,36 @@ TEST_F(GlossaryBase, TheGridMenuOffersHistoryWhereHistoryIsAllowed)
     };
     EXPECT_EQ(historyEntries(true), 1);
     EXPECT_EQ(historyEntries(false), 0);
+    if (ownParams)
+        SetAppParams(nullptr);
+}
+
+// A right-click on the grid opens its menu with "Historia", once however often the menu was
+// filled again (the connection that opens it is made without a run-time warning).
+TEST_F(GlossaryBase, ARightClickOnTheGridOpensItsMenuWithHistory)
+{
+    const bool ownParams = AppParams() == nullptr;
+    if (ownParams)
+        SetAppParams(TBaseAppParams::Create<TVQParams>(false));
+    FrameHistory = true;
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    TframeGridWithSearch *grid = frame->GridWithSearch();
+    ASSERT_TRUE(grid->OnInitializeMenuPopupItems);
+    grid->OnInitializeMenuPopupItems(grid);
+    grid->OnInitializeMenuPopupItems(grid);
+    auto *view = grid->findChild<QAbstractItemView *>(QStringLiteral("dbgChoice"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    QStringList shown;
+    for (QMenu *menu : grid->findChildren<QMenu *>())
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&shown, menu]() {
+            for (const QAction *entry : menu->actions())
+                shown << entry->text();
+        });
+    emit view->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Historia")});
+    for (QMenu *menu : grid->findChildren<QMenu *>())
+        menu->close();
     if (ownParams)
         SetAppParams(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
 #include "residents/model/Person.h"
+#include "core/users/Users.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
@@ -85,6 +86,9 @@ protected:
         SeedDemo();
         server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
                                 {server::ResidentsTag, server::PersonalDataErasureTag});
+        // The program knows the privileges the log-on read.
+        for (const int tag : {server::ResidentsTag, server::PersonalDataErasureTag})
+            GrantClientPrivilege(tag);
         RegisterPersonClasses();
         InstallServerSeams(Seams, {});
         // The person's screens as the editor registers them: here each opening is recorded.
@@ -98,6 +102,19 @@ protected:
         Page = new TframeCitizenCard(&Window, *DataModule);
         layout->addWidget(Page);
         Window.show();
+    }
+
+    static void GrantClientPrivilege(int aTag)
+    {
+        std::unique_ptr<TPrivilege> privilege = Create<TPrivilege>();
+        privilege->SetPrivilegeTag(aTag);
+        privilege->SetEnabled(true);
+        CurrentTUser()->Privileges().Add(std::move(privilege));
+    }
+    static void RevokeClientPrivilege(int aTag)
+    {
+        if (TPrivilege *privilege = TPrivilege::Find(CurrentTUser()->Privileges(), aTag))
+            privilege->SetEnabled(false);
     }
 
     bool Show(const char *aAction)
@@ -288,6 +305,32 @@ TEST_F(DeskPage, ErasureAsksTwiceAndReachesTheServerOnlyAfterTheSecondYes)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT person_type_id FROM persons WHERE id = ?1"), {id}), 64);
     ASSERT_EQ(FirstId(), id);
     EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("DriverType_ID")).AsInteger(), 64);
+}
+
+// A clerk without "Usuwanie danych osobowych" finds the erasure off, whichever button holds it,
+// and is asked nothing; the privilege turns it on for a resident's row.
+TEST_F(DeskPage, TheErasureFollowsThePrivilege)
+{
+    const qint64 id = AResident();
+    PutFirst(id);
+    for (const bool portal : {false, true}) {
+        SCOPED_TRACE(portal ? "with the portal" : "without the portal");
+        Page->SetCanSendEMails(portal);
+        RevokeClientPrivilege(server::PersonalDataErasureTag);
+        Show("actPerson");
+        ASSERT_EQ(FirstId(), id);
+        QToolButton *erase = portal ? List().tbtnCustom4 : List().tbtnCustom3;
+        ASSERT_EQ(Image(erase), 29);
+        EXPECT_FALSE(erase->isEnabled());
+        Answers.Questions.clear();
+        erase->click();
+        EXPECT_TRUE(Answers.Questions.isEmpty());
+
+        TPrivilege::Find(CurrentTUser()->Privileges(), server::PersonalDataErasureTag)->SetEnabled(true);
+        List().RefreshToolButtons();
+        EXPECT_TRUE(erase->isEnabled());
+    }
+    EXPECT_EQ(ProcedureCalls("PLAN_Driver_RODO_Delete"), 0);
 }
 
 TEST_F(DeskPage, AnErasedRowShowsItsPropertiesAndLeavesEveryOtherButtonInert)

@@ -86,10 +86,11 @@ TEST_F(CameraFrame, ASmallFileIsRefusedAndTheZoomRangeFollowsThePicture)
     {
         QSize picture;
         int minimum, maximum, position;
+        const char *scale; // with the Polish decimal comma, whatever the machine's locale
     } cases[] = {
-        {{300, 360}, 1000, 10000, 1000},
-        {{6000, 7200}, 50, 1000, 500},
-        {{1200, 1440}, 250, 2500, 1000},
+        {{300, 360}, 1000, 10000, 1000, "1,000"},
+        {{6000, 7200}, 50, 1000, 500, "0,500"},
+        {{1200, 1440}, 250, 2500, 1000, "1,000"},
     };
     for (const auto &c : cases) {
         OpenFile(*frame, PictureFile(c.picture.width(), c.picture.height(), "jpg"));
@@ -97,8 +98,7 @@ TEST_F(CameraFrame, ASmallFileIsRefusedAndTheZoomRangeFollowsThePicture)
         EXPECT_EQ(Zoom()->maximum(), c.maximum) << c.picture.width();
         EXPECT_EQ(Zoom()->value(), c.position) << c.picture.width();
         EXPECT_EQ(frame->ScalePercent(), c.position);
-        EXPECT_EQ(Window->findChild<QLineEdit *>(QStringLiteral("edScale"))->text(),
-                  QLocale().toString(c.position / 1000.0, 'f', 3));
+        EXPECT_EQ(Window->findChild<QLineEdit *>(QStringLiteral("edScale"))->text(), QLatin1String(c.scale));
         EXPECT_TRUE(Window->findChild<QLabel *>(QStringLiteral("Label2"))->isVisibleTo(frame));
         EXPECT_TRUE(Action("acPhotoCrop")->isEnabled());
         EXPECT_FALSE(Action("acSavePhoto")->isEnabled());
