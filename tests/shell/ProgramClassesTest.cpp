@@ -1,3 +1,4 @@
+#include "companies/model/Companies.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/MetaClass.h"
 #include "shell/Composition.h"
@@ -29,6 +30,13 @@ TEST(ProgramClasses, EveryPersistedClassResolvesByName)
         "Companies.TCompany",
         "TCustomCompany",
         "Companies.TCustomCompany",
+        "TGovOffice",
+        "Companies.TGovOffice",
+        "Companies.TCompanyDocument",
+        "Companies.TCompanyStatus",
+        "Companies.TCompanyDocumentType",
+        "Companies.TCompanyWarning",
+        "Brand.TBrand",
         "TPerson",
         "Person.TPerson",
         "TUser",
@@ -42,6 +50,15 @@ TEST(ProgramClasses, EveryPersistedClassResolvesByName)
     for (const char *name : names)
         EXPECT_NO_THROW((void)FindClass(QString::fromLatin1(name))) << name;
     EXPECT_ANY_THROW((void)FindClass(QStringLiteral("TNoSuchClass")));
+}
+
+// What core makes as "TCompany" (the global company list, the owner company) is the full company
+// record once the program has registered its classes.
+TEST(ProgramClasses, CoreMakesTheFullCompany)
+{
+    RegisterProgramClasses();
+    const std::unique_ptr<TCompanyBase> company = CreateRegistered<TCompanyBase>(QStringLiteral("TCompany"));
+    EXPECT_NE(dynamic_cast<TCustomCompany *>(company.get()), nullptr) << company->ClassName().toStdString();
 }
 
 } // namespace
