@@ -285,7 +285,12 @@ std::unique_ptr<TCompanyDocument> TCompanyObjectFromJSON::GetCompanyDocument(int
     if (text.isEmpty())
         RaiseCompanyRead(QStringLiteral("Companies.TCompanyDocument/%1: none").arg(aId));
     try {
-        result->LoadFromJSON(text);
+        // What the server's object lacks keeps a new document's values.
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        if (!document.isObject())
+            throw ECompanyReadError(QStringLiteral("not a JSON object"));
+        result->LoadFromJSON(QString::fromUtf8(CompanyJsonText(
+            CompletedJson(document.object(), Create<TCompanyDocument>()->ToJsonObject(CompanyEntryPrepared)))));
     } catch (const std::exception &e) {
         RaiseCompanyRead(QStringLiteral("Companies.TCompanyDocument/%1: %2").arg(aId).arg(QString::fromUtf8(e.what())));
     }
