@@ -5,6 +5,7 @@
 #include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
+#include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCards.h"
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
@@ -95,6 +96,8 @@ bool seedDemoDatabase(Server &server)
     const bool deskSeeded = seedDemoDeskViews(server);
     // The card list's own cards and pick-up places after the residents' cards and the territory.
     const bool cardListSeeded = seedDemoCardList(server);
+    // The companies' entries, dictionaries, driving schools and units, after the territory.
+    const bool companyRecordsSeeded = seedDemoCompanyRecords(server);
     // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
     const bool reductionListsSeeded = seedDemoReductionLists(server);
@@ -111,8 +114,9 @@ bool seedDemoDatabase(Server &server)
     // The document types and the residents' and applicants' further documents, after the applicants.
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
-           deskSeeded || cardListSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
-           numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
+           deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded ||
+           reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded ||
+           documentsSeeded;
 }
 
 } // namespace server

@@ -80,6 +80,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "BoroughCount", Gate::everyone()},
         // A person saved with all its records in one envelope.
         {"POST", "SetPerson", Gate::privilege(ResidentsTag)},
+        // A company saved with its lists: by "Firmy", the owner company also by "Dane urzędu"
+        // (the method's own rule, CompanyRecords.cpp).
+        {"POST", "SetCompany", Gate::ownRule()},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
         // The person checks: the resident desk's.
@@ -144,13 +147,39 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_DriverFarePriceReduction_GetAll", Gate::privilege(ResidentsTag)},
         {"SLS_EmCardXPassangerSelectWithEmCardWhereDriverId", Gate::privilege(ResidentsTag)},
         {"LPC_FileAttachmentGet", Gate::privilege(ResidentsTag)},
-        {"LPC_FileAttachmentGetAll", Gate::privilege(ResidentsTag)},
+        // The resident desk's files, and those of company documents and warnings for "Firmy" (the
+        // procedure's own rule).
+        {"LPC_FileAttachmentGetAll", Gate::ownRule()},
         {"LPC_paginationCompanySelectAllByType", Gate::ownRule()},
         {"LPC_Company_SelectAllByType", Gate::ownRule()},
         {"ADMIN_CompanySelectAllWithoutHistory", Gate::ownRule()},
         {"ADMIN_CompanyHistory", Gate::privilege(CompaniesTag)},
         {"ADMIN_CompanyIdFromCompanyCode", Gate::everyone()},
         {"ADMIN_CompanyNameFromId", Gate::everyone()},
+        // A company's lists, lookups and uniqueness checks: read by every user logged on.
+        {"ADMIN_CompanyDocument_GetAll", Gate::everyone()},
+        {"ADMIN_CompanyAddress_GetAll", Gate::everyone()},
+        {"ADMIN_CompanyManager_GetAll", Gate::everyone()},
+        {"ADMIN_HTTPUser_GetAll", Gate::everyone()},
+        {"ADMIN_CompanyStatus_GetAll", Gate::everyone()},
+        {"ADMIN_CompanyDocumentTypeGetAll", Gate::everyone()},
+        {"ADMIN_Company_NIP_Unique", Gate::everyone()},
+        {"ADMIN_Company_REGON_Unique", Gate::everyone()},
+        {"ADMIN_Company_PESEL_Unique", Gate::everyone()},
+        {"ADMIN_Company_DocumentNumber_Unique", Gate::everyone()},
+        {"ADMIN_Company_KRS_Unique", Gate::everyone()},
+        {"ADMIN_Company_CompanyCode_Unique", Gate::everyone()},
+        {"ADMIN_CompanyCompanyCodeFromId", Gate::everyone()},
+        {"ADMIN_Company_ParentNameFromId", Gate::everyone()},
+        {"ADMIN_CompanyIdFromINumber", Gate::everyone()},
+        {"ADMIN_CompanyHasChildren", Gate::everyone()},
+        {"ADMIN_CompanyIsInLineOrRides", Gate::everyone()},
+        {"ADMIN_CompanyProvince", Gate::everyone()},
+        {"ADMIN_CompanyProvinceFromCode", Gate::everyone()},
+        {"ADMIN_CompanyPaymentsExists", Gate::everyone()},
+        {"TT_CompanyIdFromBusStopId", Gate::everyone()},
+        {"ADMIN_CompanyBranches", Gate::everyone()},
+        {"ADMIN_CompanyAllBranches", Gate::everyone()},
         // Users, groups and their privileges.
         {"ADMIN_User_Group_AllID", usersAdministrator},
         {"ADMIN_UserGroup_All", usersAdministrator},
@@ -305,6 +334,12 @@ QList<ClassEntry> classEntries()
         // "Dane urzędu" (the save's own rule).
         {"Companies.TCompany", {Gate::everyone(), Gate::ownRule(), companies}},
         {"Companies.TCustomCompany", {Gate::everyone(), Gate::ownRule(), companies}},
+        // A company's entries, read one by one by every user; saved only with their company.
+        {"Companies.TCompanyDocument", {Gate::everyone(), Gate(), Gate()}},
+        {"Companies.TCompanyStatus", {Gate::everyone(), Gate(), Gate()}},
+        {"Companies.TCompanyDocumentType", {Gate::everyone(), Gate(), Gate()}},
+        {"Address.TAddress", {Gate::everyone(), Gate(), Gate()}},
+        {"Users.THttpUser", {Gate::everyone(), Gate(), Gate()}},
         {"BasicParam.TBasicParam", {Gate::everyone(), settings, settings}},
         // Every program reads its parameter sets; their secrets only the holders of "Parametry".
         {"LPCParameterClasses.TLPCParameter", {Gate::everyone(), parameters, parameters}},

@@ -64,7 +64,8 @@ void createCompaniesSchema(Database &db)
 PagedListDefinition companiesList()
 {
     PagedListDefinition list;
-    list.from = QStringLiteral("companies");
+    // Without the companies' older versions.
+    list.from = QStringLiteral("(SELECT * FROM companies WHERE company_master_id = 0) AS companies");
     list.columns =
         ListColumns({{QStringLiteral("ID"), QStringLiteral("id"), FieldKind::Integer},
                      {QStringLiteral("Name"), QStringLiteral("name"), FieldKind::String, 250},
@@ -91,7 +92,8 @@ PagedListDefinition companiesList()
 PagedListDefinition companyPickList()
 {
     PagedListDefinition list;
-    list.from = QStringLiteral("companies");
+    // Without the companies' older versions.
+    list.from = QStringLiteral("(SELECT * FROM companies WHERE company_master_id = 0) AS companies");
     list.columns = ListColumns(
         {{QStringLiteral("ID"), QStringLiteral("id"), FieldKind::Integer},
          {QStringLiteral("CompanyName"), QStringLiteral("name"), FieldKind::String, 250},
@@ -155,9 +157,11 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
         mayReadCompanies);
     procs.add(QStringLiteral("ADMIN_CompanyIdFromCompanyCode"), [](const ProcCall &call) {
         const qint64 type = call.params.integer(QStringLiteral("CompanyTypeId"));
-        const SqlValue id = call.db.scalar(QStringLiteral("SELECT id FROM companies WHERE code = ?1 COLLATE NOCASE"
-                                                          " AND (?2 <= 0 OR company_type_id = ?2) ORDER BY id LIMIT 1"),
-                                           {paramOrFirst(call.params, QStringLiteral("CompanyCode")), type});
+        const SqlValue id =
+            call.db.scalar(QStringLiteral("SELECT id FROM companies WHERE code = ?1 COLLATE NOCASE"
+                                          " AND (?2 <= 0 OR company_type_id = ?2) AND company_master_id = 0"
+                                          " ORDER BY id LIMIT 1"),
+                           {paramOrFirst(call.params, QStringLiteral("CompanyCode")), type});
         return ProcResult(QString::number(isNull(id) ? 0 : toInt64(id)));
     });
     procs.add(QStringLiteral("ADMIN_CompanyNameFromId"), [](const ProcCall &call) {
@@ -177,6 +181,7 @@ void registerCompanies(MethodHost &server)
     server.objects().registerClass(QStringLiteral("Companies.TCustomCompany"));
     registerCompanyProcedures(server.procedures());
     registerCompanyObjects(server);
+    registerCompanyRecords(server);
 }
 
 void registerResidentsAndCompanies(MethodHost &server)

@@ -82,5 +82,8 @@ void registerResidents(MethodHost &server);
 void registerCompanies(MethodHost &server);
 // The company objects (CompanyObjects.cpp); part of registerCompanies.
 void registerCompanyObjects(MethodHost &server);
+// The company with its documents, addresses, web logins, managers and versions ("SetCompany", the
+// company's stored procedures, "GetObject" of its entries, "DelObject" of a company).
+void registerCompanyRecords(MethodHost &server);
 
 } // namespace server

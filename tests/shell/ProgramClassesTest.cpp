@@ -1,3 +1,4 @@
+#include "companies/model/Companies.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/MetaClass.h"
 #include "shell/Composition.h"
@@ -29,6 +30,13 @@ TEST(ProgramClasses, EveryPersistedClassResolvesByName)
         "Companies.TCompany",
         "TCustomCompany",
         "Companies.TCustomCompany",
+        "TGovOffice",
+        "Companies.TGovOffice",
+        "Companies.TCompanyDocument",
+        "Companies.TCompanyStatus",
+        "Companies.TCompanyDocumentType",
+        "Companies.TCompanyWarning",
+        "Brand.TBrand",
         "TPerson",
         "Person.TPerson",
         "TUser",
@@ -70,6 +78,15 @@ TEST(ProgramClasses, ResidentAndCardClassesResolveByName)
         ASSERT_NE(found, nullptr) << name;
         EXPECT_EQ(found->ClassName(), QString::fromLatin1(name));
     }
+}
+
+// What core makes as "TCompany" (the global company list, the owner company) is the full company
+// record once the program has registered its classes.
+TEST(ProgramClasses, CoreMakesTheFullCompany)
+{
+    RegisterProgramClasses();
+    const std::unique_ptr<TCompanyBase> company = CreateRegistered<TCompanyBase>(QStringLiteral("TCompany"));
+    EXPECT_NE(dynamic_cast<TCustomCompany *>(company.get()), nullptr) << company->ClassName().toStdString();
 }
 
 } // namespace

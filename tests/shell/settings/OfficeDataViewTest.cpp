@@ -57,7 +57,7 @@ TEST_F(OfficeDataView, SaveAndCancelWaitForAChangeAndSaveWritesTheOfficeAndReads
     EXPECT_EQ(Stored("code"), server::DemoAccount::CompanyCode);
     const QList<server::JournalEntry> journal = Harness.Journal();
     const auto count = std::count_if(journal.begin(), journal.end(), [](const server::JournalEntry &aEntry) {
-        return aEntry.target.contains("SetObject/Companies.TCompany");
+        return aEntry.target.endsWith("/SetCompany");
     });
     EXPECT_EQ(count, 1);
     // Read back: the editor and the program's owner company show what the server holds.
