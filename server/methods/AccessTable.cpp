@@ -80,6 +80,7 @@ QList<MethodEntry> methodEntries()
         {"POST", "BoroughCount", Gate::everyone()},
         // A person saved with all its records in one envelope.
         {"POST", "SetPerson", Gate::privilege(ResidentsTag)},
+        {"POST", "SetApplicationPrintOutTypeAttachment", Gate::privilege(ParametersTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
         // The person checks: the resident desk's.
@@ -324,6 +325,10 @@ QList<ClassEntry> classEntries()
         {"FarePriceReduction.TFarePriceReduction", {Gate(), Gate::ownRule(), Gate()}},
         // A form template, read with its file by the resident desk; kept by the settings page.
         {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates", {residents, Gate(), Gate()}},
+        // A print-out type with its layout files: read by who prints or arranges layouts (the
+        // method's own rule), saved by "SetApplicationPrintOutTypeAttachment", never deleted.
+        {"ApplicationPrintOutTypeClassesAttachment.TApplicationPrintOutTypeAttachment",
+         {Gate::ownRule(), Gate(), Gate()}},
     };
 }
 
