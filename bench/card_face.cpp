@@ -206,6 +206,8 @@ int main(int argc, char **argv)
         DrawZintCode128(painter, QRectF(44 * dot, 40 * dot, 26 * dot, 8 * dot), "2930550123456");
     });
 
+    // The photograph's stand-in leaves no file in the user's cache.
+    QFile::remove(photo->CacheFileName());
     std::printf("card face, %d runs (ms): program median %.2f (min %.2f, max %.2f); QPainter loop median %.2f "
                 "(min %.2f, max %.2f); ratio %.2f (goal at most 2)\n",
                 runs, program.Median, program.Min, program.Max, loop.Median, loop.Min, loop.Max,
