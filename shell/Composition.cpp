@@ -23,15 +23,20 @@
 #include "core/users/UserPrinters.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
+#include "reports/widgets/CardPrintCheck.h"
+#include "reports/widgets/CardPrintPanel.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/ApplicationDiffWizardSummary.h"
+#include "residents/widgets/cards/CardPrint.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "residents/widgets/documents/PersonDocumentDialogs.h"
 #include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
+#include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/params/editors/SystemPrinters.h"
 #include "shell/settings/SettingsViews.h"
@@ -56,6 +61,7 @@ void RegisterProgramClasses()
     RegisterUsersClasses();
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
+    RegisterApplicationPrintOutTypeClasses();
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
@@ -104,6 +110,12 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));
     // The printers the printer choice lists and the printouts select: the system's CUPS queues.
     seams.Install(&SetUserPrinters, std::make_shared<TSystemPrinters>());
+    // A card print goes ahead only with a printer and its stored layout, asked before anything is
+    // written.
+    seams.Install(&SetCardPrintCheck, TCardPrintCheck(CheckCardPrint));
+    seams.Install(&SetCardPrinter, TCardPrinter([](const TCardPrintRequest &aRequest) {
+        PrintCardInPanel(aRequest, [](int aId) { return EditLPCParameter(aId); });
+    }));
     // The person editor's send-message button opens the send-message window.
     seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // Left as they start until the subsystems that answer them exist: the main window's actions

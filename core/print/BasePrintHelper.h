@@ -43,6 +43,8 @@ public:
     TBasePrintHelper &operator=(const TBasePrintHelper &) = delete;
 
     TfrxReport *Report() const { return FReport; }
+    // The print manager makes a new report object for every layout it loads: its helper follows.
+    void SetReport(TfrxReport *aReport) { FReport = aReport; }
     TDatabaseItem *DataBaseItem() const { return FDatabaseitem; }
     void SetDataBaseItem(TDatabaseItem *aItem) { FDatabaseitem = aItem; }
     bool Original() const { return FOriginal; }

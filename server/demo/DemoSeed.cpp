@@ -10,6 +10,7 @@
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoFormTemplates.h"
+#include "server/demo/DemoPrintOutTypes.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonDocuments.h"
@@ -113,10 +114,12 @@ bool seedDemoDatabase(Server &server)
     const bool applicantsSeeded = seedDemoApplicants(server);
     // The document types and the residents' and applicants' further documents, after the applicants.
     const bool documentsSeeded = seedDemoPersonDocuments(server);
-    return recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded || personTypesSeeded ||
-           deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded ||
-           reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded ||
-           documentsSeeded;
+    // The print-out types with the card faces' and the confirmation's layouts built here.
+    const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
+    return printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded ||
+           personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded ||
+           reductionListsSeeded || reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded ||
+           applicantsSeeded || documentsSeeded;
 }
 
 } // namespace server

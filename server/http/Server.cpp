@@ -11,6 +11,7 @@
 #include "server/methods/ReductionNumbering.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
+#include "server/methods/PrintOutTypes.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Authentication.h"
@@ -57,6 +58,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerReductionEditorMethods(*this);
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
+    registerPrintOutTypeMethods(*this);
     registerTerritoryMethods(*this);
 }
 

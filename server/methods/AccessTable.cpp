@@ -83,6 +83,7 @@ QList<MethodEntry> methodEntries()
         // A company saved with its lists: by "Firmy", the owner company also by "Dane urzędu"
         // (the method's own rule, CompanyRecords.cpp).
         {"POST", "SetCompany", Gate::ownRule()},
+        {"POST", "SetApplicationPrintOutTypeAttachment", Gate::privilege(ParametersTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
         // The person checks: the resident desk's.
@@ -367,6 +368,10 @@ QList<ClassEntry> classEntries()
         {"FarePriceReduction.TFarePriceReduction", {Gate(), Gate::ownRule(), Gate()}},
         // A form template, read with its file by the resident desk; kept by the settings page.
         {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates", {residents, Gate(), Gate()}},
+        // A print-out type with its layout files: read by who prints or arranges layouts (the
+        // method's own rule), saved by "SetApplicationPrintOutTypeAttachment", never deleted.
+        {"ApplicationPrintOutTypeClassesAttachment.TApplicationPrintOutTypeAttachment",
+         {Gate::ownRule(), Gate(), Gate()}},
     };
 }
 

@@ -76,6 +76,9 @@ bool mayReach(const MethodCall &call, const StoredFile &file)
 {
     if (file.uploaderId == call.session.userId)
         return true;
+    // A print-out type's layout is printed at the desk and arranged by the parameters' holders.
+    if (file.refType == int(AttachmentOwnerKind::PrintOutType))
+        return callerHolds(call, ResidentsTag) || callerHolds(call, ParametersTag) || callerHolds(call, SettingsTag);
     const int tag = ownerPrivilege(file.refType);
     return tag != 0 && callerHolds(call, tag);
 }

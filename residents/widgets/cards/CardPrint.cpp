@@ -39,6 +39,12 @@ TSeam<TCardPrinter> &CardPrinterSeam()
     return seam;
 }
 
+TSeam<TCardPrintCheck> &CardPrintCheckSeam()
+{
+    static TSeam<TCardPrintCheck> seam([](const TCardPrintRequest &) { return true; });
+    return seam;
+}
+
 struct TCardLayout
 {
     int Id;
@@ -151,6 +157,11 @@ TCardPrinter SetCardPrinter(TCardPrinter aPrinter)
     return CardPrinterSeam().Set(std::move(aPrinter));
 }
 
+TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck)
+{
+    return CardPrintCheckSeam().Set(std::move(aCheck));
+}
+
 bool ChooseCardFaceLayout(TdmMain *admMain, TCardPrintRequest &aRequest)
 {
     TakeLayout(CardLayouts[0], aRequest);
@@ -169,26 +180,31 @@ bool ChooseCardFaceLayout(TdmMain *admMain, TCardPrintRequest &aRequest)
     return true;
 }
 
-void PrintPersonCard(TCardPrintKind aKind, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
+bool PrepareCardPrint(TCardPrintKind aKind, TdmMain *admMain, TCardPrintRequest &aRequest)
+{
+    aRequest.Kind = aKind;
+    if (aKind == TCardPrintKind::Confirmation) {
+        aRequest.ParameterId = QStringLiteral("393");
+        aRequest.PrintOutId = QStringLiteral("200");
+        aRequest.ParameterClass = QStringLiteral("TLPCPrintConfirmationMobileAppParameters");
+    } else if (!ChooseCardFaceLayout(admMain, aRequest)) {
+        return false;
+    }
+    return CardPrintCheckSeam().Get()(aRequest);
+}
+
+void PrintPersonCard(TCardPrintRequest aRequest, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
                      TdmMain *admMain)
 {
-    TCardPrintRequest request;
-    request.Kind = aKind;
+    TCardPrintRequest &request = aRequest;
     request.OldId = aOldId;
     request.Person = &aPerson;
     request.Assignment = &aAssignment;
-    if (aKind == TCardPrintKind::Confirmation) {
-        request.ParameterId = QStringLiteral("393");
-        request.PrintOutId = QStringLiteral("200");
-        request.ParameterClass = QStringLiteral("TLPCPrintConfirmationMobileAppParameters");
-    } else if (!ChooseCardFaceLayout(admMain, request)) {
-        return;
-    }
     if (TDatabaseItemList *programs = EMCardProgramList())
         for (TDatabaseItem *program : *programs)
             if (QString::number(program->Id()) == request.ParameterId)
                 aAssignment.SetEMCardProgram_Id(program->Id());
-    if (aKind == TCardPrintKind::Confirmation) {
+    if (request.Kind == TCardPrintKind::Confirmation) {
         TEmCard &card = *aAssignment.EMcard();
         if (card.CardNumber().isEmpty())
             card.SetCardNumber(QString::number(TEmCard::GenerateMifareNumber(admMain)));

@@ -53,13 +53,24 @@ using TCardPrinter = std::function<void(const TCardPrintRequest &aRequest)>;
 // Installs aPrinter and answers the one it replaces.
 TCardPrinter SetCardPrinter(TCardPrinter aPrinter);
 
+// Whether a print can go ahead: its layout is stored and a printer is installed. The printouts
+// install it and say themselves why a print cannot go ahead; without one every print may.
+using TCardPrintCheck = std::function<bool(const TCardPrintRequest &aRequest)>;
+// Installs aCheck and answers the one it replaces.
+TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck);
+
 // The card face's layout from "LPC_MIFIREPrints": set 302 unless more than one layout is listed
 // and the clerk picks another in "Wybierz wzór wydruku". False when the clerk did not confirm the
 // choice (nothing is to be printed); a list that cannot be read keeps set 302.
 bool ChooseCardFaceLayout(TdmMain *admMain, TCardPrintRequest &aRequest);
 
-// Prints aAssignment of aPerson: the layout (the card face's chosen by the clerk), the card
-// programme of the layout when the programmes are loaded, a mobile-application number for a
-// confirmation of a card without one, the card face's photograph, then the print step.
-void PrintPersonCard(TCardPrintKind aKind, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
+// The layout of a print (the card face's chosen by the clerk) and the check that it can go ahead.
+// Nothing is written nor drawn: false when the clerk cancelled the choice or the print cannot go
+// ahead, and then nothing is to change.
+bool PrepareCardPrint(TCardPrintKind aKind, TdmMain *admMain, TCardPrintRequest &aRequest);
+
+// Prints aAssignment of aPerson on the prepared request's layout: the card programme of the layout
+// when the programmes are loaded, a mobile-application number for a confirmation of a card without
+// one, the card face's photograph, then the print step.
+void PrintPersonCard(TCardPrintRequest aRequest, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
                      TdmMain *admMain);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCardValidTo, "tessaria.residents.cards")
@@ -70,10 +72,16 @@ TfrmCardValidTo::TfrmCardValidTo(std::vector<TCardValidToItem> &aItems, QWidget 
     setObjectName(QStringLiteral("frmCardValidTo"));
     setWindowTitle(QStringLiteral("Wybierz datę ważności karty"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    int top = ValidToMargin;
+    // As wide as its longest choice (a reduction's long name included), so that every text shows
+    // whole.
+    int width = FormClientWidth;
     for (TCardValidToItem &item : FItems) {
         item.RadioButton = new QRadioButton(item.Caption, this);
-        item.RadioButton->setGeometry(ValidToMargin, top, FormClientWidth - 2 * ValidToMargin,
+        width = std::max(width, item.RadioButton->sizeHint().width() + 2 * ValidToMargin);
+    }
+    int top = ValidToMargin;
+    for (TCardValidToItem &item : FItems) {
+        item.RadioButton->setGeometry(ValidToMargin, top, width - 2 * ValidToMargin,
                                       item.RadioButton->sizeHint().height());
         top = item.RadioButton->geometry().bottom() + 1;
     }
@@ -83,14 +91,14 @@ TfrmCardValidTo::TfrmCardValidTo(std::vector<TCardValidToItem> &aItems, QWidget 
     auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     const int buttonHeight = cancel->sizeHint().height();
-    cancel->setGeometry(FormClientWidth - ValidToMargin - ValidToButtonWidth, top, ValidToButtonWidth, buttonHeight);
+    cancel->setGeometry(width - ValidToMargin - ValidToButtonWidth, top, ValidToButtonWidth, buttonHeight);
     auto *choose = new QPushButton(QStringLiteral("Wybierz"), this);
     choose->setObjectName(QStringLiteral("btnChoose"));
     choose->setGeometry(cancel->x() - 10 - ValidToButtonWidth, top, ValidToButtonWidth, buttonHeight);
     choose->setDefault(true);
     connect(choose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(FormClientWidth, top + buttonHeight + ValidToMargin);
+    setFixedSize(width, top + buttonHeight + ValidToMargin);
 }
 
 TfrmCardValidTo::~TfrmCardValidTo()

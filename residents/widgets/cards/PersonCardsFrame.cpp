@@ -339,6 +339,11 @@ void TframePersonCards::PrintCard(TCardPrintKind aKind)
     QTreeWidgetItem *row = lviewCard->currentItem();
     if (!FHost.Validate())
         return;
+    // The layout and the printer first: a print that cannot go ahead changes nothing, neither the
+    // validity nor the person nor the mobile card numbers.
+    TCardPrintRequest request;
+    if (!PrepareCardPrint(aKind, FHost.DataModule ? FHost.DataModule() : nullptr, request))
+        return;
     TDateTime validTo = assignment->ValidToDate();
     if (!ChooseCardValidTo(FCardParams, FHost.Reductions ? FHost.Reductions() : QList<TCardReductionRow>(), validTo,
                            this))
@@ -363,7 +368,7 @@ void TframePersonCards::PrintCard(TCardPrintKind aKind)
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
         });
-        PrintPersonCard(aKind, *person, *assignment, oldId, FHost.DataModule ? FHost.DataModule() : nullptr);
+        PrintPersonCard(request, *person, *assignment, oldId, FHost.DataModule ? FHost.DataModule() : nullptr);
     }
     ShowRow(row, *assignment);
     SelectedCardItem(SelectedAssignment() != nullptr);

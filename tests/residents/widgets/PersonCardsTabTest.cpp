@@ -329,8 +329,12 @@ TEST_F(PersonCardsTab, AReductionWithARuleOffersTwoValidityEndsWithItsOwnPresele
     const TSeamGuard<TCardValidToRunner> answer(&SetCardValidToRunner, [&](TfrmCardValidTo &aForm) {
         ranDialog = true;
         shown.clear();
-        for (const QRadioButton *button : aForm.findChildren<QRadioButton *>())
+        for (const QRadioButton *button : aForm.findChildren<QRadioButton *>()) {
             shown.append((button->isChecked() ? QStringLiteral("* ") : QStringLiteral("  ")) + button->text());
+            // Each choice's text shows whole, within the dialog.
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_LE(button->geometry().right(), aForm.width());
+        }
         return int(QDialog::Accepted);
     });
 
@@ -392,6 +396,52 @@ TEST_F(PersonCardsTab, CancellingTheValidityChoicePrintsNothing)
     Select(*window, 0);
     Button(*window, "tbtnCardPrint")->click();
     EXPECT_TRUE(Printed.isEmpty());
+}
+
+TEST_F(PersonCardsTab, APrintThatCannotGoAheadChangesNothing)
+{
+    PutCardSetItem(117, QStringLiteral("2"));
+    const auto prints = RecordPrints();
+    int validityAsked = 0;
+    const TSeamGuard<TCardValidToRunner> validity(&SetCardValidToRunner, [&](TfrmCardValidTo &) {
+        ++validityAsked;
+        return int(QDialog::Accepted);
+    });
+    QList<TCardPrintKind> checked;
+    const TSeamGuard<TCardPrintCheck> refuse(&SetCardPrintCheck, [&](const TCardPrintRequest &aRequest) {
+        checked.append(aRequest.Kind);
+        return false;
+    });
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {3});
+    const auto generator = [this] {
+        return Harness.Server().database().query(QStringLiteral("SELECT * FROM card_number_generator")).Rows;
+    };
+    const auto before = generator();
+    const auto storedModified = [&person] {
+        std::unique_ptr<TPerson> stored = Create<TPerson>();
+        EXPECT_TRUE(stored->ReadFromDatabase(person->Id()));
+        return stored->Modified().Value();
+    };
+    const double modifiedBefore = storedModified();
+    const auto window = Open(*person);
+    Select(*window, 0);
+    Harness.ClearJournal();
+    Button(*window, "tbtnCardPrint")->click();
+
+    EXPECT_EQ(checked, QList<TCardPrintKind>{TCardPrintKind::Confirmation});
+    EXPECT_TRUE(Printed.isEmpty());
+    EXPECT_EQ(validityAsked, 0);
+    // Read back from the server: the person as stored before, no mobile number drawn.
+    EXPECT_TRUE(Requests(QStringLiteral("SetPerson")).isEmpty());
+    EXPECT_EQ(ProcedureRequests(QStringLiteral("EmCard_MobileApp_GenerateMifareNumber")), 0);
+    EXPECT_EQ(generator(), before);
+    EXPECT_EQ(storedModified(), modifiedBefore);
+    std::unique_ptr<TPerson> stored = Create<TPerson>();
+    ASSERT_TRUE(stored->ReadFromDatabase(person->Id()));
+    ASSERT_EQ(stored->EmCardPassangerList()->Count(), 1);
+    const auto *assignment = static_cast<TEmCardXPassanger *>(stored->EmCardPassangerList()->Items(0));
+    EXPECT_TRUE(assignment->EMcard()->CardNumber().isEmpty());
+    EXPECT_EQ(assignment->ValidToDate().Value(), 0);
 }
 
 TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithTheSameValidity)
