@@ -99,6 +99,9 @@ bool seedDemoCompanyRecords(Server &server)
                                     false, above));
     }
     const SqlValue place = db.scalar(QStringLiteral("SELECT id FROM tt_places ORDER BY id LIMIT 1"));
+    const SqlValue zip = db.scalar(QStringLiteral("SELECT zip_code FROM tt_places ORDER BY id LIMIT 1"));
+    // The seat's entry of the address types' dictionary.
+    const SqlValue seat = db.scalar(QStringLiteral("SELECT id FROM basic_params WHERE kind = 39 ORDER BY id LIMIT 1"));
     const QList<qint64> companies = [&db] {
         QList<qint64> list;
         for (const SqlRow &row :
@@ -121,11 +124,11 @@ bool seedDemoCompanyRecords(Server &server)
         db.query(QStringLiteral("UPDATE companies SET object_json = ?2 WHERE id = ?1 AND object_json = ''"),
                  {company, demoJsonText(demoCompanyObject(type, status, QStringLiteral("Aktywna")))});
         if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE owner_class = 'Companies.TCompany'"
-                                             " AND owner_id = ?1 AND type_id = 1"),
-                              {company})) == 0)
+                                             " AND owner_id = ?1 AND type_id = ?2"),
+                              {company, seat})) == 0)
             db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
-                                    " VALUES ('Companies.TCompany', ?1, ?2, '00-950', ?3, 1)"),
-                     {company, QStringLiteral("ul. Ratuszowa %1").arg(number + 1), place});
+                                    " VALUES ('Companies.TCompany', ?1, ?2, ?4, ?3, ?5)"),
+                     {company, QStringLiteral("ul. Ratuszowa %1").arg(number + 1), place, zip, seat});
         if (!types.isEmpty()) {
             const qint64 document = addDemoDocument(db, company, types.at(number % types.size()), 0,
                                                     QStringLiteral("Licencja nr %1/2025").arg(number + 1));
@@ -170,8 +173,8 @@ bool seedDemoCompanyRecords(Server &server)
                      demoCompanyObject(type, statuses.isEmpty() ? 0 : statuses.first(), QStringLiteral("Aktywna")))});
             const qint64 company = db.lastInsertId();
             db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
-                                    " VALUES ('Companies.TCompany', ?1, ?2, '00-950', ?3, 1)"),
-                     {company, QStringLiteral("ul. Szkolna %1").arg(i), place});
+                                    " VALUES ('Companies.TCompany', ?1, ?2, ?4, ?3, ?5)"),
+                     {company, QStringLiteral("ul. Szkolna %1").arg(i), place, zip, seat});
             const QString login =
                 QStringLiteral("%1%2").arg(type == 10 ? QStringLiteral("osk") : QStringLiteral("jed")).arg(i);
             db.query(QStringLiteral("INSERT INTO company_http_users (company_id, login, name, email, password_hash)"
