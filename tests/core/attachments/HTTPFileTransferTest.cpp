@@ -250,7 +250,7 @@ qint64 MillisecondsSince(Clock::time_point aStart)
 
 TEST_F(TransferQueue, ALogOutDuringAStalledTransferReturnsAtOnceAndEveryFileEndsCancelled)
 {
-    for (const QByteArray method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
+    for (const QByteArray &method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
         SCOPED_TRACE(method.toStdString());
         Harness.ClearJournal();
         Harness.AddFault(Fault::delay("POST", method, StallMs));
@@ -291,7 +291,7 @@ TEST_F(TransferQueue, CancellingAStalledTransferEndsItCancelledAtOnceAndTheQueue
     const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-0000000000F2}");
     ASSERT_TRUE(
         server::storeAttachment(Harness.Server(), guid, QString(), QStringLiteral("d.txt"), "dee", Harness.UserId()));
-    for (const QByteArray method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
+    for (const QByteArray &method : {QByteArray("UploadFile"), QByteArray("DownloadFile")}) {
         SCOPED_TRACE(method.toStdString());
         Harness.AddFault(Fault::delay("POST", method, StallMs));
         THttpFileManager &manager = Manager();

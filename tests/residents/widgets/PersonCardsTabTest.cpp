@@ -477,7 +477,9 @@ TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithT
     EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
     EXPECT_TRUE(Frame(*window).Person()->Changed());
 
-    // Written with the person.
+    // Written with the person. Blocking and disposing of a card is the card desk's change: the
+    // clerk who duplicates a card holds "Wykaz kart".
+    server::grantPrivileges(Db(), Harness.UserId(), {server::CardsTag});
     ASSERT_TRUE(Frame(*window).Person()->WriteToDatabase());
     EXPECT_EQ(
         server::toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger WHERE Driver_ID = ?1"),
