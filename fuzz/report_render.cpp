@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     TfrxPreparedReport again;
     try {
         again.LoadFromBytes(prepared->SaveToBytes());
-    } catch (const EReportError &) {
+    } catch (const EReportError &e) {
+        std::fprintf(stderr, "Prepared pages do not read back: %s\n", qPrintable(e.Message()));
         std::abort();
     }
     return 0;

@@ -1014,7 +1014,9 @@ private:
                 if (!attribute.Name.startsWith(prefix))
                     continue;
                 QString name = attribute.Name.mid(prefix.size());
-                if (name == u"Condition" || name.startsWith(u"Apply") || name == u"Name")
+                // Only names of the memo's own properties: the page keeps what an XML name can hold.
+                if (name.isEmpty() || !name.front().isLetter() || name == u"Condition" || name.startsWith(u"Apply") ||
+                    name == u"Name")
                     continue;
                 if (name == u"Color")
                     name = QStringLiteral("Fill.BackColor");

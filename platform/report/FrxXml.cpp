@@ -12,6 +12,56 @@ namespace {
 
 constexpr int MaxElementDepth = 256;
 
+// Values may hold any byte below a space, written as a reference ("&#20;") as the engine writes
+// them, but a strict XML reader refuses references to control characters other than tab and line
+// breaks. Such references are read as characters of a private range and turned back into their
+// bytes.
+constexpr char16_t ControlStandIn = 0xF700;
+
+bool IsXmlControl(uint aCode)
+{
+    return aCode < 0x20 && aCode != 0x09 && aCode != 0x0A && aCode != 0x0D;
+}
+
+// Where a replacement shortened the text: the position of the stand-in and the characters removed
+// up to and including it, so that offsets in the text map back to the file's bytes.
+struct TShrink
+{
+    qsizetype At;
+    qsizetype Removed;
+};
+
+std::vector<TShrink> ReplaceControlReferences(QString &aText)
+{
+    std::vector<TShrink> shrinks;
+    qsizetype removed = 0;
+    qsizetype at = aText.indexOf(u"&#");
+    while (at >= 0) {
+        const qsizetype end = aText.indexOf(QLatin1Char(';'), at + 2);
+        if (end < 0 || end - at > 12)
+            break;
+        const QStringView digits = QStringView(aText).mid(at + 2, end - at - 2);
+        bool ok = false;
+        const uint code = digits.startsWith(QLatin1Char('x')) ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+        if (ok && IsXmlControl(code)) {
+            aText.replace(at, end - at + 1, QChar(static_cast<char16_t>(ControlStandIn + code)));
+            removed += end - at;
+            shrinks.push_back({at, removed});
+            at = aText.indexOf(u"&#", at + 1);
+        } else {
+            at = aText.indexOf(u"&#", at + 2);
+        }
+    }
+    return shrinks;
+}
+
+qsizetype OriginalOffset(const std::vector<TShrink> &aShrinks, qsizetype aOffset)
+{
+    const auto after = std::lower_bound(aShrinks.begin(), aShrinks.end(), aOffset,
+                                        [](const TShrink &s, qsizetype o) { return s.At < o; });
+    return after == aShrinks.begin() ? aOffset : aOffset + std::prev(after)->Removed;
+}
+
 // Latin-1 characters back to bytes; characters above U+00FF (from references such as "&#8364;")
 // become their UTF-8 bytes.
 QByteArray ToBytes(QStringView aText)
@@ -24,6 +74,8 @@ QByteArray ToBytes(QStringView aText)
         const char16_t c = aText[i].unicode();
         if (c < 0x100) {
             bytes.append(static_cast<char>(c));
+        } else if (c >= ControlStandIn && IsXmlControl(c - ControlStandIn)) {
+            bytes.append(static_cast<char>(c - ControlStandIn));
         } else {
             qsizetype length = 1;
             if (QChar::isHighSurrogate(c) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate())
@@ -69,7 +121,8 @@ public:
             skipped = 3;
             body = body.sliced(3);
         }
-        const QString text = QString::fromLatin1(body);
+        QString text = QString::fromLatin1(body);
+        const std::vector<TShrink> shrinks = ReplaceControlReferences(text);
         QXmlStreamReader xml(text);
         xml.setNamespaceProcessing(false);
 
@@ -106,8 +159,10 @@ public:
                 open.pop_back();
                 if (open.empty()) {
                     info->Trailer =
-                        FBytes.sliced(std::min(FBytes.size(), skipped + xml.characterOffset())).toByteArray();
-                    Finish(*root, *info, FBytes.first(skipped + rootStartOffset).toByteArray());
+                        FBytes.sliced(std::min(FBytes.size(), skipped + OriginalOffset(shrinks, xml.characterOffset())))
+                            .toByteArray();
+                    Finish(*root, *info,
+                           FBytes.first(skipped + OriginalOffset(shrinks, rootStartOffset)).toByteArray());
                     root->SetFileInfo(std::move(info));
                     return root;
                 }
@@ -216,6 +271,8 @@ void AppendText(QByteArray &aOut, const QByteArray &aValue)
             aOut.append("&#62;");
         else if (c == '\r') // a bare CR would be read back as LF
             aOut.append("&#13;");
+        else if (IsXmlControl(static_cast<unsigned char>(c)))
+            aOut.append("&#").append(QByteArray::number(static_cast<unsigned char>(c))).append(';');
         else
             aOut.append(c);
     }

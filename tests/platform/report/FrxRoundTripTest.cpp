@@ -154,6 +154,25 @@ TEST(FrxRoundTrip, EveryGenerationComesBackByteForByte)
     }
 }
 
+TEST(FrxRoundTrip, ControlCharacterReferencesAndTrailerComeBack)
+{
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                             "<TfrxReport Version=\"6.9.3\" Note=\"a&#20;b&#0;&#x1F;\">\r\n"
+                             "  <TfrxReportPage Name=\"Page1\" Text=\"&#9;&#13;&#10;&#38;\"/>\r\n"
+                             "  <Remark>x&#17;y</Remark>\r\n"
+                             "</TfrxReport>\r\n"
+                             "[Form4]\r\n";
+    const std::unique_ptr<TfrxComponent> root = ReadFrxXml(bytes);
+    EXPECT_EQ(*root->RawProp(u"Note"), QByteArray("a\x14"
+                                                  "b\0\x1F",
+                                                  5));
+    EXPECT_EQ(root->FileInfo()->Trailer, QByteArray("\r\n[Form4]\r\n"));
+    const QByteArray written = WriteFrxXml(*root);
+    EXPECT_TRUE(written.contains("Note=\"a&#20;b&#0;&#31;\"")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<Remark>x&#17;y</Remark>")) << written.toStdString();
+    ExpectSameTree(*root, *ReadFrxXml(written));
+}
+
 TEST(FrxRoundTrip, FileConventionsAreRead)
 {
     struct TCase

@@ -76,6 +76,22 @@ QByteArray Replaced(QByteArray aText, const QByteArray &aFrom, const QByteArray 
     return aText.replace(aFrom, aTo);
 }
 
+// Prepared pages are kept and sent as files: whatever a template yields reads back, control
+// characters in the texts and stray highlight attributes included.
+TEST(FrxLayout, PreparedPagesReadBackWithControlCharactersAndOddHighlights)
+{
+    QByteArray layout = Replaced(OfficeLayout::Template(), "Highlight.Font.Style=\"1\"",
+                                 "Highlight.Font.Style=\"1\" Highlight..odd=\"1\" Highlight.=\"2\"");
+    layout = Replaced(layout, "Text=\"[Orders.&#34;Total&#34;]\"", "Text=\"[Orders.&#34;Total&#34;]&#20;&#x1;\"");
+    const TLayoutRun run(layout);
+    const QStringList totals = run.Texts(u"mmoTotal");
+    ASSERT_FALSE(totals.isEmpty());
+    EXPECT_TRUE(totals.front().endsWith(QStringLiteral("\x14\x01")));
+    TfrxPreparedReport again;
+    ASSERT_NO_THROW(again.LoadFromBytes(run.Pages->SaveToBytes()));
+    EXPECT_EQ(again.SaveToBytes(), run.Pages->SaveToBytes());
+}
+
 TEST(FrxLayout, PageObjectsExpressionsTablesAndOverlay)
 {
     const TLayoutRun run(OfficeLayout::Template());
