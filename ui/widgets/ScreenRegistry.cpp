@@ -13,6 +13,8 @@ struct TScreens
     QHash<QString, QList<TViewAction>> ViewTables;
     QMap<QString, TListFrameExtension> ListFrameExtensions;
     QHash<QString, TGUICommunicationMaker> GUICommunications;
+    QHash<QString, TNamedList> NamedLists;
+    QHash<QString, TNamedPickList> PickLists;
     TListPageSheetFactory ListPageSheet;
     TDeskPageFactory DeskPage;
     TCompareChangesFactory CompareChanges;
@@ -111,6 +113,26 @@ void TScreenRegistry::RegisterDeskPage(TDeskPageFactory aFactory)
 TDeskPageFactory TScreenRegistry::DeskPage() const
 {
     return Registered().Get().DeskPage;
+}
+
+void TScreenRegistry::RegisterNamedList(const QString &aName, TNamedList aList)
+{
+    Change([&](TScreens &aScreens) { aScreens.NamedLists.insert(aName, std::move(aList)); });
+}
+
+TNamedList TScreenRegistry::NamedList(const QString &aName) const
+{
+    return Registered().Get().NamedLists.value(aName);
+}
+
+void TScreenRegistry::RegisterPickList(const QString &aName, TNamedPickList aPickList)
+{
+    Change([&](TScreens &aScreens) { aScreens.PickLists.insert(aName, std::move(aPickList)); });
+}
+
+TNamedPickList TScreenRegistry::PickList(const QString &aName) const
+{
+    return Registered().Get().PickLists.value(aName);
 }
 
 void TScreenRegistry::RegisterCompareChanges(TCompareChangesFactory aFactory)

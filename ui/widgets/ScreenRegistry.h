@@ -6,6 +6,7 @@
 // in seams: what a test registers is gone after it. A later registration of a name replaces the
 // earlier one.
 #include "core/objects/ItemScreens.h"
+#include "platform/variant/Variant.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,7 @@ class TframeBaseEditor;
 class TDatabaseItem;
 class TframeLPCBaseTreeView;
 class TframePagination;
+class TBasePagination;
 class TUser;
 
 // The second sheet of the list pages (the company tree): a frame the page hands its data module
@@ -81,6 +83,21 @@ using TCompareChangesFactory = std::function<TframeBaseEditor *(TDatabaseItem &a
 // and groups page.
 using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
 
+// The records of a list a page shows by name without naming their domain (the settings page's
+// message templates, forms and applications and streets): the prototype of the list's rows, whose
+// class's screens its buttons open, and the driver that pages it on the server.
+struct TNamedList
+{
+    std::function<std::unique_ptr<TDatabaseItem>()> Prototype{};
+    // Empty when the list is read whole.
+    std::function<std::unique_ptr<TBasePagination>()> Pagination{};
+};
+
+// A pick list a screen opens by name without naming its domain (e.g. "Company" for the companies):
+// true with aId (and aValues, when given, the chosen row's values) when the user chose a record.
+using TNamedPickList =
+    std::function<bool(int &aId, TdmMain *aModule, TVariantArray *aValues, const QString &aSearchText)>;
+
 class TScreenRegistry
 {
 public:
@@ -116,6 +133,14 @@ public:
     void RegisterDeskPage(TDeskPageFactory aFactory);
     // Empty when no domain registered one: the desk shows its categories only.
     TDeskPageFactory DeskPage() const;
+
+    void RegisterNamedList(const QString &aName, TNamedList aList);
+    // Empty members for a name nobody registered.
+    TNamedList NamedList(const QString &aName) const;
+
+    void RegisterPickList(const QString &aName, TNamedPickList aPickList);
+    // Empty for a name nobody registered.
+    TNamedPickList PickList(const QString &aName) const;
 
     void RegisterCompareChanges(TCompareChangesFactory aFactory);
     // Empty when no domain registered one: the lists show the generic comparison.

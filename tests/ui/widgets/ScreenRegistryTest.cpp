@@ -103,3 +103,23 @@ TEST(ScreenRegistry, AnActionTableKeepsItsRowsInOrderAndARowOfTheSameNameReplace
     EXPECT_EQ(rows[1].Name, QStringLiteral("actSecond"));
     EXPECT_TRUE(registry.ViewActions(QStringLiteral("actmanNone")).isEmpty());
 }
+
+TEST(ScreenRegistry, NamedListsAndPickListsAreFoundByTheirNameOnly)
+{
+    TScreenRegistry registry = Screens();
+    EXPECT_FALSE(registry.NamedList(QStringLiteral("TTestCard")).Prototype);
+    EXPECT_FALSE(registry.PickList(QStringLiteral("Card")));
+    registry.RegisterNamedList(QStringLiteral("TTestCard"), {.Prototype = [] { return Create<TTestCard>(); }});
+    registry.RegisterPickList(QStringLiteral("Card"), [](int &aId, TdmMain *, TVariantArray *, const QString &aSearch) {
+        aId = aSearch.toInt();
+        return aId > 0;
+    });
+    const TNamedList list = registry.NamedList(QStringLiteral("TTestCard"));
+    ASSERT_TRUE(list.Prototype);
+    EXPECT_EQ(list.Prototype()->ClassName(), QStringLiteral("TTestCard"));
+    EXPECT_FALSE(list.Pagination) << "a list read whole has no driver";
+    int id = 0;
+    EXPECT_TRUE(registry.PickList(QStringLiteral("Card"))(id, nullptr, nullptr, QStringLiteral("7")));
+    EXPECT_EQ(id, 7);
+    EXPECT_FALSE(registry.PickList(QStringLiteral("card"))) << "names are matched as written";
+}
