@@ -2,6 +2,7 @@
 
 #include "platform/report/FrxFileInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 QColor FrxColor(const QString &aValue, const QColor &aDefault)
@@ -119,4 +120,91 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
 TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo)
 {
     return MemoStyle([&aMemo](QStringView aName) { return aMemo.Prop(aName); });
+}
+
+namespace {
+
+// Writes aValue unless the object already reads as it (the attribute's text, or aDefault when the
+// attribute is missing).
+void SetFrxPropIfDiffers(TfrxComponent &aObject, const QString &aName, const QString &aValue, const QString &aDefault)
+{
+    const QByteArray *raw = aObject.RawProp(aName);
+    const QString current = raw ? aObject.Prop(aName) : aDefault;
+    if (current != aValue)
+        aObject.SetProp(aName, aValue);
+}
+
+void SetFrxIntIfDiffers(TfrxComponent &aObject, const QString &aName, int aValue, int aDefault)
+{
+    if (aObject.HasProp(aName)) {
+        double current = 0;
+        if (ParseFrxFloat(aObject.Prop(aName), &current) && current == aValue)
+            return;
+    } else if (aValue == aDefault) {
+        return;
+    }
+    aObject.SetIntProp(aName, aValue);
+}
+
+} // namespace
+
+QString FrxColorValue(const QColor &aColor)
+{
+    if (!aColor.isValid())
+        return QStringLiteral("536870911");
+    const qlonglong value = aColor.red() | (aColor.green() << 8) | (static_cast<qlonglong>(aColor.blue()) << 16);
+    return QString::number(value);
+}
+
+void SetFrxFont(TfrxComponent &aObject, const QFont &aFont)
+{
+    SetFrxPropIfDiffers(aObject, QStringLiteral("Font.Name"), aFont.family(), QStringLiteral("Arial"));
+    int pixels = aFont.pixelSize();
+    if (pixels <= 0)
+        pixels = std::max(1, static_cast<int>(std::lround(aFont.pointSizeF() * 96.0 / 72.0)));
+    SetFrxIntIfDiffers(aObject, QStringLiteral("Font.Height"), -pixels, -13);
+    const int style =
+        (aFont.bold() ? 1 : 0) | (aFont.italic() ? 2 : 0) | (aFont.underline() ? 4 : 0) | (aFont.strikeOut() ? 8 : 0);
+    SetFrxIntIfDiffers(aObject, QStringLiteral("Font.Style"), style, 0);
+}
+
+void SetFrxFillColor(TfrxComponent &aObject, const QColor &aColor)
+{
+    const QString name =
+        aObject.HasProp(u"Fill.BackColor") ? QStringLiteral("Fill.BackColor") : QStringLiteral("Color");
+    if (aObject.HasProp(name)) {
+        const QColor current = FrxColor(aObject.Prop(name));
+        if (current.isValid() == aColor.isValid() && (!current.isValid() || current.rgb() == aColor.rgb()))
+            return;
+    } else if (!aColor.isValid()) {
+        return;
+    }
+    aObject.SetProp(name, FrxColorValue(aColor));
+}
+
+void SetFrxHAlign(TfrxComponent &aObject, Qt::Alignment aAlign)
+{
+    const QString value = aAlign & Qt::AlignRight     ? QStringLiteral("haRight")
+                          : aAlign & Qt::AlignHCenter ? QStringLiteral("haCenter")
+                          : aAlign & Qt::AlignJustify ? QStringLiteral("haBlock")
+                                                      : QStringLiteral("haLeft");
+    SetFrxPropIfDiffers(aObject, QStringLiteral("HAlign"), value, QStringLiteral("haLeft"));
+}
+
+void SetFrxVAlign(TfrxComponent &aObject, Qt::Alignment aAlign)
+{
+    const QString value = aAlign & Qt::AlignBottom    ? QStringLiteral("vaBottom")
+                          : aAlign & Qt::AlignVCenter ? QStringLiteral("vaCenter")
+                                                      : QStringLiteral("vaTop");
+    SetFrxPropIfDiffers(aObject, QStringLiteral("VAlign"), value, QStringLiteral("vaTop"));
+}
+
+void SetFrxFrameSides(TfrxComponent &aObject, int aSides)
+{
+    SetFrxIntIfDiffers(aObject, QStringLiteral("Frame.Typ"), aSides & 15, 0);
+}
+
+void SetFrxRotation(TfrxComponent &aObject, int aDegrees)
+{
+    SetFrxIntIfDiffers(aObject, QStringLiteral("Rotation"), aDegrees, 0);
 }

@@ -46,3 +46,22 @@ int FrxRightAngle(double aDegrees);
 
 TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp);
 TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo);
+
+// The write direction, for editors that change an object's look: each attribute is written only
+// when the object does not already read as the value given, so that an unchanged look leaves the
+// object's attributes exactly as they were.
+
+// "536870911" (clNone) for no colour, else the engine's 0x00BBGGRR in decimal.
+QString FrxColorValue(const QColor &aColor);
+// Font.Name, Font.Height (negative pixels at 96 dpi) and Font.Style.
+void SetFrxFont(TfrxComponent &aObject, const QFont &aFont);
+// The fill colour into "Fill.BackColor" where the object has it, else "Color".
+void SetFrxFillColor(TfrxComponent &aObject, const QColor &aColor);
+// HAlign from Qt::AlignLeft, AlignRight, AlignHCenter or AlignJustify; VAlign from AlignTop,
+// AlignBottom or AlignVCenter.
+void SetFrxHAlign(TfrxComponent &aObject, Qt::Alignment aAlign);
+void SetFrxVAlign(TfrxComponent &aObject, Qt::Alignment aAlign);
+// Frame.Typ: bits 1 left, 2 right, 4 top, 8 bottom.
+void SetFrxFrameSides(TfrxComponent &aObject, int aSides);
+// Rotation in degrees.
+void SetFrxRotation(TfrxComponent &aObject, int aDegrees);

@@ -113,6 +113,7 @@ void TApplicationPrintOutTypeAttachment::Assign(const TBasicPersistent *Source)
 void TApplicationPrintOutTypeAttachment::Clear()
 {
     TApplicationPrintOutType::Clear();
+    FPendingContent.clear();
     for (int i = 0; i < slotCount; ++i)
         if (Slot(i))
             Slot(i) = NewOwnedAttachment(this);
@@ -165,9 +166,16 @@ QJsonObject TApplicationPrintOutTypeAttachment::SaveToJSON() const
     return json;
 }
 
+void TApplicationPrintOutTypeAttachment::SetAttachmentContent(TFileAttachment &aAttachment, const QByteArray &aBytes)
+{
+    FPendingContent[&aAttachment] = aBytes;
+    aAttachment.SetChanged(true);
+}
+
 bool TApplicationPrintOutTypeAttachment::UploadChanged(TFileAttachment &aAttachment)
 {
-    const QByteArray bytes = LocalBytes(aAttachment);
+    const auto pending = FPendingContent.find(&aAttachment);
+    const QByteArray bytes = pending != FPendingContent.end() ? pending->second : LocalBytes(aAttachment);
     if (bytes.isEmpty())
         return true;
     // A private copy under a folder of its own: nothing in a shared folder, no link followed.
@@ -189,7 +197,10 @@ bool TApplicationPrintOutTypeAttachment::UploadChanged(TFileAttachment &aAttachm
         loop.exec();
     }
     aAttachment.SetName(name);
-    return !aAttachment.IsTransferError();
+    if (aAttachment.IsTransferError())
+        return false;
+    FPendingContent.erase(&aAttachment);
+    return true;
 }
 
 bool TApplicationPrintOutTypeAttachment::WriteAttachment()

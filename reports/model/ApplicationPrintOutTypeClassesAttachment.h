@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 
+#include <map>
 #include <memory>
 
 class TFileAttachment;
@@ -39,6 +40,10 @@ public:
     // "LayoutMasterAttachment" and "PictureAttachment".
     QJsonObject SaveToJSON() const;
 
+    // Replaces the content of one of the type's files (its layout, master copy or picture) with
+    // aBytes and marks it changed; WriteAttachment uploads it.
+    void SetAttachmentContent(TFileAttachment &aAttachment, const QByteArray &aBytes);
+
     // Uploads the changed layout and picture (each under a new GUID, from a private copy), then
     // writes the type. A failure shows "Błąd zapisu parametrów!" and answers false.
     [[nodiscard]] bool WriteAttachment();
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<TFileAttachment> FLayout;
     std::unique_ptr<TFileAttachment> FLayoutMaster;
     std::unique_ptr<TFileAttachment> FPicture;
+    // Contents set here and not yet uploaded, by attachment.
+    std::map<const TFileAttachment *, QByteArray> FPendingContent;
 };
 
 // The persistence of print-out types: reading through the REST client and the attachments'

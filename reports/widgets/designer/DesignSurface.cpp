@@ -1,0 +1,584 @@
+#include "reports/widgets/designer/DesignSurface.h"
+
+#include "platform/report/FrxUnits.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int DesignHandleSize = 5;
+// How near the lower right corner a press sizes the element instead of moving it.
+constexpr int DesignResizeGrip = 6;
+
+void PaintSelectionHandles(QPainter &aPainter, const QRect &aRect)
+{
+    aPainter.save();
+    aPainter.setPen(QPen(QColor(0, 0, 128), 1, Qt::DotLine));
+    aPainter.setBrush(Qt::NoBrush);
+    aPainter.drawRect(aRect.adjusted(0, 0, -1, -1));
+    aPainter.setPen(Qt::NoPen);
+    aPainter.setBrush(QColor(0, 0, 128));
+    const int right = aRect.right() - DesignHandleSize + 1;
+    const int bottom = aRect.bottom() - DesignHandleSize + 1;
+    const int midX = aRect.center().x() - DesignHandleSize / 2;
+    const int midY = aRect.center().y() - DesignHandleSize / 2;
+    for (const QPoint &corner : {QPoint(aRect.left(), aRect.top()), QPoint(midX, aRect.top()),
+                                 QPoint(right, aRect.top()), QPoint(aRect.left(), midY), QPoint(right, midY),
+                                 QPoint(aRect.left(), bottom), QPoint(midX, bottom), QPoint(right, bottom)})
+        aPainter.drawRect(QRect(corner, QSize(DesignHandleSize, DesignHandleSize)));
+    aPainter.restore();
+}
+
+// The move (or growth) that keeps aRect inside a parent of aParent's size: a step towards the
+// outside stops at the edge, and an element already outside may still move back in.
+int ClampDesignStep(int aStep, int aLow, int aHigh, int aLimit)
+{
+    if (aStep < 0)
+        return std::max(aStep, std::min(0, -aLow));
+    if (aStep > 0)
+        return std::min(aStep, std::max(0, aLimit - aHigh));
+    return 0;
+}
+
+} // namespace
+
+// ---- TDesignElement ----
+
+TDesignElement::TDesignElement(QWidget *aParent) : QFrame(aParent) {}
+
+void TDesignElement::SetSelected(bool aValue)
+{
+    if (FSelected == aValue)
+        return;
+    FSelected = aValue;
+    update();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->update();
+}
+
+void TDesignElement::SetLoadedRect(const QRectF &aRect)
+{
+    FLoadedRect = aRect;
+    FDesignRect = aRect;
+}
+
+void TDesignElement::SetDesignRect(const QRectF &aRect)
+{
+    FDesignRect = aRect;
+    ApplyZoom(FZoom, FOrigin);
+}
+
+void TDesignElement::ApplyZoom(double aZoom, QPoint aOrigin)
+{
+    FZoom = aZoom;
+    FOrigin = aOrigin;
+    const int left = static_cast<int>(std::lround(FDesignRect.left() * aZoom)) + aOrigin.x();
+    const int top = static_cast<int>(std::lround(FDesignRect.top() * aZoom)) + aOrigin.y();
+    const int width = std::max(1, static_cast<int>(std::lround(FDesignRect.width() * aZoom)));
+    const int height = std::max(1, static_cast<int>(std::lround(FDesignRect.height() * aZoom)));
+    setGeometry(left, top, width, height);
+}
+
+void TDesignElement::paintEvent(QPaintEvent *aEvent)
+{
+    QFrame::paintEvent(aEvent);
+    if (FSelected) {
+        QPainter painter(this);
+        PaintHandles(painter);
+    }
+}
+
+void TDesignElement::PaintHandles(QPainter &aPainter)
+{
+    PaintSelectionHandles(aPainter, rect());
+}
+
+// ---- TDesignImage ----
+
+TDesignImage::TDesignImage(QWidget *aParent) : QWidget(aParent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TDesignImage::SetPicture(const QImage &aPicture)
+{
+    FPicture = aPicture;
+    update();
+}
+
+void TDesignImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!FPicture.isNull()) {
+        QRectF target(QPointF(0, 0), QSizeF(FPicture.size()));
+        if (Stretch) {
+            target = QRectF(rect());
+            if (Proportional) {
+                QSizeF size = QSizeF(FPicture.size()).scaled(QSizeF(rect().size()), Qt::KeepAspectRatio);
+                target = QRectF(QPointF(0, 0), size);
+                if (Center)
+                    target.moveCenter(QRectF(rect()).center());
+            }
+        } else if (Center) {
+            target.moveCenter(QRectF(rect()).center());
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, FPicture);
+    }
+    auto *element = qobject_cast<TDesignElement *>(parentWidget());
+    if (element && element->Selected())
+        PaintSelectionHandles(painter, rect());
+}
+
+// ---- TExtPanel ----
+
+TExtPanel::TExtPanel(QWidget *aParent) : TDesignElement(aParent) {}
+
+void TExtPanel::SetCaptionBackgroundColor(const QColor &aColor)
+{
+    FCaptionBackgroundColor = aColor;
+    update();
+}
+
+void TExtPanel::SetFrame(const TExtPanelFrame &aFrame)
+{
+    FFrame = aFrame;
+    update();
+}
+
+void TExtPanel::SetCaption(const QString &aCaption)
+{
+    FCaption = aCaption;
+    update();
+}
+
+void TExtPanel::SetShowCaption(bool aValue)
+{
+    FShowCaption = aValue;
+    update();
+}
+
+void TExtPanel::SetAlignment(Qt::Alignment aAlign)
+{
+    FAlignment = aAlign & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void TExtPanel::SetVerticalAlignment(Qt::Alignment aAlign)
+{
+    FVerticalAlignment = aAlign & Qt::AlignVertical_Mask;
+    update();
+}
+
+void TExtPanel::SetContent(QWidget *aContent)
+{
+    FContent = aContent;
+    if (aContent)
+        aContent->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+TDesignImage *TExtPanel::Image() const
+{
+    return qobject_cast<TDesignImage *>(FContent);
+}
+
+void TExtPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect client = rect();
+    // The element's outline over the page, light enough to leave the background readable.
+    painter.fillRect(client, FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor
+                                                                                : QColor(255, 255, 255, 70));
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(client.adjusted(0, 0, -1, -1));
+    if (FShowCaption && !FCaption.isEmpty()) {
+        painter.setFont(font());
+        QString text = FCaption;
+        text.replace(QLatin1Char('\t'), QStringLiteral("        "));
+        const int flags = static_cast<int>(FAlignment | FVerticalAlignment) | Qt::TextSingleLine;
+        const QRect textRect = painter.boundingRect(client, flags, text);
+        if (FCaptionBackgroundColor.isValid())
+            painter.fillRect(textRect, FCaptionBackgroundColor);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(client, flags, text);
+    }
+    if (FFrame.Typ & TExtPanelFrame::ftAll) {
+        painter.setPen(QPen(FFrame.Color, std::max(1L, std::lround(FFrame.Width))));
+        const QRect r = client.adjusted(0, 0, -1, -1);
+        if (FFrame.Typ & TExtPanelFrame::ftLeft)
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (FFrame.Typ & TExtPanelFrame::ftTop)
+            painter.drawLine(r.topLeft(), r.topRight());
+        if (FFrame.Typ & TExtPanelFrame::ftRight)
+            painter.drawLine(r.topRight(), r.bottomRight());
+        if (FFrame.Typ & TExtPanelFrame::ftBottom)
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+    if (Selected())
+        PaintHandles(painter);
+}
+
+// ---- TDesignSurfacePanel ----
+
+TDesignSurfacePanel::TDesignSurfacePanel(QWidget *aParent) : QWidget(aParent)
+{
+    setObjectName(QStringLiteral("DesignPanel"));
+    setAutoFillBackground(false);
+}
+
+void TDesignSurfacePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (FBackground && !FBackground->isNull()) {
+        const QSizeF area(size());
+        const QSizeF picture(FBackground->size());
+        // Full height when the picture is relatively taller than the page, else full width.
+        QSizeF shown = picture.height() / area.height() > picture.width() / area.width()
+                           ? QSizeF(picture.width() * area.height() / picture.height(), area.height())
+                           : QSizeF(area.width(), picture.height() * area.width() / picture.width());
+        QRectF target(QPointF(0, 0), shown);
+        if (FCenter)
+            target.moveCenter(QRectF(rect()).center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, *FBackground);
+    }
+    if (FPrintable.isValid()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FPrintable.adjusted(0, 0, -1, -1));
+    }
+}
+
+// ---- TVQDesignController ----
+
+TVQDesignController::TVQDesignController(QObject *aParent) : QObject(aParent) {}
+
+void TVQDesignController::SetSurface(TDesignSurfacePanel *aSurface)
+{
+    FSurface = aSurface;
+    Attach(aSurface);
+}
+
+void TVQDesignController::Attach(QWidget *aWidget)
+{
+    if (aWidget)
+        aWidget->installEventFilter(this);
+}
+
+void TVQDesignController::SetReadOnly(bool aValue)
+{
+    FReadOnly = aValue;
+    if (aValue)
+        ClearSelection();
+}
+
+void TVQDesignController::ClearSelection()
+{
+    if (FSelection.isEmpty())
+        return;
+    for (TDesignElement *element : std::as_const(FSelection))
+        element->SetSelected(false);
+    FSelection.clear();
+    emit SelectionChanged();
+}
+
+void TVQDesignController::Select(TDesignElement *aElement, bool aAdd)
+{
+    if (!aAdd) {
+        for (TDesignElement *element : std::as_const(FSelection))
+            if (element != aElement)
+                element->SetSelected(false);
+        FSelection.clear();
+    }
+    if (aElement && !FSelection.contains(aElement)) {
+        FSelection.append(aElement);
+        aElement->SetSelected(true);
+    }
+    emit SelectionChanged();
+}
+
+void TVQDesignController::SelectAll()
+{
+    if (!FSurface || FReadOnly)
+        return;
+    for (TDesignElement *element : FSurface->findChildren<TDesignElement *>()) {
+        if (element->metaObject() != &TExtPanel::staticMetaObject || element->Locked())
+            continue;
+        if (!FSelection.contains(element)) {
+            FSelection.append(element);
+            element->SetSelected(true);
+        }
+    }
+    emit SelectionChanged();
+}
+
+TDesignElement *TVQDesignController::ElementAt(QObject *aWatched) const
+{
+    for (QObject *object = aWatched; object && object != FSurface; object = object->parent())
+        if (auto *element = qobject_cast<TDesignElement *>(object))
+            return element;
+    return nullptr;
+}
+
+void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
+{
+    if (FSelection.isEmpty() || FReadOnly)
+        return;
+    // One step for the whole selection, the smallest that keeps every element inside its parent.
+    for (TDesignElement *element : std::as_const(FSelection)) {
+        const QRect r = element->geometry();
+        const QSize parent = element->parentWidget()->size();
+        if (aResize) {
+            aDx = aDx < 0 ? std::max(aDx, 1 - r.width())
+                          : ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
+            aDy = aDy < 0 ? std::max(aDy, 1 - r.height())
+                          : ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
+        } else {
+            aDx = ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
+            aDy = ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
+        }
+    }
+    if (aDx == 0 && aDy == 0)
+        return;
+    for (TDesignElement *element : std::as_const(FSelection)) {
+        QRectF rect = element->DesignRect();
+        const double zoom = element->Zoom();
+        if (aResize) {
+            rect.setWidth(rect.width() + aDx / zoom);
+            rect.setHeight(rect.height() + aDy / zoom);
+        } else {
+            rect.translate(aDx / zoom, aDy / zoom);
+        }
+        element->SetDesignRect(rect);
+    }
+    emit Changed();
+}
+
+void TVQDesignController::DragTo(QPoint aGlobal)
+{
+    int dx = aGlobal.x() - FPressGlobal.x();
+    int dy = aGlobal.y() - FPressGlobal.y();
+    // Back to where the press found the selection, then the whole way at once, so that the parent's
+    // edge is where the drag stops whatever the mouse did on its way.
+    QList<QRectF> pressed;
+    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
+        TDesignElement *element = FSelection[i];
+        pressed.append(element->DesignRect());
+        const QRect r = FPressRects[i];
+        const QSize parent = element->parentWidget()->size();
+        if (FResizing) {
+            dx = dx < 0 ? std::max(dx, 1 - r.width())
+                        : ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
+            dy = dy < 0 ? std::max(dy, 1 - r.height())
+                        : ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
+        } else {
+            dx = ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
+            dy = ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
+        }
+    }
+    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
+        TDesignElement *element = FSelection[i];
+        const QRect r = FPressRects[i];
+        const QRect target =
+            FResizing ? QRect(r.topLeft(), QSize(r.width() + dx, r.height() + dy)) : r.translated(dx, dy);
+        if (target == element->geometry())
+            continue;
+        // Unchanged sides keep their exact unscaled value.
+        const double zoom = element->Zoom();
+        QRectF rect = element->DesignRect();
+        const QRect now = element->geometry();
+        rect.translate(FResizing ? 0 : (target.left() - now.left()) / zoom,
+                       FResizing ? 0 : (target.top() - now.top()) / zoom);
+        if (FResizing) {
+            rect.setWidth(rect.width() + (target.width() - now.width()) / zoom);
+            rect.setHeight(rect.height() + (target.height() - now.height()) / zoom);
+        }
+        element->SetDesignRect(rect);
+        emit Changed();
+    }
+}
+
+bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    switch (aEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(aEvent);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        FMouseDown = true;
+        TDesignElement *element = ElementAt(aWatched);
+        FClicked = element;
+        if (FReadOnly || !element || element->Locked()) {
+            ClearSelection();
+            return FSurface && (aWatched == FSurface || element);
+        }
+        if (mouse->modifiers() & Qt::ShiftModifier) {
+            if (FSelection.contains(element)) {
+                element->SetSelected(false);
+                FSelection.removeAll(element);
+                emit SelectionChanged();
+            } else {
+                Select(element, true);
+            }
+        } else if (!FSelection.contains(element)) {
+            Select(element, false);
+        }
+        FPressGlobal = mouse->globalPosition().toPoint();
+        FPressRects.clear();
+        for (TDesignElement *selected : std::as_const(FSelection))
+            FPressRects.append(selected->geometry());
+        const QPoint local = element->mapFromGlobal(FPressGlobal);
+        FResizing = FSelection.contains(element) && local.x() >= element->width() - DesignResizeGrip &&
+                    local.y() >= element->height() - DesignResizeGrip;
+        if (FResizing) {
+            // Sizing from the corner takes only the element under the mouse.
+            Select(element, false);
+            FPressRects = {element->geometry()};
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!FMouseDown || ElementAt(aWatched) == nullptr)
+            return FMouseDown;
+        if (!FReadOnly && !FSelection.isEmpty())
+            DragTo(static_cast<QMouseEvent *>(aEvent)->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!FMouseDown)
+            return false;
+        FMouseDown = false;
+        FResizing = false;
+        return true;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(aEvent);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        int dx = 0;
+        int dy = 0;
+        switch (key->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        case Qt::Key_A:
+            if (mods == Qt::ControlModifier) {
+                SelectAll();
+                return true;
+            }
+            return false;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_X:
+        case Qt::Key_V:
+        case Qt::Key_C:
+            return mods == Qt::ControlModifier;
+        default:
+            return false;
+        }
+        if (mods == Qt::ControlModifier)
+            MoveSelection(dx, dy, false);
+        else if (mods == Qt::ShiftModifier)
+            MoveSelection(dx, dy, true);
+        else
+            return false;
+        return true;
+    }
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- TDesignRuler ----
+
+TDesignRuler::TDesignRuler(Qt::Orientation aOrientation, QWidget *aParent)
+    : QWidget(aParent), FOrientation(aOrientation)
+{
+    if (aOrientation == Qt::Horizontal)
+        setFixedHeight(22);
+    else
+        setFixedWidth(22);
+    QFont rulerFont(QStringLiteral("Arial"));
+    rulerFont.setPixelSize(9);
+    setFont(rulerFont);
+}
+
+void TDesignRuler::SetOffset(int aOffset)
+{
+    if (FOffset != aOffset) {
+        FOffset = aOffset;
+        update();
+    }
+}
+
+void TDesignRuler::SetPosition(double aCentimetres)
+{
+    if (FPosition != aCentimetres) {
+        FPosition = aCentimetres;
+        update();
+    }
+}
+
+void TDesignRuler::SetZoom(double aZoom)
+{
+    FZoom = aZoom;
+    update();
+}
+
+void TDesignRuler::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(240, 240, 240));
+    painter.setPen(Qt::black);
+    const bool horizontal = FOrientation == Qt::Horizontal;
+    const int length = horizontal ? width() : height();
+    const int thickness = horizontal ? height() : width();
+    const double mm = FrxPixelsPerMm * FZoom;
+    const int first = static_cast<int>(std::floor(-FOffset / mm));
+    const int last = static_cast<int>(std::ceil((length - FOffset) / mm));
+    for (int i = std::max(first, -10000); i <= std::min(last, 10000); ++i) {
+        const int at = FOffset + static_cast<int>(std::lround(i * mm));
+        const int tick = i % 10 == 0 ? thickness / 2 : i % 5 == 0 ? thickness / 3 : thickness / 5;
+        if (horizontal)
+            painter.drawLine(at, thickness - tick, at, thickness - 1);
+        else
+            painter.drawLine(thickness - tick, at, thickness - 1, at);
+        if (i % 10 == 0 && i != 0) {
+            const QString number = QString::number(std::abs(i / 10));
+            if (horizontal)
+                painter.drawText(at + 2, 10, number);
+            else
+                painter.drawText(1, at - 2, number);
+        }
+    }
+    if (FPosition >= 0) {
+        const int at = FOffset + static_cast<int>(std::lround(FPosition * 10 * mm));
+        painter.setPen(QPen(Qt::red, 1));
+        if (horizontal)
+            painter.drawLine(at, 0, at, thickness);
+        else
+            painter.drawLine(0, at, thickness, at);
+    }
+}

@@ -1,0 +1,296 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+class QCheckBox;
+class QLabel;
+
+// What a layout object looks like on the design surface, and the surface's own controls: the
+// elements, the picture inside a picture element, the controller that selects, drags and sizes
+// them, the rulers and the panel that paints the page's background.
+
+// Which sides of an element carry a frame line (bits 1 left, 2 right, 4 top, 8 bottom, as the
+// layout stores them) and how the line looks.
+struct TExtPanelFrame
+{
+    enum TSide
+    {
+        ftLeft = 1,
+        ftRight = 2,
+        ftTop = 4,
+        ftBottom = 8,
+        ftAll = 15,
+    };
+    int Typ = 0;
+    QColor Color = Qt::black;
+    double Width = 1;
+    bool operator==(const TExtPanelFrame &aOther) const = default;
+};
+
+// One panel of the surface mirroring one layout object (a band or a view). It keeps the object's
+// geometry unscaled, exactly as loaded, and shows it at the surface's zoom; only a move or a resize
+// changes it, so zooming never shifts an element and an untouched element writes nothing back.
+class TDesignElement : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TDesignElement(QWidget *aParent);
+
+    // Bands and subreports are locked: neither selected nor written back.
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool aValue) { FLocked = aValue; }
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool aValue);
+
+    // Unscaled geometry in the layout's pixels, relative to the parent element (a band's to the
+    // page's printable area).
+    QRectF DesignRect() const { return FDesignRect; }
+    QRectF LoadedRect() const { return FLoadedRect; }
+    void SetLoadedRect(const QRectF &aRect);
+    void SetDesignRect(const QRectF &aRect);
+    // The widget's geometry at aZoom, moved by aOrigin (a band's page margins).
+    void ApplyZoom(double aZoom, QPoint aOrigin = QPoint());
+    double Zoom() const { return FZoom; }
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+    void PaintHandles(QPainter &aPainter);
+
+private:
+    bool FLocked = false;
+    bool FSelected = false;
+    QRectF FDesignRect;
+    QRectF FLoadedRect;
+    double FZoom = 1;
+    QPoint FOrigin;
+};
+
+// The picture of a picture element ("img" + name): drawn stretched, proportionally or at its own
+// size as the object shows it.
+class TDesignImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDesignImage(QWidget *aParent);
+
+    const QImage &Picture() const { return FPicture; }
+    void SetPicture(const QImage &aPicture);
+    // The picture's bytes as the layout stores them; replaced when the user loads another file.
+    const QByteArray &PictureBytes() const { return FBytes; }
+    void SetPictureBytes(const QByteArray &aBytes) { FBytes = aBytes; }
+    bool PictureChanged() const { return FChanged; }
+    void SetPictureChanged(bool aValue) { FChanged = aValue; }
+    bool Stretch = true;
+    bool Proportional = false;
+    bool Center = false;
+    // 1: the object forbids changing its picture.
+    int Tag = 0;
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+
+private:
+    QImage FPicture;
+    QByteArray FBytes;
+    bool FChanged = false;
+};
+
+// An element mirroring a view: a panel with a caption painted on its own background colour, its
+// frame lines, and (by its kind) a label, a picture, a check box or a rectangle inside it.
+class TExtPanel : public TDesignElement
+{
+    Q_OBJECT
+
+public:
+    enum class TKind
+    {
+        Memo,
+        Picture,
+        BarCode,
+        BarCode2D,
+        CheckBox,
+        Shape,
+        Subreport,
+    };
+
+    // What the designer writes back of an element's look.
+    struct TLook
+    {
+        QFont Font;
+        QColor Color;
+        TExtPanelFrame Frame;
+        Qt::Alignment HAlign;
+        Qt::Alignment VAlign;
+        int Tag = 0;
+    };
+
+    explicit TExtPanel(QWidget *aParent);
+
+    TKind Kind() const { return FKind; }
+    void SetKind(TKind aKind) { FKind = aKind; }
+
+    // No colour (invalid) draws the caption transparently.
+    QColor CaptionBackgroundColor() const { return FCaptionBackgroundColor; }
+    void SetCaptionBackgroundColor(const QColor &aColor);
+    bool DontModify() const { return FDontModify; }
+    void SetDontModify(bool aValue) { FDontModify = aValue; }
+    const TExtPanelFrame &Frame() const { return FFrame; }
+    void SetFrame(const TExtPanelFrame &aFrame);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &aCaption);
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool aValue);
+    // Qt::AlignLeft, AlignRight or AlignHCenter; Tag 1 with AlignLeft is justified text.
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void SetAlignment(Qt::Alignment aAlign);
+    // Qt::AlignTop, AlignBottom or AlignVCenter.
+    Qt::Alignment VerticalAlignment() const { return FVerticalAlignment; }
+    void SetVerticalAlignment(Qt::Alignment aAlign);
+    int Tag() const { return FTag; }
+    void SetTag(int aTag) { FTag = aTag; }
+
+    // The child control by kind ("lbl", "img", "chk" or "shp" + name); none for bar codes and
+    // subreports.
+    QWidget *Content() const { return FContent; }
+    void SetContent(QWidget *aContent);
+    TDesignImage *Image() const;
+
+    TLook Look() const { return {font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
+    // The look as the layout holds it (when mirrored and after each write back).
+    const TLook &LoadedLook() const { return FLoadedLook; }
+    void SetLoadedLook(const TLook &aLook) { FLoadedLook = aLook; }
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+
+private:
+    TKind FKind = TKind::Memo;
+    QColor FCaptionBackgroundColor;
+    bool FDontModify = false;
+    TExtPanelFrame FFrame;
+    QString FCaption;
+    bool FShowCaption = false;
+    Qt::Alignment FAlignment = Qt::AlignLeft;
+    Qt::Alignment FVerticalAlignment = Qt::AlignTop;
+    int FTag = 0;
+    QWidget *FContent = nullptr;
+    TLook FLoadedLook;
+};
+
+// The page of the surface: its background picture scaled into the page, the printable area
+// outlined dash-dot, the bands inside.
+class TDesignSurfacePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDesignSurfacePanel(QWidget *aParent);
+
+    void SetBackground(const QImage *aPicture, bool aCenter)
+    {
+        FBackground = aPicture;
+        FCenter = aCenter;
+        update();
+    }
+    // The printable area, in the panel's pixels.
+    void SetPrintableArea(const QRect &aArea)
+    {
+        FPrintable = aArea;
+        update();
+    }
+    QRect PrintableArea() const { return FPrintable; }
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+
+private:
+    const QImage *FBackground = nullptr;
+    bool FCenter = false;
+    QRect FPrintable;
+};
+
+// Selection, dragging and the keys of the surface, as an event filter on the surface panel, its
+// elements and the scroll area that has the keyboard: a click selects (Shift adds or removes), a
+// drag moves the selection inside each element's parent (from the lower right corner it sizes),
+// Ctrl + arrows move, Shift + arrows size, Ctrl + A selects all. Key releases are swallowed and
+// Delete, Ctrl + X, Ctrl + V and Escape do nothing: the surface never removes or adds an element.
+class TVQDesignController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TVQDesignController(QObject *aParent);
+
+    // The panel whose elements are designed; the filter goes onto it and onto every element.
+    void SetSurface(TDesignSurfacePanel *aSurface);
+    void Attach(QWidget *aWidget);
+
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool aValue);
+
+    const QList<TDesignElement *> &Selection() const { return FSelection; }
+    void ClearSelection();
+    void Select(TDesignElement *aElement, bool aAdd);
+    // Every unlocked element of the surface's own kind (no band, no subreport).
+    void SelectAll();
+    bool MouseDown() const { return FMouseDown; }
+
+signals:
+    void SelectionChanged();
+    // An element moved or changed its size.
+    void Changed();
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
+private:
+    TDesignElement *ElementAt(QObject *aWatched) const;
+    void MoveSelection(int aDx, int aDy, bool aResize);
+    void DragTo(QPoint aGlobal);
+
+    QPointer<TDesignSurfacePanel> FSurface;
+    QList<TDesignElement *> FSelection;
+    bool FReadOnly = false;
+    bool FMouseDown = false;
+    bool FResizing = false;
+    QPoint FPressGlobal;
+    QList<QRect> FPressRects;
+    // The last element a click examined.
+    QPointer<TDesignElement> FClicked;
+};
+
+// A ruler in centimetres: ticks every millimetre, numbers every centimetre (9-pixel Arial), an
+// offset for the page's margin and scroll position, and a mark at the mouse or the selection.
+class TDesignRuler : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TDesignRuler(Qt::Orientation aOrientation, QWidget *aParent);
+
+    void SetOffset(int aOffset);
+    // Centimetres; negative: no mark.
+    void SetPosition(double aCentimetres);
+    void SetZoom(double aZoom);
+    int Offset() const { return FOffset; }
+    double Position() const { return FPosition; }
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+
+private:
+    Qt::Orientation FOrientation;
+    int FOffset = 0;
+    double FPosition = -1;
+    double FZoom = 1;
+};

@@ -1,0 +1,1130 @@
+#include "reports/widgets/designer/PrintEditorFrame.h"
+
+#include "core/app/Globals.h"
+#include "core/print/ImageUtils.h"
+#include "core/print/PrintErrors.h"
+#include "core/util/UserMessages.h"
+#include "platform/report/FrxObjects.h"
+#include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxStyle.h"
+#include "platform/report/FrxUnits.h"
+#include "platform/report/FrxXml.h"
+#include "platform/report/ReportErrors.h"
+#include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
+#include "reports/model/PrintLayoutText.h"
+#include "reports/widgets/designer/PageEditorForm.h"
+#include "ui/print/FrxPrinting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString DesignReadError = QStringLiteral("Błąd odczytu parametrów. Skontaktuj się z producentem");
+const QString DesignInvalidTemplate = QStringLiteral(
+    "Szablon jest niepoprawny.\r\nZresetuj uprawnienia do ustawień fabrycznych - przycisk z gumką w górnym menu.");
+const QString DesignInvalidPicture = QStringLiteral("Nieprawidłowy obraz");
+const QString DesignPictureFilter =
+    QStringLiteral("Obrazy (*.bmp *.jpg *.jpeg *.png *.gif *.tif *.tiff)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff");
+
+QString DesignCentimetres(double aValue)
+{
+    return QString::number(aValue, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The object's picture may not be changed: its restrictions are the one against modifying.
+bool DesignDontModify(const TfrxComponent &aView)
+{
+    const QString restrictions = aView.Prop(u"Restrictions").trimmed();
+    return restrictions == u"[rfDontModify]" || restrictions == u"1";
+}
+
+Qt::Alignment DesignHAlign(const TfrxComponent &aView, int *aTag)
+{
+    const QString value = aView.Prop(u"HAlign");
+    *aTag = value == u"haBlock" ? 1 : 0;
+    return value == u"haRight" ? Qt::AlignRight : value == u"haCenter" ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+Qt::Alignment DesignVAlign(const TfrxComponent &aView)
+{
+    const QString value = aView.Prop(u"VAlign");
+    return value == u"vaBottom" ? Qt::AlignBottom : value == u"vaCenter" ? Qt::AlignVCenter : Qt::AlignTop;
+}
+
+Qt::Alignment DesignWrittenHAlign(const TExtPanel &aPanel)
+{
+    return aPanel.Tag() == 1 && aPanel.Alignment() == Qt::AlignLeft ? Qt::Alignment(Qt::AlignJustify)
+                                                                    : aPanel.Alignment();
+}
+
+QRectF DesignObjectRect(const TfrxComponent &aObject)
+{
+    return QRectF(aObject.Left(), aObject.Top(), aObject.Width(), aObject.Height());
+}
+
+} // namespace
+
+TframePrintEditor::TframePrintEditor(QWidget *aOwner, TFrameEditorMode aFrameEditorMode)
+    : QWidget(aOwner), FPrintLayout(std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"))),
+      FPrintPattern(std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"))), FFrameEditorMode(aFrameEditorMode)
+{
+    setObjectName(QStringLiteral("framePrintEditor"));
+    FController = new TVQDesignController(this);
+    BuildControls();
+    SetToolsForMode();
+    SelectionChanged();
+    FApplicationPrintOutType = Create<TApplicationPrintOutTypeAttachment>();
+    // Every mouse move of the program moves the rulers' marks and the status bar.
+    qApp->installEventFilter(this);
+}
+
+TframePrintEditor::~TframePrintEditor()
+{
+    qApp->removeEventFilter(this);
+}
+
+QToolButton *TframePrintEditor::AddToolButton(QLayout *aLayout, const QString &aName, const QString &aHint,
+                                              const QString &aText, int aTag, bool aCheckable)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(aName);
+    button->setToolTip(aHint);
+    button->setText(aText);
+    button->setCheckable(aCheckable);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (aTag >= 0)
+        button->setProperty("tag", aTag);
+    aLayout->addWidget(button);
+    return button;
+}
+
+void TframePrintEditor::BuildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(2, 2, 2, 2);
+    tools->setSpacing(1);
+    outer->addLayout(tools);
+    connect(AddToolButton(tools, QStringLiteral("btnPageEdit"), QStringLiteral("Ustawienia strony"),
+                          QStringLiteral("Strona")),
+            &QToolButton::clicked, this, &TframePrintEditor::EditPage);
+    connect(AddToolButton(tools, QStringLiteral("btnImage"), QStringLiteral("Zmień obraz"), QStringLiteral("Obraz")),
+            &QToolButton::clicked, this, [this] {
+                const QString file = UserMessages().ChooseFile(TFileDialogKind::Open, DesignPictureFilter, QString());
+                if (!file.isEmpty())
+                    LoadElementImage(file);
+            });
+    connect(AddToolButton(tools, QStringLiteral("btnFont"), QStringLiteral("Zmień czcionkę"), QStringLiteral("A")),
+            &QToolButton::clicked, this, [this] {
+                if (FController->Selection().isEmpty())
+                    return;
+                bool ok = false;
+                const QFont font = QFontDialog::getFont(&ok, FController->Selection().first()->font(), this);
+                if (ok)
+                    ApplyFont(font);
+            });
+    connect(AddToolButton(tools, QStringLiteral("btnCaptionBackgroundColor"), QStringLiteral("Zmień kolor tła tekstu"),
+                          QStringLiteral("Tło")),
+            &QToolButton::clicked, this, [this] {
+                auto *first = FController->Selection().isEmpty()
+                                  ? nullptr
+                                  : qobject_cast<TExtPanel *>(FController->Selection().first());
+                if (!first)
+                    return;
+                const QColor color = QColorDialog::getColor(first->CaptionBackgroundColor(), this);
+                if (color.isValid())
+                    ApplyCaptionBackgroundColor(color);
+            });
+    connect(AddToolButton(tools, QStringLiteral("btnPrintPicture"), QStringLiteral("Zmień tło wydruku"),
+                          QStringLiteral("Tło wydruku")),
+            &QToolButton::clicked, this, [this] {
+                const QString file = UserMessages().ChooseFile(TFileDialogKind::Open, DesignPictureFilter, QString());
+                if (!file.isEmpty())
+                    ChangePrintPicture(file);
+            });
+    tools->addSpacing(6);
+    const struct
+    {
+        const char *name;
+        const char *hint;
+        const char *text;
+    } horizontal[] = {{"btnLeft", "Wyrównaj do Lewej", "L"},
+                      {"btnCenter", "Centruj", "C"},
+                      {"btnRight", "Wyrównaj do Prawej", "P"},
+                      {"btnJustify", "Wyjustuj", "J"}},
+      vertical[] = {{"btnTop", "Wyrównaj do Górnej", "G"},
+                    {"btnMiddle", "Wyrównaj do Środka", "Ś"},
+                    {"btnBottom", "Wyrównaj do Dolnej", "D"}};
+    for (int tag = 0; tag < 4; ++tag)
+        connect(AddToolButton(tools, QLatin1String(horizontal[tag].name), QString::fromUtf8(horizontal[tag].hint),
+                              QString::fromUtf8(horizontal[tag].text), tag, true),
+                &QToolButton::clicked, this, [this, tag] { SetHorizontalAlignment(tag); });
+    tools->addSpacing(6);
+    for (int tag = 0; tag < 3; ++tag)
+        connect(AddToolButton(tools, QLatin1String(vertical[tag].name), QString::fromUtf8(vertical[tag].hint),
+                              QString::fromUtf8(vertical[tag].text), tag, true),
+                &QToolButton::clicked, this, [this, tag] { SetVerticalAlignment(tag); });
+    tools->addSpacing(6);
+    const char *frames[] = {"btnFrameLeft",  "btnFrameTop", "btnFrameBottom",
+                            "btnFrameRight", "btnFrameAll", "btnFrameNo"};
+    const char *frameTexts[] = {"┃ ", "▔", "▁", " ┃", "□", "∅"};
+    for (int tag = 0; tag < 6; ++tag) {
+        QToolButton *button = AddToolButton(tools, QLatin1String(frames[tag]), QString(),
+                                            QString::fromUtf8(frameTexts[tag]), tag, tag < 4);
+        connect(button, &QToolButton::clicked, this, [this, tag, button] { SetFrameLines(tag, button->isChecked()); });
+    }
+    tools->addSpacing(6);
+    connect(AddToolButton(tools, QStringLiteral("btnReset"), QStringLiteral("Przywróć ustawienia fabryczne"),
+                          QStringLiteral("Reset")),
+            &QToolButton::clicked, this, [this] {
+                if (UserMessages().ShowQuestion(QStringLiteral("Czy na pewno przywrócić ustawienia domyślne?")))
+                    ResetToPattern();
+            });
+    tools->addSpacing(10);
+    connect(AddToolButton(tools, QStringLiteral("btnPrintTest"), QString(), QStringLiteral("Test wydruku")),
+            &QToolButton::clicked, this, &TframePrintEditor::TestPrint);
+    QToolButton *changeUser =
+        AddToolButton(tools, QStringLiteral("toolbtnChangeUser"),
+                      QStringLiteral("Wczytaj szablon innego użytkownika..."), QStringLiteral("..."));
+    changeUser->setEnabled(false);
+    tools->addStretch();
+    connect(AddToolButton(tools, QStringLiteral("btnPageDown"), QString(), QStringLiteral("<")), &QToolButton::clicked,
+            this, &TframePrintEditor::PageDown);
+    lblPage = new QLabel(QStringLiteral("Strona 1"), this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    tools->addWidget(lblPage);
+    connect(AddToolButton(tools, QStringLiteral("btnPageUp"), QString(), QStringLiteral(">")), &QToolButton::clicked,
+            this, &TframePrintEditor::PageUp);
+    tools->addSpacing(10);
+    auto *zoomLabel = new QLabel(QStringLiteral("Powiększenie"), this);
+    tools->addWidget(zoomLabel);
+    SE_Zoom = new QSpinBox(this);
+    SE_Zoom->setObjectName(QStringLiteral("SE_Zoom"));
+    SE_Zoom->setRange(50, 400);
+    SE_Zoom->setSingleStep(50);
+    SE_Zoom->setValue(100);
+    SE_Zoom->setToolTip(QStringLiteral("Powiększenie"));
+    tools->addWidget(SE_Zoom);
+    tools->addWidget(new QLabel(QStringLiteral("%"), this));
+    connect(SE_Zoom, &QSpinBox::valueChanged, this, [this](int aValue) { SetZoom(aValue); });
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    outer->addLayout(grid, 1);
+    FHRuler = new TDesignRuler(Qt::Horizontal, this);
+    FHRuler->setObjectName(QStringLiteral("RulerHorizontal"));
+    FVRuler = new TDesignRuler(Qt::Vertical, this);
+    FVRuler->setObjectName(QStringLiteral("RulerVertical"));
+    grid->addWidget(FHRuler, 0, 1);
+    grid->addWidget(FVRuler, 1, 0);
+    FScrollBox = new QScrollArea(this);
+    FScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    FScrollBox->setFocusPolicy(Qt::StrongFocus);
+    FScrollBox->setBackgroundRole(QPalette::Dark);
+    FScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FDesignPanel = new TDesignSurfacePanel(FScrollBox);
+    FScrollBox->setWidget(FDesignPanel);
+    FScrollBox->setWidgetResizable(false);
+    grid->addWidget(FScrollBox, 1, 1);
+    FController->SetSurface(FDesignPanel);
+    FController->Attach(FScrollBox);
+    connect(FController, &TVQDesignController::SelectionChanged, this, &TframePrintEditor::SelectionChanged);
+    connect(FController, &TVQDesignController::Changed, this, [this] {
+        TrackMouse();
+        emit Modified();
+    });
+    connect(FScrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TframePrintEditor::TrackMouse);
+    connect(FScrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, &TframePrintEditor::TrackMouse);
+
+    sbEditor = new QStatusBar(this);
+    sbEditor->setObjectName(QStringLiteral("sbEditor"));
+    sbEditor->setSizeGripEnabled(false);
+    const int widths[4] = {140, 150, 150, 50};
+    const char *texts[4] = {"Jednostka: Centymetry", "Położenie: ", "Rozmiar:", "Obiekt:"};
+    for (int i = 0; i < 4; ++i) {
+        FStatusPanels[i] = new QLabel(QString::fromUtf8(texts[i]), sbEditor);
+        FStatusPanels[i]->setObjectName(QStringLiteral("sbEditorPanel%1").arg(i));
+        FStatusPanels[i]->setMinimumWidth(widths[i]);
+        sbEditor->addWidget(FStatusPanels[i], i == 3 ? 1 : 0);
+    }
+    outer->addWidget(sbEditor);
+
+    pnlDesc = new QFrame(this);
+    pnlDesc->setObjectName(QStringLiteral("pnlDesc"));
+    auto *descLayout = new QVBoxLayout(pnlDesc);
+    lblDesc = new QLabel(QStringLiteral("CTRL + a: zaznaczanie wszystkich elementów\n"
+                                        "CTRL + strzałki: przesuwanie zaznaczonego elementu\n"
+                                        "SHIFT + strzałki: zmiana wielkości zaznaczonego elementu"),
+                         pnlDesc);
+    lblDesc->setObjectName(QStringLiteral("lblDesc"));
+    descLayout->addWidget(lblDesc);
+    pnlDesc->hide();
+
+    actSelectAll = new QAction(QStringLiteral("Zaznacz wszystko"), this);
+    actSelectAll->setObjectName(QStringLiteral("actSelectAll"));
+    actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    actSelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(actSelectAll, &QAction::triggered, FController, &TVQDesignController::SelectAll);
+    addAction(actSelectAll);
+}
+
+void TframePrintEditor::SetToolsForMode()
+{
+    const bool full = FFrameEditorMode == TFrameEditorMode::femFull;
+    findChild<QToolButton *>(QStringLiteral("btnPageEdit"))->setVisible(full && FShowPageEdit);
+    findChild<QToolButton *>(QStringLiteral("btnImage"))->setVisible(full);
+    findChild<QToolButton *>(QStringLiteral("btnPrintPicture"))->setVisible(true);
+}
+
+void TframePrintEditor::SetReadOnly(bool aValue)
+{
+    FReadOnly = aValue;
+    FController->SetReadOnly(aValue);
+    for (const char *name : {"btnPageEdit", "btnReset", "btnPrintPicture"})
+        findChild<QToolButton *>(QLatin1String(name))->setEnabled(!aValue);
+}
+
+void TframePrintEditor::SetDescParent(QWidget *aParent)
+{
+    FDescParent = aParent;
+    if (!aParent)
+        return;
+    const int needed = lblDesc->sizeHint().width() + 20;
+    if (aParent->width() < needed)
+        aParent->resize(needed, aParent->height());
+    pnlDesc->setParent(aParent);
+    if (aParent->layout())
+        aParent->layout()->addWidget(pnlDesc);
+    pnlDesc->show();
+}
+
+void TframePrintEditor::SetShowPageEdit(bool aValue)
+{
+    FShowPageEdit = aValue;
+    SetToolsForMode();
+}
+
+int TframePrintEditor::MilimeterToPixel(double aValue)
+{
+    return static_cast<int>(std::lround(aValue * FrxPixelsPerMm));
+}
+
+double TframePrintEditor::PixelToMilimeter(int aPixels) const
+{
+    return 2.54 / 96.0 * aPixels;
+}
+
+QImage TframePrintEditor::DecodePicture(const QByteArray &aBytes)
+{
+    QBuffer buffer;
+    buffer.setData(aBytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > MaxPicturePixels)
+        throw EInvalidGraphic(DesignInvalidPicture);
+    std::unique_ptr<ImageUtils::TGraphic> graphic = ImageUtils::LoadGraphicFromStream(aBytes);
+    if (!graphic || graphic->Image.isNull())
+        throw EInvalidGraphic(DesignInvalidPicture);
+    if (static_cast<qint64>(graphic->Image.width()) * graphic->Image.height() > MaxPicturePixels)
+        throw EInvalidGraphic(DesignInvalidPicture);
+    return graphic->Image;
+}
+
+// ---- loading and saving ----
+
+void TframePrintEditor::Load(int aApplicationPrintOutTypeId, int, int)
+{
+    FApplicationPrintOutTypeId = aApplicationPrintOutTypeId;
+    bool read = false;
+    try {
+        FApplicationPrintOutType = Create<TApplicationPrintOutTypeAttachment>();
+        read = FApplicationPrintOutType->ReadFromDatabase(aApplicationPrintOutTypeId) &&
+               FApplicationPrintOutType->Id() == aApplicationPrintOutTypeId;
+    } catch (const Exception &) {
+        read = false;
+    }
+    if (!read || PrintOutLayoutStream()->isEmpty()) {
+        UserMessages().ShowError(DesignReadError);
+        return;
+    }
+    FLoadedPictureBytes = *PrintOutPictureStream();
+    LoadFromStream(PrintOutLayoutStream(), PrintOutPictureStream(), PrintOutLayoutMasterStream(), false);
+}
+
+void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPrintPicture, QByteArray *aPrintPattern,
+                                       bool aFreeStream)
+{
+    FEditorMode = TEditorMode::emStream;
+    FPrintLayoutStream = aPrintLayout;
+    FPrintPictureStream = aPrintPicture;
+    FPrintPatternStream = aPrintPattern;
+    ClearSurface();
+    FPrintPicture = QImage();
+    FPrintPicturePage = QImage();
+    FPrintPictureStreamJPG.clear();
+    FPageNo = 0;
+    FPageCount = 0;
+    try {
+        if (aPrintPicture && !aPrintPicture->isEmpty()) {
+            FPrintPicture = DecodePicture(*aPrintPicture);
+            FPrintPictureStreamJPG = *aPrintPicture;
+        }
+        FPrintPattern = aPrintPattern && !aPrintPattern->isEmpty()
+                            ? ReadFrxReport(*aPrintPattern)
+                            : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
+        if (aPrintLayout && !aPrintLayout->isEmpty()) {
+            FPrintLayout = ReadFrxReport(*aPrintLayout);
+            if (FPrintLayout->DesignPages().empty())
+                throw EReportError(DesignInvalidTemplate);
+            ShowPage(1);
+        } else {
+            FPrintLayout = FPrintPattern ? ReadFrxReport(WriteFrxXml(*FPrintPattern))
+                                         : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
+            UserMessages().ShowError(DesignInvalidTemplate);
+        }
+    } catch (const EInvalidGraphic &error) {
+        UserMessages().ShowError(error.Message());
+    } catch (const Exception &) {
+        // A layout that is no template: nothing is shown, and nothing will be saved over it.
+        FPrintLayout.reset();
+        UserMessages().ShowError(DesignInvalidTemplate);
+    }
+    if (aFreeStream) {
+        FPrintLayoutStream = nullptr;
+        FPrintPictureStream = nullptr;
+        FPrintPatternStream = nullptr;
+    }
+}
+
+void TframePrintEditor::LoadFromFile(const QString &aPrintLayout, const QString &aPrintPicture,
+                                     const QString &aPrintPattern)
+{
+    FEditorMode = TEditorMode::emFile;
+    FPrintLayoutStream = nullptr;
+    FPrintPictureStream = nullptr;
+    FPrintPatternStream = nullptr;
+    FPrintLayoutFile = aPrintLayout;
+    FPrintPictureFile = aPrintPicture;
+    FPrintPatternFile = aPrintPattern;
+    ClearSurface();
+    FPrintPicture = QImage();
+    FPrintPicturePage = QImage();
+    FPrintPictureStreamJPG.clear();
+    FPageNo = 0;
+    FPageCount = 0;
+    auto readAll = [](const QString &aName) {
+        QFile file(aName);
+        if (aName.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return file.readAll();
+    };
+    try {
+        const QByteArray pattern = readAll(aPrintPattern);
+        FPrintPattern =
+            pattern.isEmpty() ? std::make_unique<TfrxReport>(QStringLiteral("TfrxReport")) : ReadFrxReport(pattern);
+        FPrintLayout = ReadFrxReport(readAll(aPrintLayout));
+        if (!aPrintPicture.isEmpty() && QFile::exists(aPrintPicture)) {
+            const QByteArray bytes = readAll(aPrintPicture);
+            FPrintPicture = DecodePicture(bytes);
+            FPrintPictureStreamJPG = bytes;
+        }
+        FLoadedPictureBytes = FPrintPictureStreamJPG;
+        if (FPrintLayout->DesignPages().empty())
+            throw EReportError(DesignInvalidTemplate);
+        ShowPage(1);
+    } catch (const EInvalidGraphic &error) {
+        UserMessages().ShowError(error.Message());
+        if (FPrintLayout && !FPrintLayout->DesignPages().empty())
+            ShowPage(1);
+    } catch (const Exception &) {
+        FPrintLayout.reset();
+        UserMessages().ShowError(DesignInvalidTemplate);
+    }
+}
+
+bool TframePrintEditor::Save(int)
+{
+    if (!FPrintLayout || FPageNo == 0)
+        return false;
+    WriteDesign();
+    const QByteArray layout = WriteFrxXml(*FPrintLayout);
+    if (FEditorMode == TEditorMode::emFile) {
+        QFile file(FPrintLayoutFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(layout) != layout.size())
+            return false;
+        file.close();
+        if (!FPrintPictureFile.isEmpty() && FPrintPictureStreamJPG != FLoadedPictureBytes) {
+            QFile picture(FPrintPictureFile);
+            if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                picture.write(FPrintPictureStreamJPG) != FPrintPictureStreamJPG.size())
+                return false;
+            FLoadedPictureBytes = FPrintPictureStreamJPG;
+        }
+        return true;
+    }
+    if (FPrintLayoutStream)
+        *FPrintLayoutStream = layout;
+    if (FPrintPictureStream)
+        *FPrintPictureStream = FPrintPictureStreamJPG;
+    if (!FApplicationPrintOutType || FApplicationPrintOutTypeId == 0 || FApplicationPrintOutType->Id() == 0)
+        return true;
+    // The stored layout becomes what the designer writes; the background only when its bytes differ.
+    FApplicationPrintOutType->SetAttachmentContent(*FApplicationPrintOutType->LayoutAttachment(), layout);
+    if (FPrintPictureStreamJPG != FLoadedPictureBytes)
+        FApplicationPrintOutType->SetAttachmentContent(*FApplicationPrintOutType->PictureAttachment(),
+                                                       FPrintPictureStreamJPG);
+    if (!FApplicationPrintOutType->WriteAttachment())
+        return false;
+    FLoadedPictureBytes = FPrintPictureStreamJPG;
+    return true;
+}
+
+void TframePrintEditor::SaveToStream(QByteArray &aStream)
+{
+    aStream.clear();
+    if (!FPrintLayout)
+        return;
+    WriteDesign();
+    aStream = WriteFrxXml(*FPrintLayout);
+}
+
+TExtPanel *TframePrintEditor::FindReportObject(const QString &aName) const
+{
+    for (TExtPanel *panel : FDesignPanel->findChildren<TExtPanel *>())
+        if (panel->objectName() == aName)
+            return panel;
+    return nullptr;
+}
+
+// ---- pages ----
+
+TfrxReportPage *TframePrintEditor::CurrentPage() const
+{
+    if (!FPrintLayout || FPageNo < 1)
+        return nullptr;
+    const std::vector<TfrxReportPage *> pages = FPrintLayout->DesignPages();
+    return FPageNo <= static_cast<int>(pages.size()) ? pages[FPageNo - 1] : nullptr;
+}
+
+void TframePrintEditor::ShowPageLabel()
+{
+    lblPage->setText(QStringLiteral("Strona %1/%2").arg(FPageNo).arg(FPageCount));
+}
+
+void TframePrintEditor::UpdateStrip()
+{
+    FPrintPicturePage = QImage();
+    if (FPrintPicture.isNull() || FPageCount < 1 || FPageNo < 1)
+        return;
+    const int stripHeight = FPrintPicture.height() / FPageCount;
+    if (stripHeight < 1)
+        return;
+    FPrintPicturePage = FPrintPicture.copy(0, stripHeight * (FPageNo - 1), FPrintPicture.width(), stripHeight);
+}
+
+void TframePrintEditor::ClearSurface()
+{
+    FController->ClearSelection();
+    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>(Qt::FindDirectChildrenOnly))
+        delete element;
+    FDesignPanel->SetBackground(nullptr, false);
+}
+
+void TframePrintEditor::ShowPage(int aPage)
+{
+    if (!FPrintLayout)
+        return;
+    const std::vector<TfrxReportPage *> pages = FPrintLayout->DesignPages();
+    if (aPage < 1 || aPage > static_cast<int>(pages.size()))
+        return;
+    FPageNo = aPage;
+    FPageCount = static_cast<int>(pages.size());
+    ShowPageLabel();
+    UpdateStrip();
+    ClearSurface();
+    FCenterPicturePage = false;
+    ApplyPageGeometry();
+    MirrorPage(*pages[aPage - 1]);
+    FDesignPanel->SetBackground(&FPrintPicturePage, FCenterPicturePage);
+    SelectionChanged();
+}
+
+void TframePrintEditor::PageDown()
+{
+    if (FPageNo < 2)
+        return;
+    WriteDesign();
+    ShowPage(FPageNo - 1);
+}
+
+void TframePrintEditor::PageUp()
+{
+    if (FPageNo < 1 || FPageNo >= FPageCount)
+        return;
+    WriteDesign();
+    ShowPage(FPageNo + 1);
+}
+
+void TframePrintEditor::ApplyPageGeometry()
+{
+    TfrxReportPage *page = CurrentPage();
+    if (!page)
+        return;
+    FTop = MilimeterToPixel(page->TopMargin());
+    FLeft = MilimeterToPixel(page->LeftMargin());
+    FRight = MilimeterToPixel(page->RightMargin());
+    FBottom = MilimeterToPixel(page->BottomMargin());
+    const int width = std::max(1, static_cast<int>(std::lround(page->PaperWidth() * FrxPixelsPerMm * FPerc)));
+    const int height = std::max(1, static_cast<int>(std::lround(page->PaperHeight() * FrxPixelsPerMm * FPerc)));
+    FDesignPanel->resize(width, height);
+    const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
+    FDesignPanel->SetPrintableArea(QRect(origin, QPoint(width - 1 - static_cast<int>(std::lround(FRight * FPerc)),
+                                                        height - 1 - static_cast<int>(std::lround(FBottom * FPerc)))));
+    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
+        const bool band = element->parentWidget() == FDesignPanel;
+        element->ApplyZoom(FPerc, band ? origin : QPoint());
+    }
+    FHRuler->SetZoom(FPerc);
+    FVRuler->SetZoom(FPerc);
+    TrackMouse();
+}
+
+void TframePrintEditor::SetZoom(int aPercent)
+{
+    aPercent = std::clamp(aPercent, 50, 400);
+    if (SE_Zoom->value() != aPercent) {
+        SE_Zoom->setValue(aPercent); // comes back here through the spin edit
+        return;
+    }
+    FPerc = aPercent / 100.0;
+    ApplyPageGeometry();
+    FDesignPanel->update();
+}
+
+void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
+{
+    aPage.ForEach([this](TfrxComponent &aObject) {
+        if (aObject.Name().contains(QLatin1String("fpvPrintPicture")))
+            FCenterPicturePage = aObject.BoolProp(u"Center", false);
+        return true;
+    });
+    const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
+    for (const std::unique_ptr<TfrxComponent> &child : aPage.Children()) {
+        auto *band = dynamic_cast<TfrxBand *>(child.get());
+        if (!band)
+            continue;
+        auto *element = new TDesignElement(FDesignPanel);
+        element->setObjectName(band->Name());
+        element->SetLocked(true);
+        element->SetLoadedRect(DesignObjectRect(*band));
+        element->ApplyZoom(FPerc, origin);
+        FController->Attach(element);
+        for (const std::unique_ptr<TfrxComponent> &view : band->Children())
+            if (view->Kind() == TfrxComponent::TNodeKind::Element)
+                MirrorView(*view, *element);
+        element->show();
+    }
+}
+
+void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
+{
+    const QString name = aView.Name();
+    if (name.contains(QLatin1String("fpvPrintPicture")))
+        return;
+    TExtPanel::TKind kind;
+    if (dynamic_cast<TfrxMemoView *>(&aView))
+        kind = TExtPanel::TKind::Memo;
+    else if (dynamic_cast<TfrxPictureView *>(&aView))
+        kind = TExtPanel::TKind::Picture;
+    else if (dynamic_cast<TfrxBarCodeView *>(&aView))
+        kind = TExtPanel::TKind::BarCode;
+    else if (dynamic_cast<TfrxBarcode2DView *>(&aView))
+        kind = TExtPanel::TKind::BarCode2D;
+    else if (dynamic_cast<TfrxCheckBoxView *>(&aView))
+        kind = TExtPanel::TKind::CheckBox;
+    else if (dynamic_cast<TfrxShapeView *>(&aView))
+        kind = TExtPanel::TKind::Shape;
+    else if (dynamic_cast<TfrxSubreport *>(&aView))
+        kind = TExtPanel::TKind::Subreport;
+    else
+        return;
+
+    auto *panel = new TExtPanel(&aBand);
+    panel->setObjectName(name);
+    panel->SetKind(kind);
+    panel->SetLoadedRect(DesignObjectRect(aView));
+    const TfrxMemoStyle style = MemoStyle(aView);
+    QString description = aView.Prop(u"Description");
+    DecodeTextCodes(description);
+    const bool restricted = DesignDontModify(aView);
+    int tag = 0;
+    switch (kind) {
+    case TExtPanel::TKind::Memo: {
+        panel->setFont(style.Font);
+        panel->SetCaptionBackgroundColor(style.Fill);
+        panel->SetFrame({style.FrameSides & TExtPanelFrame::ftAll, style.FrameColor, style.FrameWidth});
+        panel->SetAlignment(DesignHAlign(aView, &tag));
+        panel->SetTag(tag);
+        panel->SetVerticalAlignment(DesignVAlign(aView));
+        QString text = description;
+        if (text.isEmpty())
+            text = static_cast<TfrxMemoView &>(aView).Text();
+        if (text.isEmpty())
+            text = name;
+        DecodeTextCodes(text);
+        auto *label = new QLabel(text, panel);
+        label->setObjectName(QStringLiteral("lbl") + name);
+        label->setWordWrap(true);
+        label->setAlignment(panel->Alignment() | panel->VerticalAlignment());
+        label->setFont(style.Font);
+        panel->SetContent(label);
+        break;
+    }
+    case TExtPanel::TKind::Picture: {
+        panel->SetCaption(description);
+        panel->SetShowCaption(true);
+        QFont captionFont = panel->font();
+        captionFont.setBold(true);
+        panel->setFont(captionFont);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        panel->setPalette(palette);
+        auto *image = new TDesignImage(panel);
+        image->setObjectName(QStringLiteral("img") + name);
+        const QByteArray bytes = static_cast<TfrxPictureView &>(aView).PictureData();
+        image->SetPictureBytes(bytes);
+        if (!bytes.isEmpty())
+            image->SetPicture(QImage::fromData(bytes));
+        image->Stretch = aView.BoolProp(u"Stretched", true);
+        image->Proportional = aView.BoolProp(u"KeepAspectRatio", true);
+        image->Center = aView.BoolProp(u"Center", false);
+        image->Tag = restricted ? 1 : 0;
+        panel->SetContent(image);
+        break;
+    }
+    case TExtPanel::TKind::BarCode:
+    case TExtPanel::TKind::BarCode2D:
+        panel->SetCaption(description);
+        panel->SetShowCaption(true);
+        panel->setFont(style.Font);
+        panel->SetAlignment(DesignHAlign(aView, &tag));
+        panel->SetTag(tag);
+        // A bar code turned upright shows as top aligned; the others in the middle.
+        panel->SetVerticalAlignment(
+            kind == TExtPanel::TKind::BarCode && FrxRightAngle(aView.FloatProp(u"Rotation")) == 90 ? Qt::AlignTop
+                                                                                                   : Qt::AlignVCenter);
+        break;
+    case TExtPanel::TKind::CheckBox: {
+        panel->setFont(style.Font);
+        auto *check = new QCheckBox(panel);
+        check->setObjectName(QStringLiteral("chk") + name);
+        check->setChecked(static_cast<TfrxCheckBoxView &>(aView).Checked());
+        check->setFocusPolicy(Qt::NoFocus);
+        panel->SetContent(check);
+        panel->SetTag(restricted ? 1 : 0);
+        break;
+    }
+    case TExtPanel::TKind::Shape: {
+        auto *shape = new QFrame(panel);
+        shape->setObjectName(QStringLiteral("shp") + name);
+        shape->setFrameShape(QFrame::Box);
+        panel->SetContent(shape);
+        panel->SetTag(restricted ? 1 : 0);
+        break;
+    }
+    case TExtPanel::TKind::Subreport:
+        panel->SetCaption(description);
+        panel->SetShowCaption(true);
+        panel->SetLocked(true);
+        break;
+    }
+    if (QWidget *content = panel->Content()) {
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+    panel->ApplyZoom(FPerc);
+    panel->SetLoadedLook(panel->Look());
+    FController->Attach(panel);
+    panel->show();
+}
+
+// ---- writing back ----
+
+void TframePrintEditor::WriteDesign()
+{
+    TfrxReportPage *page = CurrentPage();
+    if (!page)
+        return;
+    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
+        if (element->Locked())
+            continue;
+        TfrxComponent *object = page->FindObject(element->objectName());
+        if (!object)
+            continue;
+        const QRectF now = element->DesignRect();
+        const QRectF was = element->LoadedRect();
+        if (now.left() != was.left())
+            object->SetLeft(now.left());
+        if (now.top() != was.top())
+            object->SetTop(now.top());
+        if (now.width() != was.width())
+            object->SetWidth(now.width());
+        if (now.height() != was.height())
+            object->SetHeight(now.height());
+        element->SetLoadedRect(now);
+        auto *panel = qobject_cast<TExtPanel *>(element);
+        if (!panel)
+            continue;
+        const TExtPanel::TLook look = panel->LoadedLook();
+        const bool fontChanged = panel->font() != look.Font;
+        const bool hAlignChanged = panel->Alignment() != look.HAlign || panel->Tag() != look.Tag;
+        const bool vAlignChanged = panel->VerticalAlignment() != look.VAlign;
+        switch (panel->Kind()) {
+        case TExtPanel::TKind::Memo:
+            if (fontChanged)
+                SetFrxFont(*object, panel->font());
+            if (panel->CaptionBackgroundColor() != look.Color)
+                SetFrxFillColor(*object, panel->CaptionBackgroundColor());
+            if (panel->Frame().Typ != look.Frame.Typ)
+                SetFrxFrameSides(*object, panel->Frame().Typ);
+            if (hAlignChanged)
+                SetFrxHAlign(*object, DesignWrittenHAlign(*panel));
+            if (vAlignChanged)
+                SetFrxVAlign(*object, panel->VerticalAlignment());
+            break;
+        case TExtPanel::TKind::BarCode:
+            if (fontChanged)
+                SetFrxFont(*object, panel->font());
+            if (hAlignChanged)
+                SetFrxHAlign(*object, DesignWrittenHAlign(*panel));
+            if (vAlignChanged)
+                SetFrxRotation(*object, panel->VerticalAlignment() == Qt::AlignTop ? 90 : 0);
+            break;
+        case TExtPanel::TKind::BarCode2D:
+            if (fontChanged)
+                SetFrxFont(*object, panel->font());
+            if (hAlignChanged)
+                SetFrxHAlign(*object, DesignWrittenHAlign(*panel));
+            break;
+        case TExtPanel::TKind::Picture:
+            if (TDesignImage *image = panel->Image(); image && image->PictureChanged()) {
+                if (auto *picture = dynamic_cast<TfrxPictureView *>(object))
+                    picture->SetPictureData(image->PictureBytes());
+                image->SetPictureChanged(false);
+            }
+            break;
+        case TExtPanel::TKind::CheckBox:
+            if (fontChanged)
+                SetFrxFont(*object, panel->font());
+            break;
+        case TExtPanel::TKind::Shape:
+        case TExtPanel::TKind::Subreport:
+            break;
+        }
+        panel->SetLoadedLook(panel->Look());
+    }
+}
+
+// ---- tools ----
+
+void TframePrintEditor::SelectionChanged()
+{
+    static const char *const alignButtons[] = {"btnLeft", "btnCenter", "btnRight", "btnJustify",
+                                               "btnTop",  "btnMiddle", "btnBottom"};
+    static const char *const frameButtons[] = {"btnFrameLeft",  "btnFrameTop", "btnFrameBottom",
+                                               "btnFrameRight", "btnFrameAll", "btnFrameNo"};
+    auto button = [this](const char *aName) { return findChild<QToolButton *>(QLatin1String(aName)); };
+    const QList<TDesignElement *> &selection = FController->Selection();
+    TExtPanel *first = selection.isEmpty() ? nullptr : qobject_cast<TExtPanel *>(selection.first());
+    for (const char *name : alignButtons)
+        button(name)->setChecked(false);
+    for (const char *name : frameButtons)
+        button(name)->setChecked(false);
+    const bool holdsImage = first && first->Image();
+    button("btnImage")->setEnabled(first && holdsImage && first->Image()->Tag == 0);
+    const bool formatting = first && !holdsImage;
+    for (const char *name : alignButtons)
+        button(name)->setEnabled(formatting);
+    for (const char *name : frameButtons)
+        button(name)->setEnabled(formatting);
+    button("btnFont")->setEnabled(formatting);
+    button("btnCaptionBackgroundColor")->setEnabled(formatting);
+    if (first) {
+        const Qt::Alignment v = first->VerticalAlignment();
+        button(v == Qt::AlignBottom ? "btnBottom" : v == Qt::AlignVCenter ? "btnMiddle" : "btnTop")->setChecked(true);
+        const Qt::Alignment h = first->Alignment();
+        button(h == Qt::AlignRight     ? "btnRight"
+               : h == Qt::AlignHCenter ? "btnCenter"
+               : first->Tag() == 1     ? "btnJustify"
+                                       : "btnLeft")
+            ->setChecked(true);
+        const int sides[] = {TExtPanelFrame::ftLeft, TExtPanelFrame::ftTop, TExtPanelFrame::ftBottom,
+                             TExtPanelFrame::ftRight};
+        for (int i = 0; i < 4; ++i)
+            button(frameButtons[i])->setChecked(first->Frame().Typ & sides[i]);
+    }
+    TrackMouse();
+}
+
+void TframePrintEditor::SetHorizontalAlignment(int aTag)
+{
+    static const char *const buttons[] = {"btnLeft", "btnCenter", "btnRight", "btnJustify"};
+    for (TDesignElement *element : FController->Selection()) {
+        auto *panel = qobject_cast<TExtPanel *>(element);
+        if (!panel)
+            continue;
+        panel->SetTag(aTag == 3 ? 1 : 0);
+        panel->SetAlignment(aTag == 1 ? Qt::AlignHCenter : aTag == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    for (int i = 0; i < 4; ++i)
+        findChild<QToolButton *>(QLatin1String(buttons[i]))->setChecked(i == aTag);
+    FScrollBox->setFocus();
+    emit Modified();
+}
+
+void TframePrintEditor::SetVerticalAlignment(int aTag)
+{
+    static const char *const buttons[] = {"btnTop", "btnMiddle", "btnBottom"};
+    for (TDesignElement *element : FController->Selection())
+        if (auto *panel = qobject_cast<TExtPanel *>(element))
+            panel->SetVerticalAlignment(aTag == 1 ? Qt::AlignVCenter : aTag == 2 ? Qt::AlignBottom : Qt::AlignTop);
+    for (int i = 0; i < 3; ++i)
+        findChild<QToolButton *>(QLatin1String(buttons[i]))->setChecked(i == aTag);
+    FScrollBox->setFocus();
+    emit Modified();
+}
+
+void TframePrintEditor::SetFrameLines(int aTag, bool aDown)
+{
+    static const char *const buttons[] = {"btnFrameLeft", "btnFrameTop", "btnFrameBottom", "btnFrameRight"};
+    const int sides[] = {TExtPanelFrame::ftLeft, TExtPanelFrame::ftTop, TExtPanelFrame::ftBottom,
+                         TExtPanelFrame::ftRight};
+    for (TDesignElement *element : FController->Selection()) {
+        auto *panel = qobject_cast<TExtPanel *>(element);
+        if (!panel)
+            continue;
+        TExtPanelFrame frame = panel->Frame();
+        if (aTag == 4)
+            frame.Typ = TExtPanelFrame::ftAll;
+        else if (aTag == 5)
+            frame.Typ = 0;
+        else if (aDown)
+            frame.Typ |= sides[aTag];
+        else
+            frame.Typ &= ~sides[aTag];
+        panel->SetFrame(frame);
+    }
+    if (aTag >= 4)
+        for (const char *name : buttons)
+            findChild<QToolButton *>(QLatin1String(name))->setChecked(aTag == 4);
+    FScrollBox->setFocus();
+    emit Modified();
+}
+
+void TframePrintEditor::ApplyFont(const QFont &aFont)
+{
+    for (TDesignElement *element : FController->Selection()) {
+        element->setFont(aFont);
+        if (auto *panel = qobject_cast<TExtPanel *>(element); panel && panel->Content())
+            panel->Content()->setFont(aFont);
+    }
+    FScrollBox->setFocus();
+    emit Modified();
+}
+
+void TframePrintEditor::ApplyCaptionBackgroundColor(const QColor &aColor)
+{
+    for (TDesignElement *element : FController->Selection())
+        if (auto *panel = qobject_cast<TExtPanel *>(element))
+            panel->SetCaptionBackgroundColor(aColor);
+    FScrollBox->setFocus();
+    emit Modified();
+}
+
+bool TframePrintEditor::LoadElementImage(const QString &aFileName)
+{
+    auto *panel =
+        FController->Selection().isEmpty() ? nullptr : qobject_cast<TExtPanel *>(FController->Selection().first());
+    TDesignImage *image = panel ? panel->Image() : nullptr;
+    if (!image || image->Tag != 0)
+        return false;
+    QFile file(aFileName);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EInvalidGraphic(DesignInvalidPicture);
+        const QByteArray bytes = file.readAll();
+        image->SetPicture(DecodePicture(bytes));
+        image->SetPictureBytes(bytes);
+        image->SetPictureChanged(true);
+    } catch (const EInvalidGraphic &error) {
+        UserMessages().ShowError(error.Message());
+        return false;
+    }
+    emit Modified();
+    return true;
+}
+
+bool TframePrintEditor::ChangePrintPicture(const QString &aFileName)
+{
+    QFile file(aFileName);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EInvalidGraphic(DesignInvalidPicture);
+        const QByteArray bytes = file.readAll();
+        QImage picture = DecodePicture(bytes);
+        FPrintPicture = std::move(picture);
+        FPrintPictureStreamJPG = bytes;
+        if (FPrintPictureStream)
+            *FPrintPictureStream = bytes;
+    } catch (const EInvalidGraphic &error) {
+        UserMessages().ShowError(error.Message());
+        return false;
+    }
+    // The new picture is the whole layout's background: each page shows its own strip of it.
+    UpdateStrip();
+    FDesignPanel->SetBackground(&FPrintPicturePage, FCenterPicturePage);
+    emit Modified();
+    return true;
+}
+
+void TframePrintEditor::ResetToPattern()
+{
+    if (!FPrintPattern || FPrintPattern->DesignPages().empty())
+        return;
+    SetZoom(100);
+    FPrintLayout = ReadFrxReport(WriteFrxXml(*FPrintPattern));
+    FPrintPicturePage = QImage();
+    ShowPage(1);
+    emit Modified();
+}
+
+std::unique_ptr<TfrxReport> TframePrintEditor::TestPrintLayout()
+{
+    if (!FPrintLayout)
+        return nullptr;
+    WriteDesign();
+    std::unique_ptr<TfrxReport> copy = ReadFrxReport(WriteFrxXml(*FPrintLayout));
+    const std::vector<TfrxReportPage *> pages = copy->DesignPages();
+    if (!pages.empty())
+        pages.front()->ForEach([](TfrxComponent &aObject) {
+            if (auto *memo = dynamic_cast<TfrxMemoView *>(&aObject)) {
+                QString text = memo->Prop(u"Description");
+                DecodeTextCodes(text);
+                memo->SetText(text);
+            }
+            return true;
+        });
+    return copy;
+}
+
+void TframePrintEditor::TestPrint()
+{
+    try {
+        std::unique_ptr<TfrxReport> copy = TestPrintLayout();
+        if (!copy)
+            return;
+        TfrxPreparer preparer(*copy);
+        std::unique_ptr<TfrxPreparedReport> pages = preparer.Prepare();
+        PrintFrxPagesWithDialog(*pages, this);
+    } catch (const Exception &error) {
+        UserMessages().ShowError(error.Message());
+    }
+}
+
+void TframePrintEditor::EditPage()
+{
+    TfrxReportPage *page = CurrentPage();
+    if (!page)
+        return;
+    WriteDesign();
+    TPageEditorForm form(*page, this);
+    form.SetCanChangePageSize(FCanChangePageSize);
+    if (form.exec() == QDialog::Accepted) {
+        ShowPage(FPageNo);
+        emit Modified();
+    }
+}
+
+// ---- mouse tracking ----
+
+bool TframePrintEditor::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() == QEvent::MouseMove)
+        TrackMouse();
+    else if (aEvent->type() == QEvent::Wheel && aWatched == FScrollBox->viewport()) {
+        auto *wheel = static_cast<QWheelEvent *>(aEvent);
+        QScrollBar *bar = FScrollBox->verticalScrollBar();
+        bar->setValue(bar->value() - wheel->angleDelta().y() / 120 * 5);
+        return true;
+    }
+    return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void TframePrintEditor::TrackMouse()
+{
+    if (!FDesignPanel || !FHRuler)
+        return;
+    const QPoint panelAt = FDesignPanel->mapTo(FScrollBox, QPoint(0, 0)) - FHRuler->mapTo(this, QPoint(0, 0)) +
+                           FScrollBox->mapTo(this, QPoint(0, 0));
+    const int originX = static_cast<int>(std::lround(FLeft * FPerc));
+    const int originY = static_cast<int>(std::lround(FTop * FPerc));
+    FHRuler->SetOffset(panelAt.x() + originX);
+    const QPoint panelAtV = FDesignPanel->mapTo(FScrollBox, QPoint(0, 0)) - FVRuler->mapTo(this, QPoint(0, 0)) +
+                            FScrollBox->mapTo(this, QPoint(0, 0));
+    FVRuler->SetOffset(panelAtV.y() + originY);
+    const QList<TDesignElement *> &selection = FController->Selection();
+    if (selection.isEmpty()) {
+        const QPoint mouse = FDesignPanel->mapFromGlobal(QCursor::pos()) - QPoint(originX, originY);
+        const double x = PixelToMilimeter(static_cast<int>(std::lround(mouse.x() / FPerc)));
+        const double y = PixelToMilimeter(static_cast<int>(std::lround(mouse.y() / FPerc)));
+        if (mouse.x() > 0 && mouse.y() > 0) {
+            FHRuler->SetPosition(x);
+            FVRuler->SetPosition(y);
+        }
+        FStatusPanels[1]->setText(
+            QStringLiteral("Położenie: %1; %2")
+                .arg(DesignCentimetres(FHRuler->Position()), DesignCentimetres(FVRuler->Position())));
+        FStatusPanels[2]->setText(QStringLiteral("Rozmiar:"));
+        FStatusPanels[3]->setText(QStringLiteral("Obiekt:"));
+        return;
+    }
+    TDesignElement *first = selection.first();
+    const QRectF rect = first->DesignRect();
+    const double left = PixelToMilimeter(static_cast<int>(std::lround(rect.left())));
+    const double top = PixelToMilimeter(static_cast<int>(std::lround(rect.top())));
+    FHRuler->SetPosition(left);
+    FVRuler->SetPosition(top);
+    FStatusPanels[1]->setText(QStringLiteral("Położenie: %1; %2").arg(DesignCentimetres(left), DesignCentimetres(top)));
+    FStatusPanels[2]->setText(
+        QStringLiteral("Rozmiar: %1 x %2")
+            .arg(DesignCentimetres(PixelToMilimeter(static_cast<int>(std::lround(rect.width())))),
+                 DesignCentimetres(PixelToMilimeter(static_cast<int>(std::lround(rect.height()))))));
+    auto *panel = qobject_cast<TExtPanel *>(first);
+    const QString caption = panel && !panel->Caption().isEmpty() ? panel->Caption() : first->objectName();
+    FStatusPanels[3]->setText(QStringLiteral("Obiekt: %1").arg(caption));
+}
