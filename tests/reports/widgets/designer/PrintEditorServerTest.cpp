@@ -1,0 +1,191 @@
+// The designer on a print-out type of the project's server: the three files read, a moved field
+// and a re-aligned bar code saved as a new layout of the type with nothing else of it changed, the
+// background uploaded only when its bytes differ, and types that cannot be designed.
+#include "core/app/Globals.h"
+#include "core/app/ProgramSeams.h"
+#include "core/attachments/FileAttachmentClasses.h"
+#include "core/attachments/HTTPFileTransfer.h"
+#include "platform/report/FrxObjects.h"
+#include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxXml.h"
+#include "platform/seam/Seam.h"
+#include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
+#include "reports/widgets/designer/PrintEditorFrame.h"
+#include "server/demo/DemoPrintOutTypes.h"
+#include "server/methods/Privileges.h"
+#include "server/methods/PrintOutTypes.h"
+#include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/RecordingUserMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString DesignerTypeGuid = QStringLiteral("{11111111-0000-4000-8000-000000000101}");
+
+class PrintEditorServer : public TServerGlobalsFixture
+{
+protected:
+    PrintEditorServer()
+    {
+        RegisterFileAttachmentClasses();
+        RegisterApplicationPrintOutTypeClasses();
+        InstallServerSeams(FSeams, [] {});
+        QDir(AttachmentCacheDir()).removeRecursively();
+        CreateHttpFileManager(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+        Layout = server::demoCardFaceLayout(QStringLiteral("Karta miejska"));
+        Background = server::demoCardBackground();
+        server::putPrintOutType(
+            Harness.Server(), 101, QStringLiteral("Karta 1"), QString(), 1,
+            {DesignerTypeGuid, QStringLiteral("karta.fr3"), Layout},
+            {QStringLiteral("{11111111-0000-4000-8000-000000001101}"), QStringLiteral("wzor.fr3"), Layout},
+            {QStringLiteral("{11111111-0000-4000-8000-000000002101}"), QStringLiteral("tlo.bmp"), Background},
+            Harness.UserId());
+        server::putPrintOutType(
+            Harness.Server(), 102, QStringLiteral("Karta 2"), QString(), 1,
+            {QStringLiteral("{11111111-0000-4000-8000-000000000102}"), QStringLiteral("karta.fr3"), "no template"},
+            {QStringLiteral("{11111111-0000-4000-8000-000000001102}"), QStringLiteral("wzor.fr3"), Layout}, {},
+            Harness.UserId());
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
+                                {server::ResidentsTag, server::ParametersTag});
+        Window.resize(1000, 700);
+        Frame = new TframePrintEditor(&Window, PrintEditorFrame::TFrameEditorMode::femFull);
+        Frame->resize(1000, 700);
+        Window.show();
+    }
+    ~PrintEditorServer() override { FreeHttpFileManager(); }
+
+    // The type as the server keeps it now: its layout and its picture.
+    std::pair<QByteArray, QByteArray> Stored(int aId)
+    {
+        std::unique_ptr<TApplicationPrintOutTypeAttachment> type = Create<TApplicationPrintOutTypeAttachment>();
+        EXPECT_TRUE(type->ReadFromDatabase(aId));
+        return {*PrintOutLayoutStream(), *PrintOutPictureStream()};
+    }
+
+    TRecordingUserMessages Messages;
+    QByteArray Layout;
+    QByteArray Background;
+    QWidget Window;
+    TframePrintEditor *Frame = nullptr;
+
+private:
+    TSeamGuards FSeams;
+};
+
+TEST_F(PrintEditorServer, AMovedFieldAndARealignedBarCodeAreAllThatChanges)
+{
+    Frame->Load(101, 1, 0);
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    ASSERT_TRUE(Frame->FindReportObject(QStringLiteral("mmoName")));
+    EXPECT_EQ(Frame->PrintPicture().width(), 428);
+
+    // One memo dragged 15 pixels right and 4 down, the bar code turned upright.
+    TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoPESELText"));
+    const QPoint from(5, 5);
+    const QPoint global = name->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &press);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(15, 4), global + QPoint(15, 4), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(name, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, from + QPoint(15, 4), global + QPoint(15, 4), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &release);
+    QTest::mouseClick(Frame->FindReportObject(QStringLiteral("mmoBarCode")), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(3, 3));
+    Frame->SetVerticalAlignment(0);
+
+    Harness.ClearJournal();
+    ASSERT_TRUE(Frame->Save());
+    // The layout uploaded as a new file; the background, unchanged, not.
+    EXPECT_EQ(Requests(QStringLiteral("UploadFile")).size(), 1);
+    QDir(AttachmentCacheDir()).removeRecursively();
+    const auto [layout, picture] = Stored(101);
+    EXPECT_EQ(picture, Background);
+    ASSERT_NE(layout, Layout);
+
+    // Element by element, attribute by attribute: only those two objects differ.
+    std::unique_ptr<TfrxReport> before = ReadFrxReport(Layout);
+    std::unique_ptr<TfrxReport> after = ReadFrxReport(layout);
+    QStringList differences;
+    std::vector<TfrxComponent *> objects;
+    before->ForEach([&objects](TfrxComponent &c) {
+        objects.push_back(&c);
+        return true;
+    });
+    for (TfrxComponent *object : objects) {
+        TfrxComponent *again = after->FindObject(object->Name());
+        ASSERT_TRUE(again || object->Name().isEmpty()) << object->Name().toStdString();
+        if (!again)
+            continue;
+        for (const TfrxAttribute &attribute : again->Attributes())
+            if (!object->RawProp(attribute.Name) || *object->RawProp(attribute.Name) != attribute.Value)
+                differences << object->Name() + u'.' + attribute.Name;
+    }
+    EXPECT_EQ(differences, (QStringList{QStringLiteral("mmoPESELText.Left"), QStringLiteral("mmoPESELText.Top"),
+                                        QStringLiteral("mmoBarCode.Rotation")}));
+    EXPECT_NEAR(after->FindObject(u"mmoPESELText")->Left(), before->FindObject(u"mmoPESELText")->Left() + 15, 1e-9);
+    EXPECT_NEAR(after->FindObject(u"mmoPESELText")->Top(), before->FindObject(u"mmoPESELText")->Top() + 4, 1e-9);
+
+    // The saved layout prepares again in the engine layer.
+    TfrxPreparer preparer(*after);
+    EXPECT_EQ(preparer.Prepare()->PageCount(), 1);
+
+    // A new picture of the same size is stored too: its bytes differ.
+    QTemporaryDir folder;
+    QByteArray other = Background;
+    other[100] = static_cast<char>(other[100] ^ 0x55);
+    QFile file(folder.filePath(QStringLiteral("nowe.bmp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(other);
+    file.close();
+    ASSERT_TRUE(Frame->ChangePrintPicture(file.fileName()));
+    Harness.ClearJournal();
+    ASSERT_TRUE(Frame->Save());
+    EXPECT_EQ(Requests(QStringLiteral("UploadFile")).size(), 2);
+    QDir(AttachmentCacheDir()).removeRecursively();
+    EXPECT_EQ(Stored(101).second, other);
+}
+
+TEST_F(PrintEditorServer, TypesThatCannotBeDesigned)
+{
+    // A type the server does not have.
+    Frame->Load(999, 1, 0);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd odczytu parametrów. Skontaktuj się z producentem")});
+    EXPECT_EQ(Frame->PageNo(), 0);
+
+    // A layout that is no template: said so, and nothing is written over it.
+    Messages.Errors.clear();
+    Frame->Load(102, 1, 0);
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Szablon jest niepoprawny.")));
+    Harness.ClearJournal();
+    EXPECT_FALSE(Frame->Save());
+    EXPECT_TRUE(Requests(QStringLiteral("UploadFile")).isEmpty());
+    EXPECT_TRUE(Requests(QStringLiteral("SetApplicationPrintOutTypeAttachment")).isEmpty());
+    EXPECT_EQ(Stored(102).first, QByteArray("no template"));
+
+    // Without the privilege to write, the save fails and says so.
+    Harness.Server().database().query(
+        QStringLiteral(
+            "DELETE FROM privileges WHERE user_id = ?1 AND json_extract(json, '$.fIntegerProperties[2]') = ?2"),
+        {Harness.UserId(), qint64(server::ParametersTag)});
+    Messages.Errors.clear();
+    Frame->Load(101, 1, 0);
+    ASSERT_TRUE(Messages.Errors.isEmpty());
+    QTest::mouseClick(Frame->FindReportObject(QStringLiteral("mmoName")), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::keyClick(Frame->ScrollBox(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_FALSE(Frame->Save());
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd zapisu parametrów!")});
+    QDir(AttachmentCacheDir()).removeRecursively();
+    EXPECT_EQ(Stored(101).first, Layout);
+}
+
+} // namespace
