@@ -5,6 +5,9 @@
 // pages as they are, and renders every page into the PDF with that document information.
 // report export FORMAT IN OUT [--data NAME=FILE.csv ...]: the same pages written as csv, html, rtf,
 // xml (spreadsheet XML) or xlsx.
+// report design IN.fr3 [PICTURE] [PATTERN]: the print layout designer on the layout (its
+// background picture and the pattern its reset goes back to, the layout itself when none is given),
+// saved back into IN.fr3 (and a changed background into PICTURE).
 // A file that is not one of them prints the error and exits with status 1; wrong arguments print
 // the usage and exit with status 2. Without a display the headless platform is used.
 #include "platform/exceptions/Exceptions.h"
@@ -16,8 +19,10 @@
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxRenderer.h"
 #include "platform/report/PreparedReport.h"
+#include "tools/report/Design.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+
 #include <QFile>
 #include <QStringList>
 
@@ -45,7 +50,8 @@ int Usage()
     std::fputs("użycie: report roundtrip WEJŚCIE WYJŚCIE\n"
                "       report pdf WEJŚCIE WYJŚCIE.pdf [--data NAZWA=PLIK.csv ...] [--title T] [--subject S] "
                "[--author A]\n"
-               "       report export csv|html|rtf|xml|xlsx WEJŚCIE WYJŚCIE [--data NAZWA=PLIK.csv ...]\n",
+               "       report export csv|html|rtf|xml|xlsx WEJŚCIE WYJŚCIE [--data NAZWA=PLIK.csv ...]\n"
+               "       report design WEJŚCIE.fr3 [TŁO] [WZÓR]\n",
                stderr);
     return 2;
 }
@@ -155,9 +161,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // The designer needs widgets; the other commands only paint.
+    const bool design = argc >= 3 && qstrcmp(argv[1], "design") == 0;
+    std::unique_ptr<QGuiApplication> app =
+        design ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     try {
+        if (design && args.size() <= 4)
+            return DesignLayout(args);
         if (args.size() == 3 && args[0] == u"roundtrip")
             return RoundTrip(args[1], args[2]);
         if (args.size() >= 3 && args[0] == u"pdf")

@@ -181,8 +181,18 @@ void TExtPanel::SetVerticalAlignment(Qt::Alignment aAlign)
 void TExtPanel::SetContent(QWidget *aContent)
 {
     FContent = aContent;
-    if (aContent)
+    if (aContent) {
         aContent->setAttribute(Qt::WA_TransparentForMouseEvents);
+        aContent->setGeometry(rect());
+    }
+}
+
+void TExtPanel::resizeEvent(QResizeEvent *aEvent)
+{
+    TDesignElement::resizeEvent(aEvent);
+    // The content fills the element.
+    if (FContent)
+        FContent->setGeometry(rect());
 }
 
 TDesignImage *TExtPanel::Image() const

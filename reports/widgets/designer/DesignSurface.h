@@ -172,6 +172,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *aEvent) override;
+    void resizeEvent(QResizeEvent *aEvent) override;
 
 private:
     TKind FKind = TKind::Memo;

@@ -339,6 +339,18 @@ double TframePrintEditor::PixelToMilimeter(int aPixels) const
 
 QImage TframePrintEditor::DecodePicture(const QByteArray &aBytes)
 {
+    // Qt's own cap (128 MB) would refuse pictures below ours; ours is checked before decoding.
+    struct TAllocationLimit
+    {
+        int Previous = QImageReader::allocationLimit();
+        TAllocationLimit()
+        {
+            if (Previous > 0)
+                QImageReader::setAllocationLimit(
+                    std::max(Previous, static_cast<int>(MaxPicturePixels * 4 / (1 << 20)) + 1));
+        }
+        ~TAllocationLimit() { QImageReader::setAllocationLimit(Previous); }
+    } limit;
     QBuffer buffer;
     buffer.setData(aBytes);
     buffer.open(QIODevice::ReadOnly);
@@ -761,11 +773,6 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         panel->SetShowCaption(true);
         panel->SetLocked(true);
         break;
-    }
-    if (QWidget *content = panel->Content()) {
-        auto *layout = new QVBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
     }
     panel->ApplyZoom(FPerc);
     panel->SetLoadedLook(panel->Look());
