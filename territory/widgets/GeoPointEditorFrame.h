@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/variant/Variant.h"
+
+#include <QDoubleSpinBox>
+#include <QWidget>
+
+class QAbstractSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TGeoPoint;
+
+// A coordinate field that takes "." and "," alike as the decimal separator, typed or pasted, so
+// that numbers copied from elsewhere arrive whatever the locale.
+class TCoordinateSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TCoordinateSpinBox)
+
+public:
+    explicit TCoordinateSpinBox(QWidget *aParent = nullptr);
+    ~TCoordinateSpinBox() override;
+
+    QValidator::State validate(QString &aText, int &aPos) const override;
+    double valueFromText(const QString &aText) const override;
+    using QAbstractSpinBox::lineEdit;
+
+private:
+    QString WithOwnSeparator(QString aText) const;
+};
+
+// Latitude, longitude and altitude with an explicit empty state: an empty field holds 0 in italic
+// grey; any typing or change gives it the regular font, so that a typed 0 is a value.
+class TframeGeoPoint : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframeGeoPoint)
+
+public:
+    explicit TframeGeoPoint(QWidget *aParent = nullptr);
+    ~TframeGeoPoint() override;
+
+    // The three fields editable, in the editable colours, 0 in the regular font.
+    void Clear();
+    void PrepareInterface(const TGeoPoint *AGeoPoint, bool AReadOnly);
+    // An empty field gives Null, any other its value.
+    void GetValuesFromInterface(TGeoPoint *AGeoPoint) const;
+    // Null makes the field empty; any other value is put into it as a number.
+    void SetValue(const Variant &Value, QAbstractSpinBox *Editor);
+    static bool IsEmpty(const QAbstractSpinBox *Editor);
+
+    // The hosting form's position, or -1 when the frame's parent is no window.
+    int ParentLeft() const;
+    int ParentTop() const;
+
+    TCoordinateSpinBox *jvfsedLatitude() const { return FjvfsedLatitude; }
+    TCoordinateSpinBox *jvfsedLongitude() const { return FjvfsedLongitude; }
+    QSpinBox *jvsedAltitude() const { return FjvsedAltitude; }
+    QToolButton *btnLatitude() const { return FbtnLatitude; }
+    QToolButton *btnLongitude() const { return FbtnLongitude; }
+    QToolButton *bitbtnClear() const { return FbitbtnClear; }
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
+private:
+    void MakeEmpty(QAbstractSpinBox *aEditor);
+    void MakeRegular(QAbstractSpinBox *aEditor);
+    void EnterDegrees(int aTag);
+    QAbstractSpinBox *EditorOf(QObject *aWatched) const;
+
+    bool FReadOnly = false;
+    TCoordinateSpinBox *FjvfsedLatitude = nullptr;
+    TCoordinateSpinBox *FjvfsedLongitude = nullptr;
+    QSpinBox *FjvsedAltitude = nullptr;
+    QToolButton *FbtnLatitude = nullptr;
+    QToolButton *FbtnLongitude = nullptr;
+    QToolButton *FbitbtnClear = nullptr;
+};
