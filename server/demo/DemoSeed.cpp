@@ -1,6 +1,7 @@
 #include "server/demo/DemoSeed.h"
 
 #include "server/methods/BasicParams.h"
+#include "server/methods/Calendar.h"
 #include "server/demo/DemoApplicationDiff.h"
 #include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
@@ -116,10 +117,12 @@ bool seedDemoDatabase(Server &server)
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     // The print-out types with the card faces' and the confirmation's layouts built here.
     const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
-    return printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded ||
-           personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded ||
-           reductionListsSeeded || reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded ||
-           applicantsSeeded || documentsSeeded;
+    // The ride designations with their versions and periods, on the calendar the server keeps.
+    const bool designationsSeeded = !seedDemoRideDesignations(server).isEmpty();
+    return designationsSeeded || printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded ||
+           applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded ||
+           webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded || numberingSeeded ||
+           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
 }
 
 } // namespace server

@@ -22,6 +22,7 @@
 #include "server/http/ServerImpl.h"
 #include "server/store/Schema.h"
 #include "server/methods/Territory.h"
+#include "server/methods/Calendar.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -60,6 +61,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerFileTransferMethods(*this);
     registerPrintOutTypeMethods(*this);
     registerTerritoryMethods(*this);
+    registerCalendarMethods(*this);
 }
 
 Server::~Server()
