@@ -1,6 +1,6 @@
 // The SMS gateway's reply to a batch, on arbitrary bytes: reading its counts must never fail, and
 // the counts read from an unreadable reply are only those before the fault.
-#include "shell/params/SmsGateway.h"
+#include "core/lpc/SmsGateway.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "shell/params/editors/SmsApisParameterEditor.h"
 
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 
 #include <QButtonGroup>

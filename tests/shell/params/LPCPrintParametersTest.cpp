@@ -3,7 +3,7 @@
 #include "core/lpc/LPCPrintConfirmationMobileAppParameters.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Sending text messages through the SMS gateway's API, against a gateway on 127.0.0.1.
 #include "server/methods/LpcParameters.h"
-#include "shell/params/SmsApisParameters.h"
-#include "shell/params/SmsGateway.h"
+#include "core/lpc/SmsApisParameters.h"
+#include "core/lpc/SmsGateway.h"
 #include "tests/shell/params/SmsTestGateway.h"
 
 #include <QJsonDocument>

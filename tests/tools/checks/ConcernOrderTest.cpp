@@ -48,7 +48,7 @@ TEST(ConcernOrder, TheTreeOrderKeepsDomainsBetweenUiAndShellAndTheInnerOrders)
         {"ui/choice/ChoiceGrid.cpp", "ui/lists/FrameGridWithSearch.h", nullptr},
         {"ui/paging/GridServerPagination.cpp", "ui/models/DataSetModel.h", nullptr},
         // shell/: params -> users/settings -> main -> the composition root.
-        {"shell/params/SmsGateway.cpp", "shell/users/PasswordPolicy.h", "a backward edge"},
+        {"shell/params/LPCConfigurationWizard.cpp", "shell/users/PasswordPolicy.h", "a backward edge"},
         {"shell/users/UsersGroupsFrame.cpp", "shell/main/MainVQ.h", "a backward edge"},
         {"shell/main/MainVQ.cpp", "shell/Composition.h", "a backward edge"},
         {"shell/main/MainVQ.cpp", "shell/settings/SettingsFrame.h", nullptr},

@@ -1,7 +1,7 @@
 // Editing a parameter set by number in the configuration wizard, against the project's server:
 // the set's own editor beside it, "Zapisz" writing the whole document and emptying the cache,
 // "Anuluj" writing nothing, unknown ids and editors, a refused save.
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/LPCConfigurationWizardStep1.h"
 #include "shell/params/editors/ParameterEditorClasses.h"

@@ -1,7 +1,7 @@
 // The SMS gateway editor against the project's server: the provider shows or hides the gateway's
 // page, the way of sending decides which credentials are editable, and every credential is written
 // back whether editable or not.
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "tests/shell/params/editors/EditorFixture.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The base of the parameter editors against the project's server: the report columns of a set
 // read and written back, saving with and without them, a refused save.
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
 

@@ -1,6 +1,6 @@
 #include "tests/shell/params/editors/TestParameterEditor.h"
 
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

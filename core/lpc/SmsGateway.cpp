@@ -1,4 +1,4 @@
-#include "shell/params/SmsGateway.h"
+#include "core/lpc/SmsGateway.h"
 
 #include "platform/strings/StrUtils.h"
 

@@ -1,8 +1,8 @@
-#include "shell/params/SmsApisParameters.h"
+#include "core/lpc/SmsApisParameters.h"
 
 #include "platform/http/CurlTransport.h"
 #include "platform/http/TransferRunner.h"
-#include "shell/params/SmsGateway.h"
+#include "core/lpc/SmsGateway.h"
 
 #include <QLoggingCategory>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSms, "tessaria.shell.sms")
+Q_LOGGING_CATEGORY(lcSms, "tessaria.core.sms")
 
 constexpr int GatewayConnectTimeout = 30000;
 constexpr int GatewayReadTimeout = 60000;
