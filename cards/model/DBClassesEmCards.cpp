@@ -28,6 +28,14 @@ qint64 TDBEmCard::GenerateMifareNumber(TdmMain *dmMain)
     return ok ? number : 0;
 }
 
+bool TDBEmCard::ReturnMifareNumber(TdmMain *dmMain, qint64 aNumber)
+{
+    const QString answer =
+        RequireDataModule(dmMain).StoredFunc(DboSchema, QStringLiteral("EmCard_MobileApp_ReturnMifareNumber"),
+                                             QStringLiteral("@CardNumber=") + QString::number(aNumber));
+    return answer.trimmed() == QLatin1String("1");
+}
+
 bool TDBEmCard::ReadFromDatabase(TObject *AOwner, int id)
 {
     auto *card = dynamic_cast<TEmCard *>(AOwner);

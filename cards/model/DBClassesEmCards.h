@@ -27,6 +27,9 @@ public:
     // ---- The record: read, write, disposal, free-card lookup, virtual numbers (DBClassesEmCards.cpp).
     // "EmCard_MobileApp_GenerateMifareNumber": the server's answer as a number, 0 when it is none.
     static qint64 GenerateMifareNumber(TdmMain *dmMain);
+    // "EmCard_MobileApp_ReturnMifareNumber": true when the server took back the number this user
+    // drew last (printed on nothing); false when it stays used.
+    static bool ReturnMifareNumber(TdmMain *dmMain, qint64 aNumber);
     using TDBTransActions::ReadFromDatabase;
     // The owner card cleared, then the server's card of that id assigned to it; a card the server
     // does not return raises (the owner stays cleared).

@@ -122,6 +122,11 @@ qint64 TEmCard::GenerateMifareNumber(TdmMain *dmMain)
     return TDBEmCard::GenerateMifareNumber(dmMain);
 }
 
+bool TEmCard::ReturnMifareNumber(TdmMain *dmMain, qint64 aNumber)
+{
+    return TDBEmCard::ReturnMifareNumber(dmMain, aNumber);
+}
+
 // ---- TEmCardManager
 
 void TEmCardManager::InitPropertyArrays()

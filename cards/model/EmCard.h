@@ -116,6 +116,9 @@ public:
     int EmCardFreeGetPersonId(int aPassangerID);
     // A new virtual card number of the mobile application; 0 when the server answers no number.
     static qint64 GenerateMifareNumber(TdmMain *dmMain);
+    // Gives back the number this user drew last when it was printed on nothing: true when the
+    // server took it back, false when it stays used (drawn since, or a stored card has it).
+    static bool ReturnMifareNumber(TdmMain *dmMain, qint64 aNumber);
 
 protected:
     TEmCard() = default;

@@ -5,6 +5,7 @@
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "core/print/BasePrintManager.h"
 #include "core/users/UserPrinters.h"
+#include "core/users/Users.h"
 #include "platform/exceptions/Exceptions.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/LPCPrintConfirmationMobileAppHelper.h"
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace {
+
+// The privilege of the main window's "Parametry".
+constexpr int ParametersPrivilegeTag = 1002;
 
 TLPCParametersClass CardFaceSetClass(int aParameterId)
 {
@@ -31,6 +35,12 @@ TLPCParametersClass CardFaceSetClass(int aParameterId)
 }
 
 } // namespace
+
+bool MayEditCardPrintOptions()
+{
+    const TUser *user = CurrentTUser();
+    return user && user->ActionEnabled(ParametersPrivilegeTag);
+}
 
 void PrintCardInPanel(const TCardPrintRequest &aRequest, const std::function<bool(int)> &aEditParameter)
 {
@@ -68,7 +78,8 @@ void PrintCardInPanel(const TCardPrintRequest &aRequest, const std::function<boo
     input.Person = aRequest.Person;
     input.ApplicationPrint = type.get();
     input.EditParameter = aEditParameter;
-    input.MayEditOptions = static_cast<bool>(aEditParameter);
+    input.MayEditOptions = aEditParameter && MayEditCardPrintOptions();
+    input.Issued = aRequest.Issued;
     RunPrintVQWizard(input);
     ApplyUserPrinter(QString(), UserPrinters());
 }

@@ -31,6 +31,7 @@
 #include "ui/wizard/FramesHelpers.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -113,6 +114,74 @@ QByteArray PdfAuthorMetadata(const QString &aTitle, const QString &aAuthor)
                           "</dc:subject></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>")
         .arg(aTitle.toHtmlEscaped(), aAuthor.toHtmlEscaped())
         .toUtf8();
+}
+
+// A PDF text string: UTF-16BE with its byte-order mark, written in hex.
+QByteArray PdfInfoText(const QString &aText)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : aText) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// The value of "/aKey <number>" in a trailer dictionary; -1 when it is not there.
+qint64 PdfTrailerNumber(const QByteArray &aTrailer, const QByteArray &aKey)
+{
+    const qsizetype at = aTrailer.indexOf('/' + aKey);
+    if (at < 0)
+        return -1;
+    qsizetype i = at + aKey.size() + 1;
+    while (i < aTrailer.size() && (aTrailer.at(i) == ' ' || aTrailer.at(i) == '\n' || aTrailer.at(i) == '\r'))
+        ++i;
+    qsizetype end = i;
+    while (end < aTrailer.size() && aTrailer.at(end) >= '0' && aTrailer.at(end) <= '9')
+        ++end;
+    bool ok = false;
+    const qint64 value = aTrailer.mid(i, end - i).toLongLong(&ok);
+    return ok ? value : -1;
+}
+
+// Qt's PDF writer fills only the title and the creator of the document information; the author and
+// the subject are added as an update appended to the file: a new information dictionary, its
+// cross-reference section and a trailer that points back to the writer's. A file laid out
+// otherwise is left as it is.
+void AppendPdfDocumentInfo(const QString &aFileName, const QList<QPair<QByteArray, QString>> &aEntries)
+{
+    QFile file(aFileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray pdf = file.readAll();
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startAt < trailerAt)
+        return;
+    const QByteArray trailer = pdf.mid(trailerAt, startAt - trailerAt);
+    const qint64 size = PdfTrailerNumber(trailer, "Size");
+    const qint64 root = PdfTrailerNumber(trailer, "Root");
+    const qint64 previous = PdfTrailerNumber('/' + pdf.mid(startAt), "startxref");
+    if (size <= 0 || root <= 0 || previous <= 0)
+        return;
+    QByteArray info = "<<";
+    for (const auto &[key, value] : aEntries)
+        info += "\n/" + key + ' ' + PdfInfoText(value);
+    info +=
+        "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+        "Z)\n>>";
+    QByteArray update = "\n";
+    const qint64 objectAt = pdf.size() + update.size();
+    update += QByteArray::number(size) + " 0 obj\n" + info + "\nendobj\n";
+    const qint64 xrefAt = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(objectAt).rightJustified(10, '0') +
+              " 00000 n\r\n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + QByteArray::number(root) +
+              " 0 R\n/Info " + QByteArray::number(size) + " 0 R\n/Prev " + QByteArray::number(previous) +
+              "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    file.seek(pdf.size());
+    if (file.write(update) != update.size())
+        qCWarning(lcPrintVQ) << "document information not added to" << aFileName;
 }
 
 } // namespace
@@ -393,6 +462,8 @@ void TframePrintVQWizardStep1::btnPrintClick()
         return;
     }
     FInput.PrintManager->SetPrinter({});
+    if (FInput.Issued)
+        FInput.Issued();
     tsheetPrintPreviewShow();
     if (!StorePrintDate(true))
         return;
@@ -524,12 +595,11 @@ void TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
         TFileDialogKind::Save, QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"), aProposedName + ".pdf");
     if (fileName.isEmpty())
         return;
-    Attempt([&] {
+    const bool written = Attempt([&] {
         QPdfWriter pdf(fileName);
         pdf.setTitle(aProposedName);
         pdf.setCreator(QStringLiteral("Tessaria"));
         pdf.setResolution(600);
-        // The office that issues the card is the file's author.
         pdf.setDocumentXmpMetadata(PdfAuthorMetadata(aProposedName, GetOwnerCompanyName()));
         const TfrxRenderer renderer(*pages);
         QPainter painter;
@@ -545,8 +615,18 @@ void TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
             }
             renderer.RenderPage(i, painter, true);
         }
-        painter.end();
+        if (!painter.end())
+            throw Exception(QStringLiteral("Nie można zapisać pliku %1").arg(fileName));
     });
+    if (!written)
+        return;
+    // The office that issues the card is the file's author.
+    AppendPdfDocumentInfo(fileName, {{"Title", aProposedName},
+                                     {"Author", GetOwnerCompanyName()},
+                                     {"Subject", QStringLiteral("Tessaria")},
+                                     {"Creator", QStringLiteral("Tessaria")}});
+    if (FInput.Issued)
+        FInput.Issued();
 }
 
 void TframePrintVQWizardStep1::BtnPrintChoiseClick()

@@ -39,6 +39,8 @@ struct TPrintVQStepInput
     std::function<bool(int aParameterId)> EditParameter;
     // The current user may edit parameters ("Opcje wydruku").
     bool MayEditOptions = false;
+    // Called once the printout has left the program: printed, or written as a PDF file.
+    std::function<void()> Issued;
 };
 
 // The printer dialog of the card print, opened on the workstation's card printer; false when the

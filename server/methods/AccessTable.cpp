@@ -251,6 +251,7 @@ QList<NamedEntry> procedureEntries()
         // the resident desk's (the procedures' own rule, CardRecords.h).
         {"SLS_EmCardFreeGetId", Gate::ownRule()},
         {"EmCard_MobileApp_GenerateMifareNumber", Gate::ownRule()},
+        {"EmCard_MobileApp_ReturnMifareNumber", Gate::ownRule()},
         {"IsEmCardByNumberAndType", Gate::ownRule()},
         {"SLS_EMCardProgram_GETALL", Gate::ownRule()},
         // The person editor's card tabs: the card-face layouts and a passenger's cards.

@@ -302,8 +302,38 @@ ProcResult newVirtualCardNumber(const ProcCall &call)
         ++next;
     call.db.query(QStringLiteral("INSERT OR REPLACE INTO card_number_generator (id, last_number) VALUES (1, ?1)"),
                   {next});
+    call.db.query(QStringLiteral("INSERT OR REPLACE INTO card_number_last_draw (id, number, previous, user_id)"
+                                 " VALUES (1, ?1, ?2, ?3)"),
+                  {next, last, call.userId});
     together.commit();
     return QString::number(next);
+}
+
+// Gives the generator back the number its caller drew last, when nobody drew one since and no
+// stored card carries it: "1" when it was given back, else "0" (the number stays used).
+ProcResult returnedVirtualCardNumber(const ProcCall &call)
+{
+    const QString number = call.params.text(QStringLiteral("CardNumber")).trimmed();
+    bool ok = false;
+    const qint64 value = number.toLongLong(&ok);
+    if (!ok || value < FirstVirtualCardNumber)
+        return QStringLiteral("0");
+    Transaction together(call.db);
+    const SqlResult draw = call.db.query(
+        QStringLiteral("SELECT d.previous FROM card_number_last_draw d JOIN card_number_generator g ON g.id = 1"
+                       " WHERE d.id = 1 AND d.number = ?1 AND d.user_id = ?2 AND g.last_number = ?1"),
+        {value, call.userId});
+    if (draw.Rows.isEmpty() ||
+        !isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM em_cards WHERE CardNumber = ?1"), {number})))
+        return QStringLiteral("0");
+    const SqlValue previous = draw.Rows.first().first();
+    if (isNull(previous))
+        call.db.query(QStringLiteral("DELETE FROM card_number_generator WHERE id = 1"));
+    else
+        call.db.query(QStringLiteral("UPDATE card_number_generator SET last_number = ?1 WHERE id = 1"), {previous});
+    call.db.query(QStringLiteral("DELETE FROM card_number_last_draw WHERE id = 1"));
+    together.commit();
+    return QStringLiteral("1");
 }
 
 ProcResult cardByNumberAndType(const ProcCall &call)
@@ -436,6 +466,7 @@ void registerCardRecords(MethodHost &server)
     const ProcAccess cardDesks = [](const ProcCall &call) { return seesCards(call); };
     procedures.add(QStringLiteral("SLS_EmCardFreeGetId"), freeCardHolder, cardDesks);
     procedures.add(QStringLiteral("EmCard_MobileApp_GenerateMifareNumber"), newVirtualCardNumber, cardDesks);
+    procedures.add(QStringLiteral("EmCard_MobileApp_ReturnMifareNumber"), returnedVirtualCardNumber, cardDesks);
     procedures.add(QStringLiteral("IsEmCardByNumberAndType"), cardByNumberAndType, cardDesks);
     procedures.add(QStringLiteral("SLS_EMCardProgram_GETALL"), cardPrograms, cardDesks);
 }

@@ -38,6 +38,9 @@ struct MethodCall;
 //     id and 0.
 //   "EmCard_MobileApp_GenerateMifareNumber": a new virtual card number (text), at least 2^56, never
 //     one handed out before nor one a stored card has; the last one is stored.
+//   "EmCard_MobileApp_ReturnMifareNumber" (@CardNumber): the number its caller drew last given back
+//     (the generator as before that draw) when nobody drew one since and no stored card has it;
+//     "1" when given back, "0" when it stays used.
 //   "IsEmCardByNumberAndType" (@CardNumber, @CardType): the id of the card of that number and
 //     type, "0" when there is none.
 //   "SLS_EMCardProgram_GETALL": the card programmes (ID, Name, Description, ReadOnly, Created,

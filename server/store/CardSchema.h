@@ -11,6 +11,8 @@ namespace server {
 //                           ReadOnly, Created, Modified)
 //   card_number_generator   one row: the last virtual card number handed out to the mobile
 //                           application, so that no number is given twice, across restarts too
+//   card_number_last_draw   one row: the number drawn last, the generator's value before it and
+//                           the user who drew it, so that a number printed on nothing is given back
 //
 // and the indexes the cards' lookups read by.
 void createCardSchema(Database &db);

@@ -132,6 +132,23 @@ void FindPhotograph(const TPerson &aPerson, TCardPrintRequest &aRequest)
     }
 }
 
+// A mobile card number drawn for a confirmation that was never issued goes back to the server, and
+// the card is left without it as before the print; one the server keeps (drawn again since, or
+// stored with the card meanwhile) stays on the card.
+void GiveBackMobileNumber(TdmMain *admMain, TEmCard &aCard, qint64 aNumber)
+{
+    if (aCard.CardNumber() != QString::number(aNumber))
+        return;
+    try {
+        if (TEmCard::ReturnMifareNumber(admMain, aNumber))
+            aCard.SetCardNumber(QString());
+        else
+            qCInfo(lcCardPrint) << "mobile card number" << aNumber << "stays used";
+    } catch (const std::exception &e) {
+        qCWarning(lcCardPrint).noquote() << "mobile card number not given back:" << e.what();
+    }
+}
+
 } // namespace
 
 QStringList TCardPrintRequest::PrintWizardStepParams(TObject *aPrintManager, TObject *aPrintHelper,
@@ -204,13 +221,20 @@ void PrintPersonCard(TCardPrintRequest aRequest, TPerson &aPerson, TEmCardXPassa
         for (TDatabaseItem *program : *programs)
             if (QString::number(program->Id()) == request.ParameterId)
                 aAssignment.SetEMCardProgram_Id(program->Id());
+    qint64 drawn = 0;
     if (request.Kind == TCardPrintKind::Confirmation) {
         TEmCard &card = *aAssignment.EMcard();
-        if (card.CardNumber().isEmpty())
-            card.SetCardNumber(QString::number(TEmCard::GenerateMifareNumber(admMain)));
+        if (card.CardNumber().isEmpty()) {
+            drawn = TEmCard::GenerateMifareNumber(admMain);
+            card.SetCardNumber(QString::number(drawn));
+        }
     } else {
         ReadBackPicture(request);
         FindPhotograph(aPerson, request);
     }
+    bool issued = false;
+    request.Issued = [&issued] { issued = true; };
     CardPrinterSeam().Get()(request);
+    if (drawn > 0 && !issued)
+        GiveBackMobileNumber(admMain, *aAssignment.EMcard(), drawn);
 }

@@ -40,6 +40,9 @@ struct TCardPrintRequest
     // none for the confirmation or when none could be had.
     TFileAttachment *Photo = nullptr;
     QString PhotoFileName;
+    // Called by the print step when the printout has left the program (printed, or written as a
+    // PDF file): a mobile card number drawn for it is then used, otherwise it is given back.
+    std::function<void()> Issued;
 
     // The eleven named parameters of the card print wizard's step in their order: the switches,
     // "ParameterId=", "Id=", "OldId=", then the object references, the print step's own print
@@ -71,6 +74,7 @@ bool PrepareCardPrint(TCardPrintKind aKind, TdmMain *admMain, TCardPrintRequest 
 
 // Prints aAssignment of aPerson on the prepared request's layout: the card programme of the layout
 // when the programmes are loaded, a mobile-application number for a confirmation of a card without
-// one, the card face's photograph, then the print step.
+// one, the card face's photograph, then the print step. A number drawn for a confirmation that was
+// neither printed nor written as a file is given back to the server and taken off the card.
 void PrintPersonCard(TCardPrintRequest aRequest, TPerson &aPerson, TEmCardXPassanger &aAssignment, int aOldId,
                      TdmMain *admMain);

@@ -87,6 +87,38 @@ QWidget *SheetWith(QWidget *aContent, const char *aName)
     return sheet;
 }
 
+// The controls Tab stops at for aField: the field itself, or for a panel that takes no focus (a date
+// picker with its switch) the outermost focusable controls inside it, in their order.
+QList<QWidget *> PersonFieldStops(QWidget *aField)
+{
+    if (aField->focusPolicy() != Qt::NoFocus)
+        return {aField};
+    QList<QWidget *> stops;
+    for (QWidget *child : aField->findChildren<QWidget *>()) {
+        if (child->focusPolicy() == Qt::NoFocus || child->isWindow())
+            continue;
+        bool inner = false;
+        for (QWidget *up = child->parentWidget(); up && up != aField; up = up->parentWidget())
+            inner = inner || up->focusPolicy() != Qt::NoFocus;
+        if (!inner)
+            stops.append(child);
+    }
+    return stops;
+}
+
+// Tab through aFields in their order.
+void ChainPersonFields(std::initializer_list<QWidget *> aFields)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *field : aFields) {
+        for (QWidget *stop : PersonFieldStops(field)) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
 } // namespace
 
 TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aParent)
@@ -100,6 +132,39 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     tabMain = Named(new QWidget, "tabMain");
     BuildMainSheet(tabMain);
+    // The main sheet in reading order, the identifying PESEL (or NIP) right after the name: the
+    // personal data column by column, the address, the remarks, then the right-hand side.
+    ChainPersonFields({edDriverFirstName,
+                       edDriverLastName,
+                       rbPESEL,
+                       rbNIP,
+                       edDriverPESEL,
+                       edDriverNIP,
+                       cbNoPesel,
+                       edDriverPhone,
+                       edDriverMobilePhone,
+                       edDriverEmail,
+                       dtDriverDateOfBirth,
+                       edBirthPlace,
+                       edDriverCitizenship,
+                       edDriverIDCardNumber,
+                       edDriverIssuedBy,
+                       edDriverPassportNumber,
+                       pcAddress,
+                       edDriverZipCode,
+                       edDriverPlace,
+                       BitBtnPlace,
+                       BitBtnPlaceClear,
+                       BitBtn3,
+                       edDriverAddress,
+                       cbxAddrStreet,
+                       cbxAddrBuilding,
+                       edAddrNr,
+                       cbAddress,
+                       memDriverDescription,
+                       cboxNotSityPerson,
+                       edDriverBankAccountNo,
+                       btPhoto});
     BuildOtherSheets();
     RegisterErrorMarks();
     ConnectPeselHandlers();

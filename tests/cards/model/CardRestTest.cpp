@@ -256,6 +256,61 @@ TEST_F(CardRest, VirtualCardNumbersStartAt2To56AndNeverRepeat)
     }
 }
 
+TEST_F(CardRest, ANumberPrintedOnNothingIsGivenBackOnlyByItsDrawerWhileNoneWasDrawnSince)
+{
+    Grant({server::ResidentsTag});
+    const auto generator = [this] {
+        return Harness.Server().database().query(QStringLiteral("SELECT * FROM card_number_generator")).Rows;
+    };
+    // Another clerk's draw and give-back, as the server sees them.
+    const auto otherClerk = [this](const char *aProcedure, qint64 aNumber = 0) {
+        server::ParamList params;
+        if (aNumber > 0)
+            params = server::ParamList({{QStringLiteral("CardNumber"), QString::number(aNumber)}});
+        const server::ProcCall call{QStringLiteral("dbo"), QLatin1String(aProcedure), params,
+                                    Harness.Server().database(), Harness.UserId() + 100};
+        return server::resultAsText(Harness.Server().procedures().call(call));
+    };
+    const auto draw = [this] { return TEmCard::GenerateMifareNumber(DataModule.get()); };
+    const auto giveBack = [this](qint64 aNumber) { return TEmCard::ReturnMifareNumber(DataModule.get(), aNumber); };
+
+    // Given back, the generator is as before the draw and the next draw hands out the same number:
+    // on the first draw ever and on a later one.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto before = generator();
+        const qint64 number = draw();
+        ASSERT_GE(number, FirstVirtualNumber);
+        EXPECT_TRUE(giveBack(number));
+        EXPECT_EQ(generator(), before);
+        EXPECT_FALSE(giveBack(number)) << "given back twice";
+        EXPECT_EQ(draw(), number);
+    }
+
+    // What stays used: a number drawn again after it, one a stored card has meanwhile, one another
+    // clerk tries to give back, a number never handed out, and no number at all.
+    qint64 number = draw();
+    EXPECT_GT(otherClerk("EmCard_MobileApp_GenerateMifareNumber").toLongLong(), number);
+    auto after = generator();
+    EXPECT_FALSE(giveBack(number));
+    EXPECT_EQ(generator(), after);
+
+    number = draw();
+    StoreCard(QString::number(number), 0);
+    EXPECT_FALSE(giveBack(number));
+
+    number = draw();
+    after = generator();
+    EXPECT_EQ(otherClerk("EmCard_MobileApp_ReturnMifareNumber", number), QStringLiteral("0"));
+    EXPECT_FALSE(giveBack(number + 1));
+    EXPECT_EQ(otherClerk("EmCard_MobileApp_ReturnMifareNumber"), QStringLiteral("0"));
+    EXPECT_FALSE(giveBack(12345));
+    EXPECT_EQ(generator(), after);
+    // ... and its drawer still can.
+    EXPECT_TRUE(giveBack(number));
+    EXPECT_EQ(draw(), number);
+}
+
 TEST_F(CardRest, TheGeneratorRemembersItsLastNumberAcrossRestarts)
 {
     QTemporaryDir dir;

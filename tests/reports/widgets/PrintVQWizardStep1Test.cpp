@@ -1,7 +1,8 @@
 // "Panel Drukowania" offscreen against the project's server: a card face printed on a recording
 // printer with its date stored and its copy kept as the resident's document 41 and re-opened, the
 // bar-code refusals, the copies hidden when none are kept, the PDF and its registration question,
-// the retry of a refused date write, the message line.
+// the retry of a refused date write, the message line, the PDF's document information and
+// "Opcje wydruku" by the user's privilege.
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/ProgramSeams.h"
@@ -10,11 +11,15 @@
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "core/print/BasePrintManager.h"
+#include "core/users/CurrentUser.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "core/users/UserPrinters.h"
+#include "core/users/Users.h"
 #include "platform/datetime/DateTime.h"
 #include "platform/seam/Seam.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/MIFARE1PrintHelper.h"
+#include "reports/widgets/CardPrintPanel.h"
 #include "reports/widgets/PrintVQWizardStep1.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
@@ -32,7 +37,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMap>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -146,6 +153,8 @@ protected:
         input.Assignment = &Assignment();
         input.Person = Person.get();
         input.ApplicationPrint = Type.get();
+        input.MayEditOptions = MayEditOptions;
+        input.Issued = [this] { ++Issued; };
         auto step = std::make_unique<TframePrintVQWizardStep1>(input);
         step->InitializeDatabaseItem({});
         step->PrepareInterface(nullptr, false, {});
@@ -171,6 +180,9 @@ protected:
     std::unique_ptr<TApplicationPrintOutTypeAttachment> Type;
     std::unique_ptr<TPerson> Person;
     int PrinterDialogs = 0;
+    // How often the printout left the program (printed or written as a PDF file).
+    int Issued = 0;
+    bool MayEditOptions = false;
     bool PrinterAccepts = true;
     QString PrinterChosen;
     QTemporaryDir FOut;
@@ -253,11 +265,13 @@ TEST_F(PrintVQStep, WithoutKeptCopiesTheDateIsStillStoredAndACancelledPrintStore
         Named<QPushButton>(*step, "btnPrint")->click();
         EXPECT_EQ(PrinterDialogs, 1);
         EXPECT_EQ(StoredPrintDate(), 0);
+        EXPECT_EQ(Issued, 0);
     }
     PrinterAccepts = true;
     const auto step = Open();
     Named<QPushButton>(*step, "btnPrint")->click();
     EXPECT_GT(StoredPrintDate(), 0);
+    EXPECT_EQ(Issued, 1);
     std::unique_ptr<TPerson> stored = Create<TPerson>();
     ASSERT_TRUE(stored->ReadFromDatabase(Person->Id()));
     for (TDatabaseItem *item : *stored->PersonDocumentList())
@@ -275,8 +289,72 @@ TEST_F(PrintVQStep, ThePdfAsksToRegisterOnlyWhileThereIsNoPrintDate)
     EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Czy chcesz zarejestrować wydruk ?")});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_GT(StoredPrintDate(), 0);
+    EXPECT_EQ(Issued, 1);
     Named<QPushButton>(*step, "btnExportToPDF")->click();
     EXPECT_EQ(Messages.Questions.size(), 1);
+    EXPECT_EQ(Issued, 2);
+
+    // A file chosen where none can be written: the printout did not leave the program.
+    Messages.ChosenFile = FOut.filePath(QStringLiteral("brak/karta.pdf"));
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_EQ(Issued, 2);
+}
+
+TEST_F(PrintVQStep, ThePdfNamesItsTitleAuthorAndSubjectInItsDocumentInformation)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    const QString pdf = FOut.filePath(QStringLiteral("karta.pdf"));
+    Messages.ChosenFile = pdf;
+    Messages.Answer = false;
+    Person->SetLastName(QStringLiteral("Łęcka (Żak)"));
+    const auto step = Open();
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
+
+    // Read by another program's parser, as a reader of the file sees it.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+    QMap<QString, QString> fields;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    EXPECT_EQ(fields.value(QStringLiteral("Title")), QStringLiteral("Łęcka (Żak) Ewa"));
+    EXPECT_EQ(fields.value(QStringLiteral("Author")), GetOwnerCompanyName());
+    EXPECT_EQ(fields.value(QStringLiteral("Subject")), QStringLiteral("Tessaria"));
+    EXPECT_EQ(fields.value(QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(fields.value(QStringLiteral("Syntax Error")), QString());
+}
+
+TEST_F(PrintVQStep, PrintOptionsFollowTheParametersPrivilege)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        MayEditOptions = may;
+        const auto step = Open();
+        EXPECT_EQ(Named<QPushButton>(*step, "btnConfig")->isEnabled(), may);
+    }
+
+    // The program's own answer: the logged-on user's "Parametry", enabled.
+    EXPECT_FALSE(MayEditCardPrintOptions());
+    std::unique_ptr<TUser> clerk = Create<TUser>();
+    clerk->SetId(static_cast<int>(Harness.UserId()));
+    SetCurrentUser(std::move(clerk));
+    TUser *user = CurrentTUser();
+    ASSERT_NE(user, nullptr);
+    EXPECT_FALSE(MayEditCardPrintOptions());
+    std::unique_ptr<TPrivilege> privilege = Create<TPrivilege>();
+    privilege->SetPrivilegeTag(server::ParametersTag);
+    privilege->SetEnabled(true);
+    TPrivilege *parameters = privilege.get();
+    user->Privileges().Add(std::move(privilege));
+    EXPECT_TRUE(MayEditCardPrintOptions());
+    parameters->SetEnabled(false);
+    EXPECT_FALSE(MayEditCardPrintOptions());
 }
 
 TEST_F(PrintVQStep, ARefusedDateWriteAsksToRetry)

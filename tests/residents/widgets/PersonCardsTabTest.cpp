@@ -139,17 +139,21 @@ protected:
         return *static_cast<TEmCardXPassanger *>(Frame(aWindow).Person()->EmCardPassangerList()->Items(aIndex));
     }
 
-    // Every print handed to the print step is recorded.
+    // Every print handed to the print step is recorded; it goes out unless the clerk cancels it
+    // (CancelPrints).
     TSeamGuard<TCardPrinter> RecordPrints()
     {
         return TSeamGuard<TCardPrinter>(&SetCardPrinter, [this](const TCardPrintRequest &aRequest) {
             Printed.append({aRequest.Kind, aRequest.ParameterId, aRequest.PrintOutId, aRequest.ParameterClass,
                             aRequest.Assignment->EMcard()->CardNumber(), aRequest.Assignment->ValidToDate(),
                             aRequest.PrintWizardStepParams(nullptr, nullptr, nullptr)});
+            if (!CancelPrints && aRequest.Issued)
+                aRequest.Issued();
         });
     }
 
     QList<TPrinted> Printed;
+    bool CancelPrints = false;
 };
 
 TEST_F(PersonCardsTab, TheSelectedRowsDatesDecideTheActions)
@@ -273,6 +277,45 @@ TEST_F(PersonCardsTab, AConfirmationOfACardWithoutNumberGetsAGeneratedOne)
     EXPECT_NE(printed.Params.value(7), QStringLiteral("AEmCardXPassanger=nil"));
     EXPECT_EQ(window->Caption(), QStringLiteral("Edycja..."));
     EXPECT_EQ(Cards(*window).List()->topLevelItem(0)->text(pccNumber), printed.CardNumber);
+}
+
+TEST_F(PersonCardsTab, AConfirmationCancelledAtThePrinterGivesItsNumberBack)
+{
+    PutCardSetItem(117, QStringLiteral("2"));
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}});
+    const auto prints = RecordPrints();
+    const auto generator = [this] {
+        return Harness.Server().database().query(QStringLiteral("SELECT * FROM card_number_generator")).Rows;
+    };
+    const auto storedNumber = [&person] {
+        std::unique_ptr<TPerson> stored = Create<TPerson>();
+        EXPECT_TRUE(stored->ReadFromDatabase(person->Id()));
+        EXPECT_EQ(stored->EmCardPassangerList()->Count(), 1);
+        return static_cast<TEmCardXPassanger *>(stored->EmCardPassangerList()->Items(0))->EMcard()->CardNumber();
+    };
+    const auto before = generator();
+    const auto window = Open(*person);
+    Select(*window, 0);
+    const QString listedBefore = Cards(*window).List()->topLevelItem(0)->text(pccNumber);
+    CancelPrints = true;
+    Button(*window, "tbtnCardPrint")->click();
+
+    // The print step had the number; the pool, the stored card and the editor's card are as before.
+    ASSERT_EQ(Printed.size(), 1);
+    const QString cancelled = Printed.first().CardNumber;
+    EXPECT_GE(cancelled.toLongLong(), FirstVirtualCardNumber);
+    EXPECT_EQ(generator(), before);
+    EXPECT_TRUE(storedNumber().isEmpty());
+    EXPECT_TRUE(Assignment(*window, 0).EMcard()->CardNumber().isEmpty());
+    EXPECT_EQ(Cards(*window).List()->topLevelItem(0)->text(pccNumber), listedBefore);
+
+    // Printed the next time, the same number is drawn and kept.
+    CancelPrints = false;
+    Button(*window, "tbtnCardPrint")->click();
+    ASSERT_EQ(Printed.size(), 2);
+    EXPECT_EQ(Printed.last().CardNumber, cancelled);
+    EXPECT_EQ(Assignment(*window, 0).EMcard()->CardNumber(), cancelled);
+    EXPECT_NE(generator(), before);
 }
 
 TEST_F(PersonCardsTab, TheCardFaceLayoutIsChosenOnlyAmongSeveral)

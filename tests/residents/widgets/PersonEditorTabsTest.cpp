@@ -228,6 +228,59 @@ TEST_F(PersonEditorTabs, AnApplicantsTabListsItsResidentsWithTheirCards)
               QStringList({QStringLiteral("Nowak"), QStringLiteral("Ola"), QStringLiteral("12210112345"), QString()}));
 }
 
+TEST_F(PersonEditorTabs, TabMovesThroughTheMainSheetInReadingOrderWithThePeselEarly)
+{
+    server::putPersonTypeCodes(Db(), TPerson::ptResident, {-62});
+    std::unique_ptr<TPerson> person = Person(TPerson::ptResident);
+    const auto window = Open(*person);
+    window->show();
+    QWidget *sheet = NamedControl<QWidget>(*window, "tabMain");
+    Pages(*window)->setCurrentWidget(sheet);
+
+    const QStringList readingOrder = {
+        "edDriverFirstName",    "edDriverLastName",     "edDriverPESEL",         "edDriverPhone",
+        "edDriverMobilePhone",  "edDriverEmail",        "dtDriverDateOfBirth",   "edBirthPlace",
+        "edDriverCitizenship",  "edDriverIDCardNumber", "edDriverIssuedBy",      "edDriverPassportNumber",
+        "edDriverZipCode",      "edDriverPlace",        "edDriverAddress",       "cbAddress",
+        "memDriverDescription", "cboxNotSityPerson",    "edDriverBankAccountNo", "btPhoto"};
+    // The stops Tab makes from the first name once round, each by the field it belongs to (a date
+    // picker's own edit by the picker).
+    const auto fieldOf = [&](QWidget *aControl) {
+        for (QWidget *w = aControl; w && w != sheet; w = w->parentWidget())
+            if (readingOrder.contains(w->objectName()))
+                return w->objectName();
+        return aControl->objectName();
+    };
+    QWidget *first = NamedControl<QWidget>(*window, "edDriverFirstName");
+    QStringList stops;
+    QWidget *control = first;
+    do {
+        if (control->isVisibleTo(window.get()) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
+            sheet->isAncestorOf(control)) {
+            const QString field = fieldOf(control);
+            if (stops.isEmpty() || stops.last() != field)
+                stops.append(field);
+        }
+        control = control->nextInFocusChain();
+    } while (control && control != first);
+    const std::string seen = stops.join(QLatin1Char(' ')).toStdString();
+
+    QStringList inOrder;
+    for (const QString &name : stops)
+        if (readingOrder.contains(name) && !inOrder.contains(name))
+            inOrder.append(name);
+    QStringList expected;
+    for (const QString &name : readingOrder)
+        if (NamedControl<QWidget>(*window, name.toLatin1().constData())->isVisibleTo(window.get()))
+            expected.append(name);
+    EXPECT_EQ(inOrder.join(QLatin1Char(' ')), expected.join(QLatin1Char(' '))) << seen;
+    // Right after the name: the PESEL, behind the PESEL/NIP switch where it is shown.
+    stops.removeAll(QStringLiteral("rbPESEL"));
+    stops.removeAll(QStringLiteral("rbNIP"));
+    ASSERT_GE(stops.size(), 3);
+    EXPECT_EQ(stops.at(2), QStringLiteral("edDriverPESEL")) << seen;
+}
+
 TEST_F(PersonEditorTabs, AReadOnlyEditorOffersOnlyTheProperties)
 {
     server::seedDemoPersonGroups(Harness.Server());

@@ -21,6 +21,7 @@
 #include "tests/support/Screenshot.h"
 #include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
@@ -193,6 +194,38 @@ TEST_F(DeskPage, TheResidentViewReadsTheServersResidentsWithItsColumnsAndButtons
     EXPECT_EQ(Page->Citizen().GetIntegerProperty(TPerson::intCompany_ID),
               Scalar(QStringLiteral("SELECT id FROM companies WHERE is_owner = 1")));
     EXPECT_EQ(Page->Citizen().GetPersonType(), 60);
+}
+
+TEST_F(DeskPage, ANewResidentIsShownAndSelectedAfterItsInsert)
+{
+    int added = 0;
+    Screens().RegisterEditor(QStringLiteral("TPerson"),
+                             [&added](TItemScreen aScreen, TDatabaseItem &aItem, int, int, const TVariantArray &) {
+                                 if (aScreen != TItemScreen::Insert)
+                                     return false;
+                                 auto &person = static_cast<TPerson &>(aItem);
+                                 person.SetFirstName(QStringLiteral("Nowa"));
+                                 person.SetLastName(QStringLiteral("Mieszkanka"));
+                                 person.SetPESEL(QStringLiteral("02270803628"));
+                                 if (!person.WriteToDatabase())
+                                     return false;
+                                 added = person.Id();
+                                 return true;
+                             });
+    Show("actPerson");
+    // The clerk stands further down the list.
+    Grid().DataSet()->SetRecNo(5);
+    const int before = FirstId();
+    List().tbtnInsert->click();
+    QApplication::processEvents();
+
+    ASSERT_GT(added, 0) << Answers.Errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Grid().CurrentDatabaseItem_ID(), added);
+    EXPECT_NE(before, added);
+    const QModelIndex current = Grid().Grid()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(Grid().DataSet()->RecNo(), current.row() + 1);
+    EXPECT_EQ(Grid().DataSet()->FieldByName(QStringLiteral("LastName")).AsString(), QStringLiteral("Mieszkanka"));
 }
 
 TEST_F(DeskPage, TheResidentToolbarWithAndWithoutThePortalAddress)
