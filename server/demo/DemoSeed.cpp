@@ -10,6 +10,7 @@
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoFormTemplates.h"
+#include "server/demo/DemoMessageTemplates.h"
 #include "server/demo/DemoPrintOutTypes.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -116,10 +117,11 @@ bool seedDemoDatabase(Server &server)
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     // The print-out types with the card faces' and the confirmation's layouts built here.
     const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
+    const bool messageTemplatesSeeded = seedDemoMessageTemplates(server);
     return printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded ||
            personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded ||
            reductionListsSeeded || reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded ||
-           applicantsSeeded || documentsSeeded;
+           applicantsSeeded || documentsSeeded || messageTemplatesSeeded;
 }
 
 } // namespace server
