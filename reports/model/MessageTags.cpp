@@ -162,3 +162,22 @@ QString ReplaceMessageTags(const QString &aContent, const TMessageRecipient &aRe
     text.replace(QStringLiteral("%MIESZKANIEC_NAZWISKO%"), filler.Data(aRecipient.LastName));
     return text;
 }
+
+namespace {
+
+QString DialledCharacters(const QString &aNumber)
+{
+    QString number;
+    for (const QChar c : aNumber)
+        if (c == QLatin1Char('+') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            number += c;
+    return number;
+}
+
+} // namespace
+
+QString SmsNumber(const QString &aMobilePhone, const QString &aPhone)
+{
+    const QString mobile = DialledCharacters(aMobilePhone);
+    return mobile.isEmpty() ? DialledCharacters(aPhone) : mobile;
+}

@@ -49,3 +49,7 @@ struct TMessageTagOptions
 // end stays in the text.
 QString ReplaceMessageTags(const QString &aContent, const TMessageRecipient &aRecipient,
                            const TMessageTagOptions &aOptions);
+
+// The number an SMS goes to: the "+" and digits of the mobile number, in order, else those of the
+// other number; empty when neither has any.
+QString SmsNumber(const QString &aMobilePhone, const QString &aPhone);

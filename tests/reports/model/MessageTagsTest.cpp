@@ -112,4 +112,23 @@ TEST(MessageTags, AnSmsTakesTheDataAsItIs)
               QStringLiteral("Nowak & Syn <1003> Jan <Urzędnik>"));
 }
 
+TEST(MessageTags, AnSmsGoesToTheDialledCharactersOfTheMobileElseTheOtherNumber)
+{
+    struct Case
+    {
+        const char *mobile;
+        const char *phone;
+        const char *number;
+    };
+    const Case cases[] = {{"(+48) 600-100-200", "22 123 45 67", "+48600100200"},
+                          {"", "(22) 123-45-67", "221234567"},
+                          {"brak", "tel. 22 1234567", "221234567"},
+                          {"brak", "nie ma", ""},
+                          {"", "", ""},
+                          {"６００", "501", "501"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SmsNumber(QString::fromUtf8(c.mobile), QString::fromUtf8(c.phone)), QString::fromUtf8(c.number))
+            << c.mobile << " " << c.phone;
+}
+
 } // namespace
