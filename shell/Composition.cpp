@@ -24,6 +24,7 @@
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
+#include "reports/model/HTMLTemplates.h"
 #include "reports/widgets/CardPrintCheck.h"
 #include "reports/widgets/CardPrintPanel.h"
 #include "reports/widgets/ReportsPage.h"
@@ -62,6 +63,7 @@ void RegisterProgramClasses()
     RegisterSessionClasses();
     RegisterHTTPUserClasses();
     RegisterApplicationPrintOutTypeClasses();
+    RegisterHTMLTemplateClasses();
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();

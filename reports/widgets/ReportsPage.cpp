@@ -1,5 +1,8 @@
 #include "reports/widgets/ReportsPage.h"
 
+#include "reports/model/HTMLTemplates.h"
+#include "reports/widgets/HTMLTemplateEditor.h"
+#include "reports/widgets/HTMLTemplatesPagination.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -22,4 +25,13 @@ void RegisterReports(TScreenRegistry &aRegistry)
         QObject::connect(&aFrame, &TframeLPCBaseTreeView::FirstShown, &aFrame,
                          [&aFrame]() { ShowDateFilterOnTheReportsPage(aFrame); });
     });
+    aRegistry.RegisterEditor(QStringLiteral("THTMLTemplate"), [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop,
+                                                                 int ALeft, const TVariantArray &AParams) {
+        return ShowHTMLTemplateEditor(static_cast<THTMLTemplate &>(aItem), aScreen, AParams, ATop, ALeft);
+    });
+    // The settings page's list of message templates.
+    aRegistry.RegisterNamedList(
+        QStringLiteral("Szablony wiadomości"),
+        {[] { return std::unique_ptr<TDatabaseItem>(Create<THTMLTemplate>()); },
+         []() -> std::unique_ptr<TBasePagination> { return std::make_unique<THTMLTemplatesPagination>(); }});
 }

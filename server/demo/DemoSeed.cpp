@@ -11,6 +11,7 @@
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoFormTemplates.h"
+#include "server/demo/DemoMessageTemplates.h"
 #include "server/demo/DemoPrintOutTypes.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
@@ -119,10 +120,11 @@ bool seedDemoDatabase(Server &server)
     const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
     // The ride designations with their versions and periods, on the calendar the server keeps.
     const bool designationsSeeded = !seedDemoRideDesignations(server).isEmpty();
+    const bool messageTemplatesSeeded = seedDemoMessageTemplates(server);
     return designationsSeeded || printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded ||
            applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded ||
            webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded || numberingSeeded ||
-           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
+           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded || messageTemplatesSeeded;
 }
 
 } // namespace server

@@ -1,6 +1,7 @@
 // tessaria-demo-server: the application server stand-in with a demo database, so that the
 // program can be started and used on a machine without the real server.
 
+#include "server/demo/DemoMessageTemplates.h"
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
 #include "server/base/ServerError.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
             printLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line);
         });
         demo.start();
+        server::pointDemoWebPortal(demo);
         printLine(QStringLiteral("Listening on %1 (database %2; user \"%3\", password \"%4\")")
                       .arg(demo.methodUrl(), dbFile, server::DemoAccount::Login, server::DemoAccount::Password));
         int received = 0;

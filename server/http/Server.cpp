@@ -11,6 +11,7 @@
 #include "server/methods/ReductionNumbering.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
+#include "server/methods/MessageTemplates.h"
 #include "server/methods/PrintOutTypes.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
@@ -60,6 +61,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerPrintOutTypeMethods(*this);
+    registerMessageTemplateMethods(*this);
     registerTerritoryMethods(*this);
     registerCalendarMethods(*this);
 }
@@ -476,7 +478,9 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         return otherVerb ? errorReply(405, "Method Not Allowed", QStringLiteral("Method not allowed"))
                          : errorReply(404, "Not Found", QStringLiteral("Unknown method %1").arg(name));
     }
-    const MethodCall call{request.verb, name, segments.mid(2), request.body, session, *this, request.bodyFile};
+    const MethodCall call{
+        request.verb, name,  segments.mid(2),  request.body,
+        session,      *this, request.bodyFile, query >= 0 ? request.target.mid(query + 1) : QByteArray()};
     // Deny unless listed: the privilege table first, then the method's own rule.
     if (!admitsCall(call) || (rule && !rule(call)))
         return forbiddenReply();

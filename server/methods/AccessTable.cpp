@@ -1,6 +1,7 @@
 #include "server/methods/AccessTable.h"
 
 #include "server/base/ServerLog.h"
+#include "server/methods/MessageTemplates.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonGroups.h"
 #include "server/methods/Privileges.h"
@@ -84,6 +85,15 @@ QList<MethodEntry> methodEntries()
         // (the method's own rule, CompanyRecords.cpp).
         {"POST", "SetCompany", Gate::ownRule()},
         {"POST", "SetApplicationPrintOutTypeAttachment", Gate::privilege(ParametersTag)},
+        // The message templates (MessageTemplates.h): read for sending by the resident desk too
+        // (the methods' own rule), counted by the settings list; messages sent by the resident desk.
+        {"POST", "HTMLTemplateList_Get", Gate::ownRule()},
+        {"POST", "HTMLTemplate_GetContent", Gate::ownRule()},
+        {"POST", "HTMLTemplates_Count", Gate::privilege(MessageTemplatesTag)},
+        {"POST", "AddMail", Gate::privilege(ResidentsTag)},
+        {"POST", "SetMailAsSended", Gate::privilege(ResidentsTag)},
+        {"POST", "AddSmses", Gate::privilege(ResidentsTag)},
+        {"GET", "tvqProxy.php", Gate::privilege(ResidentsTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
         // The person checks: the resident desk's.
@@ -307,6 +317,9 @@ QList<NamedEntry> procedureEntries()
         {"Applicant_PaginationGetList", Gate::privilege(ResidentsTag)},
         {"Applicant_SetOwned", Gate::privilege(ResidentsTag)},
         {"Person_GetOwner", Gate::privilege(ResidentsTag)},
+        {"ADMIN_HTMLTemplate_DELETE", Gate::privilege(MessageTemplatesTag)},
+        {"ADMIN_HTMLTemplate_Filters", Gate::privilege(MessageTemplatesTag)},
+        {"ADMIN_HTMLTemplateListPagination", Gate::privilege(MessageTemplatesTag)},
     };
 }
 
@@ -373,6 +386,9 @@ QList<ClassEntry> classEntries()
         // method's own rule), saved by "SetApplicationPrintOutTypeAttachment", never deleted.
         {"ApplicationPrintOutTypeClassesAttachment.TApplicationPrintOutTypeAttachment",
          {Gate::ownRule(), Gate(), Gate()}},
+        // A message template: read by the resident desk too, saved by "Szablony wiadomości" (the
+        // methods' own rule), deleted by its procedure only.
+        {"HTMLTemplates.THTMLTemplate", {Gate::ownRule(), Gate::ownRule(), Gate()}},
     };
 }
 

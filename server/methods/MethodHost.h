@@ -57,6 +57,8 @@ struct MethodCall
     MethodHost &server;
     // An upload's body when it is too large for memory (body is then empty), read from its start.
     std::shared_ptr<QIODevice> bodyFile = {};
+    // The request's query, after the "?" (percent-encoded as it came).
+    QByteArray query = {};
 
     // The body as a JSON object; a body that is not one fails with 500.
     QJsonObject bodyObject() const;

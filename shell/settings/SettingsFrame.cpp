@@ -14,9 +14,12 @@
 #include "shell/settings/MaintenanceFrame.h"
 #include "companies/widgets/EditorCompanyFrame.h"
 #include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/BasePagination.h"
+#include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -172,13 +175,54 @@ bool TframeSettings::ViewSessions(TClientDataSet *ADataSet)
     return ShowListView(view, FSession.get(), ADataSet);
 }
 
+// The message templates' list record and paging driver, registered by their domain: they live as
+// long as the browse frame whose grid and pager call them.
+class TSettingsNamedListHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    std::unique_ptr<TDatabaseItem> Prototype;
+    std::unique_ptr<TBasePagination> Driver;
+};
+
 bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
 {
-    return ShowListView({QStringLiteral("Szablony wiadomości"),
-                         {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")},
-                         false,
-                         false},
-                        nullptr, ADataSet);
+    const QString caption = QStringLiteral("Szablony wiadomości");
+    const TListView view{caption, {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")}, true, false};
+    const TNamedList list = Screens().NamedList(caption);
+    if (!list.Prototype || !list.Pagination)
+        return ShowListView({view.Caption, view.Columns, false, false}, nullptr, ADataSet);
+    auto holder = std::make_unique<TSettingsNamedListHolder>();
+    holder->Prototype = list.Prototype();
+    holder->Driver = list.Pagination();
+    holder->Prototype->SetdmMain(dmMain());
+    const bool shown = ShowListView(view, holder->Prototype.get(), ADataSet);
+    holder->Prototype->Filters(FFilter.get(), dmMain());
+    TBasePagination &driver = *holder->Driver;
+    driver.SetdmMain(dmMain());
+    driver.SetDataset(ADataSet);
+    driver.SetPagination(FramePagination);
+    if (TframeGridWithSearch *grid = frameGridBase->GridWithSearch()) {
+        grid->SetFilterVisible(FFilter->Count() > 0);
+        grid->FilterInicjalize(FFilter.get());
+        driver.SetGridWithSearch(grid);
+        BindGridPagination(*grid, driver);
+    }
+    delete frameGridBase->findChild<TSettingsNamedListHolder *>(QStringLiteral("namedListHolder"),
+                                                                Qt::FindDirectChildrenOnly);
+    holder->setObjectName(QStringLiteral("namedListHolder"));
+    holder->setParent(frameGridBase);
+    holder.release();
+    frameGridBase->SetOnRequery([&driver](TDatabaseItem *aItem, TObject *aSource, const TVariantArray &aParams) {
+        driver.Requery(aItem, aSource, aParams);
+    });
+    FramePagination->show();
+    FramePagination->SetPage(1);
+    FramePagination->SetDefaultPagination();
+    BindPagination(*FramePagination, driver);
+    FramePagination->DoDataSetRequery();
+    frameGridBase->AutosizeGridColumns();
+    return shown;
 }
 
 bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)

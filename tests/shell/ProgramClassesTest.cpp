@@ -46,6 +46,9 @@ TEST(ProgramClasses, EveryPersistedClassResolvesByName)
         "THTTPSession",
         "THttpUser",
         "TApplicationInfo",
+        "THTMLTemplate",
+        "HTMLTemplates.THTMLTemplate",
+        "HTMLTemplates.THTMLTemplateList",
     };
     for (const char *name : names)
         EXPECT_NO_THROW((void)FindClass(QString::fromLatin1(name))) << name;

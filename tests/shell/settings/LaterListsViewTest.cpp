@@ -15,7 +15,6 @@ using LaterListsView = SettingsFixture;
 TEST_F(LaterListsView, EachShowsItsCaptionWithoutRecordsOrRecordButtons)
 {
     const std::pair<const char *, QString> views[] = {
-        {"acMessageTemplates", QStringLiteral("Szablony wiadomości")},
         {"acPersonDocumentReportTemplates", QStringLiteral("Formularze i wnioski")},
         {"acStreetDictionary", QStringLiteral("Słownik ulic")},
     };

@@ -1,0 +1,67 @@
+#pragma once
+
+// The server access of the message templates and of the messages sent from them.
+#include "core/objects/DBActions.h"
+#include "core/rest/ObjectFromJSON.h"
+
+#include <QList>
+#include <QString>
+
+class THTMLTemplate;
+class THTMLTemplateList;
+
+// Reads single templates ("GetObject" of "HTMLTemplates.THTMLTemplate").
+class THTTPTemplateJSON : public TObjectFromJSON
+{
+public:
+    using TObjectFromJSON::TObjectFromJSON;
+};
+
+// One telephone number an SMS went to, with the resident it is recorded for.
+struct TSentSMS
+{
+    QString Phone;
+    int PersonId = 0;
+};
+
+class TDBHTMLTemplate : public TDBActions
+{
+public:
+    using TDBActions::TDBActions;
+    QString ClassName() const override { return QStringLiteral("TDBHTMLTemplate"); }
+
+    using TDBActions::ReadFromDatabase;
+    // The item cleared, then read; false when the server has no such template or fails.
+    [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    using TDBActions::WriteToDatabase;
+    [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
+    using TDBActions::DeleteFromDatabase;
+    // "ADMIN_HTMLTemplate_DELETE": true when the server removed it.
+    [[nodiscard]] static bool DeleteTemplate(int aId, TdmMain *dmMain);
+    using TDBActions::Filters;
+    // "wszystkie" over one entry per kind, only when the server lists more than one kind.
+    void Filters(TFilterList *AFilter, TdmMain *dmMain) override;
+
+    [[nodiscard]] static bool GetContent(THTMLTemplate &aTemplate);
+    // The templates whose names hold aSearch; 0 after a failure, whose message the clerk is shown.
+    static int Count(TdmMain *dmMain, const QString &aSearch);
+    // Records the e-mail ("AddMail"), has the web portal at aURL mail it, and marks it sent.
+    [[nodiscard]] static bool SendMail(int aDriverID, int aUserID, const QString &aContent, const QString &aSubject,
+                                       const QString &aURL);
+    [[nodiscard]] static bool SetMailAsSended(const QString &aGuid);
+    // Records SMS sent ("AddSmses"), one per number, for its resident; true without a call for none.
+    [[nodiscard]] static bool SaveSentSMSes(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
+                                            const QString &aSubject);
+};
+
+class TDBHTMLTemplateList : public TDBActions
+{
+public:
+    using TDBActions::TDBActions;
+    QString ClassName() const override { return QStringLiteral("TDBHTMLTemplateList"); }
+
+    [[nodiscard]] static bool ReadList(THTMLTemplateList &aList, const QString &aJSONParams);
+};
+
+// Line ends the server keeps: every CR LF made LF, a lone CR left as it is.
+QString ServerLineEnds(const QString &aText);

@@ -1,0 +1,70 @@
+#include "server/demo/DemoMessageTemplates.h"
+
+#include "server/http/Server.h"
+#include "server/methods/LpcParameters.h"
+#include "server/methods/MessageTemplates.h"
+
+namespace server {
+
+namespace {
+
+constexpr qint64 WebPortalSet = 310;
+constexpr qint64 DemoAppId = 9;
+constexpr qint64 DemoMessagesGroupId = 11;
+
+struct DemoTemplate
+{
+    qint64 id;
+    int kind;
+    const char *name;
+    const char *content;
+    bool protectedTemplate;
+};
+
+const DemoTemplate DemoTemplates[] = {
+    {1, 1, "Karta do odbioru",
+     "<p>Dzień dobry %MIESZKANIEC_IMIĘ% %MIESZKANIEC_NAZWISKO%,</p>\n"
+     "<p>w urzędzie czekają na odbiór karty:</p>\n<ul>\n"
+     "%LISTA_KART_ODBIÓR_START%<li>karta %KARTA_ODBIÓR_NUMER% (kod %KARTA_ODBIÓR_KOD_KRESKOWY%), ważna do "
+     "%KARTA_ODBIÓR_WAŻNA_DO%</li>\n%LISTA_KART_ODBIÓR_KONIEC%</ul>\n<p>Pozdrawiamy,<br>%PRACOWNIK%</p>",
+     false},
+    {2, 1, "Powiadomienie o końcu ważności karty",
+     "<p>Dzień dobry,</p>\n<p>ważność tych kart wkrótce się kończy:</p>\n<ul>\n"
+     "%LISTA_KART_WAŻNOŚĆ_START%<li>%KARTA_WAŻNOŚĆ_NUMER%: do %KARTA_WAŻNOŚĆ_WAŻNA_DO%</li>\n"
+     "%LISTA_KART_WAŻNOŚĆ_KONIEC%</ul>",
+     true},
+    {3, 2, "Karta do odbioru (SMS)", "Karta %KARTA_ODBIÓR_NUMER% czeka na odbiór w urzędzie. %PRACOWNIK%", false},
+    {4, 1, "Ulgi kończące się",
+     "<p>Dzień dobry %MIESZKANIEC_IMIĘ%,</p>\n<p>wkrótce kończą się ulgi:</p>\n<ul>\n"
+     "%LISTA_ULG_START%<li>%ULGA_NAZWA% do %ULGA_WAŻNA_DO%</li>\n%LISTA_ULG_KONIEC%</ul>",
+     false},
+    {5, 4, "Potwierdzenie wniosku", "<p>Wniosek przyjęto. Potwierdź go: %LINK%</p>", false},
+    {52, 1, "Przypomnienie o końcu ważności karty",
+     "<p>Przypominamy:</p>\n%LISTA_KART_WAŻNOŚĆ_START%<p>karta %KARTA_WAŻNOŚĆ_NUMER% jest ważna do "
+     "%KARTA_WAŻNOŚĆ_WAŻNA_DO%</p>\n%LISTA_KART_WAŻNOŚĆ_KONIEC%",
+     true},
+};
+
+} // namespace
+
+bool seedDemoMessageTemplates(Server &server)
+{
+    // Any stored template means the office has its own: the demo's are not added again.
+    if (messageTemplateCount(server) > 0)
+        return false;
+    for (const DemoTemplate &item : DemoTemplates)
+        putMessageTemplate(server, item.id, item.kind, QString::fromUtf8(item.name), QString::fromUtf8(item.content),
+                           item.protectedTemplate);
+    return true;
+}
+
+void pointDemoWebPortal(Server &server)
+{
+    const QString name = QStringLiteral("Adres portalu");
+    putLpcParameter(server, WebPortalSet, name,
+                    lpcDocument(QStringLiteral("TLPCVQUrlAddressParameters"), name,
+                                lpcItem("string", 100, QStringLiteral("UrlAddressParam"), server.methodUrl())));
+    putLpcParameterTreeEntry(server, WebPortalSet, name, DemoMessagesGroupId, DemoAppId);
+}
+
+} // namespace server

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace server {
+
+class MethodHost;
+
+// "Szablony wiadomości": editing and deleting the message templates. Reading them for sending and
+// sending itself need "Mieszkańcy".
+inline constexpr int MessageTemplatesTag = 43020;
+
+// The message templates (e-mail kind 1, SMS kind 2, system e-mails 3-6) and the messages sent to
+// residents.
+//   "GetObject/HTMLTemplates.THTMLTemplate/<id>": the template JSON ("Ints" [Id, Kind], "Strs"
+//     [Name, KindName, Content], "Dates" [Created, Modified] as day numbers, "Bools"
+//     [DeleteNotAllowed]); empty for an unknown id.
+//   "SetObject/HTMLTemplates.THTMLTemplate" (the same JSON): stores it and answers the id. A
+//     protected template keeps its name and a stored one its kind; a blank name or text is refused.
+//   "HTMLTemplateList_Get" ({"WithContent":0|1}): {"Items":[...]} ordered by kind, then name.
+//   "HTMLTemplate_GetContent/<id>": {"Id","Content"}.
+//   "HTMLTemplates_Count" ({"params":["@search=..."]}): the templates whose name holds the text.
+//   procedures "ADMIN_HTMLTemplate_DELETE" (@id; 0 for a protected or unknown template),
+//     "ADMIN_HTMLTemplate_Filters" (Kind, KindName of the kinds stored) and
+//     "ADMIN_HTMLTemplateListPagination" (the paged list: ID, Kind, KindName, Name,
+//     DeleteNotAllowed, CREATED, MODIFIED).
+//   "AddMail" ({"Driver_ID","User_ID","GUID","Subject","Content"}): keeps the e-mail unsent, 1.
+//   "SetMailAsSended/<guid>": marks it sent, 1; 0 for an unknown message.
+//   "AddSmses" ({"Driver_IDs":["id",...],"User_ID","Subject","Content"}): the SMS history, the
+//     number of messages recorded.
+//   "tvqProxy.php?a=mailSend&lang=pl&guid=<guid>": the web portal's mail proxy, here a stand-in
+//     that delivers nothing: it puts the stored e-mail into the outbox, marks it sent and answers
+//     {"result":[true]} ([false] for an unknown or already sent message).
+void registerMessageTemplateMethods(MethodHost &server);
+
+// One template stored under its id (replacing one stored there), for the demo's seed and tests.
+void putMessageTemplate(MethodHost &server, qint64 id, int kind, const QString &name, const QString &content,
+                        bool deleteNotAllowed);
+
+qint64 messageTemplateCount(MethodHost &server);
+
+// What the stand-ins of the outside services were asked to deliver, oldest first.
+struct OutboxEntry
+{
+    QString kind;      // "e-mail", "sms" or "e-mail-sms"
+    QString recipient; // the telephone number, or "mieszkaniec <id>"
+    QString subject;
+    QString text;
+    qint64 time = 0; // Unix milliseconds
+};
+QList<OutboxEntry> outbox(MethodHost &server);
+// Puts one entry into the outbox (the SMS gateway's stand-in writes there too).
+void addToOutbox(MethodHost &server, const OutboxEntry &entry);
+
+// The display name of a template kind.
+QString messageTemplateKindName(int kind);
+
+} // namespace server
