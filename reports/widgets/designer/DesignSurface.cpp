@@ -242,6 +242,9 @@ TDesignSurfacePanel::TDesignSurfacePanel(QWidget *aParent) : QWidget(aParent)
 {
     setObjectName(QStringLiteral("DesignPanel"));
     setAutoFillBackground(false);
+    // The page is paper, whatever the scroll area around it shows: texts on it are dark.
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void TDesignSurfacePanel::paintEvent(QPaintEvent *)

@@ -713,6 +713,9 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         label->setWordWrap(true);
         label->setAlignment(panel->Alignment() | panel->VerticalAlignment());
         label->setFont(style.Font);
+        QPalette textColour = label->palette();
+        textColour.setColor(QPalette::WindowText, style.TextColor);
+        label->setPalette(textColour);
         panel->SetContent(label);
         break;
     }
@@ -1109,7 +1112,7 @@ void TframePrintEditor::TrackMouse()
         const QPoint mouse = FDesignPanel->mapFromGlobal(QCursor::pos()) - QPoint(originX, originY);
         const double x = PixelToMilimeter(static_cast<int>(std::lround(mouse.x() / FPerc)));
         const double y = PixelToMilimeter(static_cast<int>(std::lround(mouse.y() / FPerc)));
-        if (mouse.x() > 0 && mouse.y() > 0) {
+        if (mouse.x() > 0 && mouse.y() > 0 && FDesignPanel->rect().contains(mouse + QPoint(originX, originY))) {
             FHRuler->SetPosition(x);
             FVRuler->SetPosition(y);
         }

@@ -204,6 +204,13 @@ TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
     EXPECT_EQ(name->Tag(), 1);
     EXPECT_EQ(name->geometry(), QRect(19, 38, 121, 19));
     EXPECT_EQ(name->font().pixelSize(), 11);
+    // The label's text is dark on the page (the scroll area's dark background does not turn it light).
+    const QImage shown = name->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(dark, 20);
 
     TExtPanel *photo = Frame->FindReportObject(QStringLiteral("fpvPhoto"));
     ASSERT_TRUE(photo && photo->Image());
