@@ -712,10 +712,12 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         label->setObjectName(QStringLiteral("lbl") + name);
         label->setWordWrap(true);
         label->setAlignment(panel->Alignment() | panel->VerticalAlignment());
-        label->setFont(style.Font);
-        QPalette textColour = label->palette();
-        textColour.setColor(QPalette::WindowText, style.TextColor);
-        label->setPalette(textColour);
+        // The font comes from the element; a colour of its own only where the memo has one.
+        if (style.TextColor != QColor(Qt::black)) {
+            QPalette textColour = label->palette();
+            textColour.setColor(QPalette::WindowText, style.TextColor);
+            label->setPalette(textColour);
+        }
         panel->SetContent(label);
         break;
     }
@@ -780,7 +782,6 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     panel->ApplyZoom(FPerc);
     panel->SetLoadedLook(panel->Look());
     FController->Attach(panel);
-    panel->show();
 }
 
 // ---- writing back ----
