@@ -429,6 +429,8 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         if (mouse->button() != Qt::LeftButton)
             return true;
         FMouseDown = true;
+        if (FFocusTarget && (aWatched == FSurface || ElementAt(aWatched)))
+            FFocusTarget->setFocus(Qt::MouseFocusReason);
         TDesignElement *element = ElementAt(aWatched);
         FClicked = element;
         if (FReadOnly || !element || element->Locked()) {

@@ -251,6 +251,7 @@ void TframePrintEditor::BuildControls()
     grid->addWidget(FScrollBox, 1, 1);
     FController->SetSurface(FDesignPanel);
     FController->Attach(FScrollBox);
+    FController->SetFocusTarget(FScrollBox);
     connect(FController, &TVQDesignController::SelectionChanged, this, &TframePrintEditor::SelectionChanged);
     connect(FController, &TVQDesignController::Changed, this, [this] {
         TrackMouse();

@@ -411,6 +411,12 @@ TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
     auto *band = Frame->DesignPanel()->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
     const int elements = static_cast<int>(Frame->DesignPanel()->findChildren<TDesignElement *>().size());
 
+    // A click gives the keyboard to the surface, wherever it was.
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    Frame->findChild<QWidget *>(QStringLiteral("SE_Zoom"))->setFocus();
+    Click(name);
+    EXPECT_EQ(QApplication::focusWidget(), Frame->ScrollBox());
     // Click and Shift-click.
     Click(name);
     Click(empty, Qt::ShiftModifier);
