@@ -369,6 +369,19 @@ QImage TframePrintEditor::DecodePicture(const QByteArray &aBytes)
 
 // ---- loading and saving ----
 
+void TframePrintEditor::LoadBackground(const QByteArray &aBytes)
+{
+    // The bytes are kept whether or not they show: a picture this program cannot read is stored
+    // back as it came.
+    FPrintPictureStreamJPG = aBytes;
+    try {
+        FPrintPicture = DecodePicture(aBytes);
+    } catch (const EInvalidGraphic &error) {
+        FPrintPicture = QImage();
+        UserMessages().ShowError(error.Message());
+    }
+}
+
 void TframePrintEditor::Load(int aApplicationPrintOutTypeId, int, int)
 {
     FApplicationPrintOutTypeId = aApplicationPrintOutTypeId;
@@ -401,11 +414,9 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
     FPrintPictureStreamJPG.clear();
     FPageNo = 0;
     FPageCount = 0;
+    if (aPrintPicture && !aPrintPicture->isEmpty())
+        LoadBackground(*aPrintPicture);
     try {
-        if (aPrintPicture && !aPrintPicture->isEmpty()) {
-            FPrintPicture = DecodePicture(*aPrintPicture);
-            FPrintPictureStreamJPG = *aPrintPicture;
-        }
         FPrintPattern = aPrintPattern && !aPrintPattern->isEmpty()
                             ? ReadFrxReport(*aPrintPattern)
                             : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
@@ -419,8 +430,6 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
                                          : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
             UserMessages().ShowError(DesignInvalidTemplate);
         }
-    } catch (const EInvalidGraphic &error) {
-        UserMessages().ShowError(error.Message());
     } catch (const Exception &) {
         // A layout that is no template: nothing is shown, and nothing will be saved over it.
         FPrintLayout.reset();
@@ -460,19 +469,12 @@ void TframePrintEditor::LoadFromFile(const QString &aPrintLayout, const QString 
         FPrintPattern =
             pattern.isEmpty() ? std::make_unique<TfrxReport>(QStringLiteral("TfrxReport")) : ReadFrxReport(pattern);
         FPrintLayout = ReadFrxReport(readAll(aPrintLayout));
-        if (!aPrintPicture.isEmpty() && QFile::exists(aPrintPicture)) {
-            const QByteArray bytes = readAll(aPrintPicture);
-            FPrintPicture = DecodePicture(bytes);
-            FPrintPictureStreamJPG = bytes;
-        }
+        if (!aPrintPicture.isEmpty() && QFile::exists(aPrintPicture))
+            LoadBackground(readAll(aPrintPicture));
         FLoadedPictureBytes = FPrintPictureStreamJPG;
         if (FPrintLayout->DesignPages().empty())
             throw EReportError(DesignInvalidTemplate);
         ShowPage(1);
-    } catch (const EInvalidGraphic &error) {
-        UserMessages().ShowError(error.Message());
-        if (FPrintLayout && !FPrintLayout->DesignPages().empty())
-            ShowPage(1);
     } catch (const Exception &) {
         FPrintLayout.reset();
         UserMessages().ShowError(DesignInvalidTemplate);

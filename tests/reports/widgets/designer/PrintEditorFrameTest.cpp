@@ -559,6 +559,19 @@ TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
     EXPECT_TRUE(Frame->PrintPictureBytes().isEmpty());
     ASSERT_TRUE(Save());
     EXPECT_EQ(Layout, DesignerFixtureLayout());
+
+    // A stored background that cannot be read: said so, the layout shown without it, and its
+    // bytes stored back as they came.
+    Messages.Errors.clear();
+    LoadLayout(DesignerFixtureLayout(), metafile);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Nieprawidłowy obraz")});
+    EXPECT_EQ(Frame->PageNo(), 1);
+    EXPECT_TRUE(Frame->PrintPicturePage().isNull());
+    Click(Frame->FindReportObject(QStringLiteral("mmoName")));
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Picture, metafile);
+    EXPECT_EQ(LayoutDifferences(DesignerFixtureLayout(), Layout), QStringList{QStringLiteral("mmoName.Left")});
 }
 
 TEST_F(PrintEditorFrameTest, TheTestPrintShowsDescriptionsAndLeavesTheLayout)
