@@ -14,7 +14,7 @@ namespace {
 
 constexpr int LabelLeft = 8;
 constexpr int FieldLeft = 90;
-constexpr int FieldWidth = 320;
+constexpr int FieldWidth = 354;
 constexpr int RowHeight = 22;
 const QString To5Error = QStringLiteral("Do 5gr|Wartość musibyć większa od 0.|0");
 const QString To10Error = QStringLiteral("Do 10gr|Wartość \"Do 10gr\" musi być większa od wartości \"Do 5gr\".|0");
@@ -68,7 +68,8 @@ TframeReductionRoundMethodParam::TframeReductionRoundMethodParam(QWidget *aParen
 
     RoundPanel = new QWidget(this);
     RoundPanel->setObjectName(QStringLiteral("RoundPanel"));
-    RoundPanel->setGeometry(0, 68, DesignWidth, 110);
+    // The window keeps a margin around the frame: the panel ends with its last "zł".
+    RoundPanel->setGeometry(0, 68, FieldLeft + FieldWidth, 110);
     Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 5gr:"), LabelLeft, 8, 140);
     Caption(RoundPanel, QStringLiteral("od  0,00"), 150, 8, 60);
     Caption(RoundPanel, QStringLiteral("zł"), 212, 8, 16);
@@ -79,8 +80,8 @@ TframeReductionRoundMethodParam::TframeReductionRoundMethodParam(QWidget *aParen
     Caption(RoundPanel, QStringLiteral("od"), 150, 40, 20);
     edTo5 = Bound(RoundPanel, "edTo5", 172, 40);
     Caption(RoundPanel, QStringLiteral("zł   do"), 276, 40, 44);
-    edTo10 = Bound(RoundPanel, "edTo10", 318, 40);
-    Caption(RoundPanel, QStringLiteral("zł"), 400, 40, 16);
+    edTo10 = Bound(RoundPanel, "edTo10", 324, 40);
+    Caption(RoundPanel, QStringLiteral("zł"), 428, 40, 16);
     Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 1zł:"), LabelLeft, 72, 140);
     Caption(RoundPanel, QStringLiteral("od"), 150, 72, 20);
     edB2 = Repeat(RoundPanel, "edB2", 172, 72);

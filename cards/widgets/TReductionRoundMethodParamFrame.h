@@ -19,7 +19,7 @@ class TframeReductionRoundMethodParam : public TframeBaseEditor
     Q_DISABLE_COPY(TframeReductionRoundMethodParam)
 
 public:
-    static constexpr int DesignWidth = 420;
+    static constexpr int DesignWidth = 460;
     static constexpr int DesignHeight = 190;
 
     explicit TframeReductionRoundMethodParam(QWidget *aParent = nullptr);

@@ -147,6 +147,7 @@ QTreeWidgetItem *TframeFileAttachmentsEditor::AddListItem(TFileAttachment *aAtta
 {
     auto *item = new TAttachmentRow(lvFiles);
     item->setText(0, QFileInfo(aAttachment->Name()).fileName());
+    item->setToolTip(0, item->text(0));
     item->setText(1, aAttachment->Modified().Value() == 0 ? QString() : DateTimeToStr(aAttachment->Modified()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(aAttachment)));
     item->setData(0, Qt::UserRole + 1, aAttachment->Modified().Value());
@@ -232,6 +233,8 @@ void TframeFileAttachmentsEditor::AddAttachment()
     TFileAttachment *attachment = FFileAttachmentManager->Add(fileName);
     attachment->UploadAttachment(true, false);
     QTreeWidgetItem *item = AddListItem(attachment);
+    // The name column widens to the new file's name, as the list's own names are shown whole.
+    lvFiles->resizeColumnToContents(0);
     lvFiles->setCurrentItem(item);
     UpdateActions();
 }

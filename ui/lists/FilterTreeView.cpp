@@ -73,6 +73,15 @@ TFilterTreeView::TFilterTreeView(QWidget *aParent) : QTreeWidget(aParent)
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this]() { FilterChange(currentItem()); });
+    // The captions show whole: the column fills the tree but never narrows below its longest shown
+    // caption, which a narrow tree scrolls to.
+    header()->setStretchLastSection(true);
+    FMinimumColumn = header()->minimumSectionSize();
+    const auto keepWhole = [this]() {
+        header()->setMinimumSectionSize(std::max(FMinimumColumn, sizeHintForColumn(0)));
+    };
+    connect(this, &QTreeWidget::itemExpanded, this, keepWhole);
+    connect(this, &QTreeWidget::itemCollapsed, this, keepWhole);
 }
 
 TFilterTreeView::~TFilterTreeView() = default;
@@ -162,6 +171,7 @@ void TFilterTreeView::FilterInicjalize(TFilterList *aFilters)
         }
     }
     show();
+    header()->setMinimumSectionSize(std::max(FMinimumColumn, sizeHintForColumn(0)));
     FilterChange(currentItem());
 }
 

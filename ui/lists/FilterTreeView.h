@@ -106,5 +106,6 @@ private:
     TFilterList *FFilters = nullptr;
     bool FSelectedChanged = true;
     int FChangeLock = 0;                          // > 0: the change handler is detached
+    int FMinimumColumn = 0;                       // the column's least width before any caption
     std::vector<QPersistentModelIndex> FSelected; // the selected nodes in selection order
 };

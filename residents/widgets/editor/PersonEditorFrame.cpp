@@ -132,14 +132,15 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     tabMain = Named(new QWidget, "tabMain");
     BuildMainSheet(tabMain);
-    // The main sheet in reading order, the identifying PESEL (or NIP) right after the name: the
-    // personal data column by column, the address, the remarks, then the right-hand side.
+    // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
+    // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
+    // remarks, then the right-hand side.
     ChainPersonFields({edDriverFirstName,
                        edDriverLastName,
-                       rbPESEL,
-                       rbNIP,
                        edDriverPESEL,
                        edDriverNIP,
+                       rbPESEL,
+                       rbNIP,
                        cbNoPesel,
                        edDriverPhone,
                        edDriverMobilePhone,

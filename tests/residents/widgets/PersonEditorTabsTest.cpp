@@ -274,10 +274,10 @@ TEST_F(PersonEditorTabs, TabMovesThroughTheMainSheetInReadingOrderWithThePeselEa
         if (NamedControl<QWidget>(*window, name.toLatin1().constData())->isVisibleTo(window.get()))
             expected.append(name);
     EXPECT_EQ(inOrder.join(QLatin1Char(' ')), expected.join(QLatin1Char(' '))) << seen;
-    // Right after the name: the PESEL, behind the PESEL/NIP switch where it is shown.
-    stops.removeAll(QStringLiteral("rbPESEL"));
-    stops.removeAll(QStringLiteral("rbNIP"));
-    ASSERT_GE(stops.size(), 3);
+    // Right after the name: the PESEL, typed at once (the PESEL/NIP switch, where shown, follows).
+    ASSERT_TRUE(NamedControl<QWidget>(*window, "rbPESEL")->isVisibleTo(window.get()));
+    ASSERT_GE(stops.size(), 4);
+    EXPECT_EQ(stops.at(3), QStringLiteral("rbPESEL")) << seen;
     EXPECT_EQ(stops.at(2), QStringLiteral("edDriverPESEL")) << seen;
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -185,8 +186,8 @@ TEST_F(AttachmentsFrame, AddsDeletesAndOpensFiles)
     EXPECT_TRUE(Action("actAdd")->isEnabled());
     EXPECT_FALSE(Action("actOpen")->isEnabled()) << "nothing selected";
 
-    // Add: the chosen file is listed and sent at once.
-    const QString path = Local.filePath(QStringLiteral("nowy skan.png"));
+    // Add: the chosen file is listed and sent at once, its name whole.
+    const QString path = Local.filePath(QStringLiteral("nowy skan dowodu osobistego mieszkańca.png"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("png bytes");
@@ -197,6 +198,8 @@ TEST_F(AttachmentsFrame, AddsDeletesAndOpensFiles)
     TFileAttachment *added = Manager.GetItem(1);
     EXPECT_EQ(Files()->topLevelItemCount(), 2);
     EXPECT_EQ(Frame.SelectedAttachment(), added);
+    EXPECT_GT(Files()->columnWidth(0), Files()->fontMetrics().horizontalAdvance(QFileInfo(path).fileName()));
+    EXPECT_EQ(Files()->currentItem()->toolTip(0), QFileInfo(path).fileName());
     EXPECT_TRUE(added->IsTransferUpload());
     ASSERT_TRUE(WaitUntil([&]() { return added->IsTransferDone(); }));
     EXPECT_TRUE(FileAttachmentsAllowSave(Manager));

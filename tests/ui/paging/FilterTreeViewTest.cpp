@@ -6,6 +6,8 @@
 #include "platform/exceptions/Exceptions.h"
 #include "ui/lists/FilterTreeView.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,6 +197,28 @@ TEST_F(FilterTree, NodesFoundByCaption)
     // A node already chosen runs the handler again.
     Tree.GetNodeByCaption("A");
     EXPECT_EQ(changed.size(), 3);
+}
+
+TEST_F(FilterTree, ALongCaptionShowsWholeInANarrowTree)
+{
+    const QString caption = QStringLiteral("Mieszkańcy z ważną kartą i ulgą przyznaną w bieżącym roku");
+    auto parent = Entry("Grupy", "", 0, 7);
+    parent->Children().Add(Entry(caption.toUtf8().constData(), "G", 3, 8));
+    Filters.Add(std::move(parent));
+    Filters.IsCollapse = false;
+    Tree.resize(120, 300);
+    Tree.FilterInicjalize(&Filters);
+    QApplication::processEvents();
+    QTreeWidgetItem *node = Node(caption);
+    ASSERT_TRUE(node);
+    const QRect shown = Tree.visualItemRect(node);
+    EXPECT_GE(shown.width(), Tree.fontMetrics().horizontalAdvance(caption));
+    EXPECT_GT(Tree.horizontalScrollBar()->maximum(), 0) << "the narrow tree scrolls to the rest";
+
+    // Wide enough, the column fills the tree.
+    Tree.resize(900, 300);
+    QApplication::processEvents();
+    EXPECT_GE(Tree.columnWidth(0), Tree.viewport()->width());
 }
 
 // Inside a list that is not on screen yet, the tree counts as shown unless it was hidden.

@@ -1,0 +1,115 @@
+// The windows a clerk opens from a resident, on the smallest desk screen (1366 x 768) under a window
+// manager: the document editor over a scanned document, the applicant dialog, the card validity
+// choice and the comparison of two versions ("Porównaj zmiany") with more rows than the screen is
+// tall each lie within the screen's free area, frame and buttons included; each is saved as a PNG
+// for a look.
+#include "core/attachments/FileAttachmentClasses.h"
+#include "residents/model/DriverTypeXDriverDoc.h"
+#include "residents/model/Person.h"
+#include "residents/model/PersonDocument.h"
+#include "residents/widgets/ApplicationDiffWizardSummary.h"
+#include "residents/widgets/applicants/ApplicantManagmentFrame.h"
+#include "residents/widgets/cards/CardValidToChoice.h"
+#include "residents/widgets/documents/PersonDocumentDialogs.h"
+#include "server/demo/DemoSeed.h"
+#include "tests/residents/screenshot/DemoResidentScreenshot.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/SmallScreen.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SmallScreenScreenshot : public TDemoResidentScreenshot
+{
+protected:
+    SmallScreenScreenshot()
+    {
+        RegisterFileAttachmentClasses();
+        RegisterPersonDocumentScreens(FScreens);
+        CreateHttpFileManager(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
+    }
+    ~SmallScreenScreenshot() override { FreeHttpFileManager(); }
+
+    TScreenRegistry FScreens = Screens();
+};
+
+TEST_F(SmallScreenScreenshot, TheDocumentEditorOverAScannedDocument)
+{
+    const int documentId = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MIN(d.ID) FROM driver_documents d JOIN file_attachments f ON f.reference_id = d.ID"
+                       " AND f.ref_type = 1 WHERE d.DriverDocumentActionType_ID = 5"))));
+    ASSERT_GT(documentId, 0);
+    std::unique_ptr<TPersonDocument> document = Create<TPersonDocument>();
+    ASSERT_TRUE(document->ReadFromDatabase(documentId));
+    const std::unique_ptr<TDriverTypeXDriverDocTypeMgr> configuration = CachedDriverTypeConfiguration(60);
+    TOnModal<TfrmBaseEditor> look([&](TfrmBaseEditor &aWindow) {
+        if (ShownOnDisplay(aWindow))
+            ExpectWithinSmallScreen(aWindow, "small-screen-document-editor");
+        aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+    });
+    EXPECT_FALSE(EditPersonDocument(
+        *document, -1, -1, {Variant(false), Variant(static_cast<TObject *>(configuration.get())), Variant(0)}));
+    ASSERT_TRUE(look.Ran);
+}
+
+TEST_F(SmallScreenScreenshot, TheApplicantDialog)
+{
+    const int id = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60 AND SIParent_ID = 0"))));
+    ASSERT_GT(id, 0);
+    TformApplicantManagment form(nullptr, DataModule.get());
+    ASSERT_TRUE(form.Initialize(id));
+    form.show();
+    ASSERT_TRUE(ShownOnDisplay(form));
+    ExpectWithinSmallScreen(form, "small-screen-applicant-management");
+}
+
+TEST_F(SmallScreenScreenshot, TheCardValidityChoiceWithItsTextsWhole)
+{
+    std::vector<TCardValidToItem> items(4);
+    const QStringList captions = {
+        QStringLiteral("Bez ulg: 31.12.2031"),
+        QStringLiteral("Ulga dla seniorów powyżej 70. roku życia zamieszkałych na terenie gminy: bezterminowo"),
+        QStringLiteral("Ulga dla uczniów szkół podstawowych i ponadpodstawowych do ukończenia 24. roku życia: "
+                       "30.09.2027"),
+        QStringLiteral("Ulga dla osób z orzeczeniem o znacznym stopniu niepełnosprawności wraz z opiekunem: "
+                       "15.03.2029")};
+    for (int i = 0; i < 4; ++i)
+        items[std::size_t(i)].Caption = captions.at(i);
+    TfrmCardValidTo dialog(items);
+    dialog.show();
+    ASSERT_TRUE(ShownOnDisplay(dialog));
+    ExpectWithinSmallScreen(dialog, "small-screen-card-validity");
+    // Each choice shows its text whole.
+    for (const TCardValidToItem &item : items) {
+        ASSERT_NE(item.RadioButton, nullptr);
+        EXPECT_GE(item.RadioButton->width(), item.RadioButton->sizeHint().width()) << item.Caption.toStdString();
+    }
+}
+
+TEST_F(SmallScreenScreenshot, TheComparisonOfTwoVersionsWithManyChanges)
+{
+    // As "Porównaj zmiany" opens it.
+    TfrmBaseEditor editor;
+    auto *summary = new TframeApplicationDiffWizardSummary;
+    for (int i = 1; i <= 60; ++i)
+        summary->AddElement(QStringLiteral("Pole %1").arg(i), QStringLiteral("wartość przed zmianą %1").arg(i),
+                            QStringLiteral("wartość po zmianie %1").arg(i));
+    editor.SetFrame(summary);
+    editor.ShowModalOldStyle = true;
+    editor.SetCaption(QStringLiteral("Porównanie..."));
+    editor.SetTitle(QStringLiteral("Porównanie rekordów."));
+    editor.Initialize(nullptr, true, {});
+    editor.show();
+    ASSERT_TRUE(ShownOnDisplay(editor));
+    ExpectWithinSmallScreen(editor, "small-screen-comparison");
+}
+
+} // namespace
