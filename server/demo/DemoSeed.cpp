@@ -11,6 +11,7 @@
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoFormTemplates.h"
 #include "server/demo/DemoPrintOutTypes.h"
+#include "server/demo/DemoReportDefs.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonDocuments.h"
@@ -116,10 +117,12 @@ bool seedDemoDatabase(Server &server)
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     // The print-out types with the card faces' and the confirmation's layouts built here.
     const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
-    return printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded ||
-           personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded ||
-           reductionListsSeeded || reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded ||
-           applicantsSeeded || documentsSeeded;
+    // The resident letters' report definitions with their layouts built here.
+    const bool reportDefsSeeded = seedDemoReportDefs(server);
+    return printOutTypesSeeded || reportDefsSeeded || recordsSeeded || territorySeeded || residentViewSeeded ||
+           applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded ||
+           webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded || numberingSeeded ||
+           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
 }
 
 } // namespace server

@@ -12,6 +12,7 @@
 #include "server/methods/FileTransfer.h"
 #include "server/methods/History.h"
 #include "server/methods/PrintOutTypes.h"
+#include "server/methods/ReportDefs.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Authentication.h"
@@ -59,6 +60,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerHistoryMethods(*this);
     registerFileTransferMethods(*this);
     registerPrintOutTypeMethods(*this);
+    registerReportDefMethods(*this);
     registerTerritoryMethods(*this);
 }
 
