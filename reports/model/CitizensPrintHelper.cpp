@@ -25,6 +25,13 @@ void TCitizensPrintHelper::FillSQLProcParameters()
     AddSQLProcParamater(QStringLiteral("Person_ID"), SetPersonId());
 }
 
+void TCitizensPrintHelper::FillPrintLayout()
+{
+    // Every filling starts from the layout as loaded: names are gathered afresh.
+    FUsedNamesOf = nullptr;
+    TReportPrintHelper::FillPrintLayout();
+}
+
 QString TCitizensPrintHelper::ApplicationDate(TDateTime aValue)
 {
     const QString format = DateDisplayFormat();
@@ -87,10 +94,21 @@ void TCitizensPrintHelper::FillFooter(TfrxMemoView *aFooter)
 
 QString TCitizensPrintHelper::UniqueName(const QString &aBase)
 {
+    // The layout's names are gathered once: looking each new name up in the whole report would
+    // make a long table quadratic.
+    if (FUsedNamesOf != Report()) {
+        FUsedNames.clear();
+        Report()->ForEach([this](TfrxComponent &aObject) {
+            FUsedNames.insert(aObject.Name().toLower());
+            return true;
+        });
+        FUsedNamesOf = Report();
+    }
     QString name;
     do
         name = QStringLiteral("%1%2").arg(aBase).arg(++FNextRowName);
-    while (Report()->FindObject(name));
+    while (FUsedNames.contains(name.toLower()));
+    FUsedNames.insert(name.toLower());
     return name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "reports/model/ReportPrintHelper.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +19,7 @@ public:
 
     void FillSQLProcParameters() override;
     using TReportPrintHelper::FillSQLProcParameters;
+    void FillPrintLayout() override;
     bool SavePrint() override { return SetSavePrint(); }
     bool SaveWithoutPrint() override { return SetSavePrint() && !SetPrint(); }
     bool Print() const { return SetPrint(); }
@@ -64,6 +66,8 @@ protected:
 private:
     QString UniqueName(const QString &aBase);
     int FNextRowName = 0;
+    QSet<QString> FUsedNames;
+    const TfrxReport *FUsedNamesOf = nullptr;
 };
 
 // A resident printout's helper on its parameter set (set 0 of the helper).
