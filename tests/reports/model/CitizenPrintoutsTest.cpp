@@ -5,6 +5,8 @@
 #include "core/lpc/LPCPrintCitizensParameters.h"
 #include "core/print/BasePrintManager.h"
 #include "core/util/FormatSettings.h"
+#include "core/util/ProductVersionUtil.h"
+#include "platform/report/FrxExport.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
 #include "reports/model/CitizensCardApplicationPrintHelper.h"
@@ -19,6 +21,14 @@
 #include "server/methods/Procedures.h"
 #include "server/store/ResultTable.h"
 #include "tests/core/ServerGlobalsFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +372,103 @@ TEST_F(CitizenPrintouts, TheRefusalIsALetterOfTheSetsTexts)
         EXPECT_EQ(Text(QStringLiteral("mmoTextHeader")), QStringLiteral("Anna Nowak\r\n"));
         EXPECT_EQ(Text(QStringLiteral("mmoText")), QStringLiteral("Pierwsza\r\nDruga"));
         EXPECT_EQ(Text(QStringLiteral("mmoPersonInfo")), QStringLiteral("Anna Nowak"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString PdfText(const QString &aPdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), aPdf, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished(60000));
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+bool PageHasInk(const QString &aPdf, const QString &aPrefix)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-f"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), aPdf, aPrefix});
+    EXPECT_TRUE(pdftoppm.waitForFinished(60000));
+    const QFileInfoList pages =
+        QFileInfo(aPrefix).dir().entryInfoList({QFileInfo(aPrefix).fileName() + QStringLiteral("*.png")}, QDir::Files);
+    if (pages.isEmpty())
+        return false;
+    const QImage image(pages.first().filePath());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+TEST_F(CitizenPrintouts, TheDemoLettersPrintTheDemoResidentIntoPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    SeedDemo({server::ResidentsTag, server::ParametersTag});
+    server::Database &db = Harness.Server().database();
+    const qint64 person = server::toInt64(
+        db.scalar(QStringLiteral("SELECT x.Driver_ID FROM em_card_x_passanger x WHERE x.EmCard_ID > 0 AND EXISTS"
+                                 " (SELECT 1 FROM driver_fare_price_reductions r WHERE r.Driver_ID = x.Driver_ID)"
+                                 " ORDER BY x.Driver_ID LIMIT 1")));
+    ASSERT_GT(person, 0);
+    const server::SqlResult resident =
+        db.query(QStringLiteral("SELECT last_name, pesel FROM persons WHERE id = ?1"), {person});
+    const QString lastName = server::toText(resident.Rows.first().value(0));
+    const QString pesel = server::toText(resident.Rows.first().value(1));
+    const QString cardNumber = server::toText(
+        db.scalar(QStringLiteral("SELECT c.CardNumber FROM em_card_x_passanger x JOIN em_cards c ON c.ID = x.EmCard_ID"
+                                 " WHERE x.Driver_ID = ?1 ORDER BY x.ID LIMIT 1"),
+                  {person}));
+    QTemporaryDir folder;
+    for (const int id : {71, 72, 73, 74}) {
+        SCOPED_TRACE(id);
+        Messages.Errors.clear();
+        std::unique_ptr<TReportDef> definition = Create<TReportDef>();
+        ASSERT_TRUE(definition->ReadFromDatabase(id));
+        const std::unique_ptr<QBuffer> layout = TDBReportDefActions::GetReportDefPrintLayout(id, nullptr);
+        ASSERT_NE(layout, nullptr);
+        TReportPrintManager manager;
+        manager.LoadPrintLayout(layout->data());
+        std::unique_ptr<TReportPrintHelper> helper = CreateReportPrintHelper(manager, id);
+        helper->SetDataBaseItem(definition.get());
+        // Every set has the resident as item 101.
+        if (auto *h = dynamic_cast<TCitizensCardApplicationPrintHelper *>(helper.get()))
+            h->Params()->SetPerson_ID(static_cast<int>(person));
+        if (auto *h = dynamic_cast<TCitizensCardInfoPrintHelper *>(helper.get()))
+            h->Params()->SetPerson_ID(static_cast<int>(person));
+        if (auto *h = dynamic_cast<TCitizensActiveDiscountsPrintHelper *>(helper.get()))
+            h->Params()->SetPerson_ID(static_cast<int>(person));
+        if (auto *h = dynamic_cast<TCitizensCardRejectionPrintHelper *>(helper.get()))
+            h->Params()->SetPerson_ID(static_cast<int>(person));
+        helper->FillPrintLayout();
+        EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('\n')).toStdString();
+        manager.PrepareReport();
+        ASSERT_NE(manager.PreparedPages(), nullptr);
+        const QString pdf = folder.filePath(QStringLiteral("wydruk%1.pdf").arg(id));
+        ExportFrxPdf(*manager.PreparedPages(), pdf, {});
+        const QString text = PdfText(pdf);
+        QString closed = text;
+        closed.remove(QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(lastName)) << text.toStdString();
+        if (id != 73) {
+            EXPECT_TRUE(closed.contains(pesel)) << text.toStdString();
+            EXPECT_TRUE(text.contains(GetProductVersion())) << text.toStdString();
+            EXPECT_TRUE(text.contains(TCitizensPrintHelper::ApplicationDate(Date()))) << text.toStdString();
+        }
+        if (id == 72) {
+            EXPECT_TRUE(text.contains(cardNumber)) << text.toStdString();
+        }
+        if (id == 71 || id == 72) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Ulgi - brak"))) << text.toStdString();
+        }
+        EXPECT_TRUE(PageHasInk(pdf, folder.filePath(QStringLiteral("strona%1").arg(id))));
     }
 }
 
