@@ -81,37 +81,37 @@ void TCitizensCardInfoPrintHelper::FillCards(const QList<QStringList> &aCards)
     const double rowHeight = numberHeader->Height();
     const double blockHeight = codeHeader->Top() - numberHeader->Top() + rowHeight;
     rowNumberHeader->SetVisible(false);
+    // The nine labels, looked up once: a card adds twelve cells to the band.
+    const auto label = [this](const char *aName) { return GetMemo(QLatin1String(aName)); };
+    TfrxMemoView *number = label("mmoCardsNumberHeader");
+    TfrxMemoView *description = label("mmoCardsDescriptionHeader");
+    TfrxMemoView *code = label("mmoCardsCodeHeader");
+    TfrxMemoView *created = label("mmoCardsDCreateHeader");
+    TfrxMemoView *printed = label("mmoCardsDPrintHeader");
+    TfrxMemoView *delivered = label("mmoCardsDDeliveryHeader");
+    TfrxMemoView *valid = label("mmoCardsDValidHeader");
+    TfrxMemoView *blocked = label("mmoCardsDBlockedHeader");
+    TfrxMemoView *returned = label("mmoCardsDReturnHeader");
     TfrxMemoView *rowCell = rowNumberHeader;
     double offset = 0;
     for (const QStringList &card : aCards) {
         const auto value = [&card](TCardKey aKey) { return card.value(aKey); };
         rowCell = AddRowBelow(rowCell, value(ckNum));
-        const TfrxMemoView *number =
-            AddLabeledValue(QStringLiteral("mmoCardsNumberHeader"), QStringLiteral("mmoCardsDCreateHeader"),
-                            value(ckCardNumber), offset);
-        AddLabeledValue(QStringLiteral("mmoCardsDescriptionHeader"), QStringLiteral("mmoCardsDPrintHeader"),
-                        value(ckPrintDesc), offset);
-        const TfrxMemoView *code = AddLabeledValue(QStringLiteral("mmoCardsCodeHeader"),
-                                                   QStringLiteral("mmoCardsDDeliveryHeader"), value(ckBarCode), offset);
+        const TfrxMemoView *numberValue = AddLabeledValue(number, created, value(ckCardNumber), offset);
+        AddLabeledValue(description, printed, value(ckPrintDesc), offset);
+        const TfrxMemoView *codeValue = AddLabeledValue(code, delivered, value(ckBarCode), offset);
         CentreBothWays(rowCell);
         rowCell->SetIntProp(QStringLiteral("Font.Style"), 1);
         rowCell->SetTop(rowNumberHeader->Top() + offset);
-        rowCell->SetHeight(code->Top() - number->Top() + rowHeight);
+        rowCell->SetHeight(codeValue->Top() - numberValue->Top() + rowHeight);
         SetFrameSides(rowCell, fsAll);
-        AddLabeledValue(QStringLiteral("mmoCardsDCreateHeader"), QStringLiteral("mmoCardsDValidHeader"),
-                        value(ckCreated), offset);
-        AddLabeledValue(QStringLiteral("mmoCardsDPrintHeader"), QStringLiteral("mmoCardsDBlockedHeader"),
-                        value(ckPrintDate), offset);
-        AddLabeledValue(QStringLiteral("mmoCardsDDeliveryHeader"), QStringLiteral("mmoCardsDReturnHeader"),
-                        value(ckDeliveryDate), offset);
+        AddLabeledValue(created, valid, value(ckCreated), offset);
+        AddLabeledValue(printed, blocked, value(ckPrintDate), offset);
+        AddLabeledValue(delivered, returned, value(ckDeliveryDate), offset);
         // The right column closes the card's block on the right.
-        SetFrameSides(AddLabeledValue(QStringLiteral("mmoCardsDValidHeader"), QString(), value(ckValidToDate), offset),
-                      fsRight | fsTop);
-        SetFrameSides(
-            AddLabeledValue(QStringLiteral("mmoCardsDBlockedHeader"), QString(), value(ckBlockedDate), offset),
-            fsRight);
-        SetFrameSides(AddLabeledValue(QStringLiteral("mmoCardsDReturnHeader"), QString(), value(ckReturnDate), offset),
-                      fsRight | fsBottom);
+        SetFrameSides(AddLabeledValue(valid, nullptr, value(ckValidToDate), offset), fsRight | fsTop);
+        SetFrameSides(AddLabeledValue(blocked, nullptr, value(ckBlockedDate), offset), fsRight);
+        SetFrameSides(AddLabeledValue(returned, nullptr, value(ckReturnDate), offset), fsRight | fsBottom);
         offset += blockHeight;
     }
     band->SetHeight(rowNumberHeader->Top() + offset);

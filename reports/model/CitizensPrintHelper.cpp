@@ -139,9 +139,16 @@ TfrxMemoView *TCitizensPrintHelper::AddRowBelow(TfrxMemoView *aCell, const QStri
 TfrxMemoView *TCitizensPrintHelper::AddLabeledValue(const QString &aLabelName, const QString &aNextLabelName,
                                                     const QString &aValue, double aOffset)
 {
-    TfrxMemoView *label = GetMemo(aLabelName);
+    return AddLabeledValue(GetMemo(aLabelName), aNextLabelName.isEmpty() ? nullptr : GetMemo(aNextLabelName), aValue,
+                           aOffset);
+}
+
+TfrxMemoView *TCitizensPrintHelper::AddLabeledValue(TfrxMemoView *aLabel, const TfrxMemoView *aNextLabel,
+                                                    const QString &aValue, double aOffset)
+{
+    TfrxMemoView *label = aLabel;
     TfrxComponent *band = label->Parent();
-    const double right = aNextLabelName.isEmpty() ? band->Width() : GetMemo(aNextLabelName)->Left();
+    const double right = aNextLabel ? aNextLabel->Left() : band->Width();
     const int sides = label->IntProp(u"Frame.Typ", 0);
 
     auto copy = std::make_unique<TfrxMemoView>(QStringLiteral("TfrxMemoView"));

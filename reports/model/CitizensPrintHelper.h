@@ -50,6 +50,10 @@ protected:
     TfrxMemoView *AddRowBelow(TfrxMemoView *aCell, const QString &aText);
     TfrxMemoView *AddLabeledValue(const QString &aLabelName, const QString &aNextLabelName, const QString &aValue,
                                   double aOffset);
+    // The same on cells already looked up (aNextLabel null: up to the band's right edge), for a
+    // table of many rows.
+    TfrxMemoView *AddLabeledValue(TfrxMemoView *aLabel, const TfrxMemoView *aNextLabel, const QString &aValue,
+                                  double aOffset);
     void ShowNoRows(TfrxComponent *aBand, const QString &aHeaderName, const QStringList &aColumnHeaders);
     static void SetFrameSides(TfrxComponent *aMemo, int aSides);
     static void CentreBothWays(TfrxComponent *aMemo);
