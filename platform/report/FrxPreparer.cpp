@@ -782,17 +782,36 @@ private:
         }
         // Shifting: an object moves down by the growth of the stretched memos that end above it
         // (with "smWhenOverlapped" only those over it).
+        // Only the memos that grew can shift anything: found once, so that a band of thousands of
+        // objects (tables built at run time) is not walked once per object.
+        struct TGrown
+        {
+            const TPlaced *Memo;
+            double Growth;
+            double DesignedBottom;
+        };
+        std::vector<TGrown> grown;
+        for (const TPlaced &memo : layout.Objects) {
+            if (memo.Positioned)
+                continue;
+            const double designedHeight = memo.View->Height();
+            const double growth = memo.Height - designedHeight;
+            if (growth > 0.01)
+                grown.push_back({&memo, growth, memo.View->Top() + designedHeight});
+        }
         std::vector<double> shifts(layout.Objects.size(), 0);
-        for (size_t i = 0; i < layout.Objects.size(); ++i) {
+        for (size_t i = 0; i < layout.Objects.size() && !grown.empty(); ++i) {
             const TPlaced &object = layout.Objects[i];
             const QString mode = object.View->Prop(u"ShiftMode", QStringLiteral("smAlways"));
             if (mode == u"smDontShift" || object.Positioned)
                 continue;
-            for (const TPlaced &memo : layout.Objects) {
-                const double growth = memo.Height - memo.View->Height();
-                if (&memo == &object || growth <= 0.01 || memo.Positioned)
+            const double objectTop = object.View->Top();
+            for (const TGrown &entry : grown) {
+                const TPlaced &memo = *entry.Memo;
+                const double growth = entry.Growth;
+                if (&memo == &object)
                     continue;
-                if (memo.View->Top() + memo.View->Height() > object.View->Top() + 0.01)
+                if (entry.DesignedBottom > objectTop + 0.01)
                     continue;
                 if (mode == u"smWhenOverlapped" &&
                     (memo.Left >= object.Left + object.Width - 0.01 || object.Left >= memo.Left + memo.Width - 0.01))

@@ -84,6 +84,53 @@ QString cardFaceItems(int layout)
     return text;
 }
 
+// The items every resident printout has: office, resident, store and print switches.
+QString citizensItems(std::initializer_list<Item> own)
+{
+    return items({{"integer", 100, "Company_ID", QStringLiteral("1")},
+                  {"integer", 101, "Person_ID", QStringLiteral("0")},
+                  {"boolean", 102, "SavePrint", False},
+                  {"boolean", 103, "Print", True}}) +
+           items(own);
+}
+
+QString rejectionItems()
+{
+    return citizensItems(
+        {{"boolean", 104, "PrintBackPicture", False},
+         {"string", 105, "DocumentNumber", QStringLiteral("KM.5310.1.2026")},
+         {"string", 106, "DateAndPlace", QStringLiteral("Miejscowość, data")},
+         {"string", 107, "Header", QStringLiteral("Odmowa wydania Karty Mieszkańca")},
+         {"string", 108, "PersonInfo", QStringLiteral("Dane wnioskodawcy")},
+         {"string", 109, "TextHeader", QStringLiteral("W odpowiedzi na wniosek o wydanie Karty Mieszkańca:")},
+         {"string", 110, "Text",
+          QStringLiteral("Uprzejmie informujemy, że wniosek nie spełnia warunków uchwały w sprawie Karty "
+                         "Mieszkańca.$$##@@Brak potwierdzenia zameldowania na terenie gminy.")},
+         {"string", 111, "FooterHeader", QStringLiteral("Pouczenie")},
+         {"string", 112, "Footer", QStringLiteral("Od odmowy przysługuje odwołanie w terminie 14 dni.")},
+         {"string", 113, "Receive", QStringLiteral("Potwierdzam odbiór: ....................")},
+         {"boolean", 114, "ShowBackPicture", True}});
+}
+
+QString applicationItems()
+{
+    return citizensItems(
+        {{"boolean", 104, "ShowLogoPicture", True},
+         {"boolean", 105, "PrintLogoPicture", True},
+         {"boolean", 106, "AcceptEmail", True},
+         {"boolean", 107, "AcceptPhone", False},
+         {"string", 108, "Live", QStringLiteral("Oświadczam, że zamieszkuję na terenie gminy.")},
+         {"string", 109, "HowToUse", QStringLiteral("Kartą posługuje się wyłącznie jej posiadacz.")},
+         {"string", 110, "OpenInfo",
+          QStringLiteral("Administratorem danych osobowych jest Urząd Gminy Demonstracyjnej.$$##@@Dane są "
+                         "przetwarzane w celu wydania karty.")},
+         {"string", 111, "AcceptSendEmail", QStringLiteral("Zgoda na powiadomienia e-mail")},
+         {"string", 112, "AcceptSendPhone", QStringLiteral("Zgoda na powiadomienia SMS")},
+         {"string", 113, "GetCard", QStringLiteral("Kartę odbiorę osobiście w Punkcie Obsługi.")},
+         {"string", 114, "Title", QStringLiteral("WNIOSEK$$##@@o wydanie Karty Mieszkańca")},
+         {"string", 115, "Header", QStringLiteral("Dane wnioskodawcy")}});
+}
+
 QString confirmationItems()
 {
     const char *const switches[] = {
@@ -168,6 +215,17 @@ QList<Seed> seeds()
          CardGroupId},
         {393, QStringLiteral("Potwierdzenie dla aplikacji mobilnej"),
          QStringLiteral("TframePrintConfirmationMobileApp"), confirmationItems(), CardGroupId},
+        // The letters handed to a resident; the resident is chosen when one is printed.
+        {309, QStringLiteral("Wydruk aktywnych ulg mieszkańca"),
+         QStringLiteral("TframePrintCitizensActiveDiscountsLPCParameterEditor"),
+         citizensItems({{"boolean", 104, "PrintPicture", True}, {"boolean", 105, "ShowPicture", True}}), CardGroupId},
+        {311, QStringLiteral("Wydruk informacji o karcie mieszkańca"),
+         QStringLiteral("TframePrintCitizensCardInfoLPCParameterEditor"),
+         citizensItems({{"boolean", 104, "PrintPicture", True}, {"boolean", 105, "ShowPicture", True}}), CardGroupId},
+        {312, QStringLiteral("Odmowa wydania karty mieszkańca"),
+         QStringLiteral("TframePrintCitizensCardRejectionLPCParameterEditor"), rejectionItems(), CardGroupId},
+        {313, QStringLiteral("Wniosek o wydanie karty mieszkańca"),
+         QStringLiteral("TframePrintCitizensCardApplicationLPCParameterEditor"), applicationItems(), CardGroupId},
         {559, QStringLiteral("Automatyczne przypisywanie ulg"),
          QStringLiteral("TframeFarePriceReductionAssignLPCParameterEditor"),
          items({{"boolean", 100, "StatutoryRelief", True},

@@ -13,6 +13,7 @@
 #include "server/demo/DemoFormTemplates.h"
 #include "server/demo/DemoMessageTemplates.h"
 #include "server/demo/DemoPrintOutTypes.h"
+#include "server/demo/DemoReportDefs.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoPeople.h"
 #include "server/demo/DemoPersonDocuments.h"
@@ -121,10 +122,13 @@ bool seedDemoDatabase(Server &server)
     // The ride designations with their versions and periods, on the calendar the server keeps.
     const bool designationsSeeded = !seedDemoRideDesignations(server).isEmpty();
     const bool messageTemplatesSeeded = seedDemoMessageTemplates(server);
-    return designationsSeeded || printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded ||
-           applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded ||
-           webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded || numberingSeeded ||
-           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded || messageTemplatesSeeded;
+    // The resident letters' report definitions with their layouts built here.
+    const bool reportDefsSeeded = seedDemoReportDefs(server);
+    return designationsSeeded || printOutTypesSeeded || reportDefsSeeded || recordsSeeded || territorySeeded ||
+           residentViewSeeded || applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded ||
+           companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
+           numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded ||
+           messageTemplatesSeeded;
 }
 
 } // namespace server

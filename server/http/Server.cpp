@@ -13,6 +13,7 @@
 #include "server/methods/History.h"
 #include "server/methods/MessageTemplates.h"
 #include "server/methods/PrintOutTypes.h"
+#include "server/methods/ReportDefs.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
 #include "server/http/Authentication.h"
@@ -62,6 +63,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerFileTransferMethods(*this);
     registerPrintOutTypeMethods(*this);
     registerMessageTemplateMethods(*this);
+    registerReportDefMethods(*this);
     registerTerritoryMethods(*this);
     registerCalendarMethods(*this);
 }

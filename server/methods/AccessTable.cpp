@@ -129,6 +129,13 @@ QList<MethodEntry> methodEntries()
         // The forms and applications a resident receives (RegistrationForms.h).
         {"POST", "GePersonDocumentReportTemplates_SelectAllPagination", Gate::privilege(ResidentsTag)},
         {"POST", "DriverDocumentReportTemplates_SelectAllCount", Gate::privilege(ResidentsTag)},
+        // Report types and definitions (ReportDefs.h): a definition's layout is also read by the
+        // resident desk, which prints the citizen printouts (the method's own rule).
+        {"POST", "SetReportType", Gate::privilege(ReportGeneratorTag)},
+        {"POST", "SetReportDef", Gate::privilege(ReportGeneratorTag)},
+        {"POST", "ReportDefPrintLayout", Gate::ownRule()},
+        {"POST", "ReportDefCount", Gate::privilege(ReportGeneratorTag)},
+        {"POST", "GetReportDefPagination", Gate::privilege(ReportGeneratorTag)},
     };
 }
 
@@ -320,6 +327,13 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_HTMLTemplate_DELETE", Gate::privilege(MessageTemplatesTag)},
         {"ADMIN_HTMLTemplate_Filters", Gate::privilege(MessageTemplatesTag)},
         {"ADMIN_HTMLTemplateListPagination", Gate::privilege(MessageTemplatesTag)},
+        // The report definitions of a type (ReportDefs.h).
+        {"ADMIN_ReportDef_WhereReportTypeId", Gate::privilege(ReportGeneratorTag)},
+        // The letters handed to a resident, printed from the resident desk (CitizenPrintouts.h).
+        {"PLAN_Report_CitizenCardApplication", Gate::privilege(ResidentsTag)},
+        {"PLAN_Report_CitizenCardInfo", Gate::privilege(ResidentsTag)},
+        {"PLAN_Report_CitizenActiveDiscounts", Gate::privilege(ResidentsTag)},
+        {"PLAN_Report_CitizenCardRejection", Gate::privilege(ResidentsTag)},
     };
 }
 
@@ -389,6 +403,10 @@ QList<ClassEntry> classEntries()
         // A message template: read by the resident desk too, saved by "Szablony wiadomości" (the
         // methods' own rule), deleted by its procedure only.
         {"HTMLTemplates.THTMLTemplate", {Gate::ownRule(), Gate::ownRule(), Gate()}},
+        // Report types and definitions: read by the report generator and the resident desk (the
+        // method's own rule), saved by their own methods, deleted by the report generator.
+        {"ReportTypeClasses.TReportType", {Gate::ownRule(), Gate(), Gate::privilege(ReportGeneratorTag)}},
+        {"ReportDefClasses.TReportDef", {Gate::ownRule(), Gate(), Gate::privilege(ReportGeneratorTag)}},
     };
 }
 

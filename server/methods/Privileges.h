@@ -18,6 +18,7 @@ enum PrivilegeTag : int
     SessionsTag = 1005,             // "Sesje"
     ResidentsTag = 43001,           // "Mieszkańcy": the resident desk, its lists and pick lists
     CardsTag = 43002,               // "Wykaz kart": the card list and the cards' own records
+    ReportGeneratorTag = 43010,     // "Generator raportów": report definitions and the reports run from them
     OfficeDataTag = 43015,          // "Dane urzędu": the owner company's own record
     CompaniesTag = 43016,           // "Firmy"
     PersonalDataErasureTag = 43023, // "Usuwanie danych osobowych": erasing a resident's personal data

@@ -5,6 +5,7 @@
 #include "core/lpc/LPCFarePriceReductionAssignParameters.h"
 #include "core/lpc/LPCPaginationCountParameters.h"
 #include "core/lpc/LPCPasswordParamsParameters.h"
+#include "core/lpc/LPCPrintCitizensParameters.h"
 #include "core/lpc/LPCPrintConfirmationMobileAppParameters.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "core/lpc/LPCPrintParameters.h"
@@ -50,6 +51,11 @@ constexpr TLPCParameterRegistration Registrations[] = {
     // The web portal's address: listed with the other sets and edited like them.
     Row<TLPCVQUrlAddressParameters>("TframeVQUrlAddressLPCParameterEditor"),
     Row<TLPCPrintConfirmationMobileAppParameters>("TframePrintConfirmationMobileApp"),
+    // The resident's printouts: edited in the report wizard, on their report's print helper.
+    Row<TLPCPrintCitizensActiveDiscountsParameters>("TframePrintCitizensActiveDiscountsLPCParameterEditor"),
+    Row<TLPCPrintCitizensCardInfoParameters>("TframePrintCitizensCardInfoLPCParameterEditor"),
+    Row<TLPCPrintCitizensCardRejectionParameters>("TframePrintCitizensCardRejectionLPCParameterEditor"),
+    Row<TLPCPrintCitizensCardApplicationParameters>("TframePrintCitizensCardApplicationLPCParameterEditor"),
     Row<TLPCFarePriceReductionAssignParameters>("TframeFarePriceReductionAssignLPCParameterEditor"),
     Row<TLPCpersonEditorElementsRequiredParameters>("TframepersonEditorElementsRequiredLPCParameterEditor"),
     Row<TSmsApisParameters>("TSmsApisEditor"),

@@ -1,0 +1,269 @@
+// The card information sheet for a resident with 300 cards, 300 reductions and 50 groups: the
+// program's path (the demo's layout, the filler's run-time rows, preparation and PDF) beside a
+// QPainter loop drawing the same cells, frames and texts into a QPdfWriter in the same run. Goal:
+// the program within 3x of the loop, and no quadratic growth (the same at 100 and 300 rows). Also
+// the resident memory's growth against the prepared pages' size (goal: under 3x). Prints medians
+// and spreads; an argument gives another number of runs.
+#include "core/lpc/LPCPrintCitizensParameters.h"
+#include "core/print/BasePrintManager.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/FrxExport.h"
+#include "reports/model/CitizensCardInfoPrintHelper.h"
+#include "server/demo/DemoLpcParameterSets.h"
+#include "server/demo/DemoReportDefs.h"
+#include "server/http/Server.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+struct TTimes
+{
+    double Median = 0;
+    double Min = 0;
+    double Max = 0;
+};
+
+TTimes Measure(int aRuns, const std::function<void()> &aRun)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < aRuns; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        aRun();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+QString DemoSet(int aId)
+{
+    server::ServerConfig config;
+    config.databaseFile = QStringLiteral(":memory:");
+    server::Server host(config);
+    server::seedLpcParameterSetsDemo(host);
+    const QString json =
+        host.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), aId).value_or(QString());
+    for (const QJsonValue &value :
+         QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String("fStringProperties")).toArray())
+        if (value.toString().contains(QLatin1String("lpc_config")))
+            return value.toString();
+    return {};
+}
+
+struct TTables
+{
+    QList<QStringList> Groups;
+    QList<QStringList> Cards;
+    QList<QStringList> Discounts;
+};
+
+TTables MakeTables(int aCards, int aDiscounts, int aGroups)
+{
+    TTables t;
+    for (int i = 1; i <= aGroups; ++i)
+        t.Groups.append(
+            {QString::number(i), QStringLiteral("Rodzaj %1").arg(i % 5), QStringLiteral("Grupa %1").arg(i)});
+    for (int i = 1; i <= aCards; ++i)
+        t.Cards.append({QString::number(i), QStringLiteral("30550%1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("KM %1").arg(i), QStringLiteral("29305500%1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("2024-01-02"), QStringLiteral("2024-01-03"), QStringLiteral("2024-01-04"),
+                        QStringLiteral("2029-01-04"), QString(), QString()});
+    for (int i = 1; i <= aDiscounts; ++i)
+        t.Discounts.append({QString::number(i), QStringLiteral("Ulga numer %1").arg(i), QStringLiteral("2024-01-01"),
+                            QStringLiteral("2024-12-31"), QStringLiteral("ustawowa")});
+    return t;
+}
+
+QString Json(const QList<QStringList> &aRows, const QStringList &aKeys)
+{
+    QJsonArray array;
+    for (const QStringList &row : aRows) {
+        QJsonObject object;
+        for (int k = 0; k < aKeys.size(); ++k)
+            object.insert(aKeys.at(k), row.value(k));
+        array.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// The filler's rows come from a data set the benchmark fills: the server's part is measured apart.
+class TBenchCardInfoHelper : public TCitizensCardInfoPrintHelper
+{
+public:
+    using TCitizensCardInfoPrintHelper::TCitizensCardInfoPrintHelper;
+    void FillRow(const TTables &aTables)
+    {
+        TClientDataSet &rows = *ReportDataSet();
+        rows.Close();
+        rows.FieldDefs().Clear();
+        const QStringList texts{
+            QStringLiteral("Company"),     QStringLiteral("CompanyAddress"), QStringLiteral("Place"),
+            QStringLiteral("Date"),        QStringLiteral("Person"),         QStringLiteral("PESEL"),
+            QStringLiteral("MailAddress"), QStringLiteral("Address"),        QStringLiteral("Phone"),
+            QStringLiteral("MobilePhone"), QStringLiteral("Email")};
+        for (const QString &name : texts)
+            rows.FieldDefs().Add(name, TFieldType::ftString, 200);
+        rows.FieldDefs().Add(QStringLiteral("SetAdresZamieszkania"), TFieldType::ftInteger);
+        for (const char *name : {"GroupsJSON", "CardsJSON", "DiscountsJSON"})
+            rows.FieldDefs().Add(QLatin1String(name), TFieldType::ftMemo);
+        rows.CreateDataSet();
+        rows.Append();
+        const QStringList values{QStringLiteral("Urząd Gminy Demonstracyjnej"),
+                                 QStringLiteral("ul. Rynek 1"),
+                                 QStringLiteral("Wola"),
+                                 QStringLiteral("2024-03-05"),
+                                 QStringLiteral("Anna Nowak"),
+                                 QStringLiteral("85010112345"),
+                                 QString(),
+                                 QStringLiteral("ul. Leśna 7"),
+                                 QStringLiteral("22 111"),
+                                 QStringLiteral("600 100"),
+                                 QStringLiteral("a@b.pl")};
+        for (int i = 0; i < texts.size(); ++i)
+            rows.FieldByName(texts.at(i)).SetAsString(values.at(i));
+        rows.FieldByName(QStringLiteral("SetAdresZamieszkania")).SetAsInteger(0);
+        rows.FieldByName(QStringLiteral("GroupsJSON"))
+            .SetAsString(Json(aTables.Groups,
+                              {QStringLiteral("Num"), QStringLiteral("GroupType"), QStringLiteral("GroupName")}));
+        rows.FieldByName(QStringLiteral("CardsJSON"))
+            .SetAsString(
+                Json(aTables.Cards, {QStringLiteral("Num"), QStringLiteral("CardNumber"), QStringLiteral("PrintDesc"),
+                                     QStringLiteral("BarCode"), QStringLiteral("CREATED"), QStringLiteral("PrintDate"),
+                                     QStringLiteral("DeliveryDate"), QStringLiteral("ValidToDate"),
+                                     QStringLiteral("BlockedDate"), QStringLiteral("ReturnDate")}));
+        rows.FieldByName(QStringLiteral("DiscountsJSON"))
+            .SetAsString(Json(aTables.Discounts,
+                              {QStringLiteral("Num"), QStringLiteral("DiscountName"), QStringLiteral("ValidFrom"),
+                               QStringLiteral("ValidTo"), QStringLiteral("DiscountType")}));
+        rows.Post();
+    }
+};
+
+// The same cells drawn directly: framed cells of text down A4 pages, a new page when one is full.
+void DrawLoop(const QString &aFile, const TTables &aTables)
+{
+    QPdfWriter pdf(aFile);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    pdf.setResolution(96);
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const double pageHeight = 277 * 3.77953;
+    const double rowHeight = 6 * 3.77953;
+    double top = 62 * 3.77953;
+    for (int i = 0; i < 16; ++i)
+        painter.drawText(QRectF(0, i * 14, 700, 14), QStringLiteral("Dane mieszkańca %1").arg(i));
+    const auto row = [&](const QStringList &aCells, const std::vector<double> &aWidths) {
+        if (top + rowHeight > pageHeight) {
+            pdf.newPage();
+            top = 0;
+        }
+        double left = 0;
+        for (std::size_t c = 0; c < aWidths.size(); ++c) {
+            const QRectF cell(left, top, aWidths[c], rowHeight);
+            painter.drawRect(cell);
+            painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             aCells.value(static_cast<qsizetype>(c)));
+            left += aWidths[c];
+        }
+        top += rowHeight;
+    };
+    const double mm = 3.77953;
+    for (const QStringList &g : aTables.Groups)
+        row(g, {12 * mm, 70 * mm, 108 * mm});
+    for (const QStringList &c : aTables.Cards) {
+        row({c.value(0), QStringLiteral("Numer:"), c.value(1), QStringLiteral("Utworzona:"), c.value(4),
+             QStringLiteral("Ważna do:"), c.value(7)},
+            {12 * mm, 22 * mm, 42 * mm, 22 * mm, 35 * mm, 22 * mm, 35 * mm});
+        row({QString(), QStringLiteral("Opis:"), c.value(2), QStringLiteral("Wydrukowana:"), c.value(5),
+             QStringLiteral("Zablokowana:"), c.value(8)},
+            {12 * mm, 22 * mm, 42 * mm, 22 * mm, 35 * mm, 22 * mm, 35 * mm});
+        row({QString(), QStringLiteral("Kod:"), c.value(3), QStringLiteral("Wydana:"), c.value(6),
+             QStringLiteral("Zwrócona:"), c.value(9)},
+            {12 * mm, 22 * mm, 42 * mm, 22 * mm, 35 * mm, 22 * mm, 35 * mm});
+    }
+    for (const QStringList &d : aTables.Discounts)
+        row(d, {12 * mm, 78 * mm, 30 * mm, 30 * mm, 40 * mm});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    QTemporaryDir folder;
+    const QByteArray layout = server::demoCardInfoLayout();
+    const QString setText = DemoSet(TLPCPrintCitizensCardInfoParameters::ID);
+
+    const auto programRun = [&](const TTables &aTables, qint64 *aPreparedBytes) {
+        TBasePrintManager manager;
+        auto set = std::make_unique<TLPCPrintCitizensCardInfoParameters>();
+        set->Load(setText);
+        std::vector<std::unique_ptr<TBaseLPCParameters>> sets;
+        sets.push_back(std::move(set));
+        TBenchCardInfoHelper helper(&manager.Report(), std::move(sets));
+        helper.SetCustomDataSet(true);
+        helper.FillRow(aTables);
+        manager.LoadPrintLayout(layout);
+        helper.SetReport(&manager.Report());
+        helper.FillPrintLayout();
+        manager.PrepareReport();
+        ExportFrxPdf(*manager.PreparedPages(), folder.filePath(QStringLiteral("program.pdf")), {});
+        if (aPreparedBytes)
+            *aPreparedBytes = manager.PreparedPages()->SaveToBytes().size();
+    };
+
+    const TTables small = MakeTables(100, 100, 17);
+    const TTables full = MakeTables(300, 300, 50);
+    programRun(full, nullptr); // warm the fonts and caches
+    const qint64 before = ResidentBytes();
+    qint64 preparedBytes = 0;
+    programRun(full, &preparedBytes);
+    const qint64 growth = std::max<qint64>(0, ResidentBytes() - before);
+
+    const TTimes program100 = Measure(runs, [&] { programRun(small, nullptr); });
+    const TTimes program = Measure(runs, [&] { programRun(full, nullptr); });
+    const TTimes loop = Measure(runs, [&] { DrawLoop(folder.filePath(QStringLiteral("loop.pdf")), full); });
+
+    std::printf("card information sheet, 300 cards, 300 reductions, 50 groups, %d runs (ms): program median %.1f "
+                "(min %.1f, max %.1f); QPainter loop median %.1f (min %.1f, max %.1f); ratio %.2f (goal at most 3)\n",
+                runs, program.Median, program.Min, program.Max, loop.Median, loop.Min, loop.Max,
+                loop.Median > 0 ? program.Median / loop.Median : 0.0);
+    std::printf("growth: 100 rows each median %.1f ms, 300 rows each %.1f ms (x%.2f for x3 rows)\n", program100.Median,
+                program.Median, program100.Median > 0 ? program.Median / program100.Median : 0.0);
+    std::printf("memory: resident growth %.1f MiB, prepared pages %.1f MiB, ratio %.2f (goal under 3)\n",
+                growth / 1048576.0, preparedBytes / 1048576.0,
+                preparedBytes > 0 ? static_cast<double>(growth) / static_cast<double>(preparedBytes) : 0.0);
+    return 0;
+}

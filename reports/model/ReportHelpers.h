@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+class TReportPrintHelper;
+class TReportPrintManager;
+
+// The print helper of a report definition, on the manager's report with its one parameter set:
+// 71 active reductions, 72 card information, 73 card refusal, 74 card application. Any other id
+// raises "Nieznany AReportID (CreateReportPrintHelper)!". The caller owns the helper.
+std::unique_ptr<TReportPrintHelper> CreateReportPrintHelper(TReportPrintManager &AManager, int AReportID);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace server {
+
+class Server;
+
+// Report type 15 ("Wydruki dla mieszkańca") and the four letters of the resident desk, definitions
+// 71-74, each with its procedure and a layout built here. False when they were there already.
+bool seedDemoReportDefs(Server &server);
+
+// The demo's layouts of the four letters (for the seed and tests).
+QByteArray demoActiveDiscountsLayout();
+QByteArray demoCardInfoLayout();
+QByteArray demoCardRejectionLayout();
+QByteArray demoCardApplicationLayout();
+
+} // namespace server
