@@ -21,6 +21,10 @@ namespace {
 
 constexpr int CalendarReductionsTag = 43011; // "Ulgi"
 const QString PeriodClassPath = QStringLiteral("CalendarAndSymbol.TRideDesignationPeriod");
+// The breaks name their provinces; the id is the territory's province of that name (0 when the
+// territory has none), so the calendar never adds provinces of its own.
+const QString ProvinceIdOfBreak =
+    QStringLiteral("COALESCE((SELECT MIN(p.id) FROM tt_provinces p WHERE p.name = b.province_name), 0)");
 
 QString dayText(const QDate &d)
 {
@@ -75,16 +79,10 @@ void fillYear(Database &db, int year, qint64 now)
                  {dayText(d), calendarDay(d).description, now});
     const QList<QString> &names = calendarProvinceNames();
     for (int p = 0; p < names.size(); ++p) {
-        SqlValue province =
-            db.scalar(QStringLiteral("SELECT id FROM tt_provinces WHERE name = ?1 ORDER BY id LIMIT 1"), {names.at(p)});
-        if (isNull(province))
-            province =
-                db.insert(QStringLiteral("INSERT INTO tt_provinces (name, created, modified) VALUES (?1, ?2, ?2)"),
-                          {names.at(p), now});
         const auto [from, to] = winterBreak(year, p);
-        db.query(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_id, created, modified)"
+        db.query(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_name, created, modified)"
                                 " SELECT id, ?1, ?4, ?4 FROM calendar_days WHERE day BETWEEN ?2 AND ?3"),
-                 {toInt64(province), dayText(from), dayText(to), now});
+                 {names.at(p), dayText(from), dayText(to), now});
     }
 }
 
@@ -180,12 +178,10 @@ ResultTable dayRows(Database &db, const QDate &from, const QDate &to)
 ResultTable breakRows(Database &db, const QString &condition, const QList<SqlValue> &params)
 {
     return tableFromSql(db,
-                        QStringLiteral("SELECT b.id, b.calendar_id, d.day || ' 00:00:00', b.province_id,"
-                                       " COALESCE(p.name, ''), %1, %2 FROM calendar_winter_breaks b"
-                                       " JOIN calendar_days d ON d.id = b.calendar_id"
-                                       " LEFT JOIN tt_provinces p ON p.id = b.province_id WHERE %3"
-                                       " ORDER BY b.calendar_id, b.province_id")
-                            .arg(stamp("b.created"), stamp("b.modified"), condition),
+                        QStringLiteral("SELECT b.id, b.calendar_id, d.day || ' 00:00:00', %4, b.province_name, %1, %2"
+                                       " FROM calendar_winter_breaks b JOIN calendar_days d ON d.id = b.calendar_id"
+                                       " WHERE %3 ORDER BY b.calendar_id, b.id")
+                            .arg(stamp("b.created"), stamp("b.modified"), condition, ProvinceIdOfBreak),
                         params,
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("Calendar_ID"), FieldKind::Integer},
@@ -273,8 +269,8 @@ QList<QSet<qint64>> runDays(Database &db, const QList<qint64> &ids, const QDate 
     QSet<QString> winter;
     for (const SqlRow &r :
          db.query(QStringLiteral("SELECT DISTINCT d.day FROM calendar_winter_breaks b JOIN calendar_days d"
-                                 " ON d.id = b.calendar_id WHERE d.day BETWEEN ?1 AND ?2 AND (?3 <= 0 OR"
-                                 " b.province_id = ?3)"),
+                                 " ON d.id = b.calendar_id WHERE d.day BETWEEN ?1 AND ?2 AND (?3 <= 0 OR %1 = ?3)")
+                      .arg(ProvinceIdOfBreak),
                   {dayText(from), dayText(to), provinceId})
              .Rows)
         winter.insert(toText(r.at(0)));
@@ -618,7 +614,7 @@ void createCalendarSchema(Database &db, const QDate &today)
                 " special_day INTEGER NOT NULL DEFAULT 0, description TEXT NOT NULL DEFAULT '',"
                 " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
                 "CREATE TABLE IF NOT EXISTS calendar_winter_breaks (id INTEGER PRIMARY KEY,"
-                " calendar_id INTEGER NOT NULL, province_id INTEGER NOT NULL,"
+                " calendar_id INTEGER NOT NULL, province_name TEXT NOT NULL,"
                 " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
                 "CREATE INDEX IF NOT EXISTS calendar_winter_breaks_day ON calendar_winter_breaks (calendar_id);"
                 "CREATE TABLE IF NOT EXISTS tt_ride_designations (id INTEGER PRIMARY KEY,"
