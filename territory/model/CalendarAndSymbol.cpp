@@ -438,7 +438,8 @@ void TCalendar::SetChristmas(int aIndex, bool aValue)
 QString TCalendar::LongDayName() const
 {
     const QDate date = Date().ToQDate();
-    const QLocale locale;
+    // The program's format settings are Polish: "poniedziałek, 8 stycznia 2024".
+    const QLocale locale(QLocale::Polish, QLocale::Poland);
     return locale.dayName(date.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") + QString::number(date.day()) +
            QLatin1Char(' ') + locale.monthName(date.month(), QLocale::LongFormat) + QLatin1Char(' ') +
            QString::number(date.year());

@@ -205,8 +205,8 @@ void TframeCalendar::infoCalendarMonthChange()
                 break;
             }
     // 5. the caption
-    pInfo->setText(QLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') +
-                   QString::number(year));
+    pInfo->setText(QLocale(QLocale::Polish, QLocale::Poland).standaloneMonthName(month, QLocale::LongFormat) +
+                   QLatin1Char(' ') + QString::number(year));
     infoCalendar->update();
 }
 

@@ -46,6 +46,8 @@ TEST_F(CalendarRecords, IndexedViewsIgnoreIndexesOutsideTheirDays)
     day->SetDate(Day(2024, 2, 29));
     EXPECT_EQ(day->Year(), 2024);
     EXPECT_EQ(day->Month(), 2);
+    day->SetDate(Day(2024, 1, 8));
+    EXPECT_EQ(day->LongDayName(), QStringLiteral("poniedziałek, 8 stycznia 2024"));
 }
 
 TEST_F(CalendarRecords, ProvinceNamesLeaveEmptyNamesOut)

@@ -63,7 +63,7 @@ TEST_F(CalendarFrame, DaysBeforeTheStartAreGreyAndRunningSundaysBoldRed)
         }
     }
     EXPECT_EQ(Frame.findChild<QLabel *>(QStringLiteral("pInfo"))->text(),
-              QLocale().standaloneMonthName(3, QLocale::LongFormat) + QStringLiteral(" %1").arg(Year));
+              QLocale(QLocale::Polish).standaloneMonthName(3, QLocale::LongFormat) + QStringLiteral(" %1").arg(Year));
 }
 
 TEST_F(CalendarFrame, AWinterSundayIsAquaAndTheMonthMovesByTheButtons)
