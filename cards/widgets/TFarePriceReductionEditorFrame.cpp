@@ -9,9 +9,11 @@
 #include "core/dictionaries/BasicParamList.h"
 #include "companies/model/Companies.h"
 #include "platform/strings/StrUtils.h"
+#include "platform/strings/StringList.h"
 #include "territory/model/RideDesignation.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/CommonDM.h"
+#include "territory/widgets/calendar/CalendarFrame.h"
 #include "ui/widgets/DateTimePicker.h"
 
 #include <QCheckBox>
@@ -303,8 +305,23 @@ void TframeFarePriceReduction::DoPrepareInterface(TDatabaseItem *ADatabaseItem, 
         FillGroups(IsEmployeeTicketGroup);
     else
         FillGroups({});
-    cboxDesignation->clear();
-    AddItemWithObject(cboxDesignation, QStringLiteral("_brak"), Create<TRideDesignation>());
+    {
+        const QSignalBlocker blocker(cboxDesignation);
+        cboxDesignation->clear();
+        AddItemWithObject(cboxDesignation, QStringLiteral("_brak"), Create<TRideDesignation>());
+        // The designations of fare reductions (type 3), each the list's own copy.
+        TStringList designations;
+        if (TRideDesignation::ReadListFromDatabase(3, designations, dmMain()))
+            for (int i = 0; i < designations.Count(); ++i)
+                if (const auto *designation = dynamic_cast<const TRideDesignation *>(designations.Objects(i))) {
+                    std::unique_ptr<TRideDesignation> copy = Create<TRideDesignation>();
+                    copy->SetId(designation->Id());
+                    copy->SetDesignationTag(designation->DesignationTag());
+                    copy->SetName(designation->Name());
+                    AddItemWithObject(cboxDesignation, designations.Strings(i), std::move(copy));
+                }
+    }
+    frameCalendar->SetDmMain(dmMain());
     lblDoc->setText(QStringLiteral("Oznaczenie ulgi"));
     FillRoundMethods();
     SelectGroup(groupId);
@@ -601,4 +618,21 @@ void TframeFarePriceReduction::ShowRoundBounds()
     }
     lRound5gr->setText(GroszeToText(param->Round5gr()));
     lRound10gr->setText(GroszeToText(param->Round10gr()));
+}
+
+void TframeFarePriceReduction::cboxDesignationChange()
+{
+    const TDatabaseItem *designation = ItemObject(cboxDesignation, cboxDesignation->currentIndex());
+    const std::optional<QDate> to =
+        dtpValidTo->Checked() ? std::optional<QDate>(dtpValidTo->DateTime().ToQDate()) : std::nullopt;
+    // No province of its own: the days of every province's winter break count as school breaks.
+    frameCalendar->Prepare(QString::number(designation ? designation->Id() : 0), -1, dtpValidFrom->DateTime().ToQDate(),
+                           to, 0, dtpValidFrom->DateTime().ToQDate(), QString());
+    FRecalcCalendar = false;
+}
+
+void TframeFarePriceReduction::pcReductionChange()
+{
+    if (pcReduction->currentWidget() == tsCalendar && FRecalcCalendar)
+        cboxDesignationChange();
 }

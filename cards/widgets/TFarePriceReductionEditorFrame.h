@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class TframeCalendar;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -153,6 +154,10 @@ protected:
     QComboBox *cbGov;
     // "Kalendarz".
     QComboBox *cboxDesignation;
+    // The month of the chosen designation's days.
+    TframeCalendar *frameCalendar;
+    // The calendar is prepared again when its tab becomes active.
+    bool FRecalcCalendar = false;
     // "Zastosowanie".
     QCheckBox *cbActiveBusSale;
     QCheckBox *cbActiveStatSale;
@@ -209,4 +214,7 @@ private:
     void SetVersionControlsEditable(bool aHasVersion);
     void SelectRoundMethod(int aMethodId);
     void SelectDesignation(const TCustomFarePriceReductionHistory &aVersion);
+    // The calendar prepared with the chosen designation and the version's dates.
+    void cboxDesignationChange();
+    void pcReductionChange();
 };

@@ -5,6 +5,7 @@
 
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/Named.h"
+#include "territory/widgets/calendar/CalendarFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,6 +150,9 @@ void TframeFarePriceReduction::BuildOtherTabs()
 {
     FormLabel(tsCalendar, "lblDesignation", QStringLiteral("Oznaczenie"), LabelLeft, 8);
     cboxDesignation = DropDownList(tsCalendar, "cboxDesignation", FieldLeft, 8, 300);
+    frameCalendar = new TframeCalendar(tsCalendar);
+    frameCalendar->setObjectName(QStringLiteral("frameCalendar"));
+    frameCalendar->setGeometry(FieldLeft + 310, 0, 360, 300);
 
     cbActiveBusSale = Switch(tsUsage, "cbActiveBusSale", QStringLiteral("sprzedaż w bileterkach autobusowych"), 8);
     cbActiveStatSale = Switch(tsUsage, "cbActiveStatSale", QStringLiteral("sprzedaż w kasach biletowych"), 30);
@@ -202,6 +206,8 @@ void TframeFarePriceReduction::ConnectHandlers()
         cboxGroupChange();
     });
     connect(cboxRoundMethod, &QComboBox::activated, this, [this]() { cboxRoundMethodChange(); });
+    connect(cboxDesignation, &QComboBox::currentIndexChanged, this, [this]() { cboxDesignationChange(); });
+    connect(pcReduction, &QTabWidget::currentChanged, this, [this]() { pcReductionChange(); });
     connect(bitbtnEdit, &QPushButton::clicked, this, [this]() { bitbtnEditClick(); });
     connect(sedReduction, &QSpinBox::valueChanged, this, [this]() { sedReductionChange(); });
     connect(cboxNoProcentReduction, &QCheckBox::clicked, this, [this]() { cboxNoProcentReductionClick(); });

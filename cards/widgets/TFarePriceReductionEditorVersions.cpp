@@ -164,6 +164,8 @@ void TframeFarePriceReduction::SelectDesignation(const TCustomFarePriceReduction
                 designation && designation->Id() == id)
                 index = i;
     cboxDesignation->setCurrentIndex(cboxDesignation->count() > 0 ? index : -1);
+    // The calendar follows when its tab is shown.
+    FRecalcCalendar = true;
 }
 
 void TframeFarePriceReduction::bitbtnAddClick()

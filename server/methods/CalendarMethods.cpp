@@ -21,6 +21,10 @@ namespace {
 
 constexpr int CalendarReductionsTag = 43011; // "Ulgi"
 const QString PeriodClassPath = QStringLiteral("CalendarAndSymbol.TRideDesignationPeriod");
+// The breaks name their provinces; the id is the territory's province of that name (0 when the
+// territory has none), so the calendar never adds provinces of its own.
+const QString ProvinceIdOfBreak =
+    QStringLiteral("COALESCE((SELECT MIN(p.id) FROM tt_provinces p WHERE p.name = b.province_name), 0)");
 
 QString dayText(const QDate &d)
 {
@@ -75,16 +79,10 @@ void fillYear(Database &db, int year, qint64 now)
                  {dayText(d), calendarDay(d).description, now});
     const QList<QString> &names = calendarProvinceNames();
     for (int p = 0; p < names.size(); ++p) {
-        SqlValue province =
-            db.scalar(QStringLiteral("SELECT id FROM tt_provinces WHERE name = ?1 ORDER BY id LIMIT 1"), {names.at(p)});
-        if (isNull(province))
-            province =
-                db.insert(QStringLiteral("INSERT INTO tt_provinces (name, created, modified) VALUES (?1, ?2, ?2)"),
-                          {names.at(p), now});
         const auto [from, to] = winterBreak(year, p);
-        db.query(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_id, created, modified)"
+        db.query(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_name, created, modified)"
                                 " SELECT id, ?1, ?4, ?4 FROM calendar_days WHERE day BETWEEN ?2 AND ?3"),
-                 {toInt64(province), dayText(from), dayText(to), now});
+                 {names.at(p), dayText(from), dayText(to), now});
     }
 }
 
@@ -180,12 +178,10 @@ ResultTable dayRows(Database &db, const QDate &from, const QDate &to)
 ResultTable breakRows(Database &db, const QString &condition, const QList<SqlValue> &params)
 {
     return tableFromSql(db,
-                        QStringLiteral("SELECT b.id, b.calendar_id, d.day || ' 00:00:00', b.province_id,"
-                                       " COALESCE(p.name, ''), %1, %2 FROM calendar_winter_breaks b"
-                                       " JOIN calendar_days d ON d.id = b.calendar_id"
-                                       " LEFT JOIN tt_provinces p ON p.id = b.province_id WHERE %3"
-                                       " ORDER BY b.calendar_id, b.province_id")
-                            .arg(stamp("b.created"), stamp("b.modified"), condition),
+                        QStringLiteral("SELECT b.id, b.calendar_id, d.day || ' 00:00:00', %4, b.province_name, %1, %2"
+                                       " FROM calendar_winter_breaks b JOIN calendar_days d ON d.id = b.calendar_id"
+                                       " WHERE %3 ORDER BY b.calendar_id, b.id")
+                            .arg(stamp("b.created"), stamp("b.modified"), condition, ProvinceIdOfBreak),
                         params,
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("Calendar_ID"), FieldKind::Integer},
@@ -212,50 +208,63 @@ std::pair<QDate, QDate> yearOf(const ProcCall &call)
 
 // --- the designations -----------------------------------------------------------------------
 
-QList<RideCode> codesOf(Database &db, qint64 designationId)
+// The ids as an SQL list; they are numbers the parameter reading made, never text of the caller.
+QString idList(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts.append(QString::number(id));
+    return texts.join(QLatin1Char(','));
+}
+
+// The codes of every designation of ids, by designation: one query for all of them.
+QHash<qint64, QList<RideCode>> codesOf(Database &db, const QList<qint64> &ids)
 {
     QStringList columns;
     for (const QString &c : rideStateColumns())
         columns.append(QStringLiteral("\"%1\"").arg(c));
-    const SqlResult rows =
-        db.query(QStringLiteral("SELECT valid_from, include_school, %1 FROM tt_ride_designation_codes"
-                                " WHERE ride_designation_id = ?1")
-                     .arg(columns.join(QLatin1String(", "))),
-                 {designationId});
-    QList<RideCode> codes;
+    const SqlResult rows = db.query(QStringLiteral("SELECT ride_designation_id, valid_from, include_school, %1 FROM"
+                                                   " tt_ride_designation_codes WHERE ride_designation_id IN (%2)")
+                                        .arg(columns.join(QLatin1String(", ")), idList(ids)));
+    QHash<qint64, QList<RideCode>> codes;
     for (const SqlRow &r : rows.Rows) {
         RideCode code;
-        code.validFrom = dayOf(toText(r.at(0)));
-        code.includeSchool = toInt64(r.at(1)) != 0;
+        code.validFrom = dayOf(toText(r.at(1)));
+        code.includeSchool = toInt64(r.at(2)) != 0;
         for (int s = 0; s < RideDesignationStateCount; ++s)
-            if (!isNull(r.at(2 + s)))
-                code.states[static_cast<size_t>(s)] = toInt64(r.at(2 + s)) != 0;
-        codes.append(code);
+            if (!isNull(r.at(3 + s)))
+                code.states[static_cast<size_t>(s)] = toInt64(r.at(3 + s)) != 0;
+        codes[toInt64(r.at(0))].append(code);
     }
     return codes;
 }
 
-QList<RidePeriod> periodsOf(Database &db, qint64 designationId)
+QHash<qint64, QList<RidePeriod>> periodsOf(Database &db, const QList<qint64> &ids)
 {
-    const SqlResult rows = db.query(QStringLiteral("SELECT p.valid_from, p.valid_to, x.is_starting, x.always_valid"
-                                                   " FROM tt_ride_designation_period_links x"
-                                                   " JOIN tt_ride_designation_periods p ON p.id = x.period_id"
-                                                   " WHERE x.ride_designation_id = ?1"),
-                                    {designationId});
-    QList<RidePeriod> periods;
+    const SqlResult rows =
+        db.query(QStringLiteral("SELECT x.ride_designation_id, p.valid_from, p.valid_to, x.is_starting,"
+                                " x.always_valid FROM tt_ride_designation_period_links x"
+                                " JOIN tt_ride_designation_periods p ON p.id = x.period_id"
+                                " WHERE x.ride_designation_id IN (%1)")
+                     .arg(idList(ids)));
+    QHash<qint64, QList<RidePeriod>> periods;
     for (const SqlRow &r : rows.Rows)
-        periods.append({dayOf(toText(r.at(0))), dayOf(toText(r.at(1))), toInt64(r.at(2)) != 0, toInt64(r.at(3)) != 0});
+        periods[toInt64(r.at(0))].append(
+            {dayOf(toText(r.at(1))), dayOf(toText(r.at(2))), toInt64(r.at(3)) != 0, toInt64(r.at(4)) != 0});
     return periods;
 }
 
 QList<qint64> designationIds(const QString &text)
 {
     QList<qint64> ids;
+    QSet<qint64> seen;
     for (const QString &part : text.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint64 id = part.toLongLong(&ok);
-        if (ok && id > 0 && !ids.contains(id))
+        if (ok && id > 0 && !seen.contains(id)) {
+            seen.insert(id);
             ids.append(id);
+        }
     }
     return ids;
 }
@@ -273,8 +282,8 @@ QList<QSet<qint64>> runDays(Database &db, const QList<qint64> &ids, const QDate 
     QSet<QString> winter;
     for (const SqlRow &r :
          db.query(QStringLiteral("SELECT DISTINCT d.day FROM calendar_winter_breaks b JOIN calendar_days d"
-                                 " ON d.id = b.calendar_id WHERE d.day BETWEEN ?1 AND ?2 AND (?3 <= 0 OR"
-                                 " b.province_id = ?3)"),
+                                 " ON d.id = b.calendar_id WHERE d.day BETWEEN ?1 AND ?2 AND (?3 <= 0 OR %1 = ?3)")
+                      .arg(ProvinceIdOfBreak),
                   {dayText(from), dayText(to), provinceId})
              .Rows)
         winter.insert(toText(r.at(0)));
@@ -283,9 +292,11 @@ QList<QSet<qint64>> runDays(Database &db, const QList<qint64> &ids, const QDate 
         days.append({calendarDay(d), local.value(dayText(d)), winter.contains(dayText(d))});
 
     QList<QSet<qint64>> result;
+    const QHash<qint64, QList<RideCode>> allCodes = codesOf(db, ids);
+    const QHash<qint64, QList<RidePeriod>> allPeriods = periodsOf(db, ids);
     for (const qint64 id : ids) {
-        const QList<RideCode> codes = codesOf(db, id);
-        const QList<RidePeriod> periods = periodsOf(db, id);
+        const QList<RideCode> codes = allCodes.value(id);
+        const QList<RidePeriod> periods = allPeriods.value(id);
         QSet<qint64> runs;
         for (qsizetype i = 0; i < days.size(); ++i)
             if (rideRunsOn(days.at(i), codes, periods))
@@ -618,7 +629,7 @@ void createCalendarSchema(Database &db, const QDate &today)
                 " special_day INTEGER NOT NULL DEFAULT 0, description TEXT NOT NULL DEFAULT '',"
                 " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
                 "CREATE TABLE IF NOT EXISTS calendar_winter_breaks (id INTEGER PRIMARY KEY,"
-                " calendar_id INTEGER NOT NULL, province_id INTEGER NOT NULL,"
+                " calendar_id INTEGER NOT NULL, province_name TEXT NOT NULL,"
                 " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
                 "CREATE INDEX IF NOT EXISTS calendar_winter_breaks_day ON calendar_winter_breaks (calendar_id);"
                 "CREATE TABLE IF NOT EXISTS tt_ride_designations (id INTEGER PRIMARY KEY,"
@@ -916,6 +927,22 @@ QList<qint64> seedDemoRideDesignations(MethodHost &server)
                                               {dayText(link.period.from), dayText(link.period.to)}));
         const QJsonObject tree = saveDesignation(db, save, now);
         ids.append(tree.value(QStringLiteral("id")).toInteger());
+    }
+    // The demo's reduction versions are valid every day: the fare reductions' designation "U".
+    if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                         " AND name = 'fare_price_reduction_versions'")))) {
+        const SqlValue everyDay =
+            db.scalar(QStringLiteral("SELECT id FROM tt_ride_designations WHERE tag = 'U' AND designation_type = 3"));
+        // A version stored without its object (the demo's own rows) gets the integers the save would
+        // have sent, zeros up to the designation's place.
+        db.query(QStringLiteral("UPDATE fare_price_reduction_versions SET version_object = CASE"
+                                " WHEN json_type(version_object, '$.fIntegerProperties') = 'array'"
+                                " THEN json_set(version_object, '$.fIntegerProperties[7]', ?1)"
+                                " ELSE json_set(version_object, '$.fIntegerProperties', json_array(0, 0, 0, 0, 0, 0, 0,"
+                                " ?1)) END"
+                                " WHERE json_valid(version_object)"
+                                " AND COALESCE(json_extract(version_object, '$.fIntegerProperties[7]'), 0) = 0"),
+                 {everyDay});
     }
     return ids;
 }

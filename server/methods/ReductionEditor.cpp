@@ -114,13 +114,20 @@ ProcResult reductionGet(const ProcCall &call)
                          {QStringLiteral("GovOffice"), FieldKind::String, 15}});
 }
 
+// A column of the version's ride designation (the calendar's table), empty without one.
+QString designationColumn(const char *column)
+{
+    return QStringLiteral("COALESCE((SELECT d.%1 FROM tt_ride_designations d WHERE d.id = %2), '')")
+        .arg(QLatin1String(column), savedValue("v.version_object", "fIntegerProperties", 7));
+}
+
 // The versions' rows: those of one reduction ("v.reduction_id = ?1") or one version ("v.id = ?1").
 ProcResult versionRows(const ProcCall &call, const char *condition, qint64 key)
 {
     const QString sql =
         QStringLiteral("SELECT v.id, datetime(v.created / 1000, 'unixepoch', 'localtime'),"
                        " datetime(v.modified / 1000, 'unixepoch', 'localtime'), v.valid_from, v.valid_to,"
-                       " COALESCE(%1, 0), '', '', v.percent, COALESCE(%2, 0), '', m.round5gr, m.round10gr,"
+                       " COALESCE(%1, 0), %4, %5, v.percent, COALESCE(%2, 0), '', m.round5gr, m.round10gr,"
                        " v.round_method_id, m.name, m.readonly, m.description,"
                        " datetime(m.created / 1000, 'unixepoch', 'localtime'),"
                        " datetime(m.modified / 1000, 'unixepoch', 'localtime')"
@@ -128,7 +135,8 @@ ProcResult versionRows(const ProcCall &call, const char *condition, qint64 key)
                        " ON m.id = v.round_method_id WHERE %3"
                        " ORDER BY v.valid_from, v.valid_to IS NULL, v.valid_to, v.id")
             .arg(savedValue("v.version_object", "fIntegerProperties", 7),
-                 savedValue("v.version_object", "fIntegerProperties", 6), QLatin1String(condition));
+                 savedValue("v.version_object", "fIntegerProperties", 6), QLatin1String(condition),
+                 designationColumn("tag"), designationColumn("name"));
     return tableFromSql(call.db, sql, {key},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("CREATED"), FieldKind::DateTime},

@@ -2,7 +2,6 @@
 
 #include "platform/exceptions/Exceptions.h"
 
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -190,9 +189,9 @@ QString TInfoCalendar::CellText(int aCol, int aRow) const
     if (aCol < 0 || aCol > 6 || aRow < 0 || aRow > 6)
         return QString();
     if (aRow == 0) {
-        // Qt numbers Monday 1 .. Sunday 7; the grid's Sunday-first index 1..7.
-        const int sundayFirst = (aCol + FStartOfWeek) % 7 + 1;
-        return QLocale().dayName(sundayFirst == 1 ? 7 : sundayFirst - 1, QLocale::ShortFormat);
+        // The program's short Polish weekday names, Sunday first.
+        static const char *const names[] = {"N", "Pn", "Wt", "Śr", "Cz", "Pt", "So"};
+        return QString::fromUtf8(names[(aCol + FStartOfWeek) % 7]);
     }
     const int n = CellDay(aCol, aRow);
     const int length = CurrentMonthLength();

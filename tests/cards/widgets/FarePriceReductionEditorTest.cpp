@@ -16,12 +16,17 @@
 #include "server/methods/ReductionEditor.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
+#include "territory/widgets/calendar/CalendarFrame.h"
+#include "territory/widgets/calendar/InfoCalendar.h"
 #include "tests/support/TestDates.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -416,6 +421,34 @@ TEST_F(FarePriceReductionEditor, ANamedFreeNumberShowsAsItsNumberAndGivesItsName
     EXPECT_EQ(server::toInt64(Db().scalar(QStringLiteral(
                   "SELECT COUNT(*) FROM fare_price_reductions WHERE group_id = 5 AND reduction_number = 12"))),
               1);
+}
+
+TEST_F(FarePriceReductionEditor, TheHiddenCalendarTabListsReductionDesignationsAndShowsTheChosenOnesDays)
+{
+    const qint64 weekends = Db().insert(QStringLiteral("INSERT INTO tt_ride_designations (designation_type, tag, name)"
+                                                       " VALUES (3, 'W', 'Weekendy')"));
+    Db().query(
+        QStringLiteral("INSERT INTO tt_ride_designations (designation_type, tag, name) VALUES (1, 'K', 'Kurs')"));
+    auto reduction = Reduction(5);
+    FFrame.PrepareInterface(reduction.get(), false, {});
+    auto *designations = Control<QComboBox>("cboxDesignation");
+    ASSERT_EQ(designations->count(), 2) << "'_brak' and the one designation of type 3";
+    EXPECT_EQ(designations->itemText(1), QStringLiteral("Weekendy"));
+    auto *tabs = Control<QTabWidget>("pcReduction");
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(Control<QWidget>("tsCalendar"))));
+
+    SetPeriod(Day(2026, 3, 10), TDateTime());
+    designations->setCurrentIndex(1);
+    auto *calendar = Control<TframeCalendar>("frameCalendar");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->Calendar()->CalendarDate(), QDate(2026, 3, 10));
+    QString asked;
+    for (const server::JournalEntry &entry : Requests(QStringLiteral("GetDataSet")))
+        if (entry.body.contains("TT_RideDesignationDateGetForMultipleDesignations"))
+            asked = QJsonDocument::fromJson(entry.body).object().value("params").toString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("@DesignationsID=%1\r\n").arg(weekends))) << asked.toStdString();
+    // Days before the version's start are grey.
+    EXPECT_EQ(calendar->Calendar()->Days().Item(9).Color, calendar->palette().color(QPalette::Button));
 }
 
 } // namespace

@@ -339,4 +339,18 @@ TEST_F(CalendarCalls, PreviewCopiesStayOutOfTheListsAndTagsAreCheckedPerCompany)
     EXPECT_EQ(taken(QStringLiteral("@tag=XYZ\r\n@id=0")), QStringLiteral("0"));
 }
 
+TEST_F(CalendarCalls, TheDemoReductionVersionsAreValidOnTheEveryDayDesignation)
+{
+    const qint64 reduction = toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MIN(reduction_id) FROM fare_price_reduction_versions")));
+    ASSERT_GT(reduction, 0);
+    const TReply versions =
+        Open(As(Admin), "TCK_FarePriceReductionHistory_GetAll", QStringLiteral("@parentid=%1").arg(reduction));
+    ASSERT_EQ(versions.Status, 200);
+    const QStringList rows = DataSetReplyRows(versions.Element, {"Tag", "DesignationName"});
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QString &row : rows)
+        EXPECT_EQ(row, QStringLiteral("U|Ulga ważna codziennie"));
+}
+
 } // namespace

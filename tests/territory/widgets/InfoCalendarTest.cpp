@@ -47,8 +47,11 @@ TEST_F(InfoCalendar, TheFirstLandsInTheFirstWeekRow)
     EXPECT_EQ(Calendar.CellText(6, 1), QStringLiteral("1"));
     EXPECT_EQ(Calendar.CellText(0, 1), QStringLiteral("26")); // 26..31 August before it
     EXPECT_EQ(Calendar.CellText(5, 1), QStringLiteral("31"));
+    EXPECT_EQ(Calendar.CellText(0, 0), QStringLiteral("Pn"));
+    EXPECT_EQ(Calendar.CellText(6, 0), QStringLiteral("N"));
     Calendar.SetStartOfWeek(0); // Sunday first: the 1st opens the week
     EXPECT_EQ(Calendar.CellText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(Calendar.CellText(0, 0), QStringLiteral("N"));
 
     Calendar.SetStartOfWeek(1);
     Calendar.SetShowOtherMonths(false);
