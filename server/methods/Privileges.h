@@ -20,6 +20,7 @@ enum PrivilegeTag : int
     CardsTag = 43002,               // "Wykaz kart": the card list and the cards' own records
     OfficeDataTag = 43015,          // "Dane urzędu": the owner company's own record
     CompaniesTag = 43016,           // "Firmy"
+    StreetDictionaryTag = 43022,    // "Słownik ulic": the street dictionary and its building numbers
     PersonalDataErasureTag = 43023, // "Usuwanie danych osobowych": erasing a resident's personal data
 };
 

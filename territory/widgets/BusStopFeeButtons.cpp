@@ -2,6 +2,7 @@
 
 #include "core/objects/BaseGUICommunication.h"
 #include "core/objects/BasicClasses.h"
+#include "territory/widgets/DriverStreetEditor.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/IconTable.h"
@@ -68,6 +69,7 @@ void TBusStopFeeButtons::ReCountClick()
 
 void RegisterTerritory(TScreenRegistry &aRegistry)
 {
+    RegisterDriverStreetScreens(aRegistry);
     aRegistry.RegisterListFrameExtension(QStringLiteral("territory.BusStopFeeButtons"),
                                          [](TframeLPCBaseTreeView &aFrame) { new TBusStopFeeButtons(aFrame); });
 }
