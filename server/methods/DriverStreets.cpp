@@ -122,6 +122,11 @@ qint64 deleteStreet(Database &db, qint64 id)
 
 } // namespace
 
+SqlFragment driverStreetsQuery(const QString &paramText)
+{
+    return pagedListQuery(driverStreetsList(), readPagedListRequest(parseParamText(paramText)), {});
+}
+
 void registerDriverStreetMethods(MethodHost &server)
 {
     ProcedureRegistry &procedures = server.procedures();

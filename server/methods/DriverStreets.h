@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server/lists/ListColumns.h"
+
+#include <QString>
+
 namespace server {
 
 class MethodHost;
@@ -23,5 +27,9 @@ class MethodHost;
 // "PLAN_DriverStreet_Pagination" (the paging keys; ID, Place_ID, Place, name; searched in the
 // street's and the place's name; by place and name unless sorted).
 void registerDriverStreetMethods(MethodHost &server);
+
+// The SQL "PLAN_DriverStreet_Pagination" runs for a parameter text (a count with "@countonly=1"),
+// to run the very same statement elsewhere (the street list benchmark runs it on the file).
+SqlFragment driverStreetsQuery(const QString &paramText);
 
 } // namespace server
