@@ -92,8 +92,8 @@ int main(int argc, char **argv)
         const QList<TCase> cases = {
             {"count", QStringLiteral("@search=|@countonly=1|@filter="), 1},
             {"page 1 by place", QStringLiteral("@search=|@rowfrom=1|@rowto=50|@sortby=Place|@filter="), PageSize},
-            {"count searched", QStringLiteral("@search=Ulica 12|@countonly=1|@filter="), 1},
-            {"page 1 searched", QStringLiteral("@search=Ulica 12|@rowfrom=1|@rowto=50|@sortby=Place|@filter="),
+            {"count searched", QStringLiteral("@search=Miejscowość 012|@countonly=1|@filter="), 1},
+            {"page 1 searched", QStringLiteral("@search=Miejscowość 012|@rowfrom=1|@rowto=50|@sortby=Place|@filter="),
              PageSize},
         };
         std::printf("%lld streets in %s, load average %.2f\n\n", static_cast<long long>(Streets), qPrintable(file),

@@ -72,7 +72,10 @@ QDialog *NumberDialog(QWidget *aParent, const QString &aCaption, const QString &
     auto *dialog = new QDialog(aParent);
     dialog->setWindowTitle(aCaption);
     auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(aLabel, dialog));
+    auto *label = new QLabel(aLabel, dialog);
+    // The add dialog is narrow: its label breaks rather than being cut.
+    label->setWordWrap(true);
+    layout->addWidget(label);
     aEditor->setParent(dialog);
     layout->addWidget(aEditor);
     auto *buttons = new QDialogButtonBox(dialog);
