@@ -168,7 +168,7 @@ void TframePlace::ReadParams(const TVariantArray &AParams)
     RefuseUnknownParams(AParams, 4);
     TOptions options;
     TClientDataSet *TOptions::*const members[] = {&TOptions::Countries, &TOptions::Provinces, &TOptions::Districts,
-                                                &TOptions::Boroughs};
+                                                  &TOptions::Boroughs};
     for (std::size_t i = 0; i < AParams.size(); ++i)
         options.*members[i] = dynamic_cast<TClientDataSet *>(AParams[i].AsObject());
     SetOptions(options);
