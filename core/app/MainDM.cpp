@@ -162,6 +162,11 @@ const TDataSetProc DataSetProcs[] = {
      "TT_viewPlaceSelectSearchLikeOrderBy",
      [](const QString &l) { return OneLine("search", Trim(l)); }},
     {{"cdsStoredProcBasicSearch"}, "BasicSearchInTable", Trimmed},
+    // The territorial editors' parent lists, every row by name.
+    {{"cdsStoredProcCountries"}, "TT_viewCountrySelectAll", AsItIs},
+    {{"cdsStoredProcProvinces"}, "TT_viewProvinceSelectAll", AsItIs},
+    {{"cdsStoredProcDistricts"}, "TT_viewDistrictSelectAll", AsItIs},
+    {{"cdsStoredProcBoroughs"}, "TT_viewCommunitySelectAll", AsItIs},
     {{"cdsStoredProcPersons", "cdsStoredProcPersonsList"}, "PLAN_paginationCityPersonSelectAll", Paging, true},
     {{"cdsStoredProcCompaniesWithoutHistory"}, "ADMIN_CompanySelectAllWithoutHistory", Paging, true},
     {{"cdsStoredProcBusPC"}, "MAT_BusPC_VQAll", AsItIs},

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <iterator>
+
 namespace server {
 
 namespace {
@@ -119,21 +121,31 @@ bool seedStreets(Database &db)
 {
     if (!isEmpty(db, QStringLiteral("driver_streets")))
         return false;
-    const QStringList streets = {QStringLiteral("ul. Kościelna"), QStringLiteral("ul. Lipowa"),
-                                 QStringLiteral("ul. Ogrodowa"),  QStringLiteral("ul. Polna"),
-                                 QStringLiteral("al. Wolności"),  QStringLiteral("ul. Szkolna")};
-    const SqlResult places = db.query(QStringLiteral("SELECT id FROM tt_places ORDER BY id LIMIT 12"));
+    // Every place gets most of these streets, so that the dictionary pages and every place's
+    // address fields have streets and numbers to offer.
+    static const char *const names[] = {
+        "ul. Kościelna",   "ul. Lipowa",    "ul. Ogrodowa",     "ul. Polna",     "al. Wolności", "ul. Szkolna",
+        "ul. Słoneczna",   "ul. Leśna",     "ul. Krótka",       "ul. Długa",     "ul. Kwiatowa", "ul. Łąkowa",
+        "ul. Parkowa",     "ul. Zielona",   "ul. Spacerowa",    "ul. Młyńska",   "ul. Cicha",    "ul. Brzozowa",
+        "ul. Dębowa",      "ul. Klonowa",   "ul. Akacjowa",     "ul. Jaśminowa", "ul. Różana",   "ul. Mickiewicza",
+        "ul. Słowackiego", "ul. Kopernika", "ul. Sienkiewicza", "ul. Kolejowa",  "ul. Dworcowa", "ul. Rynek",
+        "ul. Piaskowa",    "ul. Wiejska",   "ul. Graniczna",    "ul. Sportowa",  "ul. Nowa",     "pl. Kościuszki",
+        "ul. Chopina",     "ul. Reymonta",  "ul. Żeromskiego",  "os. Słoneczne",
+    };
+    const SqlResult places = db.query(QStringLiteral("SELECT id FROM tt_places ORDER BY id"));
     for (qsizetype p = 0; p < places.Rows.size(); ++p) {
         const qint64 place = toInt64(places.Rows.at(p).value(0));
-        for (qsizetype s = 0; s < streets.size(); ++s) {
-            if ((p + s) % 4 == 3)
+        for (qsizetype s = 0; s < qsizetype(std::size(names)); ++s) {
+            if ((p + s) % 8 == 3)
                 continue;
-            const qint64 street = db.insert(
-                QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"), {place, streets.at(s)});
+            const qint64 street =
+                db.insert(QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"),
+                          {place, QString::fromUtf8(names[s])});
             for (int b = 1; b <= 3 + static_cast<int>((p + s) % 5); ++b)
                 db.query(
                     QStringLiteral("INSERT INTO driver_street_buildings (DriverStreet_ID, NUMBER) VALUES (?1, ?2)"),
-                    {street, QString::number(b * 2 - 1 + static_cast<int>(s % 2))});
+                    {street, QString::number(b * 2 - 1 + static_cast<int>(s % 2)) +
+                                 (b == 2 ? QStringLiteral("A") : QString())});
         }
     }
     return places.Rows.size() > 0;

@@ -21,6 +21,7 @@ enum PrivilegeTag : int
     ReportGeneratorTag = 43010,     // "Generator raportów": report definitions and the reports run from them
     OfficeDataTag = 43015,          // "Dane urzędu": the owner company's own record
     CompaniesTag = 43016,           // "Firmy"
+    StreetDictionaryTag = 43022,    // "Słownik ulic": the street dictionary and its building numbers
     PersonalDataErasureTag = 43023, // "Usuwanie danych osobowych": erasing a resident's personal data
 };
 

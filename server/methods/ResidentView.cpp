@@ -367,7 +367,7 @@ void registerResidentView(MethodHost &server)
                                                       " WHERE DriverStreet_ID = ?1 ORDER BY NUMBER, ID"),
                                        {call.params.integer(QStringLiteral("DriverStreet_ID"))},
                                        {{QStringLiteral("ID"), FieldKind::Integer},
-                                        {QStringLiteral("NUMBER"), FieldKind::String, 20},
+                                        {QStringLiteral("Name"), FieldKind::String, 20},
                                         {QStringLiteral("DriverStreet_ID"), FieldKind::Integer}}));
     });
     server.addMethod(

@@ -3,6 +3,7 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/ApplicationDiff.h"
 #include "server/methods/CardList.h"
+#include "server/methods/DriverStreets.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonDocumentFiles.h"
 #include "server/methods/PersonGroups.h"
@@ -53,6 +54,7 @@ void registerResidents(MethodHost &server)
     registerPersonRecords(server);
     registerPersonDocumentFiles(server);
     registerResidentView(server);
+    registerDriverStreetMethods(server);
     registerApplicationDiff(server);
     registerPersonTypeConfig(server);
     registerPersonGroupMethods(server);

@@ -547,6 +547,40 @@ void registerTerritoryMethods(MethodHost &server)
         return ProcResult(runPagedList(call.db, placesList(), request, {}));
     });
 
+    // The parent lists of the division's editors and the two type lists, every row by name.
+    const auto allRows = [&procedures](const char *aName, const char *aSql, QList<ResultColumn> aColumns) {
+        const QString sql = QString::fromUtf8(aSql);
+        procedures.add(QLatin1String(aName), [sql, aColumns](const ProcCall &call) {
+            return ProcResult(tableFromSql(call.db, sql, {}, aColumns));
+        });
+    };
+    const ResultColumn id{QStringLiteral("ID"), FieldKind::Integer};
+    const ResultColumn name{QStringLiteral("NAME"), FieldKind::String, 100};
+    const ResultColumn symbol{QStringLiteral("SYMBOL"), FieldKind::String, 20};
+    allRows("TT_viewCountrySelectAll", "SELECT id, name, symbol FROM tt_countries ORDER BY name, id",
+            {id, name, symbol});
+    allRows("TT_viewProvinceSelectAll",
+            "SELECT v.id, v.name, v.symbol, COALESCE(c.name, '') FROM tt_provinces v"
+            " LEFT JOIN tt_countries c ON c.id = v.country_id ORDER BY v.name, v.id",
+            {id, name, symbol, {QStringLiteral("COUNTRY_NAME"), FieldKind::String, 50}});
+    allRows("TT_viewDistrictSelectAll",
+            "SELECT d.id, d.name, d.symbol, COALESCE(v.name, '') FROM tt_districts d"
+            " LEFT JOIN tt_provinces v ON v.id = d.province_id ORDER BY d.name, d.id",
+            {id, name, symbol, {QStringLiteral("PROVINCE_NAME"), FieldKind::String, 100}});
+    allRows("TT_viewCommunitySelectAll",
+            "SELECT b.id, b.name, b.symbol, COALESCE(d.name, ''), COALESCE(t.name, '') FROM tt_boroughs b"
+            " LEFT JOIN tt_districts d ON d.id = b.district_id LEFT JOIN tt_borough_types t ON t.id = b.type_id"
+            " ORDER BY b.name, b.id",
+            {id,
+             name,
+             symbol,
+             {QStringLiteral("DISTRICT_NAME"), FieldKind::String, 100},
+             {QStringLiteral("TYPE_NAME"), FieldKind::String, 80}});
+    allRows("TT_CommunityTypeSelectAll", "SELECT id, name FROM tt_borough_types ORDER BY name, id",
+            {id, {QStringLiteral("NAME"), FieldKind::String, 80}});
+    allRows("TT_PlaceTypeSelectAll", "SELECT id, name FROM tt_place_types ORDER BY name, id",
+            {id, {QStringLiteral("NAME"), FieldKind::String, 80}});
+
     for (const ListMethod &method : listMethods())
         server.addMethod("POST", QLatin1String(method.name),
                          [&method](const MethodCall &call) { return listReply(call, method); });

@@ -43,6 +43,11 @@ class MethodHost;
 // same rows unpaged, by name. A place search (and its count) of five digits looks for that postal
 // code with its hyphen ("00950": "00-950").
 //
+// The editors' lists (every row, by name): "TT_viewCountrySelectAll" (ID, NAME, SYMBOL),
+// "TT_viewProvinceSelectAll" (and COUNTRY_NAME), "TT_viewDistrictSelectAll" (and PROVINCE_NAME),
+// "TT_viewCommunitySelectAll" (and DISTRICT_NAME, TYPE_NAME); the type lists
+// "TT_CommunityTypeSelectAll" and "TT_PlaceTypeSelectAll" (ID, NAME).
+//
 // Registered once, by the server itself, with the address methods below.
 void registerTerritoryMethods(MethodHost &server);
 

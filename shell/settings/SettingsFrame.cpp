@@ -237,11 +237,63 @@ bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)
 
 bool TframeSettings::ViewDriverStreet(TClientDataSet *ADataSet)
 {
-    return ShowListView({QStringLiteral("Słownik ulic"),
-                         {QStringLiteral("Place=Miejscowość"), QStringLiteral("name=Nazwa ulicy")},
-                         false,
-                         false},
-                        nullptr, ADataSet);
+    // The street list comes from the domain that registered it by name: its prototype's screens
+    // serve the record buttons and its driver pages the list on the server. The holder keeps both
+    // for as long as the page lives, since the grid's hooks stay bound to the driver.
+    struct TNamedListHolder : QObject
+    {
+        std::unique_ptr<TDatabaseItem> Prototype;
+        std::unique_ptr<TBasePagination> Driver;
+    };
+    const QString name = QStringLiteral("Słownik ulic");
+    const TNamedList list = Screens().NamedList(name);
+    const QString holderName = QStringLiteral("namedListDriverStreet");
+    auto *holder = dynamic_cast<TNamedListHolder *>(findChild<QObject *>(holderName, Qt::FindDirectChildrenOnly));
+    if (!holder) {
+        holder = new TNamedListHolder;
+        holder->setParent(this);
+        holder->setObjectName(holderName);
+    }
+    if (!holder->Prototype && list.Prototype)
+        holder->Prototype = list.Prototype();
+    const bool shown = ShowListView({name,
+                                     {QStringLiteral("Place=Miejscowość"), QStringLiteral("name=Nazwa ulicy")},
+                                     holder->Prototype != nullptr,
+                                     false},
+                                    holder->Prototype.get(), ADataSet);
+    if (!holder->Prototype || !list.Pagination || !ADataSet)
+        return shown;
+    if (!holder->Driver)
+        holder->Driver = list.Pagination();
+    TBasePagination &driver = *holder->Driver;
+    TframeGridWithSearch &grid = *frameGridBase->GridWithSearch();
+    BindGridPagination(grid, driver);
+    // Another list of the page shows without the pager: the street driver leaves its grid alone.
+    const auto ours = [this] { return FramePagination->isVisible(); };
+    grid.CustomSort = [ours, &driver](int aColumn) {
+        if (ours())
+            driver.CustomSort(aColumn);
+    };
+    grid.CustomSearch = [ours, &driver](QObject *Sender) {
+        if (ours())
+            driver.CustomSearch(Sender);
+    };
+    grid.CustomFilter = [ours, &driver](QObject *Sender, QTreeWidgetItem *Node) {
+        if (ours())
+            driver.CustomFilter(Sender, Node);
+    };
+    BindPagination(*FramePagination, driver);
+    driver.SetdmMain(dmMain());
+    driver.SetDataset(ADataSet);
+    frameGridBase->SetOnRequery([&driver](TDatabaseItem *aItem, TObject *aSource, const TVariantArray &aParams) {
+        driver.Requery(aItem, aSource, aParams);
+    });
+    FramePagination->show();
+    FramePagination->SetPage(1);
+    FramePagination->SetDefaultPagination();
+    FramePagination->DoDataSetRequery();
+    frameGridBase->AutosizeGridColumns();
+    return shown && ADataSet->Active();
 }
 
 // ---- the parameter list ----

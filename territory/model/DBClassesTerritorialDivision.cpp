@@ -59,6 +59,30 @@ int Count(TdmMain *dmMain, const QString &aMethod, const QString &aSearch, const
     }
 }
 
+// The entries of a whole list of the division: each row's name with a new item of aClass holding
+// the row's id and name (the list owns them). Empty when the list cannot be read (shown).
+void ReadNamedItems(TStringList &AStrings, TdmMain *dmMain, const QString &aProcedure, const TMetaClass &aClass)
+{
+    AStrings.SetOwnsObjects(true);
+    AStrings.Clear();
+    try {
+        TClientDataSet rows;
+        if (!DataModule(dmMain).DataSetOpen(&rows, QString(), DboSchema, aProcedure, true))
+            return;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            std::unique_ptr<TBasicPersistent> made = aClass.Create(dmMain);
+            auto *item = static_cast<TDatabaseItem *>(made.get());
+            item->SetId(rows.FieldByName(QStringLiteral("ID")).AsInteger());
+            item->SetStringProperty(0, NameCaption(rows));
+            item->SetChanged(false);
+            AStrings.AddObject(NameCaption(rows), made.release());
+        }
+    } catch (const Exception &e) {
+        AStrings.Clear();
+        UserMessages().ShowError(e.Message());
+    }
+}
+
 } // namespace
 
 int ListEntryId(const TStringList &aList, int aIndex)
@@ -184,7 +208,10 @@ bool TDBProvinceActions::ReadToList(TStringList &aList, int aCountryId, TdmMain 
         QStringLiteral("@country_id=") + TdmMain::IntToStrInParam(aCountryId, 0), NameCaption);
 }
 
-void TDBProvinceActions::ReadProvincesToStrings(TStringList &, TdmMain *) {}
+void TDBProvinceActions::ReadProvincesToStrings(TStringList &AStrings, TdmMain *dmMain)
+{
+    ReadNamedItems(AStrings, dmMain, QStringLiteral("TT_viewProvinceSelectAll"), TProvince::StaticClass());
+}
 
 TDBDistrictActions::TDBDistrictActions(TObject *AOwner)
     : TDBTerritorialDivisionActions(AOwner, TerritorialClassPath(TDistrict::StaticClass()))
@@ -220,7 +247,10 @@ TDBBoroughTypeActions::TDBBoroughTypeActions(TObject *AOwner)
 {
 }
 
-void TDBBoroughTypeActions::BoroughTypes(TStringList &, TdmMain *) {}
+void TDBBoroughTypeActions::BoroughTypes(TStringList &AStrings, TdmMain *dmMain)
+{
+    ReadNamedItems(AStrings, dmMain, QStringLiteral("TT_CommunityTypeSelectAll"), TBoroughType::StaticClass());
+}
 
 TDBBoroughActions::TDBBoroughActions(TObject *AOwner)
     : TDBTerritorialDivisionActions(AOwner, TerritorialClassPath(TBorough::StaticClass()))
@@ -264,7 +294,10 @@ TDBPlaceTypeActions::TDBPlaceTypeActions(TObject *AOwner)
 {
 }
 
-void TDBPlaceTypeActions::PlaceTypes(TStringList &, TdmMain *) {}
+void TDBPlaceTypeActions::PlaceTypes(TStringList &AStrings, TdmMain *dmMain)
+{
+    ReadNamedItems(AStrings, dmMain, QStringLiteral("TT_PlaceTypeSelectAll"), TPlaceType::StaticClass());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Places

@@ -82,7 +82,7 @@ public:
     static int IdFromNameAndCountrySymbol(const QString &aName, const QString &aCountrySymbol, TdmMain *dmMain);
     static QString SymbolFromId(int aId, TdmMain *dmMain);
     [[nodiscard]] static bool ReadToList(TStringList &aList, int aCountryId, TdmMain *dmMain);
-    // Does nothing: the list stays as the caller left it.
+    // Every province by name ("TT_viewProvinceSelectAll"), each entry holding its province (owned).
     static void ReadProvincesToStrings(TStringList &AStrings, TdmMain *dmMain);
 };
 
@@ -104,7 +104,7 @@ public:
     explicit TDBBoroughTypeActions(TObject *AOwner);
     QString ClassName() const override { return QStringLiteral("TDBBoroughTypeActions"); }
 
-    // Does nothing.
+    // Every borough type by name ("TT_CommunityTypeSelectAll"), each entry holding its type (owned).
     static void BoroughTypes(TStringList &AStrings, TdmMain *dmMain);
 };
 
@@ -129,7 +129,7 @@ public:
     explicit TDBPlaceTypeActions(TObject *AOwner);
     QString ClassName() const override { return QStringLiteral("TDBPlaceTypeActions"); }
 
-    // Does nothing.
+    // Every place type by name ("TT_PlaceTypeSelectAll"), each entry holding its type (owned).
     static void PlaceTypes(TStringList &AStrings, TdmMain *dmMain);
 };
 

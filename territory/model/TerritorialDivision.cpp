@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "territory/model/DBClassesTerritorialDivision.h"
+#include "territory/model/DriverStreet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -611,6 +612,7 @@ bool TPlace::ReadToList(TStringList &aList, int aBoroughId, TdmMain *dmMain)
 void RegisterTerritorialDivisionClasses()
 {
     RegisterGeoPoint();
+    RegisterDriverStreetClasses();
     for (const TMetaClass *cls :
          {&TCountry::StaticClass(), &TProvince::StaticClass(), &TDistrict::StaticClass(), &TBoroughType::StaticClass(),
           &TBorough::StaticClass(), &TPlaceType::StaticClass(), &TPlace::StaticClass()})

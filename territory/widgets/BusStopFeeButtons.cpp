@@ -2,6 +2,8 @@
 
 #include "core/objects/BaseGUICommunication.h"
 #include "core/objects/BasicClasses.h"
+#include "territory/widgets/DriverStreetEditor.h"
+#include "territory/widgets/PlaceEditorFrame.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/IconTable.h"
@@ -68,6 +70,8 @@ void TBusStopFeeButtons::ReCountClick()
 
 void RegisterTerritory(TScreenRegistry &aRegistry)
 {
+    RegisterDriverStreetScreens(aRegistry);
+    RegisterPlaceScreens(aRegistry);
     aRegistry.RegisterListFrameExtension(QStringLiteral("territory.BusStopFeeButtons"),
                                          [](TframeLPCBaseTreeView &aFrame) { new TBusStopFeeButtons(aFrame); });
 }

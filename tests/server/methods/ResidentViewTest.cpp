@@ -116,7 +116,7 @@ TEST_F(ResidentView, TheAttributeConfigurationTheUsersAndTheStreetsComeFromTheSt
     const qint64 street = streets.first().section('|', 0, 0).toLongLong();
     EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverStreetBuilding_Where_DriverStreetID",
                         QStringLiteral("@DriverStreet_ID=%1").arg(street)),
-                   {"NUMBER"}),
+                   {"Name"}),
               Column(QStringLiteral("SELECT NUMBER FROM driver_street_buildings WHERE DriverStreet_ID = %1"
                                     " ORDER BY NUMBER, ID")
                          .arg(street)));

@@ -4,6 +4,7 @@
 #include "territory/model/TerritorialDivision.h"
 
 #include "core/app/Globals.h"
+#include "core/app/MainDM.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/GeoPoint.h"
 #include "platform/dataset/DataSet.h"
@@ -400,6 +401,49 @@ TEST_F(TerritoryServer, CountsComeFromTheStoredRows)
     const QList<server::JournalEntry> counts = Requests(QStringLiteral("PlaceCount"));
     ASSERT_EQ(counts.size(), 2);
     EXPECT_EQ(counts.last().body, R"({"params":["@search=Wieli\r\n@filter="]})");
+}
+
+TEST_F(TerritoryServer, TypeListsAndParentDataSetsComeWholeByNameEachEntryWithItsItem)
+{
+    const int otherType = Insert("INSERT INTO tt_borough_types (name) VALUES ('gmina miejska')");
+    Insert("INSERT INTO tt_provinces (name, symbol, country_id) VALUES ('dolnośląskie', '02', 0)");
+    TStringList types;
+    TBoroughType::BoroughTypes(types, nullptr);
+    ASSERT_EQ(types.Count(), 2);
+    EXPECT_EQ(types.Strings(0), QStringLiteral("gmina miejska"));
+    const auto *first = dynamic_cast<const TBoroughType *>(types.Objects(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Id(), otherType);
+    EXPECT_EQ(first->Name(), QStringLiteral("gmina miejska"));
+
+    TStringList places;
+    TPlaceType::PlaceTypes(places, nullptr);
+    ASSERT_EQ(places.Count(), 1);
+    EXPECT_EQ(dynamic_cast<const TPlaceType *>(places.Objects(0))->Id(), PlaceType);
+
+    TStringList provinces;
+    TProvince::ReadProvincesToStrings(provinces, nullptr);
+    ASSERT_EQ(provinces.Count(), 2);
+    EXPECT_EQ(provinces.Strings(1), QStringLiteral("małopolskie"));
+    EXPECT_EQ(dynamic_cast<const TProvince *>(provinces.Objects(1))->Id(), Province);
+
+    // The data module's parent lists of the editors open on their procedures.
+    struct TCase
+    {
+        TClientDataSet *const TdmMain::*DataSet;
+        const char *Column;
+        const char *Value;
+    };
+    for (const TCase &c : {TCase{&TdmMain::cdsStoredProcCountries, "SYMBOL", "PL"},
+                           TCase{&TdmMain::cdsStoredProcProvinces, "COUNTRY_NAME", ""},
+                           TCase{&TdmMain::cdsStoredProcDistricts, "PROVINCE_NAME", "małopolskie"},
+                           TCase{&TdmMain::cdsStoredProcBoroughs, "TYPE_NAME", "miejsko-wiejska"}}) {
+        TClientDataSet *dataSet = DataModule.get()->*(c.DataSet);
+        ASSERT_TRUE(DataModule->DataSetOpen(dataSet, QString(), true)) << c.Column;
+        dataSet->First();
+        EXPECT_EQ(dataSet->FieldByName(QLatin1String(c.Column)).AsString(), QString::fromUtf8(c.Value)) << c.Column;
+        DataModule->DataSetClose(dataSet);
+    }
 }
 
 TEST_F(TerritoryServer, TheDeleteCheckQuotesTableAndSchema)

@@ -1,0 +1,268 @@
+// The street dictionary against the project's server with the demo's places and streets: reading a
+// street with its numbers, saving it whole (new numbers as I="0", the delete-all call for none),
+// refused and failing saves, deleting, the counts, and the rows text the numbers travel in.
+#include "territory/model/DriverStreet.h"
+
+#include "core/app/MainDM.h"
+#include "platform/exceptions/Exceptions.h"
+#include "server/faults/Faults.h"
+#include "server/base/ServerError.h"
+#include "server/methods/BuildingRows.h"
+#include "server/methods/Privileges.h"
+#include "server/store/Database.h"
+#include "territory/model/DriverStreetBuilding.h"
+#include "territory/model/TerritorialDivision.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DriverStreets : public ::testing::Test, public TDataModuleFixture
+{
+protected:
+    DriverStreets()
+    {
+        RegisterTerritorialDivisionClasses();
+        SeedDemo();
+        grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::StreetDictionaryTag});
+    }
+
+    server::Database &Db() { return Harness.Server().database(); }
+    qint64 Scalar(const QString &aSql, const QList<server::SqlValue> &aParams = {})
+    {
+        return server::toInt64(Db().scalar(aSql, aParams));
+    }
+    QStringList Numbers(int aStreet)
+    {
+        QStringList numbers;
+        for (const server::SqlRow &row :
+             Db().query(QStringLiteral("SELECT NUMBER FROM driver_street_buildings WHERE DriverStreet_ID = ?1"
+                                       " ORDER BY NUMBER"),
+                        {qint64(aStreet)})
+                 .Rows)
+            numbers << server::toText(row.value(0));
+        return numbers;
+    }
+    std::unique_ptr<TDriverStreet> NewStreet()
+    {
+        std::unique_ptr<TDriverStreet> street = Create<TDriverStreet>(DataModule.get());
+        return street;
+    }
+    // The parameter texts of the calls of aProcedure the server received, in order.
+    QStringList Calls(const QString &aProcedure) const
+    {
+        QStringList texts;
+        for (const server::JournalEntry &entry : Harness.Journal()) {
+            const QJsonObject body = BodyOf(entry);
+            if (body.value(QLatin1String("proc")).toString() == aProcedure ||
+                body.value(QLatin1String("stroredprocname")).toString() == aProcedure)
+                texts << body.value(QLatin1String("params")).toString();
+        }
+        return texts;
+    }
+    int FirstPlace() { return static_cast<int>(Scalar(QStringLiteral("SELECT MIN(id) FROM tt_places"))); }
+};
+
+TEST_F(DriverStreets, AStreetIsReadWithItsPlaceAndNumbersAndAnUnknownOneReadsAsFalse)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    EXPECT_EQ(street->Id(), id);
+    EXPECT_EQ(street->Place_ID(),
+              Scalar(QStringLiteral("SELECT Place_ID FROM driver_streets WHERE ID = ?1"), {qint64(id)}));
+    EXPECT_FALSE(street->Place().isEmpty());
+    QStringList read;
+    for (int i = 0; i < street->StreetBuildingList().Count(); ++i) {
+        read << street->StreetBuildingList().Building(i)->Name();
+        EXPECT_GT(street->StreetBuildingList().Building(i)->Id(), 0);
+    }
+    read.sort();
+    EXPECT_EQ(read, Numbers(id));
+
+    EXPECT_FALSE(street->ReadFromDatabase(999999));
+    EXPECT_EQ(street->Id(), 0);
+    EXPECT_TRUE(street->Name().isEmpty());
+}
+
+TEST_F(DriverStreets, ANewStreetGoesOutWithNewNumbersAndComesBackWithTheirIds)
+{
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    street->SetPlace_ID(FirstPlace());
+    street->SetName(QStringLiteral("ul. Nowa & <Stara> \"Mała\""));
+    street->StreetBuildingList().AddBuilding(0, 0, QStringLiteral("1"));
+    street->StreetBuildingList().AddBuilding(0, 0, QStringLiteral("2A"));
+    ASSERT_TRUE(street->WriteToDatabase());
+    ASSERT_GT(street->Id(), 0);
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"))
+                    .last()
+                    .endsWith(QStringLiteral("@x=<R I=\"0\" N=\"1\"/><R I=\"0\" N=\"2A\"/>")));
+    EXPECT_EQ(Numbers(street->Id()), (QStringList{"1", "2A"}));
+    for (int i = 0; i < street->StreetBuildingList().Count(); ++i)
+        EXPECT_GT(street->StreetBuildingList().Building(i)->Id(), 0);
+
+    // Read back: the name as typed, and a known number renamed while another is dropped.
+    std::unique_ptr<TDriverStreet> again = NewStreet();
+    ASSERT_TRUE(again->ReadFromDatabase(street->Id()));
+    EXPECT_EQ(again->Name(), street->Name());
+    TDriverStreetBuildingList &numbers = again->StreetBuildingList();
+    ASSERT_EQ(numbers.Count(), 2);
+    const int kept = numbers.Building(0)->Id();
+    numbers.Building(0)->SetName(QStringLiteral("1B"));
+    numbers.Delete(1);
+    numbers.AddBuilding(0, again->Id(), QStringLiteral("7"));
+    ASSERT_TRUE(again->WriteToDatabase());
+    EXPECT_EQ(Numbers(again->Id()), (QStringList{"1B", "7"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_street_buildings WHERE ID = ?1 AND NUMBER = '1B'"),
+                     {qint64(kept)}),
+              1);
+}
+
+TEST_F(DriverStreets, AStreetWithoutNumbersSendsTheDeleteAllCall)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    ASSERT_GT(street->StreetBuildingList().Count(), 0);
+    street->StreetBuildingList().Clear();
+    ASSERT_TRUE(street->WriteToDatabase());
+    EXPECT_EQ(Calls(QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID")),
+              QStringList{QStringLiteral("@DriverStreet_ID=%1").arg(id)});
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID")).isEmpty());
+    EXPECT_TRUE(Numbers(id).isEmpty());
+}
+
+TEST_F(DriverStreets, FailedSavesAreFalseAndAnInsertedStreetKeepsItsId)
+{
+    // A refused update: nothing else is sent.
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    const QStringList before = Numbers(id);
+    Harness.AddFault(server::Fault::respond("POST", "StoredProc", 500, "Internal Server Error"));
+    EXPECT_FALSE(street->WriteToDatabase());
+    EXPECT_EQ(Numbers(id), before);
+
+    // An update the server answers with 0 (the place is gone).
+    street->SetPlace_ID(999999);
+    EXPECT_FALSE(street->WriteToDatabase());
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID")).isEmpty());
+
+    // An insert whose numbers fail keeps the new id: saving again updates, no second street.
+    std::unique_ptr<TDriverStreet> fresh = NewStreet();
+    fresh->SetPlace_ID(FirstPlace());
+    fresh->SetName(QStringLiteral("ul. Zapasowa"));
+    fresh->StreetBuildingList().AddBuilding(0, 0, QStringLiteral("5"));
+    server::Fault numbers = server::Fault::respond("POST", "StoredProc", 500, "Internal Server Error");
+    numbers.bodyContains = "PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID";
+    Harness.AddFault(numbers);
+    EXPECT_FALSE(fresh->WriteToDatabase());
+    ASSERT_GT(fresh->Id(), 0);
+    EXPECT_TRUE(fresh->WriteToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME = 'ul. Zapasowa'")), 1);
+    EXPECT_EQ(Numbers(fresh->Id()), QStringList{"5"});
+}
+
+TEST_F(DriverStreets, ANameThatWouldBringParametersOfItsOwnIsRefusedBeforeSending)
+{
+    const qint64 streets = Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets"));
+    for (const QString &name : {QStringLiteral("ul. Polna, @Place_ID=1"), QStringLiteral("ul. Polna\r\n@NAME=x")}) {
+        std::unique_ptr<TDriverStreet> street = NewStreet();
+        street->SetPlace_ID(FirstPlace());
+        street->SetName(name);
+        Messages.Errors.clear();
+        EXPECT_FALSE(street->WriteToDatabase()) << name.toStdString();
+        EXPECT_EQ(Messages.Errors.size(), 1);
+    }
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreet_Insert")).isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets")), streets);
+}
+
+TEST_F(DriverStreets, DeletingIsRefusedWhileAResidentsAddressNamesTheStreet)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MAX(ID) FROM driver_streets")));
+    Db().query(QStringLiteral("INSERT INTO objects (class, id, json) VALUES ('person.tperson', 990001, ?1)"),
+               {QStringLiteral("{\"fIntegerProperties\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,%1,0]}").arg(id)});
+    EXPECT_FALSE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 1);
+    Db().query(QStringLiteral("DELETE FROM objects WHERE id = 990001 AND class = 'person.tperson'"));
+    EXPECT_TRUE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 0);
+    EXPECT_TRUE(Numbers(id).isEmpty());
+    EXPECT_FALSE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+}
+
+TEST_F(DriverStreets, WritingNeedsTheDictionaryPrivilegeWhileReadingDoesNot)
+{
+    Db().query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"
+                              " AND json_extract(json, '$.fIntegerProperties[2]') = ?2"),
+               {Harness.UserId(), qint64(server::StreetDictionaryTag)});
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    street->SetName(QStringLiteral("ul. Inna"));
+    EXPECT_FALSE(street->WriteToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME = 'ul. Inna'")), 0);
+}
+
+TEST_F(DriverStreets, TheCountFollowsTheSearchAndTheDemoHasStreetsEnoughToPage)
+{
+    const qint64 all = Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets"));
+    EXPECT_GE(all, 2000);
+    EXPECT_EQ(TDBDriverStreet::Count(DataModule.get(), QString(), QString()), all);
+    EXPECT_EQ(TDBDriverStreet::Count(DataModule.get(), QString(), QStringLiteral("Lipowa")),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME LIKE '%Lipowa%'")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tt_places p WHERE NOT EXISTS"
+                                    " (SELECT 1 FROM driver_streets s WHERE s.Place_ID = p.id)")),
+              0);
+}
+
+// ---- the rows text, both ways ----
+
+TEST(DriverStreetBuildingRows, AttributesComeInOrderAndEscaped)
+{
+    RegisterDriverStreetClasses();
+    TDriverStreetBuildingList list;
+    EXPECT_EQ(DriverStreetBuildingRows(list), QString());
+    list.AddBuilding(12, 3, QStringLiteral("1&2"));
+    list.AddBuilding(0, 3, QStringLiteral("<\"3\">"));
+    EXPECT_EQ(DriverStreetBuildingRows(list),
+              QStringLiteral("<R I=\"12\" N=\"1&amp;2\"/><R I=\"0\" N=\"&lt;&quot;3&quot;&gt;\"/>"));
+    const QList<server::BuildingRow> rows = server::parseBuildingRows(DriverStreetBuildingRows(list));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).id, 12);
+    EXPECT_EQ(rows.at(0).number, QStringLiteral("1&2"));
+    EXPECT_EQ(rows.at(1).number, QStringLiteral("<\"3\">"));
+}
+
+TEST(DriverStreetBuildingRows, TheServerRefusesMalformedRows)
+{
+    for (const char *text : {"<R I=\"0\"/>", "<R I=\"x\" N=\"1\"/>", "<R I=\"-1\" N=\"1\"/>", "<R I=\"0\" N=\"  \"/>",
+                             "<R I=\"0\" N=\"1\" Z=\"2\"/>", "<Q I=\"0\" N=\"1\"/>",
+                             "<R I=\"0\" N=\"1\"><R I=\"0\" N=\"2\"/></R>", "<R I=\"0\" N=\"1\"/>tekst",
+                             "<R I=\"0\" N=\"1\"", "</rows><rows>", "<R I=\"0\" N=\"123456789012345678901\"/>"}) {
+        EXPECT_THROW((void)server::parseBuildingRows(QString::fromUtf8(text)), server::ServerError) << text;
+    }
+}
+
+TEST_F(DriverStreets, MalformedRowsAnswer400AndChangeNothing)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+    const QStringList before = Numbers(id);
+    const int other = static_cast<int>(Scalar(
+        QStringLiteral("SELECT MIN(ID) FROM driver_street_buildings WHERE DriverStreet_ID <> ?1"), {qint64(id)}));
+    for (const QString &rows :
+         {QStringLiteral("<R I=\"0\" N=\"1\""), QStringLiteral("<R I=\"%1\" N=\"9\"/>").arg(other)}) {
+        EXPECT_THROW((void)DataModule->StoredProc(QStringLiteral("dbo"),
+                                                  QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"),
+                                                  QStringLiteral("@DriverStreet_ID=%1\r\n@x=%2").arg(id).arg(rows)),
+                     Exception)
+            << rows.toStdString();
+        EXPECT_EQ(Numbers(id), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The street editor against the project's server with the demo's streets: the numbers added,
+// edited and removed in the street's own list, the building dictionary of set 560, leaving the
+// place edit, and the editing action's window that keeps the clerk's edits when a save fails.
+#include "territory/widgets/DriverStreetEditor.h"
+
+#include "core/app/MainDM.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "server/faults/Faults.h"
+#include "server/methods/LpcParameters.h"
+#include "server/methods/Privileges.h"
+#include "server/store/Database.h"
+#include "territory/model/DriverStreet.h"
+#include "territory/model/DriverStreetBuilding.h"
+#include "territory/model/TerritorialDivision.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/OnModal.h"
+#include "ui/choice/ChoiceGrid.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StreetEditor : public ::testing::Test, public TDataModuleFixture
+{
+protected:
+    StreetEditor()
+    {
+        RegisterTerritorialDivisionClasses();
+        SeedDemo();
+        grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::StreetDictionaryTag});
+        SetBuildingDictionary(true);
+        Street = Create<TDriverStreet>(DataModule.get());
+        StreetId = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
+        EXPECT_TRUE(Street->ReadFromDatabase(StreetId));
+    }
+
+    void SetBuildingDictionary(bool aOn)
+    {
+        const QString on = aOn ? QStringLiteral("true") : QStringLiteral("false");
+        const QString items = server::lpcItem("boolean", 104, QStringLiteral("UseStreetDictionary"), on) +
+                              server::lpcItem("boolean", 105, QStringLiteral("UseStreetBuildingDictionary"), on);
+        server::putLpcParameter(Harness.Server(), 560, QStringLiteral("Wymagane dane mieszkańca"),
+                                server::lpcDocument(QString(), QStringLiteral("Wymagane dane mieszkańca"), items));
+        ClearLPCParameterCache();
+    }
+    qint64 Scalar(const QString &aSql, const QList<server::SqlValue> &aParams = {})
+    {
+        return server::toInt64(Harness.Server().database().scalar(aSql, aParams));
+    }
+    QStringList Numbers()
+    {
+        QStringList numbers;
+        for (const server::SqlRow &row : Harness.Server()
+                                             .database()
+                                             .query(QStringLiteral("SELECT NUMBER FROM driver_street_buildings"
+                                                                   " WHERE DriverStreet_ID = ?1 ORDER BY NUMBER"),
+                                                    {qint64(StreetId)})
+                                             .Rows)
+            numbers << server::toText(row.value(0));
+        return numbers;
+    }
+    static QStringList Rows(const TDriverStreetEditorFrame &aFrame)
+    {
+        const auto *list = aFrame.findChild<QTreeWidget *>(QStringLiteral("lvNumbers"));
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0);
+        return rows;
+    }
+    QStringList ListNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < Street->StreetBuildingList().Count(); ++i)
+            names << Street->StreetBuildingList().Building(i)->Name();
+        return names;
+    }
+    void Prepare(TDriverStreetEditorFrame &aFrame, bool aReadOnly = false)
+    {
+        aFrame.SetdmMain(DataModule.get());
+        aFrame.PrepareInterface(Street.get(), aReadOnly, {});
+    }
+
+    std::unique_ptr<TDriverStreet> Street;
+    int StreetId = 0;
+};
+
+TEST_F(StreetEditor, NumbersAreAddedTrimmedAndUpperCasedOnceEach)
+{
+    TDriverStreetEditorFrame frame;
+    Prepare(frame);
+    const QStringList before = Rows(frame);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(ListNames(), before);
+
+    frame.AddNumbers(QStringLiteral(" 12a \r\n12A\n\n   \n%1\n99b").arg(before.first()));
+    EXPECT_EQ(Rows(frame), before + QStringList({"12A", "99B"}));
+    EXPECT_EQ(ListNames(), Rows(frame));
+    EXPECT_TRUE(frame.Modified());
+
+    // Editing into a number the list holds changes nothing; another text is taken as typed.
+    auto *list = frame.findChild<QTreeWidget *>(QStringLiteral("lvNumbers"));
+    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    frame.EditSelectedNumber(QStringLiteral("12A"));
+    EXPECT_EQ(Rows(frame).last(), QStringLiteral("99B"));
+    frame.EditSelectedNumber(QStringLiteral(" 99c "));
+    EXPECT_EQ(Rows(frame).last(), QStringLiteral("99c"));
+    EXPECT_EQ(ListNames(), Rows(frame));
+
+    // Removing the last row selects the new last one.
+    frame.DeleteSelectedNumber();
+    EXPECT_EQ(ListNames(), before + QStringList({"12A"}));
+    EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("12A"));
+
+    // Saved: the new number went out with I="0" and came back with an id.
+    frame.GetValuesFromInterface(Street.get());
+    ASSERT_TRUE(frame.Validate());
+    ASSERT_TRUE(Street->WriteToDatabase());
+    QStringList expected = before + QStringList{"12A"};
+    expected.sort();
+    EXPECT_EQ(Numbers(), expected);
+    for (int i = 0; i < Street->StreetBuildingList().Count(); ++i)
+        EXPECT_GT(Street->StreetBuildingList().Building(i)->Id(), 0);
+}
+
+TEST_F(StreetEditor, RemovingEveryNumberAfterConfirmationLeavesTheStreetWithout)
+{
+    TDriverStreetEditorFrame frame;
+    Prepare(frame);
+    auto *remove = frame.findChild<QToolButton *>(QStringLiteral("tbDelete"));
+    Messages.Answer = false;
+    remove->click();
+    ASSERT_EQ(Messages.Questions.size(), 1);
+    EXPECT_TRUE(Messages.Questions.first().startsWith(QStringLiteral("Potwierdź usunięcie numeru ")));
+    EXPECT_FALSE(ListNames().isEmpty());
+    Messages.Answer = true;
+    while (remove->isEnabled())
+        remove->click();
+    EXPECT_TRUE(ListNames().isEmpty());
+    EXPECT_TRUE(Rows(frame).isEmpty());
+    frame.GetValuesFromInterface(Street.get());
+    ASSERT_TRUE(Street->WriteToDatabase());
+    EXPECT_TRUE(Numbers().isEmpty());
+}
+
+TEST_F(StreetEditor, WithoutTheBuildingDictionaryOnlyPlaceAndNameShowAndTheNumbersStay)
+{
+    SetBuildingDictionary(false);
+    const QStringList before = Numbers();
+    TDriverStreetEditorFrame frame;
+    Prepare(frame);
+    EXPECT_TRUE(frame.findChild<QWidget *>(QStringLiteral("Panel1"))->isHidden());
+    frame.findChild<QLineEdit *>(QStringLiteral("edStreetName"))->setText(QStringLiteral("ul. Przemianowana"));
+    frame.GetValuesFromInterface(Street.get());
+    ASSERT_TRUE(frame.Validate());
+    ASSERT_TRUE(Street->WriteToDatabase());
+    EXPECT_EQ(Numbers(), before);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1 AND NAME = 'ul. Przemianowana'"),
+                     {qint64(StreetId)}),
+              1);
+}
+
+TEST_F(StreetEditor, LeavingThePlaceEditOpensTheChooserOnlyForAnotherPlace)
+{
+    TDriverStreetEditorFrame frame;
+    Prepare(frame);
+    auto *place = frame.findChild<QLineEdit *>(QStringLiteral("edDriverPlace"));
+    const int placeId = frame.PlaceId();
+    ASSERT_GT(placeId, 0);
+
+    place->setText(place->text().toUpper());
+    {
+        TOnModal<TfrmChoiceGrid> chooser([](TfrmChoiceGrid &aForm) { aForm.reject(); });
+        frame.edDriverPlaceExit();
+        EXPECT_FALSE(chooser.Ran);
+    }
+    place->setText(QStringLiteral("Nieistniejąca Wieś"));
+    {
+        TOnModal<TfrmChoiceGrid> chooser([](TfrmChoiceGrid &aForm) { aForm.reject(); });
+        frame.edDriverPlaceExit();
+        EXPECT_TRUE(chooser.Ran);
+    }
+    EXPECT_EQ(frame.PlaceId(), placeId);
+
+    // An empty place leaves place id 0, and the save is refused by its mark.
+    place->clear();
+    frame.edDriverPlaceExit();
+    EXPECT_EQ(frame.PlaceId(), 0);
+    frame.findChild<QLineEdit *>(QStringLiteral("edStreetName"))->setText(QStringLiteral("  "));
+    EXPECT_FALSE(frame.Validate());
+}
+
+TEST_F(StreetEditor, ARefusedSaveSaysSoAndTheWindowKeepsTheEdits)
+{
+    TScreenRegistry registry = Screens();
+    RegisterDriverStreetScreens(registry);
+    bool stayed = false;
+    bool clicked = false;
+    QString kept;
+    TOnModal<TfrmBaseEditor> first([&](TfrmBaseEditor &aWindow) {
+        aWindow.findChild<QLineEdit *>(QStringLiteral("edStreetName"))->setText(QStringLiteral("ul. Odrzucona"));
+        Harness.AddFault(server::Fault::respond("POST", "StoredProc", 500, "Internal Server Error"));
+        aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->click();
+        clicked = true;
+    });
+    // Once the failed save is over, the same window is still the modal one, with the edits.
+    QTimer after;
+    after.setInterval(10);
+    QObject::connect(&after, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
+        if (!clicked || !window || window->IsClosing() || Messages.Errors.isEmpty())
+            return;
+        after.stop();
+        stayed = window->isVisible();
+        kept = window->findChild<QLineEdit *>(QStringLiteral("edStreetName"))->text();
+        window->findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+    });
+    after.start();
+    EXPECT_FALSE(Street->UserEdit({}, -1, -1));
+    EXPECT_TRUE(first.Ran);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, QStringLiteral("ul. Odrzucona"));
+    EXPECT_TRUE(Messages.Errors.contains(QStringLiteral("Nie udało się zapisać ulicy.")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME = 'ul. Odrzucona'")), 0);
+}
+
+} // namespace
