@@ -22,6 +22,7 @@
 #include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
+#include "server/demo/DemoRoads.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/demo/DemoWebRegistrations.h"
 #include "server/methods/LpcParameters.h"
@@ -116,10 +117,13 @@ bool seedDemoDatabase(Server &server)
     const bool documentsSeeded = seedDemoPersonDocuments(server);
     // The print-out types with the card faces' and the confirmation's layouts built here.
     const bool printOutTypesSeeded = seedDemoPrintOutTypes(server);
-    return printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded || applicationDiffSeeded ||
-           personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded || webRegistrationsSeeded ||
-           reductionListsSeeded || reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded ||
-           applicantsSeeded || documentsSeeded;
+    // Roads and road points around the places, last: their dictionary entries take no id that an
+    // earlier seed gives an entry of its own.
+    const bool roadsSeeded = seedDemoRoads(server);
+    return roadsSeeded || printOutTypesSeeded || recordsSeeded || territorySeeded || residentViewSeeded ||
+           applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded || companyRecordsSeeded ||
+           webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded || numberingSeeded ||
+           personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded;
 }
 
 } // namespace server
