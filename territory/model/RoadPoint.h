@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/dictionaries/BasicParam.h"
 #include "core/objects/AutoDatabaseItem.h"
 
 #include <QJsonObject>
 
 #include <memory>
 
-class TBasicParam;
 class TGeoPoint;
 class TPlace;
 class TStringList;
