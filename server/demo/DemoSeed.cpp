@@ -25,6 +25,7 @@
 #include "server/demo/DemoReductionLists.h"
 #include "server/demo/DemoReductionNumbering.h"
 #include "server/demo/DemoResidentView.h"
+#include "server/demo/DemoRoads.h"
 #include "server/demo/DemoTerritory.h"
 #include "server/demo/DemoWebRegistrations.h"
 #include "server/methods/LpcParameters.h"
@@ -124,11 +125,14 @@ bool seedDemoDatabase(Server &server)
     const bool messageTemplatesSeeded = seedDemoMessageTemplates(server);
     // The resident letters' report definitions with their layouts built here.
     const bool reportDefsSeeded = seedDemoReportDefs(server);
+    // Roads and road points around the places, last: their dictionary entries take no id that an
+    // earlier seed gives an entry of its own.
+    const bool roadsSeeded = seedDemoRoads(server);
     return designationsSeeded || printOutTypesSeeded || reportDefsSeeded || recordsSeeded || territorySeeded ||
            residentViewSeeded || applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded ||
            companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
            numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded ||
-           messageTemplatesSeeded;
+           messageTemplatesSeeded || roadsSeeded;
 }
 
 } // namespace server

@@ -16,6 +16,7 @@
 #include "server/methods/ReportDefs.h"
 #include "server/http/Listener.h"
 #include "server/methods/LpcParameters.h"
+#include "server/methods/MapPages.h"
 #include "server/http/Authentication.h"
 #include "server/http/RequestReader.h"
 #include "server/base/ServerLog.h"
@@ -409,6 +410,9 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     const qsizetype query = path.indexOf('?');
     if (query >= 0)
         path.truncate(query);
+    // The map's page, tiles and geocoder come without log-on.
+    if (std::optional<Reply> page = mapPageReply(d->db, request.verb, request.target))
+        return *page;
     const QByteArray &base = d->config.basePath;
     if (!path.startsWith(base) && !path.toLower().startsWith(base.toLower()))
         return errorReply(404, "Not Found", QStringLiteral("Not found"));

@@ -240,6 +240,13 @@ QList<NamedEntry> procedureEntries()
         {"TT_CommunityTypeSelectAll", Gate::everyone()},
         {"TT_PlaceTypeSelectAll", Gate::everyone()},
         {"ADMIN_RECORD_CanDelete", Gate::everyone()},
+        // Roads, road points and their dictionaries (Roads.h).
+        {"TT_viewRoadSelect_Pagination", Gate::everyone()},
+        {"TT_RoadCategorySelectAllOrderById", Gate::everyone()},
+        {"TT_RoadTypeSelectAllOrderById", Gate::everyone()},
+        {"TT_RoadPointTypeSelectAllOrderById", Gate::everyone()},
+        {"TT_viewRoadSelectAllOrderByRoadNumber", Gate::everyone()},
+        {"TT_viewRoadPointSelectAllWhereType8OrderByName", Gate::everyone()},
         {"ADMIN_CompanyAddressTypeGetAll", Gate::everyone()},
         {"ADMIN_CompanyAddressType_CanDel", Gate::everyone()},
         // The resident list's filter tree (ResidentView.h); streets and buildings for every
@@ -399,6 +406,10 @@ QList<ClassEntry> classEntries()
         {"TerritorialDivision.TBorough", {Gate::everyone(), Gate::ownRule(), Gate()}},
         {"TerritorialDivision.TPlaceType", {Gate::everyone(), Gate::ownRule(), Gate()}},
         {"TerritorialDivision.TPlace", {Gate::everyone(), Gate::ownRule(), Gate()}},
+        // Roads and road points: read by everyone, saved and deleted by the holders of
+        // "Ustawienia" or "Firmy" (the methods' own rule, Roads.h).
+        {"RoadPoint.TRoad", {Gate::everyone(), Gate::ownRule(), Gate::ownRule()}},
+        {"RoadPoint.TRoadPoint", {Gate::everyone(), Gate::ownRule(), Gate::ownRule()}},
         // Address types are kept in their dictionary; read here one by one.
         {"Address.TAddressType", {Gate::everyone(), Gate(), Gate()}},
         // A code of the card barcode pool, read one by one; written by "SetEmCardXPassangerCode".

@@ -4,6 +4,7 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/Roads.h"
 #include "server/store/ObjectChecks.h"
 #include "server/store/ObjectJson.h"
 
@@ -587,6 +588,7 @@ void registerTerritoryMethods(MethodHost &server)
     server.addMethod("POST", QStringLiteral("PlaceCount"), countMethod(placesList, placeRequest));
     server.addMethod("POST", QStringLiteral("BoroughCount"), countMethod(boroughsList, plainRequest));
     registerAddressMethods(server);
+    registerRoadMethods(server);
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "core/objects/GeoPoint.h"
 #include "territory/widgets/GeoPointHelper.h"
+#include "territory/widgets/MapFrame.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -97,5 +98,8 @@ void TframeGeoPointShow::EditGeoPoint()
 
 void TframeGeoPointShow::ShowMap()
 {
-    // The map window comes with the map frame.
+    if (!FGeoPoint)
+        return;
+    if (ShowGeoPointOnMap(*FGeoPoint, FPlace, !FbtnGeoPointEdit->isEnabled(), window()))
+        ObjectToInterface();
 }

@@ -2,7 +2,11 @@
 
 #include "ui/browser/BrowserView.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,6 +49,54 @@ public:
             FView->load(QUrl(aURL));
     }
 
+    void RunJavaScript(const QString &aScript, std::function<void(const QVariant &)> aResult) override
+    {
+        if (!FView || FClosing)
+            return;
+        if (aResult)
+            FView->page()->runJavaScript(aScript, [aResult](const QVariant &aValue) { aResult(aValue); });
+        else
+            FView->page()->runJavaScript(aScript);
+    }
+
+    void PrintToPdf(const QString &aFile, std::function<void(bool)> aDone) override
+    {
+        if (!FView || FClosing) {
+            if (aDone)
+                aDone(false);
+            return;
+        }
+        if (aDone) {
+            QObject::connect(
+                FView->page(), &QWebEnginePage::pdfPrintingFinished, &FContext,
+                [aFile, aDone](const QString &aPath, bool aSuccess) {
+                    if (aPath == aFile)
+                        aDone(aSuccess);
+                },
+                Qt::SingleShotConnection);
+        }
+        const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                                 QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+        FView->page()->printToPdf(aFile, layout);
+    }
+
+    QImage Grab() override { return FView ? FView->grab().toImage() : QImage(); }
+
+    void ShowDevTools() override
+    {
+        if (!FView)
+            return;
+        if (!FDevTools) {
+            FDevTools = new QWebEngineView();
+            FDevTools->setAttribute(Qt::WA_DeleteOnClose);
+            FDevTools->setWindowTitle(QStringLiteral("DevTools"));
+            FDevTools->resize(900, 600);
+            FView->page()->setDevToolsPage(FDevTools->page());
+        }
+        FDevTools->show();
+        FDevTools->raise();
+    }
+
     void CloseBrowser() override
     {
         if (FView && !FClosing) {
@@ -69,6 +121,7 @@ private:
 
     TEditorBrowserEvents FEvents;
     QPointer<TBrowserView> FView;
+    QPointer<QWebEngineView> FDevTools;
     QObject FContext;
     bool FClosing = false;
     bool FClosed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QMetaType>
 #include <QString>
 #include <QVariantList>
@@ -38,6 +39,25 @@ public:
     virtual void LoadURL(const QString &aURL) = 0;
     // Asks the page to close; the browser reports Closed and BeforeClose when it has.
     virtual void CloseBrowser() = 0;
+    // Runs aScript in the page; aResult, when given, receives what the script yields (on the GUI
+    // thread, later). A browser that cannot run scripts drops them.
+    virtual void RunJavaScript(const QString &aScript, std::function<void(const QVariant &)> aResult = {})
+    {
+        static_cast<void>(aScript);
+        static_cast<void>(aResult);
+    }
+    // Prints the page into a PDF file in landscape with the least margins, without header and
+    // footer; aDone(success) once written.
+    virtual void PrintToPdf(const QString &aFile, std::function<void(bool)> aDone = {})
+    {
+        static_cast<void>(aFile);
+        if (aDone)
+            aDone(false);
+    }
+    // What the page shows now; a null image when there is nothing to show.
+    virtual QImage Grab() { return QImage(); }
+    // Opens the page's developer tools in a window of their own.
+    virtual void ShowDevTools() {}
 };
 
 // Makes the editor windows' browsers. The program installs one when the browser engine may run

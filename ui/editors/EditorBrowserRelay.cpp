@@ -160,6 +160,11 @@ bool TEditorBrowserRelay::Created(int aBrowser) const
     return Slot(aBrowser).Browser != nullptr;
 }
 
+IEditorBrowser *TEditorBrowserRelay::Browser(int aBrowser) const
+{
+    return Slot(aBrowser).Browser.get();
+}
+
 bool TEditorBrowserRelay::TilesLoaded(int aBrowser) const
 {
     return Slot(aBrowser).TilesLoaded;

@@ -116,6 +116,8 @@ public:
     // The page the browser shows; kept until the browser exists.
     void LoadURL(int aBrowser, const QString &aURL);
     bool Created(int aBrowser) const;
+    // The browser itself once created; nullptr before and after.
+    IEditorBrowser *Browser(int aBrowser) const;
     // False: the next tiles-loaded event is reported as the first map.
     bool TilesLoaded(int aBrowser) const;
     void SetTilesLoaded(int aBrowser, bool aValue);

@@ -1,0 +1,3 @@
+#include "territory/model/TerritoryLog.h"
+
+Q_LOGGING_CATEGORY(lcTerritory, "tessaria.territory")
