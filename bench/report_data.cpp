@@ -72,8 +72,8 @@ server::ResultTable BenchRows()
                      {QStringLiteral("ValidTo"), server::FieldKind::DateTime},
                      {QStringLiteral("Amount"), server::FieldKind::Float}};
     for (int i = 0; i < ReportRows; ++i)
-        table.rows.append(server::SqlRow{qint64(i + 1), QStringLiteral("Miejscowość %1").arg((i * 7919) % 97),
-                                         QStringLiteral("Nazwisko %1").arg((i * 104729) % ReportRows),
+        table.rows.append(server::SqlRow{qint64(i + 1), QStringLiteral("Miejscowość %1").arg((qint64(i) * 7919) % 97),
+                                         QStringLiteral("Nazwisko %1").arg((qint64(i) * 104729) % ReportRows),
                                          QStringLiteral("2025-%1-15 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
                                          double(i % 1000) / 7});
     return table;

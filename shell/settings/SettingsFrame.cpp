@@ -115,6 +115,14 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
     FFilter->Clear();
     frameGridBase->Finalize();
     FramePagination->hide();
+    // A list paged on the server before this one left the grid's searching, sorting and filtering
+    // to its driver: this list's grid does them itself until a driver binds it again.
+    if (TframeGridWithSearch *grid = frameGridBase->GridWithSearch()) {
+        grid->CustomSort = {};
+        grid->CustomSearch = {};
+        grid->CustomFilter = {};
+        grid->PaginationInUse = false;
+    }
     QObject::disconnect(frameGridBase, &TframeGlossaryBase::GetActionsEnabled, nullptr, nullptr);
     frameGridBase->HistoryEnabled = false;
     frameGridBase->InsertEnabled = aView.RecordButtons && !aView.Sessions;
@@ -175,8 +183,8 @@ bool TframeSettings::ViewSessions(TClientDataSet *ADataSet)
     return ShowListView(view, FSession.get(), ADataSet);
 }
 
-// The message templates' list record and paging driver, registered by their domain: they live as
-// long as the browse frame whose grid and pager call them.
+// The record and paging driver of a list registered by name: they live as long as the browse
+// frame whose grid and pager call them, until another such list replaces them.
 class TSettingsNamedListHolder : public QObject
 {
 public:
@@ -185,18 +193,19 @@ public:
     std::unique_ptr<TBasePagination> Driver;
 };
 
-bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
+bool TframeSettings::ShowNamedList(const TListView &aView, TClientDataSet *ADataSet)
 {
-    const QString caption = QStringLiteral("Szablony wiadomości");
-    const TListView view{caption, {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")}, true, false};
-    const TNamedList list = Screens().NamedList(caption);
-    if (!list.Prototype || !list.Pagination)
-        return ShowListView({view.Caption, view.Columns, false, false}, nullptr, ADataSet);
+    // The records come from the domain that registered the list under its caption: the
+    // prototype's screens serve the record buttons, its filters fill the tree and the driver pages
+    // the list on the server. Without one the list shows as the later lists do.
+    const TNamedList list = Screens().NamedList(aView.Caption);
+    if (!list.Prototype || !list.Pagination || !ADataSet)
+        return ShowListView({aView.Caption, aView.Columns, false, false}, nullptr, ADataSet);
     auto holder = std::make_unique<TSettingsNamedListHolder>();
     holder->Prototype = list.Prototype();
     holder->Driver = list.Pagination();
     holder->Prototype->SetdmMain(dmMain());
-    const bool shown = ShowListView(view, holder->Prototype.get(), ADataSet);
+    const bool shown = ShowListView(aView, holder->Prototype.get(), ADataSet);
     holder->Prototype->Filters(FFilter.get(), dmMain());
     TBasePagination &driver = *holder->Driver;
     driver.SetdmMain(dmMain());
@@ -205,7 +214,6 @@ bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
     if (TframeGridWithSearch *grid = frameGridBase->GridWithSearch()) {
         grid->SetFilterVisible(FFilter->Count() > 0);
         grid->FilterInicjalize(FFilter.get());
-        driver.SetGridWithSearch(grid);
         BindGridPagination(*grid, driver);
     }
     delete frameGridBase->findChild<TSettingsNamedListHolder *>(QStringLiteral("namedListHolder"),
@@ -222,7 +230,14 @@ bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
     BindPagination(*FramePagination, driver);
     FramePagination->DoDataSetRequery();
     frameGridBase->AutosizeGridColumns();
-    return shown;
+    return shown && ADataSet->Active();
+}
+
+bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
+{
+    return ShowNamedList(
+        {QStringLiteral("Szablony wiadomości"), {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")}},
+        ADataSet);
 }
 
 bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)
@@ -237,63 +252,9 @@ bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)
 
 bool TframeSettings::ViewDriverStreet(TClientDataSet *ADataSet)
 {
-    // The street list comes from the domain that registered it by name: its prototype's screens
-    // serve the record buttons and its driver pages the list on the server. The holder keeps both
-    // for as long as the page lives, since the grid's hooks stay bound to the driver.
-    struct TNamedListHolder : QObject
-    {
-        std::unique_ptr<TDatabaseItem> Prototype;
-        std::unique_ptr<TBasePagination> Driver;
-    };
-    const QString name = QStringLiteral("Słownik ulic");
-    const TNamedList list = Screens().NamedList(name);
-    const QString holderName = QStringLiteral("namedListDriverStreet");
-    auto *holder = dynamic_cast<TNamedListHolder *>(findChild<QObject *>(holderName, Qt::FindDirectChildrenOnly));
-    if (!holder) {
-        holder = new TNamedListHolder;
-        holder->setParent(this);
-        holder->setObjectName(holderName);
-    }
-    if (!holder->Prototype && list.Prototype)
-        holder->Prototype = list.Prototype();
-    const bool shown = ShowListView({name,
-                                     {QStringLiteral("Place=Miejscowość"), QStringLiteral("name=Nazwa ulicy")},
-                                     holder->Prototype != nullptr,
-                                     false},
-                                    holder->Prototype.get(), ADataSet);
-    if (!holder->Prototype || !list.Pagination || !ADataSet)
-        return shown;
-    if (!holder->Driver)
-        holder->Driver = list.Pagination();
-    TBasePagination &driver = *holder->Driver;
-    TframeGridWithSearch &grid = *frameGridBase->GridWithSearch();
-    BindGridPagination(grid, driver);
-    // Another list of the page shows without the pager: the street driver leaves its grid alone.
-    const auto ours = [this] { return FramePagination->isVisible(); };
-    grid.CustomSort = [ours, &driver](int aColumn) {
-        if (ours())
-            driver.CustomSort(aColumn);
-    };
-    grid.CustomSearch = [ours, &driver](QObject *Sender) {
-        if (ours())
-            driver.CustomSearch(Sender);
-    };
-    grid.CustomFilter = [ours, &driver](QObject *Sender, QTreeWidgetItem *Node) {
-        if (ours())
-            driver.CustomFilter(Sender, Node);
-    };
-    BindPagination(*FramePagination, driver);
-    driver.SetdmMain(dmMain());
-    driver.SetDataset(ADataSet);
-    frameGridBase->SetOnRequery([&driver](TDatabaseItem *aItem, TObject *aSource, const TVariantArray &aParams) {
-        driver.Requery(aItem, aSource, aParams);
-    });
-    FramePagination->show();
-    FramePagination->SetPage(1);
-    FramePagination->SetDefaultPagination();
-    FramePagination->DoDataSetRequery();
-    frameGridBase->AutosizeGridColumns();
-    return shown && ADataSet->Active();
+    return ShowNamedList(
+        {QStringLiteral("Słownik ulic"), {QStringLiteral("Place=Miejscowość"), QStringLiteral("name=Nazwa ulicy")}},
+        ADataSet);
 }
 
 // ---- the parameter list ----

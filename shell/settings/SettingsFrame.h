@@ -49,6 +49,7 @@ protected:
 private:
     struct TListView;
     bool ShowListView(const TListView &aView, TDatabaseItem *aPrototype, TClientDataSet *ADataSet);
+    bool ShowNamedList(const TListView &aView, TClientDataSet *ADataSet);
     void ShowOnSheet(QWidget *aSheet, QWidget *aFrame);
     void SaveGovParameters();
 

@@ -12,6 +12,7 @@
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
+#include "territory/widgets/GeoPointShowFrame.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,7 +99,7 @@ TframePlace::TframePlace(QWidget *aParent)
       bitbtnChoiceDistrict(ChooseButton(this, "bitbtnChoiceDistrict")),
       bitbtnChoiceBorough(ChooseButton(this, "bitbtnChoiceBorough")), edName(new QLineEdit(this)),
       BitBtnUppercaseName(new QToolButton(this)), BitBtnRevertName(new QToolButton(this)), cbType(new QComboBox(this)),
-      pnlGeoPoint(new QWidget(this))
+      pnlGeoPoint(new TframeGeoPointShow(this))
 {
     setObjectName(QStringLiteral("framePlace"));
     edName->setObjectName(QStringLiteral("edName"));
@@ -109,9 +111,14 @@ TframePlace::TframePlace(QWidget *aParent)
     BitBtnRevertName->setText(QStringLiteral("Aa"));
     BitBtnRevertName->setToolTip(QStringLiteral("Przywróć nazwę"));
     cbType->setObjectName(QStringLiteral("cbType"));
-    // The geo-point panel goes here, 12 pixels below cbType, 10 from the left, the frame's width less 20.
+    // The geo-point panel 12 pixels below cbType, 10 from the left, the frame's width less 20; a
+    // point edited there (in the working copy) makes the place modified.
     pnlGeoPoint->setObjectName(QStringLiteral("pnlGeoPoint"));
     pnlGeoPoint->setFixedHeight(GeoPointPanelHeight);
+    pnlGeoPoint->OnChanging = [this](QObject *) {
+        if (!FFillingPanel)
+            ControlChanged(pnlGeoPoint);
+    };
 
     auto *grid = new QGridLayout;
     const auto row = [grid, this](int aRow, const QString &aCaption, QWidget *aField, QWidget *aExtra) {
@@ -232,6 +239,12 @@ void TframePlace::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnl
         ShowDivision();
         edName->setText(place->Name().left(PlaceNameMaxLength));
         FillTypes(*place);
+    }
+    {
+        const QScopedValueRollback filling(FFillingPanel, true);
+        // The map button, and the place's name for the map's search.
+        pnlGeoPoint->PrepareInterface(FWork->GeoPoint(), AReadOnly,
+                                      {Variant(true), Variant(place ? place->Name() : QString())});
     }
     SetReadOnlyToControls(FLocked);
     for (QLineEdit *edit : {edCountryName, edCountryShort, edProvinceName, edDistrictName, edBoroughName}) {

@@ -10,6 +10,7 @@ class QLineEdit;
 class QToolButton;
 class TClientDataSet;
 class TPlace;
+class TframeGeoPointShow;
 class TScreenRegistry;
 
 // The place editor: the place's division (country, province, district and borough, each chosen
@@ -69,6 +70,8 @@ private:
     TOptions FOptions;
     std::unique_ptr<TPlace> FWork; // the working division and geo point
     bool FLocked = false;
+    // The panel is being filled: its notice is no change of the user's.
+    bool FFillingPanel = false;
     TErrorFrameList FErrors;
 
     QLineEdit *edCountryName;
@@ -84,7 +87,7 @@ private:
     QToolButton *BitBtnUppercaseName;
     QToolButton *BitBtnRevertName;
     QComboBox *cbType;
-    QWidget *pnlGeoPoint;
+    TframeGeoPointShow *pnlGeoPoint;
 };
 
 // The place's edit, insert and properties windows, for the class TPlace.

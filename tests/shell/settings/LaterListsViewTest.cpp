@@ -37,7 +37,8 @@ TEST_F(LaterListsView, EachShowsItsCaptionWithoutRecordsOrRecordButtons)
 }
 
 // The street dictionary comes with its own screens by name: the list pages on the server with the
-// record buttons of the street, and the page's next list shows without its pager or its rows.
+// record buttons of the street, and the page's next list shows without its pager, its grid no
+// longer bound to the street's driver.
 TEST_F(LaterListsView, TheStreetDictionaryPagesOnTheServerWithItsRecordButtons)
 {
     LogIn();
@@ -58,9 +59,12 @@ TEST_F(LaterListsView, TheStreetDictionaryPagesOnTheServerWithItsRecordButtons)
     for (const QToolButton *button : {frame->tbtnInsert, frame->tbtnEdit, frame->tbtnDelete})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
-    Run("acMessageTemplates");
+    // The sessions are no paged list: their grid sorts and searches itself again.
+    Run("actSessions");
     EXPECT_FALSE(Settings()->FramePagination->isVisible());
-    EXPECT_EQ(frame->GridWithSearch()->Grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(frame->GridWithSearch()->CustomSort);
+    EXPECT_FALSE(frame->GridWithSearch()->CustomSearch);
+    EXPECT_FALSE(frame->GridWithSearch()->PaginationInUse);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
 

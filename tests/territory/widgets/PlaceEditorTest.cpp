@@ -4,15 +4,18 @@
 #include "territory/widgets/PlaceEditorFrame.h"
 
 #include "core/app/MainDM.h"
+#include "core/objects/GeoPoint.h"
 #include "server/faults/Faults.h"
 #include "server/store/Database.h"
 #include "territory/model/TerritorialDivision.h"
+#include "territory/widgets/GeoPointShowFrame.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -140,17 +143,23 @@ TEST_F(PlaceEditor, AnInsertWhoseParentListFailsOpensNoWindow)
     EXPECT_FALSE(window.Ran);
 }
 
-TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithRoomForItsGeoPoint)
+TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithItsGeoPoint)
 {
     TScreenRegistry registry = Screens();
     RegisterPlaceScreens(registry);
-    QString caption, name;
-    bool panel = false, nameEnabled = true;
+    QString caption, name, latitude;
+    bool panel = false, nameEnabled = true, mapButton = false, editButton = true;
     TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
         caption = aWindow.Caption();
         name = aWindow.findChild<QLineEdit *>(QStringLiteral("edName"))->text();
         nameEnabled = aWindow.findChild<QLineEdit *>(QStringLiteral("edName"))->isEnabled();
-        panel = aWindow.findChild<QWidget *>(QStringLiteral("pnlGeoPoint")) != nullptr;
+        const auto *geoPoint = aWindow.findChild<TframeGeoPointShow *>(QStringLiteral("pnlGeoPoint"));
+        panel = geoPoint != nullptr;
+        if (geoPoint) {
+            latitude = geoPoint->lbLatitude()->text();
+            mapButton = !geoPoint->btnShowMap()->isHidden();
+            editButton = geoPoint->btnGeoPointEdit()->isEnabled();
+        }
         aWindow.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
     Place->UserShowProperty({false}, -1, -1);
@@ -158,7 +167,10 @@ TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithRoomForItsGeoPoi
     EXPECT_EQ(caption, QStringLiteral("Właściwości..."));
     EXPECT_EQ(name, Place->Name());
     EXPECT_FALSE(nameEnabled);
-    EXPECT_TRUE(panel);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(latitude, TframeGeoPointShow::ValueText(Place->GeoPoint()->Latitude()));
+    EXPECT_TRUE(mapButton) << "the place's point can be looked up on the map";
+    EXPECT_FALSE(editButton) << "a read-only window edits no point";
 }
 
 } // namespace
