@@ -242,6 +242,9 @@ TDesignSurfacePanel::TDesignSurfacePanel(QWidget *aParent) : QWidget(aParent)
 {
     setObjectName(QStringLiteral("DesignPanel"));
     setAutoFillBackground(false);
+    // The page is paper, whatever the scroll area around it shows: texts on it are dark.
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void TDesignSurfacePanel::paintEvent(QPaintEvent *)
@@ -426,6 +429,8 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         if (mouse->button() != Qt::LeftButton)
             return true;
         FMouseDown = true;
+        if (FFocusTarget && (aWatched == FSurface || ElementAt(aWatched)))
+            FFocusTarget->setFocus(Qt::MouseFocusReason);
         TDesignElement *element = ElementAt(aWatched);
         FClicked = element;
         if (FReadOnly || !element || element->Locked()) {

@@ -235,6 +235,8 @@ public:
     // The panel whose elements are designed; the filter goes onto it and onto every element.
     void SetSurface(TDesignSurfacePanel *aSurface);
     void Attach(QWidget *aWidget);
+    // The widget a click on the surface gives the keyboard to, so that the keys reach the surface.
+    void SetFocusTarget(QWidget *aWidget) { FFocusTarget = aWidget; }
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool aValue);
@@ -260,6 +262,7 @@ private:
     void DragTo(QPoint aGlobal);
 
     QPointer<TDesignSurfacePanel> FSurface;
+    QPointer<QWidget> FFocusTarget;
     QList<TDesignElement *> FSelection;
     bool FReadOnly = false;
     bool FMouseDown = false;

@@ -251,6 +251,7 @@ void TframePrintEditor::BuildControls()
     grid->addWidget(FScrollBox, 1, 1);
     FController->SetSurface(FDesignPanel);
     FController->Attach(FScrollBox);
+    FController->SetFocusTarget(FScrollBox);
     connect(FController, &TVQDesignController::SelectionChanged, this, &TframePrintEditor::SelectionChanged);
     connect(FController, &TVQDesignController::Changed, this, [this] {
         TrackMouse();
@@ -368,6 +369,19 @@ QImage TframePrintEditor::DecodePicture(const QByteArray &aBytes)
 
 // ---- loading and saving ----
 
+void TframePrintEditor::LoadBackground(const QByteArray &aBytes)
+{
+    // The bytes are kept whether or not they show: a picture this program cannot read is stored
+    // back as it came.
+    FPrintPictureStreamJPG = aBytes;
+    try {
+        FPrintPicture = DecodePicture(aBytes);
+    } catch (const EInvalidGraphic &error) {
+        FPrintPicture = QImage();
+        UserMessages().ShowError(error.Message());
+    }
+}
+
 void TframePrintEditor::Load(int aApplicationPrintOutTypeId, int, int)
 {
     FApplicationPrintOutTypeId = aApplicationPrintOutTypeId;
@@ -400,11 +414,9 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
     FPrintPictureStreamJPG.clear();
     FPageNo = 0;
     FPageCount = 0;
+    if (aPrintPicture && !aPrintPicture->isEmpty())
+        LoadBackground(*aPrintPicture);
     try {
-        if (aPrintPicture && !aPrintPicture->isEmpty()) {
-            FPrintPicture = DecodePicture(*aPrintPicture);
-            FPrintPictureStreamJPG = *aPrintPicture;
-        }
         FPrintPattern = aPrintPattern && !aPrintPattern->isEmpty()
                             ? ReadFrxReport(*aPrintPattern)
                             : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
@@ -418,8 +430,6 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
                                          : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
             UserMessages().ShowError(DesignInvalidTemplate);
         }
-    } catch (const EInvalidGraphic &error) {
-        UserMessages().ShowError(error.Message());
     } catch (const Exception &) {
         // A layout that is no template: nothing is shown, and nothing will be saved over it.
         FPrintLayout.reset();
@@ -459,19 +469,12 @@ void TframePrintEditor::LoadFromFile(const QString &aPrintLayout, const QString 
         FPrintPattern =
             pattern.isEmpty() ? std::make_unique<TfrxReport>(QStringLiteral("TfrxReport")) : ReadFrxReport(pattern);
         FPrintLayout = ReadFrxReport(readAll(aPrintLayout));
-        if (!aPrintPicture.isEmpty() && QFile::exists(aPrintPicture)) {
-            const QByteArray bytes = readAll(aPrintPicture);
-            FPrintPicture = DecodePicture(bytes);
-            FPrintPictureStreamJPG = bytes;
-        }
+        if (!aPrintPicture.isEmpty() && QFile::exists(aPrintPicture))
+            LoadBackground(readAll(aPrintPicture));
         FLoadedPictureBytes = FPrintPictureStreamJPG;
         if (FPrintLayout->DesignPages().empty())
             throw EReportError(DesignInvalidTemplate);
         ShowPage(1);
-    } catch (const EInvalidGraphic &error) {
-        UserMessages().ShowError(error.Message());
-        if (FPrintLayout && !FPrintLayout->DesignPages().empty())
-            ShowPage(1);
     } catch (const Exception &) {
         FPrintLayout.reset();
         UserMessages().ShowError(DesignInvalidTemplate);
@@ -712,7 +715,12 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         label->setObjectName(QStringLiteral("lbl") + name);
         label->setWordWrap(true);
         label->setAlignment(panel->Alignment() | panel->VerticalAlignment());
-        label->setFont(style.Font);
+        // The font comes from the element; a colour of its own only where the memo has one.
+        if (style.TextColor != QColor(Qt::black)) {
+            QPalette textColour = label->palette();
+            textColour.setColor(QPalette::WindowText, style.TextColor);
+            label->setPalette(textColour);
+        }
         panel->SetContent(label);
         break;
     }
@@ -777,7 +785,6 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     panel->ApplyZoom(FPerc);
     panel->SetLoadedLook(panel->Look());
     FController->Attach(panel);
-    panel->show();
 }
 
 // ---- writing back ----
@@ -1109,7 +1116,7 @@ void TframePrintEditor::TrackMouse()
         const QPoint mouse = FDesignPanel->mapFromGlobal(QCursor::pos()) - QPoint(originX, originY);
         const double x = PixelToMilimeter(static_cast<int>(std::lround(mouse.x() / FPerc)));
         const double y = PixelToMilimeter(static_cast<int>(std::lround(mouse.y() / FPerc)));
-        if (mouse.x() > 0 && mouse.y() > 0) {
+        if (mouse.x() > 0 && mouse.y() > 0 && FDesignPanel->rect().contains(mouse + QPoint(originX, originY))) {
             FHRuler->SetPosition(x);
             FVRuler->SetPosition(y);
         }

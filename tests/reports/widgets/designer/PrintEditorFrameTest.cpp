@@ -204,6 +204,13 @@ TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
     EXPECT_EQ(name->Tag(), 1);
     EXPECT_EQ(name->geometry(), QRect(19, 38, 121, 19));
     EXPECT_EQ(name->font().pixelSize(), 11);
+    // The label's text is dark on the page (the scroll area's dark background does not turn it light).
+    const QImage shown = name->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(dark, 20);
 
     TExtPanel *photo = Frame->FindReportObject(QStringLiteral("fpvPhoto"));
     ASSERT_TRUE(photo && photo->Image());
@@ -404,6 +411,12 @@ TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
     auto *band = Frame->DesignPanel()->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
     const int elements = static_cast<int>(Frame->DesignPanel()->findChildren<TDesignElement *>().size());
 
+    // A click gives the keyboard to the surface, wherever it was.
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    Frame->findChild<QWidget *>(QStringLiteral("SE_Zoom"))->setFocus();
+    Click(name);
+    EXPECT_EQ(QApplication::focusWidget(), Frame->ScrollBox());
     // Click and Shift-click.
     Click(name);
     Click(empty, Qt::ShiftModifier);
@@ -546,6 +559,19 @@ TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
     EXPECT_TRUE(Frame->PrintPictureBytes().isEmpty());
     ASSERT_TRUE(Save());
     EXPECT_EQ(Layout, DesignerFixtureLayout());
+
+    // A stored background that cannot be read: said so, the layout shown without it, and its
+    // bytes stored back as they came.
+    Messages.Errors.clear();
+    LoadLayout(DesignerFixtureLayout(), metafile);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Nieprawidłowy obraz")});
+    EXPECT_EQ(Frame->PageNo(), 1);
+    EXPECT_TRUE(Frame->PrintPicturePage().isNull());
+    Click(Frame->FindReportObject(QStringLiteral("mmoName")));
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Picture, metafile);
+    EXPECT_EQ(LayoutDifferences(DesignerFixtureLayout(), Layout), QStringList{QStringLiteral("mmoName.Left")});
 }
 
 TEST_F(PrintEditorFrameTest, TheTestPrintShowsDescriptionsAndLeavesTheLayout)

@@ -5,8 +5,10 @@
 #include "core/app/ProgramSeams.h"
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/attachments/HTTPFileTransfer.h"
+#include "core/print/BasePrintManager.h"
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxRenderer.h"
 #include "platform/report/FrxXml.h"
 #include "platform/seam/Seam.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
@@ -20,12 +22,34 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The first page of a layout as it prints, at twice the engine's resolution.
+QImage PrintedPage(const TfrxReport &aLayout)
+{
+    TfrxPreparer preparer(aLayout);
+    const std::unique_ptr<TfrxPreparedReport> prepared = preparer.Prepare();
+    QImage image(700, 450, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    TfrxRenderer(*prepared).RenderPage(0, painter, true);
+    return image;
+}
+
+// The object's place on the printed page (twice the engine's pixels), a few pixels wider.
+QRect PrintedRect(const TfrxComponent &aObject)
+{
+    return QRectF(aObject.Left() * 2, aObject.Top() * 2, aObject.Width() * 2, aObject.Height() * 2)
+        .toAlignedRect()
+        .adjusted(-4, -4, 4, 4);
+}
 
 const QString DesignerTypeGuid = QStringLiteral("{11111111-0000-4000-8000-000000000101}");
 
@@ -134,9 +158,32 @@ TEST_F(PrintEditorServer, AMovedFieldAndARealignedBarCodeAreAllThatChanges)
     EXPECT_NEAR(after->FindObject(u"mmoPESELText")->Left(), before->FindObject(u"mmoPESELText")->Left() + 15, 1e-9);
     EXPECT_NEAR(after->FindObject(u"mmoPESELText")->Top(), before->FindObject(u"mmoPESELText")->Top() + 4, 1e-9);
 
-    // The saved layout prepares again in the engine layer.
-    TfrxPreparer preparer(*after);
-    EXPECT_EQ(preparer.Prepare()->PageCount(), 1);
+    // Printed, the two layouts differ only where the two objects were and are.
+    const QImage printedBefore = PrintedPage(*before);
+    const QImage printedAfter = PrintedPage(*after);
+    const QRect allowed[] = {PrintedRect(*before->FindObject(u"mmoPESELText")),
+                             PrintedRect(*after->FindObject(u"mmoPESELText")),
+                             PrintedRect(*before->FindObject(u"mmoBarCode"))};
+    int changed = 0;
+    int outside = 0;
+    for (int y = 0; y < printedBefore.height(); ++y)
+        for (int x = 0; x < printedBefore.width(); ++x) {
+            if (printedBefore.pixel(x, y) == printedAfter.pixel(x, y))
+                continue;
+            ++changed;
+            if (std::none_of(std::begin(allowed), std::end(allowed),
+                             [x, y](const QRect &aRect) { return aRect.contains(x, y); }))
+                ++outside;
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(outside, 0);
+
+    // The saved layout loads again in the print manager and prepares.
+    TBasePrintManager manager;
+    manager.LoadPrintLayout(layout);
+    manager.PrepareReport();
+    ASSERT_NE(manager.PreparedPages(), nullptr);
+    EXPECT_EQ(manager.PreparedPages()->FindObjects(u"mmoPESELText").size(), 1u);
 
     // A new picture of the same size is stored too: its bytes differ.
     QTemporaryDir folder;
