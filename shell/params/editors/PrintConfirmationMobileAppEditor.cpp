@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,12 +48,13 @@ TframePrintConfirmationMobileApp::TframePrintConfirmationMobileApp(QWidget *AOwn
 {
     panParams = NamedControl<QWidget>(this, "panParams");
     pcParams = NamedControl<QTabWidget>(panParams, "pcParams");
-    pcParams->addTab(NewParametersPage(), QStringLiteral("Parametry"));
-    pcParams->addTab(NewTextsPage(), QStringLiteral("Teksty"));
+    // The pages scroll, so that the editor with its designer fits a small screen.
+    pcParams->addTab(ScrollingPage(NewParametersPage()), QStringLiteral("Parametry"));
+    pcParams->addTab(ScrollingPage(NewTextsPage()), QStringLiteral("Teksty"));
     auto *panelLayout = new QVBoxLayout(panParams);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(pcParams, 1);
-    panParams->setFixedWidth(420);
+    panParams->setFixedWidth(350);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -64,12 +65,13 @@ TframePrintMIFARE1LPCParameterEditor::TframePrintMIFARE1LPCParameterEditor(QWidg
 {
     pnlPrintParameters = NamedControl<QWidget>(this, "pnlPrintParameters");
     pcParameters = NamedControl<QTabWidget>(pnlPrintParameters, "pcParameters");
-    pcParameters->addTab(NewParametersPage(), QStringLiteral("Parametry"));
-    pcParameters->addTab(NewTextsPage(), QStringLiteral("Teksty"));
+    // The pages scroll, so that the editor with its designer fits a small screen.
+    pcParameters->addTab(ScrollingPage(NewParametersPage()), QStringLiteral("Parametry"));
+    pcParameters->addTab(ScrollingPage(NewTextsPage()), QStringLiteral("Teksty"));
     auto *panelLayout = new QVBoxLayout(pnlPrintParameters);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(pcParameters, 1);
-    pnlPrintParameters->setFixedWidth(440);
+    pnlPrintParameters->setFixedWidth(350);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
