@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -20,4 +21,14 @@ template <class TControl, class... TArgs> TControl *NamedControl(QWidget *AParen
 inline QLabel *Caption(QWidget *AParent, const QString &AText)
 {
     return new QLabel(AText, AParent);
+}
+
+// A page inside a scroll area of its own, for editors that must fit beside a large neighbour.
+inline QScrollArea *ScrollingPage(QWidget *APage)
+{
+    auto *area = new QScrollArea(APage->parentWidget());
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(APage);
+    return area;
 }

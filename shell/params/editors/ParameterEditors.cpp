@@ -1,12 +1,14 @@
 #include "shell/params/editors/ParameterEditors.h"
 
 #include "shell/params/editors/ParameterEditorClasses.h"
+#include "shell/params/editors/PrintConfirmationMobileAppEditor.h"
 #include "shell/params/editors/SmsApisParameterEditor.h"
 #include "shell/params/editors/TCityCardValidDateLPCParameterEditor.h"
 #include "shell/params/editors/TFarePriceReductionAssignLPCParameterEditor.h"
 #include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
 #include "shell/params/editors/TPaginationCountLPCParameterEditor.h"
 #include "shell/params/editors/TPasswordParamsLPCParameterEditor.h"
+#include "shell/params/editors/TPrintMIFARE1LPCParameterEditor.h"
 #include "shell/params/editors/TPrinterNameVQLPCParameterEditor.h"
 #include "shell/params/editors/TVQAddressLPCParameterEditor.h"
 #include "shell/params/editors/TVQDevicesLPCParameterEditor.h"
@@ -28,4 +30,6 @@ void RegisterParameterEditors()
     RegisterParameterEditorClass<TframeCityCardValidDateLPCParameterEditor>();
     RegisterParameterEditorClass<TframeFarePriceReductionAssignLPCParameterEditor>();
     RegisterParameterEditorClass<TSmsApisEditor>();
+    RegisterParameterEditorClass<TframePrintMIFARE1LPCParameterEditor>();
+    RegisterParameterEditorClass<TframePrintConfirmationMobileApp>();
 }
