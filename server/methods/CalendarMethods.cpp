@@ -26,7 +26,7 @@ const QString PeriodClassPath = QStringLiteral("CalendarAndSymbol.TRideDesignati
 const QString ProvinceIdOfBreak =
     QStringLiteral("COALESCE((SELECT MIN(p.id) FROM tt_provinces p WHERE p.name = b.province_name), 0)");
 
-QString dayText(const QDate &d)
+QString isoDayText(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -76,13 +76,13 @@ void fillYear(Database &db, int year, qint64 now)
     for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
         db.query(QStringLiteral("INSERT INTO calendar_days (day, special_day, description, created, modified)"
                                 " VALUES (?1, 0, ?2, ?3, ?3)"),
-                 {dayText(d), calendarDay(d).description, now});
+                 {isoDayText(d), calendarDay(d).description, now});
     const QList<QString> &names = calendarProvinceNames();
     for (int p = 0; p < names.size(); ++p) {
         const auto [from, to] = winterBreak(year, p);
         db.query(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_name, created, modified)"
                                 " SELECT id, ?1, ?4, ?4 FROM calendar_days WHERE day BETWEEN ?2 AND ?3"),
-                 {names.at(p), dayText(from), dayText(to), now});
+                 {names.at(p), isoDayText(from), isoDayText(to), now});
     }
 }
 
@@ -143,13 +143,13 @@ ResultTable dayRows(Database &db, const QDate &from, const QDate &to)
     const SqlResult rows = db.query(QStringLiteral("SELECT id, day, description, special_day, %1, %2"
                                                    " FROM calendar_days WHERE day BETWEEN ?1 AND ?2 ORDER BY day")
                                         .arg(stamp("created"), stamp("modified")),
-                                    {dayText(from), dayText(to)});
+                                    {isoDayText(from), isoDayText(to)});
     for (const SqlRow &r : rows.Rows) {
         const QDate d = dayOf(toText(r.at(1)));
         const CalendarDay k = calendarDay(d);
         const auto b = [](bool v) { return SqlValue(qint64(v ? 1 : 0)); };
         SqlRow row{r.at(0),
-                   dayText(d) + QStringLiteral(" 00:00:00"),
+                   isoDayText(d) + QStringLiteral(" 00:00:00"),
                    r.at(2),
                    qint64(d.year()),
                    qint64(d.month()),
@@ -276,7 +276,7 @@ QList<QSet<qint64>> runDays(Database &db, const QList<qint64> &ids, const QDate 
     QHash<QString, bool> local;
     for (const SqlRow &r : db.query(QStringLiteral("SELECT day, special_day FROM calendar_days WHERE day BETWEEN ?1"
                                                    " AND ?2"),
-                                    {dayText(from), dayText(to)})
+                                    {isoDayText(from), isoDayText(to)})
                                .Rows)
         local.insert(toText(r.at(0)), toInt64(r.at(1)) != 0);
     QSet<QString> winter;
@@ -284,12 +284,12 @@ QList<QSet<qint64>> runDays(Database &db, const QList<qint64> &ids, const QDate 
          db.query(QStringLiteral("SELECT DISTINCT d.day FROM calendar_winter_breaks b JOIN calendar_days d"
                                  " ON d.id = b.calendar_id WHERE d.day BETWEEN ?1 AND ?2 AND (?3 <= 0 OR %1 = ?3)")
                       .arg(ProvinceIdOfBreak),
-                  {dayText(from), dayText(to), provinceId})
+                  {isoDayText(from), isoDayText(to), provinceId})
              .Rows)
         winter.insert(toText(r.at(0)));
     QList<RideDayContext> days;
     for (QDate d = from; d <= to; d = d.addDays(1))
-        days.append({calendarDay(d), local.value(dayText(d)), winter.contains(dayText(d))});
+        days.append({calendarDay(d), local.value(isoDayText(d)), winter.contains(isoDayText(d))});
 
     QList<QSet<qint64>> result;
     const QHash<qint64, QList<RideCode>> allCodes = codesOf(db, ids);
@@ -313,7 +313,7 @@ ResultTable dateRows(const QDate &from, const QSet<qint64> &days)
     ResultTable table;
     table.columns = {{QStringLiteral("date"), FieldKind::DateTime}};
     for (const qint64 i : sorted)
-        table.rows.append(SqlRow{dayText(from.addDays(i)) + QStringLiteral(" 00:00:00")});
+        table.rows.append(SqlRow{isoDayText(from.addDays(i)) + QStringLiteral(" 00:00:00")});
     return table;
 }
 
@@ -478,13 +478,13 @@ qint64 storePeriod(Database &db, qint64 id, const RidePeriod &period, const QStr
         !isNull(db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE id = ?1"), {id}))) {
         db.query(QStringLiteral("UPDATE tt_ride_designation_periods SET valid_from = ?2, valid_to = ?3,"
                                 " description = ?4, modified = ?5 WHERE id = ?1"),
-                 {id, dayText(period.from), dayText(period.to), description, now});
+                 {id, isoDayText(period.from), isoDayText(period.to), description, now});
         return id;
     }
     refuseUnknownId(id <= 0, id);
     return db.insert(QStringLiteral("INSERT INTO tt_ride_designation_periods (valid_from, valid_to, description,"
                                     " created, modified) VALUES (?1, ?2, ?3, ?4, ?4)"),
-                     {dayText(period.from), dayText(period.to), description, now});
+                     {isoDayText(period.from), isoDayText(period.to), description, now});
 }
 
 QJsonObject idTree(int tag, qint64 id, const QJsonArray &items = {}, const QJsonArray &lists = {})
@@ -531,7 +531,7 @@ QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint6
     for (const RideDesignationSaveCode &code : save.codes) {
         if (code.toDelete)
             continue;
-        QList<SqlValue> params{id, dayText(code.code.validFrom), qint64(code.code.includeSchool)};
+        QList<SqlValue> params{id, isoDayText(code.code.validFrom), qint64(code.code.includeSchool)};
         for (const std::optional<bool> &state : code.code.states)
             params.append(state ? SqlValue(qint64(*state ? 1 : 0)) : SqlValue());
         params.append(now);
@@ -676,11 +676,11 @@ void registerCalendarMethods(MethodHost &server)
     });
     procedures.add(QStringLiteral("ADMIN_WinterSchoolHolidays_Month"), [](const ProcCall &call) -> ProcResult {
         const auto [from, to] = monthOf(call);
-        return breakRows(call.db, QStringLiteral("d.day BETWEEN ?1 AND ?2"), {dayText(from), dayText(to)});
+        return breakRows(call.db, QStringLiteral("d.day BETWEEN ?1 AND ?2"), {isoDayText(from), isoDayText(to)});
     });
     procedures.add(QStringLiteral("ADMIN_WinterSchoolHolidays_Year"), [](const ProcCall &call) -> ProcResult {
         const auto [from, to] = yearOf(call);
-        return breakRows(call.db, QStringLiteral("d.day BETWEEN ?1 AND ?2"), {dayText(from), dayText(to)});
+        return breakRows(call.db, QStringLiteral("d.day BETWEEN ?1 AND ?2"), {isoDayText(from), isoDayText(to)});
     });
     procedures.add(QStringLiteral("ADMIN_WinterSchoolHolidays_Owner"), [](const ProcCall &call) -> ProcResult {
         return breakRows(call.db, QStringLiteral("b.calendar_id = ?1"), {calParam(call, "calendarid")});
@@ -696,7 +696,7 @@ void registerCalendarMethods(MethodHost &server)
         if (!date.isValid())
             return QStringLiteral("0");
         return QString::number(
-            toInt64(call.db.scalar(QStringLiteral("SELECT id FROM calendar_days WHERE day = ?1"), {dayText(date)})));
+            toInt64(call.db.scalar(QStringLiteral("SELECT id FROM calendar_days WHERE day = ?1"), {isoDayText(date)})));
     });
     procedures.add(
         QStringLiteral("ADMIN_Calendar_Set_SpecialDay"),
@@ -756,7 +756,7 @@ void registerCalendarMethods(MethodHost &server)
             return QString::number(
                 toInt64(call.db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE valid_from = ?1"
                                                       " AND valid_to = ?2 ORDER BY id LIMIT 1"),
-                                       {dayText(from), dayText(to)})));
+                                       {isoDayText(from), isoDayText(to)})));
         });
     procedures.add(
         QStringLiteral("TT_RideDesignationCalendarPeriod_DelUnused"),
@@ -924,7 +924,7 @@ QList<qint64> seedDemoRideDesignations(MethodHost &server)
         for (RideDesignationSaveLink &link : save.links)
             link.periodId = toInt64(db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE"
                                                              " valid_from = ?1 AND valid_to = ?2"),
-                                              {dayText(link.period.from), dayText(link.period.to)}));
+                                              {isoDayText(link.period.from), isoDayText(link.period.to)}));
         const QJsonObject tree = saveDesignation(db, save, now);
         ids.append(tree.value(QStringLiteral("id")).toInteger());
     }
