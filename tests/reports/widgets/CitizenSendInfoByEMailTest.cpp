@@ -4,6 +4,9 @@
 // to send or no address to send to, a failing step, and the SMS the demo's switched-off gateway
 // does not offer.
 #include "core/app/ProgramSeams.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "platform/seam/Seam.h"
 #include "reports/model/HTMLTemplates.h"
 #include "reports/widgets/CitizenSendInfoByEMail.h"
@@ -11,6 +14,7 @@
 #include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "server/demo/DemoMessageTemplates.h"
 #include "server/faults/Faults.h"
+#include "server/methods/LpcParameters.h"
 #include "server/methods/MessageTemplates.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
@@ -218,6 +222,38 @@ TEST_F(SendingMessages, AFailingStepIsReportedAndNothingIsSent)
         EXPECT_TRUE(Outbox().isEmpty()) << f.path;
         EXPECT_EQ(SentMails(), 0) << f.path;
     }
+}
+
+using SendingMessagesBySms = SendingMessages;
+
+TEST_F(SendingMessagesBySms, WithoutTheGatewaysApiAnSmsGoesAsAnEMailToTheResidentsNumber)
+{
+    // The gateway switched on without its API: the SMS goes through its e-mail service.
+    TSmsApisParameters sms;
+    LoadLPCParameters(sms);
+    sms.Setglobal_SmsAPI(1);
+    sms.SetserverSMS_useAPI(false);
+    sms.SetserverSMS_key(QStringLiteral("KLUCZ"));
+    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+    ClearLPCParameterCache();
+    Harness.Server().database().query(
+        QStringLiteral("UPDATE persons SET Phone = '(+48) 600-100-200', MobilePhone = '' WHERE id = ?1"),
+        {qint64(ResidentId)});
+    QString content;
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        EXPECT_TRUE(Frame(aWindow).CanSendSMS());
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru (SMS)")), nullptr);
+        EXPECT_EQ(Error(aWindow), QString());
+        content = Frame(aWindow).Content();
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    EXPECT_FALSE(content.contains(QLatin1Char('%'))) << content.toStdString();
+    const QList<server::OutboxEntry> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().subject, QStringLiteral("klucz: KLUCZ, numer: +48600100200, nadawca: Gmina Demo"));
+    EXPECT_EQ(outbox.first().text, content);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
