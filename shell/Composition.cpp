@@ -27,6 +27,7 @@
 #include "reports/model/HTMLTemplates.h"
 #include "reports/widgets/CardPrintCheck.h"
 #include "reports/widgets/CardPrintPanel.h"
+#include "reports/widgets/CitizenSendInfoByEMail.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/model/Person.h"
 #include "residents/widgets/ApplicationDiffWizardSummary.h"
@@ -120,6 +121,9 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     }));
     // The person editor's send-message button opens the send-message window.
     seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
+    // That window sends e-mails and SMS made from the message templates.
+    seams.Install(&SetCitizenSendInfoFrameFactory,
+                  TCitizenSendInfoFrameFactory([] { return new TframeCitizenSendInfoByEMail; }));
     // Left as they start until the subsystems that answer them exist: the main window's actions
     // and the HTTP log sink; the clock and the locale are the system's.
     return seams;

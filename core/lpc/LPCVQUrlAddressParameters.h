@@ -20,3 +20,5 @@ public:
 
 // A new web-portal address set loaded from the server; raises when it cannot be loaded.
 std::unique_ptr<TLPCVQUrlAddressParameters> CreateUrlAddressParameters();
+// The web portal's base address from a freshly loaded set; empty on any error.
+QString GetUrlAddress();

@@ -1,0 +1,259 @@
+// Sending a resident a message from a template, through the send-message window against the
+// project's server with the demo's residents and templates: the e-mail with its tags filled that
+// the web portal's stand-in puts into the outbox and marks sent, the refusals when there is nothing
+// to send or no address to send to, a failing step, and the SMS the demo's switched-off gateway
+// does not offer.
+#include "core/app/ProgramSeams.h"
+#include "core/lpc/LPCParameterClasses.h"
+#include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/lpc/SmsApisParameters.h"
+#include "platform/seam/Seam.h"
+#include "reports/model/HTMLTemplates.h"
+#include "reports/widgets/CitizenSendInfoByEMail.h"
+#include "residents/model/Person.h"
+#include "residents/widgets/editor/DBClassesPersonHelper.h"
+#include "server/demo/DemoMessageTemplates.h"
+#include "server/faults/Faults.h"
+#include "server/methods/LpcParameters.h"
+#include "server/methods/MessageTemplates.h"
+#include "server/methods/Privileges.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/OnModal.h"
+#include "ui/editors/BaseEditorForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class SendingMessages : public ::testing::Test, public TDataModuleFixture
+{
+protected:
+    SendingMessages()
+    {
+        SeedDemo();
+        server::pointDemoWebPortal(Harness.Server());
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ResidentsTag});
+        RegisterPersonClasses();
+        RegisterHTMLTemplateClasses();
+        InstallServerSeams(Seams, {});
+        ResidentId = static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+            QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60 AND email <> ''"))));
+    }
+
+    // Opens the window for the resident and runs aStep in it.
+    void InWindow(const std::function<void(TfrmBaseEditor &)> &aStep)
+    {
+        std::unique_ptr<TPerson> resident = TPerson::CreateWithType(TPerson::ptResident);
+        resident->SetdmMain(DataModule.get());
+        resident->SetId(ResidentId);
+        TOnModal<TfrmBaseEditor> step([&](TfrmBaseEditor &aWindow) {
+            aStep(aWindow);
+            if (aWindow.isVisible())
+                Button(aWindow, "bitbtnCancel")->click();
+        });
+        EXPECT_TRUE(ShowSendMessageToCitizen(*resident, false));
+        EXPECT_TRUE(step.Ran);
+    }
+    static QPushButton *Button(const TfrmBaseEditor &aWindow, const char *aName)
+    {
+        return aWindow.findChild<QPushButton *>(QLatin1String(aName));
+    }
+    static TframeCitizenSendInfoByEMail &Frame(const TfrmBaseEditor &aWindow)
+    {
+        return *aWindow.findChild<TframeCitizenSendInfoByEMail *>();
+    }
+    // The templates the tree offers, by name.
+    static QStringList Offered(const TfrmBaseEditor &aWindow)
+    {
+        QStringList names;
+        const auto *tree = aWindow.findChild<QTreeWidget *>(QStringLiteral("tvTemplateList"));
+        for (int group = 0; group < tree->topLevelItemCount(); ++group)
+            for (int i = 0; i < tree->topLevelItem(group)->childCount(); ++i)
+                names << tree->topLevelItem(group)->child(i)->text(0);
+        return names;
+    }
+    static QTreeWidgetItem *Choose(const TfrmBaseEditor &aWindow, const QString &aName)
+    {
+        auto *tree = aWindow.findChild<QTreeWidget *>(QStringLiteral("tvTemplateList"));
+        const QList<QTreeWidgetItem *> found = tree->findItems(aName, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            return nullptr;
+        tree->setCurrentItem(found.first());
+        QApplication::processEvents();
+        return found.first();
+    }
+    static QString Error(const TfrmBaseEditor &aWindow)
+    {
+        const auto *panel = aWindow.findChild<QLabel *>(QStringLiteral("panError"));
+        return panel->isVisibleTo(panel->parentWidget()) ? panel->text() : QString();
+    }
+    QList<server::OutboxEntry> Outbox() { return server::outbox(Harness.Server()); }
+    qint64 SentMails()
+    {
+        return server::toInt64(Harness.Server().database().scalar(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM resident_messages WHERE Kind = 'e-mail' AND Sent = 1 AND Driver_ID = ?1"),
+            {qint64(ResidentId)}));
+    }
+
+    TSeamGuards Seams;
+    const TSeamGuard<TCitizenSendInfoFrameFactory> Frames{
+        &SetCitizenSendInfoFrameFactory, TCitizenSendInfoFrameFactory([] { return new TframeCitizenSendInfoByEMail; })};
+    int ResidentId = 0;
+};
+
+TEST_F(SendingMessages, AnEMailWithItsTagsFilledReachesTheOutboxAndIsMarkedSent)
+{
+    const QString firstName = server::toText(Harness.Server().database().scalar(
+        QStringLiteral("SELECT first_name FROM persons WHERE id = ?1"), {qint64(ResidentId)}));
+    QStringList offered;
+    QString content;
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        offered = Offered(aWindow);
+        EXPECT_TRUE(Frame(aWindow).CanSendEMail());
+        EXPECT_TRUE(aWindow.findChild<QRadioButton *>(QStringLiteral("rbCitizen"))->isChecked());
+        QTreeWidgetItem *chosen = Choose(aWindow, QStringLiteral("Karta do odbioru"));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(Error(aWindow), QString());
+        EXPECT_TRUE(Button(aWindow, "bitbtnSave")->isEnabled());
+        content = Frame(aWindow).Content();
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    // E-mails only: the demo's gateway is switched off, and the server's own kinds never show.
+    EXPECT_FALSE(offered.contains(QStringLiteral("Karta do odbioru (SMS)")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Potwierdzenie wniosku")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Powiadomienie o końcu ważności karty")));
+
+    EXPECT_TRUE(content.contains(firstName)) << content.toStdString();
+    EXPECT_FALSE(content.contains(QLatin1Char('%'))) << content.toStdString();
+    const QList<server::OutboxEntry> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().kind, QStringLiteral("e-mail"));
+    EXPECT_EQ(outbox.first().recipient, QStringLiteral("mieszkaniec %1").arg(ResidentId));
+    EXPECT_EQ(outbox.first().subject, QStringLiteral("Karta do odbioru"));
+    EXPECT_EQ(outbox.first().text, content);
+    EXPECT_EQ(SentMails(), 1);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(SendingMessages, WithoutAChosenTemplateOrAnAddressNothingIsSent)
+{
+    // No template chosen: the window refuses and stays.
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages.Warnings.contains(QStringLiteral("Brak wiadomości do wysłania.")));
+        EXPECT_TRUE(aWindow.isVisible());
+    });
+
+    // The resident has only a phone (and SMS is off); his applicant (a demo person with an e-mail):
+    // e-mails are offered, to the applicant only.
+    const qint64 applicant = server::toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
+    Harness.Server().database().query(QStringLiteral("UPDATE persons SET person_type_id = 62, "
+                                                     "SIParent_ID = id, IsDeleted = 0 WHERE id = ?1"),
+                                      {applicant});
+    Harness.Server().database().query(
+        QStringLiteral(
+            "UPDATE persons SET email = '', Phone = '55 123 45 67', MobilePhone = '', SIParent_ID = ?2 WHERE id = ?1"),
+        {qint64(ResidentId), applicant});
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        auto *toResident = aWindow.findChild<QRadioButton *>(QStringLiteral("rbCitizen"));
+        auto *toApplicant = aWindow.findChild<QRadioButton *>(QStringLiteral("rbApplicant"));
+        EXPECT_TRUE(toResident->isChecked());
+        EXPECT_TRUE(toApplicant->isEnabled());
+        EXPECT_TRUE(toApplicant->text().startsWith(QStringLiteral("wnioskodawcy email: ")))
+            << toApplicant->text().toStdString();
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+        EXPECT_EQ(Error(aWindow), QStringLiteral("Brak możliwości wysłania wiadomości e-mail do mieszkańca."));
+        EXPECT_FALSE(Button(aWindow, "bitbtnSave")->isEnabled());
+        toApplicant->click();
+        EXPECT_EQ(Error(aWindow), QString());
+        EXPECT_TRUE(Button(aWindow, "bitbtnSave")->isEnabled());
+    });
+
+    // No e-mail anywhere and no way to send an SMS: nothing is offered and "Wyślij" is gone.
+    Harness.Server().database().query(QStringLiteral("UPDATE persons SET SIParent_ID = 0 WHERE id = ?1"),
+                                      {qint64(ResidentId)});
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        EXPECT_TRUE(Offered(aWindow).isEmpty());
+        EXPECT_TRUE(aWindow.findChild<QLabel *>(QStringLiteral("Panel1"))
+                        ->text()
+                        .startsWith(QStringLiteral("Brak możliwości wysyłania wiadomości.")));
+        EXPECT_FALSE(Button(aWindow, "bitbtnSave")->isVisible());
+        EXPECT_FALSE(aWindow.findChild<QTreeWidget *>(QStringLiteral("tvTemplateList"))->isVisible());
+    });
+    EXPECT_TRUE(Outbox().isEmpty());
+}
+
+TEST_F(SendingMessages, AFailingStepIsReportedAndNothingIsSent)
+{
+    struct Failure
+    {
+        const char *verb;
+        const char *path;
+        int status;
+        const char *body;
+    };
+    const Failure failures[] = {
+        {"POST", "AddMail", 500, "x"},
+        {"GET", "tvqProxy.php", 200, "junk"},
+        {"GET", "tvqProxy.php", 502, "Bad Gateway"},
+    };
+    for (const Failure &f : failures) {
+        Messages.Errors.clear();
+        Harness.AddFault(server::Fault::respond(f.verb, f.path, f.status, "OK", f.body));
+        InWindow([&](TfrmBaseEditor &aWindow) {
+            ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+            Button(aWindow, "bitbtnSave")->click();
+            QApplication::processEvents();
+        });
+        EXPECT_TRUE(Messages.Errors.contains(QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną.")))
+            << f.path << " " << Messages.Errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Outbox().isEmpty()) << f.path;
+        EXPECT_EQ(SentMails(), 0) << f.path;
+    }
+}
+
+using SendingMessagesBySms = SendingMessages;
+
+TEST_F(SendingMessagesBySms, WithoutTheGatewaysApiAnSmsGoesAsAnEMailToTheResidentsNumber)
+{
+    // The gateway switched on without its API: the SMS goes through its e-mail service.
+    TSmsApisParameters sms;
+    LoadLPCParameters(sms);
+    sms.Setglobal_SmsAPI(1);
+    sms.SetserverSMS_useAPI(false);
+    sms.SetserverSMS_key(QStringLiteral("KLUCZ"));
+    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+    ClearLPCParameterCache();
+    Harness.Server().database().query(
+        QStringLiteral("UPDATE persons SET Phone = '(+48) 600-100-200', MobilePhone = '' WHERE id = ?1"),
+        {qint64(ResidentId)});
+    QString content;
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        EXPECT_TRUE(Frame(aWindow).CanSendSMS());
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru (SMS)")), nullptr);
+        EXPECT_EQ(Error(aWindow), QString());
+        content = Frame(aWindow).Content();
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    EXPECT_FALSE(content.contains(QLatin1Char('%'))) << content.toStdString();
+    const QList<server::OutboxEntry> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().subject, QStringLiteral("klucz: KLUCZ, numer: +48600100200, nadawca: Gmina Demo"));
+    EXPECT_EQ(outbox.first().text, content);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
