@@ -8,6 +8,7 @@
 #include "core/lpc/SmsApisParameters.h"
 #include "core/users/CurrentUser.h"
 #include "core/users/Users.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "reports/model/DBHTMLTemplates.h"
@@ -375,6 +376,8 @@ QString TframeCitizenSendInfoByEMail::FilledContent(const THTMLTemplate &aTempla
     options.Employee = SendInfoUserName();
     options.Today = QDate::currentDate();
     options.Html = aTemplate.Kind() == THTMLTemplate::KindEMail;
+    // Dates in the residents' messages as the program shows them everywhere.
+    options.DateFormat = DateDisplayFormat();
     return ReplaceMessageTags(aTemplate.Content(), SendInfoRecipient(*fPerson), options);
 }
 

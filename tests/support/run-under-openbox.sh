@@ -3,9 +3,8 @@
 # that frames and places the windows; answers the program's exit code.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-# The manager owns its screen once its supporting window is there.
+# The manager owns its screen once its supporting window is there (xprop: x11-utils).
 tries=0
-command -v xprop >/dev/null 2>&1 || { sleep 1; tries=50; }
 while [ $tries -lt 50 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     sleep 0.1
     tries=$((tries + 1))

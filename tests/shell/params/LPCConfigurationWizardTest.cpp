@@ -14,7 +14,7 @@ using ConfigurationWizard = TParameterSetFixture;
 
 TEST_F(ConfigurationWizard, UnknownIdsAreRefused)
 {
-    for (const int id : {0, 1, 311, 562, -2}) {
+    for (const int id : {0, 1, 314, 562, -2}) {
         try {
             CreateLPCParameter(id);
             ADD_FAILURE() << "id " << id << " was accepted";
@@ -36,7 +36,8 @@ TEST_F(ConfigurationWizard, EveryRowCreatesItsOwnSet)
         ids.insert(row.Id);
         classes.insert(set->ClassName());
     }
-    EXPECT_EQ(ids, (QSet<int>{2, 224, 228, 229, 230, 243, 302, 303, 304, 305, 306, 307, 308, 310, 393, 559, 560, 561}));
+    EXPECT_EQ(ids, (QSet<int>{2,   224, 228, 229, 230, 243, 302, 303, 304, 305, 306,
+                              307, 308, 309, 310, 311, 312, 313, 393, 559, 560, 561}));
     EXPECT_EQ(classes.size(), ids.size());
 }
 
@@ -56,7 +57,7 @@ TEST_F(ConfigurationWizard, DemoSetsLoadThroughTheFactory)
     EXPECT_TRUE(validity.GetReductionCardValidTo(3, validTo));
     const auto rules = CreateAndLoadLPCParameter(TLPCFarePriceReductionAssignParameters::ID);
     EXPECT_EQ(dynamic_cast<const TLPCFarePriceReductionAssignParameters &>(*rules).ReductionsListCount(), 2);
-    EXPECT_THROW(CreateAndLoadLPCParameter(311), Exception);
+    EXPECT_THROW(CreateAndLoadLPCParameter(314), Exception);
 }
 
 // The editor a row names is the one the demo's document names, so the wizard opens it.
@@ -64,13 +65,13 @@ TEST_F(ConfigurationWizard, TheDemoDocumentsNameTheEditorsOfTheTable)
 {
     ASSERT_TRUE(server::seedLpcParameterDemo(Harness.Server()));
     ASSERT_TRUE(server::seedLpcParameterSetsDemo(Harness.Server()));
-    for (const int id : {2, 224, 243, 302, 303, 304, 305, 306, 307, 308, 310, 393, 559, 560, 561}) {
+    for (const int id : {2, 224, 243, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 393, 559, 560, 561}) {
         const TLPCParameterRegistration *row = FindLPCParameterRegistration(id);
         ASSERT_NE(row, nullptr) << id;
         const std::unique_ptr<TBaseLPCParameters> set = CreateAndLoadLPCParameter(id);
         EXPECT_EQ(set->GetBranchEditorClassName(1), QString::fromLatin1(row->Editor)) << id;
     }
-    EXPECT_EQ(FindLPCParameterRegistration(311), nullptr);
+    EXPECT_EQ(FindLPCParameterRegistration(314), nullptr);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(EditingASet, AnulujWritesNothingAndKeepsTheCache)
 TEST_F(EditingASet, AnUnknownIdIsRefusedBeforeAnythingShows)
 {
     StoreGateway();
-    for (const int id : {311, 0, 562}) {
+    for (const int id : {314, 0, 562}) {
         TNextWizard next({});
         try {
             static_cast<void>(EditLPCParameter(id));

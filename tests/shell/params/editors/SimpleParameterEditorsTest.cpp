@@ -362,11 +362,13 @@ TEST_F(SimpleEditors, DefaultAddressAndPortalAddressAreWrittenAsChosen)
 namespace {
 
 // Every editor the set table names can be created once the program's editors are registered,
-// except the card-face and confirmation printouts, whose editors come with the reports.
+// except the resident printouts', whose editors come with the reports' configuration step.
 TEST_F(SimpleEditors, EveryEditorTheSetTableNamesIsRegistered)
 {
-    const QStringList notYetBuilt{QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
-                                  QStringLiteral("TframePrintConfirmationMobileApp")};
+    const QStringList notYetBuilt{QStringLiteral("TframePrintCitizensActiveDiscountsLPCParameterEditor"),
+                                  QStringLiteral("TframePrintCitizensCardInfoLPCParameterEditor"),
+                                  QStringLiteral("TframePrintCitizensCardRejectionLPCParameterEditor"),
+                                  QStringLiteral("TframePrintCitizensCardApplicationLPCParameterEditor")};
     for (const TLPCParameterRegistration &row : LPCParameterRegistrations()) {
         const QString editor = QString::fromLatin1(row.Editor ? row.Editor : "");
         if (editor.isEmpty() || notYetBuilt.contains(editor))
