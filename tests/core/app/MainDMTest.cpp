@@ -82,9 +82,8 @@ TEST_F(MainDM, AnEmptyListReusesTheStoredListAndTheSearchText)
 TEST_F(MainDM, ReportDefinitionsDefaultToReportType15)
 {
     Harness.Server().procedures().add(QStringLiteral("ADMIN_ReportDef_WhereReportTypeId"), OneRow());
-    // The stand-in answers whoever asks; the server's own gate is the report generator's.
-    Harness.Server().access().listProcedure(QStringLiteral("ADMIN_ReportDef_WhereReportTypeId"),
-                                            server::Gate::everyone());
+    // The definitions are the report generator's.
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ReportGeneratorTag});
     ASSERT_TRUE(dm().DataSetOpen(dm().cdsStoredProcReportDef, QString(), true));
     EXPECT_EQ(LastDataSetParams(), QStringLiteral("@ReportType_ID=15"));
     ASSERT_TRUE(dm().DataSetOpen(dm().cdsStoredProcReportDef, QStringLiteral("_ReportType_ID=4"), true));
