@@ -115,9 +115,12 @@ TEST_F(PcscdReader, AStoppedServiceTellsTheReaderGoneAndARestartFindsItAgain)
 
     QString whyNot;
     ASSERT_TRUE(Service.Start(&whyNot)) << whyNot.toStdString();
-    Readers->Refresh(nullptr);
-    Readers->SetSelectedReader(TVirtualReaderService::ReaderName());
-    ASSERT_EQ(Readers->SelectedIndex(), 0);
+    // The restarted service lists its virtual reader once the reader's driver has connected.
+    ASSERT_TRUE(WaitUntil([&] {
+        Readers->Refresh(nullptr);
+        Readers->SetSelectedReader(TVirtualReaderService::ReaderName());
+        return Readers->SelectedIndex() == 0;
+    }));
     ASSERT_TRUE(Card.Place(Service.CardPort(), Classic4kAtr,
                            QByteArray::fromHex("04112233445566"
                                                "9000")));
