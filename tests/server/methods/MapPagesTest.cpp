@@ -47,7 +47,7 @@ protected:
 
 TEST_F(MapPages, ThePageAndLeafletComeWithoutLogOnAndNothingElseOfTheirFolders)
 {
-    for (const QByteArray target :
+    for (const QByteArray &target :
          {QByteArray("/vq2023/gmap2023.html"), QByteArray("/vq2022/gmap2022.html?context=x")}) {
         const TPage page = Get(target);
         EXPECT_EQ(page.Status, 200) << target.constData();
