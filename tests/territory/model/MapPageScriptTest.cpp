@@ -126,8 +126,8 @@ TEST(MapGeocoding, OnlyARepliesResultsArrayGoesToThePage)
             R"({"results":[{"formatted_address":"Wieliczka","geometry":{"location":{"lat":49.98,"lng":20.06}}}],"status":"OK"})"),
         QStringLiteral(R"([{"formatted_address":"Wieliczka","geometry":{"location":{"lat":49.98,"lng":20.06}}}])"));
     EXPECT_EQ(GeocodeResultsFromReply(R"({"results":[],"status":"ZERO_RESULTS"})"), "[]");
-    for (const QByteArray reply : {QByteArray("not json"), QByteArray("[1]"), QByteArray(R"({"status":"OK"})"),
-                                   QByteArray(R"({"results":{"a":1}})"), QByteArray(), QByteArray("{\"results\":[")})
+    for (const QByteArray &reply : {QByteArray("not json"), QByteArray("[1]"), QByteArray(R"({"status":"OK"})"),
+                                    QByteArray(R"({"results":{"a":1}})"), QByteArray(), QByteArray("{\"results\":[")})
         EXPECT_FALSE(GeocodeResultsFromReply(reply)) << reply.constData();
     QByteArray large = R"({"results":[")";
     large += QByteArray(MaxGeocodeReplySize, 'a');
