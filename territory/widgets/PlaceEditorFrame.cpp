@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,6 +168,8 @@ TframePlace::TframePlace(QWidget *aParent)
 
 TframePlace::~TframePlace()
 {
+    // Emptied in silence: the window that hears of the frame's changes is already going.
+    const QSignalBlocker silent(cbType);
     cbType->clear();
 }
 
