@@ -4,6 +4,7 @@
 #include "core/util/VQUtils.h"
 #include "platform/exceptions/Exceptions.h"
 #include "reports/model/ReportDefClasses.h"
+#include "reports/model/ReportObjectReading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,17 +29,10 @@ bool IsWholeHexDump(const QString &aText)
 std::unique_ptr<TReportDef> TReportDefObjectFromJSON::GetReportDef(int aId)
 {
     std::unique_ptr<TReportDef> result = Create<TReportDef>();
-    const QString text = GetObject(TReportDef::ClassPath(), aId);
-    if (!LastOutcome().Succeeded() && LastOutcome().Kind() != TRestOutcome::Empty)
-        RaiseServerFailure(LastOutcome());
-    if (text.isEmpty())
-        return result;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        qCWarning(lcServerAccess).noquote() << "report definition" << aId << "unreadable";
-        throw Exception(QStringLiteral("Serwer przysłał nieczytelną definicję raportu %1.").arg(aId));
-    }
-    result->FromJsonObject(document.object());
+    if (const std::optional<QJsonObject> object =
+            ReadReportObject(*this, TReportDef::ClassPath(), aId,
+                             QStringLiteral("Serwer przysłał nieczytelną definicję raportu %1.").arg(aId)))
+        result->FromJsonObject(*object);
     return result;
 }
 

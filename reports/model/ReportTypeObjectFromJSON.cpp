@@ -1,8 +1,8 @@
 #include "reports/model/ReportTypeObjectFromJSON.h"
 
-#include "core/rest/ServerLog.h"
 #include "platform/exceptions/Exceptions.h"
 #include "reports/model/ReportTypeClasses.h"
+#include "reports/model/ReportObjectReading.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,17 +10,10 @@
 std::unique_ptr<TReportType> TReportTypeObjectFromJSON::GetReportType(int aId)
 {
     std::unique_ptr<TReportType> result = Create<TReportType>();
-    const QString text = GetObject(TReportType::ClassPath(), aId);
-    if (!LastOutcome().Succeeded() && LastOutcome().Kind() != TRestOutcome::Empty)
-        RaiseServerFailure(LastOutcome());
-    if (text.isEmpty())
-        return result;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        qCWarning(lcServerAccess).noquote() << "report type" << aId << "unreadable";
-        throw Exception(QStringLiteral("Serwer przysłał nieczytelny typ raportu %1.").arg(aId));
-    }
-    result->FromJsonObject(document.object());
+    if (const std::optional<QJsonObject> object =
+            ReadReportObject(*this, TReportType::ClassPath(), aId,
+                             QStringLiteral("Serwer przysłał nieczytelny typ raportu %1.").arg(aId)))
+        result->FromJsonObject(*object);
     return result;
 }
 
