@@ -3,6 +3,7 @@
 #include "core/users/DBClassesUsersHelper.h"
 #include "core/users/Users.h"
 #include "core/widgets/VQFormUtils.h"
+#include "shell/users/PasswordFrm.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
 #include "shell/users/TUserGroupEditorFrm.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -53,6 +55,20 @@ void ShowNewUserPassword(const QString &aText)
     (void)ShowCopyMessageDlg(aText, mtInformation, TMsgDlgButtons{mbOK}, 0);
 }
 
+bool RunPasswordReset(QWidget *aParent, int aUserId, bool aPIN, QString &aPassword)
+{
+    const std::unique_ptr<TUser> user = Create<TUser>();
+    user->SetId(aUserId);
+    TfrmPassword dialog(aParent);
+    dialog.SetUser(*user);
+    dialog.SetPasswordReset(true);
+    dialog.SetPIN(aPIN);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    aPassword = aUserId == 0 ? dialog.Password() : dialog.edNewPass()->text();
+    return true;
+}
+
 } // namespace
 
 void RegisterUserScreens(TScreenRegistry &aScreens)
@@ -60,4 +76,5 @@ void RegisterUserScreens(TScreenRegistry &aScreens)
     aScreens.RegisterEditor(TUser::StaticClass().ClassName(), RunUserEditor);
     aScreens.RegisterEditor(TUserGroup::StaticClass().ClassName(), RunUserGroupEditor);
     aScreens.RegisterNotice(NewUserPasswordNotice, ShowNewUserPassword);
+    aScreens.RegisterPasswordReset(RunPasswordReset);
 }

@@ -19,6 +19,7 @@ struct TScreens
     TDeskPageFactory DeskPage;
     TCompareChangesFactory CompareChanges;
     TUserPersonEditor UserPersonEditor;
+    TPasswordReset PasswordReset;
 };
 
 TSeam<TScreens> &Registered()
@@ -54,6 +55,16 @@ void TScreenRegistry::RegisterUserPersonEditor(TUserPersonEditor aEditor)
 TUserPersonEditor TScreenRegistry::UserPersonEditor() const
 {
     return Registered().Get().UserPersonEditor;
+}
+
+void TScreenRegistry::RegisterPasswordReset(TPasswordReset aReset)
+{
+    Change([&](TScreens &aScreens) { aScreens.PasswordReset = std::move(aReset); });
+}
+
+TPasswordReset TScreenRegistry::PasswordReset() const
+{
+    return Registered().Get().PasswordReset;
 }
 
 void TScreenRegistry::RegisterViewAction(const QString &aTable, TViewAction aAction)

@@ -83,6 +83,11 @@ using TCompareChangesFactory = std::function<TframeBaseEditor *(TDatabaseItem &a
 // and groups page.
 using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
 
+// Resets the password (or with aPIN the PIN) of the user or web user aUserId through the password
+// dialog: true when the user confirmed, with the entered text in aPassword. For aUserId 0 (a login
+// not yet stored) nothing is sent and the caller stores aPassword.
+using TPasswordReset = std::function<bool(QWidget *aParent, int aUserId, bool aPIN, QString &aPassword)>;
+
 // The records of a list a page shows by name without naming their domain (the settings page's
 // message templates, forms and applications and streets): the prototype of the list's rows, whose
 // class's screens its buttons open, and the driver that pages it on the server.
@@ -112,6 +117,10 @@ public:
     void RegisterUserPersonEditor(TUserPersonEditor aEditor);
     // Empty for none.
     TUserPersonEditor UserPersonEditor() const;
+
+    void RegisterPasswordReset(TPasswordReset aReset);
+    // Empty when none is registered: the screens leave their reset buttons disabled.
+    TPasswordReset PasswordReset() const;
 
     // Appends aAction to the action table aTable (a row of the same name is replaced in place).
     void RegisterViewAction(const QString &aTable, TViewAction aAction);
