@@ -7,10 +7,13 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "shell/users/PasswordAge.h"
 #include "shell/users/PasswordFrm.h"
+#include "shell/users/UserAdministration.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "tests/shell/MessageBoxCloser.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -277,3 +280,32 @@ TEST_F(PasswordDialog, TheAgeWarningBoxBelongsToTheMainWindow)
 }
 
 } // namespace
+
+// Other domains reset their logins' passwords and PINs through the registry's entry: a login not
+// yet stored gets the entered PIN back, nothing is sent, and a cancelled dialog answers false.
+TEST_F(PasswordDialog, TheRegistryResetAnswersTheEnteredPinOfALoginNotYetStored)
+{
+    TScreenRegistry screens = Screens();
+    RegisterUserScreens(screens);
+    const TPasswordReset reset = Screens().PasswordReset();
+    ASSERT_TRUE(reset);
+    Harness.ClearJournal();
+    AnswerNextDialog(QString(), QStringLiteral("4821"));
+    QString pin;
+    EXPECT_TRUE(reset(nullptr, 0, true, pin));
+    EXPECT_EQ(pin, QStringLiteral("4821"));
+    EXPECT_TRUE(Requests("StoredProc").isEmpty());
+
+    auto *closer = new QTimer(qApp);
+    QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            closer->deleteLater();
+            closer->stop();
+            dialog->reject();
+        }
+    });
+    closer->start(10);
+    QString untouched = QStringLiteral("bez zmian");
+    EXPECT_FALSE(reset(nullptr, 0, true, untouched));
+    EXPECT_EQ(untouched, QStringLiteral("bez zmian"));
+}
