@@ -3,7 +3,7 @@
 // exception, a hang or a crash.
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
-#include "platform/report/FrxExpression.h"
+#include "platform/report/FrxMemoText.h"
 #include "platform/report/FrxPreparer.h"
 
 #include <cstddef>

@@ -61,25 +61,3 @@ struct TfrxEvalContext
 // FormatFloat, DateToStr, Round ...), aggregate calls. What is not understood, a division by zero,
 // a bad date or a type mismatch is null; nothing raises.
 TfrxValue EvaluateExpression(QStringView aExpression, const TfrxEvalContext &aContext, int aDepth = 0);
-
-// A memo's text with every "[expr]" replaced by its value, formatted by the inline format
-// ("[expr #n%2,2f]", "#d dd.mm.yyyy") or else by the memo's display format (kind and format
-// string); null values print empty.
-QString ExpandMemoText(const QString &aText, const TfrxEvalContext &aContext, const QString &aFormatKind,
-                       const QString &aFormatStr, QChar aDecimalSeparator);
-
-// Delphi-style formatting: "%2.2n", "%2.2f", "%2.2m", "%d", "%s" and FormatFloat patterns
-// (",0.00##"); FormatDateTime patterns ("dd.mm.yyyy hh:nn:ss").
-QString FormatFrxNumber(double aValue, const QString &aFormat, QChar aDecimalSeparator);
-QString FormatFrxDateTime(const QDateTime &aValue, const QString &aFormat);
-
-// The aggregate calls in a text ("SUM(<ds.\"F\">,MasterData1)"), each with its function, argument
-// and band name.
-struct TfrxAggregateCall
-{
-    QString Text;
-    QString Function;
-    QString Argument;
-    QString BandName;
-};
-QList<TfrxAggregateCall> FindAggregateCalls(const QString &aText);

@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/FrxExpression.h"
+#include "platform/report/FrxMemoText.h"
 #include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxStyle.h"
 #include "platform/report/FrxUnits.h"

@@ -4,7 +4,8 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
-#include "platform/report/FrxExpression.h"
+#include "platform/report/FrxFormat.h"
+#include "platform/report/FrxMemoText.h"
 #include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
