@@ -71,6 +71,22 @@ QPoint CentredIn(const QWidget *aHost, QSize aSize)
     return QPoint(qRound((aHost->width() - aSize.width()) / 2.0), qRound((aHost->height() - aSize.height()) / 2.0));
 }
 
+// An editor shown inside the main window takes the keyboard from the list it covers (the main area
+// behind it is disabled): focus goes to its first field, so typing and Escape reach the editor.
+void TakeFocusInside(QWidget *aEditor)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && aEditor->isAncestorOf(focused))
+        return;
+    for (QWidget *w = aEditor->nextInFocusChain(); w && w != aEditor; w = w->nextInFocusChain()) {
+        if (aEditor->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    aEditor->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void TfrmBaseEditor::ApplyDatePickerFormats()
@@ -108,6 +124,7 @@ int TfrmBaseEditor::ShowModal()
     if (OnAfterShow)
         OnAfterShow(this);
     show();
+    TakeFocusInside(this);
     FModalResult = mrNone;
     RunModalLoop(true);
     return FModalResult;
@@ -153,6 +170,7 @@ int TfrmBaseEditor::ShowModalWizard(QWidget *ADockParent, const TProcAfterDock &
     if (OnAfterShow)
         OnAfterShow(this);
     show();
+    TakeFocusInside(this);
     RunModalLoop(false);
     return FModalResult;
 }

@@ -4,8 +4,10 @@
 #include "tests/ui/EditorTestHost.h"
 #include "tests/ui/ModalScript.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -71,6 +73,28 @@ TEST_F(TEditorShowModes, ASavedFloatingEditorRestoresTheHostToo)
     EXPECT_TRUE(Host.FloatingEditorPanel()->isHidden());
     EXPECT_TRUE(Host.MainAreaPanel()->isEnabled());
     EXPECT_EQ(Host.minimumSize(), HostMinimum);
+}
+
+// The list behind the editor had the keyboard: the editor takes it on opening, so Escape typed at
+// once closes an editor without changes, floating or docked.
+TEST_F(TEditorShowModes, AnEditorShownInTheHostTakesTheKeyboardFromTheListBehindIt)
+{
+    auto *list = new QLineEdit(Host.MainAreaPanel());
+    list->show();
+    list->setFocus(Qt::OtherFocusReason);
+    for (const bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        Editor->MainFormDock = docked;
+        QWidget *focused = nullptr;
+        TModalScript script(*Editor, {[&]() {
+            focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && Editor->isAncestorOf(focused));
+            QTest::keyClick(focused, Qt::Key_Escape);
+        }});
+        EXPECT_EQ(Editor->ShowModal(), mrCancel);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(Writes(), 0);
+    }
 }
 
 TEST_F(TEditorShowModes, DockedEditorTakesTheCaptionAndClosingTheHostCancelsItButKeepsTheHostOpen)
