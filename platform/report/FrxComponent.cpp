@@ -152,7 +152,12 @@ TfrxComponent *TfrxComponent::FindObject(QStringView aName, Qt::CaseSensitivity 
     TfrxComponent *found = nullptr;
     ForEach([&](TfrxComponent &c) {
         const QByteArray *name = c.RawProp(u"Name");
-        if (name && c.Name().compare(aName, aCase) == 0) {
+        if (!name)
+            return true;
+        // Plain ASCII names (nearly all) are compared as they are stored, without decoding each.
+        const bool ascii = std::all_of(name->cbegin(), name->cend(), [](char ch) { return ch >= 0; });
+        const int order = ascii ? aName.compare(QLatin1StringView(*name), aCase) : c.Name().compare(aName, aCase);
+        if (order == 0) {
             found = &c;
             return false;
         }

@@ -54,6 +54,7 @@ void TfrxPreparedReport::Clear()
     FDictionary.clear();
     FReverseDictionary.clear();
     FSourceCache.clear();
+    FSourceIndex.clear();
     FDictionaryIndexed = true;
     FNextReference = 1;
 }
@@ -67,6 +68,7 @@ void TfrxPreparedReport::LoadFromBytes(QByteArrayView aBytes)
     FDictionary.clear();
     FReverseDictionary.clear();
     FSourceCache.clear();
+    FSourceIndex.clear();
     FDictionaryIndexed = false;
     IndexDictionary();
 }
@@ -177,11 +179,29 @@ TfrxComponent *TfrxPreparedReport::LookUpSource(const TfrxComponent &aObject) co
     const std::vector<TfrxReportPage *> pages = SourcePages();
     for (TfrxReportPage *page : pages)
         if (page->Name().compare(pageName, Qt::CaseInsensitive) == 0)
-            return page->FindObject(objectName);
+            return FindInSourcePage(*page, objectName);
     for (TfrxReportPage *page : pages)
-        if (TfrxComponent *found = page->FindObject(objectName))
+        if (TfrxComponent *found = FindInSourcePage(*page, objectName))
             return found;
     return nullptr;
+}
+
+TfrxComponent *TfrxPreparedReport::FindInSourcePage(TfrxReportPage &aPage, QStringView aName) const
+{
+    auto index = FSourceIndex.find(&aPage);
+    if (index == FSourceIndex.end()) {
+        index = FSourceIndex.insert(&aPage, {});
+        QHash<QString, TfrxComponent *> &names = *index;
+        aPage.ForEach([&names](TfrxComponent &aObject) {
+            if (aObject.HasProp(u"Name")) {
+                const QString key = aObject.Name().toCaseFolded();
+                if (!names.contains(key))
+                    names.insert(key, &aObject);
+            }
+            return true;
+        });
+    }
+    return index->value(aName.toString().toCaseFolded());
 }
 
 std::vector<TfrxComponent *> TfrxPreparedReport::FindObjects(QStringView aName) const

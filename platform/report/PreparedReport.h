@@ -68,11 +68,16 @@ private:
     TfrxComponent *Section(QStringView aName, bool aCreate) const;
     void IndexDictionary() const;
     TfrxComponent *LookUpSource(const TfrxComponent &aObject) const;
+    // The object of a source page by its name (case ignored), the first in the page's order as
+    // FindObject gives it; each page is indexed once, as a report of many run-time rows would make
+    // a search per object quadratic.
+    TfrxComponent *FindInSourcePage(TfrxReportPage &aPage, QStringView aName) const;
 
     std::unique_ptr<TfrxComponent> FRoot;
     mutable QHash<QString, QString> FDictionary;
     mutable QHash<QString, QString> FReverseDictionary;
     mutable bool FDictionaryIndexed = false;
     mutable QHash<QString, TfrxComponent *> FSourceCache;
+    mutable QHash<const TfrxComponent *, QHash<QString, TfrxComponent *>> FSourceIndex;
     int FNextReference = 1;
 };

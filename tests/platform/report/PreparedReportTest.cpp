@@ -91,3 +91,31 @@ TEST(PreparedReport, ATemplateIsNotPreparedPages)
 }
 
 } // namespace
+
+// Objects of the prepared pages find their source by the page and name the dictionary gives, in
+// any letter case: the same name on two pages is told apart by the page, an unknown page falls
+// back to the first page holding the name, and a name with Polish letters is found too.
+TEST(PreparedReport, SourceObjectsAreFoundByPageAndNameInAnyCase)
+{
+    const QByteArray twoPages =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+        "<preparedreport><previewpages><page0><m1/><m2/><m3/><m4/></page0></previewpages>"
+        "<sourcepages>"
+        "<TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Memo1\" Width=\"11\"/></TfrxReportPage>"
+        "<TfrxReportPage Name=\"Page2\"><TfrxMemoView Name=\"Memo1\" Width=\"22\"/>"
+        "<TfrxMemoView Name=\"Pole\xc5\x81\" Width=\"33\"/></TfrxReportPage>"
+        "</sourcepages><dictionary><m1 name=\"Page2.MEMO1\"/><m2 name=\"Page1.memo1\"/>"
+        "<m3 name=\"Page9.Memo1\"/><m4 name=\"page2.pole\xc5\x82\"/></dictionary></preparedreport>";
+    TfrxPreparedReport prepared;
+    prepared.LoadFromBytes(twoPages);
+    const TfrxComponent *page = prepared.Page(0);
+    ASSERT_NE(page, nullptr);
+    const std::pair<const char *, const char *> cases[] = {{"m1", "22"}, {"m2", "11"}, {"m3", "11"}, {"m4", "33"}};
+    for (const auto &[element, width] : cases) {
+        SCOPED_TRACE(element);
+        const TfrxComponent *object = page->ChildElement(QString::fromLatin1(element));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(prepared.ObjectProp(*object, u"Width"), QString::fromLatin1(width));
+    }
+    EXPECT_EQ(prepared.SourcePages()[1]->FindObject(u"POLE\u0141"), prepared.SourceObject(*page->ChildElement(u"m4")));
+}
