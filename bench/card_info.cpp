@@ -30,6 +30,7 @@
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,26 @@ qint64 ResidentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// The peak resident size since the last ResetPeakResident(), from /proc/self/status (VmHWM).
+qint64 PeakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Sets the peak back to the current resident size (Linux: "5" into clear_refs).
+void ResetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 QString DemoSet(int aId)
@@ -247,10 +268,22 @@ int main(int argc, char **argv)
     const TTables small = MakeTables(100, 100, 17);
     const TTables full = MakeTables(300, 300, 50);
     programRun(full, nullptr); // warm the fonts and caches
+    // The peak while one sheet is filled, prepared and written, over the size before it; and what
+    // stays once the heap's free pages go back to the system (the allocator keeps them otherwise).
+    malloc_trim(0);
     const qint64 before = ResidentBytes();
+    ResetPeakResident();
     qint64 preparedBytes = 0;
     programRun(full, &preparedBytes);
-    const qint64 growth = std::max<qint64>(0, ResidentBytes() - before);
+    const qint64 growth = std::max<qint64>(0, PeakResidentBytes() - before);
+    malloc_trim(0);
+    const qint64 retained = std::max<qint64>(0, ResidentBytes() - before);
+    // The same peak for the QPainter loop: Qt's PDF engine keeps each page's drawing in memory.
+    malloc_trim(0);
+    const qint64 loopBefore = ResidentBytes();
+    ResetPeakResident();
+    DrawLoop(folder.filePath(QStringLiteral("loop.pdf")), full);
+    const qint64 loopGrowth = std::max<qint64>(0, PeakResidentBytes() - loopBefore);
 
     const TTimes program100 = Measure(runs, [&] { programRun(small, nullptr); });
     const TTimes program = Measure(runs, [&] { programRun(full, nullptr); });
@@ -262,8 +295,10 @@ int main(int argc, char **argv)
                 loop.Median > 0 ? program.Median / loop.Median : 0.0);
     std::printf("growth: 100 rows each median %.1f ms, 300 rows each %.1f ms (x%.2f for x3 rows)\n", program100.Median,
                 program.Median, program100.Median > 0 ? program.Median / program100.Median : 0.0);
-    std::printf("memory: resident growth %.1f MiB, prepared pages %.1f MiB, ratio %.2f (goal under 3)\n",
+    std::printf("memory: peak resident growth %.1f MiB, prepared pages %.1f MiB, ratio %.2f (goal under 3); "
+                "retained after the run %.1f MiB; the QPainter loop's peak growth %.1f MiB\n",
                 growth / 1048576.0, preparedBytes / 1048576.0,
-                preparedBytes > 0 ? static_cast<double>(growth) / static_cast<double>(preparedBytes) : 0.0);
+                preparedBytes > 0 ? static_cast<double>(growth) / static_cast<double>(preparedBytes) : 0.0,
+                retained / 1048576.0, loopGrowth / 1048576.0);
     return 0;
 }

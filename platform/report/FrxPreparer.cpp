@@ -2,8 +2,8 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/FrxMemoText.h"
 #include "platform/report/FrxFileInfo.h"
+#include "platform/report/FrxMemoText.h"
 #include "platform/report/FrxStyle.h"
 #include "platform/report/FrxUnits.h"
 #include "platform/report/ReportErrors.h"
@@ -548,12 +548,26 @@ private:
         FColumn = 0;
         EmitPageObjects();
         // What opens a page never breaks it (a subreport in a page header would open pages without end).
-        ++FNoBreak;
+        // The title's child bands are the report's first content, though (a resident's tables of
+        // cards and reductions): they flow onto further pages like any other band.
         FTitleHeight = 0;
         if (aFirst && FTitle) {
-            PrintBand(*FTitle, false);
+            ++FNoBreak;
+            PrintBand(*FTitle, false, false);
+            --FNoBreak;
+            if (TfrxBand *child = ChildOf(*FTitle)) {
+                const int page = FPageNumber;
+                FFreshTop = FY;
+                FColumnTop = FY;
+                FChildChain.insert(FTitle);
+                PrintBand(*child, false);
+                FChildChain.remove(FTitle);
+                if (FPageNumber != page)
+                    return; // the pages that followed opened with their own headers
+            }
             FTitleHeight = FY;
         }
+        ++FNoBreak;
         if (FPageHeader && (!aFirst || FPageHeader->BoolProp(u"PrintOnFirstPage", true)))
             PrintBand(*FPageHeader, false);
         if (FColumnHeader)
@@ -625,7 +639,15 @@ private:
 
     double Limit() const { return FPrintableHeight - (FPageFooter ? FPageFooter->Height() : 0); }
 
-    void PrintBand(TfrxBand &aBand, bool aInColumns)
+    // The band printed after aBand ("Child"), when it names one that exists.
+    TfrxBand *ChildOf(TfrxBand &aBand) const
+    {
+        if (aBand.ChildName().isEmpty() || !aBand.Parent())
+            return nullptr;
+        return dynamic_cast<TfrxBand *>(aBand.Parent()->FindObject(aBand.ChildName()));
+    }
+
+    void PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithChild = true)
     {
         if (++FEmittedBands > FBandLimit)
             throw EReportError(PreparedFailure(QStringLiteral("zbyt wiele pasm (ponad %1)").arg(FBandLimit)));
@@ -668,9 +690,8 @@ private:
             PrintSubreports(layout, bandTop);
         }
         ResetAggregates(aBand);
-        if (!aBand.ChildName().isEmpty())
-            if (auto *child =
-                    dynamic_cast<TfrxBand *>(aBand.Parent() ? aBand.Parent()->FindObject(aBand.ChildName()) : nullptr))
+        if (aWithChild)
+            if (TfrxBand *child = ChildOf(aBand))
                 PrintBand(*child, aInColumns);
         FChildChain.remove(&aBand);
     }
