@@ -87,8 +87,9 @@ TEST_F(PeriodCalendarPainting, TheMonthsRunFromTheFirstLinkOrHalfAYearBackToAYea
         EXPECT_EQ(months.FieldByName(QStringLiteral("id")).AsInteger(), c.FirstId) << c.What;
         months.Last();
         EXPECT_EQ(months.FieldByName(QStringLiteral("id")).AsInteger(), c.LastId) << c.What;
-        if (c.FirstLink.isValid())
+        if (c.FirstLink.isValid()) {
             EXPECT_EQ(Frame.DayState(c.FirstLink.year(), c.FirstLink.month(), c.FirstLink.day()), rdsRide) << c.What;
+        }
     }
     // Without a link the grid opens on the current month, its month text two digits.
     Frame.PrepareInterface(Designation.get(), false, {});
