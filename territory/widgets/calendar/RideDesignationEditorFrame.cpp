@@ -42,6 +42,9 @@ const QDate DesignationFirstDay(1900, 1, 1);
 constexpr int DesignationTagLength = 3;
 constexpr int DesignationNameLength = 240;
 constexpr int DesignationShortNameLength = 30;
+// The day-state rows: the caption, then three equal cells under the headers.
+constexpr int StateCaptionWidth = 155;
+constexpr int StateButtonWidth = 58;
 
 QString ShortDate(const QDate &aDate)
 {
@@ -266,14 +269,24 @@ void TframeRideDesignation::BuildLayout()
         tabs[t]->setObjectName(QLatin1String(tabNames[t]));
         grids[t] = new QGridLayout(tabs[t]);
         grids[t]->setVerticalSpacing(0);
-        // Two columns of panels, each under the three headers.
+        // Two columns of panels, each under the three headers, the headers laid out like a panel.
         for (int column = 0; column < 2; ++column) {
-            auto *runs = new QLabel(QStringLiteral("kursuje"), tabs[t]);
-            auto *none = new QLabel(QStringLiteral("nie określa"), tabs[t]);
-            auto *notRuns = new QLabel(QStringLiteral("nie kursuje"), tabs[t]);
-            grids[t]->addWidget(runs, 0, column * 4 + 1, Qt::AlignCenter);
-            grids[t]->addWidget(none, 0, column * 4 + 2, Qt::AlignCenter);
-            grids[t]->addWidget(notRuns, 0, column * 4 + 3, Qt::AlignCenter);
+            auto *header = new QWidget(tabs[t]);
+            auto *headerLayout = new QHBoxLayout(header);
+            headerLayout->setContentsMargins(0, 0, 0, 0);
+            headerLayout->setSpacing(0);
+            headerLayout->addSpacing(StateCaptionWidth);
+            auto *runs = new QLabel(QStringLiteral("kursuje"), header);
+            auto *none = new QLabel(QStringLiteral("nie określa"), header);
+            auto *notRuns = new QLabel(QStringLiteral("nie kursuje"), header);
+            for (QLabel *label : {runs, none, notRuns}) {
+                label->setFixedWidth(StateButtonWidth);
+                label->setAlignment(Qt::AlignCenter);
+                label->setWordWrap(true);
+                headerLayout->addWidget(label);
+            }
+            headerLayout->addStretch(1);
+            grids[t]->addWidget(header, 0, column * 4, 1, 4);
             FRunsHeaders.push_back(runs);
             FNotRunsHeaders.push_back(notRuns);
         }
@@ -354,20 +367,26 @@ QWidget *TframeRideDesignation::BuildStatePanel(const TStatePanel &aPanel, QWidg
     auto *panel = new QWidget(aParent);
     panel->setObjectName(QStringLiteral("p%1").arg(aPanel.Tag));
     panel->setProperty("Tag", aPanel.Tag);
-    auto *layout = new QGridLayout(panel);
+    auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto *caption = new QLabel(QString::fromUtf8(aPanel.Caption), panel);
-    caption->setMinimumWidth(125);
-    layout->addWidget(caption, 0, 0);
+    caption->setFixedWidth(StateCaptionWidth);
+    layout->addWidget(caption);
     auto *group = new QButtonGroup(panel);
     for (int offset = 1; offset <= 3; ++offset) {
-        auto *button = new QRadioButton(panel);
+        auto *cell = new QWidget(panel);
+        cell->setFixedWidth(StateButtonWidth);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        auto *button = new QRadioButton(cell);
         button->setObjectName(QStringLiteral("rb%1").arg(aPanel.Tag + offset));
         button->setProperty("Tag", aPanel.Tag + offset);
         group->addButton(button, offset);
-        layout->addWidget(button, 0, offset, Qt::AlignCenter);
-        layout->setColumnMinimumWidth(offset, 56);
+        cellLayout->addWidget(button, 0, Qt::AlignCenter);
+        layout->addWidget(cell);
     }
+    layout->addStretch(1);
     group->button(2)->setChecked(true);
     if (IsSchoolPanel(aPanel.Tag))
         connect(group, &QButtonGroup::idClicked, this, [this] {

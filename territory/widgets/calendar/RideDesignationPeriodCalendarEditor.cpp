@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -138,7 +139,8 @@ TframeRideDesignationPeriodCalendarEditor::TframeRideDesignationPeriodCalendarEd
     dbgrdMain->SetRowSelect(true);
     dbgrdMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdMain->verticalHeader()->hide();
-    dbgrdMain->setMinimumWidth(250);
+    dbgrdMain->setMinimumWidth(268);
+    dbgrdMain->setMaximumWidth(268);
     layout->addWidget(dbgrdMain);
 
     infclMain = new TInfoCalendar(this);
@@ -202,13 +204,19 @@ TframeRideDesignationPeriodCalendarEditor::TframeRideDesignationPeriodCalendarEd
     for (const TPeriodStateLook &look : PeriodStateLooks)
         columns.append({QString(), QLatin1String(look.Code)});
     dbgrdMain->DataModel().SetColumns(columns);
-    dbgrdMain->OnPrepareCell = [this](QStyleOptionViewItem &aOption, const QModelIndex &aIndex) {
+    const int widths[] = {44, 62, 30, 30, 30, 34};
+    for (int column = 0; column < 6; ++column)
+        dbgrdMain->setColumnWidth(column, widths[column]);
+    // The state columns have no text: a cell is filled with its state's colour when a day of the
+    // row has that state, on the current row too.
+    dbgrdMain->OnDrawColumnCell = [this](QPainter *aPainter, const QStyleOptionViewItem &aOption,
+                                         const QModelIndex &aIndex) {
         const int state = aIndex.column() - 1;
         if (state < rdsRideAlways || !cdsMain.Active() || cdsMain.ControlsDisabled() || !dbgrdMain->isEnabled())
             return;
         const QVariant record = aIndex.data(TDataSetModel::RecordRole);
         if (record.isValid() && RowHasState(record.toUInt(), state))
-            aOption.backgroundBrush = arrColor[static_cast<std::size_t>(state)];
+            aPainter->fillRect(aOption.rect.adjusted(0, 0, -1, -1), arrColor[static_cast<std::size_t>(state)]);
     };
     dbgrdMain->OnKeyDown = [this](QKeyEvent *aEvent) {
         if (!cdsMain.Active() || cdsMain.IsEmpty())
