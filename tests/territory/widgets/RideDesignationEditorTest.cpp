@@ -153,6 +153,11 @@ TEST_F(DesignationEditor, VersionsTakeDatesBetweenTheirNeighbours)
         ASSERT_EQ(designation->Codes()->Count(), 3);
         EXPECT_LT(designation->Codes()->Items(2)->Id(), 0);
         EXPECT_TRUE(Child<QToolButton>("btnDel")->isVisibleTo(&Frame));
+        // A date beyond the neighbours cannot be given: it stops at the last allowed day.
+        Frame.ChangeVersionDate(QDate(c.Year, 6, 1));
+        EXPECT_EQ(
+            versions->currentText(),
+            QStringLiteral("28.02.%1").arg(c.Year).replace(QStringLiteral("28.02.2024"), QStringLiteral("29.02.2024")));
     }
 
     // The only version cannot be deleted.
