@@ -7,6 +7,8 @@
 #include "core/config/VQParams.h"
 #include "core/dictionaries/BasicInterfaceEnable.h"
 #include "core/dictionaries/BasicParamList.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/OwnerCompanyUnit.h"
 #include "companies/model/Companies.h"
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
@@ -625,9 +627,13 @@ void TframeFarePriceReduction::cboxDesignationChange()
     const TDatabaseItem *designation = ItemObject(cboxDesignation, cboxDesignation->currentIndex());
     const std::optional<QDate> to =
         dtpValidTo->Checked() ? std::optional<QDate>(dtpValidTo->DateTime().ToQDate()) : std::nullopt;
-    // No province of its own: the days of every province's winter break count as school breaks.
-    frameCalendar->Prepare(QString::number(designation ? designation->Id() : 0), -1, dtpValidFrom->DateTime().ToQDate(),
-                           to, 0, dtpValidFrom->DateTime().ToQDate(), QString());
+    // The reduction's company's province, else the office's default one (0 when none is found).
+    int province = 0;
+    if (TCompanyBase *owner = GetOwnerCompany())
+        province = CompanyId() > 0 ? owner->LookupProvinceId(CompanyId(), QString(), dmMain())
+                                   : owner->LookupProvinceId(0, CompanyCode(), dmMain());
+    frameCalendar->Prepare(QString::number(designation ? designation->Id() : 0), province,
+                           dtpValidFrom->DateTime().ToQDate(), to, 0, dtpValidFrom->DateTime().ToQDate(), QString());
     FRecalcCalendar = false;
 }
 

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <exception>
 #include <functional>
 
 IMPLEMENT_PERSISTENT_CLASS(TCompanyParamValue, TDatabaseItem, "Companies")
@@ -412,6 +413,16 @@ QString TCustomCompany::CompanyName(int aID, TdmMain *dmMain)
 int TCustomCompany::IdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMain, int CompanyType_id)
 {
     return TDBCompany::IdFromCompanyCode(aCompanyCode, dmMain, CompanyType_id);
+}
+
+int TCustomCompany::LookupProvinceId(int aCompanyId, const QString &aCompanyCode, TdmMain *dmMain)
+{
+    try {
+        const QString code = aCompanyId > 0 ? TDBCompany::CompanyCodeFromId(aCompanyId, dmMain) : aCompanyCode;
+        return code.isEmpty() ? 0 : TDBCompany::DefaultProvinceId(code, dmMain);
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 int TCustomCompany::IdFromINumber(int aINumber, int aCompanyType_id, TdmMain *dmMain)

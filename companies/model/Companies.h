@@ -300,6 +300,7 @@ public:
     {
         return IdFromCompanyCode(aCompanyCode, dmMain, CompanyType_id);
     }
+    int LookupProvinceId(int aCompanyId, const QString &aCompanyCode, TdmMain *dmMain) override;
 
     // The uniqueness questions of the editor: True unless the server counts the value as taken.
     bool NIPUnique(const QString &aNIP, int CompanyType_id);

@@ -13,6 +13,11 @@ QString TCompanyBase::LookupCompanyName(int, TdmMain *)
     return {};
 }
 
+int TCompanyBase::LookupProvinceId(int, const QString &, TdmMain *)
+{
+    return 0;
+}
+
 int TCompanyBase::LookupIdFromCompanyCode(const QString &, TdmMain *, int)
 {
     return 0;

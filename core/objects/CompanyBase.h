@@ -60,6 +60,9 @@ public:
     // Empty and 0 here.
     virtual QString LookupCompanyName(int aID, TdmMain *dmMain);
     virtual int LookupIdFromCompanyCode(const QString &aCompanyCode, TdmMain *dmMain, int CompanyType_id);
+    // The province of the company aCompanyId or, for 0 or less, the default province of the company
+    // with the code aCompanyCode; 0 when there is none or the server did not answer. 0 here.
+    virtual int LookupProvinceId(int aCompanyId, const QString &aCompanyCode, TdmMain *dmMain);
 
     using TDatabaseItem::ReadFromDatabase;
     // False: the least record has no server access of its own.

@@ -892,6 +892,21 @@ bool TRideDesignation::CheckTag(const QString &aTag, int aId, TdmMain *dmMain)
                          QStringLiteral("@tag=") + aTag + CalendarCRLF + QStringLiteral("@id=%1").arg(aId))) > 0;
 }
 
+bool TRideDesignation::UpdateTaskItemsStatus(int aId, TdmMain *dmMain)
+{
+    try {
+        TdmMain *module = CalendarModule(dmMain);
+        if (!module)
+            return false;
+        (void)module->StoredProc(CalendarSchema, QStringLiteral("PLAN_TaskItem_UpdateTaskItemsStatus"),
+                                 QStringLiteral("@RideDesignation_ID=%1").arg(aId));
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcTerritoryCalendar).noquote() << "Oznaczenia: PLAN_TaskItem_UpdateTaskItemsStatus" << e.what();
+        return false;
+    }
+}
+
 bool TRideDesignation::CanDeleteFromDatabase(TObject *ASource)
 {
     int id = 0;

@@ -463,6 +463,9 @@ public:
     // those without one); the designation's own id is left out.
     static bool CheckTag(const QString &aTag, int aId, int aCompanyId, TdmMain *dmMain);
     static bool CheckTag(const QString &aTag, int aId, TdmMain *dmMain);
+    // Tells the server the rides of the designation aId may have changed their days; False when
+    // the call failed (logged).
+    static bool UpdateTaskItemsStatus(int aId, TdmMain *dmMain);
     using TAutoDatabaseItem::CanDeleteFromDatabase;
     // The id of a data set's "ID" field (none: False, no call) or of an item; True when it is not
     // 0 and nothing uses the designation.

@@ -4,6 +4,7 @@
 #include "core/objects/BasicClasses.h"
 #include "territory/widgets/DriverStreetEditor.h"
 #include "territory/widgets/PlaceEditorFrame.h"
+#include "territory/widgets/calendar/DBClassesCalendarAndSymbolHelper.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/IconTable.h"
@@ -72,6 +73,7 @@ void RegisterTerritory(TScreenRegistry &aRegistry)
 {
     RegisterDriverStreetScreens(aRegistry);
     RegisterPlaceScreens(aRegistry);
+    RegisterCalendarAndSymbolEditors(aRegistry);
     aRegistry.RegisterListFrameExtension(QStringLiteral("territory.BusStopFeeButtons"),
                                          [](TframeLPCBaseTreeView &aFrame) { new TBusStopFeeButtons(aFrame); });
 }
