@@ -4,27 +4,42 @@
 // answer the same rows. Then the rows text of 2,000 building numbers (what a street's save sends)
 // built by the street's model beside QXmlStreamWriter writing the same elements alone.
 // Prints the medians, the ratios (goals: the list at most 3x, the rows text at most 1.5x) with the
-// middle half of the rounds' ratios, and the load average.
+// middle half of the rounds' ratios, and the load average. Last, a street with 2,000 building
+// numbers saved through its persistence (the street, its numbers, the numbers read back) beside curl
+// sending the very same requests, taken from the server's journal, in the same run (goal: at most
+// 1.3x).
 //
 // Usage: bench_street_list [database file]; the default file in the temporary folder is generated
 // on the first run and reused afterwards.
+#include "bench/BenchLogOn.h"
+#include "bench/CurlReplay.h"
 #include "bench/DirectSqlite.h"
 #include "bench/ResidentsDatabase.h"
+#include "core/app/Globals.h"
+#include "core/app/MainDM.h"
+#include "core/config/XniFile.h"
 #include "core/objects/ClassRegistry.h"
+#include "core/rest/ServerContext.h"
+#include "core/users/Users.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/http/HttpSession.h"
 #include "server/http/Server.h"
 #include "server/methods/DriverStreets.h"
+#include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "territory/model/DriverStreet.h"
 #include "territory/model/DriverStreetBuilding.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -60,6 +75,76 @@ double LoadAverage()
     return load;
 }
 
+// The median and the quartiles of aValues (seconds), in ms.
+struct TStreetSpread
+{
+    double Median, Low, High;
+};
+
+TStreetSpread StreetSpreadOf(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return {aValues[aValues.size() / 2] * 1000, aValues[aValues.size() / 4] * 1000,
+            aValues[aValues.size() * 3 / 4] * 1000};
+}
+
+// A street of place 1 with 2,000 numbers saved through the program's persistence, round by round
+// beside curl replaying the requests one save sent.
+void BenchStreetSave(server::Server &aServer)
+{
+    constexpr int Rounds = 20;
+    RegisterDriverStreetClasses();
+    RegisterUsersClasses();
+    server::grantPrivileges(aServer.database(),
+                            server::toInt64(aServer.database().scalar(
+                                QStringLiteral("SELECT id FROM users WHERE login = ?1"), {bench::Login})),
+                            {server::StreetDictionaryTag});
+    const QString session = LogOnBenchClient(aServer.methodUrl(), bench::Login, bench::Password);
+    QTemporaryDir dir;
+    TXniFile params(dir.filePath(QStringLiteral("params.xni")), XniFileKey());
+    params.WriteString(QStringLiteral("Connection"), QStringLiteral("URL"), aServer.methodUrl());
+    params.UpdateFile();
+    InitializeGlobals(dir.path(), dir.path());
+    SetServerBaseURL(aServer.methodUrl());
+    std::unique_ptr<TUser> current = Create<TUser>();
+    current->SetLogin(bench::Login);
+    current->SetPassword(bench::Password);
+    SetCurrentUser(std::move(current));
+    SetCurrentCredentialsProvider([] { return TServerCredentials{bench::Login, bench::Password}; });
+    auto dataModule = std::make_unique<TdmMain>();
+
+    std::unique_ptr<TDriverStreet> street = Create<TDriverStreet>(dataModule.get());
+    street->SetPlace_ID(1);
+    street->SetName(QStringLiteral("ul. Długa (pomiar)"));
+    for (int i = 1; i <= 2000; ++i)
+        street->StreetBuildingList().AddBuilding(0, 0,
+                                                 QString::number(i) + (i % 4 == 0 ? QStringLiteral("A") : QString()));
+    const auto save = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        if (!street->WriteToDatabase())
+            throw std::runtime_error("the street was not saved");
+        return timer.nsecsElapsed() / 1e9;
+    };
+    save(); // the insert: from here on every save updates the street and its 2,000 numbers
+    aServer.journal().clear();
+    save();
+    const std::vector<bench::TJournalRequest> requests = bench::JournalRequests(aServer);
+    std::vector<double> ours, curl;
+    for (int round = 0; round < Rounds; ++round) {
+        ours.push_back(save());
+        curl.push_back(bench::CurlReplay(requests, session));
+    }
+    const TStreetSpread o = StreetSpreadOf(ours);
+    const TStreetSpread c = StreetSpreadOf(curl);
+    std::printf("\n%-18s %12s %12s %8s  (median of %d interleaved rounds [quartiles])\n", "street save", "ours ms",
+                "curl ms", "ratio", Rounds);
+    std::printf("%-18s %12.3f %12.3f %7.2fx  ours [%.2f-%.2f], curl [%.2f-%.2f], %zu requests\n", "2,000 numbers",
+                o.Median, c.Median, o.Median / c.Median, o.Low, o.High, c.Low, c.High, requests.size());
+    dataModule.reset();
+    FinalizeGlobals();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +156,8 @@ int main(int argc, char **argv)
         server::ServerConfig config;
         config.databaseFile = file;
         config.passwordCost = 10;
+        config.journalEntries = 1000;
+        config.journalBodyBytes = 4 * 1024 * 1024;
         server::Server server(config);
         server::registerResidentsAndCompanies(server);
         GenerateStreets(server.database());
@@ -106,6 +193,7 @@ int main(int argc, char **argv)
             std::printf("%-18s %12.3f %12.3f %7.2fx  (%.2f-%.2f)\n", row.Name, timed.First, timed.Second, timed.Ratio,
                         timed.RatioLow, timed.RatioHigh);
         }
+        BenchStreetSave(server);
         server.stop();
 
         RegisterClass(TDriverStreetBuilding::StaticClass());
