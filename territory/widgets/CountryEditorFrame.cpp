@@ -2,6 +2,7 @@
 
 #include "platform/strings/StrUtils.h"
 #include "territory/model/TerritorialDivision.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/CommonDM.h"
 
 #include <QGridLayout>
@@ -35,6 +36,7 @@ TframeCountry::TframeCountry(QWidget *aParent)
     setObjectName(QStringLiteral("frameCountry"));
     edName->setObjectName(QStringLiteral("edName"));
     edShort->setObjectName(QStringLiteral("edShort"));
+    KeepOneLine(edName);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 8, 10, 8);
     grid->addWidget(new QLabel(QStringLiteral("Nazwa"), this), 0, 0);

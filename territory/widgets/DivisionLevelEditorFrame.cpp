@@ -8,6 +8,7 @@
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
 #include "ui/widgets/BusyCursor.h"
@@ -78,6 +79,7 @@ TframeDivisionLevel::TframeDivisionLevel(TParentLevel aLevel, const QString &aNa
       FChoose(new QToolButton(this))
 {
     edName->setObjectName(QStringLiteral("edName"));
+    KeepOneLine(edName);
     FChoose->setObjectName(QLatin1String(ParentChooserOf(aLevel).ButtonName));
     FChoose->setText(QStringLiteral("..."));
     FChoose->setToolTip(QStringLiteral("wybierz..."));

@@ -12,6 +12,7 @@
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
 #include "territory/widgets/GeoPointShowFrame.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
 #include "ui/widgets/BusyCursor.h"
@@ -102,6 +103,7 @@ TframePlace::TframePlace(QWidget *aParent)
     setObjectName(QStringLiteral("framePlace"));
     edName->setObjectName(QStringLiteral("edName"));
     edName->setMaxLength(PlaceNameMaxLength);
+    KeepOneLine(edName);
     BitBtnUppercaseName->setObjectName(QStringLiteral("BitBtnUppercaseName"));
     BitBtnUppercaseName->setText(QStringLiteral("AA"));
     BitBtnUppercaseName->setToolTip(QStringLiteral("Zastosuj wielkie litery w nazwie"));

@@ -118,6 +118,10 @@ TEST_F(DivisionEditors, ABlankNameFailsOnItsMarkInEveryEditor)
         name->setText(QStringLiteral("   \t "));
         EXPECT_FALSE(c.Frame->Validate()) << c.NameMark;
         EXPECT_EQ(name->toolTip(), QString::fromUtf8(c.NameMark));
+        // A pasted line break is dropped: the name stays one line.
+        name->clear();
+        name->insert(QStringLiteral("Nowa\r\n Wieś"));
+        EXPECT_EQ(name->text(), QStringLiteral("Nowa Wieś"));
         // The limits of the edits.
         EXPECT_EQ(name->maxLength(), c.Frame == &country ? 50 : 100);
     }
