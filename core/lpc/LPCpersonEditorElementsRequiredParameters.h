@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lpc/BaseLPCParameters.h"
+#include "core/lpc/LPCSetProperties.h"
 
 // Parameter set 560: which of a resident's data the person editor requires, and whether its
 // address fields pick streets and buildings from the dictionaries.
@@ -12,9 +12,14 @@ public:
     QString ClassName() const override { return QStringLiteral("TLPCpersonEditorElementsRequiredParameters"); }
     int ParamID() const override { return ID; }
 
-    bool Pesel() const { return RequiredValue<IXMLParam_booleanType>(102); }
-    bool Address() const { return RequiredValue<IXMLParam_booleanType>(103); }
-    // Missing items: no dictionary.
-    bool UseStreetDictionary() const { return OptionalValue<IXMLParam_booleanType>(104, false); }
-    bool UseStreetBuildingDictionary() const { return OptionalValue<IXMLParam_booleanType>(105, false); }
+    // The names are always required: reading never looks at the document, writing stores true
+    // whatever is given (the item must exist).
+    bool FirstName() const { return true; }
+    void SetFirstName(bool) { SetRequiredValue<IXMLParam_booleanType>(100, true); }
+    bool LastName() const { return true; }
+    void SetLastName(bool) { SetRequiredValue<IXMLParam_booleanType>(101, true); }
+    TESSARIA_LPC_BOOL(Pesel, 102)
+    TESSARIA_LPC_BOOL(Address, 103)
+    TESSARIA_LPC_OPTIONAL(bool, IXMLParam_booleanType, UseStreetDictionary, 104, false)
+    TESSARIA_LPC_OPTIONAL(bool, IXMLParam_booleanType, UseStreetBuildingDictionary, 105, false)
 };

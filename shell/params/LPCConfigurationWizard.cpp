@@ -16,7 +16,7 @@
 #include "core/lpc/LPCVQUrlAddressParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/exceptions/Exceptions.h"
-#include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "core/lpc/SmsApisParameters.h"
 
 #include <algorithm>

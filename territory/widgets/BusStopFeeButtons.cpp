@@ -3,7 +3,7 @@
 #include "core/objects/BaseGUICommunication.h"
 #include "core/objects/BasicClasses.h"
 #include "territory/widgets/DriverStreetEditor.h"
-#include "territory/widgets/PlaceEditorFrame.h"
+#include "territory/widgets/DBClassesTerritorialDivisionHelper.h"
 #include "territory/widgets/calendar/DBClassesCalendarAndSymbolHelper.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/widgets/BusyCursor.h"
@@ -72,7 +72,7 @@ void TBusStopFeeButtons::ReCountClick()
 void RegisterTerritory(TScreenRegistry &aRegistry)
 {
     RegisterDriverStreetScreens(aRegistry);
-    RegisterPlaceScreens(aRegistry);
+    RegisterTerritorialDivisionScreens(aRegistry);
     RegisterCalendarAndSymbolEditors(aRegistry);
     aRegistry.RegisterListFrameExtension(QStringLiteral("territory.BusStopFeeButtons"),
                                          [](TframeLPCBaseTreeView &aFrame) { new TBusStopFeeButtons(aFrame); });

@@ -17,6 +17,7 @@
 #include "territory/widgets/DriverStreetPagination.h"
 #include "territory/widgets/PlacePagination.h"
 #include "territory/widgets/PlaceSearchAddon.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -43,19 +44,6 @@ namespace {
 constexpr int StreetNameMaxLength = 100;
 constexpr int BuildingRole = Qt::UserRole + 1;
 const QString StreetSaveFailedMessage = QStringLiteral("Nie udało się zapisać ulicy.");
-
-// A single-line edit keeps one line: a pasted line break would only be refused when the text is sent.
-void KeepOneLine(QLineEdit *aEdit)
-{
-    QObject::connect(aEdit, &QLineEdit::textChanged, aEdit, [aEdit](const QString &aText) {
-        if (!aText.contains(QLatin1Char('\r')) && !aText.contains(QLatin1Char('\n')))
-            return;
-        QString text = aText;
-        text.remove(QLatin1Char('\r'));
-        text.remove(QLatin1Char('\n'));
-        aEdit->setText(text);
-    });
-}
 
 QToolButton *NumberButton(QWidget *aParent, const char *aName, const QString &aHint, const QString &aText)
 {

@@ -6,19 +6,17 @@
 #include "core/objects/GeoPoint.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQStrUtils.h"
-#include "core/widgets/VQFormUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
 #include "territory/widgets/GeoPointShowFrame.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
-#include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
-#include "ui/widgets/ScreenRegistry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -105,6 +103,7 @@ TframePlace::TframePlace(QWidget *aParent)
     setObjectName(QStringLiteral("framePlace"));
     edName->setObjectName(QStringLiteral("edName"));
     edName->setMaxLength(PlaceNameMaxLength);
+    KeepOneLine(edName);
     BitBtnUppercaseName->setObjectName(QStringLiteral("BitBtnUppercaseName"));
     BitBtnUppercaseName->setText(QStringLiteral("AA"));
     BitBtnUppercaseName->setToolTip(QStringLiteral("Zastosuj wielkie litery w nazwie"));
@@ -378,80 +377,4 @@ bool TframePlace::Validate()
         return false;
     }
     return true;
-}
-
-// ---- the place's windows ----
-
-namespace {
-
-enum class TPlaceScreen
-{
-    Edit,
-    Insert,
-    Show
-};
-
-bool OpenPlaceEditor(TPlace &aPlace, TPlaceScreen aScreen, int ATop, int ALeft)
-{
-    TdmMain *module = aPlace.dmMain() ? aPlace.dmMain() : GlobaldmMain();
-    TframePlace::TOptions options;
-    if (module && aScreen != TPlaceScreen::Show) {
-        TClientDataSet *const sets[] = {module->cdsStoredProcCountries, module->cdsStoredProcProvinces,
-                                        module->cdsStoredProcDistricts, module->cdsStoredProcBoroughs};
-        // An insert needs every list; an edit goes on with those it could open.
-        for (TClientDataSet *set : sets) {
-            const bool open = set->Active() || module->DataSetOpen(set, QString(), true);
-            if (!open && aScreen == TPlaceScreen::Insert)
-                return false;
-        }
-        options = {sets[0], sets[1], sets[2], sets[3]};
-    }
-    std::unique_ptr<TPlace> work = Create<TPlace>(module);
-    if (aScreen != TPlaceScreen::Insert)
-        work->Assign(&aPlace);
-    const auto window = std::make_unique<TfrmBaseEditor>();
-    {
-        const TBusyCursor busy;
-        auto *frame = new TframePlace;
-        frame->SetdmMain(module);
-        frame->SetOptions(options);
-        window->SetFrame(frame);
-        window->resize(400, 490);
-        window->SetCaption(aScreen == TPlaceScreen::Edit     ? QStringLiteral("Edycja...")
-                           : aScreen == TPlaceScreen::Insert ? QStringLiteral("Dodanie...")
-                                                             : QStringLiteral("Właściwości..."));
-        window->SetTitle(QStringLiteral("Miejscowość"));
-        window->ShowModalOldStyle = aScreen == TPlaceScreen::Show;
-        CentreOnScreen(*window);
-        PositionForm(window.get(), ATop, ALeft);
-        window->Initialize(work.get(), aScreen == TPlaceScreen::Show, {});
-    }
-    if (window->ShowModal() != mrOk || aScreen == TPlaceScreen::Show)
-        return false;
-    if (aScreen == TPlaceScreen::Insert)
-        aPlace.Clear();
-    aPlace.Assign(work.get());
-    return true;
-}
-
-} // namespace
-
-void RegisterPlaceScreens(TScreenRegistry &aRegistry)
-{
-    aRegistry.RegisterEditor(TPlace::StaticClass().ClassName(),
-                             [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &) {
-                                 auto &place = static_cast<TPlace &>(aItem);
-                                 switch (aScreen) {
-                                 case TItemScreen::Edit:
-                                     return OpenPlaceEditor(place, TPlaceScreen::Edit, ATop, ALeft);
-                                 case TItemScreen::Insert:
-                                     return OpenPlaceEditor(place, TPlaceScreen::Insert, ATop, ALeft);
-                                 case TItemScreen::ShowProperty:
-                                     (void)OpenPlaceEditor(place, TPlaceScreen::Show, ATop, ALeft);
-                                     return false;
-                                 case TItemScreen::ShowHistory:
-                                     return false;
-                                 }
-                                 return false;
-                             });
 }

@@ -11,7 +11,6 @@ class QToolButton;
 class TClientDataSet;
 class TPlace;
 class TframeGeoPointShow;
-class TScreenRegistry;
 
 // The place editor: the place's division (country, province, district and borough, each chosen
 // from its list; a higher level chosen anew empties the ones below it), its name with the two
@@ -89,6 +88,3 @@ private:
     QComboBox *cbType;
     TframeGeoPointShow *pnlGeoPoint;
 };
-
-// The place's edit, insert and properties windows, for the class TPlace.
-void RegisterPlaceScreens(TScreenRegistry &aRegistry);

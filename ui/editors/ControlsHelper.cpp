@@ -204,3 +204,15 @@ void LimitPlainTextLength(QPlainTextEdit *aMemo, int aMaxLength)
         aMemo->setTextCursor(cursor);
     });
 }
+
+void KeepOneLine(QLineEdit *aEdit)
+{
+    QObject::connect(aEdit, &QLineEdit::textChanged, aEdit, [aEdit](const QString &aText) {
+        if (!aText.contains(QLatin1Char('\r')) && !aText.contains(QLatin1Char('\n')))
+            return;
+        QString text = aText;
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+        aEdit->setText(text);
+    });
+}

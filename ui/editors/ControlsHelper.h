@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QWidget;
@@ -45,3 +46,6 @@ int GetSpinEditValue(const QWidget *AControl);
 // A memo has no length limit of its own: from now on, text typed or pasted beyond aMaxLength
 // characters is cut off, the cursor kept where it was.
 void LimitPlainTextLength(QPlainTextEdit *aMemo, int aMaxLength);
+// A single-line edit keeps one line: from now on, CR and LF typed or pasted into it are dropped (a
+// line break would only be refused when the text goes into a parameter text).
+void KeepOneLine(QLineEdit *aEdit);

@@ -1,6 +1,6 @@
 #include "shell/params/editors/TpersonEditorElementsRequiredLPCParameterEditor.h"
 
-#include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "shell/params/editors/ParameterEditorControls.h"
 
 #include <QCheckBox>

@@ -4,10 +4,15 @@
 #include "core/objects/DatabaseItemList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
+#include "territory/widgets/DBClassesTerritorialDivisionHelper.h"
+#include "territory/widgets/GeoPointShowFrame.h"
 #include "territory/widgets/PlaceSearchAddon.h"
 #include "tests/residents/widgets/PersonEditorFixture.h"
+#include "tests/support/OnModal.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/choice/VQChoiceForms.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ScreenRegistry.h"
 #include "ui/lists/FrameGridWithSearch.h"
 
 #include <QCheckBox>
@@ -177,6 +182,33 @@ TEST_F(PersonEditorAddresses, ThePlacePickerSearchBoxRefusesOneCharacter)
     EXPECT_EQ(Control<QLineEdit>(*window, "edDriverZipCode")->text(), QStringLiteral("30-001"));
     EXPECT_EQ(Frame(*window).Person()->Place_ID(), krakow);
     EXPECT_TRUE(Control<QToolButton>(*window, "BitBtn3")->isEnabled());
+}
+
+TEST_F(PersonEditorAddresses, ThePlacePreviewOpensThePlacesPropertiesWithItsPoint)
+{
+    TScreenRegistry registry = Screens();
+    RegisterTerritorialDivisionScreens(registry);
+    const int krakow = PlaceId(QStringLiteral("Kraków"));
+    std::unique_ptr<TPerson> person = Person(TPerson::ptResident);
+    person->SetPlace_ID(krakow);
+    const auto window = Open(*person);
+    QString caption, title, name;
+    bool panel = false, readOnly = false;
+    TOnModal<TfrmBaseEditor> properties([&](TfrmBaseEditor &aWindow) {
+        caption = aWindow.Caption();
+        title = aWindow.Title();
+        name = Control<QLineEdit>(aWindow, "edName")->text();
+        readOnly = !Control<QLineEdit>(aWindow, "edName")->isEnabled();
+        panel = aWindow.findChild<TframeGeoPointShow *>(QStringLiteral("pnlGeoPoint")) != nullptr;
+        Control<QPushButton>(aWindow, "btnOk")->click();
+    });
+    Control<QToolButton>(*window, "BitBtn3")->click();
+    ASSERT_TRUE(properties.Ran);
+    EXPECT_EQ(caption, QStringLiteral("Właściwości..."));
+    EXPECT_EQ(title, QStringLiteral("Miejscowość"));
+    EXPECT_EQ(name, QStringLiteral("Kraków"));
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(panel);
 }
 
 TEST_F(PersonEditorAddresses, StreetBuildingAndHouseNumberMakeTheAddress)

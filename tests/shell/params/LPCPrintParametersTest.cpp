@@ -2,7 +2,7 @@
 // optional items.
 #include "core/lpc/LPCPrintConfirmationMobileAppParameters.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
-#include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "core/lpc/SmsApisParameters.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 

@@ -2,6 +2,7 @@
 // lock of a place from the official register, the type entry "_wybierz", choosing another or the
 // same country, a chosen record the server no longer has, and the windows the place opens.
 #include "territory/widgets/PlaceEditorFrame.h"
+#include "territory/widgets/DBClassesTerritorialDivisionHelper.h"
 
 #include "core/app/MainDM.h"
 #include "core/objects/GeoPoint.h"

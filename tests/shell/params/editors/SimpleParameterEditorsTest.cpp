@@ -15,7 +15,7 @@
 #include "core/util/FormatSettings.h"
 #include "platform/seam/Seam.h"
 #include "shell/params/LPCConfigurationWizard.h"
-#include "shell/params/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
 #include "shell/params/editors/ParameterEditorClasses.h"
 #include "shell/params/editors/TVQDevicesLPCParameterEditor.h"
 #include "shell/params/editors/TVQParametersLPCParameterEditor.h"
