@@ -501,3 +501,61 @@ TEST_F(BusServer, TypeRulesCountsDeleteCheckAndUniqueness)
 }
 
 } // namespace
+
+namespace {
+
+class BusDemo : public TServerGlobalsFixture
+{
+protected:
+    BusDemo()
+    {
+        RegisterTerritorialDivisionClasses();
+        RegisterRoadPointClasses();
+        RegisterFileAttachmentClasses();
+        RegisterCompaniesClasses();
+        RegisterBasicBussesClasses();
+        SeedDemo({server::CompaniesTag});
+        InstallServerSeams(FSeams, [] {});
+    }
+
+private:
+    TSeamGuards FSeams;
+};
+
+TEST_F(BusDemo, TheTransportCompaniesHaveThreeHundredVehiclesAndEveryTypeItsRules)
+{
+    server::Database &db = Harness.Server().database();
+    EXPECT_EQ(server::toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM buses"))), 300);
+    EXPECT_EQ(server::toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM buses b JOIN companies c"
+                                                       " ON c.id = b.company_id WHERE c.company_type_id <> 19"))),
+              0);
+    EXPECT_EQ(server::toInt64(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT bus_type) FROM buses"))), 8);
+    EXPECT_EQ(TDBBasicBus::BusCount(DataModule.get(), 0, 0, QString()), 300);
+
+    const int id = static_cast<int>(server::toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM buses"))));
+    std::unique_ptr<TBasicBus> bus = Create<TBasicBus>();
+    ASSERT_TRUE(bus->ReadFromDatabase(id));
+    EXPECT_EQ(bus->BusNumber(), QStringLiteral("100"));
+    EXPECT_EQ(bus->BusDocuments()->Count(), 2);
+    ASSERT_NE(bus->BusServices()->GetFirstBusServiceByTypeId(TBusService::StockServiceType), nullptr);
+    EXPECT_GT(bus->BusServices()->GetFirstBusServiceByTypeId(TBusService::StockServiceType)->Date().Value(), 0);
+    EXPECT_EQ(bus->BusServices()->GetFirstBusServiceByTypeId(TBusService::StockServiceType)->ValidTo().Value(), 0);
+    EXPECT_FALSE(bus->Document(0)->BusDocumentActionType()->Name().isEmpty());
+    // Saved back unchanged, it stays the same.
+    ASSERT_TRUE(bus->WriteToDatabase());
+    EXPECT_EQ(server::toInt64(
+                  db.scalar(QStringLiteral("SELECT COUNT(*) FROM bus_documents WHERE bus_id = ?1"), {qint64(id)})),
+              2);
+
+    std::unique_ptr<TBusTypeXBusDocTypeMgr> rules = Create<TBusTypeXBusDocTypeMgr>();
+    for (int type = 2; type <= 8; ++type) {
+        ASSERT_TRUE(rules->ReadFromDatabase(type));
+        EXPECT_TRUE(rules->IsBrandVisible()) << type;
+    }
+    ASSERT_TRUE(rules->ReadFromDatabase(5));
+    EXPECT_FALSE(rules->IsTabServiceVisible());
+    ASSERT_TRUE(rules->ReadFromDatabase(1));
+    EXPECT_FALSE(rules->IsBrandVisible());
+}
+
+} // namespace
