@@ -228,9 +228,10 @@ void TframeBusDocument::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool ARe
     FDocument = Create<TBusDocument>();
     if (auto *document = dynamic_cast<TBusDocument *>(DatabaseItem)) {
         FDocument->Assign(document);
-        SelectComboBoxItemById(cbBusDocumentActionType, FDocument->BusDocumentActionType_ID());
-        if (SelectedTypeId() != FDocument->BusDocumentActionType_ID())
-            cbBusDocumentActionType->setCurrentIndex(0);
+        // A type the rules hide is not in the list: the prompt stays selected.
+        for (int i = 1; i < cbBusDocumentActionType->count(); ++i)
+            if (BusDocumentTypeOf(cbBusDocumentActionType, i)->Id() == FDocument->BusDocumentActionType_ID())
+                cbBusDocumentActionType->setCurrentIndex(i);
         edCurrentMilageServ->setValue(BusMilageShown(FDocument->CurrentMilage()));
         for (const auto &[picker, value] :
              {std::pair{dtDate, FDocument->Date()}, std::pair{dtValidTo, FDocument->ValidTo()}}) {

@@ -213,6 +213,9 @@ TEST_F(BusEditors, TheDocumentFrameOffersTheTypesTheRulesLeaveAndChecksItsDates)
     EXPECT_TRUE(ComboTexts(typeBox).contains(QStringLiteral("OC")));
     EXPECT_EQ(typeBox->currentText(), QStringLiteral("_wybierz")) << "a hidden type is no choice";
     EXPECT_FALSE(frame.Validate());
+    document->SetBusDocumentActionType_ID(14);
+    frame.PrepareInterface(document.get(), false, {Variant(static_cast<TObject *>(rules.get()))});
+    EXPECT_EQ(typeBox->currentText(), QStringLiteral("OC"));
 
     typeBox->setCurrentIndex(typeBox->findText(QStringLiteral("Badanie techniczne")));
     EXPECT_TRUE(BusControl<QFrame>(frame, "pMilages")->isVisibleTo(&frame));
