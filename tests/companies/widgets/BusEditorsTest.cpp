@@ -253,9 +253,22 @@ TEST_F(BusEditors, TheDocumentFrameOffersTheTypesTheRulesLeaveAndChecksItsDates)
 TEST_F(BusEditors, TheVehicleFrameFollowsTheTypeRules)
 {
     Db().query(QStringLiteral("INSERT INTO bus_type_rules (bus_type, identifier) VALUES (6, -4), (6, -10), (2, -11)"));
+    // The company's financial securities (its documents of type 4) beside the vehicle's own.
+    const qint64 from = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 to = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    for (const qint64 type : {4, 2})
+        Db().query(
+            QStringLiteral("INSERT INTO company_documents (company_id, document_type_id, description, object_json)"
+                           " VALUES (7, ?1, 'Gwarancja bankowa', ?2)"),
+            {type, QStringLiteral(R"({"fDateTimeProperties":[%1,%2]})").arg(from).arg(to)});
     // Type 6 with its memo: seats and category shown, category 3 preselected, no documents page.
     std::unique_ptr<TBasicBus> towed = NewBus(6);
     std::unique_ptr<TframeBus> frame = Prepared(*towed);
+    const auto *securities = BusControl<QTreeWidget>(*frame, "lviewFinancialSecurityDocuments");
+    ASSERT_EQ(securities->topLevelItemCount(), 1);
+    EXPECT_EQ(securities->topLevelItem(0)->text(0), QStringLiteral("2024-01-01"));
+    EXPECT_EQ(securities->topLevelItem(0)->text(1), QStringLiteral("2025-01-01"));
+    EXPECT_EQ(securities->topLevelItem(0)->text(2), QStringLiteral("Gwarancja bankowa"));
     const auto *pages = BusControl<QTabWidget>(*frame, "pcBus");
     EXPECT_TRUE(BusControl<QFrame>(*frame, "pBrand")->isVisibleTo(frame.get()));
     EXPECT_FALSE(BusControl<QFrame>(*frame, "pBrandModel")->isVisibleTo(frame.get()));
