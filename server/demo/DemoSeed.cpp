@@ -5,6 +5,7 @@
 #include "server/demo/DemoApplicationDiff.h"
 #include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
+#include "server/demo/DemoBuses.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCards.h"
@@ -125,6 +126,8 @@ bool seedDemoDatabase(Server &server)
     const bool messageTemplatesSeeded = seedDemoMessageTemplates(server);
     // The resident letters' report definitions with their layouts built here.
     const bool reportDefsSeeded = seedDemoReportDefs(server);
+    // The transport companies' vehicles, after the companies.
+    const bool busesSeeded = seedDemoBuses(server);
     // Roads and road points around the places, last: their dictionary entries take no id that an
     // earlier seed gives an entry of its own.
     const bool roadsSeeded = seedDemoRoads(server);
@@ -132,7 +135,7 @@ bool seedDemoDatabase(Server &server)
            residentViewSeeded || applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded ||
            companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
            numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded ||
-           messageTemplatesSeeded || roadsSeeded;
+           messageTemplatesSeeded || busesSeeded || roadsSeeded;
 }
 
 } // namespace server

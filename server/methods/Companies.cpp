@@ -6,6 +6,7 @@
 #include "server/methods/PersonChecks.h"
 #include "server/methods/ResidentsAndCompanies.h"
 
+#include "server/methods/Buses.h"
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/CardRecords.h"
@@ -196,6 +197,8 @@ void registerResidentsAndCompanies(MethodHost &server)
     registerPersonTabs(server);
     registerRegistrationForms(server);
     registerApplicants(server);
+    // The companies' vehicles, after the company records whose files and objects they extend.
+    registerBusMethods(server);
 }
 
 } // namespace server

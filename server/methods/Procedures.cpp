@@ -35,6 +35,12 @@ ProcHandler ProcedureRegistry::handler(const QString &name) const
     return FHandlers.value(name.toLower());
 }
 
+ProcAccess ProcedureRegistry::accessRule(const QString &name) const
+{
+    std::lock_guard guard(FLock);
+    return FAccess.value(name.toLower());
+}
+
 bool ProcedureRegistry::hasAccessRule(const QString &name) const
 {
     std::lock_guard guard(FLock);

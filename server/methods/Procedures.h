@@ -46,6 +46,8 @@ public:
     bool allows(const ProcCall &call) const;
     // The handler registered under the name, empty when none.
     ProcHandler handler(const QString &name) const;
+    // The rule of the procedure, empty when none (to wrap it with a more specific one).
+    ProcAccess accessRule(const QString &name) const;
     // Whether the procedure has a rule of its own.
     bool hasAccessRule(const QString &name) const;
     // The names of every procedure registered (lower case).

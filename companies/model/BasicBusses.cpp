@@ -1,0 +1,533 @@
+#include "companies/model/BasicBusses.h"
+
+#include "companies/model/BusTypeXBusDoc.h"
+#include "companies/model/DBClassesBasicBus.h"
+#include "core/attachments/FileAttachmentClasses.h"
+#include "core/dictionaries/BasicParam.h"
+#include "core/objects/ClassRegistry.h"
+#include "core/util/JSONFieldReader.h"
+#include "core/util/UserMessages.h"
+#include "platform/exceptions/Exceptions.h"
+#include "platform/dataset/DataSet.h"
+#include "territory/model/RoadPoint.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+IMPLEMENT_PERSISTENT_CLASS(TBusService, TDatabaseItem, "BasicBusses")
+IMPLEMENT_PERSISTENT_CLASS(TBusDocument, TDatabaseItem, "BasicBusses")
+IMPLEMENT_PERSISTENT_CLASS(TBusTowingTypeList, TBasicParamList, "BasicBusses")
+IMPLEMENT_PERSISTENT_CLASS(TBasicBus, TDatabaseItem, "BasicBusses")
+
+QJsonObject BusJsonWithDefaults(const QJsonObject &aJson, const QJsonObject &aDefaults)
+{
+    QJsonObject result = aJson;
+    for (auto it = aDefaults.begin(); it != aDefaults.end(); ++it) {
+        const QJsonValue value = result.value(it.key());
+        if (value.isUndefined() || value.isNull()) {
+            result.insert(it.key(), it.value());
+        } else if (value.isArray() && it.value().isArray()) {
+            QJsonArray array = value.toArray();
+            const QJsonArray defaults = it.value().toArray();
+            for (qsizetype i = 0; i < array.size() && i < defaults.size(); ++i)
+                if (array.at(i).isObject() && defaults.at(i).isObject())
+                    array[i] = BusJsonWithDefaults(array.at(i).toObject(), defaults.at(i).toObject());
+            for (qsizetype i = array.size(); i < defaults.size(); ++i)
+                array.append(defaults.at(i));
+            result.insert(it.key(), array);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The sub-item's JSON read into it; what the JSON lacks keeps the sub-item's values.
+void ReadBusSubItem(TDatabaseItem *aSubItem, const QJsonValue &aJson)
+{
+    if (!aSubItem || !aJson.isObject())
+        return;
+    aSubItem->FromJsonObject(BusJsonWithDefaults(aJson.toObject(), aSubItem->ToJsonObject()));
+}
+
+// A dictionary entry named by id only gets its name from the dictionary when it is known there.
+void NameBusParam(TBasicParam *aParam, int aId, TBasicParamKind aKind)
+{
+    if (!aParam || aId <= 0)
+        return;
+    if (aParam->Id() == aId && !aParam->Name().isEmpty())
+        return;
+    try {
+        if (TBasicParam *known = FindBasicParam(aId, aKind)) {
+            aParam->Assign(known);
+            return;
+        }
+    } catch (const std::exception &) {
+        // Without the dictionary the entry keeps just its id.
+    }
+    aParam->SetId(aId);
+}
+
+// A copy of the item's own values with what the JSON lacks kept: the arrays completed from the item.
+QJsonObject BusOwnJson(const TDatabaseItem &aItem, const QJsonObject &aJson)
+{
+    return BusJsonWithDefaults(aJson, aItem.ToJsonObject());
+}
+
+TDatabaseItem *BusOwnerOf(const TCreateArgs &aArgs)
+{
+    return aArgs.Owner;
+}
+
+void CopyMilageFromBus(TDatabaseItem &aItem, int aMilageIndex)
+{
+    if (const auto *bus = dynamic_cast<const TBasicBus *>(aItem.Owner()))
+        aItem.SetIntegerProperty(aMilageIndex, bus->CurrentMilage());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBusService
+
+void TBusService::AfterCreate(const TCreateArgs &aArgs)
+{
+    TDatabaseItem::AfterCreate(aArgs);
+    if (TDatabaseItem *owner = BusOwnerOf(aArgs))
+        SetdmMain(owner->dmMain());
+}
+
+void TBusService::InitPropertyArrays()
+{
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptDateTime, dtCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptDatabaseItem, itemCount);
+}
+
+void TBusService::CreateProperties()
+{
+    CreateDatabaseItemProperty(TBasicParam::StaticClass(), itemBusServiceType, this,
+                               TVariantArray{Variant(static_cast<int>(bpkBusServiceType))});
+}
+
+void TBusService::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBBusService>(this));
+}
+
+TBasicParam *TBusService::BusServiceType() const
+{
+    return static_cast<TBasicParam *>(GetDatabaseItemProperty(itemBusServiceType));
+}
+
+void TBusService::Init()
+{
+    CopyMilageFromBus(*this, intCurrentMilage);
+}
+
+void TBusService::FromJsonObject(const QJsonObject &aJson)
+{
+    const QJsonObject json = BusOwnJson(*this, aJson);
+    TDatabaseItem::FromJsonObject(json);
+    ReadBusSubItem(BusServiceType(), json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0));
+    BusServiceType()->SetKind(bpkBusServiceType);
+    NameBusParam(BusServiceType(), BusServiceType_ID(), bpkBusServiceType);
+}
+
+bool TBusService::ReadFromDatabase(int Id)
+{
+    // Read into a fresh item, taken over only when the read succeeds.
+    const std::unique_ptr<TBusService> read = Create<TBusService>();
+    if (!RequireDBActions().ReadFromDatabase(read.get(), Id))
+        return false;
+    Assign(read.get());
+    return true;
+}
+
+bool TBusService::WriteToDatabase()
+{
+    return RequireDBActions().WriteToDatabase(this);
+}
+
+bool TBusService::WriteToDatabase(int &ResultIndex, const QString &Guid)
+{
+    return RequireDBActions().WriteToDatabase(this, ResultIndex, Guid);
+}
+
+bool TBusService::DeleteFromDatabase(int Id, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, dmMain);
+}
+
+bool TBusService::DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, Guid, dmMain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBusDocument
+
+void TBusDocument::AfterCreate(const TCreateArgs &aArgs)
+{
+    TDatabaseItem::AfterCreate(aArgs);
+    if (TDatabaseItem *owner = BusOwnerOf(aArgs))
+        SetdmMain(owner->dmMain());
+}
+
+void TBusDocument::InitPropertyArrays()
+{
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptDateTime, dtCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptDatabaseItem, itemCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
+}
+
+void TBusDocument::CreateProperties()
+{
+    CreateDatabaseItemProperty(TBasicParam::StaticClass(), itemBusDocumentActionType, this,
+                               TVariantArray{Variant(static_cast<int>(bpkBusDocumentActionType))});
+    AddObjectList(TFileAttachment::StaticClass(), listFileAttachments,
+                  std::make_unique<TAttachmentsList>(AttachmentRefType));
+}
+
+void TBusDocument::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBBusDocument>(this));
+}
+
+TBasicParam *TBusDocument::BusDocumentActionType() const
+{
+    return static_cast<TBasicParam *>(GetDatabaseItemProperty(itemBusDocumentActionType));
+}
+
+TAttachmentsList *TBusDocument::FileAttachments() const
+{
+    return static_cast<TAttachmentsList *>(GetObjectListProperty(listFileAttachments));
+}
+
+void TBusDocument::Init()
+{
+    CopyMilageFromBus(*this, intCurrentMilage);
+}
+
+int TBusDocument::FileAttachmentCount() const
+{
+    return FileAttachments()->Count();
+}
+
+TFileAttachment *TBusDocument::AddFileAttachment(const QString &AFileName)
+{
+    std::unique_ptr<TFileAttachment> attachment = Create<TFileAttachment>(static_cast<TDatabaseItem *>(this));
+    attachment->SetRefType(AttachmentRefType);
+    attachment->SetName(AFileName);
+    attachment->SetdmMain(dmMain());
+    TFileAttachment *added = attachment.get();
+    FileAttachments()->Add(std::move(attachment));
+    SetChanged(true);
+    return added;
+}
+
+void TBusDocument::ClearDeleted()
+{
+    ClearObjectListDeleted(listFileAttachments);
+}
+
+QJsonObject TBusDocument::SaveToJSON() const
+{
+    QJsonObject json = ToJsonObject(TJSONPrepareOptions{false, false, true, true, true, true});
+    QJsonArray attachments;
+    for (const TDatabaseItem *item : *FileAttachments()) {
+        const auto *attachment = static_cast<const TFileAttachment *>(item);
+        if (attachment->Id() == 0 && attachment->Deleted())
+            continue;
+        attachments.append(attachment->SaveToJSON());
+    }
+    json.insert(QStringLiteral("FileAttachmentList"), attachments);
+    return json;
+}
+
+void TBusDocument::FromJsonObject(const QJsonObject &aJson)
+{
+    const QJsonObject json = BusOwnJson(*this, aJson);
+    TDatabaseItem::FromJsonObject(json);
+    ReadBusSubItem(BusDocumentActionType(), json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0));
+    BusDocumentActionType()->SetKind(bpkBusDocumentActionType);
+    NameBusParam(BusDocumentActionType(), BusDocumentActionType_ID(), bpkBusDocumentActionType);
+    const QJsonValue list = json.value(QStringLiteral("FileAttachmentList"));
+    if (!list.isArray())
+        return;
+    FileAttachments()->Clear();
+    for (const QJsonValue &element : list.toArray()) {
+        if (!element.isObject())
+            throw EConvertError(QStringLiteral("%1: FileAttachmentList holds a non-object").arg(ClassName()));
+        std::unique_ptr<TFileAttachment> attachment = Create<TFileAttachment>(static_cast<TDatabaseItem *>(this));
+        attachment->LoadFromJSON(element.toObject());
+        attachment->SetdmMain(dmMain());
+        FileAttachments()->Add(std::move(attachment));
+    }
+}
+
+bool TBusDocument::ReadFromDatabase(int Id)
+{
+    return RequireDBActions().ReadFromDatabase(this, Id);
+}
+
+bool TBusDocument::WriteToDatabase()
+{
+    return RequireDBActions().WriteToDatabase(this);
+}
+
+bool TBusDocument::WriteToDatabase(int &ResultIndex, const QString &Guid)
+{
+    return RequireDBActions().WriteToDatabase(this, ResultIndex, Guid);
+}
+
+bool TBusDocument::DeleteFromDatabase(int Id, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, dmMain);
+}
+
+bool TBusDocument::DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, Guid, dmMain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// lists
+
+TBusService *TBusServiceList::GetFirstBusServiceByTypeId(int ABusServiceTypeId) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Service(i)->BusServiceType_ID() == ABusServiceTypeId)
+            return Service(i);
+    return nullptr;
+}
+
+std::unique_ptr<TBusTowingTypeList> TBusTowingTypeList::New()
+{
+    return Create<TBusTowingTypeList>(TVariantArray{Variant(static_cast<int>(bpkBusTowingType))});
+}
+
+void TBusTowingTypeList::AfterCreate(const TCreateArgs &aArgs)
+{
+    // Always the vehicle categories, whatever kind it was created with.
+    TCreateArgs args = aArgs;
+    args.Params = TVariantArray{Variant(static_cast<int>(bpkBusTowingType))};
+    if (args.Kind == TCreateKind::Plain)
+        args.Kind = TCreateKind::Params;
+    else if (args.Kind == TCreateKind::Owner)
+        args.Kind = TCreateKind::OwnerParams;
+    TBasicParamList::AfterCreate(args);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBasicBus
+
+void TBasicBus::InitPropertyArrays()
+{
+    SafeSetPropertyArrayLength(diptInteger, intCount);
+    SafeSetPropertyArrayLength(diptString, strCount);
+    SafeSetPropertyArrayLength(diptBoolean, boolCount);
+    SafeSetPropertyArrayLength(diptDateTime, dtCount);
+    SafeSetPropertyArrayLength(diptObjectList, listCount);
+    SafeSetPropertyArrayLength(diptDatabaseItem, itemCount);
+    // The vehicle type survives Clear: lists requery by it.
+    SetProtectIntPropertyIndex(intBusType);
+}
+
+void TBasicBus::CreateDBActions()
+{
+    CreateBusDBActions();
+}
+
+void TBasicBus::CreateBusDBActions()
+{
+    SetDBActions(std::make_unique<TDBBasicBus>(this));
+}
+
+void TBasicBus::CreateProperties()
+{
+    CreateDatabaseItemProperty(TRoadPoint::StaticClass(), itemRoadPoint);
+    AddObjectList(TBusService::StaticClass(), listBusServices, std::make_unique<TBusServiceList>());
+    CreateObjectList(TBusDocument::StaticClass(), listBusDocuments);
+}
+
+TRoadPoint *TBasicBus::RoadPoint() const
+{
+    return static_cast<TRoadPoint *>(GetDatabaseItemProperty(itemRoadPoint));
+}
+
+TBusServiceList *TBasicBus::BusServices() const
+{
+    return static_cast<TBusServiceList *>(GetObjectListProperty(listBusServices));
+}
+
+QString TBasicBus::VehiclesTypeName(int AVehicleType)
+{
+    switch (AVehicleType) {
+    case 1:
+        return QStringLiteral("Autobusy");
+    case 2:
+        return QStringLiteral("Taksówki");
+    case 3:
+        return QStringLiteral("Inne pojazdy");
+    case 4:
+        return QStringLiteral("Ciężarówki");
+    case 5:
+        return QStringLiteral("Pojazdy OSK");
+    case 6:
+        return QStringLiteral("Pojazdy holowane");
+    case 7:
+        return QStringLiteral("Pojazdy");
+    case 8:
+        return QStringLiteral("Pojazdy oś. rehabilitacji");
+    default:
+        return QString();
+    }
+}
+
+void TBasicBus::Clear()
+{
+    TDatabaseItem::Clear();
+    SetChanged(false);
+}
+
+bool TBasicBus::AnyChanged() const
+{
+    return Changed() || RoadPoint()->Changed();
+}
+
+void TBasicBus::ClearDeleted()
+{
+    ClearObjectListDeleted(listBusServices);
+    ClearObjectListDeleted(listBusDocuments);
+}
+
+void TBasicBus::FromJsonObject(const QJsonObject &aJson)
+{
+    const QJsonObject json = BusOwnJson(*this, aJson);
+    TDatabaseItem::FromJsonObject(json);
+    const QJsonValue point = json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0);
+    if (point.isObject()) {
+        const QJsonObject completed = BusJsonWithDefaults(point.toObject(), RoadPoint()->ToJsonObject());
+        const std::unique_ptr<TRoadPoint> read =
+            TRoadPoint::CreateFromJSON(QString::fromUtf8(QJsonDocument(completed).toJson(QJsonDocument::Compact)));
+        RoadPoint()->Assign(read.get());
+    }
+}
+
+bool TBasicBus::WriteToDatabaseFromJSON(const QString &AObj)
+{
+    return WriteToDatabaseFromJSON(ParseJsonObjectText(AObj, ClassName()));
+}
+
+bool TBasicBus::WriteToDatabaseFromJSON(const QJsonObject &AObj)
+{
+    Clear();
+    const QJsonValue bus = AObj.value(QStringLiteral("Bus"));
+    if (bus.isObject()) {
+        const std::unique_ptr<TBasicBus> read = Create<TBasicBus>();
+        read->FromJsonObject(bus.toObject());
+        Assign(read.get());
+    }
+    const auto append = [this](const QJsonValue &aList, TDatabaseItemList *aTarget, const TMetaClass &aClass) {
+        for (const QJsonValue &element : aList.toArray()) {
+            if (!element.isObject())
+                throw EConvertError(QStringLiteral("%1: a list element is not an object").arg(ClassName()));
+            std::unique_ptr<TDatabaseItem> read(static_cast<TDatabaseItem *>(aClass.Create().release()));
+            read->FromJsonObject(element.toObject());
+            std::unique_ptr<TDatabaseItem> owned(static_cast<TDatabaseItem *>(aClass.Create(this).release()));
+            owned->Assign(read.get());
+            owned->SetOwner(this);
+            owned->SetdmMain(dmMain());
+            aTarget->Add(std::move(owned));
+        }
+    };
+    append(AObj.value(QStringLiteral("Documents")), BusDocuments(), TBusDocument::StaticClass());
+    append(AObj.value(QStringLiteral("Services")), BusServices(), TBusService::StaticClass());
+    return WriteToDatabase();
+}
+
+bool TBasicBus::CanDeleteFromDatabase(TObject *ASource)
+{
+    try {
+        const auto *rows = dynamic_cast<TClientDataSet *>(ASource);
+        if (!rows || !rows->FindField(QStringLiteral("ID")))
+            return false;
+        if (!CanDeletedBus(rows->FieldByName(QStringLiteral("ID")).AsInteger(), dmMain())) {
+            UserMessages().ShowError(CannotDeleteMessage);
+            return false;
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TBasicBus::CanDeletedBus(int Id, TdmMain *dmMain)
+{
+    return TDBBasicBus::CanDeletedBus(Id, dmMain);
+}
+
+bool TBasicBus::ReadFromDatabase(int Id)
+{
+    return RequireDBActions().ReadFromDatabase(this, Id);
+}
+
+bool TBasicBus::ReadBaseFromDatabase(int Id)
+{
+    return RequireDBActions().ReadBaseFromDatabase(this, Id);
+}
+
+bool TBasicBus::WriteToDatabase()
+{
+    return RequireDBActions().WriteToDatabase(this);
+}
+
+bool TBasicBus::WriteToDatabase(int &ResultIndex, const QString &Guid)
+{
+    return RequireDBActions().WriteToDatabase(this, ResultIndex, Guid);
+}
+
+bool TBasicBus::DeleteFromDatabase(int Id, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, dmMain);
+}
+
+bool TBasicBus::DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain)
+{
+    return RequireDBActions().DeleteFromDatabase(this, Id, Guid, dmMain);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFileAttachment *TBusDocumentFileAttachmentManager::GetItem(int AIndex)
+{
+    return static_cast<TFileAttachment *>(fDocument->FileAttachments()->Items(AIndex));
+}
+
+void TBusDocumentFileAttachmentManager::DeleteItem(int AIndex)
+{
+    DeleteFromList(*fDocument->FileAttachments(), AIndex, fDocument);
+}
+
+TFileAttachment *TBusDocumentFileAttachmentManager::Add(const QString &AName)
+{
+    return fDocument->AddFileAttachment(AName);
+}
+
+int TBusDocumentFileAttachmentManager::Count()
+{
+    return fDocument->FileAttachmentCount();
+}
+
+void RegisterBasicBussesClasses()
+{
+    RegisterClass(TBusService::StaticClass());
+    RegisterClass(TBusDocument::StaticClass());
+    RegisterClass(TBusTowingTypeList::StaticClass());
+    RegisterClass(TBasicBus::StaticClass());
+    RegisterBusTypeXBusDocClasses();
+}
