@@ -368,6 +368,11 @@ void putMessageTemplate(MethodHost &server, qint64 id, int kind, const QString &
              {id, qint64(kind), name, content, qint64(deleteNotAllowed ? 1 : 0), now});
 }
 
+SqlFragment messageTemplatesQuery(const QString &paramText)
+{
+    return pagedListQuery(messages::templatesList(), readPagedListRequest(parseParamText(paramText)), {});
+}
+
 qint64 messageTemplateCount(MethodHost &server)
 {
     Database &db = server.database();

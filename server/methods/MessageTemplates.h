@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/lists/ListColumns.h"
 #include "server/methods/MethodHost.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ void putMessageTemplate(MethodHost &server, qint64 id, int kind, const QString &
                         bool deleteNotAllowed);
 
 qint64 messageTemplateCount(MethodHost &server);
+// The SQL the settings list's page or count ("@countonly=1") of that parameter text runs (benchmarks).
+SqlFragment messageTemplatesQuery(const QString &paramText);
 
 // What the stand-ins of the outside services were asked to deliver, oldest first.
 struct OutboxEntry
