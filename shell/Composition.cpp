@@ -38,6 +38,7 @@
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "residents/widgets/groups/PersonGroupsScreens.h"
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
+#include "residents/widgets/templates/DBClassesPersonDocumentReportTemplatesHelper.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/ParameterEditors.h"
 #include "shell/params/editors/SystemPrinters.h"
@@ -86,6 +87,7 @@ void RegisterProgramScreens()
     RegisterPersonGroupScreens(screens);
     RegisterPersonReductionScreens(screens);
     RegisterPersonDocumentScreens(screens);
+    RegisterPersonDocumentReportTemplateScreens(screens);
     RegisterDeskPage(screens);
     RegisterCardEditors(screens);
     RegisterEmCardXPassangerScreens(screens);

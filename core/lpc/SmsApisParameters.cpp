@@ -37,6 +37,10 @@ bool TSmsApisParameters::CanSendSMS(bool aCanSendEMail) const
 
 void TSmsApisParameters::Clear()
 {
+    // Without a document every item already reads as its default; appending the items would need
+    // a branch there is none of, and the raise would stop the load that follows.
+    if (!Loaded())
+        return;
     Setglobal_SmsAPI(0);
     Setglobal_Sender(QString());
     SetserverSMS_useAPI(false);

@@ -51,7 +51,7 @@ public:
     // Whether messages can go out: the gateway chosen, and with the API its login and password,
     // otherwise e-mail sending possible (aCanSendEMail) and the e-mail key given.
     bool CanSendSMS(bool aCanSendEMail) const;
-    // Every item back to its default (missing items appended).
+    // Every item back to its default (missing items appended); nothing to do before a Load.
     void Clear();
 
     // The gateway takes at most this many numbers in one request.

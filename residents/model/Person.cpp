@@ -15,6 +15,7 @@
 #include "residents/model/DBClassesPerson.h"
 #include "residents/model/PersonAction.h"
 #include "residents/model/PersonDocument.h"
+#include "residents/model/PersonDocumentReportTemplates.h"
 #include "residents/model/PersonGroup.h"
 #include "residents/model/PersonGroupXDriver.h"
 #include "residents/model/PersonReduction.h"
@@ -427,6 +428,7 @@ void RegisterPersonClasses()
     RegisterClass(TPersonReduction::StaticClass());
     RegisterClass(TPersonGroupXDriver::StaticClass());
     RegisterClass(TPersonGroup::StaticClass());
+    RegisterPersonDocumentReportTemplatesClasses();
     RegisterCardClasses();
     RegisterRoadPointClasses();
     // A resident marked deleted stays deleted; editing one keeps a version, and its versions are

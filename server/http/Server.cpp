@@ -413,6 +413,9 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     // The map's page, tiles and geocoder come without log-on.
     if (std::optional<Reply> page = mapPageReply(d->db, request.verb, request.target))
         return *page;
+    // The SMS gateway's stand-in takes its account in the body, not a log-on.
+    if (std::optional<Reply> sms = smsGatewayReply(*this, request.verb, path, request.body))
+        return *sms;
     const QByteArray &base = d->config.basePath;
     if (!path.startsWith(base) && !path.toLower().startsWith(base.toLower()))
         return errorReply(404, "Not Found", QStringLiteral("Not found"));

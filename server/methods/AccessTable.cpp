@@ -6,6 +6,7 @@
 #include "server/methods/PersonGroups.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ReductionNumbering.h"
+#include "server/methods/RegistrationForms.h"
 
 #include <QJsonDocument>
 
@@ -130,6 +131,10 @@ QList<MethodEntry> methodEntries()
         // The forms and applications a resident receives (RegistrationForms.h).
         {"POST", "GePersonDocumentReportTemplates_SelectAllPagination", Gate::privilege(ResidentsTag)},
         {"POST", "DriverDocumentReportTemplates_SelectAllCount", Gate::privilege(ResidentsTag)},
+        // The templates' own list on the settings page ("Formularze i wnioski").
+        {"POST", "SetPersonDocumentReportTemplates", Gate::privilege(FormTemplatesTag)},
+        {"POST", "DelPersonDocumentReportTemplates", Gate::privilege(FormTemplatesTag)},
+        {"POST", "PersonDocumentReportTemplatesCount", Gate::privilege(FormTemplatesTag)},
         // Report types and definitions (ReportDefs.h): a definition's layout is also read by the
         // resident desk, which prints the citizen printouts (the method's own rule).
         {"POST", "SetReportType", Gate::privilege(ReportGeneratorTag)},
@@ -341,6 +346,7 @@ QList<NamedEntry> procedureEntries()
         // A resident's online registrations and the values their forms print (RegistrationForms.h).
         {"PLAN_Driver_WWWRegForm_Forms", Gate::privilege(ResidentsTag)},
         {"PLAN_Driver_WWWRegFormToPrint", Gate::privilege(ResidentsTag)},
+        {"PLAN_viewDriverDocumentReportTemplatesSelect_Pagination", Gate::privilege(FormTemplatesTag)},
         // The applicants and the residents they manage (Applicants.h).
         {"Applicant_InitForm", Gate::privilege(ResidentsTag)},
         {"Applicant_PaginationGetList", Gate::privilege(ResidentsTag)},
@@ -420,8 +426,9 @@ QList<ClassEntry> classEntries()
         {"EmCardXPassanger.TEmCardXPassanger", {residents, residents, residents}},
         // A reduction is saved with its versions by the reduction screens (ReductionLists.h).
         {"FarePriceReduction.TFarePriceReduction", {Gate(), Gate::ownRule(), Gate()}},
-        // A form template, read with its file by the resident desk; kept by the settings page.
-        {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates", {residents, Gate(), Gate()}},
+        // A form template, read with its file by the resident desk and the settings page (the
+        // method's own rule); kept by the settings page's own methods.
+        {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates", {Gate::ownRule(), Gate(), Gate()}},
         // A print-out type with its layout files: read by who prints or arranges layouts (the
         // method's own rule), saved by "SetApplicationPrintOutTypeAttachment", never deleted.
         {"ApplicationPrintOutTypeClassesAttachment.TApplicationPrintOutTypeAttachment",

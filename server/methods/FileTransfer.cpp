@@ -3,6 +3,7 @@
 #include "server/base/ServerError.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/RegistrationForms.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,6 +80,9 @@ bool mayReach(const MethodCall &call, const StoredFile &file)
     // A print-out type's layout is printed at the desk and arranged by the parameters' holders.
     if (file.refType == int(AttachmentOwnerKind::PrintOutType))
         return callerHolds(call, ResidentsTag) || callerHolds(call, ParametersTag) || callerHolds(call, SettingsTag);
+    // A form template's file is filled at the desk and kept on the settings page.
+    if (file.refType == int(AttachmentOwnerKind::PersonDocumentReportTemplate))
+        return callerHolds(call, ResidentsTag) || callerHolds(call, FormTemplatesTag);
     const int tag = ownerPrivilege(file.refType);
     return tag != 0 && callerHolds(call, tag);
 }

@@ -3,6 +3,7 @@
 #include "server/base/ServerError.h"
 #include "server/base/ServerLog.h"
 #include "server/lists/PagedList.h"
+#include "server/methods/LpcParameters.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/Procedures.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -366,6 +368,11 @@ void putMessageTemplate(MethodHost &server, qint64 id, int kind, const QString &
              {id, qint64(kind), name, content, qint64(deleteNotAllowed ? 1 : 0), now});
 }
 
+SqlFragment messageTemplatesQuery(const QString &paramText)
+{
+    return pagedListQuery(messages::templatesList(), readPagedListRequest(parseParamText(paramText)), {});
+}
+
 qint64 messageTemplateCount(MethodHost &server)
 {
     Database &db = server.database();
@@ -406,6 +413,56 @@ QString messageTemplateKindName(int kind)
     default:
         return QStringLiteral("e-mail systemowy");
     }
+}
+
+namespace smsgateway {
+namespace {
+
+// The gateway set's items that name the account the API takes.
+constexpr qint64 GatewaySetId = 561;
+constexpr int GatewayLoginItem = 204;
+constexpr int GatewayPasswordItem = 205;
+
+Reply gatewayReply(int status, const QJsonObject &object)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+} // namespace
+} // namespace smsgateway
+
+std::optional<Reply> smsGatewayReply(MethodHost &server, const QByteArray &verb, const QByteArray &path,
+                                     const QByteArray &body)
+{
+    using namespace smsgateway;
+    if (path != SmsGatewayResource)
+        return std::nullopt;
+    if (verb != "POST")
+        return gatewayReply(405, {{QStringLiteral("error"), QStringLiteral("POST only")}});
+    const QJsonObject request = QJsonDocument::fromJson(body).object();
+    const QString login = storedLpcItem(server.objects(), GatewaySetId, GatewayLoginItem);
+    const QString password = storedLpcItem(server.objects(), GatewaySetId, GatewayPasswordItem);
+    if (login.isEmpty() || request.value(QLatin1String("username")).toString() != login ||
+        request.value(QLatin1String("password")).toString() != password)
+        return gatewayReply(401, {{QStringLiteral("error"), QStringLiteral("authorization failed")}});
+    const QString text = request.value(QLatin1String("text")).toString();
+    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{9,15}$"));
+    int queued = 0;
+    int unsent = 0;
+    for (const QJsonValue &phone : request.value(QLatin1String("phone")).toArray()) {
+        const QString recipient = phone.toString();
+        if (text.isEmpty() || !number.match(recipient).hasMatch()) {
+            ++unsent;
+            continue;
+        }
+        addToOutbox(server, {QStringLiteral("sms"), recipient, request.value(QLatin1String("sender")).toString(), text,
+                             server.nowMs()});
+        ++queued;
+    }
+    return gatewayReply(200, {{QStringLiteral("queued"), queued}, {QStringLiteral("unsent"), unsent}});
 }
 
 } // namespace server

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "server/lists/ListColumns.h"
+#include "server/methods/MethodHost.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace server {
 
@@ -39,6 +45,8 @@ void putMessageTemplate(MethodHost &server, qint64 id, int kind, const QString &
                         bool deleteNotAllowed);
 
 qint64 messageTemplateCount(MethodHost &server);
+// The SQL the settings list's page or count ("@countonly=1") of that parameter text runs (benchmarks).
+SqlFragment messageTemplatesQuery(const QString &paramText);
 
 // What the stand-ins of the outside services were asked to deliver, oldest first.
 struct OutboxEntry
@@ -52,6 +60,17 @@ struct OutboxEntry
 QList<OutboxEntry> outbox(MethodHost &server);
 // Puts one entry into the outbox (the SMS gateway's stand-in writes there too).
 void addToOutbox(MethodHost &server, const OutboxEntry &entry);
+
+// The SMS gateway's API as a stand-in beside the server, at the resource the gateway set names by
+// default ("/messages/send_sms.json", outside the server's base path, without log-on: the account
+// travels in the body). POST {"username","password","text","phone":[numbers],"sender"}: refused
+// (401) unless the account is the one set 561 stores (items 204 and 205, the login not blank);
+// otherwise each number of 9 to 15 digits (a leading "+" allowed) goes into the outbox as an "sms"
+// with the sender as its subject and counts as queued, every other number (and every one of an
+// empty text) as unsent: {"queued":n,"unsent":m}. nullopt for any other path.
+inline constexpr const char *SmsGatewayResource = "/messages/send_sms.json";
+std::optional<Reply> smsGatewayReply(MethodHost &server, const QByteArray &verb, const QByteArray &path,
+                                     const QByteArray &body);
 
 // The display name of a template kind.
 QString messageTemplateKindName(int kind);

@@ -1,5 +1,6 @@
 #include "server/methods/RegistrationForms.h"
 
+#include "server/base/ServerError.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/MethodHost.h"
@@ -8,6 +9,7 @@
 #include "server/store/ObjectJson.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +43,23 @@ QString jsonText(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The program's date 0 ("no date", 1899-12-30 in local time) as it travels, in Unix ms; stored as 0.
+qint64 noDateMs()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+// Anything before 1900 is the program's "no date".
+qint64 storedDate(qint64 sentMs)
+{
+    return sentMs < QDateTime(QDate(1900, 1, 1), QTime(0, 0)).toMSecsSinceEpoch() ? 0 : sentMs;
+}
+
+qint64 sentDate(qint64 storedMs)
+{
+    return storedMs == 0 ? noDateMs() : storedMs;
+}
+
 std::optional<QJsonObject> readTemplate(Database &db, qint64 id)
 {
     const SqlResult rows = db.query(QStringLiteral("SELECT Date, ValidTo, Description, DocumentNumber FROM"
@@ -50,7 +69,7 @@ std::optional<QJsonObject> readTemplate(Database &db, qint64 id)
         return std::nullopt;
     const SqlRow &row = rows.Rows.first();
     ObjectArrays arrays;
-    arrays.dateTimeProperties = {toInt64(row.value(0)), toInt64(row.value(1))};
+    arrays.dateTimeProperties = {sentDate(toInt64(row.value(0))), sentDate(toInt64(row.value(1)))};
     arrays.stringProperties = {toText(row.value(2)), toText(row.value(3))};
     arrays.stringLengths = {60, 500};
     return objectJson(id, arrays);
@@ -89,6 +108,157 @@ PagedListDefinition templatesList()
     list.defaultSort = QStringLiteral("GroupName, FileName");
     list.key = QStringLiteral("(f.rowid * 100000000 + m.Driver_ID)");
     return list;
+}
+
+// ---- the settings list, the save and the delete
+
+// A stored date as the list shows it: local date and time, nothing for none.
+QString listDate(const char *column)
+{
+    return QStringLiteral("CASE WHEN %1 > 0 THEN strftime('%Y-%m-%dT%H:%M:%S', %1 / 1000, 'unixepoch', 'localtime')"
+                          " END")
+        .arg(QLatin1String(column));
+}
+
+PagedListDefinition settingsList()
+{
+    PagedListDefinition list;
+    list.from = QStringLiteral("driver_document_report_templates t");
+    list.columns =
+        ListColumns({{QStringLiteral("ID"), QStringLiteral("t.ID"), FieldKind::Integer},
+                     {QStringLiteral("DocumentNumber"), QStringLiteral("t.DocumentNumber"), FieldKind::String, 500},
+                     {QStringLiteral("Date"), listDate("t.Date"), FieldKind::DateTime},
+                     {QStringLiteral("ValidTo"), listDate("t.ValidTo"), FieldKind::DateTime},
+                     {QStringLiteral("Description"), QStringLiteral("t.Description"), FieldKind::String, 60},
+                     {QStringLiteral("FileName"),
+                      QStringLiteral("COALESCE((SELECT f.name FROM file_attachments f WHERE f.ref_type = 5 AND"
+                                     " f.reference_id = t.ID ORDER BY f.rowid LIMIT 1), '')"),
+                      FieldKind::String, 255}},
+                    {QStringLiteral("t")});
+    list.searchFields = {QStringLiteral("DocumentNumber"), QStringLiteral("Description")};
+    list.defaultSort = QStringLiteral("DocumentNumber");
+    list.key = QStringLiteral("t.ID");
+    return list;
+}
+
+[[noreturn]] void refuseTemplate(const QString &message)
+{
+    throw ServerError(400, "Bad Request", message);
+}
+
+// The template of a save or delete body: an object, or the text of one.
+QJsonObject postedTemplate(const MethodCall &call)
+{
+    const QJsonValue value = call.bodyObject().value(QLatin1String("PersonDocumentReportTemplates"));
+    if (value.isObject())
+        return value.toObject();
+    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+    if (!document.isObject())
+        refuseTemplate(QStringLiteral("Niepoprawna treść zapisu: brak \"PersonDocumentReportTemplates\"."));
+    return document.object();
+}
+
+bool templateStored(Database &db, qint64 id)
+{
+    return id > 0 &&
+           !isNull(db.scalar(QStringLiteral("SELECT ID FROM driver_document_report_templates WHERE ID = ?1"), {id}));
+}
+
+// The files of a save: one the caller sent and nobody holds yet, or one the template holds, is tied
+// to it; one marked deleted is let go. A file that never reached the server, or that another
+// record holds, gets no id.
+QJsonArray saveTemplateFiles(MethodHost &server, qint64 callerId, const QJsonArray &files, qint64 templateId)
+{
+    Database &db = server.database();
+    const qint64 kind = qint64(AttachmentOwnerKind::PersonDocumentReportTemplate);
+    QJsonArray trees;
+    for (const QJsonValue &value : files) {
+        const QJsonObject attachment = value.toObject();
+        const std::optional<QString> guid = canonicalGuid(attachment.value(QLatin1String("Guid")).toString());
+        if (!guid)
+            continue;
+        if (attachment.value(QLatin1String("Deleted")).toBool()) {
+            db.query(QStringLiteral("UPDATE file_attachments SET reference_id = 0, ref_type = 0"
+                                    " WHERE guid = ?1 AND ref_type = ?2 AND reference_id = ?3"),
+                     {*guid, kind, templateId});
+            continue;
+        }
+        const SqlValue id = db.scalar(QStringLiteral("SELECT rowid FROM file_attachments WHERE guid = ?1 AND"
+                                                     " ((ref_type = 0 AND uploader_id = ?2)"
+                                                     " OR (ref_type = ?3 AND reference_id = ?4))"),
+                                      {*guid, callerId, kind, templateId});
+        if (isNull(id) ||
+            !tieAttachmentToOwner(server, *guid, AttachmentOwnerKind::PersonDocumentReportTemplate, templateId))
+            continue;
+        trees.append(QJsonObject{{QStringLiteral("Tag"), attachment.value(QLatin1String("Tag")).toInteger()},
+                                 {QStringLiteral("id"), toInt64(id)},
+                                 {QStringLiteral("Items"), QJsonArray()},
+                                 {QStringLiteral("Lists"), QJsonArray()}});
+    }
+    return trees;
+}
+
+Reply saveTemplate(const MethodCall &call)
+{
+    const QJsonObject object = postedTemplate(call);
+    const qint64 postedId = object.value(QLatin1String("FId")).toInteger();
+    const QJsonArray dates = object.value(QLatin1String("fDateTimeProperties")).toArray();
+    const QJsonArray strings = object.value(QLatin1String("fStringProperties")).toArray();
+    const QJsonValue files = object.value(QLatin1String("FileAttachmentList"));
+    if (!files.isUndefined() && !files.isArray())
+        refuseTemplate(QStringLiteral("Niepoprawna treść zapisu: \"FileAttachmentList\" nie jest listą."));
+    const QString description = strings.at(0).toString();
+    const QString documentNumber = strings.at(1).toString();
+    if (description.size() > 60)
+        refuseTemplate(QStringLiteral("Opis może mieć najwyżej 60 znaków."));
+    if (documentNumber.size() > 500)
+        refuseTemplate(QStringLiteral("Numer dokumentu może mieć najwyżej 500 znaków."));
+
+    Database &db = call.server.database();
+    Transaction together(db);
+    if (postedId > 0)
+        refuseUnknownId(templateStored(db, postedId), postedId);
+    const QList<SqlValue> values{postedId, storedDate(dates.at(0).toInteger()), storedDate(dates.at(1).toInteger()),
+                                 description, documentNumber};
+    qint64 id = postedId;
+    if (postedId > 0) {
+        db.query(QStringLiteral("UPDATE driver_document_report_templates SET Date = ?2, ValidTo = ?3,"
+                                " Description = ?4, DocumentNumber = ?5 WHERE ID = ?1"),
+                 values);
+    } else {
+        db.query(QStringLiteral("INSERT INTO driver_document_report_templates (Date, ValidTo, Description,"
+                                " DocumentNumber) VALUES (?2, ?3, ?4, ?5)"),
+                 values);
+        id = db.lastInsertId();
+    }
+    const QJsonArray fileTrees = saveTemplateFiles(call.server, call.session.userId, files.toArray(), id);
+    together.commit();
+    return resultReply(QJsonObject{{QStringLiteral("Tag"), object.value(QLatin1String("fTag")).toInteger()},
+                                   {QStringLiteral("id"), id},
+                                   {QStringLiteral("Items"), QJsonArray()},
+                                   {QStringLiteral("Lists"), QJsonArray{fileTrees}}});
+}
+
+// True when the template was there and is gone, with its files let go; false for an id the server
+// does not have.
+Reply deleteTemplate(const MethodCall &call)
+{
+    const qint64 id = postedTemplate(call).value(QLatin1String("FId")).toInteger();
+    Database &db = call.server.database();
+    Transaction together(db);
+    if (!templateStored(db, id))
+        return resultReply(false);
+    db.query(QStringLiteral("UPDATE file_attachments SET reference_id = 0, ref_type = 0 WHERE ref_type = ?1 AND"
+                            " reference_id = ?2"),
+             {qint64(AttachmentOwnerKind::PersonDocumentReportTemplate), id});
+    db.query(QStringLiteral("DELETE FROM driver_document_report_templates WHERE ID = ?1"), {id});
+    together.commit();
+    return resultReply(true);
+}
+
+bool mayReadTemplates(const MethodCall &call)
+{
+    return callerHolds(call, ResidentsTag) || callerHolds(call, FormTemplatesTag);
 }
 
 // ---- online registrations
@@ -318,6 +488,18 @@ void registerRegistrationForms(MethodHost &server)
     server.addMethod("POST", QStringLiteral("DriverDocumentReportTemplates_SelectAllCount"),
                      pagedListCountMethod(printforms::templatesList));
 
+    const AccessRule keepers = [](const MethodCall &call) { return callerHolds(call, FormTemplatesTag); };
+    server.addMethod("POST", QStringLiteral("SetPersonDocumentReportTemplates"), printforms::saveTemplate, keepers);
+    server.addMethod("POST", QStringLiteral("DelPersonDocumentReportTemplates"), printforms::deleteTemplate, keepers);
+    server.addMethod("POST", QStringLiteral("PersonDocumentReportTemplatesCount"),
+                     pagedListCountMethod(printforms::settingsList), keepers);
+    server.procedures().add(
+        QStringLiteral("PLAN_viewDriverDocumentReportTemplatesSelect_Pagination"),
+        [](const ProcCall &call) {
+            return ProcResult(runPagedList(call.db, printforms::settingsList(), readPagedListRequest(call.params), {}));
+        },
+        [](const ProcCall &call) { return callerHolds(call, FormTemplatesTag); });
+
     // The template and its files, before the reads of the other records.
     const MethodHandler load = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [load](const MethodCall &call) {
@@ -325,6 +507,8 @@ void registerRegistrationForms(MethodHost &server)
         const qint64 id = call.args.value(1).trimmed().toLongLong();
         Database &db = call.server.database();
         if (classPath.compare(printforms::TemplateClass, Qt::CaseInsensitive) == 0) {
+            if (!printforms::mayReadTemplates(call))
+                return forbiddenReply();
             const std::optional<QJsonObject> record = printforms::readTemplate(db, id);
             return resultReply(record ? printforms::jsonText(*record) : QString());
         }

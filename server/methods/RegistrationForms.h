@@ -27,8 +27,27 @@ class MethodHost;
 //   "PLAN_Driver_WWWRegFormToPrint" (@id, optional @RegFormGUID): the template fields (name,
 //     value) of the person: the stored person's data, overlaid with the registration's answers
 //     when a registration of the person is named. One row per field name.
-// Who may ask: holders of "Mieszkańcy" (43001).
+// Who may ask: holders of "Mieszkańcy" (43001); the template object also holders of "Formularze i
+// wnioski" (43021).
+//
+// The templates' own list ("Formularze i wnioski", kept by the holders of 43021):
+//   "SetPersonDocumentReportTemplates" (POST {"PersonDocumentReportTemplates": object JSON with
+//     "FileAttachmentList"}): inserts (FId 0) or updates the template (a description over 60 or a
+//     document number over 500 characters, an id that is not stored: 400); each file the caller
+//     sent and nobody holds yet, or one the template holds, is tied to it, each marked "Deleted"
+//     let go. Answers the id tree {"Tag","id","Items":[],"Lists":[[the files' trees]]}.
+//   "DelPersonDocumentReportTemplates" (POST {"PersonDocumentReportTemplates": object with FId}):
+//     true when the template was removed (its files let go), false for an id not stored.
+//   "PersonDocumentReportTemplatesCount" (POST, "params": "@countonly=", "@search=", "@filter="):
+//     the rows of the list.
+//   "PLAN_viewDriverDocumentReportTemplatesSelect_Pagination" (the paged-list keys): ID,
+//     DocumentNumber, Date, ValidTo (local date-times, none when unset), Description, FileName
+//     (the first file's name).
+// A date the program sends before 1900 is its "no date": stored as 0 and read back as it.
 void registerRegistrationForms(MethodHost &server);
+
+// "Formularze i wnioski": the form templates' own list on the settings page.
+inline constexpr int FormTemplatesTag = 43021;
 
 // Stores a form template of a resident group (demo data and tests); answers its id.
 qint64 putFormTemplate(MethodHost &server, const QString &description, const QString &documentNumber,

@@ -242,12 +242,10 @@ bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
 
 bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)
 {
-    return ShowListView({QStringLiteral("Formularze i wnioski"),
-                         {QStringLiteral("DocumentNumber=Numer dokumentu"), QStringLiteral("Date=Data"),
-                          QStringLiteral("ValidTo=Ważny do"), QStringLiteral("Description=Opis")},
-                         false,
-                         false},
-                        nullptr, ADataSet);
+    return ShowNamedList({QStringLiteral("Formularze i wnioski"),
+                          {QStringLiteral("DocumentNumber=Numer dokumentu"), QStringLiteral("Date=Data"),
+                           QStringLiteral("ValidTo=Ważny do"), QStringLiteral("Description=Opis")}},
+                         ADataSet);
 }
 
 bool TframeSettings::ViewDriverStreet(TClientDataSet *ADataSet)

@@ -1,8 +1,8 @@
 // Sending a resident a message from a template, through the send-message window against the
 // project's server with the demo's residents and templates: the e-mail with its tags filled that
 // the web portal's stand-in puts into the outbox and marks sent, the refusals when there is nothing
-// to send or no address to send to, a failing step, and the SMS the demo's switched-off gateway
-// does not offer.
+// to send or no address to send to, a failing step, the SMS the demo's switched-off gateway does
+// not offer, and the SMS through the gateway stand-in's API to the chosen recipient.
 #include "core/app/ProgramSeams.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
@@ -254,6 +254,96 @@ TEST_F(SendingMessagesBySms, WithoutTheGatewaysApiAnSmsGoesAsAnEMailToTheResiden
     EXPECT_EQ(outbox.first().subject, QStringLiteral("klucz: KLUCZ, numer: +48600100200, nadawca: Gmina Demo"));
     EXPECT_EQ(outbox.first().text, content);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Through the gateway's API (the server's stand-in beside it): the SMS goes to the number of the
+// recipient the clerk chose and is recorded for the resident; a chosen recipient without a number
+// is told so and nothing goes out; a history the server does not write is said after the sending.
+TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
+{
+    TSmsApisParameters sms;
+    LoadLPCParameters(sms);
+    sms.Setglobal_SmsAPI(1);
+    sms.SetserverSMS_useAPI(true);
+    sms.SetserverSMS_login(QStringLiteral("urzad"));
+    sms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
+    sms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
+    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+    ClearLPCParameterCache();
+    server::Database &db = Harness.Server().database();
+    const qint64 applicant =
+        server::toInt64(db.scalar(QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
+    // A person's contacts as the table lists them and as the person's record reads them.
+    const auto contacts = [&db](qint64 aId, const QString &aPhone, const QString &aMobile, const QString &aEmail) {
+        db.query(QStringLiteral("UPDATE persons SET Phone = ?2, MobilePhone = ?3, email = ?4 WHERE id = ?1"),
+                 {aId, aPhone, aMobile, aEmail});
+        db.query(QStringLiteral("UPDATE objects SET json = json_set(json, '$.fStringProperties[5]', ?2,"
+                                " '$.fStringProperties[6]', ?3, '$.fStringProperties[7]', ?4)"
+                                " WHERE class = 'person.tperson' AND id = ?1"),
+                 {aId, aPhone, aMobile, aEmail});
+    };
+    db.query(QStringLiteral("UPDATE persons SET person_type_id = 62, SIParent_ID = id, IsDeleted = 0 WHERE id = ?1"),
+             {applicant});
+    contacts(applicant, QString(), QStringLiteral("+48 501 222 333"), QString());
+    db.query(QStringLiteral("UPDATE persons SET SIParent_ID = ?2 WHERE id = ?1"), {qint64(ResidentId), applicant});
+    contacts(ResidentId, QString(), QStringLiteral("(+48) 600-100-200"), QString());
+    const auto historyOfResident = [&] {
+        return server::toInt64(db.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM resident_messages WHERE Kind <> 'e-mail' AND Driver_ID = ?1"),
+            {qint64(ResidentId)}));
+    };
+    // Sends the SMS to the resident or the applicant: what the window said before sending.
+    const auto send = [&](bool aToApplicant) {
+        QString said;
+        InWindow([&](TfrmBaseEditor &aWindow) {
+            EXPECT_TRUE(Frame(aWindow).CanSendSMS());
+            ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru (SMS)")), nullptr);
+            if (aToApplicant)
+                aWindow.findChild<QRadioButton *>(QStringLiteral("rbApplicant"))->click();
+            said = Error(aWindow);
+            if (Button(aWindow, "bitbtnSave")->isEnabled())
+                Button(aWindow, "bitbtnSave")->click();
+            QApplication::processEvents();
+        });
+        return said;
+    };
+
+    const struct
+    {
+        const char *what;
+        bool toApplicant;
+        QString number;
+    } recipients[] = {
+        {"the resident", false, QStringLiteral("+48600100200")},
+        {"the applicant", true, QStringLiteral("+48501222333")},
+    };
+    qint64 history = historyOfResident();
+    for (const auto &c : recipients) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = Outbox().size();
+        EXPECT_EQ(send(c.toApplicant), QString());
+        const QList<server::OutboxEntry> outbox = Outbox();
+        ASSERT_EQ(outbox.size(), before + 1);
+        EXPECT_EQ(outbox.last().kind, QStringLiteral("sms"));
+        EXPECT_EQ(outbox.last().recipient, c.number);
+        EXPECT_EQ(outbox.last().subject, QStringLiteral("Gmina Demo"));
+        EXPECT_EQ(historyOfResident(), ++history) << "recorded for the resident whoever received it";
+    }
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+
+    // The applicant without a number: the window says so before anything could be sent.
+    contacts(applicant, QString(), QString(), QStringLiteral("wniosek@example.org"));
+    const qsizetype sent = Outbox().size();
+    const QString refusal = send(true);
+    EXPECT_EQ(refusal, QStringLiteral("Brak możliwości wysłania SMS-a do wnioskodawcy."));
+    EXPECT_EQ(Outbox().size(), sent);
+
+    // The server does not keep the history: the message went, and the clerk hears both.
+    Harness.AddFault(server::Fault::respond("POST", "AddSmses", 500, "Internal Server Error"));
+    send(false);
+    EXPECT_EQ(Outbox().size(), sent + 1);
+    EXPECT_EQ(historyOfResident(), history);
+    EXPECT_EQ(Messages.Warnings.count(QStringLiteral("Wiadomość wysłano, ale nie zapisano jej w historii.")), 1);
 }
 
 } // namespace

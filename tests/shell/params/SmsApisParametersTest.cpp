@@ -181,3 +181,29 @@ TEST(SmsGatewayAddress, OnlyHttpsOrPlainHttpOnLoopback)
 }
 
 } // namespace
+
+// A set cleared before anything is loaded reads its defaults and loads afterwards as any other;
+// cleared after a load, its items go back to their defaults in the same document.
+TEST(SmsApisSet, AClearBeforeTheLoadLeavesTheLoadToWork)
+{
+    TSmsApisParameters set;
+    EXPECT_NO_THROW(set.Clear());
+    EXPECT_EQ(set.global_SmsAPI(), 0);
+    EXPECT_EQ(set.serverSMS_apiResource(), TSmsApisParameters::DefaultApiResource);
+
+    set.Load(server::lpcDocument(QStringLiteral("TSmsApisEditor"), QStringLiteral("Bramka SMS"), QString()));
+    set.Setglobal_SmsAPI(1);
+    set.SetserverSMS_login(QStringLiteral("urzad"));
+    TSmsApisParameters loaded;
+    loaded.Clear();
+    loaded.Load(set.GetXML());
+    EXPECT_EQ(loaded.global_SmsAPI(), 1);
+    EXPECT_EQ(loaded.serverSMS_login(), QStringLiteral("urzad"));
+
+    loaded.Clear();
+    EXPECT_TRUE(loaded.Loaded());
+    EXPECT_EQ(loaded.global_SmsAPI(), 0);
+    EXPECT_TRUE(loaded.serverSMS_login().isEmpty());
+    EXPECT_TRUE(loaded.GetXML().contains(QStringLiteral("serverSMS_apiResource")))
+        << "a missing item is appended by its name";
+}

@@ -1,5 +1,5 @@
-// The settings views whose lists come with later screens: each shows the browse frame under its
-// caption, without records and without record buttons, and says nothing is wrong.
+// The settings views whose lists come with the screens of another domain, registered by name: each
+// pages on the server with the record buttons of its records.
 #include "server/store/Database.h"
 #include "tests/shell/settings/SettingsFixture.h"
 #include "ui/lists/DBGridEx.h"
@@ -8,31 +8,52 @@
 #include "ui/lists/FramePagination.h"
 
 #include <QLabel>
+#include <QUrl>
 #include <QToolButton>
 
 namespace {
 
 using LaterListsView = SettingsFixture;
 
-TEST_F(LaterListsView, EachShowsItsCaptionWithoutRecordsOrRecordButtons)
+// The form templates come with their own screens by name: the list pages on the server with the
+// record buttons of the template; sorting a column twice turns its order round on the server, and
+// the record buttons open the template's windows.
+TEST_F(LaterListsView, TheFormTemplatesPageOnTheServerWithTheirRecordButtons)
 {
-    const std::pair<const char *, QString> views[] = {
-        {"acPersonDocumentReportTemplates", QStringLiteral("Formularze i wnioski")},
-    };
     LogIn();
     // The sessions first: the frame must not keep the list it showed before.
     Run("actSessions");
-    for (const auto &[action, caption] : views) {
-        SCOPED_TRACE(action);
-        Run(action);
-        TframeGlossaryBase *frame = Settings()->frameGridBase;
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(Settings()->PageControl()->currentWidget(), Settings()->tsheetBaseGlossary);
-        EXPECT_EQ(frame->findChild<QLabel *>(QStringLiteral("lblCaption"))->text().trimmed(), caption);
-        EXPECT_EQ(frame->GridWithSearch()->Grid()->model()->rowCount(), 0);
-        for (const QToolButton *button : {frame->tbtnInsert, frame->tbtnEdit, frame->tbtnDelete, frame->tbtnRefresh})
-            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    }
+    Run("acPersonDocumentReportTemplates");
+    TframeGlossaryBase *frame = Settings()->frameGridBase;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Settings()->PageControl()->currentWidget(), Settings()->tsheetBaseGlossary);
+    EXPECT_EQ(frame->findChild<QLabel *>(QStringLiteral("lblCaption"))->text().trimmed(),
+              QStringLiteral("Formularze i wnioski"));
+    const qint64 templates = server::toInt64(
+        Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates")));
+    ASSERT_GT(templates, 0);
+    TframeGridWithSearch *grid = frame->GridWithSearch();
+    EXPECT_EQ(grid->Grid()->model()->rowCount(), templates);
+    EXPECT_EQ(grid->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(),
+              QStringLiteral("Rekordów: %1").arg(templates));
+    EXPECT_TRUE(Settings()->FramePagination->isVisible());
+    for (const QToolButton *button : {frame->tbtnInsert, frame->tbtnEdit, frame->tbtnDelete})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+
+    const auto lastSort = [this] {
+        QString sort;
+        for (const server::JournalEntry &entry : Harness.Journal()) {
+            const QString target = QUrl::fromPercentEncoding(entry.target + entry.body);
+            if (target.contains(QStringLiteral("PLAN_viewDriverDocumentReportTemplatesSelect_Pagination")))
+                sort = target.section(QStringLiteral("@sortby="), 1).section(u'|', 0, 0);
+        }
+        return sort;
+    };
+    ASSERT_TRUE(grid->CustomSort);
+    grid->CustomSort(0);
+    EXPECT_EQ(lastSort(), QStringLiteral("DocumentNumber"));
+    grid->CustomSort(0);
+    EXPECT_EQ(lastSort(), QStringLiteral("DocumentNumber DESC"));
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
 

@@ -1,0 +1,86 @@
+// The SMS gateway's stand-in beside the demo server: only the account the gateway set stores may
+// send, each well-formed number is queued into the outbox and every other one counted unsent.
+#include "server/methods/LpcParameters.h"
+#include "server/methods/MessageTemplates.h"
+#include "tests/server/methods/DemoCalls.h"
+
+namespace {
+
+class SmsGatewayStandIn : public TDemoCalls
+{
+protected:
+    SmsGatewayStandIn()
+    {
+        putLpcParameter(
+            Harness.Server(), 561, QStringLiteral("Bramka SMS"),
+            lpcDocument(QStringLiteral("TSmsApisEditor"), QStringLiteral("Bramka SMS"),
+                        lpcItem("string", 204, QStringLiteral("serverSMS_login"), QStringLiteral("urzad")) +
+                            lpcItem("string", 205, QStringLiteral("serverSMS_password"), QStringLiteral("haslo"))));
+    }
+    // The gateway's answer (status, body) to a send of aText to aPhones with that account.
+    std::pair<int, QJsonObject> Send(const QString &aLogin, const QString &aPassword, const QString &aText,
+                                     const QStringList &aPhones, const QByteArray &aVerb = "POST")
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{"username", aLogin},
+                                                          {"password", aPassword},
+                                                          {"text", aText},
+                                                          {"phone", QJsonArray::fromStringList(aPhones)},
+                                                          {"sender", "Gmina Demo"}})
+                                    .toJson(QJsonDocument::Compact);
+        TRawConnection connection(Harness.Server().port());
+        connection.Send(aVerb +
+                        " /messages/send_sms.json HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        const QByteArray reply = connection.ReadReply();
+        return {TRawConnection::Status(reply), QJsonDocument::fromJson(TRawConnection::Body(reply)).object()};
+    }
+};
+
+TEST_F(SmsGatewayStandIn, QueuesTheWellFormedNumbersOfTheStoredAccountOnly)
+{
+    const struct
+    {
+        const char *what;
+        QString login;
+        QString password;
+        QString text;
+        QStringList phones;
+        int status;
+        int queued;
+        int unsent;
+    } cases[] = {
+        {"another password", "urzad", "zle", "Karta gotowa.", {"+48600100200"}, 401, 0, 0},
+        {"no account", "", "", "Karta gotowa.", {"+48600100200"}, 401, 0, 0},
+        {"two numbers and one that is none",
+         "urzad",
+         "haslo",
+         "Karta gotowa.",
+         {"+48600100200", "600100201", "60-01"},
+         200,
+         2,
+         1},
+        {"an empty text", "urzad", "haslo", "", {"+48600100200"}, 200, 0, 1},
+    };
+    qsizetype queued = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [status, answer] = Send(c.login, c.password, c.text, c.phones);
+        EXPECT_EQ(status, c.status);
+        if (status == 200) {
+            EXPECT_EQ(answer.value("queued").toInt(), c.queued);
+            EXPECT_EQ(answer.value("unsent").toInt(), c.unsent);
+        }
+        queued += c.queued;
+        EXPECT_EQ(outbox(Harness.Server()).size(), queued);
+    }
+    const QList<OutboxEntry> sent = outbox(Harness.Server());
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).kind, QStringLiteral("sms"));
+    EXPECT_EQ(sent.at(0).recipient, QStringLiteral("+48600100200"));
+    EXPECT_EQ(sent.at(1).recipient, QStringLiteral("600100201"));
+    EXPECT_EQ(sent.at(1).text, QStringLiteral("Karta gotowa."));
+    EXPECT_EQ(Send("urzad", "haslo", "x", {"600100201"}, "GET").first, 405);
+}
+
+} // namespace
