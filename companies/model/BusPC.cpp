@@ -53,7 +53,7 @@ TdmMain *BusPCModule(TdmMain *aModule)
     return aModule ? aModule : GlobaldmMain();
 }
 
-std::unique_ptr<TFilter> NewFilter(const QString &aCaption, const QString &aFilter = QString())
+std::unique_ptr<TFilter> BusPCFilter(const QString &aCaption, const QString &aFilter = QString())
 {
     auto filter = std::make_unique<TFilter>();
     filter->Caption = aCaption;
@@ -161,11 +161,11 @@ void TMobileBusPC::Filters(TFilterList *AFilter, const TVariantArray &, TdmMain 
     if (!AFilter)
         return;
     AFilter->Clear();
-    std::unique_ptr<TFilter> all = NewFilter(QStringLiteral("Wszystkie"));
-    all->Children().Add(NewFilter(QStringLiteral("Nieprzypisane"), QStringLiteral("BusPCStatus=0")));
-    all->Children().Add(NewFilter(QStringLiteral("Przypisane"), QStringLiteral("BusPCStatus=1")));
+    std::unique_ptr<TFilter> all = BusPCFilter(QStringLiteral("Wszystkie"));
+    all->Children().Add(BusPCFilter(QStringLiteral("Nieprzypisane"), QStringLiteral("BusPCStatus=0")));
+    all->Children().Add(BusPCFilter(QStringLiteral("Przypisane"), QStringLiteral("BusPCStatus=1")));
     AFilter->Add(std::move(all));
-    AFilter->Add(NewFilter(QStringLiteral("Zezłomowane"), QStringLiteral("BusPCStatus=2")));
+    AFilter->Add(BusPCFilter(QStringLiteral("Zezłomowane"), QStringLiteral("BusPCStatus=2")));
 }
 
 // ---- TDBBusPC

@@ -48,7 +48,7 @@ TdmMain *CityCardModule(TdmMain *aModule)
     return aModule ? aModule : GlobaldmMain();
 }
 
-int IntegerOr(const QString &aText, int aDefault)
+int CityCardIntegerOr(const QString &aText, int aDefault)
 {
     bool ok = false;
     const int value = aText.trimmed().toInt(&ok);
@@ -154,7 +154,7 @@ bool TBusPCCityCard::CanDeleteFromDatabase(TObject *ASource)
     const QString answer =
         CityCardModule(dmMain())->StoredFunc(DboSchema, QStringLiteral("MAT_BusPCCityCard_CanDelete"),
                                              StoredProcParamText({{QStringLiteral("id"), id->AsString()}}));
-    return IntegerOr(answer, -1) == 0;
+    return CityCardIntegerOr(answer, -1) == 0;
 }
 
 void TBusPCCityCard::Filters(TFilterList *AFilter, const TVariantArray &, TdmMain *)
@@ -174,14 +174,15 @@ bool TBusPCCityCard::UniqueBusPCSN(int Id, const QString &ABusPCSN, TdmMain *dmM
     const QString answer = CityCardModule(dmMain)->StoredFunc(
         DboSchema, QStringLiteral("MAT_BusPC_UniqueBusPCSN"),
         StoredProcParamText({{QStringLiteral("id"), QString::number(Id)}, {QStringLiteral("BusPCSN"), ABusPCSN}}));
-    return IntegerOr(answer, 0) == 0;
+    return CityCardIntegerOr(answer, 0) == 0;
 }
 
 int TBusPCCityCard::IdFromBusPCSN(const QString &aBusPCSN, TdmMain *admMain)
 {
-    return IntegerOr(CityCardModule(admMain)->StoredFunc(DboSchema, QStringLiteral("MAT_BusPC_GetIdFromSN"),
-                                                         StoredProcParamText({{QStringLiteral("BusPCSN"), aBusPCSN}})),
-                     0);
+    return CityCardIntegerOr(
+        CityCardModule(admMain)->StoredFunc(DboSchema, QStringLiteral("MAT_BusPC_GetIdFromSN"),
+                                            StoredProcParamText({{QStringLiteral("BusPCSN"), aBusPCSN}})),
+        0);
 }
 
 QString TBusPCCityCard::RegistrationParams() const
@@ -204,7 +205,7 @@ int TBusPCCityCard::RegisterItem()
     qCInfo(lcServerAccess).noquote() << "MAT_BusPC_RegisterNew" << MaskLogPasswords(params);
     TdmMain *module = CityCardModule(dmMain());
     const QString answer = module->StoredFunc(DboSchema, QStringLiteral("MAT_BusPC_RegisterNew"), params);
-    if (IntegerOr(answer, RegistrationRefused) == RegistrationRefused)
+    if (CityCardIntegerOr(answer, RegistrationRefused) == RegistrationRefused)
         return 0;
     return IdFromBusPCSN(BusPCSN(), module);
 }

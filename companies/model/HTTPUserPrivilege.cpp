@@ -22,7 +22,7 @@ const TPropertyAttributes HTTPUserPrivilegeAttributes[] = {
 // The privileges' data set of the module: its third general-purpose one.
 constexpr int PrivilegeDataSetTag = 3;
 
-TdmMain *ModuleOr(TdmMain *aModule)
+TdmMain *PrivilegeModule(TdmMain *aModule)
 {
     return aModule ? aModule : GlobaldmMain();
 }
@@ -70,7 +70,7 @@ void THTTPUserPrivilege::ReadHTTPUserPrivilegeCaptions(QStringList &aList, TdmMa
 
 int TDBTHTTPUserPrivilege::GetId(int AHttpUserId, int ATag, TdmMain *adMain)
 {
-    TdmMain *module = ModuleOr(adMain);
+    TdmMain *module = PrivilegeModule(adMain);
     const QString answer =
         module->StoredFunc(DboSchema, QStringLiteral("ADMIN_HTTPUserPrivilege_GetID"),
                            StoredProcParamText({{QStringLiteral("HttpUserId"), QString::number(AHttpUserId)},
@@ -90,7 +90,7 @@ void TDBTHTTPUserPrivilege::ReadFromDataSet(THTTPUserPrivilege &aItem, const TCl
 void TDBTHTTPUserPrivilege::ReadHTTPUserPrivileges(int aHttpUser_Id, TDatabaseItemList &aList, TdmMain *adMain)
 {
     aList.Clear();
-    TdmMain *module = ModuleOr(adMain);
+    TdmMain *module = PrivilegeModule(adMain);
     if (!module->StoredProcOpen(DboSchema, QStringLiteral("ADMIN_HTTPUserPrivilege_GetAllForUserId"),
                                 StoredProcParamText({{QStringLiteral("httpuser_id"), QString::number(aHttpUser_Id)}}),
                                 PrivilegeDataSetTag, true))
@@ -109,7 +109,7 @@ void TDBTHTTPUserPrivilege::ReadHTTPUserPrivileges(int aHttpUser_Id, TDatabaseIt
 void TDBTHTTPUserPrivilege::ReadHTTPUserPrivilegeCaptions(QStringList &aList, TdmMain *adMain)
 {
     aList.clear();
-    TdmMain *module = ModuleOr(adMain);
+    TdmMain *module = PrivilegeModule(adMain);
     if (!module->StoredProcOpen(DboSchema, QStringLiteral("ADMIN_HTTPUserPrivilegeCaptions_GetAll"), QString(),
                                 PrivilegeDataSetTag, true))
         return;

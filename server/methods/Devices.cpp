@@ -360,8 +360,14 @@ PagedListDefinition deviceList()
     return list;
 }
 
+// The type the device list's driver sends is that of its prototype: 5 stands for every device
+// registered with a web user; another type above 0 for the devices of that type.
+constexpr qint64 RegisteredDevicesType = 5;
+
 SqlFragment deviceTypeCondition(const ParamList &params)
 {
+    if (params.integer(QStringLiteral("type")) == RegisteredDevicesType)
+        return SqlFragment{QStringLiteral("d.HTTPUser_ID > 0"), {}};
     return listKeyConditions(params, {{"d.BusPCType_ID", "type"}});
 }
 

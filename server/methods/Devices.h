@@ -31,7 +31,8 @@ class MethodHost;
 // vehicle is linked here; "MAT_BusPCCityCard_CanDelete" (@id): "0" when the device may go (its web
 // user is not activated); "MAT_BusPCGroup_CanDelete" (@id): the devices of the group;
 // "ADMIN_HTTPUserPrivilege_GetID" (@HttpUserId, @Tag).
-// Stored procedures: "MAT_BusPCPagination" (paged list keys and "@type"; ID, CompanyName, BusPCSN,
+// Stored procedures: "MAT_BusPCPagination" (paged list keys and "@type": 0 every device, 5 those
+// registered with a web user, another the devices of that type; ID, CompanyName, BusPCSN,
 // SIMPhoneNumber, Email, Activated, ValidFrom, ValidTo, MAT_BusPCGroup_Name, Description and the
 // filter columns BusPCStatus, BusPCType_ID), "MAT_BusPC_DELETE" (@ID), "MAT_BusPC_UpdateFirmwareVersion"
 // (@id, @newfirmwareversion), "MAT_BusPCGroupSelectAll", "MAT_BusPCGroupPagination",

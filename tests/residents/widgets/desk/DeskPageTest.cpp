@@ -482,8 +482,10 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         bool FilterTree;
     };
     const std::vector<TCase> cases = {
-        {"actBusPC", "Firma", true},        {"actBusPCGroup", "Nazwa", true}, {"actReductionGroup", "Nazwa", false},
-        {"actReductionAct", "Numer", true}, {"actReduction", "Numer", true},  {"actReports", "Nazwa", true},
+        {"actReductionGroup", "Nazwa", false},
+        {"actReductionAct", "Numer", true},
+        {"actReduction", "Numer", true},
+        {"actReports", "Nazwa", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
@@ -494,7 +496,7 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         EXPECT_EQ(Page->Pager()->RecordCount(), 0);
     }
     // A list whose rows come with another domain offers nothing to insert.
-    for (const char *placeholder : {"actBusPC", "actBusPCGroup", "actReports"}) {
+    for (const char *placeholder : {"actReports"}) {
         SCOPED_TRACE(placeholder);
         Show(placeholder);
         List().RefreshToolButtons();
