@@ -3,6 +3,7 @@
 #include "server/http/Server.h"
 #include "server/store/PasswordHash.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +77,8 @@ bool seedDemoDevices(Server &server)
     const qint64 owner =
         toInt64(db.scalar(QStringLiteral("SELECT COALESCE(MIN(id), 0) FROM companies WHERE is_owner = 1")));
     const qint64 nowMs = server.nowMs();
+    // The web users' periods are whole days.
+    const qint64 todayMs = QDateTime::fromMSecsSinceEpoch(nowMs).date().startOfDay().toMSecsSinceEpoch();
     // One hash for every demo device: the cost of sixty would hold up the demo's first start.
     const QString pinHash = hashPassword(DemoDevicePin, server.config().passwordCost);
 
@@ -105,7 +108,7 @@ bool seedDemoDevices(Server &server)
         db.query(QStringLiteral("INSERT INTO bus_pc_web_users (user_id, email, activated, valid_from, valid_to)"
                                 " VALUES (?1, ?2, ?3, ?4, ?5)"),
                  {userId, QStringLiteral("urzadzenie%1@firma-partner.pl").arg(i + 1), qint64(activated),
-                  nowMs - (200 - i) * DayMs, i % 4 == 0 ? nowMs + (365 + i) * DayMs : qint64(0)});
+                  todayMs - (200 - i) * DayMs, i % 4 == 0 ? todayMs + (365 + i) * DayMs : qint64(0)});
         db.query(QStringLiteral("INSERT INTO bus_pcs (BusPCType_ID, Company_ID, CompanyOwner_ID, BusPCSN,"
                                 " FirmwareVersion, SIMPhoneNumber, IMEI, MacAddress, Description, BusPCGroup_ID,"
                                 " HTTPUser_ID, BusPCStatus, CREATED, MODIFIED) VALUES (2, ?1, ?2, ?3, ?4, ?5, ?6, ?7,"
