@@ -604,6 +604,13 @@ bool isClassCall(const MethodCall &call, const QString &classPath)
 
 } // namespace deviceMethods
 
+SqlFragment deviceListQuery(const QString &paramText)
+{
+    const ParamList params = parseParamText(paramText);
+    return pagedListQuery(deviceMethods::deviceList(), readPagedListRequest(params),
+                          deviceMethods::deviceTypeCondition(params));
+}
+
 bool isDeviceWebUser(Database &db, qint64 userId)
 {
     return userId > 0 && !isNull(db.scalar(QStringLiteral("SELECT 1 FROM bus_pcs WHERE HTTPUser_ID = ?1"), {userId}));

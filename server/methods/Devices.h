@@ -49,6 +49,9 @@ class MethodHost;
 void registerDeviceMethods(MethodHost &server);
 
 class Database;
+struct SqlFragment;
+// The SQL "MAT_BusPCPagination" runs for the page text (or its count with "@countonly=1").
+SqlFragment deviceListQuery(const QString &paramText);
 // Whether the user is the web user of a device.
 bool isDeviceWebUser(Database &db, qint64 userId);
 // Sets the device web user's PIN when it follows the device rule: 1, else 0 (nothing changed).
