@@ -232,6 +232,9 @@ void TframeBusPCgroupEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, boo
     SetDatabaseItem(DatabaseItem);
     const auto *group = dynamic_cast<const TBusPCGroup *>(DatabaseItem);
     if (group) {
+        // The rows are filled and ticked in silence: each change would reach the read-only lock.
+        const QSignalBlocker quietDocuments(lvDocumentTypes);
+        const QSignalBlocker quietReductions(lvReductions);
         FillDocumentTypes();
         FillReductions();
         edName->setText(group->Name());
