@@ -14,6 +14,7 @@
 #include "core/objects/BasicClasses.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/lpc/LPCParameterClasses.h"
+#include "companies/model/BusPC.h"
 #include "companies/model/Companies.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "core/objects/GeoPoint.h"
@@ -56,6 +57,7 @@ void RegisterProgramClasses()
     RegisterBasicClasses();
     RegisterGeoPoint();
     RegisterCompaniesClasses();
+    RegisterBusPCClasses();
     RegisterPersonClasses();
     RegisterTerritorialDivisionClasses();
     RegisterDriverTypeXDriverDocClasses();

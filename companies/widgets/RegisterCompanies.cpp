@@ -2,10 +2,12 @@
 
 #include "companies/widgets/CompanyFrame.h"
 #include "companies/widgets/DBClassesBasicBusHelper.h"
+#include "companies/widgets/DBClassesBusPCHelper.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 void RegisterCompanies(TScreenRegistry &aRegistry)
 {
     aRegistry.RegisterListPageSheet([](QWidget *aSheet) -> IListPageSheet * { return new TframeCompany(aSheet); });
     RegisterBusScreens(aRegistry);
+    RegisterBusPCScreens(aRegistry);
 }

@@ -1,5 +1,7 @@
 #include "platform/http/HttpSession.h"
 
+#include "platform/strings/StrUtils.h"
+
 #include "platform/seam/Seam.h"
 
 #include <QCoreApplication>
@@ -77,10 +79,11 @@ THttpLogSink SetHttpLogSink(THttpLogSink aSink)
 void HttpLog(const QString &aLine)
 {
     const THttpLogSink sink = LogSinkSeam().Get();
+    const QString line = MaskLogPasswords(aLine);
     if (sink)
-        sink(aLine);
+        sink(line);
     else
-        qCDebug(lcHttp).noquote() << aLine;
+        qCDebug(lcHttp).noquote() << line;
 }
 
 TUpgradeRequiredHandler SetUpgradeRequiredHandler(TUpgradeRequiredHandler aHandler)

@@ -2,6 +2,8 @@
 
 #include "platform/exceptions/Exceptions.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace {
@@ -155,4 +157,15 @@ QString QuotedStr(const QString &aText, QChar aQuote)
     QString inner = aText;
     inner.replace(aQuote, QString(2, aQuote));
     return aQuote + inner + aQuote;
+}
+
+QString MaskLogPasswords(const QString &aLine)
+{
+    static const QRegularExpression password(QStringLiteral("(@password=)(?:(?!\\r|\\n|\\||, @|\\\\r|\\\\n|\").)*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!aLine.contains(QLatin1String("@password="), Qt::CaseInsensitive))
+        return aLine;
+    QString masked = aLine;
+    masked.replace(password, QStringLiteral("\\1***"));
+    return masked;
 }

@@ -34,3 +34,7 @@ int CompareText(const QString &a, const QString &b);
 
 // Quotes aText with aQuote, doubling aQuote inside (QuotedStr / AnsiQuotedStr).
 QString QuotedStr(const QString &aText, QChar aQuote = QLatin1Char('\''));
+
+// A log line with the value of every "@Password=" parameter shown as "***" (up to the end of the
+// line or the next parameter), so that no log keeps a password or a PIN.
+QString MaskLogPasswords(const QString &aLine);

@@ -10,6 +10,7 @@
 #include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCards.h"
 #include "server/demo/DemoDeskViews.h"
+#include "server/demo/DemoDevices.h"
 #include "server/demo/DemoFareReductions.h"
 #include "server/demo/DemoFormTemplates.h"
 #include "server/demo/DemoMessageTemplates.h"
@@ -128,6 +129,9 @@ bool seedDemoDatabase(Server &server)
     const bool reportDefsSeeded = seedDemoReportDefs(server);
     // The transport companies' vehicles, after the companies.
     const bool busesSeeded = seedDemoBuses(server);
+    // The partner firms' devices in their groups, after the firms, the document types and the
+    // reductions' order their groups accept.
+    const bool devicesSeeded = seedDemoDevices(server);
     // Roads and road points around the places, last: their dictionary entries take no id that an
     // earlier seed gives an entry of its own.
     const bool roadsSeeded = seedDemoRoads(server);
@@ -135,7 +139,7 @@ bool seedDemoDatabase(Server &server)
            residentViewSeeded || applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded ||
            companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
            numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded ||
-           messageTemplatesSeeded || busesSeeded || roadsSeeded;
+           messageTemplatesSeeded || busesSeeded || devicesSeeded || roadsSeeded;
 }
 
 } // namespace server

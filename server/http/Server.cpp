@@ -1,10 +1,12 @@
 #include "server/http/Server.h"
 
 #include "platform/strings/CodePages.h"
+#include "platform/strings/StrUtils.h"
 #include "server/methods/ApplicationInfo.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
 #include "server/methods/CardValidity.h"
+#include "server/methods/Devices.h"
 #include "server/methods/ReductionLists.h"
 #include "server/methods/ReductionEditor.h"
 #include "server/methods/FareReductions.h"
@@ -67,6 +69,7 @@ Server::Server(ServerConfig config) : d(std::make_unique<Impl>(std::move(config)
     registerReportDefMethods(*this);
     registerTerritoryMethods(*this);
     registerCalendarMethods(*this);
+    registerDeviceMethods(*this);
 }
 
 Server::~Server()
@@ -320,7 +323,8 @@ Outcome Server::handle(const IncomingRequest &incoming)
         outcome.reply = errorReply(error.status(), error.reason(), error.message());
     } catch (const std::exception &error) {
         // What went wrong inside stays in the server's log.
-        qCWarning(lcServer).noquote() << request.verb << request.target << "failed:" << error.what();
+        qCWarning(lcServer).noquote() << request.verb << MaskLogPasswords(QString::fromUtf8(request.target))
+                                      << "failed:" << MaskLogPasswords(QString::fromUtf8(error.what()));
         outcome.reply =
             errorReply(500, "Internal Server Error", QStringLiteral("The server could not carry out the request"));
     }
@@ -334,7 +338,7 @@ Outcome Server::handle(const IncomingRequest &incoming)
     }
     if (log) {
         log(QStringLiteral("%1 %2 %3 %4")
-                .arg(QString::fromLatin1(request.verb), QString::fromUtf8(request.target))
+                .arg(QString::fromLatin1(request.verb), MaskLogPasswords(QString::fromUtf8(request.target)))
                 .arg(outcome.reply.status)
                 .arg(user.isEmpty() ? QStringLiteral("-") : user));
     }

@@ -1,6 +1,7 @@
 #include "server/methods/AccessTable.h"
 
 #include "server/base/ServerLog.h"
+#include "server/methods/Devices.h"
 #include "server/methods/MessageTemplates.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PersonGroups.h"
@@ -125,6 +126,9 @@ QList<MethodEntry> methodEntries()
         {"POST", "GeAllInGroup", Gate::ownRule()},
         // The reductions' order on their sales channels (ReductionNumbering.h).
         {"POST", "SetReductionNumbering", Gate::privilege(ReductionNumberingTag)},
+        // The device and device group lists' counts (Devices.h): the methods' own rules.
+        {"POST", "BusPCCount", Gate::ownRule()},
+        {"POST", "BusPCGroupCount", Gate::ownRule()},
         // The reduction lists' counts (ReductionLists.h): the reduction screens' own rule.
         {"POST", "FarePriceCount", Gate::ownRule()},
         {"POST", "FarePriceReductionGroupCount", Gate::ownRule()},
@@ -218,7 +222,8 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_HTTPUserAndUser_Password_Change", Gate::ownRule()},
         {"ADMIN_User_Password_Change_ById", Gate::ownRule()},
         {"ADMIN_HTTPUserAndUser_Password_Reset", usersAdministrator},
-        {"ADMIN_User_Password_Reset_ById", usersAdministrator},
+        // A device's PIN also by the device list's clerks (the procedure's own rule, Devices.h).
+        {"ADMIN_User_Password_Reset_ById", Gate::ownRule()},
         {"ADMIN_imanagerHTTPUserPrivilegeEnabled", Gate::everyone()},
         {"ADMIN_User_Get_PersonId", Gate::everyone()},
         {"ADMIN_User_Get_PersonsCompanyId", Gate::everyone()},
@@ -286,6 +291,24 @@ QList<NamedEntry> procedureEntries()
         // The reductions' order on their sales channels (ReductionNumbering.h).
         {"TCK_FarePriceReductionNumbering_List", Gate::ownRule()},
         // Every editor of a person reads its type's configuration; the attributes are the desk's.
+        // The verification devices, their groups and their web users' privileges (Devices.h): the
+        // procedures' own rules (the device list's and the groups' privileges).
+        {"MAT_BusPCPagination", Gate::ownRule()},
+        {"MAT_BusPC_RegisterNew", Gate::ownRule()},
+        {"MAT_BusPC_DELETE", Gate::ownRule()},
+        {"MAT_BusPCCityCard_CanDelete", Gate::ownRule()},
+        {"MAT_BusPC_UniqueBusPCSN", Gate::ownRule()},
+        {"MAT_BusPC_GetIdFromSN", Gate::ownRule()},
+        {"MAT_BusPCGetBusId", Gate::ownRule()},
+        {"MAT_BusPC_UpdateFirmwareVersion", Gate::ownRule()},
+        {"MAT_BusPCGroupSelectAll", Gate::ownRule()},
+        {"MAT_BusPCGroupPagination", Gate::ownRule()},
+        {"MAT_BusPCGroup_DELETE", Gate::ownRule()},
+        {"MAT_BusPCGroup_CanDelete", Gate::ownRule()},
+        {"PLAN_DriverDocumentActionType_SelectAll", Gate::ownRule()},
+        {"ADMIN_HTTPUserPrivilege_GetID", Gate::ownRule()},
+        {"ADMIN_HTTPUserPrivilege_GetAllForUserId", Gate::ownRule()},
+        {"ADMIN_HTTPUserPrivilegeCaptions_GetAll", Gate::ownRule()},
         {"PLAN_DriverTypeXDriverDocumentActionType_Get", Gate::everyone()},
         {"PLAN_DriverAttributes_GET", Gate::privilege(ResidentsTag)},
         {"PLAN_DriverAttributes_SAVE", Gate::privilege(ResidentsTag)},
@@ -385,6 +408,10 @@ QList<ClassEntry> classEntries()
         // their own methods.
         {"PersonGroups.TPersonGroupType", {Gate::ownRule(), Gate(), Gate()}},
         {"PersonGroups.TPersonGroup", {Gate::ownRule(), Gate(), Gate()}},
+        // The devices and their groups (Devices.h): read by the handler's own rule (the groups also
+        // by the device list's clerks), saved by each list's privilege.
+        {"BusPCCityCard.TBusPCCityCard", {Gate::ownRule(), Gate::privilege(DevicesTag), Gate()}},
+        {"BusPCGroup.TBusPCGroup", {Gate::ownRule(), Gate::privilege(DeviceGroupsTag), Gate()}},
         {"DriverTypeXDriverDoc.TDriverTypeXDriverDocTypeMgr", {Gate::everyone(), Gate(), Gate()}},
         {"FileAttachmentClasses.TFileAttachment", {residents, Gate(), Gate()}},
         // Companies are read by the pick lists; saved by "Firmy", the owner company also by

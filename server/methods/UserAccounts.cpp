@@ -1,6 +1,7 @@
 #include "server/methods/UserAccounts.h"
 
 #include "server/store/ObjectJson.h"
+#include "server/methods/Devices.h"
 #include "server/methods/MethodHost.h"
 #include "server/base/ServerError.h"
 #include "server/methods/Privileges.h"
@@ -329,7 +330,9 @@ void registerProcedures(MethodHost &server)
                            " UNION ALL SELECT u.id, COALESCE(p.group_id, 0), COALESCE(g.name, ''), u.name, u.enabled,"
                            " u.login, COALESCE(p.group_id, 0), 1 FROM users u"
                            " LEFT JOIN user_profiles p ON p.user_id = u.id"
-                           " LEFT JOIN user_groups g ON g.id = p.group_id ORDER BY 7, 8, 1"));
+                           " LEFT JOIN user_groups g ON g.id = p.group_id"
+                           // The devices' web users are the device list's (Devices.h), not the program's users.
+                           " WHERE NOT EXISTS (SELECT 1 FROM bus_pcs d WHERE d.HTTPUser_ID = u.id) ORDER BY 7, 8, 1"));
         for (const SqlRow &row : rows.Rows)
             table.rows.append(row.mid(0, 6));
         return ProcResult(table);
@@ -391,8 +394,11 @@ void registerProcedures(MethodHost &server)
                                          call.params.text(QStringLiteral("username")), call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_User_Password_Reset_ById"), [&server](const ProcCall &call) {
-        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"),
-                                         call.params.integer(QStringLiteral("userID")), call.params, false));
+        const qint64 userId = call.params.integer(QStringLiteral("userID"));
+        // A device's web user takes a PIN under the device rule (Devices.h).
+        if (isDeviceWebUser(call.db, userId))
+            return ProcResult(resetDevicePin(server, userId, call.params.text(QStringLiteral("newpassword"))));
+        return ProcResult(passwordChange(server, QStringLiteral("id = ?1"), userId, call.params, false));
     });
     procs.add(QStringLiteral("ADMIN_UserPrivilege_Reset"), [](const ProcCall &call) {
         const qint64 userId = call.params.integer(QStringLiteral("userid"));
@@ -425,7 +431,10 @@ void registerProcedures(MethodHost &server)
     procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Change"), ownOrAdministeredLogin);
     procs.setAccess(QStringLiteral("ADMIN_HTTPUserAndUser_Password_Reset"), userAdministrator);
     procs.setAccess(QStringLiteral("ADMIN_User_Password_Change_ById"), ownOrAdministeredId);
-    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), userAdministrator);
+    procs.setAccess(QStringLiteral("ADMIN_User_Password_Reset_ById"), [](const ProcCall &call) {
+        return userAdministrator(call) || (callerHolds(call, DevicesTag) &&
+                                           isDeviceWebUser(call.db, call.params.integer(QStringLiteral("userID"))));
+    });
 }
 
 bool isClass(const MethodCall &call, const QString &classPath)

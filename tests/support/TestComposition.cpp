@@ -1,5 +1,6 @@
 #include "tests/support/TestComposition.h"
 
+#include "companies/model/BusPC.h"
 #include "companies/model/Companies.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/BasicClasses.h"
@@ -10,6 +11,7 @@ TSeamGuards ComposeTestProgram()
     // What core makes as "TCompany" (the owner company, the company list) is the full record, as
     // in the program.
     RegisterCompaniesClasses();
+    RegisterBusPCClasses();
     TSeamGuards seams;
     InstallCoreSeams(seams);
     return seams;

@@ -10,6 +10,9 @@
 #include "cards/widgets/EmCardsPagination.h"
 #include "cards/widgets/FarePriceReductionPagination.h"
 #include "residents/widgets/desk/CardExtendEditorForm.h"
+#include "companies/model/BusPCCityCard.h"
+#include "companies/model/BusPCGroup.h"
+#include "companies/widgets/BusPCPagination.h"
 #include "companies/widgets/CompanyFrame.h"
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
@@ -151,6 +154,10 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FReductionCommercial->ReductionGroup()->SetId(5);
     FReductionGroup = Create<TFarePriceReductionGroup>();
     FReductionGroup->SetdmMain(&FdmMain);
+    FBusPC = Create<TBusPCCityCard>();
+    FBusPC->SetdmMain(&FdmMain);
+    FBusPCGroup = Create<TBusPCGroup>();
+    FBusPCGroup->SetdmMain(&FdmMain);
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
     Dialogs.ApplicantManagement = [](int aId, TdmMain &aModule) {
         return TformApplicantManagment::ShowMe(aId, &aModule) == TformApplicantManagment::mrApplicantCreated;
@@ -224,6 +231,10 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
         return FReductionCommercial.get();
     case TDeskView::ReductionGroups:
         return FReductionGroup.get();
+    case TDeskView::BusPC:
+        return FBusPC.get();
+    case TDeskView::BusPCGroups:
+        return FBusPCGroup.get();
     default:
         // The other lists' records come with their own domains.
         return nullptr;
@@ -248,6 +259,13 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::make_unique<TFarePriceReductionActPagination>();
         else if (aView == TDeskView::ReductionsCommercial)
             driver = std::make_unique<TFarePriceReductionCommercialPagination>();
+        else if (aView == TDeskView::BusPC) {
+            // The driver pages the devices of its prototype's type.
+            auto devices = std::make_unique<TBusPCPagination>();
+            devices->SetBusPCType(FBusPC->BusPCType_ID());
+            driver = std::move(devices);
+        } else if (aView == TDeskView::BusPCGroups)
+            driver = std::make_unique<TBusPCGroupPagination>();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.
@@ -318,6 +336,8 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
     } else if (aView == TDeskView::ReductionsAct) {
         // The statutory groups; the commercial view has no filter tree.
         TDBFarePriceReduction(nullptr).Filters(&FFilter, {Variant(1), Variant(2), Variant(3), Variant(12)}, &FdmMain);
+    } else if (aView == TDeskView::BusPC) {
+        FBusPC->Filters(&FFilter, {}, &FdmMain);
     }
     TBasePagination &driver = DriverOf(aView);
     driver.SetDataset(aDataSet);

@@ -21,6 +21,8 @@ class QAction;
 class QLabel;
 class QStackedWidget;
 class TBasePagination;
+class TBusPCCityCard;
+class TBusPCGroup;
 class TClientDataSet;
 class TDatabaseItem;
 class TdmMain;
@@ -127,6 +129,9 @@ private:
     std::unique_ptr<TFarePriceReduction> FReductionAct;
     std::unique_ptr<TFarePriceReduction> FReductionCommercial;
     std::unique_ptr<TFarePriceReductionGroup> FReductionGroup;
+    // The device list's and the device groups' prototypes.
+    std::unique_ptr<TBusPCCityCard> FBusPC;
+    std::unique_ptr<TBusPCGroup> FBusPCGroup;
     std::map<TDeskView, std::unique_ptr<TBasePagination>> FDrivers;
     TFilterList FFilter;
     TClientDataSet *FDataSet = nullptr;

@@ -141,3 +141,22 @@ TEST(ObjectHandles, ResolveOnlyLiveIssuedObjects)
     EXPECT_EQ(ResolveObjectHandle(handle), nullptr);
     EXPECT_EQ(IssueObjectHandle(nullptr), 0);
 }
+
+TEST(LogMasking, PasswordValuesAreHidden)
+{
+    const struct
+    {
+        const char *line;
+        const char *masked;
+    } rows[] = {
+        {"@BusPCSN=A1\r\n@Password=4821", "@BusPCSN=A1\r\n@Password=***"},
+        {"@Password=4821\r\n@Email=a@b.pl", "@Password=***\r\n@Email=a@b.pl"},
+        {"@id=1, @password=tajne, @x=2", "@id=1, @password=***, @x=2"},
+        {"@search=a|@Password=x|@rowfrom=1", "@search=a|@Password=***|@rowfrom=1"},
+        {"{\"params\":\"@Password=1234\\r\\n@Tag=3\"}", "{\"params\":\"@Password=***\\r\\n@Tag=3\"}"},
+        {"@Password=", "@Password=***"},
+        {"no secrets here", "no secrets here"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(MaskLogPasswords(QString::fromUtf8(row.line)), QString::fromUtf8(row.masked)) << row.line;
+}

@@ -15,6 +15,7 @@
 #include "residents/model/Person.h"
 #include "core/users/Users.h"
 #include "residents/widgets/desk/CitizenCardFrame.h"
+#include "server/methods/Devices.h"
 #include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
@@ -482,8 +483,10 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         bool FilterTree;
     };
     const std::vector<TCase> cases = {
-        {"actBusPC", "Firma", true},        {"actBusPCGroup", "Nazwa", true}, {"actReductionGroup", "Nazwa", false},
-        {"actReductionAct", "Numer", true}, {"actReduction", "Numer", true},  {"actReports", "Nazwa", true},
+        {"actReductionGroup", "Nazwa", false},
+        {"actReductionAct", "Numer", true},
+        {"actReduction", "Numer", true},
+        {"actReports", "Nazwa", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Action);
@@ -494,7 +497,7 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         EXPECT_EQ(Page->Pager()->RecordCount(), 0);
     }
     // A list whose rows come with another domain offers nothing to insert.
-    for (const char *placeholder : {"actBusPC", "actBusPCGroup", "actReports"}) {
+    for (const char *placeholder : {"actReports"}) {
         SCOPED_TRACE(placeholder);
         Show(placeholder);
         List().RefreshToolButtons();
@@ -643,3 +646,49 @@ TEST_F(DeskPage, APictureOfTheDeskPage)
 }
 
 } // namespace
+
+TEST_F(DeskPage, TheDeviceListAndTheDeviceGroups)
+{
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
+                            {server::DevicesTag, server::DeviceGroupsTag});
+    Show("actBusPC");
+    EXPECT_EQ(Page->Pager()->RecordCount(),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE HTTPUser_ID > 0")));
+    EXPECT_EQ(Rows(), 20);
+    EXPECT_EQ(Grid().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Firma"));
+    EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled && List().ShowPropertyEnabled);
+    // The device list's type is its prototype's: the devices registered with a web user.
+    EXPECT_GT(ProcedureCalls("@type=5"), 0);
+
+    TFilterTreeView &tree = *Grid().FilterTree();
+    const struct
+    {
+        const char *caption;
+        const char *condition;
+    } filters[] = {{"Aktywowane", "w.activated = 1"},
+                   {"Nie aktywowane", "COALESCE(w.activated, 0) = 0"},
+                   {"Nieprzypisane", "d.Company_ID = 0"}};
+    for (const auto &filter : filters) {
+        SCOPED_TRACE(filter.caption);
+        const QList<QTreeWidgetItem *> entries = tree.findItems(QString::fromUtf8(filter.caption), Qt::MatchRecursive);
+        ASSERT_EQ(entries.size(), 1);
+        tree.scrollToItem(entries.first());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(entries.first()).center());
+        QApplication::processEvents();
+        EXPECT_EQ(Page->Pager()->RecordCount(),
+                  Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs d LEFT JOIN bus_pc_web_users w"
+                                        " ON w.user_id = d.HTTPUser_ID WHERE d.HTTPUser_ID > 0 AND ") +
+                         QLatin1String(filter.condition)));
+    }
+
+    const QImage shot = Window.grab().toImage();
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/device-list.png");
+    EXPECT_TRUE(SaveScreenshot(shot, QDir::cleanPath(path))) << path.toStdString();
+
+    Show("actBusPCGroup");
+    EXPECT_EQ(Page->Pager()->RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pc_groups")));
+    EXPECT_EQ(Rows(), Page->Pager()->RecordCount());
+    EXPECT_EQ(Grid().Model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Opis"));
+    EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled);
+    EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'\n').toStdString();
+}

@@ -1,0 +1,157 @@
+#include "companies/widgets/DBClassesBusPCHelper.h"
+
+#include "companies/model/BusPCCityCard.h"
+#include "companies/model/BusPCGroup.h"
+#include "companies/widgets/BusPCGroupEditor.h"
+#include "companies/widgets/BusPCMobileEditor.h"
+#include "companies/widgets/BusPCMobileInsertEditor.h"
+#include "core/util/UserMessages.h"
+#include "core/widgets/VQFormUtils.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/ScreenRegistry.h"
+
+namespace {
+
+struct TDeviceWindow
+{
+    QString Caption;
+    QString Title;
+    bool ReadOnly = false;
+    bool Save = true;
+    bool OldStyle = false;
+};
+
+template <class TFrame>
+bool ShowDeviceWindow(TDatabaseItem &aItem, const TDeviceWindow &aSpec, const TVariantArray &AParams, int ATop,
+                      int ALeft)
+{
+    TfrmBaseEditor window;
+    {
+        const TBusyCursor busy;
+        auto *frame = new TFrame;
+        window.SetFrame(frame);
+        frame->SetdmMain(aItem.dmMain());
+        window.SaveToDatabase = aSpec.Save;
+        window.SaveToDatabaseInTransaction = false;
+        window.ShowModalOldStyle = aSpec.OldStyle;
+        CentreOnScreen(window);
+        window.SetCaption(aSpec.Caption);
+        window.SetTitle(aSpec.Title);
+        PositionForm(&window, ATop, ALeft);
+        window.Initialize(&aItem, aSpec.ReadOnly, AParams, nullptr);
+    }
+    return window.ShowModal() == mrOk;
+}
+
+template <class T> std::unique_ptr<T> CopyOfDevice(const T &aItem)
+{
+    std::unique_ptr<T> copy = Create<T>();
+    copy->Assign(&aItem);
+    copy->SetdmMain(aItem.dmMain());
+    return copy;
+}
+
+const QString DeviceTitle = QStringLiteral("Urządzenie");
+const QString GroupTitle = QStringLiteral("Uprawnienia urządzeń");
+
+} // namespace
+
+bool EditBusPC(TBusPCCityCard &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    const std::unique_ptr<TBusPCCityCard> copy = CopyOfDevice(aItem);
+    if (!ShowDeviceWindow<TframeBusPCMobile>(*copy, {QStringLiteral("Edycja..."), DeviceTitle}, AParams, ATop, ALeft))
+        return false;
+    aItem.Assign(copy.get());
+    return true;
+}
+
+bool InsertBusPC(TBusPCCityCard &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    aItem.Clear();
+    if (!ShowDeviceWindow<TframeBusPCMobileInsert>(aItem, {QStringLiteral("Edycja..."), DeviceTitle, false, false},
+                                                   AParams, ATop, ALeft))
+        return false;
+    const int id = aItem.RegisterItem();
+    if (id <= 0) {
+        aItem.Clear();
+        UserMessages().ShowError(QStringLiteral("Błąd podczas rejestracji nowego urządzenia"));
+        return false;
+    }
+    aItem.SetId(id);
+    return true;
+}
+
+void ShowBusPCProperty(TBusPCCityCard &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    const std::unique_ptr<TBusPCCityCard> copy = CopyOfDevice(aItem);
+    (void)ShowDeviceWindow<TframeBusPCMobile>(*copy, {QStringLiteral("Właściwości..."), DeviceTitle, true, false, true},
+                                              AParams, ATop, ALeft);
+}
+
+bool EditBusPCGroup(TBusPCGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    const std::unique_ptr<TBusPCGroup> copy = CopyOfDevice(aItem);
+    if (!ShowDeviceWindow<TframeBusPCgroupEditor>(*copy, {QStringLiteral("Edycja..."), GroupTitle}, AParams, ATop,
+                                                  ALeft))
+        return false;
+    aItem.Assign(copy.get());
+    return true;
+}
+
+bool InsertBusPCGroup(TBusPCGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    std::unique_ptr<TBusPCGroup> group = Create<TBusPCGroup>();
+    group->SetdmMain(aItem.dmMain());
+    if (!ShowDeviceWindow<TframeBusPCgroupEditor>(*group, {QStringLiteral("Dodanie..."), GroupTitle}, AParams, ATop,
+                                                  ALeft))
+        return false;
+    aItem.Clear();
+    aItem.Assign(group.get());
+    return true;
+}
+
+void ShowBusPCGroupProperty(TBusPCGroup &aItem, const TVariantArray &AParams, int ATop, int ALeft)
+{
+    const std::unique_ptr<TBusPCGroup> copy = CopyOfDevice(aItem);
+    (void)ShowDeviceWindow<TframeBusPCgroupEditor>(
+        *copy, {QStringLiteral("Właściwości..."), GroupTitle, true, false, false}, AParams, ATop, ALeft);
+}
+
+void RegisterBusPCScreens(TScreenRegistry &aRegistry)
+{
+    aRegistry.RegisterEditor(
+        TBusPCCityCard::StaticClass().QualifiedName(),
+        [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams) {
+            auto &device = static_cast<TBusPCCityCard &>(aItem);
+            switch (aScreen) {
+            case TItemScreen::Edit:
+                return EditBusPC(device, AParams, ATop, ALeft);
+            case TItemScreen::Insert:
+                return InsertBusPC(device, AParams, ATop, ALeft);
+            case TItemScreen::ShowProperty:
+                ShowBusPCProperty(device, AParams, ATop, ALeft);
+                return false;
+            case TItemScreen::ShowHistory:
+                break;
+            }
+            return false;
+        });
+    aRegistry.RegisterEditor(
+        TBusPCGroup::StaticClass().QualifiedName(),
+        [](TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALeft, const TVariantArray &AParams) {
+            auto &group = static_cast<TBusPCGroup &>(aItem);
+            switch (aScreen) {
+            case TItemScreen::Edit:
+                return EditBusPCGroup(group, AParams, ATop, ALeft);
+            case TItemScreen::Insert:
+                return InsertBusPCGroup(group, AParams, ATop, ALeft);
+            case TItemScreen::ShowProperty:
+                ShowBusPCGroupProperty(group, AParams, ATop, ALeft);
+                return false;
+            case TItemScreen::ShowHistory:
+                break;
+            }
+            return false;
+        });
+}
