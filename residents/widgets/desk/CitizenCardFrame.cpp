@@ -395,10 +395,11 @@ bool TframeCitizenCard::ViewReductionNumbering()
     return false;
 }
 
-bool TframeCitizenCard::ViewCompany(TClientDataSet *)
+bool TframeCitizenCard::ViewCompany(TClientDataSet *aDataSet)
 {
     frameCompany->SetFramePagination(fPagination);
     pcCitizenCard->setCurrentWidget(tsCompany);
+    frameCompany->LoadCompanies(QStringLiteral("Firmy"), 19, aDataSet);
     return true;
 }
 
