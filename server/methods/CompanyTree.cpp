@@ -160,8 +160,7 @@ QList<qint64> typesOf(const ParamList &params)
 }
 
 // The branches and cash desks, at every depth, of the companies `ids`, meeting the filter.
-ResultTable descendantRows(Database &db, const PagedListDefinition &list, const QList<qint64> &ids,
-                           const SqlFragment &filter)
+SqlFragment descendantQuery(const PagedListDefinition &list, const QList<qint64> &ids, const SqlFragment &filter)
 {
     QStringList idTexts;
     for (const qint64 id : ids)
@@ -181,6 +180,13 @@ ResultTable descendantRows(Database &db, const PagedListDefinition &list, const 
         query.params = filter.params;
     }
     query.sql += QStringLiteral(" ORDER BY id");
+    return query;
+}
+
+ResultTable descendantRows(Database &db, const PagedListDefinition &list, const QList<qint64> &ids,
+                           const SqlFragment &filter)
+{
+    const SqlFragment query = descendantQuery(list, ids, filter);
     return tableFromSql(db, query.sql, query.params, list.columns.resultColumns(), db.listBudgetMs());
 }
 
@@ -217,6 +223,18 @@ void registerModeProcedure(ProcedureRegistry &procs, const QString &name, QList<
 }
 
 } // namespace
+
+SqlFragment companyTreeTopQuery(const QString &paramText)
+{
+    const ParamList params = parseParamText(paramText);
+    return pagedListQuery(companyTreeList(), treeRequest(params), topLevelCondition(typesOf(params)));
+}
+
+SqlFragment companyTreeBelowQuery(const QString &paramText, const QList<qint64> &ids)
+{
+    const PagedListDefinition list = companyTreeList();
+    return descendantQuery(list, ids, parseListFilter(treeRequest(parseParamText(paramText)).filter, list.columns));
+}
 
 void registerCompanyTree(MethodHost &server)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server/lists/ListColumns.h"
+
+#include <QList>
+
 namespace server {
 
 class MethodHost;
@@ -31,5 +35,11 @@ class MethodHost;
 // Who may ask: holders of "Firmy" (43016); the pick list and its count also holders of
 // "Mieszkańcy" (43001).
 void registerCompanyTree(MethodHost &server);
+
+// The SQL "ADMIN_GovOfficeGetAll" runs for a parameter text: the top-level rows of the page (or
+// their count), and the rows below the top-level companies `ids`; to run the very same statements
+// elsewhere (the tree benchmark runs them straight on the database file).
+SqlFragment companyTreeTopQuery(const QString &paramText);
+SqlFragment companyTreeBelowQuery(const QString &paramText, const QList<qint64> &ids);
 
 } // namespace server
