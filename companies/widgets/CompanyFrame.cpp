@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -95,6 +96,10 @@ TframeCompany::TframeCompany(QWidget *aParent) : QWidget(aParent), FClock([] { r
         if (selectionHook)
             selectionHook(aSelected);
         UpdateToolbar();
+    };
+    FTree->AfterRefresh = [this] {
+        if (FPaged && FFramePagination)
+            FTree->CountPanel()->setText(QStringLiteral("Rekordów: %1").arg(FFramePagination->RecordCount()));
     };
     connect(TreeViewFrame, &TframeGlossaryBaseTreeView::RemoteClicked, this, [this](QObject *) { RemoteClick(); });
     FTree->Tree()->installEventFilter(new TCompanyKeySearch(*this, this));

@@ -28,6 +28,15 @@ public:
             OnProperties();
     }
 
+    // Run after every reload: a paged list shows the server's count, not the rows it holds.
+    std::function<void()> AfterRefresh;
+    void RefreshItems(TObject *Sender) override
+    {
+        TframeLPCTreeViewWithSearch::RefreshItems(Sender);
+        if (AfterRefresh)
+            AfterRefresh();
+    }
+
     // The insert menu's entry the next insert is for (nullptr: the button itself).
     QObject *PendingInsertSender() const { return FPendingInsertSender; }
     void SetPendingInsertSender(QObject *aSender) { FPendingInsertSender = aSender; }
