@@ -308,3 +308,24 @@ TEST_F(CompanyPage, TheFilterTreeRequeriesOnlyWhenItsFilterChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CompanyPage, TheSearchGoesToTheServerAndAnUnsafeTextIsRefused)
+{
+    Pager.SetPagination(100);
+    Open();
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("Firma 2"));
+    Page.TreeFrame()->SearchButton()->click();
+    EXPECT_TRUE(PageRequests().last().contains("|@search=Firma 2|"));
+    EXPECT_EQ(TopNames(), QStringList{"Firma 2"});
+    EXPECT_EQ(Pager.RecordCount(), 1);
+
+    const qsizetype requests = PageRequests().size();
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("x|@rowto=1"));
+    Page.TreeFrame()->SearchButton()->click();
+    EXPECT_EQ(PageRequests().size(), requests) << "nothing is sent";
+    EXPECT_FALSE(Messages.Warnings.isEmpty());
+}
+
+} // namespace
