@@ -117,10 +117,16 @@ TframeCompany::TframeCompany(QWidget *aParent) : QWidget(aParent), FClock([] { r
     connect(TreeViewFrame->tbtnInsert, &QToolButton::clicked, this, [this] { FTree->SetPendingInsertSender(nullptr); });
 }
 
+void TframeCompany::SetFramePagination(TframePagination *aValue)
+{
+    FFramePagination = aValue;
+    FPagerAlive = aValue;
+}
+
 TframeCompany::~TframeCompany()
 {
-    // The pagination is told about the tree no longer before either goes.
-    if (FFramePagination && fTransporters) {
+    // The pager stops asking the pagination, which goes with the page.
+    if (FPagerAlive && FFramePagination && fTransporters) {
         FFramePagination->SetOnBeforeDataSetRequery({});
         FFramePagination->SetOnDataSetRequery({});
     }

@@ -9,6 +9,7 @@
 #include "ui/models/TreeModel.h"
 #include "ui/widgets/ScreenRegistry.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -45,7 +46,7 @@ public:
     TdmMain *dmMain() const { return FdmMain; }
     void SetdmMain(TdmMain *aValue) override;
     TframePagination *FramePagination() const { return FFramePagination; }
-    void SetFramePagination(TframePagination *aValue) override { FFramePagination = aValue; }
+    void SetFramePagination(TframePagination *aValue) override;
     TTreeCompanyPagination *Pagination() const { return fTransporters.get(); }
     int KindOfCompany() const { return fKindOfCompany; }
     const QString &ParentField() const { return fParentField; }
@@ -129,6 +130,7 @@ private:
     TdmMain *FdmMain = nullptr;
     std::unique_ptr<TTreeCompanyPagination> fTransporters;
     TframePagination *FFramePagination = nullptr;
+    QPointer<QObject> FPagerAlive; // the host's pager may go first
     QString FCaption;
     // The mode whose columns and filters the loader prepared (a later load only requeries).
     int FPreparedMode = -1;
