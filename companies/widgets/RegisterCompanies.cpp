@@ -1,6 +1,7 @@
 #include "companies/widgets/RegisterCompanies.h"
 
 #include "companies/widgets/CompanyFrame.h"
+#include "companies/widgets/CompanyPickList.h"
 #include "companies/widgets/DBClassesBasicBusHelper.h"
 #include "companies/widgets/DBClassesBusPCHelper.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -8,6 +9,7 @@
 void RegisterCompanies(TScreenRegistry &aRegistry)
 {
     aRegistry.RegisterListPageSheet([](QWidget *aSheet) -> IListPageSheet * { return new TframeCompany(aSheet); });
+    RegisterCompanyPickList(aRegistry);
     RegisterBusScreens(aRegistry);
     RegisterBusPCScreens(aRegistry);
 }

@@ -7,8 +7,9 @@
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoBuses.h"
 #include "server/demo/DemoCardList.h"
-#include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCards.h"
+#include "server/demo/DemoCompanyRecords.h"
+#include "server/demo/DemoCompanyTree.h"
 #include "server/demo/DemoDeskViews.h"
 #include "server/demo/DemoDevices.h"
 #include "server/demo/DemoFareReductions.h"
@@ -105,6 +106,8 @@ bool seedDemoDatabase(Server &server)
     const bool cardListSeeded = seedDemoCardList(server);
     // The companies' entries, dictionaries, driving schools and units, after the territory.
     const bool companyRecordsSeeded = seedDemoCompanyRecords(server);
+    // The partner firms' branches and cash desks, after the companies' records.
+    const bool companyTreeSeeded = seedDemoCompanyTree(server);
     // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
     const bool reductionListsSeeded = seedDemoReductionLists(server);
@@ -137,9 +140,9 @@ bool seedDemoDatabase(Server &server)
     const bool roadsSeeded = seedDemoRoads(server);
     return designationsSeeded || printOutTypesSeeded || reportDefsSeeded || recordsSeeded || territorySeeded ||
            residentViewSeeded || applicationDiffSeeded || personTypesSeeded || deskSeeded || cardListSeeded ||
-           companyRecordsSeeded || webRegistrationsSeeded || reductionListsSeeded || reductionEditorSeeded ||
-           numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded || documentsSeeded ||
-           messageTemplatesSeeded || busesSeeded || devicesSeeded || roadsSeeded;
+           companyRecordsSeeded || companyTreeSeeded || webRegistrationsSeeded || reductionListsSeeded ||
+           reductionEditorSeeded || numberingSeeded || personTabsSeeded || formsSeeded || applicantsSeeded ||
+           documentsSeeded || messageTemplatesSeeded || busesSeeded || devicesSeeded || roadsSeeded;
 }
 
 } // namespace server

@@ -99,6 +99,9 @@ QList<MethodEntry> methodEntries()
         {"GET", "tvqProxy.php", Gate::privilege(ResidentsTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},
+        // The company pick list's count (the method's own rule) and the companies page's.
+        {"POST", "CompanyCount", Gate::ownRule()},
+        {"POST", "TreeCompanyCount", Gate::privilege(CompaniesTag)},
         // The person checks: the resident desk's.
         {"POST", "CanDeletedPerson", Gate::privilege(ResidentsTag)},
         {"POST", "SimilarPersonsID", Gate::privilege(ResidentsTag)},
@@ -179,6 +182,13 @@ QList<NamedEntry> procedureEntries()
         // procedure's own rule).
         {"LPC_FileAttachmentGetAll", Gate::ownRule()},
         {"LPC_paginationCompanySelectAllByType", Gate::ownRule()},
+        {"LPC_Company_SelectAllByTypePagination", Gate::ownRule()},
+        // The companies page's tree and its unpaged modes (CompanyTree.h).
+        {"ADMIN_GovOfficeGetAll", Gate::privilege(CompaniesTag)},
+        {"ADMIN_AnotherCompanyGetAll", Gate::privilege(CompaniesTag)},
+        {"ADMIN_DiagnosticGetAll", Gate::privilege(CompaniesTag)},
+        {"ADMIN_OSKGetAll", Gate::privilege(CompaniesTag)},
+        {"ADMIN_ParkingGetAll", Gate::privilege(CompaniesTag)},
         {"LPC_Company_SelectAllByType", Gate::ownRule()},
         {"ADMIN_CompanySelectAllWithoutHistory", Gate::ownRule()},
         {"ADMIN_CompanyHistory", Gate::privilege(CompaniesTag)},

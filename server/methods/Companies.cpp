@@ -10,6 +10,8 @@
 #include "server/methods/MethodHost.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/CardRecords.h"
+#include "server/methods/CompanyTree.h"
+#include "server/methods/PagedListMethods.h"
 #include "server/methods/PersonCards.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
@@ -24,6 +26,7 @@ namespace server {
 namespace {
 
 const QString CompaniesListProcedure = QStringLiteral("LPC_paginationCompanySelectAllByType");
+const QString CompaniesPagedProcedure = QStringLiteral("LPC_Company_SelectAllByTypePagination");
 const QString CompaniesByTypeProcedure = QStringLiteral("LPC_Company_SelectAllByType");
 const QString CompanyPickListProcedure = QStringLiteral("ADMIN_CompanySelectAllWithoutHistory");
 
@@ -149,6 +152,7 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
             runPagedList(call.db, companiesList(), readPagedListRequest(call.params), companiesWhere(call.params)));
     };
     procs.add(CompaniesListProcedure, list, mayReadCompanies);
+    procs.add(CompaniesPagedProcedure, list, mayReadCompanies);
     procs.add(CompaniesByTypeProcedure, list, mayReadCompanies);
     procs.add(
         CompanyPickListProcedure,
@@ -183,6 +187,19 @@ void registerCompanies(MethodHost &server)
     registerCompanyProcedures(server.procedures());
     registerCompanyObjects(server);
     registerCompanyRecords(server);
+    registerCompanyTree(server);
+    // The pick list's count: the rows its page procedure selects for the same keys.
+    server.addMethod(
+        "POST", QStringLiteral("CompanyCount"),
+        [](const MethodCall &call) {
+            const ParamList params = paramsOfBody(call);
+            PagedListRequest request = readPagedListRequest(params);
+            request.countOnly = true;
+            const ResultTable counted =
+                runPagedList(call.server.database(), companiesList(), request, companiesWhere(params));
+            return resultReply(counted.rows.isEmpty() ? 0 : toInt64(counted.rows.first().value(0)));
+        },
+        [](const MethodCall &call) { return callerHolds(call, CompaniesTag) || callerHolds(call, ResidentsTag); });
 }
 
 void registerResidentsAndCompanies(MethodHost &server)

@@ -168,7 +168,8 @@ std::optional<QJsonObject> companyRecord(Database &db, qint64 id)
                         QStringLiteral("company_gov_id"),
                         QStringLiteral("COALESCE(company_reg_id, 0)"),
                         QStringLiteral("company_type_id"),
-                        QStringLiteral("inumber")};
+                        QStringLiteral("inumber"),
+                        QStringLiteral("deleted")};
     for (const CompanyRecordString &string : CompanyRecordStrings)
         columns.append(QLatin1String(string.column));
     const SqlResult rows =
@@ -182,7 +183,7 @@ std::optional<QJsonObject> companyRecord(Database &db, qint64 id)
     while (strings.size() < 20)
         strings.append(QString());
     for (qsizetype i = 0; i < std::ssize(CompanyRecordStrings); ++i)
-        strings[CompanyRecordStrings[i].index] = toText(row.value(7 + i));
+        strings[CompanyRecordStrings[i].index] = toText(row.value(8 + i));
     QJsonArray integers = object.value(QLatin1String("fIntegerProperties")).toArray();
     while (integers.size() < 6)
         integers.append(0);
@@ -191,6 +192,12 @@ std::optional<QJsonObject> companyRecord(Database &db, qint64 id)
     integers[2] = toInt64(row.value(2));
     integers[4] = toInt64(row.value(3));
     integers[5] = toInt64(row.value(4));
+    // Deleted: Boolean 1, kept in the column the lists filter by.
+    QJsonArray booleans = object.value(QLatin1String("fBooleanProperties")).toArray();
+    while (booleans.size() < 2)
+        booleans.append(false);
+    booleans[1] = toInt64(row.value(7)) != 0;
+    object.insert(QStringLiteral("fBooleanProperties"), booleans);
     QJsonArray subItems = object.value(QLatin1String("fDatabaseItemProperties")).toArray();
     QJsonObject type = subItems.at(0).toObject();
     type.insert(QStringLiteral("FId"), toInt64(row.value(5)));
@@ -345,10 +352,11 @@ qint64 writeCompanyRow(Database &db, QJsonObject company, qint64 id, qint64 mast
     db.query(
         QStringLiteral("UPDATE companies SET object_json = ?2, inumber = ?3, parent_id = ?4, company_master_id = ?5,"
                        " company_gov_id = ?6, company_reg_id = ?7, company_type_id = ?8, user_name = ?9,"
-                       " saved_ms = ?10 WHERE id = ?1"),
+                       " saved_ms = ?10, deleted = ?11 WHERE id = ?1"),
         {id, companyJsonText(company), integerAt(company, 0) > 0 ? QString::number(integerAt(company, 0)) : QString(),
          parent > 0 ? SqlValue(parent) : SqlValue(), masterId, integerAt(company, 4),
-         reg > 0 ? SqlValue(reg) : SqlValue(), companySubItemId(company, 0), who.userName, nowMs});
+         reg > 0 ? SqlValue(reg) : SqlValue(), companySubItemId(company, 0), who.userName, nowMs,
+         qint64(company.value(QLatin1String("fBooleanProperties")).toArray().at(1).toBool() ? 1 : 0)});
     db.query(QStringLiteral("DELETE FROM company_categories WHERE company_id = ?1"), {id});
     for (const QJsonValue &category : company.value(QLatin1String("fCategories")).toArray())
         db.query(QStringLiteral("INSERT OR IGNORE INTO company_categories (company_id, category_id) VALUES (?1, ?2)"),

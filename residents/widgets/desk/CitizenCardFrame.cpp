@@ -374,6 +374,7 @@ bool TframeCitizenCard::ShowView(TDeskView aView, TClientDataSet *aDataSet, QAct
     TframeGridWithSearch *grid = frameGlossaryBase->GridWithSearch();
     if (grid)
         driver.SetGridWithSearch(grid);
+    MovePagerTo(tsGlossaryBase);
     fPagination->show();
     fPagination->SetPage(1);
     fPagination->SetDefaultPagination();
@@ -415,10 +416,22 @@ bool TframeCitizenCard::ViewReductionNumbering()
     return false;
 }
 
-bool TframeCitizenCard::ViewCompany(TClientDataSet *)
+void TframeCitizenCard::MovePagerTo(QWidget *aSheet)
 {
+    // One pager serves the grid sheet and the company tree: it goes below the sheet shown.
+    if (fPagination->parentWidget() == aSheet)
+        return;
+    if (QWidget *sheet = fPagination->parentWidget(); sheet && sheet->layout())
+        sheet->layout()->removeWidget(fPagination);
+    aSheet->layout()->addWidget(fPagination);
+}
+
+bool TframeCitizenCard::ViewCompany(TClientDataSet *aDataSet)
+{
+    MovePagerTo(tsCompany);
     frameCompany->SetFramePagination(fPagination);
     pcCitizenCard->setCurrentWidget(tsCompany);
+    frameCompany->LoadCompanies(QStringLiteral("Firmy"), 19, aDataSet);
     return true;
 }
 

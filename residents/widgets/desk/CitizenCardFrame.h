@@ -105,6 +105,7 @@ private:
     void SetResidentToolbar();
     void SetCardHooks();
     bool ViewCompany(TClientDataSet *aDataSet);
+    void MovePagerTo(QWidget *aSheet);
     bool ViewReductionNumbering();
     TResidentRow CurrentRow() const;
     TClientDataSet *RowData() const;

@@ -32,9 +32,11 @@ TEST_F(ChoiceForms, TheCompanyDocumentColumnIsCaptionedByType)
         EXPECT_FALSE(code.isEmpty()) << entry.Type;
         EXPECT_FALSE(name.isEmpty()) << entry.Type;
         EXPECT_EQ(rows, 40) << entry.Type;
-        EXPECT_TRUE(PageRequests("LPC_paginationCompanySelectAllByType")
-                        .last()
-                        .endsWith(QStringLiteral("@CompanyType_ID=%1|@LicenceCompany_ID=0").arg(entry.Type)));
+        EXPECT_TRUE(
+            PageRequests("LPC_Company_SelectAllByTypePagination")
+                .last()
+                .startsWith(QStringLiteral("@CompanyType_Id=%1|@LicenceCompany_Id=0|@search=").arg(entry.Type)));
+        EXPECT_TRUE(PageRequests("LPC_Company_SelectAllByTypePagination").last().endsWith("|@countonly=0"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/widgets/TFarePriceReductionNumberingEditorFrame.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
+#include "companies/widgets/CompanyFrame.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/ItemScreens.h"
 #include "platform/dataset/DataSet.h"
@@ -24,6 +25,7 @@
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGridWithSearch.h"
+#include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -534,8 +536,16 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
     ASSERT_NE(numbering->Numbering(), nullptr);
     EXPECT_EQ(numbering->Numbering()->OrderType(), otCard);
     EXPECT_FALSE(Page->Pager()->isVisible());
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::CompaniesTag});
     EXPECT_TRUE(Show("actCompany"));
     EXPECT_EQ(Page->Sheets()->currentWidget()->objectName(), QStringLiteral("tsCompany"));
+    // The partner firms in their tree, the pager below them.
+    const auto *companies = Page->findChild<TframeCompany *>();
+    ASSERT_NE(companies, nullptr);
+    EXPECT_EQ(companies->Caption(), "Firmy");
+    EXPECT_EQ(companies->KindOfCompany(), 19);
+    EXPECT_GT(companies->TreeFrame()->Model().rowCount(), 0);
+    EXPECT_EQ(Page->Pager()->parentWidget()->objectName(), "tsCompany");
     EXPECT_FALSE(Show("actUnknown"));
 }
 
