@@ -4,6 +4,7 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/util/JSONFieldReader.h"
+#include "platform/exceptions/Exceptions.h"
 
 #include <QJsonArray>
 

@@ -9,6 +9,7 @@
 #include "core/objects/MetaClass.h"
 #include "core/users/CurrentUser.h"
 #include "core/users/Users.h"
+#include "platform/dataset/DataSet.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
