@@ -25,6 +25,7 @@
 #include "core/util/UserMessages.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/HTMLTemplates.h"
+#include "reports/model/ReportResultClasses.h"
 #include "reports/widgets/CardPrintCheck.h"
 #include "reports/widgets/CardPrintPanel.h"
 #include "reports/widgets/CitizenSendInfoByEMail.h"
@@ -65,6 +66,7 @@ void RegisterProgramClasses()
     RegisterHTTPUserClasses();
     RegisterApplicationPrintOutTypeClasses();
     RegisterHTMLTemplateClasses();
+    RegisterReportResultClasses();
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
