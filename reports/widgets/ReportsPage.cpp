@@ -3,6 +3,7 @@
 #include "reports/model/HTMLTemplates.h"
 #include "reports/widgets/HTMLTemplateEditor.h"
 #include "reports/widgets/HTMLTemplatesPagination.h"
+#include "reports/widgets/ReportActions.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -34,4 +35,5 @@ void RegisterReports(TScreenRegistry &aRegistry)
         QStringLiteral("Szablony wiadomości"),
         {[] { return std::unique_ptr<TDatabaseItem>(Create<THTMLTemplate>()); },
          []() -> std::unique_ptr<TBasePagination> { return std::make_unique<THTMLTemplatesPagination>(); }});
+    RegisterReportDefScreens(aRegistry);
 }
