@@ -23,6 +23,7 @@
 #include "core/users/UserPrinters.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "core/print/BasePrintHelper.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/HTMLTemplates.h"
 #include "reports/model/ReportResultClasses.h"
@@ -41,6 +42,7 @@
 #include "residents/widgets/reductions/DBClassesPersonReductionHelper.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/ParameterEditors.h"
+#include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "shell/params/editors/SystemPrinters.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -121,6 +123,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     seams.Install(&SetCardPrinter, TCardPrinter([](const TCardPrintRequest &aRequest) {
         PrintCardInPanel(aRequest, [](int aId) { return EditLPCParameter(aId); });
     }));
+    // A report's parameters are set in the report configuration step, beside its generated reports.
+    TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
     // The person editor's send-message button opens the send-message window.
     seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // That window sends e-mails and SMS made from the message templates.

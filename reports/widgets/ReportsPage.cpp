@@ -4,6 +4,7 @@
 #include "reports/widgets/HTMLTemplateEditor.h"
 #include "reports/widgets/HTMLTemplatesPagination.h"
 #include "reports/widgets/ReportActions.h"
+#include "reports/widgets/ReportDefPagination.h"
 #include "reports/widgets/ReportsGeneratedReportsGUICommunication.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
@@ -37,6 +38,7 @@ void RegisterReports(TScreenRegistry &aRegistry)
         {[] { return std::unique_ptr<TDatabaseItem>(Create<THTMLTemplate>()); },
          []() -> std::unique_ptr<TBasePagination> { return std::make_unique<THTMLTemplatesPagination>(); }});
     RegisterReportDefScreens(aRegistry);
+    RegisterReportDefList(aRegistry);
     // The generated reports' list of the report configuration step.
     aRegistry.RegisterGUICommunication(ReportsGeneratedReportsCommunication, [] {
         return std::unique_ptr<TBaseGUICommunication>(std::make_unique<TReportsGeneratedReportsGUICommunication>());

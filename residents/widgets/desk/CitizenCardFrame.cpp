@@ -151,6 +151,9 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FReductionCommercial->ReductionGroup()->SetId(5);
     FReductionGroup = Create<TFarePriceReductionGroup>();
     FReductionGroup->SetdmMain(&FdmMain);
+    // The report definitions come with the reports' domain, which registers their list by name.
+    if (const TNamedList reports = Screens().NamedList(DeskReportsList); reports.Prototype)
+        FReports = reports.Prototype();
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
     Dialogs.ApplicantManagement = [](int aId, TdmMain &aModule) {
         return TformApplicantManagment::ShowMe(aId, &aModule) == TformApplicantManagment::mrApplicantCreated;
@@ -224,6 +227,8 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
         return FReductionCommercial.get();
     case TDeskView::ReductionGroups:
         return FReductionGroup.get();
+    case TDeskView::Reports:
+        return FReports.get();
     default:
         // The other lists' records come with their own domains.
         return nullptr;
@@ -248,6 +253,9 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::make_unique<TFarePriceReductionActPagination>();
         else if (aView == TDeskView::ReductionsCommercial)
             driver = std::make_unique<TFarePriceReductionCommercialPagination>();
+        else if (const TNamedList reports = Screens().NamedList(DeskReportsList);
+                 aView == TDeskView::Reports && reports.Pagination)
+            driver = reports.Pagination();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.

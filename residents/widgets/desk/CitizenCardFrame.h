@@ -127,6 +127,8 @@ private:
     std::unique_ptr<TFarePriceReduction> FReductionAct;
     std::unique_ptr<TFarePriceReduction> FReductionCommercial;
     std::unique_ptr<TFarePriceReductionGroup> FReductionGroup;
+    // The report definitions' prototype, when the reports' domain registered their list.
+    std::unique_ptr<TDatabaseItem> FReports;
     std::map<TDeskView, std::unique_ptr<TBasePagination>> FDrivers;
     TFilterList FFilter;
     TClientDataSet *FDataSet = nullptr;
