@@ -1,7 +1,6 @@
 #include "server/demo/DemoReportResults.h"
 
 #include "platform/report/FrxObjects.h"
-#include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/PreparedReport.h"
 #include "server/demo/DemoReportDefs.h"
@@ -10,14 +9,53 @@
 
 namespace server {
 
+// The server links no painting: the demo's letters are one page each, their bands one under
+// another as laid out, each memo with its text, which is what the engine's preparation makes of
+// them without data.
 QByteArray demoPreparedPages(const QByteArray &layout, const QList<QPair<QString, QString>> &texts)
 {
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
     for (const auto &[name, text] : texts)
         if (auto *memo = dynamic_cast<TfrxMemoView *>(report->FindObject(name)))
             memo->SetText(text);
-    TfrxPreparer preparer(*report);
-    return preparer.Prepare()->SaveToBytes();
+    TfrxPreparedReport prepared;
+    prepared.Clear();
+    auto reportCopy = std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
+    for (const TfrxAttribute &attribute : report->Attributes())
+        reportCopy->SetRawProp(attribute.Name, attribute.Value);
+    prepared.Root().ChildElement(u"report")->AddChild(std::move(reportCopy));
+    const std::vector<TfrxReportPage *> pages = report->DesignPages();
+    TfrxComponent *sources = prepared.Root().ChildElement(u"sourcepages");
+    for (TfrxReportPage *page : pages)
+        sources->AddChild(page->Clone());
+    std::vector<std::pair<int, int>> numbers;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        TfrxReportPage &page = *pages[i];
+        TfrxComponent *rendered = prepared.AddPage(static_cast<int>(i));
+        numbers.emplace_back(static_cast<int>(i) + 1, static_cast<int>(pages.size()));
+        for (const auto &child : page.Children()) {
+            auto *band = dynamic_cast<TfrxBand *>(child.get());
+            if (!band)
+                continue;
+            TfrxComponent *bandElement = rendered->AddChild(std::make_unique<TfrxComponent>(
+                prepared.Reference(page.Name() + QLatin1Char('.') + band->Name(), QLatin1Char('b'))));
+            bandElement->SetFloatProp(QStringLiteral("t"), band->Top());
+            for (const auto &object : band->Children()) {
+                auto *view = dynamic_cast<TfrxView *>(object.get());
+                if (!view)
+                    continue;
+                const bool memo = dynamic_cast<TfrxMemoView *>(view) != nullptr;
+                const QChar kind = memo ? QLatin1Char('m')
+                                        : (dynamic_cast<TfrxPictureView *>(view) ? QLatin1Char('p') : QLatin1Char('v'));
+                TfrxComponent *element = bandElement->AddChild(std::make_unique<TfrxComponent>(
+                    prepared.Reference(page.Name() + QLatin1Char('.') + view->Name(), kind)));
+                if (memo)
+                    prepared.SetObjectText(*element, static_cast<TfrxMemoView *>(view)->Text());
+            }
+        }
+    }
+    prepared.SetLogicalPageNumbers(numbers);
+    return prepared.SaveToBytes();
 }
 
 bool seedDemoReportResults(Server &server)
