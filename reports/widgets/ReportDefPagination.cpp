@@ -25,12 +25,17 @@ QString ReportDefSearchForServer(const QString &aSearch)
 
 } // namespace
 
-QString TReportDefPagination::CalcFilter(const QString &aGridFilter)
+QString TReportDefPagination::CalcFilterText(const QString &aGridFilter)
 {
     QString filter = aGridFilter;
     if (!filter.isEmpty())
         filter += QStringLiteral("AND");
     return filter + QStringLiteral("(ReportType_ID=%1)").arg(ListedReportType);
+}
+
+QString TReportDefPagination::CalcFilter()
+{
+    return CalcFilterText(GridWithSearch() ? GridWithSearch()->FilterAsString() : QString());
 }
 
 QStringList TReportDefPagination::PageParams(const QString &aSearch, int aPage, int aPagination, const QString &aSort,
@@ -67,7 +72,7 @@ void TReportDefPagination::BeforeDataSetRequery(int &aRecordCount)
     if (!grid)
         return;
     aRecordCount = TDBReportDefActions::Count(dmMain(), ReportDefSearchForServer(SearchBoxText()),
-                                              CalcFilter(grid->FilterAsString()));
+                                              CalcFilterText(grid->FilterAsString()));
     grid->ShowTotalRecordCount(aRecordCount);
 }
 
@@ -76,7 +81,7 @@ void TReportDefPagination::DataSetRequery(int aPage, int aPagination, const QStr
     TframeGridWithSearch *grid = GridWithSearch();
     if (grid && dmMain() && Dataset()) {
         const QStringList params =
-            PageParams(SearchBoxText(), aPage, aPagination, SortText(), CalcFilter(grid->FilterAsString()));
+            PageParams(SearchBoxText(), aPage, aPagination, SortText(), CalcFilterText(grid->FilterAsString()));
         Dataset()->DisableControls();
         {
             const auto resume = qScopeGuard([this] { Dataset()->EnableControls(); });

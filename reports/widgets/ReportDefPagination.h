@@ -14,7 +14,9 @@ public:
 
     // The grid's filter F, then "AND" with no blanks when F is not empty, then
     // "(ReportType_ID=15)".
-    static QString CalcFilter(const QString &aGridFilter);
+    static QString CalcFilterText(const QString &aGridFilter);
+    // The grid's filter with the report-type condition.
+    QString CalcFilter() override;
     // The "params" lines of one page.
     static QStringList PageParams(const QString &aSearch, int aPage, int aPagination, const QString &aSort,
                                   const QString &aFilter);

@@ -13,6 +13,7 @@
 #include "reports/widgets/ReportsFrame.h"
 #include "reports/widgets/ReportsGeneratedReportsGUICommunication.h"
 #include "reports/widgets/ReportsPage.h"
+#include "residents/widgets/desk/DeskViews.h"
 #include "server/demo/DemoReportResults.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ReportDefs.h"
@@ -22,6 +23,7 @@
 #include "tests/reports/support/ColumnReport.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
+#include "ui/lists/BasePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/print/PrintPreviewFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -147,8 +149,9 @@ TEST_F(ReportConfiguration, TheStepShowsTheEditorBesideTheDefinitionsReportsWith
             EXPECT_EQ(step->Editor()->isEnabled(), !readOnly);
             EXPECT_EQ(step->Editor()->findChild<QLineEdit *>()->isEnabled(), !readOnly);
             EXPECT_EQ(list->Communication().ReadOnlyList, readOnly);
-            if (readOnly)
+            if (readOnly) {
                 EXPECT_FALSE(list->FrameBase->tbtnDelete->isEnabled());
+            }
             aWizard.close();
         });
         ExecuteReportConfigurationWizard(Options(), readOnly);
@@ -251,7 +254,7 @@ TEST_F(ReportConfiguration, TheDefinitionsArePagedWithTheTypeConditionAndACleanS
     };
     for (const auto &c : filters) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TReportDefPagination::CalcFilter(c.grid), c.filter);
+        EXPECT_EQ(TReportDefPagination::CalcFilterText(c.grid), c.filter);
     }
     const QStringList page = TReportDefPagination::PageParams(QStringLiteral(" kar|ty\r\n"), 3, 20,
                                                               QStringLiteral("Name DESC"), QStringLiteral("(X)"));
@@ -261,12 +264,19 @@ TEST_F(ReportConfiguration, TheDefinitionsArePagedWithTheTypeConditionAndACleanS
     // The server answers the page with the type's definitions only.
     server::putReportDef(Harness.Server(), 81, 16, QStringLiteral("Innego typu"), QString(), QStringLiteral("X"), {});
     TClientDataSet *rows = DataModule->cdsStoredProcReportDef;
-    ASSERT_TRUE(
-        DataModule->DataSetFromJSON(*rows, QStringLiteral("GetReportDefPagination"),
-                                    QJsonArray::fromStringList(TReportDefPagination::PageParams(
-                                        QString(), 1, 20, QString(), TReportDefPagination::CalcFilter(QString())))));
+    ASSERT_TRUE(DataModule->DataSetFromJSON(
+        *rows, QStringLiteral("GetReportDefPagination"),
+        QJsonArray::fromStringList(TReportDefPagination::PageParams(QString(), 1, 20, QString(),
+                                                                    TReportDefPagination::CalcFilterText(QString())))));
     EXPECT_EQ(rows->RecordCount(), 1);
-    EXPECT_EQ(TDBReportDefActions::Count(DataModule.get(), QString(), TReportDefPagination::CalcFilter(QString())), 1);
+    EXPECT_EQ(TDBReportDefActions::Count(DataModule.get(), QString(), TReportDefPagination::CalcFilterText(QString())),
+              1);
+
+    // The desk's "Raporty" view finds the definitions' prototype and this driver by the list's name.
+    const TNamedList list = Screens().NamedList(DeskReportsList);
+    ASSERT_TRUE(list.Prototype && list.Pagination);
+    EXPECT_NE(dynamic_cast<TReportDef *>(list.Prototype().get()), nullptr);
+    EXPECT_NE(dynamic_cast<TReportDefPagination *>(list.Pagination().get()), nullptr);
 }
 
 } // namespace
