@@ -24,8 +24,10 @@
 #include "core/users/UserPrinters.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "core/print/BasePrintHelper.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/HTMLTemplates.h"
+#include "reports/model/ReportResultClasses.h"
 #include "reports/widgets/CardPrintCheck.h"
 #include "reports/widgets/CardPrintPanel.h"
 #include "reports/widgets/CitizenSendInfoByEMail.h"
@@ -42,6 +44,7 @@
 #include "residents/widgets/templates/DBClassesPersonDocumentReportTemplatesHelper.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/ParameterEditors.h"
+#include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "shell/params/editors/SystemPrinters.h"
 #include "shell/settings/SettingsViews.h"
 #include "shell/update/ApplicationInfoClasses.h"
@@ -68,6 +71,7 @@ void RegisterProgramClasses()
     RegisterHTTPUserClasses();
     RegisterApplicationPrintOutTypeClasses();
     RegisterHTMLTemplateClasses();
+    RegisterReportResultClasses();
     RegisterApplicationInfoClasses();
     RegisterParameterEditors();
     RegisterFileAttachmentClasses();
@@ -123,6 +127,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     seams.Install(&SetCardPrinter, TCardPrinter([](const TCardPrintRequest &aRequest) {
         PrintCardInPanel(aRequest, [](int aId) { return EditLPCParameter(aId); });
     }));
+    // A report's parameters are set in the report configuration step, beside its generated reports.
+    TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
     // The person editor's send-message button opens the send-message window.
     seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // That window sends e-mails and SMS made from the message templates.

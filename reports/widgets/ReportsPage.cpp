@@ -3,6 +3,9 @@
 #include "reports/model/HTMLTemplates.h"
 #include "reports/widgets/HTMLTemplateEditor.h"
 #include "reports/widgets/HTMLTemplatesPagination.h"
+#include "reports/widgets/ReportActions.h"
+#include "reports/widgets/ReportDefPagination.h"
+#include "reports/widgets/ReportsGeneratedReportsGUICommunication.h"
 #include "ui/lists/BaseLPCTreeViewFrame.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -34,4 +37,10 @@ void RegisterReports(TScreenRegistry &aRegistry)
         QStringLiteral("Szablony wiadomości"),
         {[] { return std::unique_ptr<TDatabaseItem>(Create<THTMLTemplate>()); },
          []() -> std::unique_ptr<TBasePagination> { return std::make_unique<THTMLTemplatesPagination>(); }});
+    RegisterReportDefScreens(aRegistry);
+    RegisterReportDefList(aRegistry);
+    // The generated reports' list of the report configuration step.
+    aRegistry.RegisterGUICommunication(ReportsGeneratedReportsCommunication, [] {
+        return std::unique_ptr<TBaseGUICommunication>(std::make_unique<TReportsGeneratedReportsGUICommunication>());
+    });
 }

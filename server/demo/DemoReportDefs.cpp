@@ -2,6 +2,7 @@
 
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
+#include "server/demo/DemoReportResults.h"
 #include "server/http/Server.h"
 #include "server/methods/CitizenPrintouts.h"
 #include "server/methods/ReportDefs.h"
@@ -267,8 +268,9 @@ QByteArray demoCardApplicationLayout()
 bool seedDemoReportDefs(Server &server)
 {
     Database &db = server.database();
+    // The generated reports come with the definitions, or after them into a demo that had these.
     if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM report_defs WHERE ID = 74"))))
-        return false;
+        return seedDemoReportResults(server);
     putReportType(server, CitizenReportType, QStringLiteral("Wydruki dla mieszkańca"));
     putReportDef(server, 71, CitizenReportType, QStringLiteral("Aktywne ulgi mieszkańca"),
                  QStringLiteral("Wykaz ulg mieszkańca ważnych w dniu wydruku"), CitizenActiveDiscountsProcedure,
@@ -282,6 +284,7 @@ bool seedDemoReportDefs(Server &server)
     putReportDef(server, 74, CitizenReportType, QStringLiteral("Wniosek o wydanie karty"),
                  QStringLiteral("Wniosek o wydanie Karty Mieszkańca ze zgodami"), CitizenCardApplicationProcedure,
                  demoCardApplicationLayout());
+    seedDemoReportResults(server);
     return true;
 }
 

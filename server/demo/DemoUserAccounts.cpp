@@ -49,8 +49,9 @@ QList<DemoModule> demoModules()
     };
 }
 
-// The resident desk: what a clerk may do.
-const QList<int> ClerkTags = {43000, 43001, 43002, 43003, 43004, 43011, 43019};
+// The resident desk: what a clerk may do; the report generator too, where the clerk prints the
+// residents' letters from "Raporty".
+const QList<int> ClerkTags = {43000, 43001, 43002, 43003, 43004, 43010, 43011, 43019};
 
 QJsonArray modulesJson(const QList<DemoModule> &modules, QList<int> &tags)
 {

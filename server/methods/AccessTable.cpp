@@ -149,6 +149,10 @@ QList<MethodEntry> methodEntries()
         {"POST", "ReportDefPrintLayout", Gate::ownRule()},
         {"POST", "ReportDefCount", Gate::privilege(ReportGeneratorTag)},
         {"POST", "GetReportDefPagination", Gate::privilege(ReportGeneratorTag)},
+        // Generated reports (ReportResults.h).
+        {"POST", "SetReportResult", Gate::privilege(ReportGeneratorTag)},
+        {"POST", "DelReportResult", Gate::privilege(ReportGeneratorTag)},
+        {"POST", "ReportResultPrintLayout", Gate::privilege(ReportGeneratorTag)},
     };
 }
 
@@ -390,6 +394,10 @@ QList<NamedEntry> procedureEntries()
         {"ADMIN_HTMLTemplateListPagination", Gate::privilege(MessageTemplatesTag)},
         // The report definitions of a type (ReportDefs.h).
         {"ADMIN_ReportDef_WhereReportTypeId", Gate::privilege(ReportGeneratorTag)},
+        // The generated reports of a definition, one of them, and their renaming (ReportResults.h).
+        {"ADMIN_ReportResult_WhereReportTypeId", Gate::privilege(ReportGeneratorTag)},
+        {"Admin_ReportResult_GetSubItems", Gate::privilege(ReportGeneratorTag)},
+        {"ADMIN_ReportResultName_Update", Gate::privilege(ReportGeneratorTag)},
         // The letters handed to a resident, printed from the resident desk (CitizenPrintouts.h).
         {"PLAN_Report_CitizenCardApplication", Gate::privilege(ResidentsTag)},
         {"PLAN_Report_CitizenCardInfo", Gate::privilege(ResidentsTag)},
@@ -477,6 +485,8 @@ QList<ClassEntry> classEntries()
         // method's own rule), saved by their own methods, deleted by the report generator.
         {"ReportTypeClasses.TReportType", {Gate::ownRule(), Gate(), Gate::privilege(ReportGeneratorTag)}},
         {"ReportDefClasses.TReportDef", {Gate::ownRule(), Gate(), Gate::privilege(ReportGeneratorTag)}},
+        // A generated report: read by the report generator, saved and deleted by its own methods.
+        {"ReportResultClasses.TReportResult", {Gate::privilege(ReportGeneratorTag), Gate(), Gate()}},
     };
 }
 

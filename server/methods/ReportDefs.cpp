@@ -6,6 +6,7 @@
 #include "server/methods/PagedListMethods.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/Procedures.h"
+#include "server/methods/ReportResults.h"
 #include "server/store/ObjectJson.h"
 #include "server/store/ResultTable.h"
 
@@ -257,6 +258,7 @@ void registerReportDefMethods(MethodHost &server)
         },
         [](const ProcCall &call) { return callerHolds(call, ReportGeneratorTag); });
     registerCitizenPrintoutProcedures(server);
+    registerReportResultMethods(server);
 }
 
 void putReportType(MethodHost &server, qint64 id, const QString &name)

@@ -158,6 +158,9 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     FBusPC->SetdmMain(&FdmMain);
     FBusPCGroup = Create<TBusPCGroup>();
     FBusPCGroup->SetdmMain(&FdmMain);
+    // The report definitions come with the reports' domain, which registers their list by name.
+    if (const TNamedList reports = Screens().NamedList(DeskReportsList); reports.Prototype)
+        FReports = reports.Prototype();
     Dialogs.ExtendValidity = &TFormCardExtendEditor::Execute;
     Dialogs.ApplicantManagement = [](int aId, TdmMain &aModule) {
         return TformApplicantManagment::ShowMe(aId, &aModule) == TformApplicantManagment::mrApplicantCreated;
@@ -235,6 +238,8 @@ TDatabaseItem *TframeCitizenCard::PrototypeOf(TDeskView aView) const
         return FBusPC.get();
     case TDeskView::BusPCGroups:
         return FBusPCGroup.get();
+    case TDeskView::Reports:
+        return FReports.get();
     default:
         // The other lists' records come with their own domains.
         return nullptr;
@@ -266,6 +271,9 @@ TBasePagination &TframeCitizenCard::DriverOf(TDeskView aView)
             driver = std::move(devices);
         } else if (aView == TDeskView::BusPCGroups)
             driver = std::make_unique<TBusPCGroupPagination>();
+        else if (const TNamedList reports = Screens().NamedList(DeskReportsList);
+                 aView == TDeskView::Reports && reports.Pagination)
+            driver = reports.Pagination();
         else
             // The drivers of the groups, devices, reductions and report definitions come with
             // their domains; until then their lists show their columns without rows.

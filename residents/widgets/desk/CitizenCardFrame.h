@@ -133,6 +133,8 @@ private:
     // The device list's and the device groups' prototypes.
     std::unique_ptr<TBusPCCityCard> FBusPC;
     std::unique_ptr<TBusPCGroup> FBusPCGroup;
+    // The report definitions' prototype, when the reports' domain registered their list.
+    std::unique_ptr<TDatabaseItem> FReports;
     std::map<TDeskView, std::unique_ptr<TBasePagination>> FDrivers;
     TFilterList FFilter;
     TClientDataSet *FDataSet = nullptr;

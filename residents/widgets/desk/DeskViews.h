@@ -9,6 +9,10 @@
 
 #include <optional>
 
+// The name under which the reports' domain registers the report definitions' list (its prototype
+// and paging driver) for the desk's "Raporty" view.
+inline const QString DeskReportsList = QStringLiteral("Raporty");
+
 enum class TDeskView
 {
     Citizens,

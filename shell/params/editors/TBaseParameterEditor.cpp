@@ -2,8 +2,19 @@
 
 #include "core/lpc/BaseLPCParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
+#include "core/print/BasePrintManager.h"
 #include "core/util/UserMessages.h"
-#include "ui/editors/BaseEditorFrame.h"
+#include "platform/report/FrxExport.h"
+#include "reports/model/ReportDefClasses.h"
+#include "reports/model/ReportPrintHelper.h"
+#include "reports/widgets/ReportActions.h"
+#include "reports/widgets/ReportColumnsFrame.h"
+#include "reports/widgets/ReportNameWizardStep1.h"
+#include "reports/widgets/ReportsFrame.h"
+#include "ui/print/InfoDialogForm.h"
+#include "ui/print/PrintPreviewWizardStep1.h"
+#include "ui/widgets/BusyCursor.h"
+#include "ui/wizard/FramesHelpers.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -14,6 +25,9 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QLayout>
+#include <QBuffer>
 
 #include <utility>
 
@@ -33,9 +47,33 @@ IXMLParam_stringType ReportColumnsItem(const TBaseLPCParameters *ASet)
 
 } // namespace
 
-TframeBaseParameterEditor::TframeBaseParameterEditor(QWidget *AOwner) : QFrame(AOwner) {}
+TframeBaseParameterEditor::TframeBaseParameterEditor(QWidget *AOwner) : QFrame(AOwner)
+{
+    FReportColumnsFrame = new TFrameReportColumns(this);
+    FReportColumnsFrame->hide();
+}
 
-TframeBaseParameterEditor::~TframeBaseParameterEditor() = default;
+TframeBaseParameterEditor::~TframeBaseParameterEditor()
+{
+    // Shown elsewhere, the chooser belongs to that parent's widgets but is still the editor's.
+    delete FReportColumnsFrame.data();
+}
+
+TReportPrintHelper *TframeBaseParameterEditor::ReportPrintHelper() const
+{
+    return dynamic_cast<TReportPrintHelper *>(FPrintHelper);
+}
+
+void TframeBaseParameterEditor::SetReportColumnsParent(QWidget *aParent)
+{
+    FReportColumnsParent = aParent;
+    if (!FReportColumnsFrame)
+        return;
+    FReportColumnsFrame->setParent(aParent ? aParent : this);
+    if (aParent && aParent->layout())
+        aParent->layout()->addWidget(FReportColumnsFrame);
+    FReportColumnsFrame->setVisible(aParent != nullptr);
+}
 
 void TframeBaseParameterEditor::AddParameters(TBaseLPCParameters *AParameters)
 {
@@ -63,11 +101,148 @@ void TframeBaseParameterEditor::PrepareGUI()
     const QString value = item.Value();
     FVisibleColumns = value == ShowAll ? QStringList{ShowAll}
                                        : value.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    FChooserLoaded = false;
+    if (TReportPrintHelper *helper = ReportPrintHelper(); helper && FReportColumnsFrame) {
+        FReportColumnsFrame->SetReportPrintHelper(helper);
+        FReportColumnsFrame->LoadColumns(value);
+        FChooserLoaded = true;
+        FVisibleColumns = FReportColumnsFrame->VisibleColumnList();
+    }
 }
 
 void TframeBaseParameterEditor::GetValuesFromInterface()
 {
+    if (FChooserLoaded && FReportColumnsFrame)
+        FVisibleColumns = FReportColumnsFrame->VisibleColumnList();
     StoreColumns();
+}
+
+bool TframeBaseParameterEditor::ColumnsToShow(bool UseColumnVisible)
+{
+    if (FChooserLoaded && FReportColumnsFrame)
+        FVisibleColumns = FReportColumnsFrame->VisibleColumnList();
+    if (UseColumnVisible && HasReportColumns() && FVisibleColumns.isEmpty()) {
+        UserMessages().ShowWarning(QStringLiteral("Brak kolumn do wyświetlenia."));
+        return false;
+    }
+    return true;
+}
+
+void TframeBaseParameterEditor::SetColumsOrder()
+{
+    TReportPrintHelper *helper = ReportPrintHelper();
+    if (!helper || !HasReportColumns())
+        return;
+    helper->SetVisibleColumns(FVisibleColumns);
+}
+
+namespace {
+
+void ShowReportPreview(TBasePrintManager &aManager, bool aCanPrint)
+{
+    TOutputWizardParams output;
+    ShowWizard(nullptr,
+               {.Steps = {WizardStepClass<TframePrintPreviewWizardStep1>()},
+                .EditorMode = wezEdit,
+                .Params = {Variant(static_cast<TObject *>(&aManager)), aCanPrint},
+                .SaveWizardAction = swaNotSave,
+                .ShowModalOldStyle = true},
+               output);
+}
+
+} // namespace
+
+void TframeBaseParameterEditor::PrintPreview(bool UseColumnVisible, bool AReload, bool ACanPrint, bool UseDisplayFormat)
+{
+    if (!ColumnsToShow(UseColumnVisible))
+        return;
+    GetValuesFromInterface();
+    if (!FPrintHelper)
+        return;
+    FPrintHelper->FillPrintLayout();
+    SetColumsOrder();
+    TReportPrintHelper *helper = ReportPrintHelper();
+    // Every report helper starts set to show its source data first, but the program has no view of
+    // them: without one the preview opens, or the user would see nothing at all.
+    if (helper && helper->ShowSourceDataInsteadPreview() && helper->CanShowSourceData()) {
+        helper->ShowSourceData(UseColumnVisible, UseDisplayFormat);
+        if (AReload && FFrameReports)
+            FFrameReports->Reload(true, false);
+        return;
+    }
+    TBasePrintManager *manager = helper ? helper->PrintManager() : nullptr;
+    if (!manager)
+        return;
+    manager->PrepareReport();
+    ShowReportPreview(*manager, ACanPrint);
+}
+
+void TframeBaseParameterEditor::GenerateReport(bool AUseColumnVisible, const QString &AProposedReportName,
+                                               bool AUseInfoDialog, const QString &AInfoDialogText)
+{
+    if (!ColumnsToShow(AUseColumnVisible))
+        return;
+    TReportPrintHelper *helper = ReportPrintHelper();
+    auto *definition = helper ? dynamic_cast<TReportDef *>(helper->DataBaseItem()) : nullptr;
+    if (!definition)
+        return;
+    QString name = AProposedReportName.isEmpty() ? definition->Name() : AProposedReportName;
+    if (!AskReportName(name))
+        return;
+    definition->SetName(name);
+    GetValuesFromInterface();
+
+    TReportPrintManager manager;
+    TfrxReport *ownReport = helper->Report();
+    TBasePrintManager *ownManager = helper->PrintManager();
+    std::unique_ptr<TInfoDialogFrm> info;
+    const auto restore = qScopeGuard([&]() {
+        info.reset();
+        helper->SetReport(ownReport);
+        helper->SetPrintManager(ownManager);
+        if (FFrameReports)
+            FFrameReports->Reload(true, true);
+    });
+    const std::unique_ptr<QBuffer> layout = TDBReportDefActions::GetReportDefPrintLayout(definition->Id(), nullptr);
+    manager.LoadPrintLayout(layout ? layout->data() : QByteArray());
+    helper->SetReport(&manager.Report());
+    helper->SetPrintManager(&manager);
+    if (AUseInfoDialog) {
+        info = std::make_unique<TInfoDialogFrm>(window(), AInfoDialogText);
+        info->show();
+        info->repaint();
+    }
+    {
+        const TBusyCursor busy;
+        helper->FillPrintLayout();
+        SetColumsOrder();
+        manager.SavePrintOut(true, true);
+    }
+    FReportResultId = SaveReportResult(*definition, manager.PrintPreparedOut(), 0, name);
+    info.reset();
+    // The server kept nothing: the preview must not pass for a stored report.
+    if (FReportResultId <= 0)
+        UserMessages().ShowError(QStringLiteral("Nie udało się zapisać raportu."));
+    ShowReportPreview(manager, true);
+}
+
+void TframeBaseParameterEditor::ExportReportToXls()
+{
+    GetValuesFromInterface();
+    TReportPrintHelper *helper = ReportPrintHelper();
+    TBasePrintManager *manager = helper ? helper->PrintManager() : nullptr;
+    if (!manager)
+        return;
+    helper->FillPrintLayout();
+    SetColumsOrder();
+    manager->PrepareReport();
+    const QString target = UserMessages().ChooseFile(
+        TFileDialogKind::Save, QStringLiteral("Skoroszyt programu Excel (*.xlsx)|*.xlsx"),
+        ReportExportFileName(ReportFileNameFromName(helper->ReportDef() ? helper->ReportDef()->Name() : QString()),
+                             QStringLiteral("xlsx")));
+    if (target.isEmpty())
+        return;
+    ExportFrxReport(*manager->PreparedPages(), TfrxExportFormat::Xlsx, target);
 }
 
 void TframeBaseParameterEditor::StoreColumns()

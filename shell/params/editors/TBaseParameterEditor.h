@@ -1,10 +1,16 @@
 #pragma once
 
+#include "reports/widgets/ReportColumnsFrame.h"
+
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 class TBaseLPCParameters;
+class TBasePrintHelper;
+class TReportPrintHelper;
+class TframeReports;
 
 // The base of every frame that edits parameter sets. It keeps the sets it edits (not owned; set 0
 // is the main one) and, for report sets, the columns the report shows: when set 0 has a string
@@ -57,6 +63,33 @@ public:
     // column switch "chkUseColumnVisible".
     void ChangeCheckBoxesStateOnParent(const QWidget *AParent, bool AChecked);
 
+    // The report the editor's sets fill (not owned), normally a report print helper.
+    TBasePrintHelper *PrintHelper() const { return FPrintHelper; }
+    void SetPrintHelper(TBasePrintHelper *aValue) { FPrintHelper = aValue; }
+    TReportPrintHelper *ReportPrintHelper() const;
+    // The generated reports' list reloaded after a report was generated (not owned; may be none).
+    TframeReports *FrameReports() const { return FFrameReports; }
+    void SetFrameReports(TframeReports *aValue) { FFrameReports = aValue; }
+    // The column chooser, made with the editor and shown where ReportColumnsParent says.
+    TFrameReportColumns *ReportColumnsFrame() const { return FReportColumnsFrame; }
+    QWidget *ReportColumnsParent() const { return FReportColumnsParent; }
+    void SetReportColumnsParent(QWidget *aParent);
+    // The id of the report GenerateReport stored last (0 before).
+    int ReportResultId() const { return FReportResultId; }
+
+    // Fills the report and shows it in the preview (printing offered when ACanPrint); with
+    // UseColumnVisible and no column to show only the warning.
+    void PrintPreview(bool UseColumnVisible, bool AReload, bool ACanPrint, bool UseDisplayFormat);
+    // Asks the name (AProposedReportName, else the definition's), fills and prepares the report on
+    // a manager of its own, stores it as a generated report and previews it; the list is reloaded
+    // and the helper gets its own report back whatever happens.
+    void GenerateReport(bool AUseColumnVisible, const QString &AProposedReportName, bool AUseInfoDialog,
+                        const QString &AInfoDialogText);
+    // Fills and prepares the report and writes it as a workbook the user names.
+    void ExportReportToXls();
+    // The chooser's columns, in order, become the report's.
+    void SetColumsOrder();
+
 protected:
     // From now on, any change of one of the editor's controls marks the editor changed (editors
     // call it at the end of PrepareGUI, once their controls show the sets).
@@ -67,10 +100,20 @@ private:
     // The columns into set 0's item, when it has one.
     void StoreColumns();
 
+    // No column to show while columns are used: the warning; true when the caller goes on.
+    bool ColumnsToShow(bool UseColumnVisible);
+
     QList<TBaseLPCParameters *> FParameters;
     QStringList FVisibleColumns;
     bool FControlsChanged = false;
     bool FWatching = false;
+    TBasePrintHelper *FPrintHelper = nullptr;
+    TframeReports *FFrameReports = nullptr;
+    QPointer<TFrameReportColumns> FReportColumnsFrame;
+    QWidget *FReportColumnsParent = nullptr;
+    // The chooser shows the report's columns (there is a report to read them from).
+    bool FChooserLoaded = false;
+    int FReportResultId = 0;
 };
 
 // The base of an editor of one kind of set: Set() is set 0 as that kind (nullptr when set 0 is

@@ -54,7 +54,8 @@ TEST_F(UserAccounts, TheDemoHasAnAdministratorAndAClerkWithFewerPrivileges)
 {
     EXPECT_FALSE(seedDemoUserAccounts(Demo, DemoAccount::CompanyCode)) << "seeding twice adds nothing";
     EXPECT_EQ(UserPrivileges(UserId(DemoAccount::Login)).size(), 23);
-    EXPECT_EQ(UserPrivileges(UserId(DemoClerk::Login)).size(), 7);
+    // The clerk's desk, and the report generator where the clerk prints the residents' letters.
+    EXPECT_EQ(UserPrivileges(UserId(DemoClerk::Login)).size(), 8);
     const ResultTable groups = resultAsTable(Call(QStringLiteral("ADMIN_UserGroup_All"), QString()));
     ASSERT_EQ(groups.rows.size(), 2);
     EXPECT_EQ(toText(groups.rows[0][1]), QStringLiteral("Administratorzy"));

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 

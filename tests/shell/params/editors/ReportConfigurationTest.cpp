@@ -1,0 +1,282 @@
+// The report configuration step and the report part of the parameter editors against the project's
+// server: a small editor of the tests' own on a report of columns (definition 80) with generated
+// reports, the step's list and export menu, its read-only mode, an unknown editor, generating a
+// report through the name step, the preview without printing, and the definitions' paging.
+#include "core/lpc/SmsApisParameters.h"
+#include "core/lpc/ReloadLPCParametersProc.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/exceptions/Exceptions.h"
+#include "reports/model/ReportDefClasses.h"
+#include "reports/model/ReportResultClasses.h"
+#include "reports/widgets/ReportDefPagination.h"
+#include "reports/widgets/ReportNameWizardStep1.h"
+#include "reports/widgets/ReportsFrame.h"
+#include "reports/widgets/ReportsGeneratedReportsGUICommunication.h"
+#include "reports/widgets/ReportsPage.h"
+#include "residents/widgets/desk/DeskViews.h"
+#include "server/demo/DemoReportResults.h"
+#include "server/methods/Privileges.h"
+#include "server/methods/ReportDefs.h"
+#include "server/methods/ReportResults.h"
+#include "shell/params/editors/ParameterEditorClasses.h"
+#include "shell/params/editors/ReportConfigurationWizardStep1.h"
+#include "tests/reports/support/ColumnReport.h"
+#include "tests/shell/params/ParameterSetFixture.h"
+#include "tests/shell/params/editors/TestParameterEditor.h"
+#include "ui/lists/BasePagination.h"
+#include "ui/lists/LPCTreeViewWithSearchFrame.h"
+#include "ui/print/PrintPreviewFrame.h"
+#include "ui/widgets/ScreenRegistry.h"
+#include "ui/wizard/BaseWizard.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// Answers every modal wizard that shows, each once, in the order they come.
+class TWizardAnswers
+{
+public:
+    explicit TWizardAnswers(std::function<void(TfrmBaseWizard &)> aAnswer) : FAnswer(std::move(aAnswer))
+    {
+        FPoll.setInterval(10);
+        QObject::connect(&FPoll, &QTimer::timeout, [this]() {
+            auto *wizard = qobject_cast<TfrmBaseWizard *>(QApplication::activeModalWidget());
+            // A wizard that went is forgotten: the next may be made at the same address.
+            if (!wizard || FLast == wizard)
+                return;
+            FLast = wizard;
+            ++Count;
+            FAnswer(*wizard);
+        });
+        FPoll.start();
+    }
+    int Count = 0;
+
+private:
+    std::function<void(TfrmBaseWizard &)> FAnswer;
+    QPointer<TfrmBaseWizard> FLast;
+    QTimer FPoll;
+};
+
+class ReportConfiguration : public TParameterSetFixture
+{
+protected:
+    ReportConfiguration()
+    {
+        RegisterReportResultClasses();
+        RegisterParameterEditorClass<TframeTestLPCParameterEditor>();
+        TScreenRegistry screens = Screens();
+        RegisterReports(screens);
+        server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
+                                {server::ReportGeneratorTag, server::ParametersTag});
+        server::putReportType(Harness.Server(), 15, QStringLiteral("Wydruki"));
+        const QByteArray layout = ColumnReportLayout(Columns);
+        server::putReportDef(Harness.Server(), 80, 15, QStringLiteral("Zestawienie kart"), QString(),
+                             QStringLiteral("X"), layout);
+        const QByteArray pages = server::demoPreparedPages(layout, {});
+        server::putReportResult(Harness.Server(), {80, QStringLiteral("Pierwsze"), pages});
+        server::putReportResult(Harness.Server(), {80, QStringLiteral("Drugie"), pages});
+        Definition = Create<TReportDef>();
+        EXPECT_TRUE(Definition->ReadFromDatabase(80));
+        Report.Helper->SetDataBaseItem(Definition.get());
+        Report.Helper->SetCustomDataSet(true);
+        Report.Helper->SetPrintManager(&Report.Manager);
+    }
+
+    void LoadSet(const QString &aColumns)
+    {
+        PutAndLoad(Set, {{"string", 101, "global_Sender", QStringLiteral("Gmina")},
+                         {"string", 900, "ReportColumns", aColumns}});
+    }
+
+    TVariantArray Options(const QString &aEditor = QStringLiteral("TframeTestLPCParameterEditor"))
+    {
+        return {Variant(aEditor), Variant(static_cast<TObject *>(Report.Helper.get())),
+                Variant(static_cast<TObject *>(&Set))};
+    }
+
+    int StoredResults()
+    {
+        return static_cast<int>(server::toInt64(Harness.Server().database().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM report_results WHERE ReportDef_ID = 80"))));
+    }
+
+    const QList<QPair<QString, QString>> Columns{{QStringLiteral("Num"), QStringLiteral("Numer")},
+                                                 {QStringLiteral("Name"), QStringLiteral("Nazwisko")}};
+    TColumnReport Report{Columns};
+    std::unique_ptr<TReportDef> Definition;
+    TSmsApisParameters Set;
+};
+
+TEST_F(ReportConfiguration, TheStepShowsTheEditorBesideTheDefinitionsReportsWithTheExportMenu)
+{
+    LoadSet(QStringLiteral("SHOW_ALL"));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        bool looked = false;
+        TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+            looked = true;
+            auto *step = aWizard.findChild<TframeReportConfigurationWizardStep1 *>();
+            ASSERT_NE(step, nullptr);
+            EXPECT_NE(dynamic_cast<TframeTestLPCParameterEditor *>(step->Editor()), nullptr);
+            EXPECT_EQ(step->StepCaption, QStringLiteral("Zestawienie kart"));
+            TframeReports *list = step->FrameReports();
+            EXPECT_EQ(list->SearchFrame()->Model().rowCount(), 2);
+            EXPECT_EQ(list->Communication().ReportDefTypeId, 80);
+            EXPECT_EQ(list->Communication().ReportTypeId, 15);
+            QStringList entries;
+            for (const QAction *action : list->FrameBase->tbtnProperies->menu()->actions())
+                entries.append(action->text());
+            EXPECT_EQ(entries, (QStringList{"Eksport do Excela", "Eksport do Excela (szybki,xml)", "Eksport do CSV",
+                                            "Eksport do RTF", "Eksport do PDF", "Eksport do HTML"}));
+            EXPECT_EQ(list->FrameBase->tbRemote->toolTip(), QStringLiteral("Edycja nazwy raportu"));
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_EQ(aWizard.size(), QSize(screen.width() * 3 / 4, screen.height() * 4 / 5));
+            EXPECT_EQ(aWizard.CancelOrCloseButton()->text(), QStringLiteral("Zamknij"));
+            EXPECT_EQ(step->Editor()->isEnabled(), !readOnly);
+            EXPECT_EQ(step->Editor()->findChild<QLineEdit *>()->isEnabled(), !readOnly);
+            EXPECT_EQ(list->Communication().ReadOnlyList, readOnly);
+            if (readOnly) {
+                EXPECT_FALSE(list->FrameBase->tbtnDelete->isEnabled());
+            }
+            aWizard.close();
+        });
+        ExecuteReportConfigurationWizard(Options(), readOnly);
+        EXPECT_TRUE(looked);
+    }
+    try {
+        ExecuteReportConfigurationWizard(Options(QStringLiteral("TframeNieMa")), false);
+        ADD_FAILURE() << "no message";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nieznana klasa edytora!"));
+    }
+}
+
+TEST_F(ReportConfiguration, GeneratingAsksTheNameFromTheDefinitionAndStoresNothingWhenCancelled)
+{
+    LoadSet(QStringLiteral("Name\r\nNum\r\n"));
+    TframeTestLPCParameterEditor editor;
+    editor.SetPrintHelper(Report.Helper.get());
+    editor.AddParameters(&Set);
+    editor.PrepareGUI();
+    const int before = StoredResults();
+
+    QString proposed;
+    TWizardAnswers cancel([&](TfrmBaseWizard &aWizard) {
+        proposed = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"))->text();
+        aWizard.close();
+    });
+    editor.GenerateReport(true, QString(), false, QString());
+    EXPECT_EQ(proposed, QStringLiteral("Zestawienie kart"));
+    EXPECT_EQ(StoredResults(), before);
+    EXPECT_EQ(editor.ReportResultId(), 0);
+}
+
+TEST_F(ReportConfiguration, GeneratingStoresTheReportUnderTheTypedNameAndPreviewsIt)
+{
+    LoadSet(QStringLiteral("Name\r\n"));
+    TframeTestLPCParameterEditor editor;
+    editor.SetPrintHelper(Report.Helper.get());
+    editor.AddParameters(&Set);
+    editor.PrepareGUI();
+    bool printOffered = false;
+    TWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
+        if (auto *name = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"))) {
+            name->setText(QStringLiteral(" Karty marzec"));
+            aWizard.SaveOrNextButton()->click();
+            return;
+        }
+        if (auto *preview = aWizard.findChild<TframePrintPreview *>())
+            printOffered = !preview->PrintB->isHidden();
+        aWizard.close();
+    });
+    editor.GenerateReport(true, QString(), false, QString());
+    EXPECT_EQ(answers.Count, 2);
+    EXPECT_TRUE(printOffered);
+    ASSERT_GT(editor.ReportResultId(), 0);
+    std::unique_ptr<TReportResult> stored = Create<TReportResult>();
+    ASSERT_TRUE(stored->ReadFromDatabase(editor.ReportResultId()));
+    EXPECT_EQ(stored->NAME(), QStringLiteral(" Karty marzec"));
+    EXPECT_EQ(stored->ReportDef_ID(), 80);
+    // The helper is back on its own report.
+    EXPECT_EQ(Report.Helper->Report(), &Report.Manager.Report());
+    EXPECT_EQ(Report.Helper->PrintManager(), &Report.Manager);
+}
+
+TEST_F(ReportConfiguration, ThePreviewOffersNoPrintingWhenNotAskedAndNeedsAColumn)
+{
+    LoadSet(QStringLiteral("Name\r\nNum\r\n"));
+    TframeTestLPCParameterEditor editor;
+    editor.SetPrintHelper(Report.Helper.get());
+    editor.AddParameters(&Set);
+    editor.PrepareGUI();
+    bool printOffered = true;
+    TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+        if (auto *preview = aWizard.findChild<TframePrintPreview *>())
+            printOffered = !preview->PrintB->isHidden();
+        aWizard.close();
+    });
+    editor.PrintPreview(true, false, false, false);
+    EXPECT_EQ(look.Count, 1) << (Messages.Warnings + Messages.Errors + Messages.Information).join(u'|').toStdString();
+    EXPECT_FALSE(printOffered);
+
+    // Every column taken away: the warning, no window.
+    editor.ReportColumnsFrame()->lstShowColumns->selectAll();
+    editor.ReportColumnsFrame()->MoveColumnsLeft();
+    editor.PrintPreview(true, false, false, false);
+    EXPECT_EQ(look.Count, 1);
+    EXPECT_EQ(Messages.Warnings, QStringList{QStringLiteral("Brak kolumn do wyświetlenia.")});
+}
+
+TEST_F(ReportConfiguration, TheDefinitionsArePagedWithTheTypeConditionAndACleanSearch)
+{
+    const struct
+    {
+        const char *name;
+        QString grid;
+        QString filter;
+    } filters[] = {
+        {"no grid filter", QString(), QStringLiteral("(ReportType_ID=15)")},
+        {"grid filter", QStringLiteral("(F)"), QStringLiteral("(F)AND(ReportType_ID=15)")},
+    };
+    for (const auto &c : filters) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TReportDefPagination::CalcFilterText(c.grid), c.filter);
+    }
+    const QStringList page = TReportDefPagination::PageParams(QStringLiteral(" kar|ty\r\n"), 3, 20,
+                                                              QStringLiteral("Name DESC"), QStringLiteral("(X)"));
+    EXPECT_EQ(page, (QStringList{"@search=karty", "@countonly=0", "@rowfrom=41", "@rowto=60", "@sortby=Name DESC",
+                                 "@filter=(X)"}));
+
+    // The server answers the page with the type's definitions only.
+    server::putReportDef(Harness.Server(), 81, 16, QStringLiteral("Innego typu"), QString(), QStringLiteral("X"), {});
+    TClientDataSet *rows = DataModule->cdsStoredProcReportDef;
+    ASSERT_TRUE(DataModule->DataSetFromJSON(
+        *rows, QStringLiteral("GetReportDefPagination"),
+        QJsonArray::fromStringList(TReportDefPagination::PageParams(QString(), 1, 20, QString(),
+                                                                    TReportDefPagination::CalcFilterText(QString())))));
+    EXPECT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(TDBReportDefActions::Count(DataModule.get(), QString(), TReportDefPagination::CalcFilterText(QString())),
+              1);
+
+    // The desk's "Raporty" view finds the definitions' prototype and this driver by the list's name.
+    const TNamedList list = Screens().NamedList(DeskReportsList);
+    ASSERT_TRUE(list.Prototype && list.Pagination);
+    EXPECT_NE(dynamic_cast<TReportDef *>(list.Prototype().get()), nullptr);
+    EXPECT_NE(dynamic_cast<TReportDefPagination *>(list.Pagination().get()), nullptr);
+}
+
+} // namespace
