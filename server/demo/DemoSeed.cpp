@@ -6,6 +6,7 @@
 #include "server/demo/DemoApplicants.h"
 #include "server/demo/DemoAttachments.h"
 #include "server/demo/DemoCardList.h"
+#include "server/demo/DemoCompanyEditor.h"
 #include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCards.h"
 #include "server/demo/DemoDeskViews.h"
@@ -103,6 +104,7 @@ bool seedDemoDatabase(Server &server)
     const bool cardListSeeded = seedDemoCardList(server);
     // The companies' entries, dictionaries, driving schools and units, after the territory.
     const bool companyRecordsSeeded = seedDemoCompanyRecords(server);
+    recordsSeeded = seedDemoCompanyEditor(server) || recordsSeeded;
     // The web portal's registrations of the residents; the reductions' versions and numbers.
     const bool webRegistrationsSeeded = seedDemoWebRegistrations(server);
     const bool reductionListsSeeded = seedDemoReductionLists(server);

@@ -182,6 +182,7 @@ void registerCompanies(MethodHost &server)
     registerCompanyProcedures(server.procedures());
     registerCompanyObjects(server);
     registerCompanyRecords(server);
+    registerCompanyEditorProcedures(server);
 }
 
 void registerResidentsAndCompanies(MethodHost &server)
