@@ -148,6 +148,7 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     connect(AddressTabControl, &TClosableTabWidget::TabClosed, this, [this](int aTag) { AddressTabClosed(aTag); });
     connect(AddTabs, &QToolButton::clicked, this, [this]() { AddTabsClick(); });
     connect(cbxAddressType, &QComboBox::activated, this, [this]() { cbxAddressTypeChange(); });
+    connect(btAddressType, &QToolButton::clicked, this, [this]() { btAddressTypeClick(); });
     connect(BitBtnCompanyGov, &QToolButton::clicked, this, [this]() { BitBtnCompanyGovClick(); });
     for (QLineEdit *edit : {edNIP, edREGON, edPhone1, edPhone2, edFax})
         connect(edit, &QLineEdit::textChanged, this, [this, edit]() { FilterDigits(edit); });

@@ -78,6 +78,8 @@ public:
     // Activates the tab of the address at aIndex; false when the frame did not validate.
     bool SelectAddressTab(int aIndex);
     void cbxAddressTypeChange();
+    // "Zarządzaj": the address types' dictionary, the combo refilled afterwards.
+    void btAddressTypeClick();
 
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();

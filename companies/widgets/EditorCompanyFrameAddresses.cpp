@@ -5,8 +5,10 @@
 
 #include "companies/model/Companies.h"
 #include "companies/widgets/AddressEditorFrame.h"
+#include "companies/widgets/ManageBasicParams.h"
 #include "core/app/MainDM.h"
 #include "core/dictionaries/BasicParam.h"
+#include "core/dictionaries/BasicParamList.h"
 #include "platform/dataset/DataSet.h"
 #include "territory/model/Address.h"
 #include "ui/editors/ControlsHelper.h"
@@ -233,4 +235,21 @@ bool TframeEditorCompany::AddressTypeValid()
             return false;
     }
     return true;
+}
+
+void TframeEditorCompany::btAddressTypeClick()
+{
+    const int result = TManageBasicParamsForm::Execute(QStringLiteral("Typy adresów"), bpkAddressType, 0, false);
+    if (result >= 0) {
+        fAddressType = TBasicParamList::New(bpkAddressType);
+        if (!fAddressType->ReadFromDatabase(0))
+            fAddressType->Clear();
+        ComboBoxFreeObjects(cbxAddressType);
+        cbxAddressType->addItem(NotSpecified);
+        for (int ix = 0; ix < fAddressType->Count(); ++ix)
+            AddItemWithObject(cbxAddressType, fAddressType->GetItem(ix)->Name(), fAddressType->GetItem(ix)->Clone());
+        const TAddress *address = AddressAt(ActiveAddressIndex());
+        SelectAddressType(result > 0 ? result : (address ? address->AddressType()->Id() : 0));
+    }
+    ControlChanged(btAddressType);
 }
