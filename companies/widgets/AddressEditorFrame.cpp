@@ -154,6 +154,11 @@ TframeAddress::TframeAddress(QWidget *aParent)
     };
 }
 
+TdmMain *TframeAddress::Module() const
+{
+    return dmMain() ? dmMain() : GlobaldmMain();
+}
+
 TframeAddress::~TframeAddress()
 {
     ComboBoxFreeObjects(cbOwnerType);
@@ -211,6 +216,16 @@ void TframeAddress::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOn
         control->setEnabled(!AReadOnly);
     for (QLineEdit *edit : {edZipCode, edPlace, edStreet, edDescription})
         SetControlReadOnly(edit, AReadOnly);
+    // An address read with its owner carries its place's id only: the name is read for the edit.
+    if (fAddress && fAddress->Place() && fAddress->Place()->Id() > 0 && fAddress->Place()->Name().isEmpty() &&
+        Module()) {
+        const bool changed = fAddress->Changed();
+        TPlace *place = fAddress->Place();
+        place->SetdmMain(Module());
+        if (!place->ReadFromDatabase(place->Id()))
+            place->SetName(QString());
+        fAddress->SetChanged(changed);
+    }
     chkNoCityOnPrint->setChecked(fAddress && fAddress->NoCityOnPrint());
     edDescription->setText(fAddress ? fAddress->Description() : QString());
     edZipCode->setText(fAddress ? fAddress->ZipCode() : QString());
@@ -257,7 +272,7 @@ void TframeAddress::SetPlace(int aPlaceId)
     const int previous = AddressPlaceId();
     TPlace *place = fAddress->Place();
     const bool changed = fAddress->Changed();
-    place->SetdmMain(dmMain());
+    place->SetdmMain(Module());
     if (!place->ReadFromDatabase(aPlaceId))
         return;
     {
@@ -276,14 +291,14 @@ void TframeAddress::SetPlace(int aPlaceId)
 
 void TframeAddress::edZipCodeExit()
 {
-    if (!fZipCodeChange || !fAddress || !dmMain())
+    if (!fZipCodeChange || !fAddress || !Module())
         return;
     const QString zipCode = Trim(edZipCode->text());
     const bool placeShown = fAddress->Place() && AddressPlaceId() > 0 && edPlace->text() == fAddress->Place()->Name();
     if (zipCode.size() <= 2 || placeShown)
         return;
     const TBusyCursor busy;
-    TdmMain *module = dmMain();
+    TdmMain *module = Module();
     const auto finally = [this, module]() {
         module->StoredProcClose(AddressLookupDataSetTag);
         fZipCodeChange = false;
@@ -319,10 +334,10 @@ void TframeAddress::edPlaceExit()
 
 bool TframeAddress::btnSelectPlaceClick()
 {
-    if (!fAddress || ReadOnly() || !dmMain())
+    if (!fAddress || ReadOnly() || !Module())
         return false;
     TChoiceBusy busy;
-    TClientDataSet *dataSet = dmMain()->cdsStoredProcPlacesPagination;
+    TClientDataSet *dataSet = Module()->cdsStoredProcPlacesPagination;
     TfrmChoiceGrid form(this);
     form.setWindowTitle(QStringLiteral("Wybierz miejscowość"));
     TStringList fields;
@@ -332,7 +347,7 @@ bool TframeAddress::btnSelectPlaceClick()
     TPlacePagination driver;
     form.Initialize(dataSet, &fields, QStringLiteral("Miejsowości"), &filters, {}, driver, true, false, nullptr, true,
                     false);
-    driver.SetdmMain(dmMain());
+    driver.SetdmMain(Module());
     driver.SetDataset(dataSet);
     form.resize(1000, 600);
     const QString zipCode = Trim(edZipCode->text());

@@ -12,6 +12,7 @@ class QWidget;
 class TAddress;
 class TBasicParamList;
 class TClientDataSet;
+class TdmMain;
 class TDateTimePicker;
 class TframeGeoPointShow;
 
@@ -54,6 +55,8 @@ public:
     void SetPlace(int aPlaceId);
 
 protected:
+    // The frame's data module, else the program's (the settings page hands it none).
+    TdmMain *Module() const;
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;

@@ -2,6 +2,7 @@
 
 #include "companies/widgets/AddressEditorFrame.h"
 #include "core/app/Globals.h"
+#include "core/app/MainDM.h"
 #include "core/dictionaries/BasicParamList.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/ControlTag.h"
@@ -252,6 +253,11 @@ void TframeEditorCompany::FillDictionaries()
     fill(cbxStatus, *fCompanyStatus, false);
     // The station kinds offer "<nie określono>" first: a type-11 company must choose one.
     fill(cbSKPType, *fCompanySKPType, true);
+}
+
+TdmMain *TframeEditorCompany::Module() const
+{
+    return dmMain() ? dmMain() : GlobaldmMain();
 }
 
 void TframeEditorCompany::Clear()

@@ -19,6 +19,7 @@ class QWidget;
 class TAddress;
 class TBasicParamList;
 class TClientDataSet;
+class TdmMain;
 class TClosableTabWidget;
 class TCustomCompany;
 class TDateTimePicker;
@@ -85,6 +86,8 @@ public:
     void BitBtnCompanyGovClick();
 
 protected:
+    // The frame's data module, else the program's (the settings page hands it none).
+    TdmMain *Module() const;
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
 

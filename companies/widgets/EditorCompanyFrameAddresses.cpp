@@ -65,6 +65,16 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     TAddress *address = AddressAt(aIndex);
     auto *page = new QWidget;
     SetControlTag(page, aIndex);
+    // An address read with its owner names its type by id only: the dictionary gives the name.
+    if (address->AddressType()->Name().isEmpty() && address->AddressType()->Id() > 0) {
+        const int found = IndexOfDatabaseItemId(cbxAddressType, address->AddressType()->Id());
+        if (const auto *entry = dynamic_cast<const TBasicParam *>(ItemObject(cbxAddressType, found))) {
+            const bool changed = address->Changed();
+            address->AddressType()->SetName(entry->Name());
+            address->AddressType()->SetReadOnly(entry->ReadOnly());
+            address->SetChanged(changed);
+        }
+    }
     AddressTabControl->addTab(page, address->AddressType()->Name() + AddressTabPadding);
     CanDelAddress(aIndex);
     AddressTabControl->setCurrentWidget(page);
@@ -78,9 +88,9 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
 void TframeEditorCompany::CanDelAddress(int aIndex)
 {
     TAddress *address = AddressAt(aIndex);
-    if (!address || address->AddressType()->Id() != PickUpAddressType || !dmMain())
+    if (!address || address->AddressType()->Id() != PickUpAddressType || !Module())
         return;
-    TdmMain *module = dmMain();
+    TdmMain *module = Module();
     if (module->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("ADMIN_CompanyAddress_CanDelAddress"),
                                QStringLiteral("@Address_ID=%1").arg(address->Id()), AddressUsesDataSetTag, true))
         address->SetTag(module->CustomDataSet(AddressUsesDataSetTag)->FieldByName(QStringLiteral("Cnt")).AsInteger());

@@ -167,7 +167,7 @@ void TframeEditorCompany::ShowRegisterOffice(int aId)
     QString name;
     int id = 0;
     if (aId > 0) {
-        std::unique_ptr<TCompany> office = Create<TCompany>(dmMain());
+        std::unique_ptr<TCompany> office = Create<TCompany>(Module());
         if (office->ReadFromDatabase(aId)) {
             id = office->Id();
             name = office->Name();
@@ -181,9 +181,9 @@ void TframeEditorCompany::FillCategories()
 {
     qDeleteAll(fCategoryBoxes);
     fCategoryBoxes.clear();
-    if (!fCompany || fCompany->CompanyType()->Id() != 19 || !dmMain())
+    if (!fCompany || fCompany->CompanyType()->Id() != 19 || !Module())
         return;
-    TdmMain *module = dmMain();
+    TdmMain *module = Module();
     if (!module->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("WWW_GetCompanyCategories"),
                                 QStringLiteral("company_id=%1").arg(fCompany->Id()), CategoriesDataSetTag, true))
         return;
@@ -218,7 +218,7 @@ void TframeEditorCompany::BitBtnCompanyGovClick()
     if (id == 0)
         if (const auto *user = dynamic_cast<const TUser *>(CurrentUser()))
             id = user->CompanyId();
-    if (!ChoiceCompanyByType(id, 100, dmMain(), nullptr, 0, QStringLiteral("Nazwa"), QString(), nullptr, true))
+    if (!ChoiceCompanyByType(id, 100, Module(), nullptr, 0, QStringLiteral("Nazwa"), QString(), nullptr, true))
         return;
     ShowRegisterOffice(id);
     ControlChanged(edCompanyGov);

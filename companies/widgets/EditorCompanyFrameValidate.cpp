@@ -3,6 +3,7 @@
 #include "companies/widgets/EditorCompanyFrame.h"
 
 #include "companies/model/Companies.h"
+#include "core/app/MainDM.h"
 #include "companies/model/DBClassesCompanies.h"
 #include "companies/widgets/AddressEditorFrame.h"
 #include "core/util/UserMessages.h"
@@ -73,19 +74,19 @@ bool TframeEditorCompany::CheckUnique(QLineEdit *aEdit, const QString &aStored, 
     try {
         switch (aAnswerKind) {
         case ufNIP:
-            answer = TDBCompany::NIPUnique(dmMain(), text, type);
+            answer = TDBCompany::NIPUnique(Module(), text, type);
             break;
         case ufREGON:
-            answer = TDBCompany::REGONUnique(dmMain(), text, type);
+            answer = TDBCompany::REGONUnique(Module(), text, type);
             break;
         case ufKRS:
-            answer = TDBCompany::KRSUnique(dmMain(), text);
+            answer = TDBCompany::KRSUnique(Module(), text);
             break;
         case ufPESEL:
-            answer = TDBCompany::PESELUnique(dmMain(), text, type);
+            answer = TDBCompany::PESELUnique(Module(), text, type);
             break;
         default:
-            answer = TDBCompany::DocumentNumberUnique(dmMain(), text, QString::number(type));
+            answer = TDBCompany::DocumentNumberUnique(Module(), text, QString::number(type));
             break;
         }
     } catch (const Exception &) {
@@ -103,11 +104,11 @@ bool TframeEditorCompany::AskToOpenExisting()
 {
     const QString code = Trim(fCompany->CompanyCode());
     const int type = fCompany->CompanyType()->Id();
-    if (code.isEmpty() || TDBCompany::CompanyCodeUnique(dmMain(), code, fCompany->Id(), type).IsUnique())
+    if (code.isEmpty() || TDBCompany::CompanyCodeUnique(Module(), code, fCompany->Id(), type).IsUnique())
         return true;
     if (UserMessages().ShowQuestion(
             QStringLiteral("Ta firma już istnieje w Twojej bazie danych!\r\nCzy otworzyć rekord do edycji?"))) {
-        const int id = TCustomCompany::IdFromCompanyCode(code, dmMain(), type);
+        const int id = TCustomCompany::IdFromCompanyCode(code, Module(), type);
         if (id > 0) {
             const TBusyCursor busy;
             if (TfrmBaseEditor *window = BaseEditorForm())
