@@ -88,7 +88,11 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
 void TframeEditorCompany::CanDelAddress(int aIndex)
 {
     TAddress *address = AddressAt(aIndex);
-    if (!address || address->AddressType()->Id() != PickUpAddressType || !Module())
+    if (!address)
+        return;
+    // Only a pick-up address counts its uses; a save leaves list positions in the others' Tag.
+    address->SetTag(0);
+    if (address->AddressType()->Id() != PickUpAddressType || !Module())
         return;
     TdmMain *module = Module();
     if (module->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("ADMIN_CompanyAddress_CanDelAddress"),
