@@ -142,6 +142,10 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     bank->addRow(QStringLiteral("Numer konta"), edAccount);
     bank->addRow(QStringLiteral("Odbiorca faktur"), edReceiver);
     bank->addRow(QStringLiteral("Nazwa firmy w czytniku kontrolera"), edCKMName);
+    tsDocuments = NewCompanyPage(pc, "tsDocuments", QStringLiteral("Dokumenty"));
+    BuildDocumentPage(tsDocuments, 0);
+    tsKategorie = NewCompanyPage(pc, "tsKategorie", QStringLiteral("Kategorie"));
+    BuildDocumentPage(tsKategorie, 1);
     tsCategories = NewCompanyPage(pc, "tsCategories", QStringLiteral("Kategorie"));
 
     AddressTabControl->HideClose = [this](int aTab) { return AddressTabHidesClose(aTab); };

@@ -3,7 +3,9 @@
 #include "ui/editors/BaseEditorFrameEx.h"
 
 #include <QHash>
+#include <QList>
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -15,6 +17,9 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TCompanyDocument;
 class QWidget;
 class TAddress;
 class TBasicParamList;
@@ -82,6 +87,12 @@ public:
     // "Zarządzaj": the address types' dictionary, the combo refilled afterwards.
     void btAddressTypeClick();
 
+    // ---- documents (aKind 0) and category entries (aKind 1) ----
+    void InsertDocument(int aKind);
+    void EditDocument(int aKind);
+    void ShowDocument(int aKind);
+    void DeleteDocument(int aKind);
+
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
 
@@ -107,6 +118,12 @@ private:
     void WindowWarning(const QString &aText, const void *aData);
     bool CheckUnique(QLineEdit *aEdit, const QString &aStored, int aAnswerKind, const QString &aField);
     bool AskToOpenExisting();
+    // Document lists (EditorCompanyFrameLists.cpp).
+    void BuildDocumentPage(QWidget *aPage, int aKind);
+    void ShowDocumentRow(QTreeWidgetItem *aItem, TCompanyDocument *aDocument);
+    void FillDocumentLists();
+    void UpdateDocumentButtons(int aKind);
+    TVariantArray DocumentParams(int aKind) const;
     // Address tabs (EditorCompanyFrameAddresses.cpp).
     void BuildAddressTabs();
     void AddAddressTab(int aIndex);
@@ -164,6 +181,10 @@ private:
     QLineEdit *edReceiver;
     QLineEdit *edCKMName;
     QWidget *tsCategories;
+    QWidget *tsDocuments = nullptr;
+    QWidget *tsKategorie = nullptr;
+    std::array<QTreeWidget *, 2> fDocumentViews{};
+    std::array<QList<QToolButton *>, 2> fDocumentButtons{};
     QList<QCheckBox *> fCategoryBoxes;
 
     TCustomCompany *fCompany = nullptr;

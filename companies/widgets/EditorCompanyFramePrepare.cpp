@@ -151,6 +151,11 @@ void TframeEditorCompany::PrepareByType()
     if (registered)
         ShowRegisterOffice(fCompany->CompanyReg_ID());
     SetPageVisible(pc, tsBank, false);
+    SetPageVisible(pc, tsKategorie, registered);
+    pc->setTabText(pc->indexOf(tsKategorie),
+                   type == 11 ? QStringLiteral("Kategorie/Rodzaje badań") : QStringLiteral("Kategorie"));
+    SetPageVisible(pc, tsDocuments, fCompanyHierarchyId != 3);
+    FillDocumentLists();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
     if (type == 19)

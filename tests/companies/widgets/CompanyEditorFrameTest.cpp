@@ -5,6 +5,7 @@
 #include "companies/widgets/EditorCompanyFrame.h"
 
 #include "companies/widgets/AddressEditorFrame.h"
+#include "companies/model/CompanyEntries.h"
 #include "server/faults/Faults.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -207,6 +209,45 @@ TEST_F(CompanyEditorFrame, PartnerCategoriesAreSavedInBoxOrder)
     EXPECT_EQ(firm->Category(0), 3);
     EXPECT_EQ(firm->Category(1), 8);
     EXPECT_EQ(firm->Category(2), 11);
+}
+
+TEST_F(CompanyEditorFrame, DocumentsAndCategoriesListTheirEntriesAndEitherDeletionMarksTheEditorChanged)
+{
+    std::unique_ptr<TCompany> school = ReadCompany(QStringLiteral("company_type_id = 19"));
+    school->CompanyType()->SetId(10);
+    // An entry that is neither a document nor a category shows nowhere.
+    std::unique_ptr<TCompanyDocument> neither = Create<TCompanyDocument>(static_cast<TDatabaseItem *>(school.get()));
+    school->CompanyDocuments()->Add(std::move(neither));
+    int documents = 0, categories = 0;
+    for (int ix = 0; ix < school->CompanyDocuments()->Count(); ++ix) {
+        documents += school->Document(ix)->IsDocument() ? 1 : 0;
+        categories += school->Document(ix)->IsCategory() ? 1 : 0;
+    }
+    ASSERT_GT(documents, 0);
+    ASSERT_GT(categories, 0);
+    for (const char *viewName : {"lviewDocuments", "lviewCategory"}) {
+        Prepare(*school);
+        auto *view = Control<QTreeWidget>(Frame, viewName);
+        const bool isDocuments = QByteArray(viewName) == "lviewDocuments";
+        EXPECT_EQ(view->topLevelItemCount(), isDocuments ? documents : categories);
+        // A cancelled insert leaves the list as it was.
+        const int count = school->CompanyDocuments()->Count();
+        TOnModal<TfrmBaseEditor> window([](TfrmBaseEditor &aWindow) { Click(aWindow, "bitbtnCancel"); });
+        Frame.InsertDocument(isDocuments ? 0 : 1);
+        EXPECT_TRUE(window.Ran);
+        EXPECT_EQ(school->CompanyDocuments()->Count(), count);
+        EXPECT_FALSE(Frame.Modified());
+        view->setCurrentItem(view->topLevelItem(0));
+        view->topLevelItem(0)->setSelected(true);
+        Messages.Answer = true;
+        Frame.DeleteDocument(isDocuments ? 0 : 1);
+        EXPECT_EQ(view->topLevelItemCount(), (isDocuments ? documents : categories) - 1);
+        EXPECT_TRUE(Frame.Modified()) << viewName;
+        if (isDocuments)
+            --documents;
+        else
+            --categories;
+    }
 }
 
 } // namespace
