@@ -146,6 +146,8 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     BuildDocumentPage(tsDocuments, 0);
     tsKategorie = NewCompanyPage(pc, "tsKategorie", QStringLiteral("Kategorie"));
     BuildDocumentPage(tsKategorie, 1);
+    tsLoginOSK = NewCompanyPage(pc, "tsLoginOSK", QStringLiteral("Loginy OSK"));
+    BuildLoginPage();
     tsCategories = NewCompanyPage(pc, "tsCategories", QStringLiteral("Kategorie"));
 
     AddressTabControl->HideClose = [this](int aTab) { return AddressTabHidesClose(aTab); };

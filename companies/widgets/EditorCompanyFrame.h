@@ -92,6 +92,8 @@ public:
     void EditDocument(int aKind);
     void ShowDocument(int aKind);
     void DeleteDocument(int aKind);
+    // "Resetuj hasło...": the selected web login takes the new password, sent with the company's save.
+    void ResetLoginPassword();
 
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
@@ -124,6 +126,10 @@ private:
     void FillDocumentLists();
     void UpdateDocumentButtons(int aKind);
     TVariantArray DocumentParams(int aKind) const;
+    void BuildLoginPage();
+    void FillLogins();
+    // The list pages' buttons by selection and mode (after the frame's read-only pass).
+    void RefreshListButtons();
     // Address tabs (EditorCompanyFrameAddresses.cpp).
     void BuildAddressTabs();
     void AddAddressTab(int aIndex);
@@ -184,6 +190,9 @@ private:
     QWidget *tsDocuments = nullptr;
     QWidget *tsKategorie = nullptr;
     std::array<QTreeWidget *, 2> fDocumentViews{};
+    QWidget *tsLoginOSK = nullptr;
+    QTreeWidget *lviewHttpUsers = nullptr;
+    QToolButton *toolbtnPassword = nullptr;
     std::array<QList<QToolButton *>, 2> fDocumentButtons{};
     QList<QCheckBox *> fCategoryBoxes;
 

@@ -5,9 +5,11 @@
 
 #include "companies/model/Companies.h"
 #include "companies/model/CompanyEntries.h"
+#include "core/users/HTTPUser.h"
 #include "core/util/UserMessages.h"
 #include "platform/datetime/DateTime.h"
 #include "ui/widgets/BusyCursor.h"
+#include "ui/widgets/ScreenRegistry.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -175,4 +177,87 @@ void TframeEditorCompany::DeleteDocument(int aKind)
     // Both views mark the editor changed, so that "Zapisz" enables.
     ControlChanged(fDocumentViews[aKind]);
     UpdateDocumentButtons(aKind);
+}
+
+// ---- web logins ----
+
+void TframeEditorCompany::BuildLoginPage()
+{
+    auto *view = new QTreeWidget(tsLoginOSK);
+    view->setObjectName(QStringLiteral("lviewHttpUsers"));
+    view->setRootIsDecorated(false);
+    view->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Login"), QStringLiteral("Email")});
+    auto *bar = new QHBoxLayout;
+    for (const auto &[name, text, hint] : {std::tuple{"btnShowLogin", "Właściwości", "Właściwości pozycji"},
+                                           std::tuple{"btnAddLogin", "Dodaj", "Dodaj pozycję"},
+                                           std::tuple{"btnEditLogin", "Edytuj", "Edytuj pozycję"}}) {
+        auto *button = new QToolButton(tsLoginOSK);
+        button->setObjectName(QLatin1String(name));
+        button->setText(QString::fromUtf8(text));
+        // No editor of web logins exists in this program: their windows stay closed.
+        button->setToolTip(QStringLiteral("Brak edytora loginów"));
+        button->setEnabled(false);
+        bar->addWidget(button);
+        (void)hint;
+    }
+    toolbtnPassword = new QToolButton(tsLoginOSK);
+    toolbtnPassword->setObjectName(QStringLiteral("toolbtnPassword"));
+    toolbtnPassword->setText(QStringLiteral("Resetuj hasło..."));
+    toolbtnPassword->setToolTip(QStringLiteral("Resetuj hasło..."));
+    bar->addWidget(toolbtnPassword);
+    bar->addStretch(1);
+    auto *layout = new QVBoxLayout(tsLoginOSK);
+    layout->addLayout(bar);
+    layout->addWidget(view, 1);
+    lviewHttpUsers = view;
+    connect(view, &QTreeWidget::itemSelectionChanged, this, [this]() {
+        toolbtnPassword->setEnabled(NotReadOnly() && bool(Screens().PasswordReset()) &&
+                                    !lviewHttpUsers->selectedItems().isEmpty());
+    });
+    connect(toolbtnPassword, &QToolButton::clicked, this, [this]() { ResetLoginPassword(); });
+}
+
+void TframeEditorCompany::FillLogins()
+{
+    lviewHttpUsers->clear();
+    toolbtnPassword->setEnabled(false);
+    if (!fCompany)
+        return;
+    for (int ix = 0; ix < fCompany->CompanyHttpUsers()->Count(); ++ix) {
+        const auto *login = dynamic_cast<const THttpUser *>(fCompany->CompanyHttpUsers()->Items(ix));
+        if (!login || login->Deleted())
+            continue;
+        auto *item = new QTreeWidgetItem(lviewHttpUsers, {login->Name(), login->Login(), login->Email()});
+        item->setData(0, DocumentRole, ix);
+    }
+}
+
+void TframeEditorCompany::ResetLoginPassword()
+{
+    const QTreeWidgetItem *item = lviewHttpUsers->currentItem();
+    const TPasswordReset reset = Screens().PasswordReset();
+    if (!item || !fCompany || ReadOnly() || !reset)
+        return;
+    auto *login = dynamic_cast<THttpUser *>(fCompany->CompanyHttpUsers()->Items(item->data(0, DocumentRole).toInt()));
+    if (!login)
+        return;
+    // The answered password travels with the company's save, which sends it to the login's owner.
+    QString password;
+    if (!reset(this, 0, false, password))
+        return;
+    login->SetPassword(password);
+    login->SetSendPassword(true);
+    login->SetChanged(true);
+    ControlChanged(lviewHttpUsers);
+}
+
+void TframeEditorCompany::RefreshListButtons()
+{
+    for (int kind = 0; kind < 2; ++kind)
+        UpdateDocumentButtons(kind);
+    for (const char *name : {"btnShowLogin", "btnAddLogin", "btnEditLogin"})
+        if (auto *button = tsLoginOSK->findChild<QToolButton *>(QLatin1String(name)))
+            button->setEnabled(false);
+    toolbtnPassword->setEnabled(NotReadOnly() && bool(Screens().PasswordReset()) &&
+                                !lviewHttpUsers->selectedItems().isEmpty());
 }

@@ -68,6 +68,7 @@ void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool A
     edCompanyGov->setReadOnly(true);
     edCompanyGov->setEnabled(true);
     BitBtnCompanyGov->setEnabled(!AReadOnly);
+    RefreshListButtons();
     AddTabs->setEnabled(!AReadOnly);
     if (!AReadOnly)
         MarkRequiredControls(RequiredControlTag);
@@ -156,6 +157,8 @@ void TframeEditorCompany::PrepareByType()
                    type == 11 ? QStringLiteral("Kategorie/Rodzaje badań") : QStringLiteral("Kategorie"));
     SetPageVisible(pc, tsDocuments, fCompanyHierarchyId != 3);
     FillDocumentLists();
+    SetPageVisible(pc, tsLoginOSK, type == 10 || type == 14);
+    FillLogins();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
     if (type == 19)

@@ -13,6 +13,7 @@
 #include "ui/widgets/PageControlCloseButton.h"
 
 #include <QCheckBox>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +249,33 @@ TEST_F(CompanyEditorFrame, DocumentsAndCategoriesListTheirEntriesAndEitherDeleti
         else
             --categories;
     }
+}
+
+TEST_F(CompanyEditorFrame, AWebLoginPasswordResetMarksTheEditorChanged)
+{
+    std::unique_ptr<TCompany> school = ReadCompany(QStringLiteral("company_type_id = 10"));
+    Registry.RegisterPasswordReset([](QWidget *, int aUserId, bool aPIN, QString &aPassword) {
+        EXPECT_EQ(aUserId, 0);
+        EXPECT_FALSE(aPIN);
+        aPassword = QStringLiteral("Nowe-haslo1");
+        return true;
+    });
+    Prepare(*school);
+    auto *view = Control<QTreeWidget>(Frame, "lviewHttpUsers");
+    ASSERT_EQ(view->topLevelItemCount(), school->CompanyHttpUsers()->Count());
+    ASSERT_GT(view->topLevelItemCount(), 0);
+    auto *reset = Control<QToolButton>(Frame, "toolbtnPassword");
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(Frame, "btnEditLogin")->isEnabled()) << "no editor of web logins";
+    view->setCurrentItem(view->topLevelItem(0));
+    view->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(reset->isEnabled());
+    reset->click();
+    const auto *login = dynamic_cast<const THttpUser *>(school->CompanyHttpUsers()->Items(0));
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->Password(), QStringLiteral("Nowe-haslo1"));
+    EXPECT_TRUE(login->SendPassword());
+    EXPECT_TRUE(Frame.Modified());
 }
 
 } // namespace
