@@ -238,6 +238,24 @@ public:
     void SetNotices(const QString &aValue) { SetStringProperty(strNotices, aValue); }
     QString PESEL() const { return GetStringProperty(strPESEL); }
     void SetPESEL(const QString &aValue) { SetStringProperty(strPESEL, aValue); }
+    QString Phone2() const { return GetStringProperty(strPhone2); }
+    void SetPhone2(const QString &aValue) { SetStringProperty(strPhone2, aValue); }
+    QString Fax() const { return GetStringProperty(strFax); }
+    void SetFax(const QString &aValue) { SetStringProperty(strFax, aValue); }
+    QString InvoiceBankName() const { return GetStringProperty(strInvoiceBankName); }
+    void SetInvoiceBankName(const QString &aValue) { SetStringProperty(strInvoiceBankName, aValue); }
+    QString InvoiceAccountNumber() const { return GetStringProperty(strInvoiceAccountNumber); }
+    void SetInvoiceAccountNumber(const QString &aValue) { SetStringProperty(strInvoiceAccountNumber, aValue); }
+    QString InvoiceReceiver() const { return GetStringProperty(strInvoiceReceiver); }
+    void SetInvoiceReceiver(const QString &aValue) { SetStringProperty(strInvoiceReceiver, aValue); }
+    TDateTime DocNumberStartDate() const { return GetDateTimeProperty(dtDocNumberStartDate); }
+    void SetDocNumberStartDate(TDateTime aValue) { SetDateTimeProperty(dtDocNumberStartDate, aValue); }
+    TDateTime DocNumberEndDate() const { return GetDateTimeProperty(dtDocNumberEndDate); }
+    void SetDocNumberEndDate(TDateTime aValue) { SetDateTimeProperty(dtDocNumberEndDate, aValue); }
+    TDateTime SuspendedDateFrom() const { return GetDateTimeProperty(dtSuspendedDateFrom); }
+    void SetSuspendedDateFrom(TDateTime aValue) { SetDateTimeProperty(dtSuspendedDateFrom, aValue); }
+    TDateTime SuspendedDateTo() const { return GetDateTimeProperty(dtSuspendedDateTo); }
+    void SetSuspendedDateTo(TDateTime aValue) { SetDateTimeProperty(dtSuspendedDateTo, aValue); }
 
     TCompanyParamValue *CompanyType() const;
     TCompanyParamValue *CompanyStatus() const;

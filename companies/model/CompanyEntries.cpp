@@ -14,7 +14,7 @@ IMPLEMENT_PERSISTENT_CLASS(TCompanyDocCategoryType, TBasicParam, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyWarningType, TBasicParam, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TBrand, TBasicParam, "Brand")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyDocument, TDatabaseItem, "Companies")
-IMPLEMENT_PERSISTENT_CLASS(TCompanyWarning, TDatabaseItem, "Companies")
+IMPLEMENT_PERSISTENT_CLASS(TCompanyWarning, TAutoDatabaseItem, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyTicketExchange, TDatabaseItem, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyTypeXCompanyDocType, TDatabaseItem, "CompanyTypeXCompanyDoc")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyTypeXCompanyDocTypeMgr, TDatabaseItem, "CompanyTypeXCompanyDoc")
@@ -230,7 +230,7 @@ bool TCompanyDocument::DeleteFromDatabase(int, const QString &, TdmMain *)
 
 void TCompanyWarning::AfterCreate(const TCreateArgs &aArgs)
 {
-    TDatabaseItem::AfterCreate(aArgs);
+    TAutoDatabaseItem::AfterCreate(aArgs);
     if (aArgs.Owner) {
         SetdmMain(aArgs.Owner->dmMain());
         SetCompany_ID(aArgs.Owner->Id());

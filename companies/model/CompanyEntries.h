@@ -3,6 +3,7 @@
 #include "core/attachments/FileAttachmentManager.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/dictionaries/BasicParamList.h"
+#include "core/objects/AutoDatabaseItem.h"
 #include "core/objects/BasicClasses.h"
 
 #include <QJsonObject>
@@ -153,7 +154,7 @@ protected:
 };
 
 // A warning sent to a company, with its files (reference type 110).
-class TCompanyWarning : public TDatabaseItem
+class TCompanyWarning : public TAutoDatabaseItem
 {
     DECLARE_PERSISTENT_CLASS(TCompanyWarning)
 

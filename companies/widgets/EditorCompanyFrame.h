@@ -2,12 +2,33 @@
 
 #include "ui/editors/BaseEditorFrameEx.h"
 
+#include <QHash>
+#include <QList>
+
+#include <array>
 #include <memory>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TCompanyDocument;
+class QWidget;
+class TAddress;
+class TBasicParamList;
 class TClientDataSet;
+class TdmMain;
+class TClosableTabWidget;
 class TCustomCompany;
+class TDateTimePicker;
+class TframeAddress;
 
 // What the company frame works with besides the company. Their positional form: [0] Places, as
 // an object.
@@ -16,9 +37,11 @@ struct TCompanyFrameOptions
     TClientDataSet *Places = nullptr; // the places data set (not owned)
 };
 
-// The editor frame of a company's own data: its names, registration numbers and contact. The
-// settings page embeds it for the office's own company and learns of the user's changes from the
-// frame's modified flag.
+// The editor frame of a company or office: names and numbers checked by type and hierarchy, the
+// register office and register dates of driving schools, inspection stations and other units, one
+// tab per address with the address frame, contact and bank data, and the partner-firm categories.
+// The company windows host it, and the settings page embeds it for the office's own company. The
+// frame writes nothing to the server itself.
 class TframeEditorCompany final : public TframeBaseEditorEx
 {
     Q_OBJECT
@@ -28,12 +51,17 @@ public:
     static constexpr int NameMaxLength = 1000;
     static inline const QString NameErrorMessage = QStringLiteral("Nazwa|Pole nie może być puste.|0");
     static inline const QString EMailErrorMessage = QStringLiteral("e-mail|Nieprawidłowy adres e-mail.|0");
+    static inline const QString AddressTypeRepeatMessage =
+        QStringLiteral("Typ adresu|Ten typ adresu nie moze sie powtarzać.|0");
+    static inline const QString AddressTypeChooseMessage = QStringLiteral("Typ adresu|Wartość musi być wybrana.|0");
+    static inline const QString NotSpecified = QStringLiteral("<nie określono>");
 
     explicit TframeEditorCompany(QWidget *aParent = nullptr);
     ~TframeEditorCompany() override;
 
     // The company shown (not owned); nullptr before the first PrepareInterface.
     TCustomCompany *Company() const { return fCompany; }
+    TframeAddress *AddressFrame() const { return frameAddress; }
     // The places data set of the options (not owned).
     TClientDataSet *Places() const { return fOptions.Places; }
     // Taken by the next preparation.
@@ -42,25 +70,139 @@ public:
     void Clear() override;
     // Copies the edited values into a company; an empty short name is written as the name.
     void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
-    // A name of blanks and an e-mail address that cannot be one are refused with their marks.
+    // Every check runs; uniqueness the server denies or cannot answer only warns in the window.
     bool Validate() override;
 
+    // ---- address tabs ----
+    // The address list index of the active tab; -1 without tabs.
+    int ActiveAddressIndex() const;
+    // "Dodaj": a copy of the active address without its type and GUID, on a new last tab.
+    void AddTabsClick();
+    // Closes the tab of the address at aIndex (the list index) as its close glyph would, without
+    // the question; false when the tab may not be closed.
+    bool CloseAddressTab(int aIndex);
+    // Activates the tab of the address at aIndex; false when the frame did not validate.
+    bool SelectAddressTab(int aIndex);
+    void cbxAddressTypeChange();
+    // "Zarządzaj": the address types' dictionary, the combo refilled afterwards.
+    void btAddressTypeClick();
+
+    // ---- documents (aKind 0) and category entries (aKind 1) ----
+    void InsertDocument(int aKind);
+    void EditDocument(int aKind);
+    void ShowDocument(int aKind);
+    void DeleteDocument(int aKind);
+    // "Resetuj hasło...": the selected web login takes the new password, sent with the company's save.
+    void ResetLoginPassword();
+
+    // The register office's chooser ("...").
+    void BitBtnCompanyGovClick();
+
 protected:
+    // The frame's data module, else the program's (the settings page hands it none).
+    TdmMain *Module() const;
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
 
 private:
+    // Layout (EditorCompanyFrame.cpp).
     QLineEdit *NewEdit(const char *aName, int aMaxLength);
+    QWidget *BuildHeader();
+    QWidget *BuildRegister();
+    void FillDictionaries();
+    // Preparation and write-back (EditorCompanyFramePrepare.cpp).
     void ObjectToInterface();
+    void PrepareByType();
+    void FillCategories();
+    void ShowRegisterOffice(int aId);
+    // Validation and input filters (EditorCompanyFrameValidate.cpp).
+    void FilterDigits(QLineEdit *aEdit);
+    void WindowWarning(const QString &aText, const void *aData);
+    bool CheckUnique(QLineEdit *aEdit, const QString &aStored, int aAnswerKind, const QString &aField);
+    bool AskToOpenExisting();
+    // Document lists (EditorCompanyFrameLists.cpp).
+    void BuildDocumentPage(QWidget *aPage, int aKind);
+    void ShowDocumentRow(QTreeWidgetItem *aItem, TCompanyDocument *aDocument);
+    void FillDocumentLists();
+    void UpdateDocumentButtons(int aKind);
+    TVariantArray DocumentParams(int aKind) const;
+    void BuildLoginPage();
+    void FillLogins();
+    // The list pages' buttons by selection and mode (after the frame's read-only pass).
+    void RefreshListButtons();
+    // Address tabs (EditorCompanyFrameAddresses.cpp).
+    void BuildAddressTabs();
+    void AddAddressTab(int aIndex);
+    void AddressTabChanged();
+    void AddressTabClosed(int aIndex);
+    bool AddressTabHidesClose(int aTab) const;
+    void CanDelAddress(int aIndex);
+    TAddress *AddressAt(int aIndex) const;
+    bool AddressTypeValid();
+    void SelectAddressType(int aTypeId);
 
+    // Header.
+    QWidget *pCompany;
+    QLineEdit *edCompanyGov;
+    QToolButton *BitBtnCompanyGov;
     QPlainTextEdit *edName;
+    QComboBox *cbxStatus;
     QLineEdit *edShortName;
+    QLabel *lbKod;
+    QLineEdit *edDocumentNumber;
     QLineEdit *edNIP;
     QLineEdit *edREGON;
     QLineEdit *edKRS;
+    QLabel *lbSKPType;
+    QComboBox *cbSKPType;
+    QPlainTextEdit *edNotices;
+    QLineEdit *edCompanyPESEL;
+    QLabel *lNumber;
+    QSpinBox *edNumber;
+    QLabel *Label19;
+    QLabel *Label21;
+    // Register panel.
+    QWidget *p2;
+    TDateTimePicker *edDocNumberStartDate;
+    TDateTimePicker *edDocNumberEndDate;
+    TDateTimePicker *edSuspendedDateFrom;
+    TDateTimePicker *edSuspendedDateTo;
+    // Pages.
+    QTabWidget *pc;
+    QWidget *tsAddress;
+    TClosableTabWidget *AddressTabControl;
+    QToolButton *AddTabs;
+    QComboBox *cbxAddressType;
+    QToolButton *btAddressType;
+    TframeAddress *frameAddress;
+    QWidget *tsKontakt;
     QLineEdit *edPhone1;
+    QLineEdit *edPhone2;
+    QLineEdit *edFax;
     QLineEdit *edEMail;
     QLineEdit *edWWW;
+    QWidget *tsBank;
+    QLineEdit *edBank;
+    QLineEdit *edAccount;
+    QLineEdit *edReceiver;
+    QLineEdit *edCKMName;
+    QWidget *tsCategories;
+    QWidget *tsDocuments = nullptr;
+    QWidget *tsKategorie = nullptr;
+    std::array<QTreeWidget *, 2> fDocumentViews{};
+    QWidget *tsLoginOSK = nullptr;
+    QTreeWidget *lviewHttpUsers = nullptr;
+    QToolButton *toolbtnPassword = nullptr;
+    std::array<QList<QToolButton *>, 2> fDocumentButtons{};
+    QList<QCheckBox *> fCategoryBoxes;
+
     TCustomCompany *fCompany = nullptr;
     TCompanyFrameOptions fOptions;
+    int fCompanyHierarchyId = 0;
+    std::unique_ptr<TBasicParamList> fAddressType;
+    std::unique_ptr<TBasicParamList> fCompanyStatus;
+    std::unique_ptr<TBasicParamList> fCompanySKPType;
+    // The last accepted text of each filtered edit, by its name.
+    QHash<QString, QString> slOldEditValue;
+    bool fBuildingTabs = false;
 };

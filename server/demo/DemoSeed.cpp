@@ -8,6 +8,7 @@
 #include "server/demo/DemoBuses.h"
 #include "server/demo/DemoCardList.h"
 #include "server/demo/DemoCards.h"
+#include "server/demo/DemoCompanyEditor.h"
 #include "server/demo/DemoCompanyRecords.h"
 #include "server/demo/DemoCompanyTree.h"
 #include "server/demo/DemoDeskViews.h"
@@ -106,6 +107,7 @@ bool seedDemoDatabase(Server &server)
     const bool cardListSeeded = seedDemoCardList(server);
     // The companies' entries, dictionaries, driving schools and units, after the territory.
     const bool companyRecordsSeeded = seedDemoCompanyRecords(server);
+    recordsSeeded = seedDemoCompanyEditor(server) || recordsSeeded;
     // The partner firms' branches and cash desks, after the companies' records.
     const bool companyTreeSeeded = seedDemoCompanyTree(server);
     // The web portal's registrations of the residents; the reductions' versions and numbers.

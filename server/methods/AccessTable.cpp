@@ -222,6 +222,9 @@ QList<NamedEntry> procedureEntries()
         {"TT_CompanyIdFromBusStopId", Gate::everyone()},
         {"ADMIN_CompanyBranches", Gate::everyone()},
         {"ADMIN_CompanyAllBranches", Gate::everyone()},
+        {"ADMIN_CompanyAddress_CanDelAddress", Gate::everyone()},
+        {"WWW_GetCompanyCategories", Gate::everyone()},
+        {"ADMIN_CompanyWarningType_GetAll", Gate::everyone()},
         // Users, groups and their privileges.
         {"ADMIN_User_Group_AllID", usersAdministrator},
         {"ADMIN_UserGroup_All", usersAdministrator},

@@ -200,6 +200,7 @@ void registerCompanies(MethodHost &server)
             return resultReply(counted.rows.isEmpty() ? 0 : toInt64(counted.rows.first().value(0)));
         },
         [](const MethodCall &call) { return callerHolds(call, CompaniesTag) || callerHolds(call, ResidentsTag); });
+    registerCompanyEditorProcedures(server);
 }
 
 void registerResidentsAndCompanies(MethodHost &server)

@@ -85,5 +85,10 @@ void registerCompanyObjects(MethodHost &server);
 // The company with its documents, addresses, web logins, managers and versions ("SetCompany", the
 // company's stored procedures, "GetObject" of its entries, "DelObject" of a company).
 void registerCompanyRecords(MethodHost &server);
+// The company editor's own questions (CompanyEditorProcedures.cpp): "ADMIN_CompanyAddress_CanDelAddress"
+// ("@Address_ID": "Cnt", the applications naming a pick-up address), "WWW_GetCompanyCategories"
+// ("ID", "Name" of table company_partner_categories), "ADMIN_CompanyWarningType_GetAll" (ID, NAME,
+// DESCRIPTION of the warning types); part of registerCompanies.
+void registerCompanyEditorProcedures(MethodHost &server);
 
 } // namespace server

@@ -1,0 +1,122 @@
+// The company editing windows opened through the screen registry against the project's server with
+// the demo's companies: titles and captions by kind, what comes back on OK and on Cancel, the
+// document window's titles, and the server's answers the editor reads (uses of a pick-up address,
+// the partner-firm categories, the warning reasons).
+#include "companies/widgets/DBClassesCompanyHelper.h"
+
+#include "companies/model/CompanyEntries.h"
+#include "core/app/MainDM.h"
+#include "platform/dataset/DataSet.h"
+#include "tests/companies/widgets/CompanyEditorFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+using CompanyEditingWindows = TCompanyEditorFixture;
+
+TEST_F(CompanyEditingWindows, TheCompanyWindowsAreTitledByHierarchyAndType)
+{
+    const std::unique_ptr<TCompany> school = ReadCompany(QStringLiteral("company_type_id = 10"));
+    std::unique_ptr<TCompany> branch = ReadCompany(QStringLiteral("company_type_id = 10"));
+    branch->CompanyHierarchy()->SetId(2);
+    branch->CompanyHierarchy()->SetName(QStringLiteral("Oddział"));
+    struct TCase
+    {
+        TCompany *Company;
+        TItemScreen Screen;
+        const char *Caption;
+        const char *Title;
+    };
+    for (const TCase &c : {TCase{school.get(), TItemScreen::Edit, "Edycja...", "OSK"},
+                           TCase{branch.get(), TItemScreen::Edit, "Edycja...", "Oddział"},
+                           TCase{school.get(), TItemScreen::ShowProperty, "Właściwości...", "OSK"}}) {
+        QString caption, title;
+        TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
+            caption = aWindow.Caption();
+            title = aWindow.Title();
+            Click(aWindow, c.Screen == TItemScreen::ShowProperty ? "btnOk" : "bitbtnCancel");
+        });
+        if (c.Screen == TItemScreen::Edit)
+            EXPECT_FALSE(c.Company->UserEdit({false}, -1, -1));
+        else
+            c.Company->UserShowProperty({false}, -1, -1);
+        EXPECT_TRUE(window.Ran);
+        EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
+        EXPECT_EQ(title, QString::fromUtf8(c.Title));
+    }
+    EXPECT_EQ(CompanyTypeName(19), QStringLiteral("Firma"));
+    EXPECT_EQ(CompanyTypeName(16), QString());
+}
+
+TEST_F(CompanyEditingWindows, OnlyOkBringsTheEditedCopyBack)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    const QString name = company->Name();
+    const int managers = company->CompanyManagers()->Count();
+    for (const bool confirm : {false, true}) {
+        TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
+            aWindow.findChild<QPlainTextEdit *>(QStringLiteral("edName"))->setPlainText(QStringLiteral("Nowa nazwa"));
+            Click(aWindow, confirm ? "bitbtnSave" : "bitbtnCancel");
+        });
+        const bool answer = company->UserEdit({false}, -1, -1);
+        EXPECT_TRUE(window.Ran);
+        EXPECT_EQ(answer, confirm);
+        EXPECT_EQ(company->Name(), confirm ? QStringLiteral("Nowa nazwa") : name);
+        EXPECT_EQ(company->CompanyManagers()->Count(), managers);
+    }
+    // Nothing was written: the window was told not to save.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM companies WHERE name = 'Nowa nazwa'")), 0);
+}
+
+TEST_F(CompanyEditingWindows, TheDocumentWindowIsTitledByKindAndACancelledInsertChangesNothing)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 10"));
+    for (const auto &[kind, title] : {std::pair{0, "Dokument"}, std::pair{1, "Kategoria"}}) {
+        std::unique_ptr<TCompanyDocument> document = Create<TCompanyDocument>(company.get());
+        document->SetDescription(QStringLiteral("bez zmian"));
+        QString shown, caption;
+        TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
+            shown = aWindow.Title();
+            caption = aWindow.Caption();
+            aWindow.findChild<QPlainTextEdit *>(QStringLiteral("mDescriptionServ"))->setPlainText(QStringLiteral("x"));
+            Click(aWindow, "bitbtnCancel");
+        });
+        EXPECT_FALSE(document->UserInsert({false, Variant(), kind, 10}, -1, -1));
+        EXPECT_TRUE(window.Ran);
+        EXPECT_EQ(shown, QString::fromUtf8(title));
+        EXPECT_EQ(caption, QStringLiteral("Dodanie..."));
+        EXPECT_EQ(document->Description(), QStringLiteral("bez zmian"));
+    }
+}
+
+TEST_F(CompanyEditingWindows, TheServerCountsTheApplicationsNamingAPickUpAddress)
+{
+    const int address = Scalar(QStringLiteral("SELECT MIN(id) FROM addresses WHERE type_id = 20"));
+    const int seat = Scalar(QStringLiteral("SELECT MIN(id) FROM addresses WHERE type_id <> 20"));
+    ASSERT_GT(address, 0);
+    const int uses =
+        Scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger WHERE CompanyAddress_ID = %1").arg(address));
+    ASSERT_GT(uses, 0) << "the demo's applications name the pick-up places";
+    for (const auto &[id, expected] : {std::pair{address, uses}, std::pair{seat, 0}}) {
+        ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"),
+                                               QStringLiteral("ADMIN_CompanyAddress_CanDelAddress"),
+                                               QStringLiteral("@Address_ID=%1").arg(id), 1, true));
+        EXPECT_EQ(DataModule->CustomDataSet(1)->FieldByName(QStringLiteral("Cnt")).AsInteger(), expected);
+        DataModule->StoredProcClose(1);
+    }
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("WWW_GetCompanyCategories"),
+                                           QStringLiteral("company_id=2"), 1, true));
+    EXPECT_EQ(DataModule->CustomDataSet(1)->RecordCount(), 11);
+    EXPECT_EQ(DataModule->CustomDataSet(1)->FieldByName(QStringLiteral("Name")).AsString(),
+              QStringLiteral("Gastronomia"));
+    DataModule->StoredProcClose(1);
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("ADMIN_CompanyWarningType_GetAll"),
+                                           QString(), 1, true));
+    EXPECT_EQ(DataModule->CustomDataSet(1)->RecordCount(), 2);
+    DataModule->StoredProcClose(1);
+    EXPECT_TRUE(Messages.Errors.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The company editor frame against the project's server with the demo's companies: what shows by
+// type and hierarchy, the NIP filter, uniqueness that only warns, the station kind saved and read
+// back, the address tabs (glyphs, the pick-up address in use, a copied address, the right address
+// after a deletion) and the partner-firm categories in box order.
+#include "companies/widgets/EditorCompanyFrame.h"
+
+#include "companies/widgets/AddressEditorFrame.h"
+#include "companies/model/CompanyEntries.h"
+#include "server/faults/Faults.h"
+#include "tests/companies/widgets/CompanyEditorFixture.h"
+#include "tests/support/OnModal.h"
+#include "ui/widgets/DateTimePicker.h"
+#include "ui/widgets/PageControlCloseButton.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class CompanyEditorFrame : public TCompanyEditorFixture
+{
+protected:
+    void Prepare(TCustomCompany &aCompany, bool aReadOnly = false)
+    {
+        Frame.SetdmMain(DataModule.get());
+        Frame.PrepareInterface(&aCompany, aReadOnly, {});
+    }
+    bool Shown(const char *aName) { return Control<QWidget>(Frame, aName)->isVisibleTo(&Frame); }
+    bool PageShown(const char *aName)
+    {
+        auto *pages = Control<QTabWidget>(Frame, "pc");
+        return pages->isTabVisible(pages->indexOf(Control<QWidget>(Frame, aName)));
+    }
+    TframeEditorCompany Frame;
+};
+
+TEST_F(CompanyEditorFrame, WhatShowsFollowsTypeAndHierarchy)
+{
+    struct TCase
+    {
+        int Type;
+        int Hierarchy;
+        const char *NumberLabel;
+        int NumberMaximum;
+        bool Register; // "Numer ewid.", the register panel and the register office
+        bool StationKind;
+        bool Categories;
+    };
+    for (const TCase &c :
+         {TCase{10, 1, "Numer firmy", 9999, true, false, false}, TCase{11, 1, "Numer firmy", 9999, true, true, false},
+          TCase{2, 2, "Numer oddziału", 99, false, false, false}, TCase{2, 3, "Numer kasy", 9, false, false, false},
+          TCase{19, 1, "Numer firmy", 9999, false, false, true}}) {
+        std::unique_ptr<TCompany> company = Create<TCompany>(DataModule.get());
+        company->CompanyType()->SetId(c.Type);
+        company->CompanyHierarchy()->SetId(c.Hierarchy);
+        Prepare(*company);
+        SCOPED_TRACE(c.Type * 10 + c.Hierarchy);
+        EXPECT_EQ(Control<QLabel>(Frame, "lNumber")->text(), QString::fromUtf8(c.NumberLabel));
+        EXPECT_EQ(Control<QSpinBox>(Frame, "edNumber")->maximum(), c.NumberMaximum);
+        EXPECT_EQ(Shown("p2"), c.Register);
+        EXPECT_EQ(Shown("pCompany"), c.Register);
+        EXPECT_EQ(Shown("edDocumentNumber"), c.Register);
+        EXPECT_EQ(Shown("cbSKPType"), c.StationKind);
+        EXPECT_EQ(PageShown("tsCategories"), c.Categories);
+        EXPECT_FALSE(PageShown("tsBank"));
+        if (c.Register) {
+            EXPECT_EQ(Control<QLabel>(Frame, "lbKod")->text(), QStringLiteral("Numer ewid."));
+            // A new company's register dates show today with their boxes cleared.
+            for (const char *name :
+                 {"edDocNumberStartDate", "edDocNumberEndDate", "edSuspendedDateFrom", "edSuspendedDateTo"}) {
+                auto *picker = Control<TDateTimePicker>(Frame, name);
+                EXPECT_FALSE(picker->Checked()) << name;
+                EXPECT_EQ(picker->DateTime().DatePart(), Date().DatePart()) << name;
+            }
+            // The register office is required where it shows.
+            EXPECT_FALSE(Frame.Validate());
+            EXPECT_TRUE(Frame.Errors().GetFrameVisible(Control<QWidget>(Frame, "edCompanyGov")));
+        }
+    }
+}
+
+TEST_F(CompanyEditorFrame, TheNipKeepsItsLastAcceptedText)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*company);
+    auto *nip = Control<QLineEdit>(Frame, "edNIP");
+    const QString before = nip->text();
+    const QString spaced = QStringLiteral("521-300 00 00");
+    for (const auto &[typed, expected] : {std::pair{QStringLiteral("521300a000"), before}, std::pair{spaced, spaced},
+                                          std::pair{QStringLiteral("52130000ą0"), spaced}}) {
+        nip->setText(typed);
+        EXPECT_EQ(nip->text(), expected) << typed.toStdString();
+    }
+    // The last accepted text is the one with blanks and dashes, not the first one.
+    nip->setText(QStringLiteral("x"));
+    EXPECT_EQ(nip->text(), QStringLiteral("521-300 00 00"));
+}
+
+TEST_F(CompanyEditorFrame, UniquenessTakenOrUnansweredOnlyWarns)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    const QString taken =
+        QString::fromUtf8(server::toText(Harness.Server().database().scalar(
+                                             QStringLiteral("SELECT nip FROM companies WHERE company_type_id = 19 AND "
+                                                            "id <> %1 AND nip <> '' ORDER BY id LIMIT 1")
+                                                 .arg(company->Id())))
+                              .toUtf8());
+    ASSERT_FALSE(taken.isEmpty());
+    Prepare(*company);
+    Control<QLineEdit>(Frame, "edNIP")->setText(taken);
+    EXPECT_TRUE(Frame.Validate());
+    EXPECT_EQ(Messages.Warnings, QStringList{QStringLiteral("Wartość w polu NIP nie jest unikatowa!")});
+    Messages.Warnings.clear();
+    server::Fault fault = server::Fault::respond("POST", "", 500, "Internal Server Error");
+    fault.bodyContains = "ADMIN_Company_KRS_Unique";
+    Harness.AddFault(fault);
+    Control<QLineEdit>(Frame, "edKRS")->setText(QStringLiteral("0000123456"));
+    Control<QLineEdit>(Frame, "edNIP")->setText(company->NIP());
+    EXPECT_TRUE(Frame.Validate());
+    EXPECT_EQ(Messages.Warnings,
+              QStringList{QStringLiteral("Nie można sprawdzić, czy wartość w polu KRS/EDG jest unikatowa.")});
+}
+
+TEST_F(CompanyEditorFrame, AStationIsSavedWithItsKindAndReadBack)
+{
+    std::unique_ptr<TCompany> station = ReadCompany(QStringLiteral("company_type_id = 10"));
+    station->CompanyType()->SetId(11);
+    station->SetDocumentNumber(QStringLiteral("SKP/1"));
+    const int office = Scalar(QStringLiteral("SELECT MIN(id) FROM companies WHERE company_master_id = 0"));
+    station->SetCompanyReg_ID(office);
+    Prepare(*station);
+    EXPECT_FALSE(Frame.Validate()) << "no station kind chosen";
+    EXPECT_TRUE(Frame.Errors().GetFrameVisible(Control<QWidget>(Frame, "cbSKPType")));
+    auto *kinds = Control<QComboBox>(Frame, "cbSKPType");
+    ASSERT_GT(kinds->count(), 2);
+    kinds->setCurrentIndex(2);
+    ASSERT_TRUE(Frame.Validate());
+    Frame.GetValuesFromInterface(station.get());
+    const int kind = station->CompanySKPType()->Id();
+    EXPECT_GT(kind, 0);
+    ASSERT_TRUE(station->WriteToDatabase());
+    std::unique_ptr<TCompany> read = Create<TCompany>(DataModule.get());
+    ASSERT_TRUE(read->ReadFromDatabase(station->Id()));
+    EXPECT_EQ(read->CompanySKPType()->Id(), kind);
+    EXPECT_EQ(read->CompanyType()->Id(), 11);
+}
+
+TEST_F(CompanyEditorFrame, AddressTabsStandForTheirAddressesByTag)
+{
+    std::unique_ptr<TCompany> owner =
+        ReadCompany(QStringLiteral("id = (SELECT owner_id FROM addresses WHERE type_id = 20 LIMIT 1)"));
+    Prepare(*owner);
+    auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+    const int addresses = owner->CompanyAddress()->Count();
+    ASSERT_EQ(tabs->count(), addresses);
+    ASSERT_GE(addresses, 3);
+    // The first tab has no glyph; a pick-up address the applications name cannot be closed.
+    EXPECT_TRUE(tabs->HideClose(0));
+    int pickUp = -1;
+    for (int ix = 0; ix < addresses; ++ix)
+        if (owner->CompanyAddress()->Address(ix)->AddressType()->Id() == 20)
+            pickUp = ix;
+    ASSERT_GE(pickUp, 0);
+    EXPECT_GT(owner->CompanyAddress()->Address(pickUp)->Tag(), 0);
+    EXPECT_FALSE(Frame.CloseAddressTab(pickUp));
+    // An address the applications do not name is closed; the tabs after it keep their addresses.
+    owner->CompanyAddress()->Address(pickUp)->SetTag(0);
+    ASSERT_TRUE(Frame.CloseAddressTab(pickUp));
+    EXPECT_TRUE(owner->CompanyAddress()->Address(pickUp)->Deleted());
+    EXPECT_TRUE(Frame.Modified());
+    const int last = addresses - 1 == pickUp ? addresses - 2 : addresses - 1;
+    ASSERT_TRUE(Frame.SelectAddressTab(last));
+    EXPECT_EQ(Frame.ActiveAddressIndex(), last);
+    EXPECT_EQ(Frame.AddressFrame()->Address(), owner->CompanyAddress()->Address(last));
+    // "Dodaj": a copy of the active address without its type and GUID.
+    Frame.AddTabsClick();
+    const TAddress *copy = owner->CompanyAddress()->Address(addresses);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Street(), owner->CompanyAddress()->Address(last)->Street());
+    EXPECT_EQ(copy->Place()->Id(), owner->CompanyAddress()->Address(last)->Place()->Id());
+    EXPECT_EQ(copy->AddressType()->Id(), 0);
+    EXPECT_TRUE(copy->GuidId().isEmpty());
+    EXPECT_EQ(Frame.ActiveAddressIndex(), addresses);
+    // A tab without a type does not let the user leave it.
+    EXPECT_FALSE(Frame.Validate());
+    EXPECT_FALSE(Frame.SelectAddressTab(last));
+}
+
+TEST_F(CompanyEditorFrame, PartnerCategoriesAreSavedInBoxOrder)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*firm);
+    const QList<QCheckBox *> boxes = Control<QWidget>(Frame, "tsCategories")->findChildren<QCheckBox *>();
+    ASSERT_EQ(boxes.size(), 11);
+    // Nine boxes a column, the tenth starts the next one.
+    EXPECT_EQ(boxes.at(9)->x(), boxes.at(0)->x() + 170);
+    EXPECT_EQ(boxes.at(9)->y(), 5);
+    for (QCheckBox *box : boxes)
+        box->setChecked(false);
+    for (const int ix : {7, 2, 10})
+        boxes.at(ix)->setChecked(true);
+    Frame.GetValuesFromInterface(firm.get());
+    ASSERT_EQ(firm->CategoryCount(), 3);
+    EXPECT_EQ(firm->Category(0), 3);
+    EXPECT_EQ(firm->Category(1), 8);
+    EXPECT_EQ(firm->Category(2), 11);
+}
+
+TEST_F(CompanyEditorFrame, DocumentsAndCategoriesListTheirEntriesAndEitherDeletionMarksTheEditorChanged)
+{
+    std::unique_ptr<TCompany> school = ReadCompany(QStringLiteral("company_type_id = 19"));
+    school->CompanyType()->SetId(10);
+    // An entry that is neither a document nor a category shows nowhere.
+    std::unique_ptr<TCompanyDocument> neither = Create<TCompanyDocument>(static_cast<TDatabaseItem *>(school.get()));
+    school->CompanyDocuments()->Add(std::move(neither));
+    int documents = 0, categories = 0;
+    for (int ix = 0; ix < school->CompanyDocuments()->Count(); ++ix) {
+        documents += school->Document(ix)->IsDocument() ? 1 : 0;
+        categories += school->Document(ix)->IsCategory() ? 1 : 0;
+    }
+    ASSERT_GT(documents, 0);
+    ASSERT_GT(categories, 0);
+    for (const char *viewName : {"lviewDocuments", "lviewCategory"}) {
+        Prepare(*school);
+        auto *view = Control<QTreeWidget>(Frame, viewName);
+        const bool isDocuments = QByteArray(viewName) == "lviewDocuments";
+        EXPECT_EQ(view->topLevelItemCount(), isDocuments ? documents : categories);
+        // A cancelled insert leaves the list as it was.
+        const int count = school->CompanyDocuments()->Count();
+        TOnModal<TfrmBaseEditor> window([](TfrmBaseEditor &aWindow) { Click(aWindow, "bitbtnCancel"); });
+        Frame.InsertDocument(isDocuments ? 0 : 1);
+        EXPECT_TRUE(window.Ran);
+        EXPECT_EQ(school->CompanyDocuments()->Count(), count);
+        EXPECT_FALSE(Frame.Modified());
+        view->setCurrentItem(view->topLevelItem(0));
+        view->topLevelItem(0)->setSelected(true);
+        Messages.Answer = true;
+        Frame.DeleteDocument(isDocuments ? 0 : 1);
+        EXPECT_EQ(view->topLevelItemCount(), (isDocuments ? documents : categories) - 1);
+        EXPECT_TRUE(Frame.Modified()) << viewName;
+        if (isDocuments)
+            --documents;
+        else
+            --categories;
+    }
+}
+
+TEST_F(CompanyEditorFrame, AWebLoginPasswordResetMarksTheEditorChanged)
+{
+    std::unique_ptr<TCompany> school = ReadCompany(QStringLiteral("company_type_id = 10"));
+    Registry.RegisterPasswordReset([](QWidget *, int aUserId, bool aPIN, QString &aPassword) {
+        EXPECT_EQ(aUserId, 0);
+        EXPECT_FALSE(aPIN);
+        aPassword = QStringLiteral("Nowe-haslo1");
+        return true;
+    });
+    Prepare(*school);
+    auto *view = Control<QTreeWidget>(Frame, "lviewHttpUsers");
+    ASSERT_EQ(view->topLevelItemCount(), school->CompanyHttpUsers()->Count());
+    ASSERT_GT(view->topLevelItemCount(), 0);
+    auto *reset = Control<QToolButton>(Frame, "toolbtnPassword");
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(Frame, "btnEditLogin")->isEnabled()) << "no editor of web logins";
+    view->setCurrentItem(view->topLevelItem(0));
+    view->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(reset->isEnabled());
+    reset->click();
+    const auto *login = dynamic_cast<const THttpUser *>(school->CompanyHttpUsers()->Items(0));
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->Password(), QStringLiteral("Nowe-haslo1"));
+    EXPECT_TRUE(login->SendPassword());
+    EXPECT_TRUE(Frame.Modified());
+}
+
+} // namespace
