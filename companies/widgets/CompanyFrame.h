@@ -32,6 +32,8 @@ class TframeTreeViewWithSearch;
 
 class TframeCompany : public QWidget, public IListPageSheet
 {
+    Q_OBJECT
+
 public:
     explicit TframeCompany(QWidget *aParent = nullptr);
     ~TframeCompany() override;

@@ -404,13 +404,18 @@ void registerBusProcedures(MethodHost &server)
     add(QStringLiteral("MAT_BusVINUniqe"),
         [sameValue](const ProcCall &call) { return sameValue(call, "vin", QStringLiteral("VIN")); });
     add(QStringLiteral("ADMIN_CompanyDocument_GetAllByType"), [](const ProcCall &call) -> ProcResult {
-        // The documents' dates are kept in their object JSON (Unix ms), read as the program's days.
+        // The documents' dates are kept in their object JSON as the program writes them: Unix ms of
+        // the local date and time (0 for none), read back in local time as the company list does.
+        const auto date = [](int aIndex) {
+            return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', NULLIF(json_extract(object_json,"
+                                  " '$.fDateTimeProperties[%1]'), 0) / 1000.0, 'unixepoch', 'localtime')")
+                .arg(aIndex);
+        };
         return tableFromSql(
             call.db,
-            QStringLiteral("SELECT json_extract(object_json, '$.fDateTimeProperties[0]') / 86400000.0 + 25569.0,"
-                           " json_extract(object_json, '$.fDateTimeProperties[1]') / 86400000.0 + 25569.0,"
-                           " description FROM company_documents WHERE company_id = ?1 AND document_type_id = ?2"
-                           " ORDER BY id"),
+            QStringLiteral("SELECT %1, %2, description FROM company_documents WHERE company_id = ?1"
+                           " AND document_type_id = ?2 ORDER BY id")
+                .arg(date(0), date(1)),
             {call.params.integer(QStringLiteral("Company_ID")),
              call.params.integer(QStringLiteral("CompanyDocumentType_ID"))},
             {{QStringLiteral("Date"), FieldKind::DateTime},

@@ -298,7 +298,7 @@ TEST_F(Users, GroupsAndUsersList)
             seen << QStringLiteral("U:") + user->Name() + QLatin1Char('/') + user->GroupName();
     }
     EXPECT_TRUE(seen.contains(QStringLiteral("G:Administratorzy/23"))) << seen.join(u',').toStdString();
-    EXPECT_TRUE(seen.contains(QStringLiteral("G:Urzędnicy/7"))) << seen.join(u',').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("G:Urzędnicy/8"))) << seen.join(u',').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("U:Anna Nowak/Urzędnicy"))) << seen.join(u',').toStdString();
 
     TStringList groups(true);
@@ -307,7 +307,7 @@ TEST_F(Users, GroupsAndUsersList)
     EXPECT_FALSE(static_cast<TUserGroup *>(groups.Objects(0))->Editable());
     TUserGroup::AllGroups(groups, DataModule.get());
     ASSERT_EQ(groups.Count(), 2);
-    EXPECT_EQ(static_cast<TUserGroup *>(groups.Objects(1))->Privileges().Count(), 7);
+    EXPECT_EQ(static_cast<TUserGroup *>(groups.Objects(1))->Privileges().Count(), 8);
 }
 
 TEST_F(Users, AGroupThatCannotBeReadIsNoEmptyGroup)
@@ -389,7 +389,7 @@ TEST_F(Users, ResettingPrivilegesGivesTheUserItsGroups)
     ASSERT_TRUE(clerk->ReadFromDatabase(clerkId));
     EXPECT_TRUE(clerk->Privileges().IsEmpty());
     ASSERT_TRUE(clerk->ResetPrivilages());
-    EXPECT_EQ(clerk->Privileges().Count(), 7);
+    EXPECT_EQ(clerk->Privileges().Count(), 8);
     EXPECT_TRUE(clerk->ActionEnabled(43001));
     EXPECT_FALSE(clerk->ActionEnabled(120));
 }

@@ -62,7 +62,7 @@ TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
     int ticked = 0;
     for (const QModelIndex &node : tree.Nodes())
         ticked += tree.NodePrivilege(node)->PrivilegeTag() > 0 && tree.NodePrivilege(node)->Enabled() ? 1 : 0;
-    EXPECT_EQ(ticked, 7); // the demo clerks' seven actions
+    EXPECT_EQ(ticked, 8); // the demo clerks' eight actions
 }
 
 } // namespace
