@@ -411,16 +411,15 @@ void registerBusProcedures(MethodHost &server)
                                   " '$.fDateTimeProperties[%1]'), 0) / 1000.0, 'unixepoch', 'localtime')")
                 .arg(aIndex);
         };
-        return tableFromSql(
-            call.db,
-            QStringLiteral("SELECT %1, %2, description FROM company_documents WHERE company_id = ?1"
-                           " AND document_type_id = ?2 ORDER BY id")
-                .arg(date(0), date(1)),
-            {call.params.integer(QStringLiteral("Company_ID")),
-             call.params.integer(QStringLiteral("CompanyDocumentType_ID"))},
-            {{QStringLiteral("Date"), FieldKind::DateTime},
-             {QStringLiteral("ValidTo"), FieldKind::DateTime},
-             {QStringLiteral("Description"), FieldKind::String, 500}});
+        return tableFromSql(call.db,
+                            QStringLiteral("SELECT %1, %2, description FROM company_documents WHERE company_id = ?1"
+                                           " AND document_type_id = ?2 ORDER BY id")
+                                .arg(date(0), date(1)),
+                            {call.params.integer(QStringLiteral("Company_ID")),
+                             call.params.integer(QStringLiteral("CompanyDocumentType_ID"))},
+                            {{QStringLiteral("Date"), FieldKind::DateTime},
+                             {QStringLiteral("ValidTo"), FieldKind::DateTime},
+                             {QStringLiteral("Description"), FieldKind::String, 500}});
     });
 
     // The files of vehicle documents (reference type 5) for the holders of "Firmy"; the others as
