@@ -55,6 +55,15 @@ void TframeEditorCompany::BuildAddressTabs()
     for (int ix = 0; ix < fCompany->CompanyAddress()->Count(); ++ix)
         if (!AddressAt(ix)->Deleted())
             AddAddressTab(ix);
+    // A company kept without any address still needs one to be saved (its place is required):
+    // the frame then edits a new first address, so what the clerk types there is not lost.
+    if (AddressTabControl->count() == 0 && NotReadOnly()) {
+        std::unique_ptr<TAddress> address = Create<TAddress>(static_cast<TDatabaseItem *>(fCompany));
+        address->SetId(0);
+        address->SetChanged(true);
+        fCompany->CompanyAddress()->Add(std::move(address));
+        AddAddressTab(fCompany->CompanyAddress()->Count() - 1);
+    }
     AddressTabControl->setCurrentIndex(0);
     fBuildingTabs = false;
     AddressTabChanged();

@@ -279,3 +279,21 @@ TEST_F(CompanyEditorFrame, AWebLoginPasswordResetMarksTheEditorChanged)
 }
 
 } // namespace
+
+// A company kept without any address (the demo's partner firms) gets a first address to edit, so
+// the place the save requires has somewhere to go; its properties add nothing.
+TEST_F(CompanyEditorFrame, ACompanyWithoutAddressesGetsAFirstOneToEdit)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "properties" : "edit");
+        std::unique_ptr<TCompany> firm =
+            ReadCompany(QStringLiteral("company_type_id = 19 AND id NOT IN (SELECT owner_id FROM addresses)"));
+        ASSERT_EQ(firm->CompanyAddress()->Count(), 0);
+        Prepare(*firm, readOnly);
+        auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+        EXPECT_EQ(tabs->count(), readOnly ? 0 : 1);
+        EXPECT_EQ(firm->CompanyAddress()->Count(), readOnly ? 0 : 1);
+        if (!readOnly)
+            EXPECT_FALSE(Frame.Validate()) << "the new address has no place yet";
+    }
+}
