@@ -70,7 +70,7 @@ public:
     // Reads "ReportDef" of AObj as a definition and "ReportAsString" as its layout text, takes
     // them over and writes them.
     using TAutoDatabaseItem::WriteToDatabaseFromJSON;
-    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj);
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
     using TAutoDatabaseItem::WriteToDatabase;
     [[nodiscard]] bool WriteToDatabase() override;
 

@@ -72,7 +72,7 @@ public:
     // Reads "ReportResult" of AObj as a result and "ReportAsString" as its pages' text, takes them
     // over and writes them.
     using TAutoDatabaseItem::WriteToDatabaseFromJSON;
-    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj);
+    [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
     using TAutoDatabaseItem::DeleteFromDatabase;
     [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
     [[nodiscard]] bool DeleteFromDatabase();
