@@ -63,6 +63,8 @@ void TframeEditorCompany::BuildAddressTabs()
         address->SetChanged(true);
         fCompany->CompanyAddress()->Add(std::move(address));
         AddAddressTab(fCompany->CompanyAddress()->Count() - 1);
+        // The only address takes the first type, as the combo shows it.
+        cbxAddressTypeChange();
     }
     AddressTabControl->setCurrentIndex(0);
     fBuildingTabs = false;

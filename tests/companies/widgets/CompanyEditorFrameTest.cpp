@@ -7,6 +7,7 @@
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/model/CompanyEntries.h"
 #include "server/faults/Faults.h"
+#include "territory/model/Address.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/widgets/DateTimePicker.h"
@@ -293,7 +294,11 @@ TEST_F(CompanyEditorFrame, ACompanyWithoutAddressesGetsAFirstOneToEdit)
         auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
         EXPECT_EQ(tabs->count(), readOnly ? 0 : 1);
         EXPECT_EQ(firm->CompanyAddress()->Count(), readOnly ? 0 : 1);
-        if (!readOnly)
-            EXPECT_FALSE(Frame.Validate()) << "the new address has no place yet";
+        if (readOnly)
+            continue;
+        EXPECT_FALSE(Frame.Validate()) << "the new address has no place yet";
+        const TAddress *first = static_cast<const TAddress *>(firm->CompanyAddress()->Items(0));
+        EXPECT_GT(first->AddressType()->Id(), 0) << "the first type, as the combo shows it";
+        EXPECT_EQ(tabs->tabText(0).trimmed(), first->AddressType()->Name());
     }
 }
