@@ -144,8 +144,9 @@ TEST_F(DeviceEditors, TheRegistrationFrameChecksWhatItCollects)
         } marks[] = {{serial, c.serialMark}, {mail, c.mailMark}, {pin, c.pinMark}};
         for (const auto &m : marks) {
             EXPECT_EQ(frame.Errors().GetFrameVisible(m.edit), *m.mark != 0) << m.edit->objectName().toStdString();
-            if (*m.mark)
+            if (*m.mark) {
                 EXPECT_EQ(frame.Errors().GetFrameMessage(m.edit), QString::fromUtf8(m.mark));
+            }
         }
         EXPECT_EQ(frame.Errors().GetFrameVisible(confirmation), c.confirmationMarked);
     }
