@@ -31,6 +31,14 @@ server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const Q
 
 } // namespace
 
+// The demo server is seeded before the first input, so that its time counts against no input's
+// time limit.
+extern "C" int LLVMFuzzerInitialize(int * /*aArgc*/, char *** /*aArgv*/)
+{
+    (void)Host();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
     const QByteArray body(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));

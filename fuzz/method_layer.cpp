@@ -34,6 +34,14 @@ server::Outcome Call(const QByteArray &aVerb, const QByteArray &aMethod, const Q
 
 // The first byte picks the class; the rest is the object JSON that is saved, read back and
 // removed again (for a person also as the save envelope of a person with its lists).
+// The demo server is seeded before the first input, so that its time counts against no input's
+// time limit.
+extern "C" int LLVMFuzzerInitialize(int * /*aArgc*/, char *** /*aArgv*/)
+{
+    (void)Host();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
     if (aSize < 1)

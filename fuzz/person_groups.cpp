@@ -47,6 +47,14 @@ QByteArray Params(const QByteArray &aInput)
 
 // The first byte picks the type (even) or the group (odd) methods; the rest is the item's object
 // JSON, then also the parameter texts (one per line) of the list, count and delete-check methods.
+// The demo server is seeded before the first input, so that its time counts against no input's
+// time limit.
+extern "C" int LLVMFuzzerInitialize(int * /*aArgc*/, char *** /*aArgv*/)
+{
+    (void)Host();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
     if (aSize < 1)
