@@ -161,6 +161,8 @@ TdmMain *TframeAddress::Module() const
 
 TframeAddress::~TframeAddress()
 {
+    // Emptying the combo tells no one: the editor that listened may be gone already.
+    const QSignalBlocker quiet(cbOwnerType);
     ComboBoxFreeObjects(cbOwnerType);
 }
 

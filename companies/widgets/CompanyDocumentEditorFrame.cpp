@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +72,7 @@ TframeCompanyDocument::~TframeCompanyDocument()
 {
     // The editor still points at the manager: it goes first.
     delete fAttachments;
+    const QSignalBlocker quiet(cbCompanyDocumentActionType);
     ComboBoxFreeObjects(cbCompanyDocumentActionType);
 }
 

@@ -125,6 +125,14 @@ void TframeCompany::SetFramePagination(TframePagination *aValue)
 
 TframeCompany::~TframeCompany()
 {
+    // The tree goes with the page's children, after this body: clearing its rows then must call
+    // nothing of the page any more.
+    FTree->OnAfterFocusChanged = {};
+    FTree->AfterRefresh = {};
+    FTree->OnInsert = {};
+    FTree->OnEdit = {};
+    FTree->OnDelete = {};
+    FTree->OnProperties = {};
     // The pager stops asking the pagination, which goes with the page.
     if (FPagerAlive && FFramePagination && fTransporters) {
         FFramePagination->SetOnBeforeDataSetRequery({});

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TframeCompanyWarningWizardStep1::TframeCompanyWarningWizardStep1(QWidget *aParent)
@@ -41,6 +42,7 @@ TframeCompanyWarningWizardStep1::TframeCompanyWarningWizardStep1(QWidget *aParen
 TframeCompanyWarningWizardStep1::~TframeCompanyWarningWizardStep1()
 {
     delete fAttachments;
+    const QSignalBlocker quiet(cbbCompanyWarningType);
     ComboBoxFreeObjects(cbbCompanyWarningType);
 }
 

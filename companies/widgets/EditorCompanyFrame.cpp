@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -181,8 +182,11 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
 
 TframeEditorCompany::~TframeEditorCompany()
 {
-    for (QComboBox *combo : {cbxAddressType, cbxStatus, cbSKPType})
+    // Emptying the combos tells no one: the window that listened may be gone already.
+    for (QComboBox *combo : {cbxAddressType, cbxStatus, cbSKPType}) {
+        const QSignalBlocker quiet(combo);
         ComboBoxFreeObjects(combo);
+    }
 }
 
 QLineEdit *TframeEditorCompany::NewEdit(const char *aName, int aMaxLength)
