@@ -3,6 +3,7 @@
 #include "companies/widgets/CompanyPagination.h"
 #include "companies/widgets/CompanyTreeFill.h"
 #include "companies/widgets/CompanyTreeList.h"
+#include "companies/widgets/DBClassesCompanyHelper.h"
 #include "core/app/MainDM.h"
 #include "core/config/VQParams.h"
 #include "core/objects/DataModuleCalls.h"
@@ -169,44 +170,7 @@ void TframeCompany::SetdmMain(TdmMain *aValue)
 
 QString TframeCompany::CompanyTypName(int aType)
 {
-    switch (aType) {
-    case 1:
-        return QStringLiteral("Zarządcy przystanków");
-    case 2:
-        return QStringLiteral("Przedsiębiorca");
-    case 3:
-        return QStringLiteral("Zleceniodawca przewozów");
-    case 4:
-        return QStringLiteral("Firma kontrolerska");
-    case 5:
-        return QStringLiteral("Urzędy Marszałkowskie");
-    case 6:
-        return QStringLiteral("Starostwa Powiatowe");
-    case 7:
-        return QStringLiteral("Urzędy Gminne");
-    case 8:
-        return QStringLiteral("Powiaty Grodzkie");
-    case 9:
-        return QStringLiteral("Urzędy Miejskie");
-    case 10:
-        return QStringLiteral("OSK");
-    case 11:
-        return QStringLiteral("Stacje kontroli pojazdów");
-    case 12:
-        return QStringLiteral("Parkingi");
-    case 13:
-        return QStringLiteral("Ośrodki rehabilitacji");
-    case 14:
-        return QStringLiteral("Inne jednostki");
-    case 15:
-        return QStringLiteral("WORD-y");
-    case 17:
-        return QStringLiteral("Firmy holujące");
-    case 19:
-        return QStringLiteral("Firma");
-    default:
-        return QString();
-    }
+    return CompanyTypeName(aType);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -498,14 +498,13 @@ TEST_F(DeskPage, TheViewsWithoutTheirRowsYetTheNumberingAndTheCompanies)
         EXPECT_EQ(Rows(), 0);
         EXPECT_EQ(Page->Pager()->RecordCount(), 0);
     }
-    // A list whose rows come with another domain offers nothing to insert.
-    for (const char *placeholder : {"actReports"}) {
-        SCOPED_TRACE(placeholder);
-        Show(placeholder);
-        List().RefreshToolButtons();
-        EXPECT_FALSE(List().InsertEnabled);
-        EXPECT_FALSE(List().tbtnInsert->isEnabled());
-    }
+    // The report definitions come with the reports' domain, which this test does not register (its
+    // list on the desk is tested with it, in the report configuration tests): without it the view
+    // offers nothing to insert.
+    Show("actReports");
+    List().RefreshToolButtons();
+    EXPECT_FALSE(List().InsertEnabled);
+    EXPECT_FALSE(List().tbtnInsert->isEnabled());
     Show("actReductionGroup");
     EXPECT_FALSE(List().InsertEnabled || List().EditEnabled || List().DeleteEnabled);
     EXPECT_TRUE(List().ShowPropertyEnabled);
