@@ -331,6 +331,12 @@ void Listener::stop()
     d->perAddress.clear();
 }
 
+int Listener::readingCount() const
+{
+    std::lock_guard guard(d->lock);
+    return static_cast<int>(d->reading.size());
+}
+
 quint16 Listener::port() const
 {
     return d->endpoint.port();

@@ -29,6 +29,8 @@ public:
     // Stops accepting and ends every connection.
     void stop();
     quint16 port() const;
+    // Connections in the middle of reading a request head or body.
+    int readingCount() const;
 
     struct Impl; // shared with the connections (ListenerImpl.h)
 

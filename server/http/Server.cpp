@@ -91,6 +91,11 @@ void Server::stop()
         d->listener->stop();
 }
 
+int Server::readingConnections() const
+{
+    return d->listener ? d->listener->readingCount() : 0;
+}
+
 quint16 Server::port() const
 {
     return d->listener ? d->listener->port() : 0;

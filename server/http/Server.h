@@ -70,6 +70,8 @@ public:
     void start();
     void stop();
     quint16 port() const;
+    // Connections in the middle of reading a request (for the connection tests).
+    int readingConnections() const;
     // "http://127.0.0.1:<port>", "https://..." with a certificate
     QString rootUrl() const;
     // rootUrl + basePath + "THttpTessaria/": the client's ServerBaseURL.

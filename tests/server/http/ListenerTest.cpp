@@ -5,8 +5,6 @@
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,9 +142,9 @@ TEST_F(Connections, TricklingConnectionsGiveWayToAClientThatCompletesItsRequest)
     for (int i = 0; i < 4; ++i) {
         trickling.push_back(Connect());
         trickling.back()->Send("GET " + Harness->Server().config().basePath + "THttpTessaria/Connection HTT");
+        // One after another, so that the server sees them start reading in this order.
+        ASSERT_TRUE(WaitUntil([this, i]() { return Harness->Server().readingConnections() == i + 1; }));
     }
-    // Every one of them is reading its head now.
-    QThread::msleep(300);
     for (int round = 0; round < 3; ++round) {
         auto complete = Connect();
         complete->Send(Request("Connection"));
