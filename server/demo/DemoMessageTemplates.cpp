@@ -9,6 +9,7 @@ namespace server {
 namespace {
 
 constexpr qint64 WebPortalSet = 310;
+constexpr qint64 SmsGatewaySet = 561;
 constexpr qint64 DemoAppId = 9;
 constexpr qint64 DemoMessagesGroupId = 11;
 
@@ -65,6 +66,42 @@ void pointDemoWebPortal(Server &server)
                     lpcDocument(QStringLiteral("TLPCVQUrlAddressParameters"), name,
                                 lpcItem("string", 100, QStringLiteral("UrlAddressParam"), server.methodUrl())));
     putLpcParameterTreeEntry(server, WebPortalSet, name, DemoMessagesGroupId, DemoAppId);
+}
+
+void pointDemoSmsGateway(Server &server)
+{
+    const std::optional<QString> name = storedLpcName(server.objects(), SmsGatewaySet);
+    if (!name)
+        return;
+    struct GatewayItem
+    {
+        const char *type;
+        int id;
+        const char *name;
+        QString fallback; // for a blank stored value
+    };
+    const QString demoAccount = QStringLiteral("demo");
+    const GatewayItem gatewayItems[] = {
+        {"integer", 100, "global_SmsAPI", QStringLiteral("1")},
+        {"string", 101, "global_Sender", QStringLiteral("Gmina Demo")},
+        {"boolean", 200, "serverSMS_useAPI", QStringLiteral("true")},
+        {"boolean", 201, "serverSMS_usePL", QStringLiteral("true")},
+        {"boolean", 202, "serverSMS_useMultipartSMS", QStringLiteral("false")},
+        {"string", 203, "serverSMS_key", QString()},
+        {"string", 204, "serverSMS_login", demoAccount},
+        {"string", 205, "serverSMS_password", demoAccount},
+        {"string", 206, "serverSMS_apiUrl", QString()},
+        {"string", 207, "serverSMS_apiResource", QString::fromLatin1(SmsGatewayResource)},
+        {"string", 208, "serverSMS_email", QString()},
+    };
+    QString text;
+    for (const GatewayItem &item : gatewayItems) {
+        QString value = item.id == 206 ? server.rootUrl() : storedLpcItem(server.objects(), SmsGatewaySet, item.id);
+        if (value.trimmed().isEmpty())
+            value = item.fallback;
+        text += lpcItem(item.type, item.id, QString::fromLatin1(item.name), value);
+    }
+    putLpcParameter(server, SmsGatewaySet, *name, lpcDocument(QStringLiteral("TSmsApisEditor"), *name, text));
 }
 
 } // namespace server

@@ -89,6 +89,7 @@ int main(int argc, char **argv)
         });
         demo.start();
         server::pointDemoWebPortal(demo);
+        server::pointDemoSmsGateway(demo);
         printLine(QStringLiteral("Listening on %1 (database %2; user \"%3\", password \"%4\")")
                       .arg(demo.methodUrl(), dbFile, server::DemoAccount::Login, server::DemoAccount::Password));
         int received = 0;

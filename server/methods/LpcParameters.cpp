@@ -151,17 +151,24 @@ void registerLpcParameterMethods(MethodHost &server)
                             [](const ProcCall &call) { return callerHolds(call, ParametersTag); });
 }
 
-QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId)
+QString storedLpcDocument(ObjectStore &objects, qint64 setId)
 {
     const std::optional<QString> stored = objects.load(LpcClassPath, setId);
     if (!stored)
         return {};
-    const QString document = QJsonDocument::fromJson(stored->toUtf8())
-                                 .object()
-                                 .value(QLatin1String("fStringProperties"))
-                                 .toArray()
-                                 .at(1)
-                                 .toString();
+    return QJsonDocument::fromJson(stored->toUtf8())
+        .object()
+        .value(QLatin1String("fStringProperties"))
+        .toArray()
+        .at(1)
+        .toString();
+}
+
+QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId)
+{
+    const QString document = storedLpcDocument(objects, setId);
+    if (document.isEmpty())
+        return {};
     QXmlStreamReader xml(document);
     QString id;
     while (!xml.atEnd()) {

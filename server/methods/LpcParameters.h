@@ -28,6 +28,8 @@ void putLpcParameterTreeEntry(MethodHost &server, qint64 id, const QString &name
 QString lpcDocument(const QString &editorClassName, const QString &caption, const QString &items);
 QString lpcItem(const char *type, int id, const QString &name, const QString &value);
 
+// The XML document of a stored parameter set; empty when the set is missing.
+QString storedLpcDocument(ObjectStore &objects, qint64 setId);
 // The value of one item of a stored parameter set; empty when the set or the item is missing.
 QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId);
 // The name of a stored parameter set; none when the set is not stored.

@@ -1,8 +1,13 @@
 // Sending text messages through the SMS gateway's API, against a gateway on 127.0.0.1.
+#include "server/demo/DemoMessageTemplates.h"
+#include "server/demo/DemoSeed.h"
+#include "server/http/Server.h"
 #include "server/methods/LpcParameters.h"
+#include "server/methods/MessageTemplates.h"
 #include "core/lpc/SmsApisParameters.h"
 #include "core/lpc/SmsGateway.h"
 #include "tests/shell/params/SmsTestGateway.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,4 +211,40 @@ TEST(SmsApisSet, AClearBeforeTheLoadLeavesTheLoadToWork)
     EXPECT_TRUE(loaded.serverSMS_login().isEmpty());
     EXPECT_TRUE(loaded.GetXML().contains(QStringLiteral("serverSMS_apiResource")))
         << "a missing item is appended by its name";
+}
+
+// The demo points its gateway set at the demo server's own stand-in at every start: a message
+// sent with the stored set lands in the outbox, and what the administrator changed stays.
+TEST(SmsDemoGateway, TheDemoSetSendsThroughTheServersStandIn)
+{
+    TServerHarness harness;
+    server::Server &demo = harness.Server();
+    server::registerDemoProcedures(demo);
+    server::seedDemoDatabase(demo);
+    server::pointDemoSmsGateway(demo);
+
+    TSmsApisParameters set;
+    set.Load(server::storedLpcDocument(demo.objects(), TSmsApisParameters::ID));
+    EXPECT_EQ(set.serverSMS_apiUrl(), demo.rootUrl());
+    EXPECT_TRUE(set.CanSendSMS(false));
+    const TSentSMSResult result =
+        set.SendSMS({QStringLiteral("+48600100200")}, QStringLiteral("Karta czeka na odbiór."));
+    EXPECT_TRUE(result.success);
+    const QList<server::OutboxEntry> sent = server::outbox(demo);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.at(0).recipient, QStringLiteral("+48600100200"));
+    EXPECT_EQ(sent.at(0).text, QStringLiteral("Karta czeka na odbiór."));
+
+    // The administrator's sender and a cleared password, then the next start.
+    set.Setglobal_Sender(QStringLiteral("Urząd Miasta"));
+    set.SetserverSMS_password(QString());
+    set.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:1"));
+    server::putLpcParameter(demo, TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), set.GetXML());
+    server::pointDemoSmsGateway(demo);
+    TSmsApisParameters restarted;
+    restarted.Load(server::storedLpcDocument(demo.objects(), TSmsApisParameters::ID));
+    EXPECT_EQ(restarted.global_Sender(), QStringLiteral("Urząd Miasta"));
+    EXPECT_EQ(restarted.serverSMS_apiUrl(), demo.rootUrl());
+    EXPECT_FALSE(restarted.serverSMS_password().isEmpty());
+    EXPECT_TRUE(restarted.SendSMS({QStringLiteral("600100201")}, QStringLiteral("Druga.")).success);
 }
