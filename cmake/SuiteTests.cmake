@@ -5,7 +5,8 @@
 # the program and kept in list_file.
 
 # Besides, one entry "<prefix>/WHOLE" (label "whole") runs the program's every suite in one process,
-# as a developer runs it: a test that leaves state another suite trips over fails there.
+# as a developer runs it: a test that leaves state another suite trips over fails there. The
+# suites' entries carry the label "suite".
 
 # tessaria_add_suite_tests(program list_file prefix qpa): the entries "<prefix>/<Suite>" and
 # "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time.
@@ -32,7 +33,8 @@ function(tessaria_add_suite_tests program list_file prefix qpa)
             string(REGEX REPLACE "\\.$" "" suite "${line}")
             string(APPEND content
                    "add_test(\"${prefix}/${suite}\" \"${program}\" \"--gtest_filter=${suite}.*\")\n"
-                   "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
+                   "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES LABELS suite "
+                   "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
                    "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         endforeach()
         string(APPEND content
