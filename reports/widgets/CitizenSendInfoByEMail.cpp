@@ -153,7 +153,7 @@ TframeCitizenSendInfoByEMail::TframeCitizenSendInfoByEMail(QWidget *aParent)
     fPreview->setObjectName(QStringLiteral("MessagePreview"));
     previews->addWidget(fPreview);
     previews->addWidget(Memo1);
-    // The area given to the window's own browser stays behind: the preview above fetches nothing.
+    // The area the window's message browser sits in, in front while it shows an e-mail.
     previews->addWidget(CEFWindowParentFrame);
     previews->setCurrentWidget(fPreview);
 
@@ -187,6 +187,17 @@ void TframeCitizenSendInfoByEMail::Clear() {}
 void TframeCitizenSendInfoByEMail::OnFirstPageLoad()
 {
     FBrowserInitialized = true;
+}
+
+void TframeCitizenSendInfoByEMail::ShowEMail()
+{
+    // In the window's message browser once it has loaded its first page; else, and beside
+    // "NoChromiumOnStart.ini", in the preview of our own. Neither runs the message's scripts
+    // nor fetches what it names.
+    if (ShowInMessageBrowser(BaseEditorForm(), FBrowserInitialized, *CEFWindowParentFrame, fContent))
+        return;
+    fPreview->ShowMessage(fContent);
+    previews->setCurrentWidget(fPreview);
 }
 
 QPushButton *TframeCitizenSendInfoByEMail::SaveButton() const
@@ -392,8 +403,7 @@ void TframeCitizenSendInfoByEMail::tvTemplateListChange()
     fKind = chosen->Kind();
     fContent = FilledContent(*chosen);
     if (fKind == THTMLTemplate::KindEMail) {
-        fPreview->ShowMessage(fContent);
-        previews->setCurrentWidget(fPreview);
+        ShowEMail();
     } else {
         QString text = fContent;
         Memo1->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -59,6 +59,8 @@ private:
     void CheckAvailability();
     THTMLTemplate *SelectedTemplate() const;
     QPushButton *SaveButton() const;
+    // Shows the chosen e-mail (fContent) in the window's message browser or the own preview.
+    void ShowEMail();
     QString FilledContent(const THTMLTemplate &aTemplate) const;
     void SendSMS(int aUserId, const QString &aSubject);
 

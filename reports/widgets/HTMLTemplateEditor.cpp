@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QSyntaxHighlighter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -112,7 +113,8 @@ TframeHTMLTemplateEditor::TframeHTMLTemplateEditor(QWidget *aParent)
       LabKeywords(new QLabel(QStringLiteral("Słowa kłuczowe"), this)), lbKeywordsEmail(new TKeywordList(this)),
       lbDescEmail(new QLabel(this)), pcContent(new QTabWidget(this)), tbsSource(new QWidget(pcContent)),
       tbsPreview(new QWidget(pcContent)), edContentEmail(new QPlainTextEdit(tbsSource)),
-      fPreview(new TMessagePreview(tbsPreview))
+      fPreviews(new QStackedWidget(tbsPreview)), CEFWindowParentFrame(new QWidget(fPreviews)),
+      fPreview(new TMessagePreview(fPreviews))
 {
     setObjectName(QStringLiteral("frameHTMLTemplateEditor"));
     resize(800, 559);
@@ -149,7 +151,10 @@ TframeHTMLTemplateEditor::TframeHTMLTemplateEditor(QWidget *aParent)
     edContentEmail->setFont(font);
     edContentEmail->setTabStopDistance(2 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
     edContentEmail->setLineWrapMode(QPlainTextEdit::NoWrap);
-    fPreview->setObjectName(QStringLiteral("CEFWindowParentFrame"));
+    CEFWindowParentFrame->setObjectName(QStringLiteral("CEFWindowParentFrame"));
+    fPreview->setObjectName(QStringLiteral("MessagePreview"));
+    fPreviews->addWidget(fPreview);
+    fPreviews->addWidget(CEFWindowParentFrame);
     fHighlighter = new THTMLTemplateHighlighter(edContentEmail->document());
 
     auto *properties = new QWidget(this);
@@ -172,7 +177,7 @@ TframeHTMLTemplateEditor::TframeHTMLTemplateEditor(QWidget *aParent)
     keywordsLayout->addWidget(lbKeywordsEmail, 1);
     keywordsLayout->addWidget(lbDescEmail);
     (new QVBoxLayout(tbsSource))->addWidget(edContentEmail);
-    (new QVBoxLayout(tbsPreview))->addWidget(fPreview);
+    (new QVBoxLayout(tbsPreview))->addWidget(fPreviews);
     auto *message = new QWidget(this);
     message->setObjectName(QStringLiteral("panMessage"));
     auto *messageLayout = new QHBoxLayout(message);
@@ -311,7 +316,18 @@ void TframeHTMLTemplateEditor::ApplyKeywordEnabling()
 void TframeHTMLTemplateEditor::ShowPreview()
 {
     // Keywords show as they are: the preview shows the template, not a message.
-    fPreview->setHtml(PreviewPage(edContentEmail->toPlainText(), rbSysEmail->isChecked()));
+    const QString page = PreviewPage(edContentEmail->toPlainText(), rbSysEmail->isChecked());
+    if (ShowInMessageBrowser(BaseEditorForm(), FBrowserInitialized, *CEFWindowParentFrame, page))
+        return;
+    fPreview->setHtml(page);
+    fPreviews->setCurrentWidget(fPreview);
+}
+
+void TframeHTMLTemplateEditor::OnFirstPageLoad()
+{
+    FBrowserInitialized = true;
+    if (pcContent->currentWidget() == tbsPreview)
+        ShowPreview();
 }
 
 void TframeHTMLTemplateEditor::InsertKeyword(QListWidgetItem *aItem)
@@ -369,6 +385,10 @@ bool ShowHTMLTemplateEditor(THTMLTemplate &aItem, TItemScreen aScreen, const TVa
     {
         const TBusyCursor busy;
         auto *frame = new TframeHTMLTemplateEditor;
+        // The preview shows in the window's message browser (none beside "NoChromiumOnStart.ini").
+        window.UseBrowser = true;
+        window.SetCEFWindowParentForMessages(1, frame->BrowserArea());
+        window.OnFirstPageLoad = [frame]() { frame->OnFirstPageLoad(); };
         window.SetFrame(frame);
         frame->SetdmMain(aItem.dmMain());
         const bool properties = aScreen == TItemScreen::ShowProperty;

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QStackedWidget;
 class QSyntaxHighlighter;
 class QTabWidget;
 class QWidget;
@@ -53,6 +54,10 @@ public:
     void Clear() override;
     void GetValuesFromInterface(TDatabaseItem *ADatabaseItem) override;
     bool Validate() override;
+    // The window's message browser has loaded its first page: previews go there from now on.
+    void OnFirstPageLoad();
+    // Where the window's message browser sits.
+    QWidget *BrowserArea() const { return CEFWindowParentFrame; }
 
     // The keywords a template of that kind may hold.
     static QList<TTagListObject> Keywords(bool aSystemEMail);
@@ -86,7 +91,10 @@ private:
     QWidget *tbsSource;
     QWidget *tbsPreview;
     QPlainTextEdit *edContentEmail;
+    QStackedWidget *fPreviews;
+    QWidget *CEFWindowParentFrame;
     TMessagePreview *fPreview;
+    bool FBrowserInitialized = false;
     QSyntaxHighlighter *fHighlighter = nullptr;
 };
 

@@ -242,16 +242,17 @@ QList<Seed> seeds()
                 {"boolean", 104, "UseStreetDictionary", False},
                 {"boolean", 105, "UseStreetBuildingDictionary", False}}),
          CardGroupId},
-        // The gateway is the demo server's own stand-in; its address is written at every start.
+        // Switched off here; the demo program points it at its own gateway stand-in and switches
+        // sending on at every start (pointDemoSmsGateway).
         {561, QStringLiteral("Bramka SMS"), QStringLiteral("TSmsApisEditor"),
-         items({{"integer", 100, "global_SmsAPI", QStringLiteral("1")},
+         items({{"integer", 100, "global_SmsAPI", QStringLiteral("0")},
                 {"string", 101, "global_Sender", QStringLiteral("Gmina Demo")},
                 {"boolean", 200, "serverSMS_useAPI", True},
                 {"boolean", 201, "serverSMS_usePL", True},
                 {"boolean", 202, "serverSMS_useMultipartSMS", False},
                 {"string", 203, "serverSMS_key", QString()},
-                {"string", 204, "serverSMS_login", QStringLiteral("demo")},
-                {"string", 205, "serverSMS_password", QStringLiteral("demo")},
+                {"string", 204, "serverSMS_login", QString()},
+                {"string", 205, "serverSMS_password", QString()},
                 {"string", 206, "serverSMS_apiUrl", QString()},
                 {"string", 207, "serverSMS_apiResource", QStringLiteral("/messages/send_sms.json")},
                 {"string", 208, "serverSMS_email", QString()}}),

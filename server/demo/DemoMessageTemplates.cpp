@@ -96,7 +96,10 @@ void pointDemoSmsGateway(Server &server)
     };
     QString text;
     for (const GatewayItem &item : gatewayItems) {
-        QString value = item.id == 206 ? server.rootUrl() : storedLpcItem(server.objects(), SmsGatewaySet, item.id);
+        // The stand-in's address and sending switched on; the rest as the administrator left it.
+        QString value = item.id == 206   ? server.rootUrl()
+                        : item.id == 100 ? QStringLiteral("1")
+                                         : storedLpcItem(server.objects(), SmsGatewaySet, item.id);
         if (value.trimmed().isEmpty())
             value = item.fallback;
         text += lpcItem(item.type, item.id, QString::fromLatin1(item.name), value);

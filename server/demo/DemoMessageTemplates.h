@@ -14,8 +14,9 @@ bool seedDemoMessageTemplates(Server &server);
 void pointDemoWebPortal(Server &server);
 
 // Points the SMS gateway (set 561) at the demo server's own gateway stand-in, from the address it
-// listens on, at every start. What the administrator stored otherwise stays; a blank login or
-// password gets the demo's, since the stand-in takes only the account the set stores.
+// listens on, and switches sending through its API on, at every start. What the administrator
+// stored otherwise stays; a blank login or password gets the demo's, since the stand-in takes only
+// the account the set stores.
 void pointDemoSmsGateway(Server &server);
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "ui/browser/BrowserEngine.h"
 #include "ui/browser/External2022.h"
+#include "ui/browser/MessagePage.h"
 
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -9,7 +10,8 @@
 
 TBrowserView::TBrowserView(TKind aKind, QWidget *aParent) : QWebEngineView(aParent)
 {
-    auto *page = new QWebEnginePage(BrowserProfile(), this);
+    QWebEnginePage *page = aKind == bkMessage ? static_cast<QWebEnginePage *>(new TMessagePage(this, this))
+                                              : new QWebEnginePage(BrowserProfile(), this);
     if (aKind == bkMap) {
         auto *channel = new QWebChannel(page);
         auto *handler = new TMyV8Handler(channel);

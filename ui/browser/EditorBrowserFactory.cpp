@@ -16,17 +16,28 @@ public:
 
     std::unique_ptr<IEditorBrowser> CreateBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) override
     {
+        IEditorBrowserFactory *engine = Engine();
+        return engine ? engine->CreateBrowser(aWindowParent, std::move(aEvents)) : nullptr;
+    }
+    std::unique_ptr<IEditorBrowser> CreateMessageBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) override
+    {
+        IEditorBrowserFactory *engine = Engine();
+        return engine ? engine->CreateMessageBrowser(aWindowParent, std::move(aEvents)) : nullptr;
+    }
+    bool InternetAvailable() override { return FInternetAvailable ? FInternetAvailable() : IsInternetConnected(); }
+
+private:
+    IEditorBrowserFactory *Engine()
+    {
         if (!FEngine) {
             IBrowserModule *module = BrowserModule();
             if (!module)
                 return nullptr;
             FEngine = module->NewEditorBrowserFactory();
         }
-        return FEngine->CreateBrowser(aWindowParent, std::move(aEvents));
+        return FEngine.get();
     }
-    bool InternetAvailable() override { return FInternetAvailable ? FInternetAvailable() : IsInternetConnected(); }
 
-private:
     std::function<bool()> FInternetAvailable;
     std::unique_ptr<IEditorBrowserFactory> FEngine;
 };

@@ -15,13 +15,14 @@ namespace {
 class TEditorBrowser final : public IEditorBrowser
 {
 public:
-    TEditorBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) : FEvents(std::move(aEvents))
+    TEditorBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents, TBrowserView::TKind aKind)
+        : FEvents(std::move(aEvents))
     {
         if (!aWindowParent->layout()) {
             auto *layout = new QVBoxLayout(aWindowParent);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        FView = new TBrowserView(TBrowserView::bkMap, aWindowParent);
+        FView = new TBrowserView(aKind, aWindowParent);
         FView->setObjectName(QStringLiteral("ChromiumBase"));
         aWindowParent->layout()->addWidget(FView);
         // The events are called through the view: none arrives once the window's relay (which
@@ -47,6 +48,16 @@ public:
     {
         if (FView)
             FView->load(QUrl(aURL));
+    }
+
+    bool LoadHtml(const QString &aHtml) override
+    {
+        // The engine takes the page as a data: address of at most 2 MB, percent-encoded.
+        constexpr qsizetype MostEncoded = 2 * 1024 * 1024 - 64;
+        if (!FView || FClosing || QUrl::toPercentEncoding(aHtml.toUtf8()).size() > MostEncoded)
+            return false;
+        FView->setHtml(aHtml);
+        return true;
     }
 
     void RunJavaScript(const QString &aScript, std::function<void(const QVariant &)> aResult) override
@@ -132,7 +143,11 @@ class TEditorBrowserFactory final : public IEditorBrowserFactory
 public:
     std::unique_ptr<IEditorBrowser> CreateBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) override
     {
-        return std::make_unique<TEditorBrowser>(aWindowParent, std::move(aEvents));
+        return std::make_unique<TEditorBrowser>(aWindowParent, std::move(aEvents), TBrowserView::bkMap);
+    }
+    std::unique_ptr<IEditorBrowser> CreateMessageBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) override
+    {
+        return std::make_unique<TEditorBrowser>(aWindowParent, std::move(aEvents), TBrowserView::bkMessage);
     }
     bool InternetAvailable() override { return true; }
 };

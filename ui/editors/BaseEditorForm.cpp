@@ -460,6 +460,12 @@ void TfrmBaseEditor::SetCEFWindowParentBase(int aBrowser, QWidget *aWindowParent
     FBrowsers->SetWindowParent(aBrowser, aWindowParent);
 }
 
+void TfrmBaseEditor::SetCEFWindowParentForMessages(int aBrowser, QWidget *aWindowParent)
+{
+    FBrowsers->SetWindowParent(aBrowser, aWindowParent);
+    FBrowsers->SetMessageBrowser(aBrowser, true);
+}
+
 void TfrmBaseEditor::LoadURL(int aBrowser, const QString &aURL)
 {
     FBrowsers->LoadURL(aBrowser, aURL);
@@ -486,9 +492,17 @@ void TfrmBaseEditor::StartBrowsers()
     for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i)
         FClose.SetBrowserInUse(i, inUse.at(static_cast<size_t>(i - 1)));
     IEditorBrowserFactory *factory = EditorBrowserFactory();
-    // The connection is checked only for a window that shows a map: here it is a real request.
-    const bool available = factory && std::any_of(inUse.begin(), inUse.end(), [](bool aUsed) { return aUsed; }) &&
-                           factory->InternetAvailable();
+    // The connection is checked only for a window that shows a map: here it is a real request. A
+    // message's preview fetches nothing and needs none.
+    bool maps = false;
+    bool any = false;
+    for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i) {
+        if (!inUse.at(static_cast<size_t>(i - 1)))
+            continue;
+        any = true;
+        maps = maps || !FBrowsers->MessageBrowser(i);
+    }
+    const bool available = factory && any && (!maps || factory->InternetAvailable());
     FClose.SetBrowsersAvailable(available);
     if (!available)
         return;

@@ -120,6 +120,9 @@ public:
     // the window once the browser has closed), sets UseBrowser (2, 3), assigns the map events it
     // needs and loads its page.
     void SetCEFWindowParentBase(int aBrowser, QWidget *aWindowParent);
+    // The same for a browser that previews messages (the factory's message browser: no script,
+    // nothing fetched); it needs no internet connection.
+    void SetCEFWindowParentForMessages(int aBrowser, QWidget *aWindowParent);
     void LoadURL(int aBrowser, const QString &aURL);
     // False: the browser's next tiles-loaded event is reported as the first map.
     bool TilesLoaded(int aBrowser) const;

@@ -54,6 +54,14 @@ public:
         if (aDone)
             aDone(false);
     }
+    // Shows aHtml as the page (a message browser's way to show a message); false when this
+    // browser cannot (no page to show it in, a page too large for it): the caller shows it
+    // elsewhere.
+    virtual bool LoadHtml(const QString &aHtml)
+    {
+        static_cast<void>(aHtml);
+        return false;
+    }
     // What the page shows now; a null image when there is nothing to show.
     virtual QImage Grab() { return QImage(); }
     // Opens the page's developer tools in a window of their own.
@@ -69,6 +77,14 @@ public:
     // A browser shown in aWindowParent, or nullptr while the engine cannot make one yet (the
     // window tries again).
     virtual std::unique_ptr<IEditorBrowser> CreateBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents) = 0;
+    // A browser for a message's preview, shown in aWindowParent: its pages run no script, fetch
+    // nothing but themselves and reach nothing of the program; nullptr as CreateBrowser.
+    virtual std::unique_ptr<IEditorBrowser> CreateMessageBrowser(QWidget *aWindowParent, TEditorBrowserEvents aEvents)
+    {
+        static_cast<void>(aWindowParent);
+        static_cast<void>(aEvents);
+        return nullptr;
+    }
     // Whether the map pages can be reached (asked once per window that shows a map).
     virtual bool InternetAvailable() = 0;
 };

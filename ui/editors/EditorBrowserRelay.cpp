@@ -142,6 +142,16 @@ void TEditorBrowserRelay::SetWindowParent(int aBrowser, QWidget *aWindowParent)
     Slot(aBrowser).WindowParent = aWindowParent;
 }
 
+void TEditorBrowserRelay::SetMessageBrowser(int aBrowser, bool aValue)
+{
+    Slot(aBrowser).Message = aValue;
+}
+
+bool TEditorBrowserRelay::MessageBrowser(int aBrowser) const
+{
+    return Slot(aBrowser).Message;
+}
+
 QWidget *TEditorBrowserRelay::WindowParent(int aBrowser) const
 {
     return Slot(aBrowser).WindowParent;
@@ -189,7 +199,8 @@ void TEditorBrowserRelay::CreateBrowser(int aBrowser)
     };
     events.Closed = [this, aBrowser]() { Post(ClosedMessage.at(static_cast<size_t>(aBrowser - 1))); };
     events.BeforeClose = [this, aBrowser]() { BrowserClosed(aBrowser); };
-    slot.Browser = factory->CreateBrowser(slot.WindowParent, std::move(events));
+    slot.Browser = slot.Message ? factory->CreateMessageBrowser(slot.WindowParent, std::move(events))
+                                : factory->CreateBrowser(slot.WindowParent, std::move(events));
     if (!slot.Browser) {
         slot.Timer->start();
         return;

@@ -113,6 +113,10 @@ public:
     // The widget the hosting frame gives the browser to sit in; freed when the browser closed.
     void SetWindowParent(int aBrowser, QWidget *aWindowParent);
     QWidget *WindowParent(int aBrowser) const;
+    // Whether the browser is made for a message's preview (the factory's message browser) rather
+    // than for a map page; set before the browser is created.
+    void SetMessageBrowser(int aBrowser, bool aValue);
+    bool MessageBrowser(int aBrowser) const;
     // The page the browser shows; kept until the browser exists.
     void LoadURL(int aBrowser, const QString &aURL);
     bool Created(int aBrowser) const;
@@ -142,6 +146,7 @@ private:
         QString URL;
         QTimer *Timer = nullptr;
         bool TilesLoaded = false;
+        bool Message = false;
     };
 
     TSlot &Slot(int aBrowser);

@@ -175,7 +175,7 @@ bool ShowSendMessageToCitizen(TPerson &person, bool aShowModalOldStyle)
     TfrmBaseEditor window;
     TframeCitizenSendInfo *frame = NewCitizenSendInfoFrame();
     window.UseBrowser = true;
-    window.SetCEFWindowParentBase(1, frame->CEFWindowParentFrame);
+    window.SetCEFWindowParentForMessages(1, frame->CEFWindowParentFrame);
     window.OnFirstPageLoad = [frame]() { frame->OnFirstPageLoad(); };
     window.SetFrame(frame);
     frame->SetdmMain(person.dmMain());

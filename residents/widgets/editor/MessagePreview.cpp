@@ -1,5 +1,9 @@
 #include "residents/widgets/editor/MessagePreview.h"
 
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/editors/EditorBrowserRelay.h"
+
+#include <QStackedWidget>
 #include <QTextDocument>
 
 namespace {
@@ -49,4 +53,14 @@ QVariant TMessagePreview::loadResource(int, const QUrl &)
 {
     // The document decodes an inline picture itself and reads nothing else.
     return {};
+}
+
+bool ShowInMessageBrowser(TfrmBaseEditor *aForm, bool aBrowserReady, QWidget &aBrowserArea, const QString &aHtml)
+{
+    IEditorBrowser *browser = aBrowserReady && aForm ? aForm->BrowserRelay()->Browser(1) : nullptr;
+    if (!browser || !browser->LoadHtml(aHtml))
+        return false;
+    if (auto *stack = qobject_cast<QStackedWidget *>(aBrowserArea.parentWidget()))
+        stack->setCurrentWidget(&aBrowserArea);
+    return true;
 }

@@ -19,12 +19,16 @@
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/ServerHarness.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/editors/EditorBrowser.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -143,6 +147,87 @@ TEST_F(SendingMessages, AnEMailWithItsTagsFilledReachesTheOutboxAndIsMarkedSent)
     EXPECT_EQ(outbox.first().text, content);
     EXPECT_EQ(SentMails(), 1);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+}
+
+// A message browser of the test's own, standing in for the engine's: it records what it is given
+// and may refuse it, as a browser does with a page too large for it.
+class TRecordingMessageBrowser final : public IEditorBrowser
+{
+public:
+    explicit TRecordingMessageBrowser(TEditorBrowserEvents aEvents) : FEvents(std::move(aEvents))
+    {
+        QMetaObject::invokeMethod(
+            &FContext,
+            [this]() {
+                if (FEvents.AfterCreated)
+                    FEvents.AfterCreated();
+            },
+            Qt::QueuedConnection);
+    }
+    void LoadURL(const QString &) override {}
+    void CloseBrowser() override
+    {
+        if (FEvents.Closed)
+            FEvents.Closed();
+        if (FEvents.BeforeClose)
+            FEvents.BeforeClose();
+    }
+    bool LoadHtml(const QString &aHtml) override
+    {
+        Shown.append(aHtml);
+        return Accepts;
+    }
+
+    QStringList Shown;
+    bool Accepts = true;
+
+private:
+    TEditorBrowserEvents FEvents;
+    QObject FContext;
+};
+
+class TRecordingBrowserFactory final : public IEditorBrowserFactory
+{
+public:
+    std::unique_ptr<IEditorBrowser> CreateBrowser(QWidget *, TEditorBrowserEvents) override { return nullptr; }
+    std::unique_ptr<IEditorBrowser> CreateMessageBrowser(QWidget *, TEditorBrowserEvents aEvents) override
+    {
+        auto browser = std::make_unique<TRecordingMessageBrowser>(std::move(aEvents));
+        Made = browser.get();
+        return browser;
+    }
+    // A message's preview needs no connection: never asked.
+    bool InternetAvailable() override { return false; }
+
+    TRecordingMessageBrowser *Made = nullptr;
+};
+
+// Once the window's message browser has loaded its first page, the chosen e-mail shows there; one
+// it cannot show goes to the preview of our own.
+TEST_F(SendingMessages, TheEMailShowsInTheWindowsMessageBrowserOnceItIsUp)
+{
+    TRecordingBrowserFactory factory;
+    const TSeamGuard<IEditorBrowserFactory *> installed{&SetEditorBrowserFactory, &factory};
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        ASSERT_TRUE(WaitUntil([&]() { return factory.Made && aWindow.BrowserRelay()->Browser(1); }));
+        // The created browser is reported through the window's queue: the frame hears of it then.
+        QApplication::processEvents();
+        auto *previews = aWindow.findChild<QStackedWidget *>();
+        ASSERT_NE(previews, nullptr);
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+        ASSERT_EQ(factory.Made->Shown.size(), 1);
+        EXPECT_EQ(factory.Made->Shown.first(), Frame(aWindow).Content());
+        EXPECT_EQ(previews->currentWidget()->objectName(), QStringLiteral("CEFWindowParentFrame"));
+
+        factory.Made->Accepts = false;
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Ulgi kończące się")), nullptr);
+        EXPECT_EQ(factory.Made->Shown.size(), 2);
+        auto *own = qobject_cast<QTextBrowser *>(previews->currentWidget());
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->objectName(), QStringLiteral("MessagePreview"));
+        EXPECT_FALSE(own->toPlainText().isEmpty());
+    });
+    EXPECT_TRUE(Outbox().isEmpty());
 }
 
 TEST_F(SendingMessages, WithoutAChosenTemplateOrAnAddressNothingIsSent)
