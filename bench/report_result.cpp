@@ -25,7 +25,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -117,17 +120,30 @@ int main(int argc, char **argv)
     const std::vector<bench::TJournalRequest> opens = bench::JournalRequests(srv);
 
     std::vector<double> oursStore, curlStore, oursOpen, curlOpen, engine;
-    bench::ResetPeakMemory();
-    const double before = bench::StatusMb("VmRSS:");
-    double peak = 0;
     for (int round = 0; round < Rounds; ++round) {
+        srv.journal().clear();
         oursStore.push_back(bench::Ms(store));
         oursOpen.push_back(bench::Ms(open));
-        peak = std::max(peak, bench::StatusMb("VmHWM:"));
         curlStore.push_back(bench::CurlReplay(stores, session) * 1000);
         curlOpen.push_back(bench::CurlReplay(opens, session) * 1000);
         engine.push_back(bench::Ms(engineAlone));
     }
+
+    // The growth of the peak resident size over each step, in MB, in a pass of its own: freed memory
+    // goes back to the system first, so that no step grows into another's leftovers. The server runs
+    // in this process too (its share of a step counts here); the engine alone shows what the pages
+    // take loaded and drawn.
+    const auto peakOf = [](const std::function<void()> &aStep) {
+        malloc_trim(0);
+        bench::ResetPeakMemory();
+        const double before = bench::StatusMb("VmRSS:");
+        aStep();
+        return bench::StatusMb("VmHWM:") - before;
+    };
+    srv.journal().clear();
+    const double storePeak = peakOf(store);
+    const double openPeak = peakOf(open);
+    const double enginePeak = peakOf(engineAlone);
 
     // Where our time goes, taken apart: the hexadecimal text of the pages, and the pages read back.
     std::unique_ptr<TReportResult> result = Create<TReportResult>();
@@ -162,8 +178,9 @@ int main(int argc, char **argv)
     std::printf("parts of ours:\n");
     Line("the pages as hexadecimal text (GetReportAsString)", bench::Figure(hexOut));
     Line("the pages read back (GetReportResultPrintLayout)", bench::Figure(layoutIn));
-    std::printf("peak resident size while storing and opening: %.1f MB (%.1f MB before), %.2fx the pages "
-                "(goal < 4x)\n",
-                peak, before, (peak - before) / pagesMb);
+    std::printf("peak resident size over each step, above what it was before (goal < 4x the pages):\n"
+                "  store %.1f MB (%.2fx), open %.1f MB (%.2fx); the engine alone loading and drawing %.1f MB "
+                "(%.2fx)\n",
+                storePeak, storePeak / pagesMb, openPeak, openPeak / pagesMb, enginePeak, enginePeak / pagesMb);
     return 0;
 }
