@@ -126,6 +126,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     SetTitleButton(personType);
     fStoredContact = {FPerson->Email(), FPerson->Phone(), FPerson->MobilePhone()};
     ShowAddressPage();
+    FitWindowToMainSheet();
     PageControl->setCurrentWidget(tabMain);
 }
 
