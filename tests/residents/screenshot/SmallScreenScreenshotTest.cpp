@@ -20,6 +20,7 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -141,6 +142,9 @@ TEST_F(SmallScreenScreenshot, ThePersonEditorsLabelsReadWholeWhereItFloats)
         ASSERT_TRUE(ShownOnDisplay(panel));
         ExpectWithinSmallScreen(panel, each.Name);
         ExpectLabelsReadable(*window->Frame(), each.Name);
+        // Every field shows its text from the start, a long e-mail address too.
+        for (const QLineEdit *field : window->Frame()->findChildren<QLineEdit *>(QStringLiteral("edDriverEmail")))
+            EXPECT_EQ(field->cursorPosition(), 0) << field->text().toStdString();
     }
 }
 
