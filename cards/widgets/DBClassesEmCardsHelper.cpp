@@ -13,8 +13,6 @@ namespace {
 
 const QString CardsTitle = QStringLiteral("Karty");
 constexpr int CardEditorWidth = 440;
-// The window's header, message list and buttons around the card editor.
-constexpr int CardEditorChrome = 110;
 constexpr int BatchWidth = 650;
 constexpr int BatchHeight = 550;
 // Given more than five parameters, the sixth asks for the old-style modal window.
@@ -92,6 +90,8 @@ bool ShowEmCardEditor(TDBActions *aActions, TEmCard &aCard, int ATop, int ALeft,
         const TBusyCursor busy;
         auto *frame = new TframeEmCardEditor;
         window.SetFrame(frame);
+        // The window's header, message list and buttons around the card editor.
+        const int chrome = window.height() - frame->height();
         frame->SetdmMain(ModuleOf(aActions));
         window.resize(CardEditorWidth, window.height());
         PlaceOverWindow(&window, nullptr);
@@ -100,7 +100,7 @@ bool ShowEmCardEditor(TDBActions *aActions, TEmCard &aCard, int ATop, int ALeft,
         window.SetTitle(CardsTitle);
         window.ShowModalOldStyle = AParams.size() > OldStyleModalParam && ParamAsBoolean(AParams, OldStyleModalParam);
         window.Initialize(&aCard, aReadOnly, AParams);
-        window.resize(CardEditorWidth, frame->HGHT_EmCardEDITOR() + CardEditorChrome);
+        window.resize(CardEditorWidth, frame->HGHT_EmCardEDITOR() + chrome);
         PositionForm(&window, ATop, ALeft);
     }
     return window.ShowModal() == mrOk;

@@ -56,6 +56,7 @@ void TframeFarePriceReductionAssignCreator0::Prepare(TdmMain *AdmMain)
             module->DataSetClose(data);
         }
     }
+    fArea.AlignColumns();
     // An empty list stays empty for the rest of the run.
     fSelfPrepared = true;
     setUpdatesEnabled(true);

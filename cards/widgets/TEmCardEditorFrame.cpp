@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QResizeEvent>
 
 #include <optional>
@@ -58,6 +59,16 @@ TframeEmCardEditor::TframeEmCardEditor(QWidget *aParent) : TframeBaseEditor(aPar
     const auto label = [this, &row](const char *aName, const QString &aCaption) {
         auto *caption = Named(new QLabel(aCaption, this), aName);
         caption->setGeometry(CardLabelLeft, FirstRowTop + row * RowStep + 1, LabelWidth, ControlHeight - 1);
+        // A caption shown disabled (its field cannot be changed) stays readable on the panel: a
+        // darker grey than the style's, still lighter than an enabled caption.
+        QPalette palette = caption->palette();
+        const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+        const QColor panel = palette.color(QPalette::Active, QPalette::Window);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         QColor::fromRgbF(0.6f * text.redF() + 0.4f * panel.redF(),
+                                          0.6f * text.greenF() + 0.4f * panel.greenF(),
+                                          0.6f * text.blueF() + 0.4f * panel.blueF()));
+        caption->setPalette(palette);
         return caption;
     };
     const auto edit = [this, &row](const char *aName) {

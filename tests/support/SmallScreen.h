@@ -7,11 +7,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,4 +68,48 @@ inline void ExpectWithinSmallScreen(QWidget &aWindow, const char *aName)
     const QString path =
         QFileInfo(ScreenshotPath("small-screen.png")).dir().filePath(QString::fromUtf8(aName) + ".png");
     EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), path)) << path.toStdString();
+}
+
+// Where aLabel paints its one-line text, in aRoot's coordinates.
+inline QRect LabelTextRect(const QLabel &aLabel, const QWidget &aRoot)
+{
+    const QRect contents = aLabel.contentsRect();
+    const QSize text(aLabel.fontMetrics().horizontalAdvance(aLabel.text()), aLabel.fontMetrics().height());
+    const QRect aligned =
+        QStyle::alignedRect(aLabel.layoutDirection(), aLabel.alignment(), text.boundedTo(contents.size()), contents);
+    return QRect(aLabel.mapTo(&aRoot, aligned.topLeft()), aligned.size());
+}
+
+// Every label shown under aRoot reads whole: its one-line text fits its width and height, and no
+// field, list or button shown under aRoot covers any part of it.
+inline void ExpectLabelsReadable(const QWidget &aRoot, const char *aName)
+{
+    QList<const QWidget *> fields;
+    for (const QWidget *child : aRoot.findChildren<QWidget *>()) {
+        if (child->isVisible() &&
+            (qobject_cast<const QLineEdit *>(child) || qobject_cast<const QComboBox *>(child) ||
+             qobject_cast<const QAbstractSpinBox *>(child) || qobject_cast<const QPlainTextEdit *>(child) ||
+             qobject_cast<const QTextEdit *>(child) || qobject_cast<const QAbstractButton *>(child)))
+            fields.append(child);
+    }
+    for (const QLabel *label : aRoot.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() || label->text().contains(u'\n') ||
+            Qt::mightBeRichText(label->text()))
+            continue;
+        const std::string caption = label->text().toStdString();
+        const QFontMetrics metrics = label->fontMetrics();
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()))
+            << aName << ": \"" << caption << "\" cut to " << label->contentsRect().width() << " px";
+        EXPECT_GE(label->contentsRect().height(), metrics.height())
+            << aName << ": \"" << caption << "\" " << label->contentsRect().height() << " px high";
+        const QRect text = LabelTextRect(*label, aRoot);
+        for (const QWidget *field : fields) {
+            if (field->isAncestorOf(label) || label->isAncestorOf(field))
+                continue;
+            const QRect placed(field->mapTo(&aRoot, QPoint()), field->size());
+            EXPECT_FALSE(placed.intersects(text))
+                << aName << ": \"" << caption << "\" covered by " << field->metaObject()->className() << " "
+                << field->objectName().toStdString();
+        }
+    }
 }

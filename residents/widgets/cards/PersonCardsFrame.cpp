@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int CardRowRole = Qt::UserRole + 1;
@@ -64,6 +66,10 @@ TframePersonCards::TframePersonCards(const TLPCCityCardValidDateParameters &aCar
     lviewCard->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lviewCard->setSortingEnabled(false);
     lviewCard->header()->setSectionsClickable(false);
+    // A column starts wide enough for its caption.
+    for (int column = 0; column < lviewCard->columnCount(); ++column)
+        lviewCard->header()->resizeSection(
+            column, std::max(lviewCard->header()->sectionSize(column), lviewCard->header()->sectionSizeHint(column)));
 
     tbtnCardPrint = ToolButton("tbtnCardPrint", ggPrint, QStringLiteral("Drukowanie"));
     tbtnCardInsert = ToolButton("tbtnCardInsert", ggInsert, QStringLiteral("Dodanie karty"));

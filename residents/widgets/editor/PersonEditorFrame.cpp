@@ -10,6 +10,7 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonAttributes.h"
 #include "residents/widgets/reductions/PersonReductionsSheet.h"
+#include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/Named.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,11 +28,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -214,10 +221,46 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
     right->addWidget(panAttributes);
     right->addStretch(1);
 
-    auto *layout = new QHBoxLayout(aSheet);
+    // The sheet never squeezes its groups below their least size, where a form's fields would
+    // cover their labels: on a window too small it scrolls instead.
+    panMainSheet = Named(new QWidget, "panMainSheet");
+    auto *layout = new QHBoxLayout(panMainSheet);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(BuildPersonalGroup(), 3);
     layout->addLayout(right, 2);
+    sbMainSheet = Named(new QScrollArea, "sbMainSheet");
+    sbMainSheet->setFrameShape(QFrame::NoFrame);
+    sbMainSheet->setFocusPolicy(Qt::NoFocus);
+    sbMainSheet->setWidgetResizable(true);
+    sbMainSheet->setWidget(panMainSheet);
+    // The tab's own background shows through, as on the other sheets.
+    panMainSheet->setAutoFillBackground(false);
+    sbMainSheet->viewport()->setAutoFillBackground(false);
+    auto *sheet = new QVBoxLayout(aSheet);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addWidget(sbMainSheet);
+}
+
+void TframePersonEditor::FitWindowToMainSheet()
+{
+    // What lies around the sheet's contents in the frame: the tab pane's frame and room for the
+    // vertical scroll bar.
+    const int paneFrame = 2 * PageControl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControl);
+    const int scrollBar = sbMainSheet->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sbMainSheet);
+    const int wanted = panMainSheet->minimumSizeHint().width() + paneFrame + scrollBar + 4;
+    if (wanted <= width())
+        return;
+    TfrmBaseEditor *window = Window();
+    const int chrome = window ? window->width() - width() : 0;
+    const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The main window's frame and a floating editor's panel take some room beside the editor.
+    const int widest = screen ? screen->availableGeometry().width() - chrome - 40 : wanted;
+    const int grown = std::min(wanted, widest) - width();
+    if (grown <= 0)
+        return;
+    resize(width() + grown, height());
+    if (window)
+        window->resize(window->width() + grown, window->height());
 }
 
 QGroupBox *TframePersonEditor::BuildPersonalGroup()
@@ -270,13 +313,18 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     rightForm->addRow(Label(QStringLiteral("Wydany przez"), edDriverIssuedBy), edDriverIssuedBy);
     rightForm->addRow(Label(QStringLiteral("Numer paszportu"), edDriverPassportNumber), edDriverPassportNumber);
 
+    // A gap of their own between the captions and their fields, whatever the style gives.
+    left->setHorizontalSpacing(6);
+    rightForm->setHorizontalSpacing(6);
     auto *grid = new QGridLayout(gbPersonData);
     grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(10);
     grid->addLayout(left, 0, 0);
     grid->addLayout(rightForm, 0, 1);
     grid->addWidget(pcAddress, 1, 0, 1, 2);
     grid->addWidget(cbAddress, 2, 0, 1, 2);
     auto *remarks = new QFormLayout;
+    remarks->setHorizontalSpacing(6);
     remarks->addRow(Label(QStringLiteral("Uwagi"), memDriverDescription), memDriverDescription);
     grid->addLayout(remarks, 3, 0, 1, 2);
     grid->addWidget(cboxNotSityPerson, 4, 0, 1, 2);

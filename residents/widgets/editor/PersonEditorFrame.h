@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -85,6 +86,9 @@ private:
     // ---- construction (PersonEditorFrame.cpp) ----
     void BuildMainSheet(QWidget *aSheet);
     QGroupBox *BuildPersonalGroup();
+    // Widens the editor (within its screen) so that the main sheet's fields and labels fit side by
+    // side; what still does not fit scrolls inside the sheet.
+    void FitWindowToMainSheet();
     QGroupBox *BuildEmploymentGroup();
     QGroupBox *BuildProfileGroup();
     QWidget *BuildPeselPanel();
@@ -290,6 +294,8 @@ private:
     // ---- controls ----
     QTabWidget *PageControl = nullptr;
     QWidget *tabMain = nullptr;
+    QScrollArea *sbMainSheet = nullptr;
+    QWidget *panMainSheet = nullptr;
     QWidget *tsWorkHistory = nullptr;
     QWidget *tsOSKHistry = nullptr;
     QWidget *tabDocuments = nullptr;

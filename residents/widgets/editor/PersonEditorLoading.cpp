@@ -126,6 +126,10 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     SetTitleButton(personType);
     fStoredContact = {FPerson->Email(), FPerson->Phone(), FPerson->MobilePhone()};
     ShowAddressPage();
+    // A text longer than its field (an e-mail address) shows from its start.
+    for (QLineEdit *field : panMainSheet->findChildren<QLineEdit *>())
+        field->setCursorPosition(0);
+    FitWindowToMainSheet();
     PageControl->setCurrentWidget(tabMain);
 }
 

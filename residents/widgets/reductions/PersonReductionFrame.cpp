@@ -47,8 +47,8 @@ TframePersonReduction::TframePersonReduction(QWidget *aParent)
     main->addWidget(lRedName);
     main->addWidget(dtStartDate);
     main->addWidget(dtEndtDate);
-    main->addWidget(edDesc, 1);
     main->addWidget(lRedType);
+    main->addWidget(edDesc, 1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);

@@ -95,6 +95,7 @@ void TPersonReductionsSheet::BuildReductionRows(const TPerson &aPerson, bool aRe
         std::unique_ptr<TPersonReduction> copy(static_cast<TPersonReduction *>(held.Items(ix)->Clone().release()));
         AddRow()->PrepareReduction(std::move(copy), aReadOnly, {.Held = true});
     }
+    fArea.AlignColumns();
 }
 
 void TPersonReductionsSheet::WriteReductionRows(TPerson &aPerson) const

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TReductionRowsArea TReductionRowsArea::Build(QWidget *aOwner, QVBoxLayout *aLayout,
                                              const QList<TReductionRowsSection> &aSections)
 {
@@ -18,7 +20,9 @@ TReductionRowsArea TReductionRowsArea::Build(QWidget *aOwner, QVBoxLayout *aLayo
     columns->setContentsMargins(0, 0, 0, 2);
     columns->setSpacing(0);
     for (const TReductionRowsSection &section : aSections) {
-        auto *label = new QLabel(QString::fromUtf8(section.Caption), area.Header);
+        const QString caption = QString::fromUtf8(section.Caption);
+        auto *label = new QLabel(caption, area.Header);
+        area.TypeColumn = area.TypeColumn || caption == QStringLiteral("Typ ulgi");
         label->setFixedWidth(section.Width);
         label->setFrameShape(QFrame::StyledPanel);
         columns->addWidget(label);
@@ -45,6 +49,45 @@ TframePersonReduction *TReductionRowsArea::AddRow(int aRowsSoFar) const
     row->setObjectName(row->objectName() + QString::number(aRowsSoFar));
     RowsLayout->insertWidget(0, row);
     return row;
+}
+
+void TReductionRowsArea::AlignColumns() const
+{
+    const QList<TframePersonReduction *> rows = Rows->findChildren<TframePersonReduction *>(Qt::FindDirectChildrenOnly);
+    if (rows.isEmpty())
+        return;
+    // The columns of a row, in the header's order: tick, name, valid from, valid to, type, description.
+    const auto columnWidth = [&rows](const char *aName, int aLeast) {
+        int widest = aLeast;
+        for (const TframePersonReduction *row : rows)
+            if (const QWidget *column = row->findChild<QWidget *>(QLatin1String(aName)))
+                widest = std::max(widest, column->sizeHint().width());
+        return widest;
+    };
+    const int name = columnWidth("lRedName", 220);
+    const int from = columnWidth("dtStartDate", 0);
+    const int to = columnWidth("dtEndtDate", 0);
+    const int type = TypeColumn ? columnWidth("lRedType", 120) : 0;
+    for (TframePersonReduction *row : rows) {
+        row->findChild<QWidget *>(QStringLiteral("lRedName"))->setFixedWidth(name);
+        row->findChild<QWidget *>(QStringLiteral("dtStartDate"))->setFixedWidth(from);
+        row->findChild<QWidget *>(QStringLiteral("dtEndtDate"))->setFixedWidth(to);
+        QWidget *typeLabel = row->findChild<QWidget *>(QStringLiteral("lRedType"));
+        typeLabel->setVisible(TypeColumn);
+        if (TypeColumn)
+            typeLabel->setFixedWidth(type);
+    }
+    // A row: its margin, the tick, then each column followed by the rows' spacing.
+    const TframePersonReduction *first = rows.first();
+    const int spacing = first->layout()->spacing();
+    const int tick = ScrollBox1->frameWidth() + first->layout()->contentsMargins().left() +
+                     first->findChild<QWidget *>(QStringLiteral("cbUse"))->sizeHint().width() + spacing;
+    QList<int> widths = {tick, name + spacing, from + spacing, to + spacing};
+    if (TypeColumn)
+        widths << type + spacing;
+    const QList<QLabel *> sections = Header->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < std::min(sections.size(), widths.size()); ++i)
+        sections.at(i)->setFixedWidth(widths.at(i));
 }
 
 void TReductionRowsArea::ScrollToTop() const

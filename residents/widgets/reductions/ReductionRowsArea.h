@@ -22,6 +22,8 @@ struct TReductionRowsArea
     QScrollArea *ScrollBox1 = nullptr;
     QWidget *Rows = nullptr;
     QVBoxLayout *RowsLayout = nullptr;
+    // Whether the header has a "Typ ulgi" column: the rows then show their reduction's group there.
+    bool TypeColumn = false;
 
     // Builds the header and the scroll box into aLayout (the scroll box takes the height left).
     static TReductionRowsArea Build(QWidget *aOwner, QVBoxLayout *aLayout,
@@ -30,4 +32,7 @@ struct TReductionRowsArea
     // placed above the rows added before it (rows are added from the last to the first).
     TframePersonReduction *AddRow(int aRowsSoFar) const;
     void ScrollToTop() const;
+    // Gives every row's name, dates and type the same widths, the longest name shown whole, and sets
+    // the header's sections over them: called once the rows are filled.
+    void AlignColumns() const;
 };

@@ -24,6 +24,7 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/FrameGridWithSearch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QJsonDocument>
@@ -182,6 +183,34 @@ protected:
     std::unique_ptr<TfrmBaseEditor> Window;
     TframeCreator *Creator = nullptr;
 };
+
+TEST_F(AssignReductions, EachRowsColumnsStandUnderTheirCaptionsWithTheLongestNameWhole)
+{
+    const QString longName = QStringLiteral("Ulga gminna 100% - Karta Dużej Rodziny z opiekunem i dziećmi");
+    server::putFarePriceReduction(Harness.Server(), 13, longName, QDate(2020, 1, 1), {}, 5);
+    Open();
+    QApplication::processEvents();
+    const auto *step = dynamic_cast<TframeFarePriceReductionAssignCreator0 *>(Creator->Page(0));
+    const QList<QLabel *> sections =
+        step->findChild<QWidget *>(QStringLiteral("pHeader"))->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(sections.size(), 6);
+    const auto left = [](const QWidget *aWidget) { return aWidget->mapToGlobal(QPoint()).x(); };
+    const std::pair<const char *, int> columns[] = {
+        {"lRedName", 1}, {"dtStartDate", 2}, {"dtEndtDate", 3}, {"lRedType", 4}, {"edDesc", 5}};
+    ASSERT_EQ(step->ReductionFrameList().size(), 4);
+    for (const TframePersonReduction *row : step->ReductionFrameList()) {
+        SCOPED_TRACE(row->Reduction()->ReductionName().toStdString());
+        for (const auto &[name, section] : columns) {
+            const auto *column = row->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_TRUE(column && column->isVisible()) << name;
+            EXPECT_NEAR(left(column), left(sections.at(section)), 2)
+                << name << " under " << sections.at(section)->text().toStdString();
+        }
+        const auto *label = row->findChild<QLabel *>(QStringLiteral("lRedName"));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("lRedType"))->text(), QStringLiteral("Ulgi komercyjne"));
+    }
+}
 
 TEST_F(AssignReductions, OneCallPerTickedReductionWithTheThirteenLinesInOrder)
 {

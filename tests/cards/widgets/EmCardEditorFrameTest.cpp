@@ -9,6 +9,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/LabelContrast.h"
 #include "tests/support/OnModal.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/DateTimePicker.h"
@@ -160,7 +161,9 @@ TEST_F(EmCardEditor, UntickingABlockedCardClearsItsDateAndUserAndTickingSignsItW
     TOnModal<TfrmBaseEditor> unblock([&](TfrmBaseEditor &aWindow) {
         EXPECT_EQ(aWindow.Caption(), QStringLiteral("Edycja..."));
         EXPECT_EQ(aWindow.Title(), QStringLiteral("Karty"));
-        EXPECT_EQ(aWindow.size(), QSize(440, 315 - 30 + 110));
+        // The editor without its company row, whole inside the window.
+        EXPECT_EQ(aWindow.width(), 440);
+        EXPECT_EQ(aWindow.Frame()->height(), 315 - 30);
         QWidget &frame = *aWindow.Frame();
         EXPECT_FALSE(Picker(frame, "dtDisposalDate")->isEnabled());
         TDateTimePicker *blocked = Picker(frame, "dtpBlockedDate");
@@ -214,6 +217,38 @@ TEST_F(EmCardEditor, ThePropertiesChangeNothingAndSaveNothing)
     ASSERT_TRUE(look.Ran);
     EXPECT_TRUE(Requests(QStringLiteral("EmCards.TEmCard")).isEmpty()) << "nothing was written";
     EXPECT_FALSE(server::isNull(Column("BlockedDate", id)));
+}
+
+TEST_F(EmCardEditor, TheReadOnlyWindowsLabelsReadOnTheirPanel)
+{
+    const qint64 id = StoreBlockedCard();
+    const std::unique_ptr<TEmCard> card = Create<TEmCard>();
+    ASSERT_TRUE(card->ReadFromDatabase(static_cast<int>(id)));
+    TOnModal<TfrmBaseEditor> look([&](TfrmBaseEditor &aWindow) {
+        const QImage shot = aWindow.grab().toImage();
+        int labels = 0;
+        for (const QLabel *label : aWindow.Frame()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++labels;
+            // The ratio asked of normal text on a screen.
+            EXPECT_GE(LabelTextContrast(shot, aWindow, *label), 4.5) << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString() << " is cut";
+        }
+        EXPECT_GE(labels, 8) << "the card's rows with blocking and disposal";
+        // The window leaves the editor room for its last row.
+        const QWidget *frame = aWindow.Frame();
+        for (const QWidget *child : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible()) {
+                EXPECT_TRUE(frame->rect().contains(child->geometry()))
+                    << child->objectName().toStdString() << " past the editor's " << frame->height() << " px";
+            }
+        }
+        aWindow.SetModalResult(mrCancel);
+    });
+    card->UserShowProperty({false}, -1, -1);
+    ASSERT_TRUE(look.Ran);
 }
 
 TEST_F(EmCardEditor, TheServerSignsABlockingAndADisposalWithTheClerkWhoSetsTheDate)

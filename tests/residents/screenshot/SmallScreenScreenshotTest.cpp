@@ -2,7 +2,8 @@
 // manager: the document editor over a scanned document, the applicant dialog, the card validity
 // choice and the comparison of two versions ("Porównaj zmiany") with more rows than the screen is
 // tall each lie within the screen's free area, frame and buttons included; each is saved as a PNG
-// for a look.
+// for a look. The person editor, floating in the main window at the size it opens with, shows
+// every label of its main sheet whole.
 #include "core/attachments/FileAttachmentClasses.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -110,6 +112,40 @@ TEST_F(SmallScreenScreenshot, TheComparisonOfTwoVersionsWithManyChanges)
     editor.show();
     ASSERT_TRUE(ShownOnDisplay(editor));
     ExpectWithinSmallScreen(editor, "small-screen-comparison");
+}
+
+TEST_F(SmallScreenScreenshot, ThePersonEditorsLabelsReadWholeWhereItFloats)
+{
+    // A resident with his attributes shown (the widest right-hand column) and an applicant.
+    const struct
+    {
+        const char *Name;
+        const char *IdQuery;
+    } persons[] = {
+        {"small-screen-person-editor-resident",
+         "SELECT MIN(p.id) FROM persons p JOIN driver_attributes a ON a.Driver_ID = p.id WHERE p.person_type_id = 60"},
+        {"small-screen-person-editor-applicant", "SELECT MIN(id) FROM persons WHERE person_type_id = 62"},
+    };
+    for (const auto &each : persons) {
+        SCOPED_TRACE(each.Name);
+        std::unique_ptr<TPerson> person = DemoResident(QString::fromUtf8(each.IdQuery));
+        ASSERT_TRUE(person);
+        // As the main window floats an editor: a panel of the window's opening size around it, the
+        // window a child laid over the panel without a layout's say.
+        QWidget panel;
+        TfrmBaseEditor *window = new TfrmBaseEditor;
+        OpenEditor(*window, *person);
+        window->setParent(&panel, Qt::Widget);
+        window->setGeometry(QRect(QPoint(5, 5), window->size()));
+        panel.resize(window->size() + QSize(10, 10));
+        panel.show();
+        ASSERT_TRUE(ShownOnDisplay(panel));
+        ExpectWithinSmallScreen(panel, each.Name);
+        ExpectLabelsReadable(*window->Frame(), each.Name);
+        // Every field shows its text from the start, a long e-mail address too.
+        for (const QLineEdit *field : window->Frame()->findChildren<QLineEdit *>(QStringLiteral("edDriverEmail")))
+            EXPECT_EQ(field->cursorPosition(), 0) << field->text().toStdString();
+    }
 }
 
 } // namespace

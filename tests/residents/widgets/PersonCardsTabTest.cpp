@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -206,6 +207,12 @@ TEST_F(PersonCardsTab, TheListShowsEveryAssignmentWithDashesForWhatIsNotSet)
     const QTreeWidgetItem *empty = list->topLevelItem(1);
     EXPECT_EQ(empty->text(pccNumber), QStringLiteral("(brak karty)"));
     EXPECT_EQ(empty->text(pccBarCode), QStringLiteral("-"));
+    // Each column is wide enough for its caption ("Data zastrzeżenia" among them).
+    for (int column = 0; column < list->columnCount(); ++column) {
+        EXPECT_GE(list->header()->sectionSize(column),
+                  list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(column)))
+            << list->headerItem()->text(column).toStdString();
+    }
     // The last row decides "Dodanie karty": a card without a validity end is not in use.
     EXPECT_TRUE(Button(*window, "tbtnCardInsert")->isEnabled());
     Select(*window, 0);
