@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int GroupEditorIdRole = Qt::UserRole;
@@ -204,16 +207,23 @@ void TframeBusPCgroupEditor::FillReductions()
                : orderType == 2 ? aEntry.StationarySaleOrder()
                                 : aEntry.CardOrder();
     };
+    // The entries of each order, in list order: one walk of the list, not one per order.
+    std::vector<std::vector<const TFarePriceReductionNumber *>> byOrder(static_cast<size_t>(std::max(maximum, 0)) + 1);
+    for (int i = 0; i < numbering->Count(); ++i) {
+        const TFarePriceReductionNumber *entry = numbering->Row(i);
+        const int order = entry ? orderOf(*entry) : -1;
+        if (order >= 0 && order <= maximum)
+            byOrder[static_cast<size_t>(order)].push_back(entry);
+    }
     // From the highest order down, each new row goes first: the rows end in ascending order. An
     // entry repeating the group and number of the one taken before it for the same order is one row.
     QList<QTreeWidgetItem *> items;
     for (int order = maximum; order >= 0; --order) {
         int lastGroup = 0;
         int lastNumber = 0;
-        for (int i = numbering->Count() - 1; i >= 0; --i) {
-            const TFarePriceReductionNumber *entry = numbering->Row(i);
-            if (!entry || orderOf(*entry) != order)
-                continue;
+        const std::vector<const TFarePriceReductionNumber *> &entries = byOrder[static_cast<size_t>(order)];
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            const TFarePriceReductionNumber *entry = *it;
             if (entry->GroupId() == lastGroup && entry->ReductionNumber() == lastNumber)
                 continue;
             lastGroup = entry->GroupId();
