@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -48,10 +49,30 @@ QTreeWidgetItem *GroupEditorRow(const QString &aCaption, const QString &aSubItem
     return row;
 }
 
+// Each column as wide as its widest text: the rows differ only in their texts, so the widest one
+// is found by the font alone and only its row is measured as the list draws it (measuring every
+// row cost the list of hundreds of rows more than reading them).
 void GroupEditorSizeColumns(QTreeWidget *aList)
 {
-    for (int column = 0; column < aList->columnCount(); ++column)
-        aList->resizeColumnToContents(column);
+    const QFontMetrics metrics(aList->font());
+    for (int column = 0; column < aList->columnCount(); ++column) {
+        int widest = -1;
+        int widestAdvance = -1;
+        for (int i = 0; i < aList->topLevelItemCount(); ++i) {
+            const int advance = metrics.horizontalAdvance(aList->topLevelItem(i)->text(column));
+            if (advance > widestAdvance) {
+                widestAdvance = advance;
+                widest = i;
+            }
+        }
+        int width = aList->header()->sectionSizeHint(column);
+        if (widest >= 0) {
+            const QModelIndex index = aList->model()->index(widest, column);
+            const int indent = column == 0 && aList->rootIsDecorated() ? aList->indentation() : 0;
+            width = std::max(width, aList->sizeHintForIndex(index).width() + indent);
+        }
+        aList->setColumnWidth(column, width);
+    }
 }
 
 void GroupEditorTick(QTreeWidget *aList, const QList<int> &aIds)

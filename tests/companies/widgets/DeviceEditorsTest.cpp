@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -287,6 +288,14 @@ TEST_F(DeviceEditors, TheGroupEditorListsAndTicks)
         EXPECT_FALSE(reductions->topLevelItem(i)->text(0) == reductions->topLevelItem(i - 1)->text(0) &&
                      reductions->topLevelItem(i)->text(1) == reductions->topLevelItem(i - 1)->text(1))
             << i;
+
+    // The columns are as wide as their widest rows are drawn.
+    for (QTreeWidget *list : {documents, reductions})
+        for (int column = 0; column < list->columnCount(); ++column)
+            EXPECT_EQ(list->columnWidth(column),
+                      std::max(list->header()->sectionSizeHint(column),
+                               static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column)))
+                << list->objectName().toStdString() << " " << column;
 
     auto *all = Find<QCheckBox>(frame, "CheckBox1");
     all->click();
