@@ -6,6 +6,8 @@
 #include "core/objects/DatabaseItemList.h"
 #include "platform/seam/Seam.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -43,11 +45,6 @@ const TPropertyAttributes NumberingAttributes[] = {
     {"OrderType", TFarePriceReductionNumbering::intOrderType, DatabasePropertyType(diptInteger)},
     {"Date", TFarePriceReductionNumbering::dtDate, DatabasePropertyType(diptDateTime)},
 };
-
-int Positive(int aValue)
-{
-    return aValue > 0 ? aValue : 0;
-}
 
 // The carried position gives way to a smaller positive one.
 void TakeSmaller(int &aCarried, int aValue)
@@ -181,31 +178,35 @@ int TFarePriceReductionNumbering::MaxReliefTicket() const
 
 void TFarePriceReductionNumbering::ListOrganize()
 {
-    int keyNumber = 0;
-    int keyGroup = 0;
-    int bus = 0;
-    int stationary = 0;
-    int relief = 0;
-    for (int i = 0; i < Count(); ++i) {
+    // One pass gathers the smallest positive positions of each reduction (its number and group),
+    // a second gives them to its rows: a list of hundreds of rows is not walked once per row.
+    struct TSmallest
+    {
+        int Bus = 0;
+        int Stationary = 0;
+        int Relief = 0;
+    };
+    QHash<QPair<int, int>, TSmallest> smallest;
+    const int count = Count();
+    smallest.reserve(count);
+    // Rows without number and group at the head of the list follow no reduction: they take none.
+    int leading = 0;
+    while (leading < count && Row(leading)->ReductionNumber() == 0 && Row(leading)->GroupId() == 0)
+        ++leading;
+    for (int i = leading; i < count; ++i) {
+        const TFarePriceReductionNumber *row = Row(i);
+        TSmallest &positions = smallest[{row->ReductionNumber(), row->GroupId()}];
+        TakeSmaller(positions.Bus, row->BusSaleOrder());
+        TakeSmaller(positions.Stationary, row->StationarySaleOrder());
+        TakeSmaller(positions.Relief, row->ReliefTicketOrder());
+    }
+    for (int i = 0; i < count; ++i) {
         TFarePriceReductionNumber *row = Row(i);
-        if (row->ReductionNumber() != keyNumber || row->GroupId() != keyGroup) {
-            keyNumber = row->ReductionNumber();
-            keyGroup = row->GroupId();
-            bus = Positive(row->BusSaleOrder());
-            stationary = Positive(row->StationarySaleOrder());
-            relief = Positive(row->ReliefTicketOrder());
-            for (int j = 0; j < Count(); ++j) {
-                const TFarePriceReductionNumber *other = Row(j);
-                if (j == i || !other->SameReduction(*row))
-                    continue;
-                TakeSmaller(bus, other->BusSaleOrder());
-                TakeSmaller(stationary, other->StationarySaleOrder());
-                TakeSmaller(relief, other->ReliefTicketOrder());
-            }
-        }
-        row->SetBusSaleOrder(bus);
-        row->SetStationarySaleOrder(stationary);
-        row->SetReliefTicketOrder(relief);
+        const TSmallest positions =
+            i < leading ? TSmallest{} : smallest.value({row->ReductionNumber(), row->GroupId()});
+        row->SetBusSaleOrder(positions.Bus);
+        row->SetStationarySaleOrder(positions.Stationary);
+        row->SetReliefTicketOrder(positions.Relief);
     }
 }
 

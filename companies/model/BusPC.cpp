@@ -8,6 +8,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
 
@@ -193,4 +194,13 @@ void RegisterBusPCClasses()
     RegisterClass(TMobileBusPC::StaticClass());
     RegisterClass(TBusPCCityCard::StaticClass());
     RegisterClass(TBusPCGroup::StaticClass());
+}
+
+QString DeviceSaveFailureText(const TServerOutcome &aOutcome)
+{
+    constexpr int Refused = 400;
+    if (aOutcome == TRestOutcome::HttpError && aOutcome.HttpStatus() == Refused && !aOutcome.ServerReason().isEmpty())
+        return aOutcome.ServerReason();
+    // A reply that came back well but named no record is one the program cannot read.
+    return ServerFailureText(aOutcome.Succeeded() ? aOutcome.WithKind(TRestOutcome::NotAnEnvelope) : aOutcome);
 }

@@ -143,3 +143,8 @@ public:
 
 // Registers the device classes by name.
 void RegisterBusPCClasses();
+
+class TServerOutcome;
+// The message for the clerk when a device or group save failed: the server's own reason when it
+// refused the record (400 with {"error": ...}), otherwise what became of the call.
+QString DeviceSaveFailureText(const TServerOutcome &aOutcome);

@@ -232,7 +232,7 @@ bool TDBBusPCCityCard::WriteToDatabase(TObject *AOwner)
     auto *device = dynamic_cast<TBusPCCityCard *>(AOwner);
     if (!device)
         return false;
-    const qint64 id = CurrentUserClient<TBusPCCityCardObjectFromJSON>()->_Set(*device);
+    const qint64 id = CurrentUserClient<TBusPCCityCardObjectFromJSON>()->_Set(*device, &fLastWriteError);
     if (id <= 0)
         return false;
     device->SetId(static_cast<int>(id));
@@ -271,7 +271,11 @@ QJsonObject TBusPCCityCardObjectFromJSON::SaveJSON(const TBusPCCityCard &aObject
                        {QStringLiteral("BusPC"), copy->ToJsonObject(DeviceSavePrepared)}};
 }
 
-qint64 TBusPCCityCardObjectFromJSON::_Set(const TBusPCCityCard &aObject)
+qint64 TBusPCCityCardObjectFromJSON::_Set(const TBusPCCityCard &aObject, QString *aFailure)
 {
-    return SetObject(ClassPath, QString::fromUtf8(QJsonDocument(SaveJSON(aObject)).toJson(QJsonDocument::Compact)));
+    const qint64 id =
+        SetObject(ClassPath, QString::fromUtf8(QJsonDocument(SaveJSON(aObject)).toJson(QJsonDocument::Compact)));
+    if (aFailure)
+        *aFailure = id > 0 ? QString() : DeviceSaveFailureText(LastOutcome());
+    return id;
 }

@@ -95,7 +95,14 @@ public:
     // web user's privileges; True.
     [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
     // "SetObject" with the privileges: an answer > 0 becomes the id, the device is then unchanged.
+    // A write that fails keeps its reason in LastWriteError.
     [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
+    // Why the last write failed, for the clerk: the server's own reason when it refused the device;
+    // empty after one that succeeded.
+    const QString &LastWriteError() const { return fLastWriteError; }
+
+private:
+    QString fLastWriteError;
 };
 
 // The REST client of the device: "GetObject" and "SetObject" of "BusPCCityCard.TBusPCCityCard".
@@ -108,8 +115,8 @@ public:
 
     // An empty device when the server has none or its answer cannot be read.
     [[nodiscard]] std::unique_ptr<TBusPCCityCard> _Get(int aId);
-    // The device's id, -1 on failure.
-    [[nodiscard]] qint64 _Set(const TBusPCCityCard &aObject);
+    // The device's id, -1 on failure; aFailure, when given, then gets the message for the clerk.
+    [[nodiscard]] qint64 _Set(const TBusPCCityCard &aObject, QString *aFailure = nullptr);
     // What _Set sends: {"HTTPPrivilages": [privileges], "BusPC": device without its lists}.
     static QJsonObject SaveJSON(const TBusPCCityCard &aObject);
 };

@@ -1,5 +1,6 @@
 #include "companies/model/BusPCGroup.h"
 
+#include "companies/model/BusPC.h"
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerContext.h"
@@ -219,7 +220,7 @@ bool TDBBusPCGroup::WriteToDatabase(TObject *AOwner)
     auto *group = dynamic_cast<TBusPCGroup *>(AOwner);
     if (!group)
         return false;
-    const qint64 id = CurrentUserClient<TBusPCGroupObjectFromJSON>()->SetBusPCGroup(*group);
+    const qint64 id = CurrentUserClient<TBusPCGroupObjectFromJSON>()->SetBusPCGroup(*group, &fLastWriteError);
     if (id <= 0)
         return false;
     group->SetId(static_cast<int>(id));
@@ -260,9 +261,12 @@ std::unique_ptr<TBusPCGroup> TBusPCGroupObjectFromJSON::GetBusPCGroup(int aId)
     return result;
 }
 
-qint64 TBusPCGroupObjectFromJSON::SetBusPCGroup(const TBusPCGroup &aObject)
+qint64 TBusPCGroupObjectFromJSON::SetBusPCGroup(const TBusPCGroup &aObject, QString *aFailure)
 {
     const std::unique_ptr<TBusPCGroup> copy = Create<TBusPCGroup>();
     copy->Assign(&aObject);
-    return SetObject(ClassPath, copy->ToJsonStr(GroupSavePrepared));
+    const qint64 id = SetObject(ClassPath, copy->ToJsonStr(GroupSavePrepared));
+    if (aFailure)
+        *aFailure = id > 0 ? QString() : DeviceSaveFailureText(LastOutcome());
+    return id;
 }

@@ -85,11 +85,17 @@ public:
     using TAutoDBTransActions::ReadFromDatabase;
     using TAutoDBTransActions::WriteToDatabase;
     [[nodiscard]] bool ReadFromDatabase(TObject *AOwner, int id) override;
+    // A write that fails keeps its reason in LastWriteError.
     [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
+    // Why the last write failed, for the clerk; empty after one that succeeded.
+    const QString &LastWriteError() const { return fLastWriteError; }
 
     // "BusPCGroupCount" with "@search=", "@filter=" and "@countonly=1"; a failure is shown and
     // counts 0.
     static int BusPCGroupCount(TdmMain *dmMain, const QString &aSearch, const QString &aFilter);
+
+private:
+    QString fLastWriteError;
 };
 
 class TBusPCGroupObjectFromJSON : public TObjectFromJSON
@@ -100,6 +106,6 @@ public:
     static const QString ClassPath;
 
     [[nodiscard]] std::unique_ptr<TBusPCGroup> GetBusPCGroup(int aId);
-    // The group's id, -1 on failure.
-    [[nodiscard]] qint64 SetBusPCGroup(const TBusPCGroup &aObject);
+    // The group's id, -1 on failure; aFailure, when given, then gets the message for the clerk.
+    [[nodiscard]] qint64 SetBusPCGroup(const TBusPCGroup &aObject, QString *aFailure = nullptr);
 };

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -20,6 +21,9 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,10 +49,30 @@ QTreeWidgetItem *GroupEditorRow(const QString &aCaption, const QString &aSubItem
     return row;
 }
 
+// Each column as wide as its widest text: the rows differ only in their texts, so the widest one
+// is found by the font alone and only its row is measured as the list draws it (measuring every
+// row cost the list of hundreds of rows more than reading them).
 void GroupEditorSizeColumns(QTreeWidget *aList)
 {
-    for (int column = 0; column < aList->columnCount(); ++column)
-        aList->resizeColumnToContents(column);
+    const QFontMetrics metrics(aList->font());
+    for (int column = 0; column < aList->columnCount(); ++column) {
+        int widest = -1;
+        int widestAdvance = -1;
+        for (int i = 0; i < aList->topLevelItemCount(); ++i) {
+            const int advance = metrics.horizontalAdvance(aList->topLevelItem(i)->text(column));
+            if (advance > widestAdvance) {
+                widestAdvance = advance;
+                widest = i;
+            }
+        }
+        int width = aList->header()->sectionSizeHint(column);
+        if (widest >= 0) {
+            const QModelIndex index = aList->model()->index(widest, column);
+            const int indent = column == 0 && aList->rootIsDecorated() ? aList->indentation() : 0;
+            width = std::max(width, aList->sizeHintForIndex(index).width() + indent);
+        }
+        aList->setColumnWidth(column, width);
+    }
 }
 
 void GroupEditorTick(QTreeWidget *aList, const QList<int> &aIds)
@@ -204,16 +228,23 @@ void TframeBusPCgroupEditor::FillReductions()
                : orderType == 2 ? aEntry.StationarySaleOrder()
                                 : aEntry.CardOrder();
     };
+    // The entries of each order, in list order: one walk of the list, not one per order.
+    std::vector<std::vector<const TFarePriceReductionNumber *>> byOrder(static_cast<size_t>(std::max(maximum, 0)) + 1);
+    for (int i = 0; i < numbering->Count(); ++i) {
+        const TFarePriceReductionNumber *entry = numbering->Row(i);
+        const int order = entry ? orderOf(*entry) : -1;
+        if (order >= 0 && order <= maximum)
+            byOrder[static_cast<size_t>(order)].push_back(entry);
+    }
     // From the highest order down, each new row goes first: the rows end in ascending order. An
     // entry repeating the group and number of the one taken before it for the same order is one row.
     QList<QTreeWidgetItem *> items;
     for (int order = maximum; order >= 0; --order) {
         int lastGroup = 0;
         int lastNumber = 0;
-        for (int i = numbering->Count() - 1; i >= 0; --i) {
-            const TFarePriceReductionNumber *entry = numbering->Row(i);
-            if (!entry || orderOf(*entry) != order)
-                continue;
+        const std::vector<const TFarePriceReductionNumber *> &entries = byOrder[static_cast<size_t>(order)];
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            const TFarePriceReductionNumber *entry = *it;
             if (entry->GroupId() == lastGroup && entry->ReductionNumber() == lastNumber)
                 continue;
             lastGroup = entry->GroupId();

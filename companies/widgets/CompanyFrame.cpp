@@ -86,6 +86,15 @@ TframeCompany::TframeCompany(QWidget *aParent) : QWidget(aParent), FClock([] { r
             [this] { TreeViewFrame->tbtnDelete->click(); });
     connect(pmDelete->addAction(QStringLiteral("Scal z inną firmą")), &QAction::triggered, this,
             [this] { mScalClick(pmDelete); });
+    // The same two with a right click on the tree, as the toolbar allows them for the focused firm.
+    QTreeView *tree = FTree->Tree();
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &aAt) {
+        const QList<QAction *> entries = pmDelete->actions();
+        entries.at(0)->setEnabled(TreeViewFrame->tbtnDelete->isEnabled());
+        entries.at(1)->setEnabled(TreeViewFrame->tbtnMerge->isEnabled());
+        pmDelete->popup(tree->viewport()->mapToGlobal(aAt));
+    });
 
     // The buttons run the page's own record operations; the browse frame shows their messages.
     FTree->OnInsert = [this] { return Dodajfirm1Click(FTree->PendingInsertSender()); };

@@ -22,6 +22,18 @@ struct TDeviceWindow
     bool OldStyle = false;
 };
 
+// What the clerk is told when the server did not take a device or a group: its reason, kept by the
+// record's actions.
+void ShowDeviceWriteError(QObject *, TDatabaseItem *aItem)
+{
+    QString reason;
+    if (const auto *device = dynamic_cast<const TDBBusPCCityCard *>(aItem ? aItem->DBActions() : nullptr))
+        reason = device->LastWriteError();
+    else if (const auto *group = dynamic_cast<const TDBBusPCGroup *>(aItem ? aItem->DBActions() : nullptr))
+        reason = group->LastWriteError();
+    UserMessages().ShowError(reason.isEmpty() ? QStringLiteral("Nieudana próba zapisu!") : reason);
+}
+
 template <class TFrame>
 bool ShowDeviceWindow(TDatabaseItem &aItem, const TDeviceWindow &aSpec, const TVariantArray &AParams, int ATop,
                       int ALeft)
@@ -34,6 +46,8 @@ bool ShowDeviceWindow(TDatabaseItem &aItem, const TDeviceWindow &aSpec, const TV
         frame->SetdmMain(aItem.dmMain());
         window.SaveToDatabase = aSpec.Save;
         window.SaveToDatabaseInTransaction = false;
+        // A refused save keeps the window open with the clerk's changes and says why.
+        window.OnDatabaseItemWriteError = ShowDeviceWriteError;
         window.ShowModalOldStyle = aSpec.OldStyle;
         CentreOnScreen(window);
         window.SetCaption(aSpec.Caption);

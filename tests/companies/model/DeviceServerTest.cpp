@@ -12,6 +12,7 @@
 #include "core/users/Users.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "server/faults/Faults.h"
 #include "server/methods/Devices.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/UserAccounts.h"
@@ -183,6 +184,31 @@ TEST_F(DeviceServer, RefusedRegistrationsAnswerNoDevice)
     device->SetNewPassword(QStringLiteral("4821"));
     EXPECT_THROW((void)device->RegisterItem(), EConvertError);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs")), 1);
+}
+
+TEST_F(DeviceServer, TheRegistrationAnswerDecidesAndTheIdComesFromTheSerial)
+{
+    // The registration's answer is no id: "500" or no number fails; any other number succeeds and
+    // the id is then asked by the serial, so a device the server does not hold gives none.
+    const int held = Register(QStringLiteral("TSM-C1"));
+    ASSERT_GT(held, 0);
+    const struct
+    {
+        const char *answer;
+        const char *serial;
+        int id; // -1: the id of TSM-C1
+    } cases[] = {
+        {"error", "TSM-C1", 0}, {"500", "TSM-C1", 0}, {"0", "TSM-C1", -1}, {"17", "TSM-C1", -1}, {"17", "TSM-C9", 0},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(std::string(entry.answer) + " " + entry.serial);
+        server::Fault answer = server::Fault::respond("POST", "StoredFunc", 200, "OK",
+                                                      QByteArray(R"({"result":[")") + entry.answer + R"("]})");
+        answer.bodyContains = "MAT_BusPC_RegisterNew";
+        Harness.AddFault(answer);
+        EXPECT_EQ(Register(QString::fromLatin1(entry.serial)), entry.id < 0 ? held : entry.id);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs")), 1) << "no answer registered a device";
 }
 
 TEST_F(DeviceServer, DeviceIsReadAndSavedWithItsPrivileges)

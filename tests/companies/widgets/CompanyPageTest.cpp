@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -197,6 +198,20 @@ TEST_F(CompanyPage, TheToolbarFollowsTheFocusedNode)
     // "Firma 1", the deleted one, stands first.
     EXPECT_FALSE(Button("tbtnFirst")->isEnabled()) << "the first node";
     EXPECT_TRUE(Button("tbtnLast")->isEnabled());
+
+    // A right click on the tree offers the firm's delete as the toolbar does.
+    auto *menu = Page.findChild<QMenu *>(QStringLiteral("pmDelete"));
+    ASSERT_NE(menu, nullptr);
+    QTreeView *tree = Page.TreeFrame()->Tree();
+    for (const auto &[firm, deletable] :
+         {std::pair{Firms.at(2), true}, std::pair{Firms.at(1), false}, std::pair{Firms.at(4), false}}) {
+        Focus(firm);
+        emit tree->customContextMenuRequested(QPoint(2, 2));
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions().at(0)->text(), "Usuń firmę");
+        EXPECT_EQ(menu->actions().at(0)->isEnabled(), deletable) << firm;
+        menu->hide();
+    }
 }
 
 TEST_F(CompanyPage, BranchesAndCashDesksGoUnderTheRightNode)

@@ -9,20 +9,27 @@
 #include "companies/widgets/BusPCMobileEditor.h"
 #include "companies/widgets/BusPCMobileInsertEditor.h"
 #include "companies/widgets/BusPCPagination.h"
+#include "companies/widgets/DBClassesBusPCHelper.h"
 #include "core/app/Globals.h"
 #include "core/objects/DatabaseItemList.h"
+#include "server/faults/Faults.h"
 #include "server/methods/Devices.h"
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/OnModal.h"
+#include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -36,6 +43,12 @@ protected:
     {
         RegisterBusPCClasses();
         SeedDemo({server::DevicesTag, server::DeviceGroupsTag, server::ResidentsTag});
+        RegisterBusPCScreens(FScreens);
+    }
+    ~DeviceEditors() override
+    {
+        Screens().RegisterEditor(TBusPCCityCard::StaticClass().QualifiedName(), {});
+        Screens().RegisterEditor(TBusPCGroup::StaticClass().QualifiedName(), {});
     }
 
     template <class T> T *Find(QWidget &aFrame, const char *aName)
@@ -54,6 +67,8 @@ protected:
         EXPECT_TRUE(device->ReadFromDatabase(id));
         return device;
     }
+
+    TScreenRegistry FScreens = Screens();
 };
 
 TEST(DeviceRules, SerialPinAndEmailPatterns)
@@ -274,6 +289,14 @@ TEST_F(DeviceEditors, TheGroupEditorListsAndTicks)
                      reductions->topLevelItem(i)->text(1) == reductions->topLevelItem(i - 1)->text(1))
             << i;
 
+    // The columns are as wide as their widest rows are drawn.
+    for (QTreeWidget *list : {documents, reductions})
+        for (int column = 0; column < list->columnCount(); ++column)
+            EXPECT_EQ(list->columnWidth(column),
+                      std::max(list->header()->sectionSizeHint(column),
+                               static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column)))
+                << list->objectName().toStdString() << " " << column;
+
     auto *all = Find<QCheckBox>(frame, "CheckBox1");
     all->click();
     EXPECT_EQ(all->text(), QStringLiteral("Odznacz wszystko"));
@@ -299,6 +322,87 @@ TEST_F(DeviceEditors, TheGroupEditorListsAndTicks)
     frame.PrepareInterface(group.get(), false, {});
     Find<QLineEdit>(frame, "edName")->setText(QStringLiteral("  "));
     EXPECT_FALSE(frame.Validate());
+}
+
+TEST_F(DeviceEditors, ASaveTheServerRefusesSaysWhyAndKeepsTheWindow)
+{
+    // While the window is open another clerk deletes the record, or the user loses the privilege;
+    // the save is refused and the clerk reads why in the window still open.
+    server::Database &db = Harness.Server().database();
+    const qint64 user = Harness.UserId();
+    const auto gone = [](int aId) {
+        return QStringLiteral("Zapisywany obiekt (numer %1) nie istnieje: mógł zostać usunięty.").arg(aId);
+    };
+    const int device = TBusPCCityCard::IdFromBusPCSN(QStringLiteral("TSM-100004"), DataModule.get());
+    const int other = TBusPCCityCard::IdFromBusPCSN(QStringLiteral("TSM-100005"), DataModule.get());
+    const int group = 3;
+    ASSERT_GT(device, 0);
+    ASSERT_GT(other, 0);
+    const struct
+    {
+        const char *what;
+        bool isGroup;
+        int id;
+        QString meanwhile;
+        QString message;
+    } cases[] = {
+        {"a device deleted meanwhile", false, device, QStringLiteral("DELETE FROM bus_pcs WHERE ID = %1").arg(device),
+         gone(device)},
+        {"a group deleted meanwhile", true, group, QStringLiteral("DELETE FROM bus_pc_groups WHERE ID = %1").arg(group),
+         gone(group)},
+        {"the privilege withdrawn meanwhile", false, other,
+         QStringLiteral("DELETE FROM privileges WHERE user_id = %1").arg(user),
+         QStringLiteral("Serwer aplikacji odmówił dostępu.\nOdpowiedź serwera: Brak uprawnień do wykonania tego "
+                        "polecenia.")},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.what);
+        std::unique_ptr<TDatabaseItem> item;
+        if (entry.isGroup)
+            item = Create<TBusPCGroup>();
+        else
+            item = Create<TBusPCCityCard>();
+        item->SetdmMain(DataModule.get());
+        ASSERT_TRUE(item->ReadFromDatabase(entry.id));
+        Messages.Errors.clear();
+        bool stayedOpen = false;
+        TOnModal<TfrmBaseEditor> edit([&](TfrmBaseEditor &aWindow) {
+            db.exec(entry.meanwhile);
+            aWindow.findChild<QPlainTextEdit *>(QStringLiteral("memDesc"))->setPlainText(QStringLiteral("zmiana"));
+            aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->click();
+            // The save runs from the window's loop.
+            (void)QTest::qWaitFor([this] { return !Messages.Errors.isEmpty(); }, 10000);
+            stayedOpen = aWindow.isVisible();
+            Messages.ThreeWayAnswer = TQuestionAnswer::No;
+            aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+        });
+        EXPECT_FALSE(item->UserEdit({}, -1, -1));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(Messages.Errors, QStringList{entry.message});
+        Messages.ThreeWayAnswer = TQuestionAnswer::Cancel;
+    }
+}
+
+TEST_F(DeviceEditors, AFailedRegistrationSaysSoAndLeavesACleanDevice)
+{
+    server::Fault answer = server::Fault::respond("POST", "StoredFunc", 200, "OK", R"({"result":["error"]})");
+    answer.bodyContains = "MAT_BusPC_RegisterNew";
+    Harness.AddFault(answer);
+    std::unique_ptr<TBusPCCityCard> device = Create<TBusPCCityCard>();
+    device->SetdmMain(DataModule.get());
+    TOnModal<TfrmBaseEditor> insert([this](TfrmBaseEditor &aWindow) {
+        Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-950"));
+        Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
+        Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
+        Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
+        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+    });
+    EXPECT_FALSE(device->UserInsert({}, -1, -1));
+    EXPECT_TRUE(insert.Ran);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd podczas rejestracji nowego urządzenia")});
+    EXPECT_TRUE(device->BusPCSN().isEmpty());
+    EXPECT_TRUE(device->NewPassword().isEmpty());
+    EXPECT_EQ(device->Id(), 0);
 }
 
 } // namespace
