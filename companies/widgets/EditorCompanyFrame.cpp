@@ -225,6 +225,7 @@ QWidget *TframeEditorCompany::BuildHeader()
     grid->addWidget(cbSKPType, 3, 5);
     grid->addWidget(Label21, 4, 0);
     grid->addWidget(edNotices, 4, 1, 1, 5);
+    grid->addWidget(BuildLogoPanel(), 0, 6, 4, 1, Qt::AlignTop);
     return p1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/editors/BaseEditorFrameEx.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 
@@ -98,6 +99,14 @@ public:
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
 
+    // ---- logo ----
+    // The logo window; on OK the picture is shown again from the company's bytes.
+    void iLogoClick();
+    // "Usunąć grafikę ??": on Yes the picture goes, and the company's bytes with the next write-back.
+    void bitbtnDelClick();
+    // The logo bytes the write-back keeps (empty for none).
+    const QByteArray &LogoBytes() const { return fLogoBytes; }
+
 protected:
     // The frame's data module, else the program's (the settings page hands it none).
     TdmMain *Module() const;
@@ -110,6 +119,9 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildRegister();
     void FillDictionaries();
+    // Logo (EditorCompanyFrameLogo.cpp).
+    QWidget *BuildLogoPanel();
+    void ShowCompanyLogo();
     // Preparation and write-back (EditorCompanyFramePrepare.cpp).
     void ObjectToInterface();
     void PrepareByType();
@@ -161,6 +173,8 @@ private:
     QSpinBox *edNumber;
     QLabel *Label19;
     QLabel *Label21;
+    QToolButton *iLogo = nullptr;
+    QToolButton *bitbtnDel = nullptr;
     // Register panel.
     QWidget *p2;
     TDateTimePicker *edDocNumberStartDate;
@@ -205,4 +219,5 @@ private:
     // The last accepted text of each filtered edit, by its name.
     QHash<QString, QString> slOldEditValue;
     bool fBuildingTabs = false;
+    QByteArray fLogoBytes;
 };

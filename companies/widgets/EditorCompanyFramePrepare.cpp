@@ -89,6 +89,7 @@ void TframeEditorCompany::ObjectToInterface()
     }
     edName->setPlainText(fCompany->Name().left(NameMaxLength));
     edNotices->setPlainText(fCompany->Notices());
+    ShowCompanyLogo();
     edShortName->setText(fCompany->ShortName());
     edBank->setText(fCompany->InvoiceBankName());
     edAccount->setText(fCompany->InvoiceAccountNumber());
@@ -268,6 +269,7 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
         }
     if (TAddress *address = AddressAt(ActiveAddressIndex()))
         frameAddress->GetValuesFromInterface(address);
+    company->SetLogo(fLogoBytes);
     company->SetNIP(Trim(edNIP->text()));
     company->SetREGON(Trim(edREGON->text()));
     company->SetPESEL(Trim(edCompanyPESEL->text()));
