@@ -302,3 +302,21 @@ TEST_F(CompanyEditorFrame, ACompanyWithoutAddressesGetsAFirstOneToEdit)
         EXPECT_EQ(tabs->tabText(0).trimmed(), first->AddressType()->Name());
     }
 }
+
+TEST_F(CompanyEditorFrame, ANewCompanysFirstTabIsCaptionedAsItsTypeComboSays)
+{
+    std::unique_ptr<TCompany> company = Create<TCompany>(DataModule.get());
+    company->Clear();
+    company->CompanyType()->SetId(2);
+    ASSERT_EQ(company->CompanyAddress()->Count(), 1);
+    Prepare(*company);
+    auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+    auto *types = Control<QComboBox>(Frame, "cbxAddressType");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(types->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(0).trimmed(), types->currentText());
+    EXPECT_EQ(company->CompanyAddress()->Address(0)->AddressType()->Name(), types->currentText());
+    EXPECT_NE(types->currentText(), QStringLiteral("Główny"));
+    // Taking the first type while the frame fills is no change of the clerk's.
+    EXPECT_FALSE(Frame.Modified());
+}
