@@ -143,6 +143,8 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     bank->addRow(QStringLiteral("Numer konta"), edAccount);
     bank->addRow(QStringLiteral("Odbiorca faktur"), edReceiver);
     bank->addRow(QStringLiteral("Nazwa firmy w czytniku kontrolera"), edCKMName);
+    tsZarzad = NewCompanyPage(pc, "tsZarzad", QStringLiteral("Zarząd/Właściciel/Kontakty"));
+    BuildManagerPage();
     tsDocuments = NewCompanyPage(pc, "tsDocuments", QStringLiteral("Dokumenty"));
     BuildDocumentPage(tsDocuments, 0);
     tsKategorie = NewCompanyPage(pc, "tsKategorie", QStringLiteral("Kategorie"));

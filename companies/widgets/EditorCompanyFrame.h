@@ -96,6 +96,12 @@ public:
     // "Resetuj hasło...": the selected web login takes the new password, sent with the company's save.
     void ResetLoginPassword();
 
+    // ---- managers (persons of the managers' type) ----
+    void InsertManager();
+    void EditManager();
+    void ShowManager();
+    void DeleteManager();
+
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
 
@@ -140,6 +146,14 @@ private:
     TVariantArray DocumentParams(int aKind) const;
     void BuildLoginPage();
     void FillLogins();
+    // Managers (EditorCompanyFrameManagers.cpp).
+    void BuildManagerPage();
+    void ShowManagerRow(QTreeWidgetItem *aItem, int aIndex);
+    void FillManagers();
+    void UpdateManagerButtons();
+    int SelectedManager() const;
+    // A manager of the company, a copy of aFrom when given; nullptr without the residents' screens.
+    std::unique_ptr<TDatabaseItem> NewManager(const TDatabaseItem *aFrom) const;
     // The list pages' buttons by selection and mode (after the frame's read-only pass).
     void RefreshListButtons();
     // Address tabs (EditorCompanyFrameAddresses.cpp).
@@ -204,6 +218,9 @@ private:
     QWidget *tsDocuments = nullptr;
     QWidget *tsKategorie = nullptr;
     std::array<QTreeWidget *, 2> fDocumentViews{};
+    QWidget *tsZarzad = nullptr;
+    QTreeWidget *lviewManagers = nullptr;
+    QList<QToolButton *> fManagerButtons;
     QWidget *tsLoginOSK = nullptr;
     QTreeWidget *lviewHttpUsers = nullptr;
     QToolButton *toolbtnPassword = nullptr;

@@ -160,6 +160,10 @@ void TframeEditorCompany::PrepareByType()
     FillDocumentLists();
     SetPageVisible(pc, tsLoginOSK, type == 10 || type == 14);
     FillLogins();
+    // Branches, cash desks and offices name no managers of their own.
+    SetPageVisible(pc, tsZarzad,
+                   fCompanyHierarchyId != 2 && fCompanyHierarchyId != 3 && !dynamic_cast<const TGovOffice *>(fCompany));
+    FillManagers();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
     if (type == 19)

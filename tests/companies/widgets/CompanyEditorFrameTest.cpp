@@ -320,3 +320,64 @@ TEST_F(CompanyEditorFrame, ANewCompanysFirstTabIsCaptionedAsItsTypeComboSays)
     // Taking the first type while the frame fills is no change of the clerk's.
     EXPECT_FALSE(Frame.Modified());
 }
+
+TEST_F(CompanyEditorFrame, ManagersAreListedAddedEditedAndDeletedInMemory)
+{
+    // The residents' screens stood in: a manager's row and a person window that names the
+    // person and answers as the test says.
+    Registry.RegisterCompanyManagerRows({[](TDatabaseItem &aPerson, int aPersonType, int aCompanyId) {
+                                             auto &person = dynamic_cast<TPerson &>(aPerson);
+                                             person.SetPersonType(aPersonType);
+                                             person.SetCompany_ID(aCompanyId);
+                                         },
+                                         [](const TDatabaseItem &aPerson) {
+                                             const auto &person = dynamic_cast<const TPerson &>(aPerson);
+                                             return QStringList{person.FirstName(), person.LastName()};
+                                         }});
+    bool confirm = false;
+    QList<int> shownTypes;
+    Registry.RegisterEditor(QStringLiteral("TPerson"),
+                            [&](TItemScreen, TDatabaseItem &aItem, int, int, const TVariantArray &) {
+                                auto &person = dynamic_cast<TPerson &>(aItem);
+                                shownTypes.append(person.GetPersonType());
+                                person.SetFirstName(QStringLiteral("Anna"));
+                                person.SetLastName(QStringLiteral("Zarządna"));
+                                return confirm;
+                            });
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*firm);
+    auto *view = Control<QTreeWidget>(Frame, "lviewManagers");
+    const int managers = firm->CompanyManagers()->Count();
+    EXPECT_EQ(view->topLevelItemCount(), managers);
+    // A cancelled insert leaves the list as it was.
+    Frame.InsertManager();
+    EXPECT_EQ(firm->CompanyManagers()->Count(), managers);
+    EXPECT_FALSE(Frame.Modified());
+    confirm = true;
+    Frame.InsertManager();
+    ASSERT_EQ(firm->CompanyManagers()->Count(), managers + 1);
+    const auto *added = dynamic_cast<const TPerson *>(firm->CompanyManagers()->Items(managers));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetPersonType(), TCustomCompany::ManagerPersonType);
+    EXPECT_EQ(added->Company_ID(), firm->Id());
+    ASSERT_EQ(view->topLevelItemCount(), managers + 1);
+    EXPECT_EQ(view->currentItem()->text(1), QStringLiteral("Zarządna"));
+    EXPECT_TRUE(Frame.Modified());
+    // Every window is of the managers' type.
+    Frame.EditManager();
+    EXPECT_EQ(shownTypes, QList<int>({12, 12, 12}));
+    // Deleting marks the manager; it stays in the list until the company is saved.
+    view->currentItem()->setSelected(true);
+    Messages.Answer = true;
+    Frame.DeleteManager();
+    EXPECT_EQ(view->topLevelItemCount(), managers);
+    EXPECT_EQ(firm->CompanyManagers()->Count(), managers + 1);
+    EXPECT_TRUE(firm->CompanyManagers()->Items(managers)->Deleted());
+
+    // Branches and cash desks name no managers.
+    for (const int hierarchy : {2, 3}) {
+        firm->CompanyHierarchy()->SetId(hierarchy);
+        Prepare(*firm);
+        EXPECT_FALSE(PageShown("tsZarzad")) << hierarchy;
+    }
+}
