@@ -102,6 +102,9 @@ public:
     void ShowManager();
     void DeleteManager();
 
+    // "Zarządzaj" beside the brand: the brands' dictionary, the combo refilled afterwards.
+    void btnBrandsClick();
+
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
 
@@ -118,6 +121,7 @@ protected:
     TdmMain *Module() const;
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     // Layout (EditorCompanyFrame.cpp).
@@ -125,6 +129,11 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildRegister();
     void FillDictionaries();
+    // Brands (EditorCompanyFrameBrands.cpp).
+    void FillBrands(bool aRead);
+    void SelectBrand(int aId);
+    void PrepareBrand();
+    void WriteBrand(TCustomCompany &aCompany) const;
     // Logo (EditorCompanyFrameLogo.cpp).
     QWidget *BuildLogoPanel();
     void ShowCompanyLogo();
@@ -187,6 +196,9 @@ private:
     QSpinBox *edNumber;
     QLabel *Label19;
     QLabel *Label21;
+    QLabel *lbBrand = nullptr;
+    QComboBox *cbBrands = nullptr;
+    QToolButton *btnBrands = nullptr;
     QToolButton *iLogo = nullptr;
     QToolButton *bitbtnDel = nullptr;
     // Register panel.
@@ -233,6 +245,7 @@ private:
     std::unique_ptr<TBasicParamList> fAddressType;
     std::unique_ptr<TBasicParamList> fCompanyStatus;
     std::unique_ptr<TBasicParamList> fCompanySKPType;
+    std::unique_ptr<TBasicParamList> fBrands;
     // The last accepted text of each filtered edit, by its name.
     QHash<QString, QString> slOldEditValue;
     bool fBuildingTabs = false;

@@ -164,6 +164,7 @@ void TframeEditorCompany::PrepareByType()
     SetPageVisible(pc, tsZarzad,
                    fCompanyHierarchyId != 2 && fCompanyHierarchyId != 3 && !dynamic_cast<const TGovOffice *>(fCompany));
     FillManagers();
+    PrepareBrand();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
     if (type == 19)
@@ -274,6 +275,7 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     if (TAddress *address = AddressAt(ActiveAddressIndex()))
         frameAddress->GetValuesFromInterface(address);
     company->SetLogo(fLogoBytes);
+    WriteBrand(*company);
     company->SetNIP(Trim(edNIP->text()));
     company->SetREGON(Trim(edREGON->text()));
     company->SetPESEL(Trim(edCompanyPESEL->text()));

@@ -6,6 +6,7 @@
 
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/model/CompanyEntries.h"
+#include "core/dictionaries/BasicParam.h"
 #include "server/faults/Faults.h"
 #include "territory/model/Address.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
@@ -13,7 +14,9 @@
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/PageControlCloseButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
@@ -380,4 +383,48 @@ TEST_F(CompanyEditorFrame, ManagersAreListedAddedEditedAndDeletedInMemory)
         Prepare(*firm);
         EXPECT_FALSE(PageShown("tsZarzad")) << hierarchy;
     }
+}
+
+TEST_F(CompanyEditorFrame, CarriersChooseABrandAndNumberFieldsTakeOnlyDigitKeys)
+{
+    // Two brands in the dictionary, the second the carrier's.
+    std::unique_ptr<TBasicParam> brand = TBasicParam::New(bpkBrand);
+    int brandIds[2] = {};
+    for (int ix = 0; ix < 2; ++ix) {
+        brand->SetId(0);
+        brand->SetName(QStringLiteral("Marka %1").arg(ix + 1));
+        ASSERT_TRUE(brand->WriteToDatabase());
+        brandIds[ix] = brand->Id();
+    }
+    TframeEditorCompany frame;
+    frame.SetdmMain(DataModule.get());
+    std::unique_ptr<TCompany> carrier = Create<TCompany>(DataModule.get());
+    carrier->CompanyType()->SetId(2);
+    carrier->Brand()->SetId(brandIds[1]);
+    frame.PrepareInterface(carrier.get(), false, {});
+    auto *brands = Control<QComboBox>(frame, "cbBrands");
+    EXPECT_TRUE(brands->isVisibleTo(&frame));
+    EXPECT_TRUE(Control<QWidget>(frame, "btnBrands")->isVisibleTo(&frame));
+    EXPECT_EQ(brands->itemText(0), QStringLiteral("<nie określono>"));
+    EXPECT_EQ(brands->currentText(), QStringLiteral("Marka 2"));
+    brands->setCurrentIndex(brands->findText(QStringLiteral("Marka 1")));
+    frame.GetValuesFromInterface(carrier.get());
+    EXPECT_EQ(carrier->Brand()->Id(), brandIds[0]);
+    brands->setCurrentIndex(0);
+    frame.GetValuesFromInterface(carrier.get());
+    EXPECT_EQ(carrier->Brand()->Id(), 0);
+    // Other companies have no brand to choose.
+    carrier->CompanyType()->SetId(19);
+    frame.PrepareInterface(carrier.get(), false, {});
+    EXPECT_FALSE(brands->isVisibleTo(&frame));
+
+    // Keys: digits, blanks and dashes go in, letters are dropped.
+    auto *nip = Control<QLineEdit>(frame, "edNIP");
+    nip->clear();
+    for (const QString &typed : {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("-"), QStringLiteral("ż"),
+                                 QStringLiteral(" "), QStringLiteral("2")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(nip, &press);
+    }
+    EXPECT_EQ(nip->text(), QStringLiteral("1- 2"));
 }
