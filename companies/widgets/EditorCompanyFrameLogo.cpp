@@ -87,8 +87,9 @@ void TframeEditorCompany::iLogoClick()
         // The frame has buttons of its own.
         if (QWidget *bottom = window->findChild<QWidget *>(QStringLiteral("pBottom")))
             bottom->hide();
-        CentreOnScreen(*window);
         window->Initialize(fCompany, ReadOnly(), {});
+        // Centred once the frame has laid itself out (a partner firm's window is smaller).
+        CentreOnScreen(*window);
     }
     if (window->ShowModal() != mrOk)
         return;
