@@ -99,6 +99,8 @@ bool OpenCompanyWindow(TCustomCompany &aCompany, TCompanyWindow aKind, const TVa
     if (!ok || aKind == TCompanyWindow::Show)
         return false;
     aCompany.Assign(copy.get());
+    // Assigning keeps a logo the copy lacks; a logo deleted in the window goes here too.
+    aCompany.SetLogo(copy->Logo());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
@@ -143,6 +144,8 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     bank->addRow(QStringLiteral("Numer konta"), edAccount);
     bank->addRow(QStringLiteral("Odbiorca faktur"), edReceiver);
     bank->addRow(QStringLiteral("Nazwa firmy w czytniku kontrolera"), edCKMName);
+    tsZarzad = NewCompanyPage(pc, "tsZarzad", QStringLiteral("Zarząd/Właściciel/Kontakty"));
+    BuildManagerPage();
     tsDocuments = NewCompanyPage(pc, "tsDocuments", QStringLiteral("Dokumenty"));
     BuildDocumentPage(tsDocuments, 0);
     tsKategorie = NewCompanyPage(pc, "tsKategorie", QStringLiteral("Kategorie"));
@@ -160,6 +163,10 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     connect(BitBtnCompanyGov, &QToolButton::clicked, this, [this]() { BitBtnCompanyGovClick(); });
     for (QLineEdit *edit : {edNIP, edREGON, edPhone1, edPhone2, edFax})
         connect(edit, &QLineEdit::textChanged, this, [this, edit]() { FilterDigits(edit); });
+    for (QLineEdit *edit : {edNIP, edREGON, edPhone1})
+        edit->installEventFilter(this);
+    edCompanyPESEL->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edCompanyPESEL));
     frameAddress->OnChanging = [this](QObject *aSender) { ControlChanged(aSender); };
 
     TErrorFrameList &errors = Errors();
@@ -183,7 +190,7 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
 TframeEditorCompany::~TframeEditorCompany()
 {
     // Emptying the combos tells no one: the window that listened may be gone already.
-    for (QComboBox *combo : {cbxAddressType, cbxStatus, cbSKPType}) {
+    for (QComboBox *combo : {cbxAddressType, cbxStatus, cbSKPType, cbBrands}) {
         const QSignalBlocker quiet(combo);
         ComboBoxFreeObjects(combo);
     }
@@ -225,6 +232,17 @@ QWidget *TframeEditorCompany::BuildHeader()
     grid->addWidget(cbSKPType, 3, 5);
     grid->addWidget(Label21, 4, 0);
     grid->addWidget(edNotices, 4, 1, 1, 5);
+    grid->addWidget(BuildLogoPanel(), 0, 6, 4, 1, Qt::AlignTop);
+    lbBrand = NamedCompanyControl(new QLabel(QStringLiteral("Marka")), "lbBrand");
+    cbBrands = NamedCompanyControl(new QComboBox, "cbBrands");
+    btnBrands = NewCompanyButton("btnBrands", QStringLiteral("Zarządzaj"));
+    auto *brand = new QHBoxLayout;
+    brand->addWidget(cbBrands, 1);
+    brand->addWidget(btnBrands);
+    grid->addWidget(lbBrand, 5, 0);
+    grid->addLayout(brand, 5, 1, 1, 3);
+    connect(cbBrands, &QComboBox::activated, this, [this]() { ControlChanged(cbBrands); });
+    connect(btnBrands, &QToolButton::clicked, this, [this]() { btnBrandsClick(); });
     return p1;
 }
 
@@ -263,6 +281,7 @@ void TframeEditorCompany::FillDictionaries()
     fill(cbxStatus, *fCompanyStatus, false);
     // The station kinds offer "<nie określono>" first: a type-11 company must choose one.
     fill(cbSKPType, *fCompanySKPType, true);
+    FillBrands(true);
 }
 
 TdmMain *TframeEditorCompany::Module() const

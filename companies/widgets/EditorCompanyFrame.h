@@ -2,6 +2,7 @@
 
 #include "ui/editors/BaseEditorFrameEx.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 
@@ -95,14 +96,32 @@ public:
     // "Resetuj hasło...": the selected web login takes the new password, sent with the company's save.
     void ResetLoginPassword();
 
+    // ---- managers (persons of the managers' type) ----
+    void InsertManager();
+    void EditManager();
+    void ShowManager();
+    void DeleteManager();
+
+    // "Zarządzaj" beside the brand: the brands' dictionary, the combo refilled afterwards.
+    void btnBrandsClick();
+
     // The register office's chooser ("...").
     void BitBtnCompanyGovClick();
+
+    // ---- logo ----
+    // The logo window; on OK the picture is shown again from the company's bytes.
+    void iLogoClick();
+    // "Usunąć grafikę ??": on Yes the picture goes, and the company's bytes with the next write-back.
+    void bitbtnDelClick();
+    // The logo bytes the write-back keeps (empty for none).
+    const QByteArray &LogoBytes() const { return fLogoBytes; }
 
 protected:
     // The frame's data module, else the program's (the settings page hands it none).
     TdmMain *Module() const;
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
     void ReadParams(const TVariantArray &AParams) override;
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     // Layout (EditorCompanyFrame.cpp).
@@ -110,6 +129,14 @@ private:
     QWidget *BuildHeader();
     QWidget *BuildRegister();
     void FillDictionaries();
+    // Brands (EditorCompanyFrameBrands.cpp).
+    void FillBrands(bool aRead);
+    void SelectBrand(int aId);
+    void PrepareBrand();
+    void WriteBrand(TCustomCompany &aCompany) const;
+    // Logo (EditorCompanyFrameLogo.cpp).
+    QWidget *BuildLogoPanel();
+    void ShowCompanyLogo();
     // Preparation and write-back (EditorCompanyFramePrepare.cpp).
     void ObjectToInterface();
     void PrepareByType();
@@ -128,6 +155,14 @@ private:
     TVariantArray DocumentParams(int aKind) const;
     void BuildLoginPage();
     void FillLogins();
+    // Managers (EditorCompanyFrameManagers.cpp).
+    void BuildManagerPage();
+    void ShowManagerRow(QTreeWidgetItem *aItem, int aIndex);
+    void FillManagers();
+    void UpdateManagerButtons();
+    int SelectedManager() const;
+    // A manager of the company, a copy of aFrom when given; nullptr without the residents' screens.
+    std::unique_ptr<TDatabaseItem> NewManager(const TDatabaseItem *aFrom) const;
     // The list pages' buttons by selection and mode (after the frame's read-only pass).
     void RefreshListButtons();
     // Address tabs (EditorCompanyFrameAddresses.cpp).
@@ -161,6 +196,11 @@ private:
     QSpinBox *edNumber;
     QLabel *Label19;
     QLabel *Label21;
+    QLabel *lbBrand = nullptr;
+    QComboBox *cbBrands = nullptr;
+    QToolButton *btnBrands = nullptr;
+    QToolButton *iLogo = nullptr;
+    QToolButton *bitbtnDel = nullptr;
     // Register panel.
     QWidget *p2;
     TDateTimePicker *edDocNumberStartDate;
@@ -190,6 +230,9 @@ private:
     QWidget *tsDocuments = nullptr;
     QWidget *tsKategorie = nullptr;
     std::array<QTreeWidget *, 2> fDocumentViews{};
+    QWidget *tsZarzad = nullptr;
+    QTreeWidget *lviewManagers = nullptr;
+    QList<QToolButton *> fManagerButtons;
     QWidget *tsLoginOSK = nullptr;
     QTreeWidget *lviewHttpUsers = nullptr;
     QToolButton *toolbtnPassword = nullptr;
@@ -202,7 +245,9 @@ private:
     std::unique_ptr<TBasicParamList> fAddressType;
     std::unique_ptr<TBasicParamList> fCompanyStatus;
     std::unique_ptr<TBasicParamList> fCompanySKPType;
+    std::unique_ptr<TBasicParamList> fBrands;
     // The last accepted text of each filtered edit, by its name.
     QHash<QString, QString> slOldEditValue;
     bool fBuildingTabs = false;
+    QByteArray fLogoBytes;
 };

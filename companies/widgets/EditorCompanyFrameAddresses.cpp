@@ -76,7 +76,7 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     TAddress *address = AddressAt(aIndex);
     auto *page = new QWidget;
     SetControlTag(page, aIndex);
-    // An address read with its owner names its type by id only: the dictionary gives the name.
+    // The dictionary names the type: an address read with its owner carries the id only.
     if (address->AddressType()->Name().isEmpty() && address->AddressType()->Id() > 0) {
         const int found = IndexOfDatabaseItemId(cbxAddressType, address->AddressType()->Id());
         if (const auto *entry = dynamic_cast<const TBasicParam *>(ItemObject(cbxAddressType, found))) {
@@ -94,6 +94,11 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     cbxAddressType->setCurrentIndex(single && cbxAddressType->count() > 1 ? 1 : 0);
     cbxAddressType->setEnabled(!single && NotReadOnly());
     btAddressType->setEnabled(cbxAddressType->isEnabled());
+    // A new company's only address comes with a type of its own the dictionary may not know: it
+    // takes the first type the combo shows, so the tab, the combo and the saved address agree.
+    if (single && address->Id() == 0 && cbxAddressType->count() > 1 && NotReadOnly() &&
+        IndexOfDatabaseItemId(cbxAddressType, address->AddressType()->Id()) < 1)
+        cbxAddressTypeChange();
 }
 
 void TframeEditorCompany::CanDelAddress(int aIndex)

@@ -255,6 +255,7 @@ void TframeEditorCompany::RefreshListButtons()
 {
     for (int kind = 0; kind < 2; ++kind)
         UpdateDocumentButtons(kind);
+    UpdateManagerButtons();
     for (const char *name : {"btnShowLogin", "btnAddLogin", "btnEditLogin"})
         if (auto *button = tsLoginOSK->findChild<QToolButton *>(QLatin1String(name)))
             button->setEnabled(false);

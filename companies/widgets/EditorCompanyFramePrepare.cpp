@@ -89,6 +89,7 @@ void TframeEditorCompany::ObjectToInterface()
     }
     edName->setPlainText(fCompany->Name().left(NameMaxLength));
     edNotices->setPlainText(fCompany->Notices());
+    ShowCompanyLogo();
     edShortName->setText(fCompany->ShortName());
     edBank->setText(fCompany->InvoiceBankName());
     edAccount->setText(fCompany->InvoiceAccountNumber());
@@ -159,6 +160,11 @@ void TframeEditorCompany::PrepareByType()
     FillDocumentLists();
     SetPageVisible(pc, tsLoginOSK, type == 10 || type == 14);
     FillLogins();
+    // Branches, cash desks and offices name no managers of their own.
+    SetPageVisible(pc, tsZarzad,
+                   fCompanyHierarchyId != 2 && fCompanyHierarchyId != 3 && !dynamic_cast<const TGovOffice *>(fCompany));
+    FillManagers();
+    PrepareBrand();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
     if (type == 19)
@@ -268,6 +274,8 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
         }
     if (TAddress *address = AddressAt(ActiveAddressIndex()))
         frameAddress->GetValuesFromInterface(address);
+    company->SetLogo(fLogoBytes);
+    WriteBrand(*company);
     company->SetNIP(Trim(edNIP->text()));
     company->SetREGON(Trim(edREGON->text()));
     company->SetPESEL(Trim(edCompanyPESEL->text()));

@@ -20,6 +20,7 @@ struct TScreens
     TCompareChangesFactory CompareChanges;
     TUserPersonEditor UserPersonEditor;
     TPasswordReset PasswordReset;
+    TCompanyManagerRows CompanyManagerRows;
 };
 
 TSeam<TScreens> &Registered()
@@ -65,6 +66,16 @@ void TScreenRegistry::RegisterPasswordReset(TPasswordReset aReset)
 TPasswordReset TScreenRegistry::PasswordReset() const
 {
     return Registered().Get().PasswordReset;
+}
+
+void TScreenRegistry::RegisterCompanyManagerRows(TCompanyManagerRows aRows)
+{
+    Change([&](TScreens &aScreens) { aScreens.CompanyManagerRows = std::move(aRows); });
+}
+
+TCompanyManagerRows TScreenRegistry::CompanyManagerRows() const
+{
+    return Registered().Get().CompanyManagerRows;
 }
 
 void TScreenRegistry::RegisterViewAction(const QString &aTable, TViewAction aAction)

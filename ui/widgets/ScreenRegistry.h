@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -88,6 +89,15 @@ using TUserPersonEditor = std::function<void(QWidget &aPanel, TUser &aUser)>;
 // not yet stored) nothing is sent and the caller stores aPassword.
 using TPasswordReset = std::function<bool(QWidget *aParent, int aUserId, bool aPIN, QString &aPassword)>;
 
+// The managers a company names are persons of the residents' domain: Prepare makes an item of the
+// company's managers list a person of the given type belonging to the company, Row gives a
+// manager's row texts (first name, last name, PESEL, phone, mobile phone, e-mail).
+struct TCompanyManagerRows
+{
+    std::function<void(TDatabaseItem &aPerson, int aPersonType, int aCompanyId)> Prepare{};
+    std::function<QStringList(const TDatabaseItem &aPerson)> Row{};
+};
+
 // The records of a list a page shows by name without naming their domain (the settings page's
 // message templates, forms and applications and streets): the prototype of the list's rows, whose
 // class's screens its buttons open, and the driver that pages it on the server.
@@ -142,6 +152,10 @@ public:
     void RegisterDeskPage(TDeskPageFactory aFactory);
     // Empty when no domain registered one: the desk shows its categories only.
     TDeskPageFactory DeskPage() const;
+
+    void RegisterCompanyManagerRows(TCompanyManagerRows aRows);
+    // Empty functions while the residents' screens are not registered.
+    TCompanyManagerRows CompanyManagerRows() const;
 
     void RegisterNamedList(const QString &aName, TNamedList aList);
     // Empty members for a name nobody registered.

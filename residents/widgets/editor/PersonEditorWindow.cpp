@@ -129,4 +129,18 @@ void SendMessageToResident(TPerson &aPerson)
 void RegisterPersonEditor(TScreenRegistry &aRegistry)
 {
     aRegistry.RegisterEditor(TPerson::StaticClass().ClassName(), OpenPersonScreen);
+    // A company's managers are persons; the company editor lists them by these rows.
+    aRegistry.RegisterCompanyManagerRows({[](TDatabaseItem &aPerson, int aPersonType, int aCompanyId) {
+                                              if (auto *person = dynamic_cast<TPerson *>(&aPerson)) {
+                                                  person->SetPersonType(aPersonType);
+                                                  person->SetCompany_ID(aCompanyId);
+                                              }
+                                          },
+                                          [](const TDatabaseItem &aPerson) {
+                                              const auto *person = dynamic_cast<const TPerson *>(&aPerson);
+                                              return person ? QStringList{person->FirstName(),   person->LastName(),
+                                                                          person->PESEL(),       person->Phone(),
+                                                                          person->MobilePhone(), person->Email()}
+                                                            : QStringList();
+                                          }});
 }

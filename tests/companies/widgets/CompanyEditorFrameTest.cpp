@@ -6,6 +6,7 @@
 
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/model/CompanyEntries.h"
+#include "core/dictionaries/BasicParam.h"
 #include "server/faults/Faults.h"
 #include "territory/model/Address.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
@@ -13,7 +14,9 @@
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/PageControlCloseButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
@@ -301,4 +304,127 @@ TEST_F(CompanyEditorFrame, ACompanyWithoutAddressesGetsAFirstOneToEdit)
         EXPECT_GT(first->AddressType()->Id(), 0) << "the first type, as the combo shows it";
         EXPECT_EQ(tabs->tabText(0).trimmed(), first->AddressType()->Name());
     }
+}
+
+TEST_F(CompanyEditorFrame, ANewCompanysFirstTabIsCaptionedAsItsTypeComboSays)
+{
+    std::unique_ptr<TCompany> company = Create<TCompany>(DataModule.get());
+    company->Clear();
+    company->CompanyType()->SetId(2);
+    ASSERT_EQ(company->CompanyAddress()->Count(), 1);
+    Prepare(*company);
+    auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+    auto *types = Control<QComboBox>(Frame, "cbxAddressType");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(types->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(0).trimmed(), types->currentText());
+    EXPECT_EQ(company->CompanyAddress()->Address(0)->AddressType()->Name(), types->currentText());
+    EXPECT_NE(types->currentText(), QStringLiteral("Główny"));
+    // Taking the first type while the frame fills is no change of the clerk's.
+    EXPECT_FALSE(Frame.Modified());
+}
+
+TEST_F(CompanyEditorFrame, ManagersAreListedAddedEditedAndDeletedInMemory)
+{
+    // The residents' screens stood in: a manager's row and a person window that names the
+    // person and answers as the test says.
+    Registry.RegisterCompanyManagerRows({[](TDatabaseItem &aPerson, int aPersonType, int aCompanyId) {
+                                             auto &person = dynamic_cast<TPerson &>(aPerson);
+                                             person.SetPersonType(aPersonType);
+                                             person.SetCompany_ID(aCompanyId);
+                                         },
+                                         [](const TDatabaseItem &aPerson) {
+                                             const auto &person = dynamic_cast<const TPerson &>(aPerson);
+                                             return QStringList{person.FirstName(), person.LastName()};
+                                         }});
+    bool confirm = false;
+    QList<int> shownTypes;
+    Registry.RegisterEditor(QStringLiteral("TPerson"),
+                            [&](TItemScreen, TDatabaseItem &aItem, int, int, const TVariantArray &) {
+                                auto &person = dynamic_cast<TPerson &>(aItem);
+                                shownTypes.append(person.GetPersonType());
+                                person.SetFirstName(QStringLiteral("Anna"));
+                                person.SetLastName(QStringLiteral("Zarządna"));
+                                return confirm;
+                            });
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*firm);
+    auto *view = Control<QTreeWidget>(Frame, "lviewManagers");
+    const int managers = firm->CompanyManagers()->Count();
+    EXPECT_EQ(view->topLevelItemCount(), managers);
+    // A cancelled insert leaves the list as it was.
+    Frame.InsertManager();
+    EXPECT_EQ(firm->CompanyManagers()->Count(), managers);
+    EXPECT_FALSE(Frame.Modified());
+    confirm = true;
+    Frame.InsertManager();
+    ASSERT_EQ(firm->CompanyManagers()->Count(), managers + 1);
+    const auto *added = dynamic_cast<const TPerson *>(firm->CompanyManagers()->Items(managers));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetPersonType(), TCustomCompany::ManagerPersonType);
+    EXPECT_EQ(added->Company_ID(), firm->Id());
+    ASSERT_EQ(view->topLevelItemCount(), managers + 1);
+    EXPECT_EQ(view->currentItem()->text(1), QStringLiteral("Zarządna"));
+    EXPECT_TRUE(Frame.Modified());
+    // Every window is of the managers' type.
+    Frame.EditManager();
+    EXPECT_EQ(shownTypes, QList<int>({12, 12, 12}));
+    // Deleting marks the manager; it stays in the list until the company is saved.
+    view->currentItem()->setSelected(true);
+    Messages.Answer = true;
+    Frame.DeleteManager();
+    EXPECT_EQ(view->topLevelItemCount(), managers);
+    EXPECT_EQ(firm->CompanyManagers()->Count(), managers + 1);
+    EXPECT_TRUE(firm->CompanyManagers()->Items(managers)->Deleted());
+
+    // Branches and cash desks name no managers.
+    for (const int hierarchy : {2, 3}) {
+        firm->CompanyHierarchy()->SetId(hierarchy);
+        Prepare(*firm);
+        EXPECT_FALSE(PageShown("tsZarzad")) << hierarchy;
+    }
+}
+
+TEST_F(CompanyEditorFrame, CarriersChooseABrandAndNumberFieldsTakeOnlyDigitKeys)
+{
+    // Two brands in the dictionary, the second the carrier's.
+    std::unique_ptr<TBasicParam> brand = TBasicParam::New(bpkBrand);
+    int brandIds[2] = {};
+    for (int ix = 0; ix < 2; ++ix) {
+        brand->SetId(0);
+        brand->SetName(QStringLiteral("Marka %1").arg(ix + 1));
+        ASSERT_TRUE(brand->WriteToDatabase());
+        brandIds[ix] = brand->Id();
+    }
+    TframeEditorCompany frame;
+    frame.SetdmMain(DataModule.get());
+    std::unique_ptr<TCompany> carrier = Create<TCompany>(DataModule.get());
+    carrier->CompanyType()->SetId(2);
+    carrier->Brand()->SetId(brandIds[1]);
+    frame.PrepareInterface(carrier.get(), false, {});
+    auto *brands = Control<QComboBox>(frame, "cbBrands");
+    EXPECT_TRUE(brands->isVisibleTo(&frame));
+    EXPECT_TRUE(Control<QWidget>(frame, "btnBrands")->isVisibleTo(&frame));
+    EXPECT_EQ(brands->itemText(0), QStringLiteral("<nie określono>"));
+    EXPECT_EQ(brands->currentText(), QStringLiteral("Marka 2"));
+    brands->setCurrentIndex(brands->findText(QStringLiteral("Marka 1")));
+    frame.GetValuesFromInterface(carrier.get());
+    EXPECT_EQ(carrier->Brand()->Id(), brandIds[0]);
+    brands->setCurrentIndex(0);
+    frame.GetValuesFromInterface(carrier.get());
+    EXPECT_EQ(carrier->Brand()->Id(), 0);
+    // Other companies have no brand to choose.
+    carrier->CompanyType()->SetId(19);
+    frame.PrepareInterface(carrier.get(), false, {});
+    EXPECT_FALSE(brands->isVisibleTo(&frame));
+
+    // Keys: digits, blanks and dashes go in, letters are dropped.
+    auto *nip = Control<QLineEdit>(frame, "edNIP");
+    nip->clear();
+    for (const QString &typed : {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("-"), QStringLiteral("ż"),
+                                 QStringLiteral(" "), QStringLiteral("2")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(nip, &press);
+    }
+    EXPECT_EQ(nip->text(), QStringLiteral("1- 2"));
 }
