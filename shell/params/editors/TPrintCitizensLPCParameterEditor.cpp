@@ -87,8 +87,13 @@ TframePrintCitizensLPCParameterEditor::TframePrintCitizensLPCParameterEditor(QWi
     if (!FKind.Texts.isEmpty())
         pgMain->addTab(NewTextsPage(), QStringLiteral("Parametry tekstowi"));
 
-    FDesignPage = new QWidget(pgMain);
-    FDesignPage->setObjectName(QStringLiteral("tsReportEdit"));
+    // The designer scrolls within its page, so that the editor beside the reports' list fits a
+    // small screen.
+    FDesignTab = new QWidget(pgMain);
+    FDesignTab->setObjectName(QStringLiteral("tsReportEdit"));
+    auto *tab = new QVBoxLayout(FDesignTab);
+    tab->setContentsMargins(0, 0, 0, 0);
+    FDesignPage = new QWidget(FDesignTab);
     auto *design = new QVBoxLayout(FDesignPage);
     btnSaveReportPattern =
         NamedControl<QPushButton>(FDesignPage, "btnSaveReportPattern", QStringLiteral("Zapisz raport"));
@@ -97,7 +102,8 @@ TframePrintCitizensLPCParameterEditor::TframePrintCitizensLPCParameterEditor(QWi
     patternRow->addStretch();
     patternRow->addWidget(btnSaveReportPattern);
     design->addLayout(patternRow);
-    pgMain->addTab(FDesignPage, QStringLiteral("Edycja raportu"));
+    tab->addWidget(ScrollingPage(FDesignPage));
+    pgMain->addTab(FDesignTab, QStringLiteral("Edycja raportu"));
     connect(pgMain, &QTabWidget::currentChanged, this, &TframePrintCitizensLPCParameterEditor::PageChanged);
     pgMain->setCurrentIndex(0);
 
@@ -304,11 +310,12 @@ bool TframePrintCitizensLPCParameterEditor::Validate()
 
 void TframePrintCitizensLPCParameterEditor::ChoosePerson()
 {
-    TBaseLPCParameters *set = Parameters(0);
-    if (!set)
+    if (!Parameters(0))
         return;
     int id = PersonId();
-    if (!ChoicePerson(id, FKind.CompanyId(*set), GlobaldmMain(), nullptr, true))
+    // Residents are kept under no company (the office's set names the office only for the printout
+    // itself): a list of the office's company's persons would hold none of them.
+    if (!ChoicePerson(id, 0, GlobaldmMain(), nullptr, true))
         return;
     const TBusyCursor busy;
     SetPersonId(id);
@@ -331,14 +338,15 @@ bool TframePrintCitizensLPCParameterEditor::LayoutFits(const QByteArray &ALayout
     return true;
 }
 
-void TframePrintCitizensLPCParameterEditor::SavePrintSettings()
+bool TframePrintCitizensLPCParameterEditor::SavePrintSettings()
 {
     TBaseLPCParameters *set = Parameters(0);
     if (!set)
-        return;
+        return false;
     const int person = PersonId();
     const int company = FKind.CompanyId(*set);
     GetValuesFromInterface();
+    bool saved = false;
     {
         // The stored set names no resident and no office; the editor keeps its own.
         const auto restore = qScopeGuard([&] {
@@ -347,9 +355,10 @@ void TframePrintCitizensLPCParameterEditor::SavePrintSettings()
         });
         FKind.SetPersonId(*set, 0);
         FKind.SetCompanyId(*set, 0);
-        SaveParameters(set, false);
+        saved = SaveParameters(set, false);
     }
     PrepareGUI();
+    return saved;
 }
 
 void TframePrintCitizensLPCParameterEditor::SaveReportPattern()
@@ -383,8 +392,9 @@ void TframePrintCitizensLPCParameterEditor::GenerateOrPreview(bool AGenerate)
     TBaseLPCParameters *set = Parameters(0);
     if (!helper || !set || !Validate())
         return;
-    if (!FKind.Refusal)
-        SavePrintSettings();
+    // A set the server did not take makes no report (the save said why).
+    if (!FKind.Refusal && !SavePrintSettings())
+        return;
     btnGenerateReport->setEnabled(false);
     btnPreviewReport->setEnabled(false);
     const auto enable = qScopeGuard([this] {
@@ -429,7 +439,7 @@ void TframePrintCitizensLPCParameterEditor::PictureSwitchClick()
 void TframePrintCitizensLPCParameterEditor::PageChanged(int AIndex)
 {
     QWidget *page = pgMain->widget(AIndex);
-    if (page == FDesignPage) {
+    if (page == FDesignTab) {
         if (FPrintEditor)
             FPrintEditor->setFocus();
         return;

@@ -92,8 +92,9 @@ public:
 
     // The buttons, as the user clicks them.
     void ChoosePerson();
-    // The set written with no resident and no office, the editor keeping its own.
-    void SavePrintSettings();
+    // The set written with no resident and no office, the editor keeping its own; true when the
+    // server took it.
+    bool SavePrintSettings();
     // The designer's layout stored with its print-out type and copied into the report definition;
     // a layout that is not this letter's: "Szablon nie pasuje do tego wydruku.", nothing written.
     void SaveReportPattern();
@@ -132,6 +133,7 @@ private:
     QPushButton *btnSaveReportPattern;
     QWidget *FSwitchesPage = nullptr;
     QWidget *FTextsPage = nullptr;
+    QWidget *FDesignTab;
     QWidget *FDesignPage;
 };
 

@@ -7,6 +7,7 @@
 #include "core/lpc/LPCPrintCitizensParameters.h"
 #include "core/print/BasePrintManager.h"
 #include "core/users/CurrentUser.h"
+#include "platform/exceptions/Exceptions.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/PreparedReport.h"
 #include "reports/model/CitizensActiveDiscountsPrintHelper.h"
@@ -463,6 +464,30 @@ TEST_F(CitizensEditors, OpenedFromTheSettingsPageTheLetterHasNoReportToMake)
     }});
     EditLPCParameter(313);
     EXPECT_TRUE(looked);
+}
+
+TEST_F(CitizensEditors, ASetTheServerRefusesMakesNoReport)
+{
+    const auto choose = ChooseTheFirstResident();
+    std::unique_ptr<TOpenLetter> open = Open(Letters[3]);
+    TframePrintCitizensLPCParameterEditor &editor = *open->Editor;
+    Control<QPushButton>(editor, "btnChoicePerson")->click();
+    // The clerk may not store parameter sets.
+    Harness.Server().database().query(
+        QStringLiteral("DELETE FROM privileges WHERE user_id = ?1 AND json LIKE ?2"),
+        {Harness.UserId(),
+         QStringLiteral("%\"fIntegerProperties\":[%1,0,%2]%").arg(Harness.UserId()).arg(server::ParametersTag)});
+    Messages.Errors.clear();
+    TCitizensWizardAnswers look([&](TfrmBaseWizard &aWizard) { aWizard.close(); });
+    try {
+        Control<QPushButton>(editor, "btnPreviewReport")->click();
+    } catch (const Exception &) {
+        // The refusal reaches the application's boundary as the clicked button's.
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(look.Count, 0) << "no preview of settings the server did not take";
+    EXPECT_TRUE(Control<QPushButton>(editor, "btnPreviewReport")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(editor, "edtPerson")->text(), PersonName);
 }
 
 } // namespace
