@@ -2,6 +2,7 @@
 
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
+#include "server/demo/DemoReportDefs.h"
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
 #include "server/methods/PrintOutTypes.h"
@@ -221,8 +222,23 @@ bool seedDemoPrintOutTypes(Server &server)
     const QByteArray background = demoCardBackground();
     for (const auto &type : types) {
         const QString name = QString::fromUtf8(type.name);
-        const QByteArray layout = type.id == 200 ? demoConfirmationLayout() : demoCardFaceLayout(name);
-        const bool face = type.id != 200;
+        // The application and the reductions list are letters of their own; 103 and 104 keep card faces
+        // (sets 304 and 305), so that those two letters are made of their definitions' layouts.
+        QByteArray layout;
+        switch (type.id) {
+        case 105:
+            layout = demoCardApplicationLayout();
+            break;
+        case 106:
+            layout = demoActiveDiscountsLayout();
+            break;
+        case 200:
+            layout = demoConfirmationLayout();
+            break;
+        default:
+            layout = demoCardFaceLayout(name);
+        }
+        const bool face = type.id < 105;
         putPrintOutType(server, type.id, name, QString::fromUtf8(type.description), face ? 1 : 2,
                         {fileGuid(1, type.id), QStringLiteral("layout.fr3"), layout},
                         {fileGuid(2, type.id), QStringLiteral("layout_master.fr3"), layout},

@@ -8,6 +8,10 @@
 #include "shell/params/editors/TDateFormatsLPCParameterEditor.h"
 #include "shell/params/editors/TPaginationCountLPCParameterEditor.h"
 #include "shell/params/editors/TPasswordParamsLPCParameterEditor.h"
+#include "shell/params/editors/TPrintCitizensActiveDiscountsLPCParameterEditor.h"
+#include "shell/params/editors/TPrintCitizensCardApplicationLPCParameterEditor.h"
+#include "shell/params/editors/TPrintCitizensCardInfoLPCParameterEditor.h"
+#include "shell/params/editors/TPrintCitizensCardRejectionLPCParameterEditor.h"
 #include "shell/params/editors/TPrintMIFARE1LPCParameterEditor.h"
 #include "shell/params/editors/TPrinterNameVQLPCParameterEditor.h"
 #include "shell/params/editors/TVQAddressLPCParameterEditor.h"
@@ -32,4 +36,9 @@ void RegisterParameterEditors()
     RegisterParameterEditorClass<TSmsApisEditor>();
     RegisterParameterEditorClass<TframePrintMIFARE1LPCParameterEditor>();
     RegisterParameterEditorClass<TframePrintConfirmationMobileApp>();
+    // The resident letters' editors, hosted by the report configuration step.
+    RegisterParameterEditorClass<TframePrintCitizensActiveDiscountsLPCParameterEditor>();
+    RegisterParameterEditorClass<TframePrintCitizensCardInfoLPCParameterEditor>();
+    RegisterParameterEditorClass<TframePrintCitizensCardRejectionLPCParameterEditor>();
+    RegisterParameterEditorClass<TframePrintCitizensCardApplicationLPCParameterEditor>();
 }

@@ -361,17 +361,12 @@ TEST_F(SimpleEditors, DefaultAddressAndPortalAddressAreWrittenAsChosen)
 
 namespace {
 
-// Every editor the set table names can be created once the program's editors are registered,
-// except the resident printouts', whose editors come with the reports' configuration step.
+// Every editor the set table names can be created once the program's editors are registered.
 TEST_F(SimpleEditors, EveryEditorTheSetTableNamesIsRegistered)
 {
-    const QStringList notYetBuilt{QStringLiteral("TframePrintCitizensActiveDiscountsLPCParameterEditor"),
-                                  QStringLiteral("TframePrintCitizensCardInfoLPCParameterEditor"),
-                                  QStringLiteral("TframePrintCitizensCardRejectionLPCParameterEditor"),
-                                  QStringLiteral("TframePrintCitizensCardApplicationLPCParameterEditor")};
     for (const TLPCParameterRegistration &row : LPCParameterRegistrations()) {
         const QString editor = QString::fromLatin1(row.Editor ? row.Editor : "");
-        if (editor.isEmpty() || notYetBuilt.contains(editor))
+        if (editor.isEmpty())
             continue;
         const TParameterEditorClass editorClass = FindParameterEditorClass(editor);
         ASSERT_TRUE(editorClass) << row.Id << " " << editor.toStdString();
