@@ -1,18 +1,25 @@
 // Reading road points from their object JSON (TRoadPoint::CreateFromJSON, with the type, road,
 // place and geo point inside) beside QJsonDocument::fromJson of the same texts alone, in the same
-// run: the goal is at most three times the parse alone.
+// run, in interleaved rounds: the goal is at most three times the parse alone.
 #include "core/objects/BasicClasses.h"
 #include "core/objects/GeoPoint.h"
 #include "territory/model/RoadPoint.h"
 #include "territory/model/TerritorialDivision.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 constexpr int PointCount = 100000;
+constexpr int Rounds = 5;
 
 const QList<QString> &Texts()
 {
@@ -40,27 +47,58 @@ const QList<QString> &Texts()
     return texts;
 }
 
-void ParseAlone(benchmark::State &state)
+QString LoadAverage()
 {
-    const QList<QString> &texts = Texts();
-    for (auto _ : state)
-        for (const QString &text : texts)
-            benchmark::DoNotOptimize(QJsonDocument::fromJson(text.toUtf8()));
-    state.SetItemsProcessed(state.iterations() * texts.size());
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("?");
 }
 
-void CreateFromJSON(benchmark::State &state)
+double ParseAlone(const QList<QString> &aTexts)
 {
-    const QList<QString> &texts = Texts();
-    for (auto _ : state)
-        for (const QString &text : texts)
-            benchmark::DoNotOptimize(TRoadPoint::CreateFromJSON(text));
-    state.SetItemsProcessed(state.iterations() * texts.size());
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &text : aTexts)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text.toUtf8()));
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double ReadPoints(const QList<QString> &aTexts)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &text : aTexts)
+        benchmark::DoNotOptimize(TRoadPoint::CreateFromJSON(text));
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Median, lowest and highest of a round's figures.
+void Print(const char *aWhat, std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    std::printf("%-40s median %8.1f ms  spread %8.1f-%8.1f ms\n", aWhat, aValues[aValues.size() / 2], aValues.front(),
+                aValues.back());
 }
 
 } // namespace
 
-BENCHMARK(ParseAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(CreateFromJSON)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main()
+{
+    const QList<QString> &texts = Texts();
+    // Interleaved, so that a change in the machine's load falls on both sides alike.
+    std::vector<double> parse, read, ratios;
+    ReadPoints(texts);
+    for (int round = 0; round < Rounds; ++round) {
+        parse.push_back(ParseAlone(texts));
+        read.push_back(ReadPoints(texts));
+        ratios.push_back(read.back() / parse.back());
+    }
+    std::printf("%d road points, %d interleaved rounds; load average %s\n", PointCount, Rounds,
+                qPrintable(LoadAverage()));
+    Print("QJsonDocument::fromJson alone", parse);
+    Print("TRoadPoint::CreateFromJSON", read);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("ratio (per round) median %.2f  spread %.2f-%.2f  goal: at most 3\n", ratios[ratios.size() / 2],
+                ratios.front(), ratios.back());
+    return 0;
+}

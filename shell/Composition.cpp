@@ -18,6 +18,7 @@
 #include "companies/model/Companies.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "core/objects/GeoPoint.h"
+#include "territory/model/MapSettings.h"
 #include "territory/model/TerritorialDivision.h"
 #include "core/users/HTTPUser.h"
 #include "core/users/Session.h"
@@ -113,9 +114,11 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     // PC/SC is bound once here; without pcsc-lite the card-reading screens list no readers.
     LoadWinSCard();
     // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
-    // views run on the program's engine, which starts with the first of them.
+    // views run on the program's engine, which starts with the first of them. A map window shows
+    // its map when the map page's own server answers: the office may have no internet at all.
     if (!NoChromiumOnStart())
-        seams.Install(&SetEditorBrowserFactory, seams.Keep(NewEditorBrowserFactory()));
+        seams.Install(&SetEditorBrowserFactory,
+                      seams.Keep(NewEditorBrowserFactory([]() { return ReadMapSettings().MapPageAnswers(); })));
     // The attachment transfer's window after each log-on, and the desktop's handler for the files.
     seams.Install(&SetHttpFileTransferHandlers, HttpFileTransferWindowHandlers());
     seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));

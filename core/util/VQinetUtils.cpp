@@ -3,6 +3,7 @@
 #include "platform/http/CurlLibrary.h"
 #include "platform/http/HttpExceptions.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -51,6 +52,11 @@ bool URLExists(const QString &AURL)
 
 int ProbeHTTPStatus(const QString &AURL, const QString &AAgent)
 {
+    return ProbeHTTP(AURL, AAgent, THTTPProbe{});
+}
+
+int ProbeHTTP(const QString &AURL, const QString &AAgent, const THTTPProbe &AProbe)
+{
     // Without the HTTP library no server answers: the same as one that cannot be reached.
     try {
         (void)Curl();
@@ -73,8 +79,11 @@ int ProbeHTTPStatus(const QString &AURL, const QString &AAgent)
     // Only web addresses: a "file://" or other scheme in a configured address must not be opened.
     Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
+    if (AProbe.Head)
+        Curl().easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    const long total = AProbe.TimeoutMs > 0 ? AProbe.TimeoutMs : TotalTimeoutMs;
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::min(ConnectTimeoutMs, total));
+    Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, total);
     Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment must not stand in for a server on this machine.
     Curl().easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");

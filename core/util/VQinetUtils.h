@@ -14,3 +14,14 @@ bool URLExists(const QString &AURL);
 // no redirect; only the status line and headers are read. 0 when no status comes back (no
 // connection, time-out, a scheme other than http/https).
 int ProbeHTTPStatus(const QString &AURL, const QString &AAgent);
+
+// How ProbeHTTP asks: HEAD instead of GET, and the whole exchange's time limit (0: the probes'
+// own few seconds).
+struct THTTPProbe
+{
+    bool Head = false;
+    long TimeoutMs = 0;
+};
+
+// ProbeHTTPStatus with the method and time limit of AProbe.
+int ProbeHTTP(const QString &AURL, const QString &AAgent, const THTTPProbe &AProbe);

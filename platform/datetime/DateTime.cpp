@@ -205,12 +205,14 @@ TDateTime TDateTime::FromUnixMSec(qint64 aMSecs)
 {
     if (aMSecs == 0)
         return TDateTime();
+    const auto unset = [](const QDate &aDate) { return aDate == BaseDate() || aDate == BaseDate().addDays(-1); };
+    // The unset date first, by plain arithmetic: every object carries a few of them, and the local
+    // time of each would make the C library look at the zone file again.
+    if (unset(QDateTime::fromMSecsSinceEpoch(aMSecs + StandardOffsetMSec(), Qt::UTC).date()))
+        return TDateTime();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(aMSecs, Qt::LocalTime);
-    const QDate standardDate = QDateTime::fromMSecsSinceEpoch(aMSecs + StandardOffsetMSec(), Qt::UTC).date();
-    for (const QDate &date : {local.date(), standardDate}) {
-        if (date == BaseDate() || date == BaseDate().addDays(-1))
-            return TDateTime();
-    }
+    if (unset(local.date()))
+        return TDateTime();
     return FromQDateTime(local);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/rest/ServerContext.h"
 #include "core/users/UserSettings.h"
+#include "core/util/VQinetUtils.h"
 #include "platform/inifile/MemIniFile.h"
 
 #include <QJsonArray>
@@ -49,6 +50,14 @@ QString TMapSettings::MapPageAddress() const
 QString TMapSettings::DevMapPageAddress() const
 {
     return PageServer + QStringLiteral("/vq2022/gmap2022.html");
+}
+
+bool TMapSettings::MapPageAnswers() const
+{
+    // An office has no way out to the internet: what matters is whether the server that hands out
+    // the map page is up, asked quickly because the window waits for the answer.
+    const int status = ProbeHTTP(MapPageAddress(), QStringLiteral("Corvanti 2.0"), THTTPProbe{true, 2000});
+    return status >= 200 && status < 300;
 }
 
 QString TMapSettings::GeocodeAddress(const QString &aPlace) const

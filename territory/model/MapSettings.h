@@ -23,6 +23,9 @@ struct TMapSettings
     QString MapPageAddress() const;
     // The developers' page the panel's address field starts with.
     QString DevMapPageAddress() const;
+    // Whether the map page's server answers a HEAD of the map page (2 s, no redirect followed)
+    // with a success status (a redirect is no map page of its own).
+    bool MapPageAnswers() const;
     // The geocoder's request for a place name (see GeocodeSearchText).
     QString GeocodeAddress(const QString &aPlace) const;
 };

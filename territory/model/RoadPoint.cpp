@@ -69,6 +69,19 @@ void ReadRoadSubItem(TDatabaseItem *aSub, const std::optional<QJsonObject> &aJso
     }
 }
 
+// The geo point's object JSON as TGeoPoint::CreateFromJSON reads it: each coordinate through its
+// setter, Null when missing or not a number.
+void ReadRoadGeoPoint(TGeoPoint &aPoint, const QJsonObject &aJson)
+{
+    const auto coordinate = [&aJson](const QString &aKey) {
+        const QJsonValue value = aJson.value(aKey);
+        return value.isDouble() ? Variant(value.toDouble()) : Variant::Null();
+    };
+    aPoint.SetAltitude(coordinate(QStringLiteral("FAltitude")));
+    aPoint.SetLatitude(coordinate(QStringLiteral("FLatitude")));
+    aPoint.SetLongitude(coordinate(QStringLiteral("FLongitude")));
+}
+
 // A coordinate counts as set when it holds something with a text: Null does not.
 bool CoordinateSet(const Variant &aValue)
 {
@@ -235,18 +248,18 @@ std::unique_ptr<TRoadPoint> TRoadPoint::CreateFromJSON(const QString &aText)
         read->FromJsonObject(aSub);
         point->Road()->Assign(read.get());
     });
+    // The place and the geo point are read from the tree already parsed: writing them out as text
+    // only to parse them again cost more than the rest of the reading.
     ReadRoadSubItem(point->Place(), RoadSubItemJson(json, itemPlace), [point = point.get()](const QJsonObject &aSub) {
-        point->Place()->Assign(
-            TPlace::CreateFromJSON(QString::fromUtf8(QJsonDocument(aSub).toJson(QJsonDocument::Compact))).get());
+        const std::unique_ptr<TPlace> read = Create<TPlace>();
+        read->FromJsonObject(aSub);
+        point->Place()->Assign(read.get());
     });
 
     point->GeoPoint()->Clear();
     const QJsonValue geo = json.value(QStringLiteral("fPersistentProperties")).toArray().at(persGeoPoint);
-    if (geo.isObject()) {
-        const std::unique_ptr<TGeoPoint> read =
-            TGeoPoint::CreateFromJSON(QString::fromUtf8(QJsonDocument(geo.toObject()).toJson(QJsonDocument::Compact)));
-        point->GeoPoint()->Assign(read.get());
-    }
+    if (geo.isObject())
+        ReadRoadGeoPoint(*point->GeoPoint(), geo.toObject());
     return point;
 }
 

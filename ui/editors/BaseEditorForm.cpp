@@ -504,8 +504,14 @@ void TfrmBaseEditor::StartBrowsers()
     }
     const bool available = factory && any && (!maps || factory->InternetAvailable());
     FClose.SetBrowsersAvailable(available);
-    if (!available)
+    if (!available) {
+        // Only a window that would have shown a map says why it shows none.
+        if (factory)
+            for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i)
+                if (inUse.at(static_cast<size_t>(i - 1)))
+                    FBrowsers->ShowUnavailable(i);
         return;
+    }
     for (int i = 1; i <= TEditorBrowserRelay::BrowserCount; ++i)
         if (inUse.at(static_cast<size_t>(i - 1)))
             FBrowsers->CreateBrowser(i);

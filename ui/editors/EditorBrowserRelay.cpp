@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -207,6 +209,24 @@ void TEditorBrowserRelay::CreateBrowser(int aBrowser)
     }
     if (!slot.URL.isEmpty())
         slot.Browser->LoadURL(slot.URL);
+}
+
+void TEditorBrowserRelay::ShowUnavailable(int aBrowser)
+{
+    QWidget *parent = Slot(aBrowser).WindowParent;
+    if (!parent || parent->findChild<QLabel *>(QStringLiteral("lblMapUnavailable")))
+        return;
+    if (!parent->layout()) {
+        auto *layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    auto *label = new QLabel(QStringLiteral("Mapa jest niedostępna: serwer mapy nie odpowiada.\n"
+                                            "Proszę sprawdzić połączenie z serwerem i otworzyć okno ponownie."),
+                             parent);
+    label->setObjectName(QStringLiteral("lblMapUnavailable"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    parent->layout()->addWidget(label);
 }
 
 void TEditorBrowserRelay::CloseBrowsers(const std::array<bool, BrowserCount> &aInUse)

@@ -127,6 +127,9 @@ public:
     void SetTilesLoaded(int aBrowser, bool aValue);
 
     void CreateBrowser(int aBrowser);
+    // Instead of a blank place where the map would be: the message that the map page's server
+    // does not answer (label "lblMapUnavailable" in the window parent).
+    void ShowUnavailable(int aBrowser);
     // Asks every browser in use to close; one never created counts as closed at once.
     void CloseBrowsers(const std::array<bool, BrowserCount> &aInUse);
 

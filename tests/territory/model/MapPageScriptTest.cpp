@@ -1,7 +1,9 @@
 // The map page's scripts as the program writes them (numbers with a point whatever the locale,
 // texts as JSON strings, captions HTML-escaped, nothing without coordinates), the geocoder's
-// request and the reading of its reply.
+// request and the reading of its reply; whether the map page's own server answers.
 #include "territory/model/MapSettings.h"
+#include "server/http/Server.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,4 +135,43 @@ TEST(MapGeocoding, OnlyARepliesResultsArrayGoesToThePage)
     large += QByteArray(MaxGeocodeReplySize, 'a');
     large += R"("]})";
     EXPECT_FALSE(GeocodeResultsFromReply(large));
+}
+
+TEST(MapAvailability, OnlyAMapPageTheServerHandsOutCountsAsAvailable)
+{
+    TServerHarness harness;
+    TMapSettings settings;
+    settings.PageServer = harness.Server().rootUrl();
+    EXPECT_TRUE(settings.MapPageAnswers());
+    // The check is a HEAD of the page itself: the server saw exactly that.
+    const QList<server::JournalEntry> asked = harness.Server().journal().entries();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().verb, "HEAD");
+    EXPECT_EQ(asked.last().target, "/vq2023/gmap2023.html");
+
+    struct TRow
+    {
+        const char *What;
+        server::Fault Fault;
+    };
+    const TRow rows[] = {
+        {"a redirect elsewhere", server::Fault::redirect("HEAD", "gmap2023", "http://127.0.0.1:9/x.html")},
+        {"the server failing", server::Fault::respond("HEAD", "gmap2023", 503, "Service Unavailable")},
+        {"an answer later than the check waits", server::Fault::delay("HEAD", "gmap2023", 2600)},
+        {"the connection closed unanswered", server::Fault::closeWithoutReply("HEAD", "gmap2023")},
+    };
+    for (const TRow &row : rows) {
+        harness.AddFault(row.Fault);
+        EXPECT_FALSE(settings.MapPageAnswers()) << row.What;
+        harness.Server().faults().clear();
+    }
+
+    TMapSettings elsewhere = settings;
+    elsewhere.PageServer += QStringLiteral("/nothing");
+    EXPECT_FALSE(elsewhere.MapPageAnswers()) << "a page the server does not have";
+
+    harness.Server().stopListening();
+    EXPECT_FALSE(settings.MapPageAnswers()) << "nothing listening";
+    harness.Server().resumeListening();
+    EXPECT_TRUE(settings.MapPageAnswers());
 }

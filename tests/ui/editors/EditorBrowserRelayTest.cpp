@@ -7,7 +7,9 @@
 #include "tests/support/ServerHarness.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -246,9 +248,18 @@ TEST_F(TEditorBrowsers, NoBrowsersWithoutAConnectionOrAFactoryAndABrowserThatNev
 {
     // No connection: no browser is made and the close takes one pass.
     Factory.Internet = false;
+    QPointer<QWidget> offlineParent = new QWidget(Frame);
+    Editor->SetCEFWindowParentBase(1, offlineParent);
     Editor->UseBrowser = true;
-    TModalScript offline(*Editor, {[&]() { Click("bitbtnCancel"); }});
+    TModalScript offline(*Editor, {[&]() {
+        // The map's place says why it stays empty.
+        auto *label = offlineParent->findChild<QLabel *>(QStringLiteral("lblMapUnavailable"));
+        EXPECT_TRUE(label && label->isVisible());
+        EXPECT_TRUE(label && label->text().startsWith(QStringLiteral("Mapa jest niedostępna")));
+        Click("bitbtnCancel");
+    }});
     EXPECT_EQ(Editor->ShowModal(), mrCancel);
+    EXPECT_TRUE(offline.Finished());
     EXPECT_TRUE(Factory.Browsers.empty());
 
     // The engine cannot make the browser yet: the window keeps trying; closing does not wait for it.
