@@ -453,23 +453,22 @@ void TfrxPreparer::TRun::StartPage(bool aFirst)
     FColumn = 0;
     EmitPageObjects();
     // What opens a page never breaks it (a subreport in a page header would open pages without end).
-    // The title's child bands are the report's first content, though (a resident's tables of
-    // cards and reductions): they flow onto further pages like any other band.
+    // The title and its child bands are the report's first content, though (a letter's long text,
+    // a resident's tables of cards and reductions): they flow onto further pages like any other
+    // band, and the pages that follow open without a title.
     FTitleHeight = 0;
     if (aFirst && FTitle) {
-        ++FNoBreak;
+        const int page = FPageNumber;
         PrintBand(*FTitle, false, false);
-        --FNoBreak;
         if (TfrxBand *child = ChildOf(*FTitle)) {
-            const int page = FPageNumber;
             FFreshTop = FY;
             FColumnTop = FY;
             FChildChain.insert(FTitle);
             PrintBand(*child, false);
             FChildChain.remove(FTitle);
-            if (FPageNumber != page)
-                return; // the pages that followed opened with their own headers
         }
+        if (FPageNumber != page)
+            return; // the pages that followed opened with their own headers
         FTitleHeight = FY;
     }
     ++FNoBreak;
