@@ -247,7 +247,14 @@ int main(int argc, char **argv)
     const QByteArray layout = server::demoCardInfoLayout();
     const QString setText = DemoSet(TLPCPrintCitizensCardInfoParameters::ID);
 
-    const auto programRun = [&](const TTables &aTables, qint64 *aPreparedBytes) {
+    // The resident growth after each step of one run, for where the memory goes.
+    struct TStages
+    {
+        qint64 Filled = 0;
+        qint64 Prepared = 0;
+    };
+    const auto programRun = [&](const TTables &aTables, qint64 *aPreparedBytes, TStages *aStages = nullptr) {
+        const qint64 start = aStages ? ResidentBytes() : 0;
         TBasePrintManager manager;
         auto set = std::make_unique<TLPCPrintCitizensCardInfoParameters>();
         set->Load(setText);
@@ -259,7 +266,11 @@ int main(int argc, char **argv)
         manager.LoadPrintLayout(layout);
         helper.SetReport(&manager.Report());
         helper.FillPrintLayout();
+        if (aStages)
+            aStages->Filled = ResidentBytes() - start;
         manager.PrepareReport();
+        if (aStages)
+            aStages->Prepared = ResidentBytes() - start;
         ExportFrxPdf(*manager.PreparedPages(), folder.filePath(QStringLiteral("program.pdf")), {});
         if (aPreparedBytes)
             *aPreparedBytes = manager.PreparedPages()->SaveToBytes().size();
@@ -274,7 +285,8 @@ int main(int argc, char **argv)
     const qint64 before = ResidentBytes();
     ResetPeakResident();
     qint64 preparedBytes = 0;
-    programRun(full, &preparedBytes);
+    TStages stages;
+    programRun(full, &preparedBytes, &stages);
     const qint64 growth = std::max<qint64>(0, PeakResidentBytes() - before);
     malloc_trim(0);
     const qint64 retained = std::max<qint64>(0, ResidentBytes() - before);
@@ -300,5 +312,8 @@ int main(int argc, char **argv)
                 growth / 1048576.0, preparedBytes / 1048576.0,
                 preparedBytes > 0 ? static_cast<double>(growth) / static_cast<double>(preparedBytes) : 0.0,
                 retained / 1048576.0, loopGrowth / 1048576.0);
+    std::printf("memory by step: the layout filled with its rows %.1f MiB, prepared %.1f MiB, the peak while the PDF "
+                "is written %.1f MiB\n",
+                stages.Filled / 1048576.0, stages.Prepared / 1048576.0, growth / 1048576.0);
     return 0;
 }

@@ -280,9 +280,9 @@ int main(int argc, char **argv)
     TClientDataSet ds;
     ds.LoadFromBytes(packet);
     const TDataStore &store = *ds.Store();
-    const int name = ds.FieldByName(QStringLiteral("NAME")).Index();
-    const int city = ds.FieldByName(QStringLiteral("CITY")).Index();
-    const int age = ds.FieldByName(QStringLiteral("AGE")).Index();
+    const int name = ds.FieldByName(QStringLiteral("NAME")).StoreColumn();
+    const int city = ds.FieldByName(QStringLiteral("CITY")).StoreColumn();
+    const int age = ds.FieldByName(QStringLiteral("AGE")).StoreColumn();
     std::printf("rows %d, columns %d, packet %.1f MB, default locale %s\n", ds.RecordCount(), ds.FieldCount(),
                 packet.size() / 1e6, qPrintable(QLocale().name()));
 

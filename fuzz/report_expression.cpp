@@ -4,7 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
 #include "platform/report/FrxMemoText.h"
-#include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxRtfText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -117,7 +117,7 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     }
     // Backwards, so that a repeated name finds its first field.
     for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
-        FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), i);
+        FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), FFields[static_cast<std::size_t>(i)].get());
     FState = TDataSetState::dsBrowse;
     try {
         RefreshView(-1);
@@ -144,8 +144,24 @@ TField &TClientDataSet::Fields(int aIndex) const
 
 TField *TClientDataSet::FindField(const QString &aName) const
 {
-    const int index = FFieldIndex.value(aName.toCaseFolded(), -1);
-    return index < 0 ? nullptr : FFields[static_cast<std::size_t>(index)].get();
+    return FFieldIndex.value(aName.toCaseFolded(), nullptr);
+}
+
+void TClientDataSet::MoveField(int aFrom, int aTo)
+{
+    const int last = FieldCount() - 1;
+    aTo = std::clamp(aTo, 0, std::max(last, 0));
+    if (aFrom < 0 || aFrom > last || aFrom == aTo)
+        return;
+    const auto from = FFields.begin() + aFrom;
+    const auto to = FFields.begin() + aTo;
+    if (aFrom < aTo)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
+    for (int i = 0; i <= last; ++i)
+        FFields[static_cast<std::size_t>(i)]->FIndex = i;
+    NotifyLinks(TDataEvent::deLayoutChange);
 }
 
 TField &TClientDataSet::FieldByName(const QString &aName) const
@@ -195,7 +211,7 @@ void TClientDataSet::LoadFromNested(const TField &aField)
     const TDataStore *store = aField.DataSet().Store();
     if (!store)
         DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    const TColumn &column = store->Column(aField.Index());
+    const TColumn &column = store->Column(aField.StoreColumn());
     if (column.Storage != TStorage::Nested)
         DatabaseError(QStringLiteral("Field '%1' is not a nested data set").arg(column.Def.Name()));
     const qint64 record = aField.DataSet().CurrentRecord();
@@ -354,13 +370,13 @@ void TClientDataSet::Edit()
     BeginEdit(TDataSetState::dsEdit);
 }
 
-void TClientDataSet::SetFieldValue(int aIndex, const Variant &aValue)
+void TClientDataSet::SetFieldValue(int aColumn, const Variant &aValue)
 {
     CheckActive();
     if (!Editing())
         DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-    const auto index = static_cast<std::size_t>(aIndex);
-    FBuffer[index] = TDataStore::ToColumnKind(FStore->Column(aIndex), aValue);
+    const auto index = static_cast<std::size_t>(aColumn);
+    FBuffer[index] = TDataStore::ToColumnKind(FStore->Column(aColumn), aValue);
     FModified[index] = true;
 }
 

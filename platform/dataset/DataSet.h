@@ -211,9 +211,11 @@ private:
     // Applies a change of filter or index settings; on failure restores them and raises.
     template <class F> void ChangeView(F aChange);
 
-    // Used by TField.
-    const Variant &BufferedValue(int aIndex) const { return FBuffer[static_cast<std::size_t>(aIndex)]; }
-    void SetFieldValue(int aIndex, const Variant &aValue);
+    // Used by TField; aColumn is the store's column.
+    const Variant &BufferedValue(int aColumn) const { return FBuffer[static_cast<std::size_t>(aColumn)]; }
+    void SetFieldValue(int aColumn, const Variant &aValue);
+    // Moves the field at aFrom to aTo (clamped to the list) and renumbers the fields.
+    void MoveField(int aFrom, int aTo);
 
     void RecordInserted(std::size_t aPosition) override;
     void RecordRemoved(std::size_t aPosition) override;
@@ -225,7 +227,7 @@ private:
     TParams FParams;
     std::shared_ptr<TDataStore> FStore;
     std::vector<std::unique_ptr<TField>> FFields;
-    QHash<QString, int> FFieldIndex; // case-folded name -> first field of that name
+    QHash<QString, TField *> FFieldIndex; // case-folded name -> first field of that name in the store
 
     TDataSetState FState = TDataSetState::dsInactive;
     qint64 FPosition = -1; // in the view; -1 when empty

@@ -146,7 +146,7 @@ bool TClientDataSet::Locate(const QString &aKeyFields, const Variant &aKeyValues
         const Variant &value = names.size() == 1 || !aKeyValues.IsArray()
                                    ? aKeyValues
                                    : aKeyValues.AsArray().at(static_cast<std::size_t>(i));
-        TLocateKey key{field.Index(), value.IsEmptyOrNull(), {}, 0};
+        TLocateKey key{field.StoreColumn(), value.IsEmptyOrNull(), {}, 0};
         const TColumn &column = FStore->Column(key.Column);
         if (!key.Null) {
             if (column.Storage == TStorage::Bytes) {

@@ -2,11 +2,16 @@
 
 #include "platform/dataset/DataSet.h"
 
-TField::TField(TClientDataSet &aDataSet, int aIndex) : FDataSet(aDataSet), FIndex(aIndex) {}
+TField::TField(TClientDataSet &aDataSet, int aColumn) : FDataSet(aDataSet), FColumn(aColumn), FIndex(aColumn) {}
+
+void TField::SetIndex(int aIndex)
+{
+    FDataSet.MoveField(FIndex, aIndex);
+}
 
 const TColumn &TField::Column() const
 {
-    return FDataSet.Store()->Column(FIndex);
+    return FDataSet.Store()->Column(FColumn);
 }
 
 const QString &TField::FieldName() const
@@ -37,7 +42,7 @@ qint64 TField::StoreRecord() const
 bool TField::IsNull() const
 {
     if (FDataSet.Editing())
-        return FDataSet.BufferedValue(FIndex).IsEmptyOrNull();
+        return FDataSet.BufferedValue(FColumn).IsEmptyOrNull();
     const qint64 record = FDataSet.CurrentRecord();
     return record < 0 || Column().IsNull(static_cast<quint32>(record));
 }
@@ -45,11 +50,11 @@ bool TField::IsNull() const
 Variant TField::AsVariant() const
 {
     if (FDataSet.Editing())
-        return FDataSet.BufferedValue(FIndex);
+        return FDataSet.BufferedValue(FColumn);
     const qint64 record = FDataSet.CurrentRecord();
     if (record < 0)
         return Variant::Null();
-    return FDataSet.Store()->Value(FIndex, static_cast<quint32>(record));
+    return FDataSet.Store()->Value(FColumn, static_cast<quint32>(record));
 }
 
 qint32 TField::AsInteger() const
@@ -78,7 +83,7 @@ QString TField::AsString() const
 {
     const qint64 record = StoreRecord();
     if (record >= 0 && Column().Storage == TStorage::Bytes)
-        return FDataSet.Store()->String(FIndex, static_cast<quint32>(record));
+        return FDataSet.Store()->String(FColumn, static_cast<quint32>(record));
     const Variant value = AsVariant();
     if (value.IsNull())
         return QString();
@@ -146,7 +151,7 @@ QByteArray TField::AsBytes() const
         return AsString().toUtf8();
     const qint64 record = StoreRecord();
     if (record >= 0)
-        return FDataSet.Store()->Bytes(FIndex, static_cast<quint32>(record)).toByteArray();
+        return FDataSet.Store()->Bytes(FColumn, static_cast<quint32>(record)).toByteArray();
     return VarToStr(AsVariant()).toLatin1();
 }
 
@@ -192,7 +197,7 @@ void TField::SetAsBytes(const QByteArray &aValue)
 
 void TField::SetAsVariant(const Variant &aValue)
 {
-    FDataSet.SetFieldValue(FIndex, aValue);
+    FDataSet.SetFieldValue(FColumn, aValue);
 }
 
 void TField::Clear()

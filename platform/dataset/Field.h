@@ -17,7 +17,7 @@ struct TColumn;
 class TField
 {
 public:
-    TField(TClientDataSet &aDataSet, int aIndex);
+    TField(TClientDataSet &aDataSet, int aColumn);
     TField(const TField &) = delete;
     TField &operator=(const TField &) = delete;
 
@@ -26,8 +26,13 @@ public:
     TFieldType DataType() const;
     int Size() const;
     bool Required() const;
-    int Index() const { return FIndex; } // 0-based position among the fields
-    int FieldNo() const { return FIndex + 1; }
+    // 0-based position among the fields. Setting it moves the field there (the fields between
+    // shift by one); the data stay where they are, so FieldNo and StoreColumn do not change.
+    int Index() const { return FIndex; }
+    void SetIndex(int aIndex);
+    int FieldNo() const { return FColumn + 1; }
+    // The field's column in the data set's store (TDataStore::Column).
+    int StoreColumn() const { return FColumn; }
     // Free for the program's use (list frames mark their sort column here).
     int Tag() const { return FTag; }
     void SetTag(int aTag) { FTag = aTag; }
@@ -71,7 +76,10 @@ private:
     // it comes from the edit buffer or there is no record.
     qint64 StoreRecord() const;
 
+    friend class TClientDataSet;
+
     TClientDataSet &FDataSet;
+    int FColumn;
     int FIndex;
     int FTag = 0;
     QString FDisplayLabel;

@@ -186,8 +186,13 @@ const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const T
         }
     }
     auto it = FStyles.find(&aSource);
-    if (it == FStyles.end())
+    if (it == FStyles.end()) {
+        // Rows added at run time give every cell a source of its own: the looks kept are bounded,
+        // not one per memo of a long report.
+        if (FStyles.size() >= 1024)
+            FStyles.clear();
         it = FStyles.insert(&aSource, MemoStyle(aSource));
+    }
     return *it;
 }
 

@@ -103,10 +103,11 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
         const QColor color = FrxColor(aProp(prefix + QStringLiteral("Color")), style.FrameColor);
         const QString width = aProp(prefix + QStringLiteral("Width"));
         const QString lineStyle = aProp(prefix + QStringLiteral("Style"));
-        style.SidePens[i] =
-            QPen(color.isValid() ? color : style.FrameColor,
-                 std::max(0.5, width.isEmpty() ? style.FrameWidth : number(prefix + QStringLiteral("Width"), 1)),
-                 lineStyle.isEmpty() ? style.FrameStyle : FrxPenStyle(lineStyle));
+        const QPen pen(color.isValid() ? color : style.FrameColor,
+                       std::max(0.5, width.isEmpty() ? style.FrameWidth : number(prefix + QStringLiteral("Width"), 1)),
+                       lineStyle.isEmpty() ? style.FrameStyle : FrxPenStyle(lineStyle));
+        // Sides drawn alike share one pen: a renderer keeps a style for every memo of a report.
+        style.SidePens[i] = i > 0 && pen == style.SidePens[i - 1] ? style.SidePens[i - 1] : pen;
     }
     style.Rotation = FrxRightAngle(number(u"Rotation", 0));
     style.LineSpacing = std::clamp(number(u"LineSpacing", 0), 0.0, 1000.0);

@@ -262,6 +262,16 @@ TField &TReportPrintHelper::GetReportDataSetField(const QString &AFieldName)
     return *field;
 }
 
+void TReportPrintHelper::SetOrderColumns(const QStringList &aList)
+{
+    TClientDataSet *rows = ReportDataSet();
+    if (!rows->Active())
+        return;
+    for (qsizetype i = 0; i < aList.size(); ++i)
+        if (TField *field = rows->FindField(aList.at(i)))
+            field->SetIndex(static_cast<int>(i));
+}
+
 void TReportPrintHelper::SetVisibleColumns(const QStringList &AColumns)
 {
     const QStringList all = GetReportColumnsPure();

@@ -79,6 +79,9 @@ public:
     QString GetFieldNameByColumnName(const QString &AColumnName);
     // Raises "GetReportDataField: niepoprawna nazwa AFieldName: <name>" for a missing column.
     TField &GetReportDataSetField(const QString &AFieldName);
+    // One field name per line: each field of the report data set so named moves to the position
+    // of its line; names that are no field are passed over (their line still counts).
+    void SetOrderColumns(const QStringList &aList);
     // "SHOW_ALL", or the pure names to show in that order; every other column is hidden.
     void SetVisibleColumns(const QStringList &AColumns);
     void SetPageColumnsCount(const QString &APageName, int ColCount);

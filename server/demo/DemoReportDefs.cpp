@@ -209,6 +209,9 @@ QByteArray demoCardRejectionLayout()
 {
     ReportLayoutBuilder b;
     TfrxComponent *title = b.band("TfrxReportTitle", QStringLiteral("ReportTitle1"), 200);
+    // The letter's body is as long as the clerk writes it: it grows, what follows moves down and a
+    // long one goes on to the next page.
+    title->SetBoolProp(QStringLiteral("Stretched"), true);
     ReportLayoutBuilder::picture(title, 0, 0, 190, 200);
     using B = ReportLayoutBuilder;
     B::memo(title, QStringLiteral("mmoDocumentNumber"), 0, 0, 90, 6, QString());
@@ -217,7 +220,8 @@ QByteArray demoCardRejectionLayout()
     B::memo(title, QStringLiteral("mmoHeader"), 0, 40, 190, 8, QString(), -16, true)
         ->SetProp(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
     B::memo(title, QStringLiteral("mmoTextHeader"), 0, 52, 190, 16, QString());
-    B::memo(title, QStringLiteral("mmoText"), 0, 70, 190, 50, QString());
+    B::memo(title, QStringLiteral("mmoText"), 0, 70, 190, 50, QString())
+        ->SetProp(QStringLiteral("StretchMode"), QStringLiteral("smMaxHeight"));
     B::memo(title, QStringLiteral("mmoFooterHeader"), 0, 125, 190, 6, QString(), -12, true);
     B::memo(title, QStringLiteral("mmoFooter"), 0, 132, 190, 20, QString());
     B::memo(title, QStringLiteral("mmoReceive"), 0, 170, 190, 8, QString());

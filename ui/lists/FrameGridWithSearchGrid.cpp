@@ -288,7 +288,7 @@ void TframeGridWithSearch::BindColourFields()
 {
     const auto index = [this](const char *aName) {
         const TField *field = HasData() ? FDataSet->FindField(QString::fromLatin1(aName)) : nullptr;
-        return field ? field->Index() : -1;
+        return field ? field->StoreColumn() : -1;
     };
     fColourField = index("DrawCellFontColorField");
     fReadOnlyField = index("ReadOnly");

@@ -203,9 +203,9 @@ QList<int> TframeGridWithSearch::GetSelectedList()
             ids << field->AsInteger();
         return ids;
     }
-    const TColumn &column = FDataSet->Store()->Column(field->Index());
+    const TColumn &column = FDataSet->Store()->Column(field->StoreColumn());
     for (const quint32 record : records)
-        ids << (column.IsNull(record) ? 0 : FDataSet->Store()->Value(field->Index(), record).AsInteger());
+        ids << (column.IsNull(record) ? 0 : FDataSet->Store()->Value(field->StoreColumn(), record).AsInteger());
     return ids;
 }
 
@@ -233,7 +233,8 @@ QList<QStringList> TframeGridWithSearch::GetSelectedFiledList()
     for (const quint32 record : records) {
         QStringList row;
         for (int i = 0; i < FDataSet->FieldCount(); ++i)
-            row << FDataSet->Fields(i).FieldName() + u'=' + VarToStr(FDataSet->Store()->Value(i, record));
+            row << FDataSet->Fields(i).FieldName() + u'=' +
+                       VarToStr(FDataSet->Store()->Value(FDataSet->Fields(i).StoreColumn(), record));
         rows << row;
     }
     return rows;

@@ -134,7 +134,7 @@ void TDataSetModel::BindColumns()
         if (!field)
             continue;
         TColumnCache &cache = FCache[static_cast<std::size_t>(i)];
-        cache.Field = field->Index();
+        cache.Field = field->StoreColumn();
         cache.Type = field->DataType();
         switch (cache.Type) {
         case TFieldType::ftDate:
@@ -174,8 +174,9 @@ TField *TDataSetModel::ColumnField(int aColumn) const
 {
     if (!Open() || aColumn < 0 || aColumn >= static_cast<int>(FCache.size()))
         return nullptr;
-    const int field = FCache[static_cast<std::size_t>(aColumn)].Field;
-    return field < 0 ? nullptr : &FDataSet->Fields(field);
+    // The cache holds the store's column; a field moved in the list keeps its column.
+    return FCache[static_cast<std::size_t>(aColumn)].Field < 0 ? nullptr
+                                                               : FDataSet->FindField(FColumns[aColumn].FieldName);
 }
 
 QString TDataSetModel::ColumnTitle(int aColumn) const

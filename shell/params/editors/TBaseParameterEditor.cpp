@@ -133,6 +133,9 @@ void TframeBaseParameterEditor::SetColumsOrder()
     TReportPrintHelper *helper = ReportPrintHelper();
     if (!helper || !HasReportColumns())
         return;
+    helper->SetOrderColumns(FVisibleColumns);
+    // The layout shows the chosen columns too: the order of the data set's fields alone would
+    // change nothing on the printed page.
     helper->SetVisibleColumns(FVisibleColumns);
 }
 

@@ -226,7 +226,7 @@ TEST(DataPacket, EveryColumnTypeSurvivesWriterAndReader)
             SCOPED_TRACE(std::string(c.Name) + " row " + std::to_string(row));
             EXPECT_EQ(field.DataType(), c.Type);
             EXPECT_EQ(field.IsNull(), c.Values[row].IsNull());
-            EXPECT_TRUE(field.AsVariant() == source.Store()->Value(field.Index(), static_cast<quint32>(row)));
+            EXPECT_TRUE(field.AsVariant() == source.Store()->Value(field.StoreColumn(), static_cast<quint32>(row)));
         }
     }
     target.First();

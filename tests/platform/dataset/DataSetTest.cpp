@@ -303,3 +303,57 @@ TEST(ClientDataSet, ParametersAreFoundIgnoringCaseAndSurviveClosing)
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Params().ParamByName(QStringLiteral("@x")); }),
               QStringLiteral("Parameter '@x' not found"));
 }
+
+// Moving a field changes its place in the list only: its values, its number, its lookup by name,
+// editing, locating and sorting still reach its own column.
+TEST(ClientDataSet, AFieldMovedInTheListKeepsItsColumn)
+{
+    TClientDataSet ds;
+    CreatePeopleNamed(ds, {QStringLiteral("Celina"), QStringLiteral("Anna"), QStringLiteral("Beata")});
+    const auto order = [&ds] {
+        QStringList names;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            EXPECT_EQ(ds.Fields(i).Index(), i);
+            names << ds.Fields(i).FieldName();
+        }
+        return names;
+    };
+    const struct
+    {
+        const char *field;
+        int to;
+        QStringList expected;
+    } moves[] = {
+        {"ACTIVE", 0, {"ACTIVE", "ID", "NAME", "BORN"}}, {"ID", 3, {"ACTIVE", "NAME", "BORN", "ID"}},
+        {"NAME", 99, {"ACTIVE", "BORN", "ID", "NAME"}},  {"BORN", -5, {"BORN", "ACTIVE", "ID", "NAME"}},
+        {"ID", 2, {"BORN", "ACTIVE", "ID", "NAME"}},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.field);
+        ds.FieldByName(QLatin1String(m.field)).SetIndex(m.to);
+        EXPECT_EQ(order(), m.expected);
+    }
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).FieldNo(), 2);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).StoreColumn(), 1);
+
+    ds.First();
+    EXPECT_EQ(ds.Fields(3).AsString(), QStringLiteral("Celina"));
+    ds.Edit();
+    ds.Fields(3).SetAsString(QStringLiteral("Cecylia"));
+    ds.Fields(1).SetAsBoolean(true);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Cecylia"));
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("ACTIVE")).AsBoolean());
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+
+    ASSERT_TRUE(ds.Locate(QStringLiteral("NAME"), Variant(QStringLiteral("Beata"))));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    ds.SetIndexFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(Names(ds), (QStringList{"Anna", "Beata", "Cecylia"}));
+
+    // A clone starts again from the store's order.
+    TClientDataSet clone;
+    clone.CloneCursor(ds, true);
+    EXPECT_EQ(clone.Fields(0).FieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(clone.Fields(1).FieldName(), QStringLiteral("NAME"));
+}

@@ -375,6 +375,66 @@ TEST_F(CitizenPrintouts, TheRefusalIsALetterOfTheSetsTexts)
     }
 }
 
+// What the prepared pages print, cell by cell in page order, and on how many pages.
+QStringList PrintedCells(const TfrxPreparedReport &aPrepared, int &aPages)
+{
+    const TfrxExportGrid grid = FrxExportGrid(aPrepared, false);
+    QStringList cells;
+    aPages = aPrepared.PageCount();
+    for (const TfrxExportRow &row : grid.Rows)
+        for (const TfrxExportCell &cell : row.Cells)
+            if (!cell.Text.isEmpty())
+                cells.append(cell.Text);
+    return cells;
+}
+
+// A table of 500 rows and a text of 10,000 characters go on over as many pages as they need, every
+// row and every word printed once, in order.
+TEST_F(CitizenPrintouts, LongTablesAndTextsAreWrappedAndPagedWithNothingCut)
+{
+    QStringList rows;
+    for (int i = 1; i <= 500; ++i)
+        rows.append(QStringLiteral(R"({"Num":"%1","DiscountName":"Ulga numer %1","DiscountType":"ustawowa"})").arg(i));
+    SetCell(*Row, QStringLiteral("DiscountsJSON"), QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']'));
+    auto &discounts = Open<TCitizensActiveDiscountsPrintHelper>(71, server::demoActiveDiscountsLayout());
+    discounts.FillPrintLayout();
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('\n')).toStdString();
+    Manager.PrepareReport();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    int pages = 0;
+    QStringList printed = PrintedCells(*Manager.PreparedPages(), pages);
+    EXPECT_GE(pages, 10);
+    qsizetype at = -1;
+    for (int i = 1; i <= 500; ++i) {
+        const qsizetype found = printed.indexOf(QStringLiteral("Ulga numer %1").arg(i), at + 1);
+        ASSERT_GT(found, at) << "row " << i;
+        at = found;
+    }
+    EXPECT_EQ(printed.count(QStringLiteral("ustawowa")), 500);
+
+    using K = server::FieldKind;
+    *Row = {{QStringLiteral("Place"), K::String, QStringLiteral("Gdańsk")},
+            {QStringLiteral("Date"), K::String, QStringLiteral("2024-03-05")},
+            {QStringLiteral("PersonInfo"), K::Memo, QStringLiteral("Anna Nowak")}};
+    QStringList words;
+    for (int i = 1; words.join(QLatin1Char(' ')).size() < 10000; ++i)
+        words.append(QStringLiteral("słowo%1").arg(i));
+    const QString text = words.join(QLatin1Char(' ')).left(10000).section(QLatin1Char(' '), 0, -2);
+    auto &refusal = Open<TCitizensCardRejectionPrintHelper>(73, server::demoCardRejectionLayout());
+    refusal.PrintCitizensCardRejectionParameters()->SetText(text);
+    refusal.PrintCitizensCardRejectionParameters()->SetFooter(QStringLiteral("Pouczenie na końcu"));
+    refusal.FillPrintLayout();
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('\n')).toStdString();
+    Manager.PrepareReport();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    printed = PrintedCells(*Manager.PreparedPages(), pages);
+    EXPECT_GE(pages, 2);
+    const QString all = printed.join(QLatin1Char(' ')).simplified();
+    EXPECT_TRUE(all.contains(text)) << "the text is cut or broken";
+    // What stands below the text follows it.
+    EXPECT_GT(all.indexOf(QStringLiteral("Pouczenie na końcu")), all.indexOf(words.at(words.size() - 2)));
+}
+
 } // namespace
 
 namespace {

@@ -245,4 +245,63 @@ TEST_F(ReportPrintHelper, ColumnsFollowTheirLeftPositionWhateverTheLayoutOrder)
     EXPECT_EQ(Helper->GetCompanyPlaceName(), QString());
 }
 
+// The chooser's columns put the report data set's fields in their order; a name that is no field
+// keeps its line, and the moved fields still print their own values.
+TEST_F(ReportPrintHelper, OrderColumnsMoveTheDataSetsFields)
+{
+    Helper->Sorting = {QStringLiteral("Num"), QStringLiteral("Name")};
+    Helper->SetOrderColumns({QStringLiteral("Params")}); // no data yet: nothing to move
+    Helper->FillPrintLayout();
+    TClientDataSet *rows = Helper->ReportDataSet();
+    const auto fields = [rows] {
+        QStringList names;
+        for (int i = 0; i < rows->FieldCount(); ++i)
+            names << rows->Fields(i).FieldName();
+        return names;
+    };
+    ASSERT_EQ(fields(), (QStringList{"Num", "Name", "Params"}));
+    Helper->SetOrderColumns({QStringLiteral("Params"), QStringLiteral("SHOW_ALL"), QStringLiteral("num")});
+    EXPECT_EQ(fields(), (QStringList{"Params", "Name", "Num"}));
+    rows->First();
+    EXPECT_EQ(rows->Fields(1).AsString(), QStringLiteral("Adamski"));
+    EXPECT_EQ(rows->Fields(2).AsInteger(), 1);
+
+    Manager.PrepareReport();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    const QString printed = QString::fromUtf8(Manager.PreparedPages()->SaveToBytes());
+    EXPECT_LT(printed.indexOf(QStringLiteral("Adamski")), printed.indexOf(QStringLiteral("Nowak")));
+    EXPECT_GT(printed.indexOf(QStringLiteral("Adamski")), 0);
+}
+
+// 500 rows of the procedure go on over the pages the band needs, each once and in the sort order.
+TEST_F(ReportPrintHelper, FiveHundredRowsArePagedInOrder)
+{
+    Harness.Server().procedures().add(QStringLiteral("X_List"), [](const server::ProcCall &) {
+        server::ResultTable table;
+        table.columns = {{QStringLiteral("Num"), server::FieldKind::Integer},
+                         {QStringLiteral("Name"), server::FieldKind::String, 50}};
+        for (int i = 500; i >= 1; --i)
+            table.rows.append({qint64(i), QStringLiteral("Osoba %1").arg(i, 3, 10, QLatin1Char('0'))});
+        return server::ProcResult(table);
+    });
+    Definition->SetSQLProcName(QStringLiteral("X_List"));
+    Helper->Sorting = {QStringLiteral("Num")};
+    Helper->FillPrintLayout();
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Helper->ReportDataSet()->RecordCount(), 500);
+    Manager.PrepareReport();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    // 20-pixel rows under a 20-pixel header: about 50 to an A4 page.
+    EXPECT_GE(Manager.PreparedPages()->PageCount(), 10);
+    const QString printed = QString::fromUtf8(Manager.PreparedPages()->SaveToBytes());
+    qsizetype at = -1;
+    for (int i = 1; i <= 500; ++i) {
+        const QString name = QStringLiteral("Osoba %1").arg(i, 3, 10, QLatin1Char('0'));
+        const qsizetype found = printed.indexOf(name, at + 1);
+        ASSERT_GT(found, at) << name.toStdString();
+        EXPECT_EQ(printed.indexOf(name, found + 1), -1) << name.toStdString();
+        at = found;
+    }
+}
+
 } // namespace

@@ -201,51 +201,63 @@ TEST(FrxExpression, FormatsAndExpressions)
 
 } // namespace
 
-// A title's child band filled at run time with more rows than a page holds (a resident's cards)
-// flows onto further pages, each with its footer; nothing is drawn below a page's printable end.
-TEST(FrxPreparer, TheTitlesChildBandsFlowOntoFurtherPages)
+// A title's child band filled at run time with more rows than a page holds (a resident's cards),
+// or a title itself grown taller than a page (a letter's long text), flows onto further pages,
+// each with its footer; nothing is drawn below a page's printable end.
+TEST(FrxPreparer, TheTitleAndItsChildBandsFlowOntoFurtherPages)
 {
-    QByteArray layout = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
-                        "<TfrxReport Version=\"6.9.3\"><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" "
-                        "PaperHeight=\"297\" TopMargin=\"10\" BottomMargin=\"10\">"
-                        "<TfrxReportTitle Name=\"ReportTitle1\" Top=\"0\" Width=\"718\" Height=\"40\" "
-                        "Child=\"Rows\"><TfrxMemoView Name=\"mmoTitle\" Width=\"300\" Height=\"20\" "
-                        "Text=\"Karty\"/></TfrxReportTitle>"
-                        "<TfrxChild Name=\"Rows\" Top=\"50\" Width=\"718\" Height=\"3000\" Child=\"After\">";
-    for (int i = 0; i < 30; ++i)
-        layout += QStringLiteral("<TfrxMemoView Name=\"mmoRow%1\" Top=\"%2\" Width=\"300\" Height=\"20\" "
-                                 "Text=\"Wiersz %1\"/>")
-                      .arg(i + 1)
-                      .arg(i * 100)
-                      .toUtf8();
-    layout += "</TfrxChild><TfrxChild Name=\"After\" Top=\"3060\" Width=\"718\" Height=\"20\">"
-              "<TfrxMemoView Name=\"mmoAfter\" Width=\"300\" Height=\"20\" Text=\"Koniec\"/></TfrxChild>"
-              "<TfrxPageFooter Name=\"PageFooter1\" Top=\"3100\" Width=\"718\" Height=\"20\">"
-              "<TfrxMemoView Name=\"mmoPage\" Width=\"100\" Height=\"20\" Text=\"[Page#]\"/></TfrxPageFooter>"
-              "</TfrxReportPage></TfrxReport>";
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
-    TfrxPreparer preparer(*report);
-    const std::unique_ptr<TfrxPreparedReport> pages = preparer.Prepare();
-    ASSERT_GE(pages->PageCount(), 3);
-    QStringList footers;
-    for (int i = 1; i <= pages->PageCount(); ++i)
-        footers << QString::number(i);
-    QStringList printed;
-    for (TfrxComponent *object : pages->FindObjects(u"mmoPage"))
-        printed << pages->ObjectText(*object);
-    EXPECT_EQ(printed, footers);
-    for (int i = 1; i <= 30; ++i)
-        EXPECT_EQ(pages->FindObjects(QStringLiteral("mmoRow%1").arg(i)).size(), 1u) << i;
-    EXPECT_EQ(pages->FindObjects(u"mmoAfter").size(), 1u);
-    EXPECT_EQ(pages->FindObjects(u"mmoTitle").size(), 1u) << "the title itself prints once";
-    // Every band lies within the printable height (277 mm) of its page.
-    const double printable = 277 * FrxPixelsPerMm + 0.5;
-    for (int p = 0; p < pages->PageCount(); ++p)
-        for (const auto &band : pages->Page(p)->Children()) {
-            double top = 0;
-            double height = 0;
-            ParseFrxFloat(pages->ObjectProp(*band, u"t"), &top);
-            ParseFrxFloat(pages->ObjectProp(*band, u"h"), &height);
-            EXPECT_LE(top + height, printable) << "page " << p + 1 << " " << band->ElementName().toStdString();
-        }
+    for (const bool inTitle : {false, true}) {
+        SCOPED_TRACE(inTitle ? "rows in the title" : "rows in the title's child");
+        QByteArray rows;
+        for (int i = 0; i < 30; ++i)
+            rows += QStringLiteral("<TfrxMemoView Name=\"mmoRow%1\" Top=\"%2\" Width=\"300\" Height=\"20\" "
+                                   "Text=\"Wiersz %1\"/>")
+                        .arg(i + 1)
+                        .arg(30 + i * 100)
+                        .toUtf8();
+        QByteArray layout = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+                            "<TfrxReport Version=\"6.9.3\"><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" "
+                            "PaperHeight=\"297\" TopMargin=\"10\" BottomMargin=\"10\">";
+        if (inTitle)
+            layout += "<TfrxReportTitle Name=\"ReportTitle1\" Top=\"0\" Width=\"718\" Height=\"3030\" "
+                      "Child=\"After\"><TfrxMemoView Name=\"mmoTitle\" Width=\"300\" Height=\"20\" "
+                      "Text=\"Karty\"/>" +
+                      rows + "</TfrxReportTitle>";
+        else
+            layout += "<TfrxReportTitle Name=\"ReportTitle1\" Top=\"0\" Width=\"718\" Height=\"40\" "
+                      "Child=\"Rows\"><TfrxMemoView Name=\"mmoTitle\" Width=\"300\" Height=\"20\" "
+                      "Text=\"Karty\"/></TfrxReportTitle>"
+                      "<TfrxChild Name=\"Rows\" Top=\"50\" Width=\"718\" Height=\"3030\" Child=\"After\">" +
+                      rows + "</TfrxChild>";
+        layout += "<TfrxChild Name=\"After\" Top=\"3090\" Width=\"718\" Height=\"20\">"
+                  "<TfrxMemoView Name=\"mmoAfter\" Width=\"300\" Height=\"20\" Text=\"Koniec\"/></TfrxChild>"
+                  "<TfrxPageFooter Name=\"PageFooter1\" Top=\"3130\" Width=\"718\" Height=\"20\">"
+                  "<TfrxMemoView Name=\"mmoPage\" Width=\"100\" Height=\"20\" Text=\"[Page#]\"/></TfrxPageFooter>"
+                  "</TfrxReportPage></TfrxReport>";
+        const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
+        TfrxPreparer preparer(*report);
+        const std::unique_ptr<TfrxPreparedReport> pages = preparer.Prepare();
+        ASSERT_GE(pages->PageCount(), 3);
+        QStringList footers;
+        for (int i = 1; i <= pages->PageCount(); ++i)
+            footers << QString::number(i);
+        QStringList printed;
+        for (TfrxComponent *object : pages->FindObjects(u"mmoPage"))
+            printed << pages->ObjectText(*object);
+        EXPECT_EQ(printed, footers);
+        for (int i = 1; i <= 30; ++i)
+            EXPECT_EQ(pages->FindObjects(QStringLiteral("mmoRow%1").arg(i)).size(), 1u) << i;
+        EXPECT_EQ(pages->FindObjects(u"mmoAfter").size(), 1u);
+        EXPECT_EQ(pages->FindObjects(u"mmoTitle").size(), 1u) << "the title itself prints once";
+        // Every band lies within the printable height (277 mm) of its page.
+        const double printable = 277 * FrxPixelsPerMm + 0.5;
+        for (int p = 0; p < pages->PageCount(); ++p)
+            for (const auto &band : pages->Page(p)->Children()) {
+                double top = 0;
+                double height = 0;
+                ParseFrxFloat(pages->ObjectProp(*band, u"t"), &top);
+                ParseFrxFloat(pages->ObjectProp(*band, u"h"), &height);
+                EXPECT_LE(top + height, printable) << "page " << p + 1 << " " << band->ElementName().toStdString();
+            }
+    }
 }

@@ -223,6 +223,11 @@ TEST_F(ReportConfiguration, ThePreviewOffersNoPrintingWhenNotAskedAndNeedsAColum
     editor.SetPrintHelper(Report.Helper.get());
     editor.AddParameters(&Set);
     editor.PrepareGUI();
+    // The report's own rows: the chosen columns put its fields in their order.
+    TClientDataSet &rows = *Report.Helper->ReportDataSet();
+    rows.FieldDefs().Add(QStringLiteral("Num"), TFieldType::ftInteger);
+    rows.FieldDefs().Add(QStringLiteral("Name"), TFieldType::ftString, 20);
+    rows.CreateDataSet();
     bool printOffered = true;
     TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
         if (auto *preview = aWizard.findChild<TframePrintPreview *>())
@@ -232,6 +237,8 @@ TEST_F(ReportConfiguration, ThePreviewOffersNoPrintingWhenNotAskedAndNeedsAColum
     editor.PrintPreview(true, false, false, false);
     EXPECT_EQ(look.Count, 1) << (Messages.Warnings + Messages.Errors + Messages.Information).join(u'|').toStdString();
     EXPECT_FALSE(printOffered);
+    EXPECT_EQ(rows.Fields(0).FieldName(), QStringLiteral("Name"));
+    EXPECT_EQ(rows.Fields(1).FieldName(), QStringLiteral("Num"));
 
     // Every column taken away: the warning, no window.
     editor.ReportColumnsFrame()->lstShowColumns->selectAll();

@@ -1,0 +1,540 @@
+#include "platform/report/FrxPreparerRun.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/FrxMemoText.h"
+#include "platform/report/FrxRtfText.h"
+#include "platform/report/FrxStyle.h"
+#include "platform/report/FrxUnits.h"
+#include "platform/report/ReportErrors.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Subreports inside subreports: deeper than this is a layout gone wrong.
+constexpr int MaxSubreportDepth = 8;
+
+// Where the text of a memo must be cut so that what comes before fits into aHeight: the index of
+// the first character of the first line that does not fit (at least one line always stays).
+qsizetype SplitPoint(const QString &aText, const TfrxMemoStyle &aStyle, double aWidth, double aHeight)
+{
+    QString text = aText;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, aStyle.Font);
+    QTextOption option;
+    option.setWrapMode((aStyle.Flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                         : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    qsizetype cut = text.size();
+    bool first = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, aWidth));
+        if (!first && y + line.height() > aHeight) {
+            cut = line.textStart();
+            break;
+        }
+        y += line.height();
+        first = false;
+    }
+    layout.endLayout();
+    return cut;
+}
+
+} // namespace
+
+// The part of a band that fits into aHeight stays in aLayout; what is below goes to the result,
+// memos cut between lines.
+TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::SplitLayout(TLayout &aLayout, double aHeight)
+{
+    TLayout rest;
+    std::vector<TPlaced> kept;
+    for (TPlaced &placed : aLayout.Objects) {
+        if (placed.Top + placed.Height <= aHeight + 0.01) {
+            kept.push_back(placed);
+            continue;
+        }
+        if (placed.Top >= aHeight - 0.01) {
+            placed.Top -= aHeight;
+            placed.Positioned = true;
+            rest.Objects.push_back(placed);
+            continue;
+        }
+        auto *memo = dynamic_cast<TfrxMemoView *>(placed.View);
+        if (!memo || !placed.HasText) {
+            kept.push_back(placed);
+            continue;
+        }
+        const TfrxMemoStyle style = MemoStyle(*memo);
+        QString text = placed.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const qsizetype cut =
+            SplitPoint(text, style, placed.Width - 2 * style.GapX, aHeight - placed.Top - 2 * style.GapY);
+        TPlaced head = placed;
+        head.Text = text.left(cut);
+        head.Height = aHeight - placed.Top;
+        head.Positioned = true;
+        kept.push_back(head);
+        if (cut < text.size()) {
+            TPlaced tail = placed;
+            tail.Text = text.mid(cut);
+            if (tail.Text.startsWith(QLatin1Char('\n')))
+                tail.Text.remove(0, 1);
+            tail.Top = 0;
+            tail.Height = MemoHeight(*memo, tail.Text);
+            tail.Positioned = true;
+            rest.Objects.push_back(tail);
+        }
+    }
+    aLayout.Objects = std::move(kept);
+    aLayout.Height = aHeight;
+    for (const TPlaced &placed : rest.Objects)
+        rest.Height = std::max(rest.Height, placed.Top + placed.Height);
+    rest.Subreports = std::move(aLayout.Subreports);
+    aLayout.Subreports.clear();
+    return rest;
+}
+
+// Subreports print their page's bands where they stand: one alone flows on across pages; side by
+// side, each is laid from the band's top in its own column and the flow goes on below the
+// longest.
+void TfrxPreparer::TRun::PrintSubreports(const TLayout &aLayout, double aBandTop)
+{
+    if (aLayout.Subreports.empty())
+        return;
+    const double after = FY;
+    const double offset = FOffsetX;
+    const bool sideBySide = aLayout.Subreports.size() > 1;
+    double bottom = after;
+    if (sideBySide)
+        ++FNoBreak;
+    for (TfrxSubreport *subreport : aLayout.Subreports) {
+        auto *page = dynamic_cast<TfrxReportPage *>(FReport.FindPage(subreport->PageName()));
+        if (!page) {
+            Warn(QStringLiteral("Podraport %1: nie ma strony %2.").arg(subreport->Name(), subreport->PageName()));
+            continue;
+        }
+        if (FSubreportChain.contains(page) || FSubreportChain.size() >= MaxSubreportDepth) {
+            Warn(QStringLiteral("Podraport %1 zawiera sam siebie; pominięto.").arg(subreport->Name()));
+            continue;
+        }
+        FSubreportChain.append(page);
+        FY = aBandTop + subreport->Top();
+        FOffsetX = offset + subreport->Left();
+        RegisterAggregates(*page, false);
+        for (const TDataBlock &block : Blocks(FlowBands(*page, false)))
+            PrintBlock(block);
+        bottom = std::max(bottom, FY);
+        FSubreportChain.removeLast();
+    }
+    if (sideBySide)
+        --FNoBreak;
+    FOffsetX = offset;
+    FY = bottom;
+}
+
+// The band as it will print: its objects' texts and heights, objects below a stretched memo
+// shifted down ("ShiftMode"), and the band's height.
+TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand)
+{
+    TLayout layout;
+    for (const auto &child : aBand.Children()) {
+        auto *view = dynamic_cast<TfrxView *>(child.get());
+        if (!view || !view->Visible())
+            continue;
+        if (auto *subreport = dynamic_cast<TfrxSubreport *>(view)) {
+            layout.Subreports.push_back(subreport);
+            continue;
+        }
+        PlaceView(*view, layout);
+    }
+    // Shifting: an object moves down by the growth of the stretched memos that end above it
+    // (with "smWhenOverlapped" only those over it).
+    // Only the memos that grew can shift anything: found once, so that a band of thousands of
+    // objects (tables built at run time) is not walked once per object.
+    struct TGrown
+    {
+        const TPlaced *Memo;
+        double Growth;
+        double DesignedBottom;
+    };
+    std::vector<TGrown> grown;
+    for (const TPlaced &memo : layout.Objects) {
+        if (memo.Positioned)
+            continue;
+        const double designedHeight = memo.View->Height();
+        const double growth = memo.Height - designedHeight;
+        if (growth > 0.01)
+            grown.push_back({&memo, growth, memo.View->Top() + designedHeight});
+    }
+    std::vector<double> shifts(layout.Objects.size(), 0);
+    for (size_t i = 0; i < layout.Objects.size() && !grown.empty(); ++i) {
+        const TPlaced &object = layout.Objects[i];
+        const QString mode = object.View->Prop(u"ShiftMode", QStringLiteral("smAlways"));
+        if (mode == u"smDontShift" || object.Positioned)
+            continue;
+        const double objectTop = object.View->Top();
+        for (const TGrown &entry : grown) {
+            const TPlaced &memo = *entry.Memo;
+            const double growth = entry.Growth;
+            if (&memo == &object)
+                continue;
+            if (entry.DesignedBottom > objectTop + 0.01)
+                continue;
+            if (mode == u"smWhenOverlapped" &&
+                (memo.Left >= object.Left + object.Width - 0.01 || object.Left >= memo.Left + memo.Width - 0.01))
+                continue;
+            shifts[i] = std::max(shifts[i], growth);
+        }
+    }
+    double bottom = 0;
+    for (size_t i = 0; i < layout.Objects.size(); ++i) {
+        layout.Objects[i].Top += shifts[i];
+        bottom = std::max(bottom, layout.Objects[i].Top + layout.Objects[i].Height);
+    }
+    layout.Height = aBand.Stretched() ? std::max(aBand.Height(), bottom) : aBand.Height();
+    if (!std::isfinite(layout.Height) || layout.Height < 0)
+        layout.Height = 0;
+    return layout;
+}
+
+void TfrxPreparer::TRun::PlaceView(TfrxView &aView, TLayout &aLayout)
+{
+    if (auto *table = dynamic_cast<TfrxTableObject *>(&aView)) {
+        PlaceTable(*table, aLayout);
+        return;
+    }
+    if (aView.ElementName() == u"TfrxDBCrossView") {
+        PlaceCrossTab(aView, aLayout);
+        return;
+    }
+    TPlaced placed;
+    placed.View = &aView;
+    placed.Left = aView.Left();
+    placed.Top = aView.Top();
+    placed.Width = aView.Width();
+    placed.Height = aView.Height();
+    if (auto *memo = dynamic_cast<TfrxMemoView *>(&aView)) {
+        placed.Text = MemoText(*memo);
+        placed.HasText = true;
+        placed.Height = MemoHeight(*memo, placed.Text);
+        ApplyHighlight(*memo, placed);
+    } else if (dynamic_cast<TfrxRichView *>(&aView)) {
+        placed.Text = ExpandMemoText(RichPlainText(aView), FContext, QString(), QString(), QLatin1Char(','));
+        placed.HasText = true;
+    }
+    aLayout.Objects.push_back(std::move(placed));
+}
+
+// Table objects: each cell a memo at its column's and row's place, spans joined; rows shorter
+// than the columns leave their last cells empty, cells beyond the columns are not printed.
+void TfrxPreparer::TRun::PlaceTable(TfrxTableObject &aTable, TLayout &aLayout)
+{
+    std::vector<double> widths;
+    std::vector<TfrxComponent *> rows;
+    for (const auto &child : aTable.Children()) {
+        if (child->ElementName() == u"TfrxTableColumn")
+            widths.push_back(std::max(0.0, child->Width()));
+        else if (child->ElementName() == u"TfrxTableRow")
+            rows.push_back(child.get());
+    }
+    std::vector<double> lefts{aTable.Left()};
+    for (double width : widths)
+        lefts.push_back(lefts.back() + width);
+    std::vector<double> tops{aTable.Top()};
+    for (TfrxComponent *row : rows)
+        tops.push_back(tops.back() + std::max(0.0, row->Height()));
+    const size_t columns = widths.size();
+    if (columns * rows.size() > 100000) {
+        Warn(QStringLiteral("Tabela %1 ma zbyt wiele komórek; pominięto.").arg(aTable.Name()));
+        return;
+    }
+    std::vector<std::vector<bool>> covered(rows.size(), std::vector<bool>(columns, false));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        size_t c = 0;
+        for (const auto &child : rows[r]->Children()) {
+            auto *cell = dynamic_cast<TfrxMemoView *>(child.get());
+            if (!cell)
+                continue;
+            if (c >= columns)
+                break;
+            const size_t column = c++;
+            if (covered[r][column] || !cell->Visible())
+                continue;
+            const size_t colSpan = std::clamp<size_t>(cell->IntProp(u"ColSpan", 1), 1, columns - column);
+            const size_t rowSpan = std::clamp<size_t>(cell->IntProp(u"RowSpan", 1), 1, rows.size() - r);
+            for (size_t rr = r; rr < r + rowSpan; ++rr)
+                for (size_t cc = column; cc < column + colSpan; ++cc)
+                    covered[rr][cc] = true;
+            TPlaced placed;
+            placed.View = cell;
+            placed.Positioned = true;
+            placed.Left = lefts[column];
+            placed.Top = tops[r];
+            placed.Width = lefts[column + colSpan] - lefts[column];
+            placed.Height = tops[r + rowSpan] - tops[r];
+            placed.Text = MemoText(*cell);
+            placed.HasText = true;
+            ApplyHighlight(*cell, placed);
+            aLayout.Objects.push_back(std::move(placed));
+        }
+    }
+}
+
+// A cross-tab as a plain table over its data set: the row fields' values down the left, the
+// column fields' values across the top, each cell the sum of the cell field (the count of rows
+// where it is no number).
+void TfrxPreparer::TRun::PlaceCrossTab(TfrxView &aCross, TLayout &aLayout)
+{
+    TClientDataSet *data = DataSetNamed(aCross.DataSetName());
+    auto fields = [&aCross](QStringView aName) {
+        QStringList names = aCross.Prop(aName).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        for (QString &name : names)
+            name = name.trimmed();
+        return names;
+    };
+    const QStringList rowFields = fields(u"RowFields.Text");
+    const QStringList columnFields = fields(u"ColumnFields.Text");
+    const QStringList cellFields = fields(u"CellFields.Text");
+    if (!data || rowFields.isEmpty() || cellFields.isEmpty())
+        return;
+    auto key = [data](const QStringList &aFields) {
+        QStringList values;
+        for (const QString &field : aFields)
+            values << FieldValue(*data, field).ToString();
+        return values.join(QLatin1Char('\x1f'));
+    };
+    QStringList rowKeys;
+    QStringList columnKeys;
+    QHash<QString, double> sums;
+    QHash<QString, bool> numeric;
+    for (data->First(); !data->Eof(); data->Next()) {
+        const QString row = key(rowFields);
+        const QString column = key(columnFields);
+        if (!rowKeys.contains(row))
+            rowKeys << row;
+        if (!columnKeys.contains(column))
+            columnKeys << column;
+        if (rowKeys.size() * std::max<qsizetype>(1, columnKeys.size()) > 10000) {
+            Warn(QStringLiteral("Tabela przestawna %1 ma zbyt wiele komórek; pominięto.").arg(aCross.Name()));
+            return;
+        }
+        const TfrxValue value = FieldValue(*data, cellFields.first());
+        const QString cell = row + QLatin1Char('\x1e') + column;
+        const bool isNumber = value.Kind == TfrxValue::TKind::Number;
+        numeric[cell] = numeric.value(cell, true) && isNumber;
+        sums[cell] += isNumber ? value.Number : 1;
+    }
+    rowKeys.sort();
+    columnKeys.sort();
+    const qsizetype columnCount = rowFields.size() + columnKeys.size();
+    const double width = std::max(40.0, aCross.Width() / std::max<qsizetype>(1, columnCount));
+    const double height = 20;
+    auto cell = [&](qsizetype aRow, qsizetype aColumn, const QString &aText) {
+        TPlaced placed;
+        placed.View = &aCross;
+        placed.Positioned = true;
+        placed.Left = aCross.Left() + aColumn * width;
+        placed.Top = aCross.Top() + aRow * height;
+        placed.Width = width;
+        placed.Height = height;
+        placed.Text = aText;
+        placed.HasText = true;
+        aLayout.Objects.push_back(std::move(placed));
+    };
+    for (qsizetype f = 0; f < rowFields.size(); ++f)
+        cell(0, f, rowFields[f]);
+    for (qsizetype c = 0; c < columnKeys.size(); ++c)
+        cell(0, rowFields.size() + c, QString(columnKeys[c]).replace(QLatin1Char('\x1f'), QLatin1Char(' ')));
+    for (qsizetype r = 0; r < rowKeys.size(); ++r) {
+        const QStringList values = rowKeys[r].split(QLatin1Char('\x1f'));
+        for (qsizetype f = 0; f < values.size(); ++f)
+            cell(r + 1, f, values[f]);
+        for (qsizetype c = 0; c < columnKeys.size(); ++c) {
+            const QString at = rowKeys[r] + QLatin1Char('\x1e') + columnKeys[c];
+            if (sums.contains(at))
+                cell(r + 1, rowFields.size() + c, TfrxValue::FromNumber(sums.value(at)).ToString());
+        }
+    }
+}
+
+// Rich text printed as its plain text: control words dropped, paragraphs as line breaks.
+QString TfrxPreparer::TRun::RichPlainText(const TfrxView &aView)
+{
+    const QByteArray *hex = aView.RawProp(u"RichEdit.Text");
+    QByteArray rtf;
+    if (hex)
+        rtf = *hex;
+    else if (const QByteArray *data = aView.RawProp(u"PropData"))
+        rtf = QByteArray::fromHex(*data);
+    return FrxRtfToPlainText(rtf);
+}
+
+// Highlights: the first condition that holds gives the memo its font, fill and frame (a
+// "Visible" of False hides it).
+void TfrxPreparer::TRun::ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPlaced)
+{
+    std::vector<const TfrxComponent *> sources;
+    if (aMemo.HasProp(u"Highlight.Condition"))
+        sources.push_back(&aMemo);
+    if (const TfrxComponent *list = aMemo.ChildElement(u"Highlights"))
+        for (const auto &item : list->Children())
+            if (item->Kind() == TfrxComponent::TNodeKind::Element)
+                sources.push_back(item.get());
+    if (sources.empty())
+        return;
+    QString valueText = aPlaced.Text.trimmed();
+    bool isNumber = false;
+    const double number =
+        QString(valueText).remove(QChar(0xA0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&isNumber);
+    FContext.Value = isNumber ? TfrxValue::FromNumber(number) : TfrxValue::FromText(aPlaced.Text);
+    for (const TfrxComponent *source : sources) {
+        const QString prefix = source == &aMemo ? QStringLiteral("Highlight.") : QString();
+        const QString condition = source->Prop(prefix + QStringLiteral("Condition"));
+        if (condition.trimmed().isEmpty())
+            continue;
+        const TfrxValue value = EvaluateExpression(condition, FContext);
+        if (!(value.Kind == TfrxValue::TKind::Boolean && value.Boolean))
+            continue;
+        for (const TfrxAttribute &attribute : source->Attributes()) {
+            if (!attribute.Name.startsWith(prefix))
+                continue;
+            QString name = attribute.Name.mid(prefix.size());
+            // Only names of the memo's own properties: the page keeps what an XML name can hold.
+            if (name.isEmpty() || !name.front().isLetter() || name == u"Condition" || name.startsWith(u"Apply") ||
+                name == u"Name")
+                continue;
+            if (name == u"Color")
+                name = QStringLiteral("Fill.BackColor");
+            else if (name == u"FontStyle")
+                name = QStringLiteral("Font.Style");
+            aPlaced.Overrides.emplace_back(name, QString::fromUtf8(attribute.Value));
+        }
+        break;
+    }
+    FContext.Value = {};
+}
+
+double TfrxPreparer::TRun::MemoHeight(const TfrxMemoView &aMemo, const QString &aText) const
+{
+    const QString mode = aMemo.Prop(u"StretchMode", QStringLiteral("smDontStretch"));
+    if (mode == u"smDontStretch")
+        return aMemo.Height();
+    const TfrxMemoStyle style = MemoStyle(aMemo);
+    const QFontMetricsF metrics(style.Font);
+    const double width = std::max(1.0, aMemo.Width() - 2 * style.GapX);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), style.Flags, aText);
+    double needed = bounds.height() + 2 * style.GapY;
+    if (const double spacing = aMemo.FloatProp(u"LineSpacing", 0); spacing > 0 && spacing < 1000)
+        needed += spacing * std::max<qsizetype>(0, aText.count(QLatin1Char('\n')));
+    return mode == u"smActualHeight" ? needed : std::max(aMemo.Height(), needed);
+}
+
+QString TfrxPreparer::TRun::MemoText(const TfrxMemoView &aMemo)
+{
+    FCurrentMemo = &aMemo;
+    const QString separatorText = aMemo.Prop(u"DisplayFormat.DecimalSeparator", QStringLiteral(","));
+    const QChar separator = separatorText.isEmpty() ? QLatin1Char(',') : separatorText[0];
+    QString text;
+    if (!aMemo.DataField().isEmpty() && !aMemo.DataSetName().isEmpty())
+        text = ExpandMemoText(QStringLiteral("[%1.\"%2\"]").arg(aMemo.DataSetName(), aMemo.DataField()), FContext,
+                              aMemo.DisplayFormatKind(), aMemo.DisplayFormat(), separator);
+    else if (aMemo.BoolProp(u"AllowExpressions", true))
+        text = ExpandMemoText(aMemo.Text(), FContext, aMemo.DisplayFormatKind(), aMemo.DisplayFormat(), separator);
+    else
+        text = aMemo.Text();
+    FCurrentMemo = nullptr;
+    if (aMemo.BoolProp(u"HideZeros", false) && text.trimmed() == u"0")
+        text.clear();
+    return text;
+}
+
+QString TfrxPreparer::TRun::ViewText(const TfrxView &aView, const QString &aExpression, const QString &aText)
+{
+    if (!aExpression.isEmpty())
+        return EvaluateExpression(aExpression, FContext).ToString();
+    if (!aView.DataField().isEmpty() && !aView.DataSetName().isEmpty())
+        return EvaluateExpression(QStringLiteral("%1.\"%2\"").arg(aView.DataSetName(), aView.DataField()), FContext)
+            .ToString();
+    return ExpandMemoText(aText, FContext, QString(), QString(), QLatin1Char(','));
+}
+
+void TfrxPreparer::TRun::Emit(TfrxBand &aBand, const TLayout &aLayout)
+{
+    const QString bandReference =
+        FPrepared->Reference(PageNameOf(aBand) + QLatin1Char('.') + aBand.Name(), QLatin1Char('b'));
+    TfrxComponent *band = FPageElement->AddChild(std::make_unique<TfrxComponent>(bandReference));
+    band->SetFloatProp(QStringLiteral("t"), FY);
+    const double left = FColumn * FColumnWidth + FOffsetX;
+    if (left != 0)
+        band->SetFloatProp(QStringLiteral("l"), left);
+    if (aLayout.Height != aBand.Height())
+        band->SetFloatProp(QStringLiteral("h"), aLayout.Height);
+    for (const TPlaced &placed : aLayout.Objects)
+        EmitPlaced(*band, placed, aLayout.Height);
+    FY += aLayout.Height;
+}
+
+void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight)
+{
+    TfrxView &view = *aPlaced.View;
+    QChar kind = QLatin1Char('v');
+    if (dynamic_cast<TfrxMemoView *>(&view))
+        kind = QLatin1Char('m');
+    else if (dynamic_cast<TfrxPictureView *>(&view))
+        kind = QLatin1Char('p');
+    const QString reference = FPrepared->Reference(PageNameOf(view) + QLatin1Char('.') + view.Name(), kind);
+    TfrxComponent *object = aBand.AddChild(std::make_unique<TfrxComponent>(reference));
+    if (aPlaced.Positioned || aPlaced.Left != view.Left())
+        object->SetFloatProp(QStringLiteral("l"), aPlaced.Left);
+    if (aPlaced.Positioned || aPlaced.Top != view.Top())
+        object->SetFloatProp(QStringLiteral("t"), aPlaced.Top);
+    if (aPlaced.Positioned && aPlaced.Width != view.Width())
+        object->SetFloatProp(QStringLiteral("w"), aPlaced.Width);
+    double height = aPlaced.Height;
+    if (auto *memo = dynamic_cast<TfrxMemoView *>(&view);
+        memo && !aPlaced.Positioned && memo->Prop(u"StretchMode") == u"smMaxHeight")
+        height = std::max(height, aBandHeight - aPlaced.Top);
+    if (height != view.Height())
+        object->SetFloatProp(QStringLiteral("h"), height);
+    for (const auto &[name, value] : aPlaced.Overrides)
+        object->SetProp(name, value);
+    if (auto *memo = dynamic_cast<TfrxMemoView *>(&view)) {
+        if (aPlaced.Text != memo->Text())
+            object->SetProp(QStringLiteral("u"), aPlaced.Text);
+    } else if (aPlaced.HasText) {
+        object->SetProp(QStringLiteral("u"), aPlaced.Text);
+    } else if (auto *barcode = dynamic_cast<TfrxBarCodeView *>(&view)) {
+        object->SetProp(QStringLiteral("u"), ViewText(view, barcode->Expression(), barcode->Text()));
+    } else if (auto *qr = dynamic_cast<TfrxBarcode2DView *>(&view)) {
+        object->SetProp(QStringLiteral("u"), ViewText(view, qr->Expression(), qr->Text()));
+    } else if (auto *check = dynamic_cast<TfrxCheckBoxView *>(&view)) {
+        if (!check->DataField().isEmpty() || check->HasProp(u"Expression")) {
+            const TfrxValue value =
+                EvaluateExpression(check->HasProp(u"Expression")
+                                       ? check->Prop(u"Expression")
+                                       : QStringLiteral("%1.\"%2\"").arg(check->DataSetName(), check->DataField()),
+                                   FContext);
+            const bool checked = value.Kind == TfrxValue::TKind::Boolean ? value.Boolean
+                                 : value.Kind == TfrxValue::TKind::Number
+                                     ? value.Number != 0
+                                     : QStringList{QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("1"),
+                                                   QStringLiteral("tak")}
+                                           .contains(value.ToString().trimmed().toLower());
+            object->SetBoolProp(QStringLiteral("Checked"), checked);
+        }
+    } else if (auto *picture = dynamic_cast<TfrxPictureView *>(&view)) {
+        if (!picture->DataField().isEmpty()) {
+            TClientDataSet *data = DataSetNamed(picture->DataSetName());
+            const TField *field = data && !data->Eof() ? data->FindField(picture->DataField()) : nullptr;
+            if (field && !field->IsNull())
+                object->SetIntProp(QStringLiteral("ImageIndex"), FPrepared->AddCachedPicture(field->AsBytes()));
+        }
+    }
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+// One preparation of a template: the page flow and the data bands (FrxPreparerRun.cpp), laying
+// bands out and writing them to the prepared page (FrxPreparerLayout.cpp) and the aggregates
+// (FrxPreparerAggregates.cpp). Private to the preparer.
+#include "platform/report/FrxExpression.h"
+#include "platform/report/FrxPreparer.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <utility>
+#include <vector>
+
+// The message of a preparation that could not be finished.
+QString PreparedFailure(const QString &aReason);
+
+class TfrxPreparer::TRun
+{
+public:
+    using TPageSink = TfrxPreparer::TPageSink;
+
+    TRun(const TfrxReport &aReport, const QHash<QString, TClientDataSet *> &aDataSets, const QDateTime &aNow,
+         int aPageLimit, const TPageSink &aSink = {}, int aKnownTotal = 0);
+    std::unique_ptr<TfrxPreparedReport> Run();
+
+    int PageNumber() const { return FPageNumber; }
+
+private:
+    // An aggregate of a memo (SUM, MIN, MAX, COUNT, AVG). Nested here, not file-local: a member of
+    // the run of a file-local type makes g++ warn (-Wsubobject-linkage) when the file is not the
+    // first of its unity batch.
+    struct TAccumulator
+    {
+        QString Function;
+        QString Argument;
+        QString BandName;
+        double Sum = 0;
+        double Min = 0;
+        double Max = 0;
+        int Count = 0;
+    };
+
+    // One object of a band as it will print: where (relative to the band), how high, its text and
+    // what its highlight changes.
+    struct TPlaced
+    {
+        TfrxView *View = nullptr;
+        double Left = 0;
+        double Top = 0;
+        double Width = 0;
+        double Height = 0;
+        QString Text;
+        bool HasText = false;
+        bool Positioned = false; // l/t/w/h written whatever the source says (table cells)
+        std::vector<std::pair<QString, QString>> Overrides;
+    };
+
+    struct TLayout
+    {
+        std::vector<TPlaced> Objects;
+        std::vector<TfrxSubreport *> Subreports;
+        double Height = 0;
+    };
+
+    // One master data band and what belongs to it: its header and footer, the groups around it
+    // (outer first) with their footers, and its detail bands.
+    struct TDataBlock
+    {
+        TfrxBand *Master = nullptr;
+        TfrxBand *Header = nullptr;
+        TfrxBand *Footer = nullptr;
+        std::vector<TfrxBand *> Groups;
+        std::vector<TfrxBand *> GroupFooters; // by group; null when none
+        std::vector<TfrxBand *> Details;
+    };
+
+    // The page flow and the data bands.
+    void Warn(const QString &aMessage);
+    QString PageNameOf(const TfrxComponent &aObject) const;
+    void PreparePage(TfrxReportPage &aPage, int aIndex);
+    std::vector<TfrxBand *> FlowBands(TfrxReportPage &aPage, bool aOwnPage);
+    static std::vector<TDataBlock> Blocks(const std::vector<TfrxBand *> &aFlow);
+    TClientDataSet *DataSetNamed(const QString &aAlias) const;
+    bool PassesFilter(const TfrxBand &aBand);
+    void PrintBlock(const TDataBlock &aBlock);
+    QList<std::pair<QString, QString>> MasterLink(const TfrxBand &aDetail) const;
+    bool LinkedRow(TClientDataSet &aDetail, const TfrxBand *aMaster,
+                   const QList<std::pair<QString, QString>> &aLink) const;
+    bool DetailsAllowRow(const TDataBlock &aBlock);
+    void PrintDetail(TfrxBand &aBand, const TfrxBand *aMaster);
+    void KeepTogether(const TDataBlock &aBlock);
+    void StartPage(bool aFirst);
+    void EmitPageObjects();
+    void FinishPage(bool aLast);
+    void NewPage();
+    TfrxBand *ChildOf(TfrxBand &aBand) const;
+    void PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithChild = true);
+    TClientDataSet *DataSetOf(const TfrxBand &aBand) const { return DataSetNamed(aBand.DataSetName()); }
+    double Limit() const { return FPrintableHeight - (FPageFooter ? FPageFooter->Height() : 0); }
+
+    // Laying bands out and writing them to the page.
+    TLayout SplitLayout(TLayout &aLayout, double aHeight);
+    void PrintSubreports(const TLayout &aLayout, double aBandTop);
+    TLayout Layout(TfrxBand &aBand);
+    void PlaceView(TfrxView &aView, TLayout &aLayout);
+    void PlaceTable(TfrxTableObject &aTable, TLayout &aLayout);
+    void PlaceCrossTab(TfrxView &aCross, TLayout &aLayout);
+    QString RichPlainText(const TfrxView &aView);
+    void ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPlaced);
+    double MemoHeight(const TfrxMemoView &aMemo, const QString &aText) const;
+    QString MemoText(const TfrxMemoView &aMemo);
+    QString ViewText(const TfrxView &aView, const QString &aExpression, const QString &aText);
+    void Emit(TfrxBand &aBand, const TLayout &aLayout);
+    void EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight);
+
+    // Aggregates.
+    void RegisterAggregates(TfrxReportPage &aPage, bool aClear);
+    void Accumulate(const TfrxBand &aBand);
+    void ResetAggregates(const TfrxBand &aBand);
+    TfrxValue AggregateValue(const QString &aCall) const;
+
+    const TfrxReport &FReport;
+    std::unique_ptr<TfrxPreparedReport> FPrepared;
+    TfrxEvalContext FContext;
+    TfrxReportPage *FPage = nullptr;
+    int FPageIndex = 0;
+    QString FPageName;
+    QHash<const TfrxReportPage *, QString> FPageNames;
+    TfrxComponent *FPageElement = nullptr;
+    TPageSink FSink;
+    int FPageLimit;
+    // Bands of no height never fill a page: their number is bounded as well.
+    int FBandLimit = 10000000;
+    int FEmittedBands = 0;
+    int FPageNumber = 0;
+    int FFirstPageOfDesign = 1;
+    double FPrintableHeight = 0;
+    double FY = 0;
+    double FColumnTop = 0;
+    double FFreshTop = 0;
+    double FTitleHeight = 0;
+    double FOffsetX = 0;
+    int FColumns = 1;
+    int FColumn = 0;
+    double FColumnWidth = 0;
+    int FNoBreak = 0;
+    bool FReprinting = false;
+    TfrxBand *FTitle = nullptr;
+    TfrxBand *FPageHeader = nullptr;
+    TfrxBand *FPageFooter = nullptr;
+    TfrxBand *FColumnHeader = nullptr;
+    TfrxBand *FSummary = nullptr;
+    TfrxBand *FOverlay = nullptr;
+    std::vector<TfrxBand *> FReprint;
+    QSet<const TfrxBand *> FChildChain;
+    QList<const TfrxReportPage *> FSubreportChain;
+    QSet<QString> FWarned;
+    QHash<const TfrxMemoView *, QList<TAccumulator>> FAccumulators;
+    const TfrxMemoView *FCurrentMemo = nullptr;
+};
