@@ -1,8 +1,9 @@
 // The reader frame's poll on the real PC/SC stack: pcscd with a vpcd reader and a card of ours on
-// it (the tests' virtual reader). Prints the processor time of one poll on the GUI thread with a
-// card present and its share of one core at the 300 ms period (goal: under 1%), the share the
-// frame's own timer really takes over ten seconds, and the time from placing a card to the
-// frame's OnCardRecognized (goal: at most one period plus 50 ms).
+// it (the tests' virtual reader). Prints the processor time of one poll with a card present, on
+// the GUI thread and on every thread of the process together (the PC/SC library's and the virtual
+// card's own included, so an upper bound), and its share of one core at the 300 ms period (goal:
+// under 1%), the share the frame's own timer really takes over ten seconds, and the time from
+// placing a card to the frame's OnCardRecognized (goal: at most one period plus 50 ms).
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
 
 #include "tests/cards/readers/VirtualCardReader.h"
@@ -31,6 +32,14 @@ double ThreadCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Every thread of the process together.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -88,13 +97,16 @@ int main(int argc, char **argv)
 
     // One poll after another with the card present, on this (the GUI) thread.
     std::vector<double> cpu;
+    std::vector<double> processCpu;
     std::vector<double> wall;
     for (int i = 0; i < Polls; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double processBefore = ProcessCpuSeconds();
         const double before = ThreadCpuSeconds();
         frame.tmrGetCardNumberTimer();
         cpu.push_back(ThreadCpuSeconds() - before);
+        processCpu.push_back(ProcessCpuSeconds() - processBefore);
         wall.push_back(double(timer.nsecsElapsed()) / 1e9);
         if (lastCard <= 0) {
             std::printf("the card was lost during the polls\n");
@@ -104,20 +116,26 @@ int main(int argc, char **argv)
     const double cpuPerPoll = Median(cpu);
     std::printf("Poll with a card present, %d polls (median):\n", Polls);
     std::printf("  processor time per poll (GUI thread): %.1f us\n", cpuPerPoll * 1e6);
+    const double processCpuPerPoll = Median(processCpu);
+    std::printf("  processor time per poll (every thread of the process): %.1f us\n", processCpuPerPoll * 1e6);
     std::printf("  wall time per poll (with pcscd and the card): %.2f ms\n", Median(wall) * 1e3);
-    std::printf("  share of one core at the %d ms period: %.3f%%   (goal: under 1%%)\n",
+    std::printf("  share of one core at the %d ms period: %.3f%% GUI thread, %.3f%% every thread   (goal: under 1%%)\n",
                 TFrameEmCardReaderChoice::PollInterval,
-                100.0 * cpuPerPoll / (TFrameEmCardReaderChoice::PollInterval / 1000.0));
+                100.0 * cpuPerPoll / (TFrameEmCardReaderChoice::PollInterval / 1000.0),
+                100.0 * processCpuPerPoll / (TFrameEmCardReaderChoice::PollInterval / 1000.0));
 
     // The frame's own timer, event loop included.
     {
         QElapsedTimer timer;
         timer.start();
+        const double processBefore = ProcessCpuSeconds();
         const double before = ThreadCpuSeconds();
         Await([&] { return timer.elapsed() >= TimerSeconds * 1000; });
         const double used = ThreadCpuSeconds() - before;
-        std::printf("  the frame's timer over %d s: %.3f%% of one core (GUI thread)\n", TimerSeconds,
-                    100.0 * used / (double(timer.elapsed()) / 1000.0));
+        const double processUsed = ProcessCpuSeconds() - processBefore;
+        const double seconds = double(timer.elapsed()) / 1000.0;
+        std::printf("  the frame's timer over %d s: %.3f%% of one core (GUI thread), %.3f%% (every thread)\n",
+                    TimerSeconds, 100.0 * used / seconds, 100.0 * processUsed / seconds);
     }
 
     // Card placed -> OnCardRecognized. pcscd looks at a vpcd reader every 400 ms on its own, so

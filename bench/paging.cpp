@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -96,6 +97,20 @@ int main(int argc, char **argv)
                         (void)client.StoredFunc(QStringLiteral("dbo"), Procedure,
                                                 QStringLiteral("@countonly=1, @PersonType_ID=999"));
                     }));
+        {
+            // The program's side of page 1 in two: the request to the reply's transfer object
+            // (HTTP, the server's work, the reply read), and that object into a client data set.
+            std::unique_ptr<TDatasetSimpleObj> kept;
+            std::printf("  %-40s %8.3f ms\n", "page 1 request to transfer object", medianMs(200, [&] {
+                            kept = client.updateGetDataSet(QStringLiteral("dbo"), Procedure, cases.first().Params);
+                        }));
+            if (!kept)
+                throw std::runtime_error("the server refused page 1");
+            std::printf("  %-40s %8.3f ms\n", "page 1 transfer object to data set", medianMs(200, [&] {
+                            TClientDataSet rows;
+                            kept->ToClientDataSet(rows);
+                        }));
+        }
         const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
                                     server.database(),     0,         Login};
         std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, [&] {

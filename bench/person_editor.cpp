@@ -232,6 +232,11 @@ int main(int argc, char **argv)
     const double open = Median(opens) * 1000;
     const double served = Median(alone) * 1000;
     const double own = std::max(0.0, open - served);
+    // Each round's own work against its own requests: the median and the middle half of the rounds.
+    std::vector<double> ratios;
+    for (int round = 0; round < Rounds; ++round)
+        ratios.push_back(std::max(0.0, opens[round] - alone[round]) / alone[round]);
+    std::sort(ratios.begin(), ratios.end());
     std::printf("Median of %d interleaved rounds each. The session's first editor took %.3f ms, of which the\n"
                 "person's read with the session's log-on %.3f ms.\n",
                 Rounds, first * 1000, firstRead * 1000);
@@ -240,5 +245,7 @@ int main(int argc, char **argv)
     std::printf("the editor's own work                                   %8.3f ms  ratio to the requests %5.2f"
                 "  (goal <= 1.00)\n",
                 own, own / served);
+    std::printf("the rounds' ratios of own work to requests: median %.2f, middle half %.2f-%.2f\n",
+                ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[(3 * ratios.size()) / 4]);
     return 0;
 }

@@ -107,12 +107,19 @@ double Median(std::vector<double> aValues)
     return aValues[aValues.size() / 2];
 }
 
+// Both sides' medians, the ratio of each round (ours / curl's): its median and the middle half of
+// the rounds (lower to upper quartile), which a busy machine widens but does not shift.
 void Report(const char *aWhat, const std::vector<double> &aOurs, const std::vector<double> &aCurl, size_t aRequests)
 {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < aOurs.size() && i < aCurl.size(); ++i)
+        ratios.push_back(aCurl[i] > 0 ? aOurs[i] / aCurl[i] : 0);
+    std::sort(ratios.begin(), ratios.end());
     const double ours = Median(aOurs) * 1000;
     const double curl = Median(aCurl) * 1000;
-    std::printf("%-44s requests %2zu  ours %8.3f ms  curl %8.3f ms  ratio %5.2f  (goal <= 1.30)\n", aWhat, aRequests,
-                ours, curl, ours / curl);
+    std::printf("%-44s requests %2zu  ours %8.3f ms  curl %8.3f ms  ratio %5.2f (%.2f-%.2f)  (goal <= 1.30)\n", aWhat,
+                aRequests, ours, curl, ratios[ratios.size() / 2], ratios[ratios.size() / 4],
+                ratios[(3 * ratios.size()) / 4]);
 }
 
 } // namespace
@@ -183,7 +190,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < Rounds; ++i)
         static_cast<void>(TPersonObjectFromJSON::PersonSaveJSON(*person));
     const double envelopeMs = parts.nsecsElapsed() / 1e6 / Rounds;
-    std::printf("Median of %d interleaved rounds each.\n", Rounds);
+    std::printf("Median of %d interleaved rounds each; the ratio is the median of the rounds' ratios, with their\n"
+                "middle half in brackets.\n",
+                Rounds);
     std::printf("our save's own work: a REST client %.3f ms, the envelope %.3f ms\n", clientMs, envelopeMs);
     Report("read: person, 10 documents, 5 cards, 5 red., 3 groups", oursRead, curlRead, reads.size());
     Report("save: \"SetPerson\", one changed entitlement", oursSave, curlSave, saves.size());

@@ -6,8 +6,9 @@
 // each beside a plain loop writing the same cells (Qt's file streams, the zip archive writer).
 // Targets: within 2x of the loop's time; resident memory while preparing and rendering under 2x
 // what the data set takes. Times are wall-clock medians with their spread over the runs (three for
-// the PDF, nine for the exports, taken in turn with their plain loops); the first argument gives
-// another number of rows, the second another number of PDF runs.
+// the PDF, nine for the exports, each taken in turn with its plain loop); the first argument gives
+// another number of rows, the second another number of PDF runs. The two PDFs' texts (pdftotext's
+// words, in any order) are compared: both sides must have drawn the same words.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/libraries/ZipArchive.h"
@@ -23,12 +24,15 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -124,9 +128,11 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
         };
         for (int i = 0; i < 4; ++i)
             cell(i * 170, 0, fields[i]);
+        // The report writes the amount with the office's decimal comma; the loop writes the same.
         for (int r = 0; r < rowsPerPage && !aRows.Eof(); ++r, aRows.Next())
             for (int i = 0; i < 4; ++i)
-                cell(i * 170, 20 + r * RowHeight, aRows.Fields(i).AsString());
+                cell(i * 170, 20 + r * RowHeight,
+                     i == 3 ? aRows.Fields(i).AsString().replace(u'.', u',') : aRows.Fields(i).AsString());
         painter.drawText(QRectF(500, (297 - 20) * FrxPixelsPerMm - 20, 200, 20), Qt::AlignRight,
                          QStringLiteral("%1 / %2").arg(page).arg(pages));
         painter.drawText(QRectF(682, 1, 34, 18), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
@@ -158,12 +164,37 @@ TFigure Figure(std::vector<double> aTimes)
     return {aTimes[aTimes.size() / 2], aTimes.front(), aTimes.back()};
 }
 
-TFigure Runs(int aRuns, const std::function<void()> &aRun)
+// The words of a PDF's text by pdftotext, sorted; empty when the tool cannot be run.
+QStringList PdfWords(const QString &aFile)
 {
-    std::vector<double> times;
-    for (int i = 0; i < aRuns; ++i)
-        times.push_back(Ms(aRun));
-    return Figure(times);
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-q"), aFile, QStringLiteral("-")});
+    if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    QStringList words = QString::fromUtf8(tool.readAllStandardOutput())
+                            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+// "same (N words)", "differ: ..." or why the texts were not compared.
+QString SameWords(const QString &aFirst, const QString &aSecond)
+{
+    const QStringList first = PdfWords(aFirst);
+    const QStringList second = PdfWords(aSecond);
+    if (first.isEmpty() || second.isEmpty())
+        return QStringLiteral("not compared (pdftotext could not read them)");
+    if (first == second)
+        return QStringLiteral("same (%1 words)").arg(first.size());
+    QStringList onlyFirst;
+    QStringList onlySecond;
+    std::set_difference(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(onlyFirst));
+    std::set_difference(second.begin(), second.end(), first.begin(), first.end(), std::back_inserter(onlySecond));
+    return QStringLiteral("differ: %1 words only in the loop's (%2), %3 only in ours (%4)")
+        .arg(onlyFirst.size())
+        .arg(onlyFirst.mid(0, 5).join(u' '))
+        .arg(onlySecond.size())
+        .arg(onlySecond.mid(0, 5).join(u' '));
 }
 
 // The plain loops: the data set's cells written straight into each format.
@@ -239,18 +270,28 @@ int main(int argc, char **argv)
     const double dataSetMb = StatusMb("VmRSS:") - before;
     const QString dir = QDir::tempPath();
     const int pdfRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const TFigure hand = Runs(pdfRuns, [&] { HandLoop(data, dir + QStringLiteral("/bench_report_hand.pdf")); });
+    const QString handFile = dir + QStringLiteral("/bench_report_hand.pdf");
+    const QString oursFile = dir + QStringLiteral("/bench_report_ours.pdf");
+    // The loop once alone first, for its own peak; then both in turn.
+    std::vector<double> handTimes{Ms([&] { HandLoop(data, handFile); })};
     const double afterHand = StatusMb("VmRSS:");
 
     const double handPeak = StatusMb("VmHWM:");
 
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(Template());
     int pages = 0;
-    const TFigure ours = Runs(pdfRuns, [&] {
-        TfrxPreparer preparer(*report);
-        preparer.SetDataSet(QStringLiteral("Rows"), &data);
-        pages = ExportFrxPdf(preparer, dir + QStringLiteral("/bench_report_ours.pdf"));
-    });
+    std::vector<double> oursTimes;
+    for (int run = 0; run < pdfRuns; ++run) {
+        if (run > 0)
+            handTimes.push_back(Ms([&] { HandLoop(data, handFile); }));
+        oursTimes.push_back(Ms([&] {
+            TfrxPreparer preparer(*report);
+            preparer.SetDataSet(QStringLiteral("Rows"), &data);
+            pages = ExportFrxPdf(preparer, oursFile);
+        }));
+    }
+    const TFigure hand = Figure(handTimes);
+    const TFigure ours = Figure(oursTimes);
     const double peak = StatusMb("VmHWM:");
     std::unique_ptr<TfrxPreparedReport> prepared;
     const double inMemory = Ms([&] {
@@ -272,6 +313,8 @@ int main(int argc, char **argv)
     line("hand-written QPainter loop to PDF:", hand);
     line("prepare (two passes) and render to PDF:", ours);
     std::printf("ratio to the loop (medians):                  %9.2f (target <= 2)\n", ours.Median / hand.Median);
+    const QString compared = SameWords(handFile, oursFile);
+    std::printf("the two PDFs' words:                          %s\n", qPrintable(compared));
     std::printf("for information, preparing all pages in memory: %7.0f ms\n", inMemory);
     std::printf("data set resident:                            %9.1f MB\n", dataSetMb);
     std::printf("resident before the runs (data set and Qt):   %9.1f MB\n", afterHand);
@@ -312,7 +355,7 @@ int main(int argc, char **argv)
         QFile::remove(plainFile);
         QFile::remove(oursFile);
     }
-    QFile::remove(dir + QStringLiteral("/bench_report_hand.pdf"));
-    QFile::remove(dir + QStringLiteral("/bench_report_ours.pdf"));
-    return 0;
+    QFile::remove(handFile);
+    QFile::remove(oursFile);
+    return compared.startsWith(QLatin1String("differ")) ? 1 : 0;
 }

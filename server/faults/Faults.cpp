@@ -63,6 +63,13 @@ Fault Fault::overridePragma(QByteArray verb, QByteArray path, QByteArray pragma)
     return fault;
 }
 
+Fault Fault::misstatedLength(QByteArray verb, QByteArray path, QByteArray body, qint64 aAnnounced)
+{
+    Fault fault = respond(std::move(verb), std::move(path), 200, "OK", std::move(body));
+    fault.announcedLength = aAnnounced;
+    return fault;
+}
+
 Fault Fault::stream(QByteArray verb, QByteArray path, QByteArray piece, int intervalMs, int pieces)
 {
     Fault fault;

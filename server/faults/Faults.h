@@ -35,6 +35,9 @@ struct Fault
     int pieces = -1; // Stream: how many pieces; < 0: without end
     // Replaces the reply's Pragma header; an empty value sends none.
     std::optional<QByteArray> pragma;
+    // Respond: the Content-Length announced instead of the body's own size; the connection is
+    // closed after the body (a reply cut short, or one with bytes beyond its announced end).
+    std::optional<qint64> announcedLength;
 
     static Fault respond(QByteArray verb, QByteArray path, int status, QByteArray reason, QByteArray body = {});
     static Fault delay(QByteArray verb, QByteArray path, int delayMs);
@@ -42,6 +45,8 @@ struct Fault
     static Fault closeWithoutReply(QByteArray verb, QByteArray path);
     static Fault redirect(QByteArray verb, QByteArray path, QByteArray location, int status = 302);
     static Fault overridePragma(QByteArray verb, QByteArray path, QByteArray pragma);
+    // A 200 reply of body whose Content-Length says aAnnounced bytes instead.
+    static Fault misstatedLength(QByteArray verb, QByteArray path, QByteArray body, qint64 aAnnounced);
     // A reply that keeps coming: a slow server (a small piece now and then) or an endless one.
     static Fault stream(QByteArray verb, QByteArray path, QByteArray piece, int intervalMs, int pieces = -1);
 };

@@ -312,6 +312,12 @@ void Connection::carryOut(const Outcome &outcome, bool keepAlive)
 
 void Connection::writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive)
 {
+    if (outcome.announcedLength) {
+        // A reply whose length is misstated leaves the connection unusable: it ends with it.
+        write(replyHead(reply, outcome, static_cast<qsizetype>(*outcome.announcedLength), false) + reply.body,
+              [this, self = shared_from_this()]() { close(); });
+        return;
+    }
     write(replyHead(reply, outcome, reply.body.size(), keepAlive) + reply.body,
           [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
 }

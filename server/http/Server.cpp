@@ -297,6 +297,7 @@ Outcome Server::handle(const IncomingRequest &incoming)
             outcome.reply.reason = fault->reason;
             outcome.reply.body = fault->body;
             outcome.pragma = fault->pragma;
+            outcome.announcedLength = fault->announcedLength;
             return outcome;
         case Fault::Action::ResetAfterBody:
             outcome.action = Outcome::Action::Reset;

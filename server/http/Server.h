@@ -55,6 +55,8 @@ struct Outcome
     QByteArray location;
     int delayMs = 0;
     std::optional<StreamedBody> stream; // instead of reply.body
+    // The Content-Length written instead of the body's size; the connection closes after the body.
+    std::optional<qint64> announcedLength;
 };
 
 // The application server stand-in: the server's wire contract on 127.0.0.1 over HTTP/1.1, data

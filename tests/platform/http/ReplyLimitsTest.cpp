@@ -115,4 +115,48 @@ TEST_F(ReplyLimits, OneTransportReusesItsReplyBufferWithinTheLimitAndNeverUnderA
     EXPECT_EQ(fetch(QByteArray(limit / 2, 'g'), limit / 2), QByteArray(limit / 2, 'g'));
 }
 
+TEST_F(ReplyLimits, AReplyWhoseLengthIsMisstatedEndsAtItsAnnouncedEndOrFailsAsBefore)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    // One transport throughout, so that its reserved and reused buffer is what each reply meets.
+    TCurlTransport transport;
+    const auto perform = [&](const Fault &aReply) {
+        Harness.AddFault(aReply);
+        THttpRequest request;
+        request.Url = Url("Connection");
+        request.ReadTimeout = 3000;
+        request.MaxReplyBytes = limit;
+        return transport.Perform(request).Body;
+    };
+    struct Row
+    {
+        const char *What;
+        Fault Reply;
+        QString Message; // of the failure
+    };
+    const Row failing[] = {
+        // The buffer takes the announced size at once; the bytes never come.
+        {"cut short of its length", Fault::misstatedLength("GET", "Connection", QByteArray(1000, 'a'), limit),
+         EIdConnClosedGracefully().Message()},
+        {"announced over the limit, sent short of it",
+         Fault::misstatedLength("GET", "Connection", QByteArray(10, 'b'), 2 * limit),
+         QStringLiteral("Odpowiedź serwera jest większa niż 1 MB; nie została przyjęta.")},
+    };
+    for (const Row &row : failing) {
+        try {
+            static_cast<void>(perform(row.Reply));
+            ADD_FAILURE() << row.What << ": no exception";
+        } catch (const EIdException &e) {
+            EXPECT_EQ(e.Message(), row.Message) << row.What;
+        }
+        // The next call on the same transport gets its own reply whole.
+        EXPECT_EQ(perform(Fault::respond("GET", "Connection", 200, "OK", "next")), QByteArray("next")) << row.What;
+    }
+
+    // Bytes past the announced end are not the reply's, nor the start of the next one.
+    EXPECT_EQ(perform(Fault::misstatedLength("GET", "Connection", QByteArray(10, 'c') + QByteArray(90, 'd'), 10)),
+              QByteArray(10, 'c'));
+    EXPECT_EQ(perform(Fault::respond("GET", "Connection", 200, "OK", "after")), QByteArray("after"));
+}
+
 } // namespace
