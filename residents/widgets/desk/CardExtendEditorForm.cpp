@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -138,12 +139,18 @@ TFormCardExtendEditor::~TFormCardExtendEditor() = default;
 
 void TFormCardExtendEditor::Execute(TClientDataSet &cds, TdmMain &dmMain)
 {
+    // The active window owns the dialog and may go away while it is shown (a log-off closing the
+    // forms takes its children along), while it is filled or shown: the dialog is held by a
+    // guard, never on the stack, so that it is not destroyed a second time here.
     QWidget *owner = QApplication::activeWindow();
-    TFormCardExtendEditor dialog(owner, dmMain);
-    dialog.Fill(cds);
+    const QPointer<TFormCardExtendEditor> dialog = new TFormCardExtendEditor(owner, dmMain);
+    dialog->Fill(cds); // reads from the server: events are delivered meanwhile
+    if (!dialog)
+        return;
     if (owner)
-        dialog.move(owner->geometry().center() - dialog.rect().center());
-    dialog.exec();
+        dialog->move(owner->geometry().center() - dialog->rect().center());
+    dialog->exec();
+    delete dialog.data();
 }
 
 TDateTime TFormCardExtendEditor::ProposedValidTo(int aValidType, TDateTime aFixedDate, int aMonths, TDateTime aToday,

@@ -2,7 +2,8 @@
 // the proposed date by the card validity parameters (a table of cases, the day kept where the
 // month has it), a resident with no active card or with several only told so, the new date and
 // the unticked "indefinitely" stored by the server, and a refused or failed write shown with the
-// dialog left open and nothing stored; a picture of the dialog
+// dialog left open and nothing stored; the window it was opened over closed while it is shown; a
+// picture of the dialog
 // (build/screenshots/card-extend-dialog.png).
 #include "core/app/ProgramSeams.h"
 #include "platform/dataset/DataSet.h"
@@ -18,7 +19,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,39 @@ TEST_F(CardExtendEditor, ARefusedOrFailedWriteIsShownAndNothingLooksSaved)
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Messages.Errors.size(), 1);
     EXPECT_EQ(Stored(assignment), before);
+}
+
+TEST_F(CardExtendEditor, TheWindowItWasOpenedOverMayCloseWhileItIsShown)
+{
+    // The dialog belongs to the active window; that window going away while the dialog waits for
+    // the clerk (a log-off closing the forms, a closed editor) takes the dialog with it, and the
+    // desk page's call must come back unharmed.
+    const qint64 resident = ResidentWithCards(1);
+    ASSERT_GT(resident, 0);
+    ReadCards(resident);
+    auto *owner = new QWidget;
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    owner->resize(600, 400);
+    owner->show();
+    QApplication::setActiveWindow(owner);
+    ASSERT_EQ(QApplication::activeWindow(), owner);
+    const QPointer<QWidget> ownerGuard(owner);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, owner, [&shown, owner] {
+        const auto *dialog = owner->findChild<TFormCardExtendEditor *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        shown = true;
+        owner->close();
+    });
+    watch.start(5);
+    TFormCardExtendEditor::Execute(Cards, *DataModule);
+    watch.stop();
+    EXPECT_TRUE(shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ownerGuard.isNull());
+    EXPECT_TRUE(Requests("PLAN_DriverSetCardValidToDate").isEmpty());
 }
 
 } // namespace
