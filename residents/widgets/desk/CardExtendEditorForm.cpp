@@ -139,16 +139,17 @@ TFormCardExtendEditor::~TFormCardExtendEditor() = default;
 
 void TFormCardExtendEditor::Execute(TClientDataSet &cds, TdmMain &dmMain)
 {
-    // The active window owns the dialog and may go away while it is shown (a log-off closing the
-    // forms takes its children along), while it is filled or shown: the dialog is held by a
-    // guard, never on the stack, so that it is not destroyed a second time here.
-    QWidget *owner = QApplication::activeWindow();
-    const QPointer<TFormCardExtendEditor> dialog = new TFormCardExtendEditor(owner, dmMain);
-    dialog->Fill(cds); // reads from the server: events are delivered meanwhile
-    if (!dialog)
-        return;
-    if (owner)
+    // The dialog belongs to the active window, which may go away meanwhile (a log-off closing the
+    // forms takes their children along). It is filled without an owner, since the filling reads
+    // from the server and events are delivered meanwhile, then given to the window if it is still
+    // there; a guard holds it while shown, never the stack, so that it is not destroyed twice.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const QPointer<TFormCardExtendEditor> dialog = new TFormCardExtendEditor(nullptr, dmMain);
+    dialog->Fill(cds);
+    if (owner) {
+        dialog->setParent(owner, dialog->windowFlags());
         dialog->move(owner->geometry().center() - dialog->rect().center());
+    }
     dialog->exec();
     delete dialog.data();
 }

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(CardExtendProposal, FollowsTheDateTypeAndKeepsTheDayWhereTheMonthHasIt)
@@ -217,36 +219,50 @@ TEST_F(CardExtendEditor, ARefusedOrFailedWriteIsShownAndNothingLooksSaved)
     EXPECT_EQ(Stored(assignment), before);
 }
 
-TEST_F(CardExtendEditor, TheWindowItWasOpenedOverMayCloseWhileItIsShown)
+TEST_F(CardExtendEditor, TheWindowItWasOpenedOverMayCloseWhileItIsFilledOrShown)
 {
-    // The dialog belongs to the active window; that window going away while the dialog waits for
-    // the clerk (a log-off closing the forms, a closed editor) takes the dialog with it, and the
-    // desk page's call must come back unharmed.
+    // The dialog belongs to the active window; that window going away while the dialog reads the
+    // parameters or waits for the clerk (a log-off closing the forms, a closed editor) must leave
+    // the desk page's call unharmed.
     const qint64 resident = ResidentWithCards(1);
     ASSERT_GT(resident, 0);
     ReadCards(resident);
-    auto *owner = new QWidget;
-    owner->setAttribute(Qt::WA_DeleteOnClose);
-    owner->resize(600, 400);
-    owner->show();
-    QApplication::setActiveWindow(owner);
-    ASSERT_EQ(QApplication::activeWindow(), owner);
-    const QPointer<QWidget> ownerGuard(owner);
-    bool shown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, owner, [&shown, owner] {
-        const auto *dialog = owner->findChild<TFormCardExtendEditor *>();
-        if (!dialog || !dialog->isVisible())
-            return;
-        shown = true;
-        owner->close();
-    });
-    watch.start(5);
-    TFormCardExtendEditor::Execute(Cards, *DataModule);
-    watch.stop();
-    EXPECT_TRUE(shown);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(ownerGuard.isNull());
+    for (const bool whileFilled : {true, false}) {
+        auto *owner = new QWidget;
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->resize(600, 400);
+        owner->show();
+        QApplication::setActiveWindow(owner);
+        ASSERT_EQ(QApplication::activeWindow(), owner);
+        const QPointer<QWidget> ownerGuard(owner);
+        if (whileFilled) // the first events delivered come during the server read
+            QTimer::singleShot(0, owner, [owner] { owner->close(); });
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&shown, &ownerGuard] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<TFormCardExtendEditor *>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                shown = true;
+                if (ownerGuard)
+                    ownerGuard->close();
+                else
+                    dialog->reject();
+                return;
+            }
+        });
+        watch.start(5);
+        TFormCardExtendEditor::Execute(Cards, *DataModule);
+        watch.stop();
+        EXPECT_TRUE(shown) << whileFilled;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ownerGuard.isNull()) << whileFilled;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_FALSE(std::any_of(windows.cbegin(), windows.cend(), [](QWidget *aWindow) {
+            return qobject_cast<TFormCardExtendEditor *>(aWindow);
+        })) << whileFilled;
+    }
     EXPECT_TRUE(Requests("PLAN_DriverSetCardValidToDate").isEmpty());
 }
 
