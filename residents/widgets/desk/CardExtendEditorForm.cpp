@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -138,12 +139,19 @@ TFormCardExtendEditor::~TFormCardExtendEditor() = default;
 
 void TFormCardExtendEditor::Execute(TClientDataSet &cds, TdmMain &dmMain)
 {
-    QWidget *owner = QApplication::activeWindow();
-    TFormCardExtendEditor dialog(owner, dmMain);
-    dialog.Fill(cds);
-    if (owner)
-        dialog.move(owner->geometry().center() - dialog.rect().center());
-    dialog.exec();
+    // The dialog belongs to the active window, which may go away meanwhile (a log-off closing the
+    // forms takes their children along). It is filled without an owner, since the filling reads
+    // from the server and events are delivered meanwhile, then given to the window if it is still
+    // there; a guard holds it while shown, never the stack, so that it is not destroyed twice.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const QPointer<TFormCardExtendEditor> dialog = new TFormCardExtendEditor(nullptr, dmMain);
+    dialog->Fill(cds);
+    if (owner) {
+        dialog->setParent(owner, dialog->windowFlags());
+        dialog->move(owner->geometry().center() - dialog->rect().center());
+    }
+    dialog->exec();
+    delete dialog.data();
 }
 
 TDateTime TFormCardExtendEditor::ProposedValidTo(int aValidType, TDateTime aFixedDate, int aMonths, TDateTime aToday,

@@ -2,7 +2,8 @@
 // the proposed date by the card validity parameters (a table of cases, the day kept where the
 // month has it), a resident with no active card or with several only told so, the new date and
 // the unticked "indefinitely" stored by the server, and a refused or failed write shown with the
-// dialog left open and nothing stored; a picture of the dialog
+// dialog left open and nothing stored; the window it was opened over closed while it is shown; a
+// picture of the dialog
 // (build/screenshots/card-extend-dialog.png).
 #include "core/app/ProgramSeams.h"
 #include "platform/dataset/DataSet.h"
@@ -18,9 +19,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -212,6 +217,53 @@ TEST_F(CardExtendEditor, ARefusedOrFailedWriteIsShownAndNothingLooksSaved)
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Messages.Errors.size(), 1);
     EXPECT_EQ(Stored(assignment), before);
+}
+
+TEST_F(CardExtendEditor, TheWindowItWasOpenedOverMayCloseWhileItIsFilledOrShown)
+{
+    // The dialog belongs to the active window; that window going away while the dialog reads the
+    // parameters or waits for the clerk (a log-off closing the forms, a closed editor) must leave
+    // the desk page's call unharmed.
+    const qint64 resident = ResidentWithCards(1);
+    ASSERT_GT(resident, 0);
+    ReadCards(resident);
+    for (const bool whileFilled : {true, false}) {
+        auto *owner = new QWidget;
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->resize(600, 400);
+        owner->show();
+        QApplication::setActiveWindow(owner);
+        ASSERT_EQ(QApplication::activeWindow(), owner);
+        const QPointer<QWidget> ownerGuard(owner);
+        if (whileFilled) // the first events delivered come during the server read
+            QTimer::singleShot(0, owner, [owner] { owner->close(); });
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&shown, &ownerGuard] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<TFormCardExtendEditor *>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                shown = true;
+                if (ownerGuard)
+                    ownerGuard->close();
+                else
+                    dialog->reject();
+                return;
+            }
+        });
+        watch.start(5);
+        TFormCardExtendEditor::Execute(Cards, *DataModule);
+        watch.stop();
+        EXPECT_TRUE(shown) << whileFilled;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ownerGuard.isNull()) << whileFilled;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_FALSE(std::any_of(windows.cbegin(), windows.cend(), [](QWidget *aWindow) {
+            return qobject_cast<TFormCardExtendEditor *>(aWindow);
+        })) << whileFilled;
+    }
+    EXPECT_TRUE(Requests("PLAN_DriverSetCardValidToDate").isEmpty());
 }
 
 } // namespace
