@@ -27,6 +27,7 @@
 #include "shell/params/editors/TPrintCitizensLPCParameterEditor.h"
 #include "tests/shell/params/editors/PrintEditorFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/ServerHarness.h"
 #include "ui/choice/ChoiceGrid.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/print/PrintPreviewFrame.h"
@@ -39,7 +40,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -484,8 +484,9 @@ TEST_F(CitizensEditors, ASetTheServerRefusesMakesNoReport)
     } catch (const Exception &) {
         // The refusal reaches the application's boundary as the clicked button's.
     }
-    QTest::qWait(50);
-    EXPECT_EQ(look.Count, 0) << "no preview of settings the server did not take";
+    // No preview window comes: none within a while of the click.
+    EXPECT_FALSE(WaitUntil([&]() { return look.Count > 0; }, std::chrono::milliseconds(300)))
+        << "no preview of settings the server did not take";
     EXPECT_TRUE(Control<QPushButton>(editor, "btnPreviewReport")->isEnabled());
     EXPECT_EQ(Control<QLineEdit>(editor, "edtPerson")->text(), PersonName);
 }
