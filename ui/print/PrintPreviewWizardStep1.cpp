@@ -4,7 +4,10 @@
 #include "platform/report/FrxRenderer.h"
 #include "ui/print/FrxPreview.h"
 #include "ui/print/PrintPreviewFrame.h"
+#include "ui/wizard/BaseWizard.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +53,15 @@ void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &
     FFramePrintPreview->PageSettingsB->setVisible(aParams.size() > 2 && aParams[2].AsBoolean());
     const bool onlyPageCount = aParams.size() > 3 && aParams[3].AsBoolean();
     StepShowCaption = aParams.size() > 4 ? aParams[4].AsBoolean() : true;
+    // A window of its own opens at most of the screen the clerk works on, so that a whole page reads
+    // at once; it is kept within the screen and centred when placed.
+    if (Wizard && !Wizard->MainFormDock) {
+        const QWidget *active = QApplication::activeWindow();
+        if (const QScreen *screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen()) {
+            const QSize available = screen->availableGeometry().size();
+            Wizard->resize(available.width() * 85 / 100, available.height() * 90 / 100);
+        }
+    }
     if (!FReport)
         return;
 
