@@ -166,10 +166,22 @@ TEST_F(Hardening, EachConnectionHasItsOwnDialogue)
 
     // During the run the second connection hears "2"; after it, its own answer ("-1": it holds no
     // program), never the first's "3".
+    const QString log = UpdateFolder() + QStringLiteral("/update_log.txt");
     const QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!deadline.hasExpired() && !QFile::exists(UpdateFolder() + QStringLiteral("/update_log.txt"))) {
-        EXPECT_EQ(second->Send(QString()), QStringLiteral("2"));
-        QThread::msleep(50);
+    while (!deadline.hasExpired() && !QFile::exists(log)) {
+        const QString answer = second->Send(QString());
+        if (answer == QStringLiteral("2")) {
+            QThread::msleep(50);
+            continue;
+        }
+        // The run may end between the look at its log and the question: then, and only then, the
+        // second connection hears its own "-1", and the run's log follows at once.
+        EXPECT_EQ(answer, QStringLiteral("-1"));
+        const QDeadlineTimer logDeadline(std::chrono::seconds(5));
+        while (!logDeadline.hasExpired() && !QFile::exists(log))
+            QThread::msleep(20);
+        EXPECT_TRUE(QFile::exists(log)) << "\"-1\" while the run went on";
+        break;
     }
     EXPECT_EQ(second->PollUntilDone(std::chrono::seconds(20)), QStringLiteral("-1"));
     // The owner hears its "3" whenever it asks.
