@@ -1,6 +1,7 @@
 #include "ui/choice/ChoiceGrid.h"
 
 #include "core/users/UserSettingsLayout.h"
+#include "core/widgets/VQFormUtils.h"
 #include "core/util/UserMessages.h"
 #include "core/objects/FilterList.h"
 #include "platform/dataset/DataSet.h"
@@ -201,6 +202,9 @@ void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)
 
 int TfrmChoiceGrid::Execute()
 {
+    // A list sized for a wide desk screen (the resident list asks for 1400 x 700) is made smaller
+    // where the screen is not, so that its buttons stay on it.
+    PlaceOverParentWindow(this);
     return ChoiceGridRunnerSeam().Get()(*this);
 }
 
