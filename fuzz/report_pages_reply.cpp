@@ -2,7 +2,6 @@
 // reply's bytes and decoded over them. Whatever the reply, the walker must agree with the document
 // reader on the envelope and on the string, and the decoding in place with the reading of the
 // string's text: the same bytes, and a dump refused exactly when that text is no whole dump.
-#include "core/rest/CustomObjectFromJSON.h"
 #include "core/util/VQUtils.h"
 #include "platform/http/ResultEnvelope.h"
 

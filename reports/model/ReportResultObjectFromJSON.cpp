@@ -90,6 +90,9 @@ std::unique_ptr<QBuffer> TReportResultObjectFromJSON::GetReportResultPrintLayout
         // buffer becomes the pages'.
         const qsizetype from = found.Text.data() - reply->constData();
         const qsizetype length = found.Text.size();
+        // The HTTP client keeps the reply's buffer for its next exchange: a fresh one lets go of it,
+        // so that the reply is ours alone and is not copied when written to.
+        CreateIdHTTP();
         char *buffer = reply->data();
         const qsizetype count = DecodeHexDump(QByteArrayView(buffer + from, length), buffer);
         if (count > 0) {
