@@ -320,3 +320,44 @@ TPacketTextSpan FindPacketText(QByteArrayView aReply)
     }
     return found;
 }
+
+TResultTextSpan FindResultText(QByteArrayView aReply)
+{
+    using TKind = TResultTextSpan::TKind;
+    TJsonWalker walker(aReply);
+    TResultTextSpan found;
+    if (walker.Peek() != '{')
+        return found;
+    TKind kind = TKind::NotAnEnvelope;
+    QByteArrayView text;
+    walker.Members([&](QByteArrayView aName) {
+        if (!NameIs(aName, "result"))
+            return walker.SkipValue(1);
+        kind = TKind::NotAnEnvelope;
+        text = {};
+        if (walker.Peek() != '[')
+            return walker.SkipValue(1);
+        walker.Take('[');
+        if (walker.Take(']'))
+            return;
+        if (walker.Peek() == '"') {
+            const std::optional<QByteArrayView> string = walker.String();
+            if (!string)
+                return;
+            kind = TKind::String;
+            text = *string;
+        } else {
+            kind = TKind::Other;
+            walker.SkipValue(2);
+        }
+        while (!walker.Failed() && walker.Take(','))
+            walker.SkipValue(2);
+        if (!walker.Failed() && !walker.Take(']'))
+            walker.Fail();
+    });
+    if (walker.Failed() || !walker.AtEnd())
+        return found;
+    found.Kind = kind;
+    found.Text = text;
+    return found;
+}

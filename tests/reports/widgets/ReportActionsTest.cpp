@@ -11,6 +11,7 @@
 #include "reports/widgets/ReportActions.h"
 #include "server/demo/DemoReportDefs.h"
 #include "server/demo/DemoReportResults.h"
+#include "server/faults/Faults.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ReportResults.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -197,6 +198,31 @@ TEST_F(ReportActions, PagesThatAreNoPagesAFolderThatCannotBeWrittenAndACancelled
     }
     EXPECT_TRUE(Messages.FileDialogs.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("nic.csv"))));
+    // Replies that bring no whole dump tell the same.
+    const char *method = "ReportResultPrintLayout";
+    const struct
+    {
+        const char *name;
+        server::Fault fault;
+    } replies[] = {
+        {"malformed JSON", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3F"])")},
+        {"odd length", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3"]})")},
+        {"not hexadecimal", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3G"]})")},
+        {"over the client's limit",
+         server::Fault::misstatedLength("POST", method, R"({"result":["0x3C3F"]})", 600ll * 1024 * 1024)},
+    };
+    for (const auto &c : replies) {
+        SCOPED_TRACE(c.name);
+        Harness.AddFault(c.fault);
+        try {
+            ExportReportResultToCsv(id, QStringLiteral("Raport"));
+            ADD_FAILURE() << "no message";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Brak zapisanego poprawnego szablonu wydruku.")))
+                << e.Message().toStdString();
+        }
+    }
+    EXPECT_TRUE(Messages.FileDialogs.isEmpty());
 
     // Cancelled: nothing written, nothing opened.
     Messages.ChosenFile.clear();
