@@ -5,6 +5,7 @@
 
 #include "companies/model/Companies.h"
 #include "companies/model/CompanyEntries.h"
+#include "companies/widgets/CompanyCooperationFrame.h"
 #include "core/users/HTTPUser.h"
 #include "core/util/UserMessages.h"
 #include "platform/datetime/DateTime.h"
@@ -256,6 +257,7 @@ void TframeEditorCompany::RefreshListButtons()
     for (int kind = 0; kind < 2; ++kind)
         UpdateDocumentButtons(kind);
     UpdateManagerButtons();
+    tsEmar->UpdateButtons();
     for (const char *name : {"btnShowLogin", "btnAddLogin", "btnEditLogin"})
         if (auto *button = tsLoginOSK->findChild<QToolButton *>(QLatin1String(name)))
             button->setEnabled(false);

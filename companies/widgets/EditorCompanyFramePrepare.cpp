@@ -4,8 +4,10 @@
 #include "companies/model/Companies.h"
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/widgets/CompanyChoice.h"
+#include "companies/widgets/CompanyCooperationFrame.h"
 #include "companies/widgets/DBClassesCompanyHelper.h"
 #include "core/app/MainDM.h"
+#include "core/config/VQParams.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/rest/ServerContext.h"
 #include "core/users/CurrentUser.h"
@@ -164,6 +166,13 @@ void TframeEditorCompany::PrepareByType()
     SetPageVisible(pc, tsZarzad,
                    fCompanyHierarchyId != 2 && fCompanyHierarchyId != 3 && !dynamic_cast<const TGovOffice *>(fCompany));
     FillManagers();
+    // Cooperations are kept by the head company only, and not where the program keeps history.
+    auto *company = dynamic_cast<TCompany *>(fCompany);
+    const bool historyKept = AppParams() && AppParams()->UseHistory();
+    SetPageVisible(pc, tsEmar,
+                   company && !historyKept && company->ParentID() == 0 && fCompanyHierarchyId != 2 &&
+                       fCompanyHierarchyId != 3);
+    tsEmar->Prepare(company, ReadOnly());
     PrepareBrand();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
