@@ -517,3 +517,42 @@ TEST_F(CompanyEditorFrame, TabsSwitchOnlyWhenTheFrameIsValid)
     EXPECT_TRUE(Frame.SelectAddressTab(1));
     EXPECT_EQ(Frame.ActiveAddressIndex(), 1);
 }
+
+// A document saved with its company and read back shows its type, and its windows open (properties
+// and edit) as they do for a document added in the editor.
+TEST_F(CompanyEditorFrame, ADocumentReadBackShowsItsTypeAndOpensItsWindows)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    std::unique_ptr<TCompanyDocument> document = Create<TCompanyDocument>(static_cast<TDatabaseItem *>(firm.get()));
+    const int type = Scalar(QStringLiteral("SELECT MIN(id) FROM basic_params WHERE kind = 7"));
+    const QString typeName =
+        QString::fromUtf8(server::toText(Harness.Server().database().scalar(
+                                             QStringLiteral("SELECT name FROM basic_params WHERE id = %1").arg(type)))
+                              .toUtf8());
+    document->SetCompanyDocumentType_ID(type);
+    document->CompanyDocumentType()->SetId(type);
+    document->CompanyDocumentType()->SetName(typeName);
+    document->SetDescription(QStringLiteral("Umowa odczytana"));
+    document->SetDate(TDateTime::EncodeDate(2026, 2, 3));
+    firm->CompanyDocuments()->Add(std::move(document));
+    ASSERT_TRUE(firm->WriteToDatabase());
+    std::unique_ptr<TCompany> read = Create<TCompany>(DataModule.get());
+    ASSERT_TRUE(read->ReadFromDatabase(firm->Id()));
+    Prepare(*read);
+    auto *view = Control<QTreeWidget>(Frame, "lviewDocuments");
+    QTreeWidgetItem *row = nullptr;
+    for (int ix = 0; ix < view->topLevelItemCount(); ++ix)
+        if (view->topLevelItem(ix)->text(3) == QStringLiteral("Umowa odczytana"))
+            row = view->topLevelItem(ix);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(2), typeName);
+    view->setCurrentItem(row);
+    row->setSelected(true);
+    for (const char *button : {"btnShowDocuments", "btnEditDocuments"}) {
+        TOnModal<TfrmBaseEditor> window([](TfrmBaseEditor &aWindow) { aWindow.SetModalResult(mrCancel); });
+        Control<QToolButton>(Frame, button)->click();
+        EXPECT_TRUE(window.Ran) << button;
+        EXPECT_TRUE(Messages.Errors.isEmpty())
+            << button << ": " << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    }
+}
