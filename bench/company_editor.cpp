@@ -46,7 +46,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -386,6 +388,23 @@ int Bench(int aRounds)
     std::printf("the editor's own work                                     %8.3f ms\n", own);
     std::printf("ratio of own work to the requests: median %.2f, middle half %.2f-%.2f  (goal <= 1.00)\n",
                 At(ratios, 0.5), At(ratios, 0.25), At(ratios, 0.75));
+    // What the requests are: by method, the numbers in the address left out; the most frequent first.
+    QMap<QString, int> kinds;
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    for (const TRequest &request : requests) {
+        QString kind = QString::fromUtf8(request.verb) + QLatin1Char(' ') + request.url.section(QLatin1Char('?'), 0, 0);
+        kind.replace(digits, QStringLiteral("#"));
+        static const QRegularExpression procedure(QStringLiteral("\"((?:ADMIN|TT|WWW|dbo)[A-Za-z_]+)\""));
+        if (const QRegularExpressionMatch match = procedure.match(request.body); match.hasMatch())
+            kind += QLatin1Char(' ') + match.captured(1);
+        ++kinds[kind];
+    }
+    QList<QPair<int, QString>> sorted;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (int ix = 0; ix < sorted.size() && ix < 10; ++ix)
+        std::printf("  %4d x %s\n", sorted[ix].first, qPrintable(sorted[ix].second.left(110)));
     std::printf("load average at the end %.2f\n", LoadAverage());
     return 0;
 }
