@@ -251,5 +251,7 @@ private:
     // The last accepted text of each filtered edit, by its name.
     QHash<QString, QString> slOldEditValue;
     bool fBuildingTabs = false;
+    // The number the edit showed after the preparation.
+    int fNumberShown = 0;
     QByteArray fLogoBytes;
 };

@@ -119,6 +119,8 @@ void TframeEditorCompany::ObjectToInterface()
                                             "urządzeń sprzedaży biletów"));
         edNumber->setValue(std::min(9, fCompany->INumberBranch()));
     }
+    // A stored number beyond the edit's range shows clamped; it is written back only when changed.
+    fNumberShown = edNumber->value();
     edNIP->setText(fCompany->NIP());
     edPhone1->setText(fCompany->Phone1());
     edPhone2->setText(fCompany->Phone2());
@@ -260,10 +262,12 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     if (company->CompanyCode().isEmpty())
         company->SetCompanyCode(CompanyCode() + QStringLiteral("_"));
     company->SetTicketControlName(Trim(edCKMName->text()));
-    if (fCompanyHierarchyId == 2 || fCompanyHierarchyId == 3)
-        company->SetINumberBranch(edNumber->value());
-    else
-        company->SetINumber(edNumber->value());
+    if (edNumber->value() != fNumberShown) {
+        if (fCompanyHierarchyId == 2 || fCompanyHierarchyId == 3)
+            company->SetINumberBranch(edNumber->value());
+        else
+            company->SetINumber(edNumber->value());
+    }
     if (cbxStatus->isVisibleTo(this)) {
         const TDatabaseItem *status = ItemObject(cbxStatus, cbxStatus->currentIndex());
         company->CompanyStatus()->SetId(status && status->Id() != 0 ? status->Id() : 1);

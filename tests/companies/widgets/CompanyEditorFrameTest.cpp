@@ -556,3 +556,18 @@ TEST_F(CompanyEditorFrame, ADocumentReadBackShowsItsTypeAndOpensItsWindows)
             << button << ": " << Messages.Errors.join(QLatin1Char('|')).toStdString();
     }
 }
+
+// A stored company number beyond the edit's four digits is kept unless the clerk changes it.
+TEST_F(CompanyEditorFrame, ANumberBeyondTheEditsRangeIsKeptUnlessChanged)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    firm->SetINumber(20100);
+    Prepare(*firm);
+    auto *number = Control<QSpinBox>(Frame, "edNumber");
+    EXPECT_EQ(number->value(), 9999);
+    Frame.GetValuesFromInterface(firm.get());
+    EXPECT_EQ(firm->INumber(), 20100);
+    number->setValue(12);
+    Frame.GetValuesFromInterface(firm.get());
+    EXPECT_EQ(firm->INumber(), 12);
+}
