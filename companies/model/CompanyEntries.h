@@ -150,6 +150,7 @@ protected:
     TCompanyDocument() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void CreateProperties() override;
 };
 
@@ -210,6 +211,7 @@ protected:
     TCompanyWarning() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void CreateProperties() override;
 };
 
@@ -268,6 +270,7 @@ protected:
     TCompanyTicketExchange() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void InitPropertyValues() override;
 };
 
