@@ -1,8 +1,8 @@
 #include "ui/choice/ChoiceGrid.h"
 
 #include "core/users/UserSettingsLayout.h"
-#include "core/widgets/VQFormUtils.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/VQFormUtils.h"
 #include "core/objects/FilterList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
@@ -202,9 +202,9 @@ void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)
 
 int TfrmChoiceGrid::Execute()
 {
-    // A list sized for a wide desk screen (the resident list asks for 1400 x 700) is made smaller
-    // where the screen is not, so that its buttons stay on it.
-    PlaceOverParentWindow(this);
+    // A list sized for a wide screen (the residents' 1400 pixels) stays within a small one, its
+    // buttons on the screen, centred over the window it was opened from.
+    PlaceOverWindow(this, WindowOpenedFrom(this));
     return ChoiceGridRunnerSeam().Get()(*this);
 }
 
