@@ -39,24 +39,6 @@ const QStringList SnapshotLeftOut = {
     QStringLiteral("users.password"), QStringLiteral("calendar_days.created"), QStringLiteral("calendar_days.modified"),
     QStringLiteral("calendar_winter_breaks.created"), QStringLiteral("calendar_winter_breaks.modified")};
 
-QString SnapshotValueText(const server::SqlValue &aValue)
-{
-    if (const auto *number = std::get_if<qint64>(&aValue))
-        return QStringLiteral("i:%1").arg(*number);
-    if (const auto *real = std::get_if<double>(&aValue))
-        return QStringLiteral("r:") + QString::number(*real, 'g', 17);
-    if (const auto *text = std::get_if<QString>(&aValue)) {
-        QString escaped = *text;
-        escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
-            .replace(QLatin1Char('|'), QLatin1String("\\|"));
-        return QStringLiteral("t:") + escaped;
-    }
-    if (const auto *blob = std::get_if<QByteArray>(&aValue))
-        return QStringLiteral("b:") + QString::fromLatin1(blob->toHex());
-    return QStringLiteral("null");
-}
-
 QList<TSnapshotFile> SnapshotFilesOf(const QString &aFolder)
 {
     QList<TSnapshotFile> files;
@@ -111,6 +93,7 @@ QString SnapshotStateKey(server::Server &aServer, TDemoParts aParts)
 // True when the seeding functions report that they added something.
 bool SeedDemoByFunctions(server::Server &aServer, TDemoParts aParts)
 {
+    server::registerDemoProcedures(aServer);
     bool seeded = server::seedDemoDatabase(aServer);
     if (aParts == TDemoParts::RecordsAndAccounts)
         seeded = server::seedDemoUserAccounts(aServer, server::DemoAccount::CompanyCode) || seeded;
@@ -121,7 +104,6 @@ bool SeedDemoByFunctions(server::Server &aServer, TDemoParts aParts)
 
 bool SeedDemoServer(server::Server &aServer, TDemoParts aParts)
 {
-    server::registerDemoProcedures(aServer);
     // A fixed clock stamps the seeded rows with its own time.
     if (std::llabs(aServer.nowMs() - QDateTime::currentMSecsSinceEpoch()) > 1000) {
         SeedDemoByFunctions(aServer, aParts);
@@ -150,7 +132,8 @@ bool SeedDemoServer(server::Server &aServer, TDemoParts aParts)
         db.query(QStringLiteral("UPDATE users SET password = ?2 WHERE id = ?1"), {user.value(0), user.value(1)});
     if (!folder.isEmpty())
         WriteSnapshotFiles(folder, found->second.Files);
-    // The registrations the seeding makes on its way; the rows are all there.
+    // The registrations the demo's procedures and seeding make on their way; the tables, columns
+    // and rows are all there.
     if (SeedDemoByFunctions(aServer, aParts))
         throw std::logic_error("the demo's copy lacks rows that its seeding adds");
     return true;
@@ -168,26 +151,27 @@ QString DatabaseDump(server::Database &aDatabase, const QStringList &aLeftOut)
         if (server::toText(entry.value(0)) == QLatin1String("table"))
             tables.append(server::toText(entry.value(1)));
     }
+    const auto quotedName = [](QString aName) {
+        return QLatin1Char('"') + aName.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
     for (const QString &table : tables) {
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        const server::SqlResult rows = aDatabase.query(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted));
-        QList<int> kept;
-        for (int c = 0; c < rows.Columns.size(); ++c)
-            if (!aLeftOut.contains(table + QLatin1Char('.') + rows.Columns[c]))
-                kept.append(c);
-        QStringList lines;
-        lines.reserve(rows.Rows.size());
-        for (const server::SqlRow &row : rows.Rows) {
-            QStringList fields;
-            for (const int c : kept)
-                fields.append(SnapshotValueText(row.value(c)));
-            lines.append(fields.join(QLatin1Char('|')));
+        // Each row as one line of SQL literals, made and sorted by SQLite itself.
+        QStringList fields;
+        for (const server::SqlRow &column :
+             aDatabase.query(QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {table}).Rows) {
+            const QString name = server::toText(column.value(0));
+            if (!aLeftOut.contains(table + QLatin1Char('.') + name))
+                fields << QStringLiteral("quote(%1)").arg(quotedName(name));
         }
-        lines.sort();
-        dump += QStringLiteral("== %1 (%2 rows)\n").arg(table).arg(lines.size());
-        for (const QString &line : lines)
-            dump += line + QLatin1Char('\n');
+        const QString line = fields.isEmpty() ? QStringLiteral("''") : fields.join(QLatin1String(" || '|' || "));
+        const server::SqlResult rows =
+            aDatabase.query(QStringLiteral("SELECT COUNT(*), COALESCE(group_concat(line, char(10)), '') FROM"
+                                           " (SELECT %1 AS line FROM %2 ORDER BY line)")
+                                .arg(line, quotedName(table)));
+        dump += QStringLiteral("== %1 (%2 rows)\n").arg(table).arg(server::toInt64(rows.Rows.value(0).value(0)));
+        const QString text = server::toText(rows.Rows.value(0).value(1));
+        if (!text.isEmpty())
+            dump += text + QLatin1Char('\n');
     }
     return dump;
 }

@@ -314,6 +314,7 @@ TEST_F(RegistrationFormPrint, LibreOfficeReadsTheFilledFormsWithTheResidentsData
     // Both filled forms in one start of LibreOffice (a start costs seconds), each under a name of
     // its own so that their PDFs cannot meet in the output folder.
     QStringList copies;
+    ASSERT_TRUE(QDir().mkpath(out.filePath(QStringLiteral("pdf"))));
     for (int i = 0; i < Opened.size(); ++i) {
         copies << out.filePath(QStringLiteral("%1-%2").arg(i).arg(QFileInfo(Opened[i]).fileName()));
         ASSERT_TRUE(QFile::copy(Opened[i], copies.last()));
