@@ -68,18 +68,25 @@ protected:
                                                 QStringLiteral("Items=") + Path(QStringLiteral("pozycje.csv"))});
     }
 
-    // LibreOffice's conversion of a file into another format, read back as UTF-8.
-    QString Converted(const QString &aFile, const QString &aFilter, const QString &aExtension)
+    // LibreOffice's conversion of files (of distinct base names) into another format in one start,
+    // each read back as UTF-8.
+    QStringList Converted(const QStringList &aFiles, const QString &aFilter, const QString &aExtension)
     {
         const QString out = Path(QStringLiteral("conv"));
-        const TToolRun run = RunTool(QStringLiteral("soffice"),
-                                     {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
-                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), aFilter,
-                                      QStringLiteral("--outdir"), out, aFile});
+        const TToolRun run =
+            RunTool(QStringLiteral("soffice"),
+                    QStringList{QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
+                                QStringLiteral("--headless"), QStringLiteral("--convert-to"), aFilter,
+                                QStringLiteral("--outdir"), out} +
+                        aFiles);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        QFile file(QDir(out).filePath(QFileInfo(aFile).completeBaseName() + QLatin1Char('.') + aExtension));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        return QString::fromUtf8(file.readAll());
+        QStringList texts;
+        for (const QString &converted : aFiles) {
+            QFile file(QDir(out).filePath(QFileInfo(converted).completeBaseName() + QLatin1Char('.') + aExtension));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            texts << QString::fromUtf8(file.readAll());
+        }
+        return texts;
     }
 
     // The texts every export holds.
@@ -181,21 +188,42 @@ TEST_F(FrxExportTest, WorkbooksAndRtfOpenInLibreOffice)
         const char *Filter;
         const char *Extension;
     } cases[] = {
-        {"xlsx", "uklad.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
-        {"xml", "uklad.xml", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
-        {"rtf", "uklad.rtf", "txt:Text (encoded):UTF8", "txt"},
+        {"xlsx", "uklad-xlsx.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"xml", "uklad-xml.xml", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"rtf", "uklad-rtf.rtf", "txt:Text (encoded):UTF8", "txt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Format);
-        const QString file = Path(QString::fromLatin1(c.File));
-        const TToolRun report =
-            Report({QStringLiteral("export"), QString::fromLatin1(c.Format), Path(QStringLiteral("uklad.fr3")), file});
+        const TToolRun report = Report({QStringLiteral("export"), QString::fromLatin1(c.Format),
+                                        Path(QStringLiteral("uklad.fr3")), Path(QString::fromLatin1(c.File))});
         ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
-        const QString text = Converted(file, QString::fromLatin1(c.Filter), QString::fromLatin1(c.Extension));
-        for (const QString &cell : Cells())
-            EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
-        if (QByteArray(c.Format) != "rtf") {
-            EXPECT_TRUE(text.contains(QStringLiteral("120.5"))) << "numbers are numbers in a workbook";
+    }
+    // The files of one filter converted by one start of LibreOffice.
+    QStringList filters;
+    for (const auto &c : cases)
+        if (!filters.contains(QLatin1String(c.Filter)))
+            filters << QLatin1String(c.Filter);
+    for (const QString &filter : filters) {
+        QStringList files;
+        QList<const char *> formats;
+        QString extension;
+        for (const auto &c : cases) {
+            if (filter == QLatin1String(c.Filter)) {
+                files << Path(QString::fromLatin1(c.File));
+                formats << c.Format;
+                extension = QString::fromLatin1(c.Extension);
+            }
+        }
+        const QStringList texts = Converted(files, filter, extension);
+        ASSERT_EQ(texts.size(), formats.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(formats[i]);
+            const QString &text = texts[i];
+            for (const QString &cell : Cells())
+                EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+            if (QByteArray(formats[i]) != "rtf") {
+                EXPECT_TRUE(text.contains(QStringLiteral("120.5"))) << "numbers are numbers in a workbook";
+            }
         }
     }
 }
