@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QWidget *TframePersonEditor::SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons)
 {
     // A plain column of flat buttons: a tool bar's own machinery (moving, overflow) is of no use on a
@@ -144,6 +146,13 @@ void TframePersonEditor::BuildMessagePreview()
     splEmailSms->addWidget(CEFWindowParentFrame);
     splEmailSms->setStretchFactor(1, 1);
     tsEmailSmsHistory->layout()->addWidget(splEmailSms);
+    // Made on a sheet already shown, the splitter would size its halves while they are still hidden
+    // and leave the list all the room: the list takes its own height, the preview the rest.
+    splEmailSms->show();
+    tsEmailSmsHistory->layout()->activate();
+    const int height = splEmailSms->height();
+    const int list = std::min(lvEmailSmsHistory->sizeHint().height(), height / 2);
+    splEmailSms->setSizes({list, height - list});
 }
 
 // ---- loading ----
