@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -103,20 +104,21 @@ public:
             double left = facts.Left;
             double top = facts.Top;
             bool bold = facts.Bold;
-            const TfrxAttribute *text = nullptr;
-            for (const TfrxAttribute &attribute : object->Attributes()) {
-                const QString &name = attribute.Name;
+            // Views into the object's own attributes, valid while it is not changed.
+            std::optional<TfrxAttributeView> text;
+            for (const TfrxAttributeView attribute : object->AttributeViews()) {
+                const QByteArrayView name = attribute.Name;
                 if (name.size() == 1) {
-                    const char16_t letter = name.front().unicode();
-                    if (letter == u'u')
-                        text = &attribute;
-                    else if (letter == u'l')
-                        left = ExportNumber(QByteArrayView(attribute.Value));
-                    else if (letter == u't')
-                        top = ExportNumber(QByteArrayView(attribute.Value));
-                } else if (name == u"Visible") {
+                    const char letter = name.front();
+                    if (letter == 'u')
+                        text = attribute;
+                    else if (letter == 'l')
+                        left = ExportNumber(attribute.Value);
+                    else if (letter == 't')
+                        top = ExportNumber(attribute.Value);
+                } else if (name == "Visible") {
                     visible = attribute.Value != "False";
-                } else if (name == u"Font.Style") {
+                } else if (name == "Font.Style") {
                     bold = attribute.Value.toInt() & 1;
                 }
             }
@@ -124,7 +126,7 @@ public:
                 continue;
             aOut.push_back({aPage, std::lround(aY + top), std::lround(aX + left),
                             !text   ? facts.Value
-                            : FInfo ? FInfo->Decode(text->Name, text->Value)
+                            : FInfo ? FInfo->Decode(QString::fromUtf8(text->Name), text->Value.toByteArray())
                                     : QString::fromUtf8(text->Value),
                             bold});
         }
@@ -331,12 +333,12 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
             double left = 0;
             double top = 0;
             bool ownLeft = false;
-            for (const TfrxAttribute &attribute : band->Attributes()) {
-                if (attribute.Name == u"l") {
-                    left = ExportNumber(QByteArrayView(attribute.Value));
+            for (const TfrxAttributeView attribute : band->AttributeViews()) {
+                if (attribute.Name == "l") {
+                    left = ExportNumber(attribute.Value);
                     ownLeft = true;
-                } else if (attribute.Name == u"t") {
-                    top = ExportNumber(QByteArrayView(attribute.Value));
+                } else if (attribute.Name == "t") {
+                    top = ExportNumber(attribute.Value);
                 }
             }
             if (!ownLeft)
