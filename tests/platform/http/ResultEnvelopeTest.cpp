@@ -150,9 +150,10 @@ TEST(ResultText, FoundInTheBytesAsTheDocumentReaderReadsIt)
         const TResultEnvelope envelope = ReadResultEnvelope(row.Reply);
         EXPECT_EQ(envelope.Element.has_value(), row.Kind != TKind::NotAnEnvelope);
         EXPECT_EQ(envelope.Element && envelope.Element->isString(), row.Kind == TKind::String);
-        if (row.Kind == TKind::String)
+        if (row.Kind == TKind::String) {
             EXPECT_EQ(QJsonDocument::fromJson("[\"" + row.Text + "\"]").array().at(0).toString(),
                       envelope.Element->toString());
+        }
     }
 }
 
