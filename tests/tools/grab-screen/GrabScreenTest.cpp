@@ -41,8 +41,8 @@ QImage GrabScreen(const QString &aFile)
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedChannels);
     tool.start(QStringLiteral(GRAB_SCREEN_PATH), {aFile, qEnvironmentVariable("DISPLAY")});
-    QTest::qWaitFor([&tool]() { return tool.state() == QProcess::NotRunning; }, 60000);
-    if (tool.state() != QProcess::NotRunning || tool.exitCode() != 0)
+    const bool ended = QTest::qWaitFor([&tool]() { return tool.state() == QProcess::NotRunning; }, 60000);
+    if (!ended || tool.exitCode() != 0)
         return QImage();
     return QImage(aFile);
 }
