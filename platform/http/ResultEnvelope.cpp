@@ -205,6 +205,15 @@ private:
 
 // Whether a member's name (escapes unresolved) is aWanted, an ASCII name: "re\u0073ult" is
 // "result" to the document reader too.
+// Past the result array's other elements and its closing bracket; a broken array fails the walk.
+void SkipRestOfResult(TJsonWalker &walker)
+{
+    while (!walker.Failed() && walker.Take(','))
+        walker.SkipValue(2);
+    if (!walker.Failed() && !walker.Take(']'))
+        walker.Fail();
+}
+
 bool NameIs(QByteArrayView aName, const char *aWanted)
 {
     if (!aName.contains('\\'))
@@ -305,10 +314,7 @@ TPacketTextSpan FindPacketText(QByteArrayView aReply)
             kind = TKind::Other;
             walker.SkipValue(2);
         }
-        while (!walker.Failed() && walker.Take(','))
-            walker.SkipValue(2);
-        if (!walker.Failed() && !walker.Take(']'))
-            walker.Fail();
+        SkipRestOfResult(walker);
     });
     if (walker.Failed() || !walker.AtEnd())
         return found;
@@ -350,10 +356,7 @@ TResultTextSpan FindResultText(QByteArrayView aReply)
             kind = TKind::Other;
             walker.SkipValue(2);
         }
-        while (!walker.Failed() && walker.Take(','))
-            walker.SkipValue(2);
-        if (!walker.Failed() && !walker.Take(']'))
-            walker.Fail();
+        SkipRestOfResult(walker);
     });
     if (walker.Failed() || !walker.AtEnd())
         return found;
