@@ -117,7 +117,13 @@ void TGlossaryToolColumn::SetButtonImage(QToolButton &aButton, int aImageIndex)
         aButton.setIcon(QIcon());
         return;
     }
-    aButton.setIcon(images.GlossaryToolIcon(aImageIndex));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrame.Image(aImageIndex)), QIcon::Normal);
+    if (images.imglGlossaryBaseFrameDisable.IsValidIndex(aImageIndex))
+        icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrameDisable.Image(aImageIndex)), QIcon::Disabled);
+    if (images.imglGlossaryBaseFrameHot.IsValidIndex(aImageIndex))
+        icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrameHot.Image(aImageIndex)), QIcon::Active);
+    aButton.setIcon(icon);
     aButton.setIconSize(images.imglGlossaryBaseFrame.Size());
     aButton.setProperty("ImageIndex", aImageIndex);
 }
