@@ -34,10 +34,7 @@ const QString XlsxMimeType = QStringLiteral("application/vnd.openxmlformats-offi
 // The file the user names for an export, proposed in the documents folder; empty when cancelled.
 QString AskExportFile(const QString &AName, const QString &AExt, const QString &AFilter)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString proposal = QDir(folder).filePath(ReportExportFileName(ReportFileNameFromName(AName), AExt));
+    const QString proposal = QDir(ExportFolder()).filePath(ReportExportFileName(ReportFileNameFromName(AName), AExt));
     return UserMessages().ChooseFile(TFileDialogKind::Save, AFilter, proposal);
 }
 
@@ -92,6 +89,16 @@ std::function<void(const TfrxPreparedReport &, const QString &)> Writer(TfrxExpo
 }
 
 } // namespace
+
+QString ExportFolder()
+{
+    // The documents folder is named even where it was never made (a fresh account, a server's
+    // user): the dialog would then open in the working folder, often "/".
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 bool RunReportDef(TReportDef &AReportDef, bool AReadOnly)
 {

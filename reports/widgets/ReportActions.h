@@ -23,7 +23,10 @@ void PreviewReportResult(int AReportResultId, bool ACanPrint);
 // The stored pages through the printer dialog.
 void PrintReportResult(int AReportResultId, QWidget *AParent = nullptr);
 
-// The exports ask where to write (the documents folder, ReportExportFileName of AName); the file
+// Where the exports' save dialog starts: the user's documents folder where it exists, else the
+// home folder.
+QString ExportFolder();
+// The exports ask where to write (ExportFolder, ReportExportFileName of AName); the file
 // is written beside the chosen one and renamed over it, so that a failure leaves no half-written
 // file. A failure raises its message.
 // A workbook (.xlsx) opened afterwards in the desktop's spreadsheet program; without one only

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -163,6 +164,46 @@ TEST_F(ReportActions, ExportsProposeTheNameInTheDocumentsFolderWriteTheFileAndOp
     ExportReportResultToPdf(id, Target(QStringLiteral("podany.pdf")), true);
     EXPECT_TRUE(Messages.FileDialogs.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(Target(QStringLiteral("podany.pdf"))));
+}
+
+TEST_F(ReportActions, TheSaveDialogStartsInTheDocumentsFolderOrElseAtHome)
+{
+    const int id = ResultId(QStringLiteral("Odmowa"));
+    ASSERT_GT(id, 0);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    });
+    const QString user = FDir.filePath(QStringLiteral("uzytkownik"));
+    ASSERT_TRUE(QDir().mkpath(user));
+    qputenv("HOME", QFile::encodeName(user));
+    // No user-dirs.dirs: the documents folder is the home's "Documents".
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("config"))));
+    const struct
+    {
+        const char *name;
+        bool documentsExist;
+        QString folder;
+    } cases[] = {
+        {"no documents folder", false, user},
+        {"documents folder", true, user + QStringLiteral("/Documents")},
+    };
+    Messages.ChosenFile.clear();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.documentsExist)
+            ASSERT_TRUE(QDir(user).mkdir(QStringLiteral("Documents")));
+        EXPECT_EQ(ExportFolder(), c.folder);
+        Messages.FileDialogs.clear();
+        ExportReportResultToCsv(id, QStringLiteral("Raport"));
+        ASSERT_EQ(Messages.FileDialogs.size(), 1);
+        EXPECT_TRUE(Messages.FileDialogs.first().endsWith(QLatin1Char(' ') + c.folder +
+                                                          QStringLiteral("/Raport_20250303_1405.csv")))
+            << Messages.FileDialogs.first().toStdString();
+    }
+    EXPECT_TRUE(Opened.isEmpty()) << "a cancelled dialog writes and opens nothing";
 }
 
 TEST_F(ReportActions, WithoutASpreadsheetProgramTheWorkbookExportOnlyTellsSo)
