@@ -4,6 +4,8 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/print/BasePrintManager.h"
 #include "core/util/UserMessages.h"
+#include "platform/http/HttpExceptions.h"
+#include "platform/http/HttpStatusText.h"
 #include "platform/report/FrxExport.h"
 #include "reports/model/ReportDefClasses.h"
 #include "reports/model/ReportPrintHelper.h"
@@ -271,8 +273,18 @@ bool TframeBaseParameterEditor::SaveParameters(TBaseLPCParameters *AParameters, 
         return false;
     }
     StoreColumns();
-    if (!SaveLPCParameter(*AParameters)) {
-        UserMessages().ShowError(QStringLiteral("Nieudana próba zapisu!"));
+    bool saved = false;
+    QString reason;
+    try {
+        saved = SaveLPCParameter(*AParameters);
+    } catch (const EIdHTTPProtocolException &e) {
+        // The server's refusal (a user without the right to store sets) is told in words, not
+        // as its status line.
+        reason = HttpStatusText(e.ErrorCode());
+    }
+    if (!saved) {
+        UserMessages().ShowError(reason.isEmpty() ? QStringLiteral("Nieudana próba zapisu!")
+                                                  : QStringLiteral("Nieudana próba zapisu!\n") + reason);
         return false;
     }
     return true;

@@ -55,6 +55,15 @@ int CitizensUserCompany()
     return user ? user->CompanyId() : 0;
 }
 
+// "Parametry": the server stores parameter sets and print-out types for its holders only.
+constexpr int CitizensParametersTag = 1002;
+
+bool CitizensUserMayStoreSettings()
+{
+    const TUser *user = CurrentTUser();
+    return user && user->ActionEnabled(CitizensParametersTag);
+}
+
 } // namespace
 
 TframePrintCitizensLPCParameterEditor::TframePrintCitizensLPCParameterEditor(QWidget *AOwner,
@@ -256,7 +265,13 @@ void TframePrintCitizensLPCParameterEditor::PrepareGUI()
     const bool report = ReportPrintHelper() != nullptr;
     btnGenerateReport->setEnabled(report);
     btnPreviewReport->setEnabled(report);
-    btnSaveReportPattern->setEnabled(report);
+    // Settings and layouts are stored by those who may: a clerk makes the letter from what the
+    // screen shows.
+    const bool mayStore = CitizensUserMayStoreSettings();
+    btnSaveReportPattern->setEnabled(report && mayStore);
+    for (QPushButton *store : {btnSaveReportSettings, btnSavePrintSettings})
+        if (store)
+            store->setEnabled(mayStore);
     if (!set)
         return;
     chkShowPicture->setChecked(FKind.ShowPicture.Get(*set));
@@ -392,9 +407,14 @@ void TframePrintCitizensLPCParameterEditor::GenerateOrPreview(bool AGenerate)
     TBaseLPCParameters *set = Parameters(0);
     if (!helper || !set || !Validate())
         return;
-    // A set the server did not take makes no report (the save said why).
-    if (!FKind.Refusal && !SavePrintSettings())
-        return;
+    // A set the server did not take makes no report (the save said why). A user who may not
+    // store sets makes it from the settings on screen, the stored set left as it is.
+    if (!FKind.Refusal) {
+        if (!CitizensUserMayStoreSettings())
+            GetValuesFromInterface();
+        else if (!SavePrintSettings())
+            return;
+    }
     btnGenerateReport->setEnabled(false);
     btnPreviewReport->setEnabled(false);
     const auto enable = qScopeGuard([this] {

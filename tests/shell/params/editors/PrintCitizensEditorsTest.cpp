@@ -7,7 +7,10 @@
 #include "core/lpc/LPCPrintCitizensParameters.h"
 #include "core/print/BasePrintManager.h"
 #include "core/users/CurrentUser.h"
+#include "core/users/CurrentUserReload.h"
+#include "core/users/Users.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/report/FrxExport.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/PreparedReport.h"
 #include "reports/model/CitizensActiveDiscountsPrintHelper.h"
@@ -22,6 +25,7 @@
 #include "residents/model/Person.h"
 #include "server/demo/DemoPrintOutTypes.h"
 #include "server/demo/DemoSeed.h"
+#include "server/methods/UserAccounts.h"
 #include "shell/params/editors/ParameterEditorClasses.h"
 #include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "shell/params/editors/TPrintCitizensLPCParameterEditor.h"
@@ -121,8 +125,31 @@ protected:
         RegisterReportResultClasses();
         SeedDemo({server::ResidentsTag, server::ParametersTag, server::ReportGeneratorTag});
         TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
+        // The program's user holds what the server granted it above.
+        std::unique_ptr<TUser> user = Create<TUser>();
+        user->SetId(static_cast<int>(Harness.UserId()));
+        user->SetLogin(TServerHarness::UserLogin);
+        user->SetPassword(TServerHarness::UserPassword);
+        for (const int tag : {server::ResidentsTag, server::ParametersTag, server::ReportGeneratorTag}) {
+            std::unique_ptr<TPrivilege> privilege = Create<TPrivilege>();
+            privilege->SetPrivilegeTag(tag);
+            privilege->SetEnabled(true);
+            user->Privileges().Add(std::move(privilege));
+        }
+        SetCurrentUser(std::move(user));
     }
     ~CitizensEditors() override { TBasePrintHelper::SetParametersWizard({}); }
+
+    // A user of the demo logged on as the program does: its privileges as the server keeps them.
+    void LogOn(const QString &aLogin, const QString &aPassword)
+    {
+        SetCurrentUser(Create<TUser>());
+        TUser *user = CurrentTUser();
+        user->SetLogin(aLogin);
+        QString refusal;
+        ASSERT_TRUE(user->Logon(aPassword, refusal)) << refusal.toStdString();
+        ASSERT_TRUE(ReloadCurrentUser());
+    }
 
     // The resident's "First Last" and last name as the server keeps them.
     void NameResident(int aId)
@@ -489,6 +516,81 @@ TEST_F(CitizensEditors, ASetTheServerRefusesMakesNoReport)
         << "no preview of settings the server did not take";
     EXPECT_TRUE(Control<QPushButton>(editor, "btnPreviewReport")->isEnabled());
     EXPECT_EQ(Control<QLineEdit>(editor, "edtPerson")->text(), PersonName);
+}
+
+TEST_F(CitizensEditors, AClerkWhoMayNotStoreSetsMakesTheLetterFromTheScreen)
+{
+    // The demo's clerk: residents and the report generator, not "Parametry".
+    ASSERT_TRUE(server::seedDemoUserAccounts(Harness.Server(), server::DemoAccount::CompanyCode));
+    LogOn(server::DemoClerk::Login, server::DemoClerk::Password);
+    ASSERT_FALSE(CurrentTUser()->ActionEnabled(server::ParametersTag));
+    const auto choose = ChooseTheFirstResident();
+    std::unique_ptr<TOpenLetter> open = Open(Letters[3]);
+    TframePrintCitizensLPCParameterEditor &editor = *open->Editor;
+    for (const char *button : {"btnSavePrintSettings", "btnSaveReportSettings", "btnSaveReportPattern"})
+        EXPECT_FALSE(Control<QPushButton>(editor, button)->isEnabled()) << button;
+    Control<QPushButton>(editor, "btnChoicePerson")->click();
+    ASSERT_EQ(Control<QLineEdit>(editor, "edtPerson")->text(), PersonName);
+    const QString storedTitle = Stored<TLPCPrintCitizensCardApplicationParameters>()->Title();
+    Control<QPlainTextEdit>(editor, "edtTitle")->setPlainText(QStringLiteral("Załącznik urzędnika"));
+    Harness.ClearJournal();
+    Messages.Errors.clear();
+
+    // The preview shows the resident and the text on screen; nothing is stored.
+    QString printed;
+    {
+        TCitizensWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+            if (aWizard.findChild<TframePrintPreview *>() && open->Manager.PreparedPages()) {
+                const TfrxExportGrid grid = FrxExportGrid(*open->Manager.PreparedPages(), false);
+                for (const TfrxExportCell &cell : grid.AllCells)
+                    printed += cell.Text + u'\n';
+            }
+            aWizard.close();
+        });
+        Control<QPushButton>(editor, "btnPreviewReport")->click();
+        EXPECT_EQ(look.Count, 1);
+    }
+    EXPECT_TRUE(printed.contains(LastName)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Załącznik urzędnika"))) << printed.toStdString();
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Stored<TLPCPrintCitizensCardApplicationParameters>()->Title(), storedTitle);
+
+    // Storing the report: the clerk holds the report generator.
+    Control<QCheckBox>(editor, "chkSavePrint")->setChecked(true);
+    Control<QCheckBox>(editor, "chkPrint")->setChecked(false);
+    const auto results = [this]() {
+        return server::toInt64(
+            Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM report_results")));
+    };
+    const qint64 before = results();
+    TCitizensWizardAnswers store([&](TfrmBaseWizard &aWizard) {
+        if (auto *name = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"))) {
+            name->setText(QStringLiteral("Wniosek klienta"));
+            aWizard.SaveOrNextButton()->click();
+            return;
+        }
+        aWizard.close();
+    });
+    Control<QPushButton>(editor, "btnGenerateReport")->click();
+    EXPECT_EQ(store.Count, 2) << "the name, then the stored report's preview";
+    EXPECT_EQ(results(), before + 1);
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+}
+
+TEST_F(CitizensEditors, ASetTheServerRefusesTellsWhyInWords)
+{
+    std::unique_ptr<TOpenLetter> open = Open(Letters[3]);
+    // The user's privilege is taken away on the server after the login.
+    Harness.Server().database().query(
+        QStringLiteral("DELETE FROM privileges WHERE user_id = ?1 AND json LIKE ?2"),
+        {Harness.UserId(),
+         QStringLiteral("%\"fIntegerProperties\":[%1,0,%2]%").arg(Harness.UserId()).arg(server::ParametersTag)});
+    Messages.Errors.clear();
+    Control<QPushButton>(*open->Editor, "btnSaveReportSettings")->click();
+    EXPECT_EQ(Messages.Errors,
+              QStringList{QStringLiteral("Nieudana próba zapisu!\nSerwer aplikacji odmówił dostępu.")});
 }
 
 } // namespace
