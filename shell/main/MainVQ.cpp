@@ -539,7 +539,13 @@ bool TfrmMainVQ::ApplicationTerminating() const
 
 void TfrmMainVQ::ShowHelp()
 {
+    // The help is a file installed beside the program; an installation without it has no help,
+    // which the user is told plainly (no missing file is an error of theirs).
     const QString helpFile = QDir::current().filePath(QStringLiteral("help/VELTO-Tessmira.chm"));
-    if (!QFileInfo::exists(helpFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
-        UserMessages().ShowError(QStringLiteral("Nie można otworzyć pliku pomocy: ") + helpFile);
+    if (!QFileInfo::exists(helpFile)) {
+        UserMessages().ShowInformation(QStringLiteral("Pomoc do programu nie jest dostępna."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
+        UserMessages().ShowInformation(QStringLiteral("Brak programu do wyświetlenia pomocy."));
 }
