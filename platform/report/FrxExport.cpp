@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -85,20 +86,33 @@ public:
     {
     }
 
-    void Collect(const TfrxComponent &aParent, int aPage, double aX, double aY, std::vector<TPlacedText> &aOut)
+    // aSource is the source object aParent was made from, when known: a band's rendered objects
+    // come in the same order every time the band is printed, so their sources are remembered by
+    // position and only checked by name, not looked up again.
+    void Collect(const TfrxComponent &aParent, const TfrxComponent *aSource, int aPage, double aX, double aY,
+                 std::vector<TPlacedText> &aOut)
     {
+        std::vector<TSeenChild> *seen = aSource ? &FSeenChildren[aSource] : nullptr;
+        size_t position = 0;
         for (const auto &object : aParent.Children()) {
             if (object->Kind() != TfrxComponent::TNodeKind::Element)
                 continue;
-            const TfrxComponent *source = FPrepared.SourceObject(*object);
-            if (!source)
+            const TSourceFacts *known = nullptr;
+            if (seen && position < seen->size() && (*seen)[position].Name == object->ElementName()) {
+                known = (*seen)[position].Facts;
+            } else {
+                known = FactsOf(FPrepared.SourceObject(*object));
+                if (seen) {
+                    if (position < seen->size())
+                        (*seen)[position] = {object->ElementName(), known};
+                    else
+                        seen->push_back({object->ElementName(), known});
+                }
+            }
+            ++position;
+            if (!known || !known->Text)
                 continue;
-            auto it = FFacts.find(source);
-            if (it == FFacts.end())
-                it = FFacts.insert(source, Facts(*source));
-            const TSourceFacts &facts = *it;
-            if (!facts.Text)
-                continue;
+            const TSourceFacts &facts = *known;
             // A rendered object carries only what differs from its source: usually its text.
             bool visible = facts.Visible;
             double left = facts.Left;
@@ -124,15 +138,43 @@ public:
             }
             if (!visible)
                 continue;
-            aOut.push_back({aPage, std::lround(aY + top), std::lround(aX + left),
-                            !text   ? facts.Value
-                            : FInfo ? FInfo->Decode(QString::fromUtf8(text->Name), text->Value.toByteArray())
-                                    : QString::fromUtf8(text->Value),
-                            bold});
+            aOut.push_back(
+                {aPage, std::lround(aY + top), std::lround(aX + left), text ? Decode(text->Value) : facts.Value, bold});
         }
     }
 
 private:
+    struct TSeenChild
+    {
+        QString Name;
+        const TSourceFacts *Facts = nullptr;
+    };
+
+    // The facts of a source object, read once; none for an object without a source.
+    const TSourceFacts *FactsOf(const TfrxComponent *aSource)
+    {
+        if (!aSource)
+            return nullptr;
+        auto it = FFacts.find(aSource);
+        if (it == FFacts.end())
+            it = FFacts.emplace(aSource, Facts(*aSource)).first;
+        return &it->second;
+    }
+
+    // A text attribute's value; plain ASCII (most texts) is read straight from the object's bytes.
+    QString Decode(QByteArrayView aValue) const
+    {
+        bool ascii = true;
+        for (const char c : aValue)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            return QString::fromLatin1(aValue);
+        return FInfo ? FInfo->Decode(u"u", aValue.toByteArray()) : QString::fromUtf8(aValue);
+    }
+
     static TSourceFacts Facts(const TfrxComponent &aSource)
     {
         TSourceFacts facts;
@@ -151,7 +193,9 @@ private:
 
     const TfrxPreparedReport &FPrepared;
     const TfrxFileInfo *FInfo;
-    QHash<const TfrxComponent *, TSourceFacts> FFacts;
+    // Node-based maps: the facts stay where they are while others are added.
+    std::unordered_map<const TfrxComponent *, TSourceFacts> FFacts;
+    std::unordered_map<const TfrxComponent *, std::vector<TSeenChild>> FSeenChildren;
 };
 
 // A text file written in pieces: a long export never holds its whole text, nor its bytes, at once.
@@ -314,19 +358,40 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
     std::vector<TPlacedText> texts;
     std::vector<long> lefts; // the distinct left edges, few: kept sorted as they turn up
     std::vector<size_t> rowStarts;
+    // The pages' bands by position, as the collector keeps a band's objects: the pages of a report
+    // repeat their bands, so a band's source is looked up only where the name at its place changes.
+    struct TSeenBand
+    {
+        QString Name;
+        const TfrxBand *Source = nullptr;
+        TfrxBandType Type{};
+        double Left = 0;
+    };
+    std::vector<TSeenBand> seenBands;
     const int pageCount = aPrepared.PageCount();
     for (int p = 0; p < pageCount; ++p) {
         texts.clear();
         const TfrxComponent &page = *aPrepared.Page(p);
+        size_t position = 0;
         for (const auto &band : page.Children()) {
             if (band->Kind() != TfrxComponent::TNodeKind::Element)
                 continue;
-            const TfrxComponent *source = aPrepared.SourceObject(*band);
-            const auto *sourceBand = dynamic_cast<const TfrxBand *>(source);
+            if (position >= seenBands.size())
+                seenBands.emplace_back();
+            TSeenBand &seen = seenBands[position++];
+            if (seen.Name != band->ElementName()) {
+                seen.Name = band->ElementName();
+                seen.Source = dynamic_cast<const TfrxBand *>(aPrepared.SourceObject(*band));
+                if (seen.Source) {
+                    seen.Type = seen.Source->BandType();
+                    seen.Left = seen.Source->Left();
+                }
+            }
+            const TfrxBand *sourceBand = seen.Source;
             if (!sourceBand)
                 continue; // objects placed on the page itself are gathered below
 
-            const TfrxBandType type = sourceBand->BandType();
+            const TfrxBandType type = seen.Type;
             if (aData &&
                 (type == TfrxBandType::PageHeader || type == TfrxBandType::PageFooter || type == TfrxBandType::Overlay))
                 continue;
@@ -342,11 +407,11 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
                 }
             }
             if (!ownLeft)
-                left = sourceBand->Left();
-            collector.Collect(*band, p, left, top, texts);
+                left = seen.Left;
+            collector.Collect(*band, sourceBand, p, left, top, texts);
         }
         if (!aData)
-            collector.Collect(page, p, 0, 0, texts);
+            collector.Collect(page, nullptr, p, 0, 0, texts);
         if (!std::is_sorted(texts.begin(), texts.end(), above))
             std::stable_sort(texts.begin(), texts.end(), above);
         // The pages of a report are much alike: the first tells how many cells the rest will bring.
