@@ -105,6 +105,23 @@ TEST(GeoPointDegrees, TheHemisphereCarriesTheSignAlsoUnderOneDegree)
     EXPECT_EQ(TGeoPoint::DegreesToDouble(form.Degree()), 0.0);
 }
 
+TEST(GeoPointDegrees, TheSecondsTakePointAndCommaAlike)
+{
+    for (const char *localeName : {"pl_PL", "en_GB"}) {
+        SCOPED_TRACE(localeName);
+        const TGeoLocaleScope locale{QLocale(QString::fromLatin1(localeName))};
+        for (const char *typedText : {"12.25", "12,25"}) {
+            SCOPED_TRACE(typedText);
+            TfrmDegrees form;
+            form.SetDirection(gdLongitude);
+            form.show();
+            TypeInto(form.jvfsedSeconds(), QString::fromLatin1(typedText));
+            EXPECT_DOUBLE_EQ(form.jvfsedSeconds()->value(), 12.25);
+            EXPECT_NEAR(TGeoPoint::DegreesToDouble(form.Degree()), 12.25 / 3600, 1e-12);
+        }
+    }
+}
+
 TEST(GeoPointFields, EmptyFieldsGiveNullAndATypedZeroIsAValue)
 {
     TframeGeoPoint frame;
