@@ -308,6 +308,21 @@ TEST(GeoPointPanel, ShowsSixDecimalsWithTheProgramsSeparatorAndBrakWhenEmpty)
         EXPECT_EQ(label->text(), "_brak");
 }
 
+TEST(GeoPointPanel, ATallPanelKeepsItsRowsTogether)
+{
+    const std::unique_ptr<TGeoPoint> point = PointOf(52.229676, 21.0, Variant::Null());
+    TframeGeoPointShow panel;
+    panel.PrepareInterface(point.get(), false, {Variant(true)});
+    panel.resize(380, 180);
+    panel.show();
+    QApplication::processEvents();
+    const int latitude = panel.lbLatitude()->geometry().center().y();
+    const int longitude = panel.lbLongitude()->geometry().center().y();
+    const int altitude = panel.lbAltitude()->geometry().center().y();
+    // The first two rows carry the tool buttons and are a little taller than the third.
+    EXPECT_LE(altitude - longitude, (longitude - latitude) * 3 / 2);
+}
+
 TEST(GeoPointPanel, TheMapButtonOnlyWhenTheFirstParameterIsTrue)
 {
     const std::unique_ptr<TGeoPoint> point = PointOf(52.5, 21.0, Variant::Null());
