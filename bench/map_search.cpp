@@ -1,9 +1,10 @@
 // One place search on the road point's map: from LocalSearch until the page has run showSearch
-// (read through the page's test hook), beside curl fetching the same geocoder address plus one
-// runJavaScript of the same showSearch text, in interleaved rounds against the server stand-in on
-// 127.0.0.1. Goal: at most 1.5 times the pair; the GUI thread's longest stall during our search is
-// printed (goal: under 20 ms). Needs a display for the browser engine (xvfb-run) or runs on the
-// headless platform.
+// (read through the page's test hook once the frame has handed the page the script; also with the
+// hook read over and over from the start, which adds the readings queued in the page), beside curl
+// fetching the same geocoder address plus one runJavaScript of the same showSearch text, in
+// interleaved rounds against the server stand-in on 127.0.0.1. Goal: at most 1.5 times the pair; the GUI thread's
+// longest stall during our search is printed (goal: under 20 ms). Needs a display for the browser engine (xvfb-run) or
+// runs on the headless platform.
 #include "core/objects/BasicClasses.h"
 #include "server/http/Server.h"
 #include "territory/model/MapSettings.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 const QString Place = QStringLiteral("Wieliczka");
 
 QString LoadAverage()
@@ -174,15 +175,25 @@ int main(int argc, char **argv)
         QTemporaryDir work;
         const QString replyFile = work.filePath(QStringLiteral("reply.json"));
         TStallWatch stalls;
-        std::vector<double> ours, pair, curlOnly, longestStall;
-        const auto search = [&]() {
+        std::vector<double> ours, polled, pair, curlOnly, longestStall;
+        const auto search = [&](bool aPollHook) {
             const int before = SearchesShown(browser);
             QElapsedTimer timer;
             stalls.Start();
             timer.start();
+            const qsizetype sent = map->SentScripts().size();
             map->LocalSearch(Place);
-            if (!Spin([&]() { return SearchesShown(browser) > before; }))
-                throw std::runtime_error("the search never reached the page");
+            if (aPollHook) {
+                if (!Spin([&]() { return SearchesShown(browser) > before; }))
+                    throw std::runtime_error("the search never reached the page");
+            } else {
+                // The hook's reading runs in the page after the showSearch handed to it before.
+                if (!Spin([&]() { return map->SentScripts().size() > sent; }))
+                    throw std::runtime_error("the search never reached the frame");
+                if (!map->SentScripts().last().startsWith(QLatin1String("showSearch(")) ||
+                    SearchesShown(browser) <= before)
+                    throw std::runtime_error("the search never reached the page");
+            }
             const double elapsed = timer.nsecsElapsed() / 1e6;
             longestStall.push_back(stalls.StopMs());
             return elapsed;
@@ -206,23 +217,28 @@ int main(int argc, char **argv)
             curlOnly.push_back(transfer);
             return transfer + timer.nsecsElapsed() / 1e6;
         };
-        search();
+        search(false);
         longestStall.clear();
         curlAndScript();
         curlOnly.clear();
         for (int round = 0; round < Rounds; ++round) {
-            ours.push_back(search());
+            ours.push_back(search(false));
             pair.push_back(curlAndScript());
+            polled.push_back(search(true));
         }
-        const TSpread o = SpreadOf(ours), p = SpreadOf(pair), c = SpreadOf(curlOnly), s = SpreadOf(longestStall);
+        const TSpread o = SpreadOf(ours), h = SpreadOf(polled), p = SpreadOf(pair), c = SpreadOf(curlOnly),
+                      s = SpreadOf(longestStall);
         std::printf("place search, %d interleaved rounds; load average %s\n", Rounds, qPrintable(LoadAverage()));
         std::printf("LocalSearch until showSearch ran     median %7.2f ms  spread %7.2f-%7.2f ms\n", o.median, o.low,
                     o.high);
+        std::printf("  the same, hook read over and over  median %7.2f ms  spread %7.2f-%7.2f ms\n", h.median, h.low,
+                    h.high);
         std::printf("curl + one runJavaScript             median %7.2f ms  spread %7.2f-%7.2f ms\n", p.median, p.low,
                     p.high);
         std::printf("  of which curl's transfer           median %7.2f ms  spread %7.2f-%7.2f ms\n", c.median, c.low,
                     c.high);
-        std::printf("ratio %.2f (goal: at most 1.5)\n", o.median / p.median);
+        std::printf("ratio %.2f (goal: at most 1.5); with the hook read over and over %.2f\n", o.median / p.median,
+                    h.median / p.median);
         std::printf("GUI thread's longest stall           median %7.2f ms  spread %7.2f-%7.2f ms (goal: under 20)\n",
                     s.median, s.low, s.high);
         window.reset();

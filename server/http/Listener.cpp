@@ -118,6 +118,7 @@ void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socke
 bool Listener::Impl::admit(const std::shared_ptr<Connection> &connection)
 {
     std::lock_guard guard(lock);
+    ++acceptedCount;
     const int perAddressLimit = config.connections.maxConnectionsPerAddress;
     // An address that holds its share makes room among its own idle connections, else waits
     // for one of its own to end: a flood from one address never takes the others' places.
@@ -335,6 +336,12 @@ int Listener::readingCount() const
 {
     std::lock_guard guard(d->lock);
     return static_cast<int>(d->reading.size());
+}
+
+int Listener::acceptedCount() const
+{
+    std::lock_guard guard(d->lock);
+    return d->acceptedCount;
 }
 
 quint16 Listener::port() const

@@ -31,6 +31,8 @@ public:
     quint16 port() const;
     // Connections in the middle of reading a request head or body.
     int readingCount() const;
+    // Connections accepted since the start, admitted or refused.
+    int acceptedCount() const;
 
     struct Impl; // shared with the connections (ListenerImpl.h)
 

@@ -59,6 +59,7 @@ struct Listener::Impl
     // The connections reading a request, in the order they started it: the slowest first.
     std::list<Connection *> reading;
     std::unordered_map<std::string, int> perAddress; // the connections of each client address
+    int acceptedCount = 0;                           // every connection accepted, admitted or not
 
     void open();
     // Loads the certificate and key the configuration names; raises when they cannot be used.

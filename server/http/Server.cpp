@@ -96,6 +96,11 @@ int Server::readingConnections() const
     return d->listener ? d->listener->readingCount() : 0;
 }
 
+int Server::acceptedConnections() const
+{
+    return d->listener ? d->listener->acceptedCount() : 0;
+}
+
 quint16 Server::port() const
 {
     return d->listener ? d->listener->port() : 0;

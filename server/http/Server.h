@@ -74,6 +74,8 @@ public:
     quint16 port() const;
     // Connections in the middle of reading a request (for the connection tests).
     int readingConnections() const;
+    // Connections accepted since the start (whether a client keeps its connection).
+    int acceptedConnections() const;
     // "http://127.0.0.1:<port>", "https://..." with a certificate
     QString rootUrl() const;
     // rootUrl + basePath + "THttpTessaria/": the client's ServerBaseURL.

@@ -1,5 +1,7 @@
 #include "territory/widgets/DegreesFrm.h"
 
+#include "territory/widgets/GeoPointEditorFrame.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -34,7 +36,8 @@ TfrmDegrees::TfrmDegrees(QWidget *aParent) : QDialog(aParent)
     FjvsedDegrees->setRange(0, std::numeric_limits<int>::max());
     FjvsedMinutes = new QSpinBox(this);
     FjvsedMinutes->setRange(0, 59);
-    FjvfsedSeconds = new QDoubleSpinBox(this);
+    // Seconds with a fraction: "," typed out of habit counts as the separator, as in the point's fields.
+    FjvfsedSeconds = new TCoordinateSpinBox(this);
     FjvfsedSeconds->setDecimals(3);
     FjvfsedSeconds->setRange(0.0, 59.999);
     FbitbtnSave = new QPushButton(QStringLiteral("Zapisz"), this);

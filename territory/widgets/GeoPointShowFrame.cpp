@@ -48,6 +48,9 @@ TframeGeoPointShow::TframeGeoPointShow(QWidget *aOwner) : TframeBaseEditor(aOwne
     grid->addWidget(FbtnGeoPointEdit, 0, 2);
     grid->addWidget(FbtnShowMap, 1, 2);
     grid->setColumnStretch(1, 1);
+    // A panel given more height than its rows keeps them together at the top: spread out, the
+    // altitude stood apart below the two tool buttons.
+    grid->setRowStretch(3, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);

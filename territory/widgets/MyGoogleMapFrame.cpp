@@ -1,7 +1,7 @@
 #include "territory/widgets/MyGoogleMapFrame.h"
 
 #include "core/config/AppEnvironment.h"
-#include "platform/http/CurlTransport.h"
+#include "territory/model/GeocodeClient.h"
 #include "territory/model/TerritoryLog.h"
 #include "ui/editors/BaseEditorForm.h"
 
@@ -14,46 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <memory>
-
-namespace {
-
-struct TGeocodeResult
-{
-    std::optional<QString> Results;
-    QString Failure;
-};
-
-// One geocoder request on a client of its own: no proxy, no credentials of the application server.
-TGeocodeResult FetchGeocode(const QString &aUrl)
-{
-    TGeocodeResult result;
-    try {
-        TCurlTransport transport;
-        THttpRequest request;
-        request.Url = aUrl;
-        request.ConnectTimeout = 10000;
-        request.ReadTimeout = 15000;
-        request.MaxReplyBytes = MaxGeocodeReplySize + 1;
-        const THttpResponse response = transport.Perform(request);
-        if (response.Status != 200)
-            result.Failure = QStringLiteral("HTTP %1").arg(response.Status);
-        else if (!(result.Results = GeocodeResultsFromReply(response.Body)))
-            result.Failure = QStringLiteral("a reply without results (%1 bytes)").arg(response.Body.size());
-    } catch (const std::exception &e) {
-        result.Failure = QString::fromUtf8(e.what());
-    }
-    return result;
-}
-
-} // namespace
-
 TframeMyGoogleMap::TframeMyGoogleMap(QWidget *aParent, TMapSettings aSettings)
-    : QWidget(aParent), FSettings(std::move(aSettings))
+    : QWidget(aParent), FSettings(std::move(aSettings)), FGeocoder(std::make_unique<TGeocodeClient>(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -276,20 +240,16 @@ void TframeMyGoogleMap::LocalSearch(const QString &s)
         return;
     const quint64 generation = ++FSearchGeneration;
     const QString url = FSettings.GeocodeAddress(s);
-    auto result = std::make_shared<TGeocodeResult>();
-    QThread *worker = QThread::create([url, result]() { *result = FetchGeocode(url); });
-    QPointer<TframeMyGoogleMap> self(this);
-    connect(worker, &QThread::finished, this, [self, generation, result, s]() {
-        if (!self || generation != self->FSearchGeneration)
+    // The client is a member: its answers come only while the frame lives.
+    FGeocoder->Search(url, [this, generation, s](const TGeocodeAnswer &aAnswer) {
+        if (generation != FSearchGeneration)
             return;
-        if (!result->Results) {
-            qCWarning(lcTerritory).noquote() << "place search" << s << "failed:" << result->Failure;
+        if (!aAnswer.Results) {
+            qCWarning(lcTerritory).noquote() << "place search" << s << "failed:" << aAnswer.Failure;
             return;
         }
-        self->Send(1, MapPageScript::ShowSearch(*result->Results));
+        Send(1, MapPageScript::ShowSearch(*aAnswer.Results));
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 void TframeMyGoogleMap::OpenMap(const QString &AParams)

@@ -7,12 +7,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TfrmBaseEditor;
 class IEditorBrowser;
+class TGeocodeClient;
 
 // The program's side of the embedded map: drives the map page in up to three browsers of the editor
 // window that hosts it (browser n = 1, 2, 3) with the page's scripts, loads the page with its
@@ -107,6 +109,7 @@ private:
     std::array<QString, 3> FDefaultURL;
     int FUsePopups = 0;
     quint64 FSearchGeneration = 0;
+    std::unique_ptr<TGeocodeClient> FGeocoder;
     QStringList FSent;
     QWidget *FCEFWindowParentFrame = nullptr;
     QWidget *FPanTools = nullptr;

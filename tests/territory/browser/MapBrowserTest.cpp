@@ -1,7 +1,8 @@
 // The road point's map in an editor window with the real browser, the page, its tiles and the
 // geocoder served by the project's server: the page loads, the place search moves the map, a click
-// on the map comes back through external2022 and places the point; without the page's server the
-// window says so instead of showing a blank map.
+// on the map comes back through external2022 and places the point; texts reach the page unchanged
+// and the developer panel writes its files; without the page's server the window says so instead
+// of showing a blank map.
 #include "core/objects/GeoPoint.h"
 #include "server/http/Server.h"
 #include "territory/model/MapSettings.h"
@@ -14,13 +15,16 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/EditorBrowserRelay.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,4 +223,48 @@ TEST_F(MapBrowser, WithoutTheMapPagesServerTheWindowSaysSoAndMakesNoBrowser)
     EXPECT_TRUE(label->text().startsWith(QStringLiteral("Mapa jest niedostępna")));
     EXPECT_EQ(Browser(), nullptr);
     Harness.Server().resumeListening();
+}
+
+TEST_F(MapBrowser, TextsReachThePageUnchangedAndTheDeveloperPanelWritesItsFiles)
+{
+    QFile marker(ProgramFolder.filePath(QStringLiteral("DevTools.ini")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    // A place written as clerks write it, with a comma and blanks, is found.
+    Open(QStringLiteral("Wieliczka, małopolskie"));
+    ASSERT_TRUE(WaitForCall(QStringLiteral("showSearch")));
+    const QJsonArray results = Received(QStringLiteral("showSearch")).first().toArray().first().toArray();
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_TRUE(results.first()
+                    .toObject()
+                    .value(QStringLiteral("formatted_address"))
+                    .toString()
+                    .startsWith(QStringLiteral("Wieliczka")));
+
+    // Image addresses holding a quote, a backslash and a line break arrive as they were; a route
+    // caption arrives HTML-escaped.
+    TframeMyGoogleMap *map = Frame->MyGoogleMapFrame();
+    const QString image = QStringLiteral("img/it's\\n\nline.png");
+    map->AddRoadPoint(7, 50.0, 20.0, false, false, image, QStringLiteral("sel\\"));
+    ASSERT_TRUE(WaitForCall(QStringLiteral("addRoadPoint")));
+    const QJsonArray added = Received(QStringLiteral("addRoadPoint")).last().toArray();
+    EXPECT_EQ(added.at(5).toString(), image);
+    EXPECT_EQ(added.at(6).toString(), QStringLiteral("sel\\"));
+    map->SetUsePopups(1);
+    map->AddRoutePoint(8, 50.0, 20.0, false, false, {}, {}, QStringLiteral("Plac O'Neill <b>&"), true);
+    ASSERT_TRUE(WaitForCall(QStringLiteral("addRoutePointPopup")));
+    EXPECT_EQ(Received(QStringLiteral("addRoutePointPopup")).last().toArray().at(2).toString(),
+              QStringLiteral("Plac O&#39;Neill &lt;b&gt;&amp;"));
+
+    // The developer panel, there with the marker file: PDF and JPG write their files.
+    ASSERT_FALSE(map->PanTools()->isHidden());
+    QTemporaryDir out;
+    map->AskFileName = [&out](const QString &aExtension, const QString &) {
+        return out.filePath(QStringLiteral("map.") + aExtension);
+    };
+    map->BtnPDF()->click();
+    map->BtnJPG()->click();
+    EXPECT_TRUE(
+        WaitUntil([&]() { return QFileInfo(out.filePath(QStringLiteral("map.pdf"))).size() > 0; }, PageTimeout));
+    EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("map.jpg"))).size(), 0);
 }

@@ -105,6 +105,23 @@ TEST(GeoPointDegrees, TheHemisphereCarriesTheSignAlsoUnderOneDegree)
     EXPECT_EQ(TGeoPoint::DegreesToDouble(form.Degree()), 0.0);
 }
 
+TEST(GeoPointDegrees, TheSecondsTakePointAndCommaAlike)
+{
+    for (const char *localeName : {"pl_PL", "en_GB"}) {
+        SCOPED_TRACE(localeName);
+        const TGeoLocaleScope locale{QLocale(QString::fromLatin1(localeName))};
+        for (const char *typedText : {"12.25", "12,25"}) {
+            SCOPED_TRACE(typedText);
+            TfrmDegrees form;
+            form.SetDirection(gdLongitude);
+            form.show();
+            TypeInto(form.jvfsedSeconds(), QString::fromLatin1(typedText));
+            EXPECT_DOUBLE_EQ(form.jvfsedSeconds()->value(), 12.25);
+            EXPECT_NEAR(TGeoPoint::DegreesToDouble(form.Degree()), 12.25 / 3600, 1e-12);
+        }
+    }
+}
+
 TEST(GeoPointFields, EmptyFieldsGiveNullAndATypedZeroIsAValue)
 {
     TframeGeoPoint frame;
@@ -289,6 +306,21 @@ TEST(GeoPointPanel, ShowsSixDecimalsWithTheProgramsSeparatorAndBrakWhenEmpty)
     panel.PrepareInterface(static_cast<TGeoPoint *>(nullptr), false, {});
     for (QLabel *label : {panel.lbLatitude(), panel.lbLongitude(), panel.lbAltitude()})
         EXPECT_EQ(label->text(), "_brak");
+}
+
+TEST(GeoPointPanel, ATallPanelKeepsItsRowsTogether)
+{
+    const std::unique_ptr<TGeoPoint> point = PointOf(52.229676, 21.0, Variant::Null());
+    TframeGeoPointShow panel;
+    panel.PrepareInterface(point.get(), false, {Variant(true)});
+    panel.resize(380, 180);
+    panel.show();
+    QApplication::processEvents();
+    const int latitude = panel.lbLatitude()->geometry().center().y();
+    const int longitude = panel.lbLongitude()->geometry().center().y();
+    const int altitude = panel.lbAltitude()->geometry().center().y();
+    // The first two rows carry the tool buttons and are a little taller than the third.
+    EXPECT_LE(altitude - longitude, (longitude - latitude) * 3 / 2);
 }
 
 TEST(GeoPointPanel, TheMapButtonOnlyWhenTheFirstParameterIsTrue)

@@ -13,8 +13,10 @@
 #include "ui/editors/EditorBrowser.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,29 @@ void DrainEvents()
         QCoreApplication::processEvents();
     }
 }
+
+// Collects the territory's warnings while it lives.
+class TTerritoryLog
+{
+public:
+    TTerritoryLog() : FPrevious(qInstallMessageHandler(&TTerritoryLog::Handler)) { Lines().clear(); }
+    ~TTerritoryLog() { qInstallMessageHandler(FPrevious); }
+    TTerritoryLog(const TTerritoryLog &) = delete;
+    TTerritoryLog &operator=(const TTerritoryLog &) = delete;
+    static QStringList &Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Handler(QtMsgType aType, const QMessageLogContext &aContext, const QString &aMessage)
+    {
+        if (aType == QtWarningMsg && QLatin1String(aContext.category) == QLatin1String("tessaria.territory"))
+            Lines().append(aMessage);
+    }
+    QtMessageHandler FPrevious;
+};
 
 QStringList Matching(const QStringList &aScripts, const char *aPrefix)
 {
@@ -122,6 +147,24 @@ protected:
         EXPECT_EQ(Factory.Browsers.size(), 1u);
         opened.Browser = Factory.Browsers.empty() ? nullptr : Factory.Browsers.back();
         return opened;
+    }
+
+    // The program's default.ini: the page from the harness, the geocoder from aGeocoder.
+    void WriteSettings(const QString &aGeocoder)
+    {
+        QFile ini(ProgramFolder.filePath(QStringLiteral("default.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Map]\r\nPageServer=%1\r\nGeocodeServer=%2\r\n")
+                      .arg(Harness.Server().rootUrl(), aGeocoder)
+                      .toUtf8());
+    }
+
+    int GeocoderRequests() const
+    {
+        int count = 0;
+        for (const server::JournalEntry &entry : Harness.Journal())
+            count += entry.target.contains("/maps/api/geocode/json") ? 1 : 0;
+        return count;
     }
 
     TServerHarness Harness;
@@ -230,4 +273,46 @@ TEST_F(MapFrame, EachTilesLoadedSearchesWhileTheMarkerIsPlacedOnce)
     map->CloseMap();
     map->SetMapCenter(1, 2);
     EXPECT_EQ(opened.Browser->Scripts.size(), sent);
+}
+
+TEST_F(MapFrame, ClosingTheWindowDuringASearchOrAGeocoderThatIsGoneLeavesNoTrace)
+{
+    // A geocoder that keeps trickling and never finishes: the window closes in the middle of it.
+    WriteSettings(Harness.Server().rootUrl());
+    Harness.AddFault(server::Fault::stream("GET", "/maps/api/geocode/json", " ", 50));
+    {
+        TOpened opened = Open(Variant::Null(), Variant::Null(), false, QStringLiteral("Wieliczka"));
+        ASSERT_TRUE(opened.Browser);
+        opened.Frame->MyGoogleMapFrame()->OnFirstPageLoad(1);
+        opened.Frame->MapLoad();
+        ASSERT_TRUE(WaitUntil([&]() { return GeocoderRequests() == 1; }));
+        QElapsedTimer closing;
+        closing.start();
+        opened.Window.reset();
+        // Far below the request's own deadline: the search was stopped, not waited out.
+        EXPECT_LT(closing.elapsed(), 5000);
+        // An answer posted for the closed frame would run here.
+        QCoreApplication::sendPostedEvents();
+    }
+    Harness.Server().faults().clear();
+    Factory.Browsers.clear(); // the first window's browser went with it
+
+    // No geocoder at its address: each tiles-loaded search fails, is logged, and the map keeps
+    // what it has; the road point is still placed.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString gone = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    WriteSettings(gone);
+    TTerritoryLog log;
+    TOpened opened = Open(52.5, 21.0, false, QStringLiteral("Wieliczka"));
+    ASSERT_TRUE(opened.Browser);
+    opened.Frame->MyGoogleMapFrame()->OnFirstPageLoad(1);
+    opened.Frame->MapLoad();
+    opened.Frame->MapTilesLoaded();
+    ASSERT_TRUE(WaitUntil([&]() { return !TTerritoryLog::Lines().isEmpty(); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(TTerritoryLog::Lines().first().contains(QLatin1String("Wieliczka")))
+        << TTerritoryLog::Lines().first().toStdString();
+    EXPECT_TRUE(Matching(opened.Browser->Scripts, "showSearch").isEmpty());
+    EXPECT_EQ(Matching(opened.Browser->Scripts, "addRoadPoint").size(), 1);
 }
