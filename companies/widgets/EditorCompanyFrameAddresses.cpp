@@ -76,13 +76,16 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     TAddress *address = AddressAt(aIndex);
     auto *page = new QWidget;
     SetControlTag(page, aIndex);
-    // The dictionary names the type: an address read with its owner carries the id only.
-    if (address->AddressType()->Name().isEmpty() && address->AddressType()->Id() > 0) {
+    // The dictionary names the type: an address read with its owner carries the id only, and a new
+    // company's seat carries a name of its own ("Główny") the office may have worded otherwise.
+    if (address->AddressType()->Id() > 0) {
         const int found = IndexOfDatabaseItemId(cbxAddressType, address->AddressType()->Id());
         if (const auto *entry = dynamic_cast<const TBasicParam *>(ItemObject(cbxAddressType, found))) {
             const bool changed = address->Changed();
+            const bool typeChanged = address->AddressType()->Changed();
             address->AddressType()->SetName(entry->Name());
             address->AddressType()->SetReadOnly(entry->ReadOnly());
+            address->AddressType()->SetChanged(typeChanged);
             address->SetChanged(changed);
         }
     }
