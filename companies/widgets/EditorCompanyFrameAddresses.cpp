@@ -95,8 +95,11 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     const bool single = fCompany->CompanyAddress()->Count() == 1;
     const QSignalBlocker blocker(cbxAddressType);
     cbxAddressType->setCurrentIndex(single && cbxAddressType->count() > 1 ? 1 : 0);
-    cbxAddressType->setEnabled(!single && NotReadOnly());
-    btAddressType->setEnabled(cbxAddressType->isEnabled());
+    // The button follows the combo's own state: isEnabled() also answers for the ancestors, and a
+    // frame filled while its page is disabled would leave "Zarządzaj" off for good.
+    const bool typeEnabled = !single && NotReadOnly();
+    cbxAddressType->setEnabled(typeEnabled);
+    btAddressType->setEnabled(typeEnabled);
     // A new company's only address comes with a type of its own the dictionary may not know: it
     // takes the first type the combo shows, so the tab, the combo and the saved address agree.
     if (single && address->Id() == 0 && cbxAddressType->count() > 1 && NotReadOnly() &&
@@ -141,9 +144,9 @@ void TframeEditorCompany::AddressTabChanged()
             cbxAddressType->setCurrentIndex(found);
     }
     const bool first = AddressTabControl->currentIndex() == 0;
-    cbxAddressType->setEnabled(NotReadOnly() &&
-                               (!first || address->Tag() > 0 || fCompany->CompanyAddress()->Count() > 1));
-    btAddressType->setEnabled(cbxAddressType->isEnabled());
+    const bool typeEnabled = NotReadOnly() && (!first || address->Tag() > 0 || fCompany->CompanyAddress()->Count() > 1);
+    cbxAddressType->setEnabled(typeEnabled);
+    btAddressType->setEnabled(typeEnabled);
 }
 
 bool TframeEditorCompany::SelectAddressTab(int aIndex)

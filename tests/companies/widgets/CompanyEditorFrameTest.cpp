@@ -504,6 +504,25 @@ TEST_F(CompanyEditorFrame, AnOfficeOfTypeSevenTakesTheSecondStatusAndAnEmptyShor
     EXPECT_EQ(company->ShortName(), company->Name());
 }
 
+// "Zarządzaj" follows the type combo also when the frame is filled while its page is disabled (the
+// office's own data on the settings page).
+TEST_F(CompanyEditorFrame, TheTypeButtonFollowsTheComboWhenFilledOnADisabledPage)
+{
+    std::unique_ptr<TCompany> owner = ReadCompany(QStringLiteral("is_owner = 1"));
+    ASSERT_GE(owner->CompanyAddress()->Count(), 2);
+    Frame.setEnabled(false);
+    Prepare(*owner);
+    Frame.setEnabled(true);
+    auto *types = Control<QComboBox>(Frame, "cbxAddressType");
+    auto *button = Control<QToolButton>(Frame, "btAddressType");
+    EXPECT_TRUE(types->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    Frame.setEnabled(false);
+    ASSERT_TRUE(Frame.SelectAddressTab(Frame.ActiveAddressIndex() == 0 ? 1 : 0));
+    Frame.setEnabled(true);
+    EXPECT_EQ(button->isEnabled(), types->isEnabled());
+}
+
 // Leaving an address tab needs the whole frame valid: an empty name keeps the clerk on the tab.
 TEST_F(CompanyEditorFrame, TabsSwitchOnlyWhenTheFrameIsValid)
 {
