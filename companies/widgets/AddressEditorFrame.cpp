@@ -296,8 +296,13 @@ void TframeAddress::edZipCodeExit()
     if (!fZipCodeChange || !fAddress || !Module())
         return;
     const QString zipCode = Trim(edZipCode->text());
+    // Nothing to look up while the place shown is the address's own and the code is that place's.
+    // A code typed over a place already set (an address copied from another tab, a seat that moved)
+    // finds its place as on a new address: else the address kept a place the code does not name.
     const bool placeShown = fAddress->Place() && AddressPlaceId() > 0 && edPlace->text() == fAddress->Place()->Name();
-    if (zipCode.size() <= 2 || placeShown)
+    const bool placesOwnCode =
+        placeShown && FormatPostalCode(zipCode) == FormatPostalCode(Trim(fAddress->Place()->ZipCode()));
+    if (zipCode.size() <= 2 || placesOwnCode)
         return;
     const TBusyCursor busy;
     TdmMain *module = Module();

@@ -76,13 +76,16 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     TAddress *address = AddressAt(aIndex);
     auto *page = new QWidget;
     SetControlTag(page, aIndex);
-    // The dictionary names the type: an address read with its owner carries the id only.
-    if (address->AddressType()->Name().isEmpty() && address->AddressType()->Id() > 0) {
+    // The dictionary names the type: an address read with its owner carries the id only, and a new
+    // company's seat carries a name of its own ("Główny") the office may have worded otherwise.
+    if (address->AddressType()->Id() > 0) {
         const int found = IndexOfDatabaseItemId(cbxAddressType, address->AddressType()->Id());
         if (const auto *entry = dynamic_cast<const TBasicParam *>(ItemObject(cbxAddressType, found))) {
             const bool changed = address->Changed();
+            const bool typeChanged = address->AddressType()->Changed();
             address->AddressType()->SetName(entry->Name());
             address->AddressType()->SetReadOnly(entry->ReadOnly());
+            address->AddressType()->SetChanged(typeChanged);
             address->SetChanged(changed);
         }
     }
@@ -92,8 +95,11 @@ void TframeEditorCompany::AddAddressTab(int aIndex)
     const bool single = fCompany->CompanyAddress()->Count() == 1;
     const QSignalBlocker blocker(cbxAddressType);
     cbxAddressType->setCurrentIndex(single && cbxAddressType->count() > 1 ? 1 : 0);
-    cbxAddressType->setEnabled(!single && NotReadOnly());
-    btAddressType->setEnabled(cbxAddressType->isEnabled());
+    // The button follows the combo's own state: isEnabled() also answers for the ancestors, and a
+    // frame filled while its page is disabled would leave "Zarządzaj" off for good.
+    const bool typeEnabled = !single && NotReadOnly();
+    cbxAddressType->setEnabled(typeEnabled);
+    btAddressType->setEnabled(typeEnabled);
     // A new company's only address comes with a type of its own the dictionary may not know: it
     // takes the first type the combo shows, so the tab, the combo and the saved address agree.
     if (single && address->Id() == 0 && cbxAddressType->count() > 1 && NotReadOnly() &&
@@ -138,9 +144,9 @@ void TframeEditorCompany::AddressTabChanged()
             cbxAddressType->setCurrentIndex(found);
     }
     const bool first = AddressTabControl->currentIndex() == 0;
-    cbxAddressType->setEnabled(NotReadOnly() &&
-                               (!first || address->Tag() > 0 || fCompany->CompanyAddress()->Count() > 1));
-    btAddressType->setEnabled(cbxAddressType->isEnabled());
+    const bool typeEnabled = NotReadOnly() && (!first || address->Tag() > 0 || fCompany->CompanyAddress()->Count() > 1);
+    cbxAddressType->setEnabled(typeEnabled);
+    btAddressType->setEnabled(typeEnabled);
 }
 
 bool TframeEditorCompany::SelectAddressTab(int aIndex)

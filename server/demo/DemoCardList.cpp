@@ -40,6 +40,8 @@ const DemoCard Cards[] = {
 // The pick-up places' streets, in the owner company's first place.
 const char *const PickUpPlaces[] = {"ul. Rynek 1, Biuro Obsługi Mieszkańców", "ul. Dworcowa 5, Punkt Kart"};
 constexpr int PickUpAddressType = 20;
+// The seat's address type.
+constexpr int SeatAddressType = 1;
 // The dictionary of address types.
 constexpr int AddressTypeDictionary = 39;
 
@@ -71,6 +73,17 @@ void seedPickUpPlaces(Database &db, qint64 companyId, qint64 nowMs)
     const SqlResult places = db.query(QStringLiteral("SELECT id, zip_code FROM tt_places ORDER BY id LIMIT 1"));
     if (places.Rows.isEmpty() || !pickUpAddressType(db, nowMs))
         return;
+    // The office's seat is its first address: stored here, before the pick-up places, when the office
+    // has none yet.
+    const SqlValue seatKind =
+        db.scalar(QStringLiteral("SELECT kind FROM basic_params WHERE id = ?1"), {qint64(SeatAddressType)});
+    if (!isNull(seatKind) && toInt64(seatKind) == AddressTypeDictionary &&
+        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE owner_class = 'Companies.TCompany'"
+                                         " AND owner_id = ?1 AND type_id = ?2"),
+                          {companyId, qint64(SeatAddressType)})) == 0)
+        db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
+                                " VALUES ('Companies.TCompany', ?1, 'ul. Ratuszowa 1', ?2, ?3, ?4)"),
+                 {companyId, places.Rows.first().value(1), places.Rows.first().value(0), qint64(SeatAddressType)});
     QList<qint64> ids;
     for (const char *street : PickUpPlaces) {
         ids.append(db.insert(

@@ -100,8 +100,9 @@ bool seedDemoCompanyRecords(Server &server)
     }
     const SqlValue place = db.scalar(QStringLiteral("SELECT id FROM tt_places ORDER BY id LIMIT 1"));
     const SqlValue zip = db.scalar(QStringLiteral("SELECT zip_code FROM tt_places ORDER BY id LIMIT 1"));
-    // The seat's entry of the address types' dictionary.
+    // The seat's and the mailing address's entries of the address types' dictionary.
     const SqlValue seat = db.scalar(QStringLiteral("SELECT id FROM basic_params WHERE kind = 39 ORDER BY id LIMIT 1"));
+    const SqlValue mailing = db.scalar(QStringLiteral("SELECT id FROM basic_params WHERE kind = 39 AND id = 2"));
     const QList<qint64> companies = [&db] {
         QList<qint64> list;
         for (const SqlRow &row :
@@ -129,6 +130,11 @@ bool seedDemoCompanyRecords(Server &server)
             db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
                                     " VALUES ('Companies.TCompany', ?1, ?2, ?4, ?3, ?5)"),
                      {company, QStringLiteral("ul. Ratuszowa %1").arg(number + 1), place, zip, seat});
+        // The first two partner firms take their mail at a post-office box.
+        if (!isNull(mailing) && (number == 1 || number == 2))
+            db.query(QStringLiteral("INSERT INTO addresses (owner_class, owner_id, street, zip_code, place_id, type_id)"
+                                    " VALUES ('Companies.TCompany', ?1, ?2, ?4, ?3, ?5)"),
+                     {company, QStringLiteral("skr. poczt. %1").arg(100 + number), place, zip, mailing});
         if (!types.isEmpty()) {
             const qint64 document = addDemoDocument(db, company, types.at(number % types.size()), 0,
                                                     QStringLiteral("Licencja nr %1/2025").arg(number + 1));

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 namespace server {
 
 namespace {
@@ -38,6 +40,9 @@ const DemoDocumentActionType DemoDocumentActionTypes[] = {
     {163, "Kategoria D", "Prawo jazdy kategorii D"},
 };
 
+// The documents' ids end here; the categories' begin above 100.
+constexpr qint64 LastDocumentTypeId = 100;
+
 QString isoDay(const QDate &day)
 {
     return day.toString(Qt::ISODate) + QStringLiteral("T00:00:00");
@@ -58,20 +63,34 @@ void insertDemoDocument(Database &db, qint64 personId, qint64 type, const QStrin
               number});
 }
 
-} // namespace
-
-bool seedDemoPersonDocuments(Server &server)
+// The document types up to aLastId whose ids are free; answers whether it added any.
+bool seedDocumentActionTypes(Server &server, qint64 aLastId)
 {
     Database &db = server.database();
     bool added = false;
     for (const DemoDocumentActionType &type : DemoDocumentActionTypes) {
         // An id another dictionary holds stays that dictionary's.
-        if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1"), {type.id})))
+        if (type.id > aLastId ||
+            !isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1"), {type.id})))
             continue;
         putBasicParam(server, DocumentActionTypeKind, QString::fromUtf8(type.name), QString::fromUtf8(type.description),
                       true, type.id);
         added = true;
     }
+    return added;
+}
+
+} // namespace
+
+bool seedDemoDocumentTypeIds(Server &server)
+{
+    return seedDocumentActionTypes(server, LastDocumentTypeId);
+}
+
+bool seedDemoPersonDocuments(Server &server)
+{
+    Database &db = server.database();
+    bool added = seedDocumentActionTypes(server, std::numeric_limits<qint64>::max());
     std::lock_guard guard(db.lock());
     const QDate today = QDateTime::fromMSecsSinceEpoch(server.nowMs()).date();
     Transaction together(db);

@@ -10,4 +10,10 @@ class Server;
 // residents. Adds what is missing; answers whether it added anything.
 bool seedDemoPersonDocuments(Server &server);
 
+// The document types below the categories, whose ids the program knows (the photograph, the
+// archived card print-out, the documents that prove a reduction). Every dictionary shares one id
+// range, so these are stored before the other dictionaries number their entries. Adds those
+// missing whose id is free; answers whether it added any.
+bool seedDemoDocumentTypeIds(Server &server);
+
 } // namespace server

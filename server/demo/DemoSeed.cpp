@@ -62,11 +62,14 @@ void registerDemoProcedures(Server &server)
 // The office, its users, people, parameters and dictionaries.
 static bool seedDemoRecords(Server &server)
 {
+    // The entries the program knows by id come before any other dictionary entry is numbered.
+    const bool addressTypesSeeded = seedDemoCompanyAddressTypes(server);
+    const bool idsSeeded = seedDemoDocumentTypeIds(server) || addressTypesSeeded;
     // Also for a demo database made before the parameter sets and dictionaries existed.
     const bool generalSetsSeeded = seedLpcParameterDemo(server);
     const bool parametersSeeded = seedLpcParameterSetsDemo(server) || generalSetsSeeded;
     const bool reductionsSeeded = seedDemoFareReductions(server);
-    const bool dictionariesSeeded = seedBasicParamDemo(server) || reductionsSeeded;
+    const bool dictionariesSeeded = seedBasicParamDemo(server) || reductionsSeeded || idsSeeded;
     Database &db = server.database();
     std::lock_guard guard(db.lock());
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM companies"))) > 0) {

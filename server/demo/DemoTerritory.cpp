@@ -142,10 +142,9 @@ const DemoPlace Places[] = {
     {"Sandomierz", "27-600", 50.6826, 21.7489, "26", false, -1, -1},
 };
 
-// The address types and the owner types of company addresses, with their descriptions.
+// The residents' address types (the companies' own, whose ids the program relies on, come with
+// the first dictionaries) and the owner types of company addresses, with their descriptions.
 const QPair<const char *, const char *> AddressTypes[] = {
-    {"Siedziba", "Adres siedziby firmy lub urzędu"},
-    {"Korespondencyjny", "Adres do korespondencji"},
     {"Zameldowania", "Adres zameldowania mieszkańca"},
     {"Zamieszkania", "Adres, pod którym mieszkaniec przebywa"},
 };
@@ -155,6 +154,20 @@ const QPair<const char *, const char *> OwnerTypes[] = {
     {"Zajezdnia", "Adres zajezdni lub bazy pojazdów"},
 };
 constexpr int AddressTypeKind = 39;
+
+struct DemoCompanyAddressType
+{
+    qint64 id;
+    const char *name;
+    const char *description;
+    bool readOnly;
+};
+const DemoCompanyAddressType CompanyAddressTypes[] = {
+    {1, "Siedziba", "Adres siedziby firmy lub urzędu", true},
+    {2, "Korespondencyjny", "Adres do korespondencji", true},
+    {6, "Stacja kontroli pojazdów", "Adres stacji kontroli pojazdów", true},
+    {20, "Miejsce odbioru karty", "Miejsce, w którym mieszkańcy odbierają karty", false},
+};
 constexpr int OwnerTypeKind = 47;
 
 qint64 insert(Database &db, const QString &sql, const QList<SqlValue> &params)
@@ -219,14 +232,16 @@ void seedDivision(Database &db, qint64 nowMs)
     }
 }
 
-// The dictionary's entries, added when it has none; answers the id of each, by name.
+// The dictionary's entries, each added when the dictionary has none of its name; answers the id of
+// every entry of the dictionary, by name.
 QHash<QString, qint64> seedTypes(Server &server, int kind, const QPair<const char *, const char *> *begin,
                                  const QPair<const char *, const char *> *end)
 {
     Database &db = server.database();
     QHash<QString, qint64> ids;
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params WHERE kind = ?1"), {kind})) == 0)
-        for (const auto *type = begin; type != end; ++type)
+    for (const auto *type = begin; type != end; ++type)
+        if (isNull(db.scalar(QStringLiteral("SELECT id FROM basic_params WHERE kind = ?1 AND name = ?2"),
+                             {kind, QString::fromUtf8(type->first)})))
             putBasicParam(server, kind, QString::fromUtf8(type->first), QString::fromUtf8(type->second), false);
     const SqlResult rows = db.query(QStringLiteral("SELECT name, id FROM basic_params WHERE kind = ?1"), {kind});
     for (const SqlRow &row : rows.Rows)
@@ -296,6 +311,21 @@ bool linkResidentPlaces(Database &db)
 }
 
 } // namespace
+
+bool seedDemoCompanyAddressTypes(Server &server)
+{
+    Database &db = server.database();
+    bool added = false;
+    for (const DemoCompanyAddressType &type : CompanyAddressTypes) {
+        // An id another dictionary holds stays that dictionary's.
+        if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1"), {type.id})))
+            continue;
+        putBasicParam(server, AddressTypeKind, QString::fromUtf8(type.name), QString::fromUtf8(type.description),
+                      type.readOnly, type.id);
+        added = true;
+    }
+    return added;
+}
 
 bool seedDemoTerritory(Server &server)
 {

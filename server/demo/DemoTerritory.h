@@ -11,4 +11,11 @@ class Server;
 // and the addresses while no resident has one; answers whether it seeded.
 bool seedDemoTerritory(Server &server);
 
+// The company address types the program tells apart by id: the seat (1), the mailing address (2),
+// a control station's address (6), the first three the office's own and read-only, and a card
+// pick-up place (20). Every dictionary shares one id range, so these are stored before the other
+// dictionaries number their entries. Adds those missing whose id is free; answers whether it added
+// any.
+bool seedDemoCompanyAddressTypes(Server &server);
+
 } // namespace server

@@ -232,7 +232,11 @@ void putBasicParamUse(MethodHost &server, int kind, qint64 id, qint64 count)
 
 bool seedBasicParamDemo(MethodHost &server)
 {
-    if (toInt64(server.database().scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params"))) > 0)
+    // Entries of other kinds whose ids the program relies on may have been stored before these.
+    if (toInt64(
+            server.database().scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params WHERE kind IN (?1, ?2, ?3, ?4)"),
+                                     {qint64(PaymentTypeKind), qint64(FarePriceReductionGroupKind),
+                                      qint64(PersonGroupTypeKind), qint64(VatRateKind)})) > 0)
         return false;
     struct Seed
     {

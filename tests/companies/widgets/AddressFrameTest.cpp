@@ -148,4 +148,31 @@ TEST_F(AddressFrame, TheLegalTitleCarriesItsDates)
     EXPECT_EQ(Address->DateTo().Value(), 0);
 }
 
+// A code typed over a place already set looks its place up as on a new address; the place's own
+// code, typed with or without its hyphen, looks nothing up.
+TEST_F(AddressFrame, ACodeTypedOverAPlaceFindsItsOwnPlace)
+{
+    struct TCase
+    {
+        const char *Typed;
+        int Lookups;
+        int Place;
+    };
+    for (const TCase &c : {TCase{"87-654", 0, OnePlace}, TCase{"87654", 0, OnePlace}, TCase{"8765", 1, OnePlace},
+                           TCase{"87-656", 1, OnePlace}}) {
+        SCOPED_TRACE(c.Typed);
+        Frame.SetPlace(OnePlace);
+        const int lookups = Lookups();
+        TypeZipCode(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Lookups(), lookups + c.Lookups);
+        EXPECT_EQ(Address->Place()->Id(), c.Place);
+    }
+    // Several places of the code: the list opens over the place set.
+    Frame.SetPlace(OnePlace);
+    TOnModal<TfrmChoiceGrid> list([](TfrmChoiceGrid &aList) { aList.reject(); });
+    TypeZipCode(QStringLiteral("87655"));
+    EXPECT_TRUE(list.Ran);
+    EXPECT_EQ(Address->Place()->Id(), OnePlace);
+}
+
 } // namespace

@@ -1,17 +1,20 @@
 // The company editor frame against the project's server with the demo's companies: what shows by
 // type and hierarchy, the NIP filter, uniqueness that only warns, the station kind saved and read
-// back, the address tabs (glyphs, the pick-up address in use, a copied address, the right address
-// after a deletion) and the partner-firm categories in box order.
+// back, the address tabs (glyphs, the pick-up address in use, a copied address and its postal code,
+// the right address after a deletion, the seat and the mailing address) and the partner-firm
+// categories in box order.
 #include "companies/widgets/EditorCompanyFrame.h"
 
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/model/CompanyEntries.h"
 #include "core/dictionaries/BasicParam.h"
+#include "core/objects/GeoPoint.h"
 #include "server/faults/Faults.h"
 #include "territory/model/Address.h"
 #include "territory/model/TerritorialDivision.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
+#include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/PageControlCloseButton.h"
 
@@ -25,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -500,6 +504,25 @@ TEST_F(CompanyEditorFrame, AnOfficeOfTypeSevenTakesTheSecondStatusAndAnEmptyShor
     EXPECT_EQ(company->ShortName(), company->Name());
 }
 
+// "Zarządzaj" follows the type combo also when the frame is filled while its page is disabled (the
+// office's own data on the settings page).
+TEST_F(CompanyEditorFrame, TheTypeButtonFollowsTheComboWhenFilledOnADisabledPage)
+{
+    std::unique_ptr<TCompany> owner = ReadCompany(QStringLiteral("is_owner = 1"));
+    ASSERT_GE(owner->CompanyAddress()->Count(), 2);
+    Frame.setEnabled(false);
+    Prepare(*owner);
+    Frame.setEnabled(true);
+    auto *types = Control<QComboBox>(Frame, "cbxAddressType");
+    auto *button = Control<QToolButton>(Frame, "btAddressType");
+    EXPECT_TRUE(types->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    Frame.setEnabled(false);
+    ASSERT_TRUE(Frame.SelectAddressTab(Frame.ActiveAddressIndex() == 0 ? 1 : 0));
+    Frame.setEnabled(true);
+    EXPECT_EQ(button->isEnabled(), types->isEnabled());
+}
+
 // Leaving an address tab needs the whole frame valid: an empty name keeps the clerk on the tab.
 TEST_F(CompanyEditorFrame, TabsSwitchOnlyWhenTheFrameIsValid)
 {
@@ -570,4 +593,110 @@ TEST_F(CompanyEditorFrame, ANumberBeyondTheEditsRangeIsKeptUnlessChanged)
     number->setValue(12);
     Frame.GetValuesFromInterface(firm.get());
     EXPECT_EQ(firm->INumber(), 12);
+}
+
+// On the demo's data the program's address types hold: a firm's seat (1) and mailing address (2)
+// are found by their ids, the seat's tab keeps no close glyph, and neither type, read-only in the
+// dictionary, is taken by a second live address; a closed one no longer counts.
+TEST_F(CompanyEditorFrame, TheDemosSeatAndMailingAddressesFollowTheProgramsTypes)
+{
+    std::unique_ptr<TCompany> firm =
+        ReadCompany(QStringLiteral("company_type_id = 19 AND id IN (SELECT owner_id FROM addresses"
+                                   " WHERE owner_class = 'Companies.TCompany' AND type_id = 2)"));
+    ASSERT_NE(firm->Address(), nullptr);
+    ASSERT_NE(firm->MailingAddress(), nullptr);
+    EXPECT_NE(firm->Address(), firm->MailingAddress());
+    Prepare(*firm);
+    auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+    auto *types = Control<QComboBox>(Frame, "cbxAddressType");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0).trimmed(), QStringLiteral("Siedziba"));
+    EXPECT_TRUE(tabs->HideClose(0));
+    EXPECT_FALSE(tabs->HideClose(1));
+    const int seat = Frame.ActiveAddressIndex();
+    ASSERT_EQ(firm->CompanyAddress()->Address(seat), firm->Address());
+    const int mailing = 1 - seat;
+    ASSERT_EQ(firm->CompanyAddress()->Address(mailing), firm->MailingAddress());
+
+    Frame.AddTabsClick();
+    const int copy = Frame.ActiveAddressIndex();
+    ASSERT_EQ(copy, 2);
+    const auto choose = [&](int aTypeId) {
+        const int item = IndexOfDatabaseItemId(types, aTypeId);
+        ASSERT_GT(item, 0) << aTypeId;
+        types->setCurrentIndex(item);
+        Frame.cbxAddressTypeChange();
+    };
+    for (const auto &[typeId, valid] :
+         {std::pair{1, false}, std::pair{2, false}, std::pair{6, true}, std::pair{20, true}}) {
+        SCOPED_TRACE(typeId);
+        choose(typeId);
+        EXPECT_EQ(Frame.Validate(), valid);
+        EXPECT_EQ(Frame.Errors().GetFrameVisible(types), !valid);
+        if (!valid) {
+            EXPECT_EQ(Frame.Errors().GetFrameMessage(types), TframeEditorCompany::AddressTypeRepeatMessage);
+        }
+    }
+    // The post-office box closed, the copy becomes the mailing address and is saved as such.
+    ASSERT_TRUE(Frame.CloseAddressTab(mailing));
+    ASSERT_TRUE(Frame.SelectAddressTab(copy));
+    choose(2);
+    ASSERT_TRUE(Frame.Validate());
+    Frame.GetValuesFromInterface(firm.get());
+    ASSERT_TRUE(firm->WriteToDatabase());
+    std::unique_ptr<TCompany> read = Create<TCompany>(DataModule.get());
+    ASSERT_TRUE(read->ReadFromDatabase(firm->Id()));
+    ASSERT_EQ(read->CompanyAddress()->Count(), 2);
+    ASSERT_NE(read->MailingAddress(), nullptr);
+    EXPECT_EQ(read->MailingAddress()->Street(), read->Address()->Street());
+    EXPECT_EQ(read->Address()->AddressType()->Id(), 1);
+}
+
+// "Dodaj" copies the active address with its place: a postal code typed over the copy finds its
+// own place as on a new address, while the place's own code looks nothing up.
+TEST_F(CompanyEditorFrame, ACodeTypedOverACopiedAddressFindsItsPlace)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral(
+        "company_type_id = 19 AND id IN (SELECT owner_id FROM addresses WHERE owner_class = 'Companies.TCompany')"));
+    Prepare(*firm);
+    const int seat = Frame.ActiveAddressIndex();
+    const int seatPlace = firm->CompanyAddress()->Address(seat)->Place()->Id();
+    ASSERT_GT(seatPlace, 0);
+    const int niepolomice =
+        Scalar(QStringLiteral("SELECT id FROM tt_places WHERE zip_code = '32-005' AND name = 'Niepołomice'"));
+    ASSERT_GT(niepolomice, 0);
+    ASSERT_NE(niepolomice, seatPlace);
+    TframeAddress *frame = Frame.AddressFrame();
+    auto *zipCode = Control<QLineEdit>(*frame, "edZipCode");
+    auto *place = Control<QLineEdit>(*frame, "edPlace");
+    struct TCase
+    {
+        const char *Typed;
+        bool Found; // the copy takes Niepołomice
+    };
+    for (const TCase &c : {TCase{"32005", true}, TCase{"32-005", true}, TCase{nullptr, false}}) {
+        Frame.AddTabsClick();
+        const TAddress *copy = firm->CompanyAddress()->Address(Frame.ActiveAddressIndex());
+        ASSERT_EQ(copy->Place()->Id(), seatPlace);
+        ASSERT_EQ(place->text(), copy->Place()->Name());
+        // Without a text of its own the case retypes the copied place's code.
+        const QString typed = c.Typed ? QString::fromLatin1(c.Typed) : zipCode->text();
+        SCOPED_TRACE(typed.toStdString());
+        zipCode->clear();
+        QTest::keyClicks(zipCode, typed);
+        frame->edZipCodeExit();
+        EXPECT_EQ(copy->Place()->Id(), c.Found ? niepolomice : seatPlace);
+        EXPECT_EQ(place->text(), copy->Place()->Name());
+        if (c.Found) {
+            EXPECT_EQ(zipCode->text(), QStringLiteral("32-005"));
+            EXPECT_NEAR(copy->GeoPoint()->Latitude().AsDouble(), 50.0339, 1e-6);
+        }
+        // The seat keeps its place.
+        EXPECT_EQ(firm->CompanyAddress()->Address(seat)->Place()->Id(), seatPlace);
+        // Each case's copy gets a type so that the next "Dodaj" may leave it.
+        const int item = IndexOfDatabaseItemId(Control<QComboBox>(Frame, "cbxAddressType"), 20);
+        Control<QComboBox>(Frame, "cbxAddressType")->setCurrentIndex(item);
+        Frame.cbxAddressTypeChange();
+        ASSERT_TRUE(Frame.SelectAddressTab(seat));
+    }
 }

@@ -53,3 +53,41 @@ TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
                           " WHERE t.kind IS NOT 39"),
               0);
 }
+
+// Every dictionary shares one id range: the entries the program knows by id keep those ids on a
+// fresh demo (the company address types, the document types below the categories), and the
+// companies' addresses use them: the office's seat is its first address, the other types follow.
+TEST(TerritorySeed, TheEntriesTheProgramKnowsByIdKeepTheirIds)
+{
+    server::Server demo{TServerHarness::Config()};
+    server::registerDemoProcedures(demo);
+    ASSERT_TRUE(server::seedDemoDatabase(demo));
+    const auto value = [&demo](const QString &aSql) { return server::toInt64(demo.database().scalar(aSql)); };
+    struct TEntry
+    {
+        int Id;
+        int Kind;
+        bool ReadOnly;
+    };
+    for (const TEntry &e : {TEntry{1, 39, true}, TEntry{2, 39, true}, TEntry{6, 39, true}, TEntry{20, 39, false},
+                            TEntry{32, 9, true}, TEntry{41, 9, true}, TEntry{48, 9, true}, TEntry{61, 9, true},
+                            TEntry{63, 9, true}, TEntry{161, 9, true}, TEntry{201, 9, true}}) {
+        SCOPED_TRACE(e.Id);
+        EXPECT_EQ(value(QStringLiteral("SELECT kind FROM basic_params WHERE id = %1").arg(e.Id)), e.Kind);
+        EXPECT_EQ(value(QStringLiteral("SELECT readonly FROM basic_params WHERE id = %1").arg(e.Id)), e.ReadOnly);
+    }
+    const QString companyAddresses = QStringLiteral("FROM addresses a WHERE a.owner_class = 'Companies.TCompany'");
+    EXPECT_EQ(value("SELECT COUNT(*) " + companyAddresses +
+                    " AND a.type_id NOT IN (SELECT id FROM basic_params WHERE kind = 39)"),
+              0);
+    for (const int type : {1, 2, 20})
+        EXPECT_GT(value("SELECT COUNT(*) " + companyAddresses + QStringLiteral(" AND a.type_id = %1").arg(type)), 0)
+            << type;
+    // No company has a second seat or a second mailing address.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM (SELECT a.owner_id " + companyAddresses +
+                    " AND a.type_id IN (1, 2) GROUP BY a.owner_id, a.type_id HAVING COUNT(*) > 1)"),
+              0);
+    EXPECT_EQ(value("SELECT a.type_id " + companyAddresses +
+                    " AND a.owner_id = (SELECT id FROM companies WHERE is_owner = 1) ORDER BY a.id LIMIT 1"),
+              1);
+}
