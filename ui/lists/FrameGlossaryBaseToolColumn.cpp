@@ -117,13 +117,7 @@ void TGlossaryToolColumn::SetButtonImage(QToolButton &aButton, int aImageIndex)
         aButton.setIcon(QIcon());
         return;
     }
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrame.Image(aImageIndex)), QIcon::Normal);
-    if (images.imglGlossaryBaseFrameDisable.IsValidIndex(aImageIndex))
-        icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrameDisable.Image(aImageIndex)), QIcon::Disabled);
-    if (images.imglGlossaryBaseFrameHot.IsValidIndex(aImageIndex))
-        icon.addPixmap(QPixmap::fromImage(images.imglGlossaryBaseFrameHot.Image(aImageIndex)), QIcon::Active);
-    aButton.setIcon(icon);
+    aButton.setIcon(images.GlossaryToolIcon(aImageIndex));
     aButton.setIconSize(images.imglGlossaryBaseFrame.Size());
     aButton.setProperty("ImageIndex", aImageIndex);
 }

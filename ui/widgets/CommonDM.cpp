@@ -2,9 +2,11 @@
 
 #include "ui/widgets/DeferredIcon.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
 // The icon resource is compiled into the static ui library; its initialiser must be named from
@@ -79,6 +81,46 @@ TImageList &TdmCommon::List(TImageListId aId)
         return imglDialog32;
     }
     return imgSpec16;
+}
+
+QIcon TdmCommon::GlossaryToolIcon(int aIndex)
+{
+    if (!imglGlossaryBaseFrame.IsValidIndex(aIndex))
+        return QIcon();
+    if (const auto found = FGlossaryToolIcons.constFind(aIndex); found != FGlossaryToolIcons.constEnd())
+        return *found;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(imglGlossaryBaseFrame.Image(aIndex)), QIcon::Normal);
+    if (imglGlossaryBaseFrameDisable.IsValidIndex(aIndex))
+        icon.addPixmap(QPixmap::fromImage(imglGlossaryBaseFrameDisable.Image(aIndex)), QIcon::Disabled);
+    if (imglGlossaryBaseFrameHot.IsValidIndex(aIndex))
+        icon.addPixmap(QPixmap::fromImage(imglGlossaryBaseFrameHot.Image(aIndex)), QIcon::Active);
+    ForgetIcons();
+    FGlossaryToolIcons.insert(aIndex, icon);
+    return icon;
+}
+
+QIcon TdmCommon::SharedIcon(const QString &aKey, const std::function<QIcon()> &aMake)
+{
+    if (const auto found = FSharedIcons.constFind(aKey); found != FSharedIcons.constEnd())
+        return *found;
+    const QIcon icon = aMake();
+    ForgetIcons();
+    FSharedIcons.insert(aKey, icon);
+    return icon;
+}
+
+void TdmCommon::ForgetIcons()
+{
+    if (FForgetHooked)
+        return;
+    FForgetHooked = true;
+    qAddPostRoutine([] {
+        TdmCommon &module = dmCommon();
+        module.FGlossaryToolIcons.clear();
+        module.FSharedIcons.clear();
+        module.FForgetHooked = false;
+    });
 }
 
 std::unique_ptr<QImage> TdmCommon::GetGlossaryBaseGlyph(int aIndex) const

@@ -4,10 +4,12 @@
 #include "ui/widgets/ImageList.h"
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -52,6 +54,21 @@ public:
 
     // The list of the table that aId names.
     TImageList &List(TImageListId aId);
+
+    // The tool-button icon of toolbar image aIndex (normal, greyed when disabled, lighter under the
+    // mouse), made once per process and shared by every button showing it; a null icon for an index
+    // outside imglGlossaryBaseFrame.
+    QIcon GlossaryToolIcon(int aIndex);
+    // The icon kept under aKey, made by aMake the first time it is asked for.
+    QIcon SharedIcon(const QString &aKey, const std::function<QIcon()> &aMake);
+
+private:
+    // Pixmaps must not outlive the application object: both caches are emptied when it ends.
+    void ForgetIcons();
+
+    QHash<int, QIcon> FGlossaryToolIcons;
+    QHash<QString, QIcon> FSharedIcons;
+    bool FForgetHooked = false;
 };
 
 // The program's one data module of shared images, made on first use.

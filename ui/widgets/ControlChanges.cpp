@@ -1,5 +1,7 @@
 #include "ui/widgets/ControlChanges.h"
 
+#include "ui/widgets/DateTimePicker.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -28,4 +30,11 @@ void WatchControlChanges(QWidget &aRoot, const std::function<void(QObject *aCont
     Watch<QTextEdit>(aRoot, &QTextEdit::textChanged, aChanged);
     Watch<QSpinBox>(aRoot, &QSpinBox::valueChanged, aChanged);
     Watch<QDateTimeEdit>(aRoot, &QDateTimeEdit::dateTimeChanged, aChanged);
+    // A picker whose date field is made when first shown tells its changes itself, the field's
+    // included; the fields of the others are watched above.
+    for (TDateTimePicker *picker : aRoot.findChildren<TDateTimePicker *>()) {
+        if (!picker->EditPending())
+            continue;
+        QObject::connect(picker, &TDateTimePicker::DateTimeChanged, &aRoot, [picker, aChanged] { aChanged(picker); });
+    }
 }

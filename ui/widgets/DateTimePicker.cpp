@@ -22,23 +22,73 @@ QString ProgramPickerDateFormat()
     return format;
 }
 
+// Where a new date field starts, as Qt's own field does.
+QDateTime FreshFieldValue()
+{
+    return QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+}
+
 } // namespace
 
-TDateTimePicker::TDateTimePicker(QWidget *aParent, TDateTimeKind aKind)
-    : QWidget(aParent), FKind(aKind), FCheck(new QCheckBox(this)), FEdit(new QDateTimeEdit(this))
+TDateTimePicker::TDateTimePicker(QWidget *aParent, TDateTimeKind aKind) : TDateTimePicker(aParent, aKind, false) {}
+
+TDateTimePicker::TDateTimePicker(QWidget *aParent, TDateTimeKind aKind, bool aDeferred)
+    : QWidget(aParent), FKind(aKind), FDeferred(aDeferred), FCheck(new QCheckBox(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(FCheck);
-    layout->addWidget(FEdit, 1);
     FCheck->setVisible(false);
     FCheck->setChecked(true);
-    FEdit->setCalendarPopup(aKind == dtkDate);
-    FEdit->setDisplayFormat(aKind == dtkDate ? ProgramPickerDateFormat() : QStringLiteral("HH:mm:ss"));
-    connect(FCheck, &QCheckBox::toggled, FEdit, &QWidget::setEnabled);
     connect(FCheck, &QCheckBox::clicked, this, &TDateTimePicker::CheckClicked);
-    setFocusProxy(FEdit);
+    if (FDeferred) {
+        FPendingValue = FreshFieldValue();
+        FPendingFormat = aKind == dtkDate ? ProgramPickerDateFormat() : QStringLiteral("HH:mm:ss");
+    } else {
+        MakeEdit();
+    }
+}
+
+TDateTimePicker *TDateTimePicker::MadeWhenShown(TDateTimeKind aKind)
+{
+    return new TDateTimePicker(nullptr, aKind, true);
+}
+
+QDateTimeEdit *TDateTimePicker::MakeEdit() const
+{
+    auto *self = const_cast<TDateTimePicker *>(this);
+    auto *edit = new QDateTimeEdit(self);
+    edit->setCalendarPopup(FKind == dtkDate);
+    if (FDeferred) {
+        edit->setDisplayFormat(FPendingFormat);
+        edit->setDateTime(FPendingValue);
+        edit->setEnabled(FCheck->isChecked());
+        connect(edit, &QDateTimeEdit::dateTimeChanged, self, &TDateTimePicker::DateTimeChanged);
+    } else {
+        edit->setDisplayFormat(FKind == dtkDate ? ProgramPickerDateFormat() : QStringLiteral("HH:mm:ss"));
+    }
+    connect(FCheck, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+    static_cast<QHBoxLayout *>(layout())->addWidget(edit, 1);
+    self->setFocusProxy(edit);
+    FEdit = edit;
+    return edit;
+}
+
+QDateTimeEdit *TDateTimePicker::Edit() const
+{
+    return FEdit ? FEdit : MakeEdit();
+}
+
+void TDateTimePicker::showEvent(QShowEvent *aEvent)
+{
+    if (!FEdit) {
+        MakeEdit();
+        // The picker is being shown: its children were shown before the field existed.
+        FEdit->show();
+        layout()->activate();
+    }
+    QWidget::showEvent(aEvent);
 }
 
 bool TDateTimePicker::ShowCheckbox() const
@@ -65,20 +115,32 @@ void TDateTimePicker::SetChecked(bool aChecked)
 
 TDateTime TDateTimePicker::DateTime() const
 {
-    return TDateTime::FromQDateTime(FEdit->dateTime());
+    return TDateTime::FromQDateTime(Edit()->dateTime());
 }
 
 void TDateTimePicker::SetDateTime(TDateTime aValue)
 {
-    FEdit->setDateTime(aValue.ToQDateTime());
+    if (FEdit) {
+        FEdit->setDateTime(aValue.ToQDateTime());
+        return;
+    }
+    // The field takes the value when it is made; an invalid one leaves the value as it is there.
+    const QDateTime value = aValue.ToQDateTime();
+    if (!value.isValid() || value == FPendingValue)
+        return;
+    FPendingValue = value;
+    emit DateTimeChanged();
 }
 
 QString TDateTimePicker::Format() const
 {
-    return FEdit->displayFormat();
+    return FEdit ? FEdit->displayFormat() : FPendingFormat;
 }
 
 void TDateTimePicker::SetFormat(const QString &aFormat)
 {
-    FEdit->setDisplayFormat(aFormat);
+    if (FEdit)
+        FEdit->setDisplayFormat(aFormat);
+    else
+        FPendingFormat = aFormat;
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/DeferredIcon.h"
 
+#include "ui/widgets/CommonDM.h"
+
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
@@ -68,5 +70,8 @@ QImage ResourceImage(const QString &aPath)
 
 QIcon ResourceIcon(const QString &aPath)
 {
-    return DeferredIcon([aPath] { return QIcon(QPixmap::fromImage(ResourceImage(aPath))); });
+    // One icon per picture for the whole process: every row and button showing it shares the one
+    // decoding.
+    return dmCommon().SharedIcon(
+        aPath, [&aPath] { return DeferredIcon([aPath] { return QIcon(QPixmap::fromImage(ResourceImage(aPath))); }); });
 }

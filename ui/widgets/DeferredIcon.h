@@ -16,5 +16,5 @@ QIcon DeferredIcon(std::function<QIcon()> aMake);
 // Qt's own reading guesses the format from the bytes, loading every image format plugin to ask it.
 QImage ResourceImage(const QString &aPath);
 
-// The deferred icon of such a picture.
+// The deferred icon of such a picture, decoded once per process.
 QIcon ResourceIcon(const QString &aPath);

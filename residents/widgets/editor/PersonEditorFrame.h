@@ -156,6 +156,8 @@ private:
     void SendMessageClick();
     // ---- the online tab (PersonEditorWWW.cpp) ----
     void BuildWWWSheet();
+    // The registrations' frame, made when the tab is first shown.
+    void BuildWWWFrame();
     // The web registrations of a resident or a person refused a card, read when the tab is first
     // shown.
     void LoadWWWSheet();
@@ -164,6 +166,7 @@ private:
     // the tab change and the toolbars (PersonEditorTabs.cpp, PersonEditorHistory.cpp,
     // PersonEditorMessages.cpp) ----
     void BuildTabSheets();
+    void BuildMessagePreview();
     QWidget *SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons);
     // The rows of the group memberships and of the work or OSK history from the person's lists.
     void LoadTabLists();

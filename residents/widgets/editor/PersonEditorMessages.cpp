@@ -23,6 +23,7 @@ constexpr int ContentRole = Qt::UserRole + 2;
 
 void TframePersonEditor::LoadEmailSmsHistory()
 {
+    BuildMessagePreview();
     lvEmailSmsHistory->clear();
     CEFWindowParentFrame->clear();
     TdmMain *module = dmMain() ? dmMain() : FPerson->dmMain();
@@ -60,5 +61,6 @@ void TframePersonEditor::EmailSmsSelected()
     QTreeWidgetItem *row = lvEmailSmsHistory->currentItem();
     if (!row || !row->isSelected())
         return;
+    BuildMessagePreview();
     CEFWindowParentFrame->ShowMessage(row->data(0, ContentRole).toString());
 }

@@ -19,17 +19,23 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QWidget *TframePersonEditor::SheetToolbar(QTreeWidget *aList, const QList<QToolButton *> &aButtons)
 {
-    auto *tools = new QToolBar;
-    tools->setOrientation(Qt::Vertical);
+    // A plain column of flat buttons: a tool bar's own machinery (moving, overflow) is of no use on a
+    // sheet and costs more to build than the sheet's list.
+    auto *tools = new QWidget;
+    auto *column = new QVBoxLayout(tools);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(1);
     for (QToolButton *button : aButtons)
-        tools->addWidget(button);
+        column->addWidget(button);
+    column->addStretch(1);
     auto *panel = new QWidget;
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,14 +92,6 @@ void TframePersonEditor::BuildTabSheets()
                     {QStringLiteral("Data"), QStringLiteral("Wysłana przez"), QStringLiteral("Tytuł")});
     lvEmailSmsHistory->setColumnWidth(0, 140);
     lvEmailSmsHistory->setColumnWidth(1, 140);
-    tsEmailSmsHistory->layout()->removeWidget(lvEmailSmsHistory);
-    CEFWindowParentFrame = new TMessagePreview;
-    splEmailSms = new QSplitter(Qt::Vertical);
-    splEmailSms->setObjectName(QStringLiteral("splEmailSms"));
-    splEmailSms->addWidget(lvEmailSmsHistory);
-    splEmailSms->addWidget(CEFWindowParentFrame);
-    splEmailSms->setStretchFactor(1, 1);
-    tsEmailSmsHistory->layout()->addWidget(splEmailSms);
 
     connect(tbtnGroupInsert, &QToolButton::clicked, this, &TframePersonEditor::GroupInsertClick);
     connect(tbtnGroupDelete, &QToolButton::clicked, this, &TframePersonEditor::GroupDeleteClick);
@@ -133,6 +131,30 @@ void TframePersonEditor::BuildTabSheets()
     connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
 }
 
+// The message preview under the history list, made when the history is first shown.
+void TframePersonEditor::BuildMessagePreview()
+{
+    if (CEFWindowParentFrame)
+        return;
+    tsEmailSmsHistory->layout()->removeWidget(lvEmailSmsHistory);
+    CEFWindowParentFrame = new TMessagePreview;
+    // Never typed into, whatever the frame's state.
+    CEFWindowParentFrame->setReadOnly(true);
+    splEmailSms = new QSplitter(Qt::Vertical);
+    splEmailSms->setObjectName(QStringLiteral("splEmailSms"));
+    splEmailSms->addWidget(lvEmailSmsHistory);
+    splEmailSms->addWidget(CEFWindowParentFrame);
+    splEmailSms->setStretchFactor(1, 1);
+    tsEmailSmsHistory->layout()->addWidget(splEmailSms);
+    // Made on a sheet already shown, the splitter would size its halves while they are still hidden
+    // and leave the list all the room: the list takes its own height, the preview the rest.
+    splEmailSms->show();
+    tsEmailSmsHistory->layout()->activate();
+    const int height = splEmailSms->height();
+    const int list = std::min(lvEmailSmsHistory->sizeHint().height(), height / 2);
+    splEmailSms->setSizes({list, height - list});
+}
+
 // ---- loading ----
 
 void TframePersonEditor::LoadTabLists()
@@ -153,8 +175,9 @@ void TframePersonEditor::ApplyToolbarState()
     edDriverPlace->setReadOnly(ReadOnly());
     edDriverCompany->setReadOnly(true);
     edDriverCompanyGov->setReadOnly(true);
-    // The preview is never typed into, nor are the lists, whatever the frame's state.
-    CEFWindowParentFrame->setReadOnly(true);
+    // The preview (once made) is never typed into, nor are the lists, whatever the frame's state.
+    if (CEFWindowParentFrame)
+        CEFWindowParentFrame->setReadOnly(true);
     for (QTreeWidget *list : {lviewGroups, lvJobHistory, lvOSKHistory, lvDataShare, lvEmailSmsHistory})
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})

@@ -11,18 +11,25 @@
 
 void TframePersonEditor::BuildWWWSheet()
 {
-    framePersonWWW = new TframePersonWWW(tsWWW);
-    tsWWW->layout()->addWidget(framePersonWWW);
-    framePersonWWW->OnStateChanged = [this] { SetModified(true); };
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (PageControl->currentWidget() == tsWWW && !fWWWLoaded)
             LoadWWWSheet();
     });
 }
 
+void TframePersonEditor::BuildWWWFrame()
+{
+    if (framePersonWWW)
+        return;
+    framePersonWWW = new TframePersonWWW(tsWWW);
+    tsWWW->layout()->addWidget(framePersonWWW);
+    framePersonWWW->OnStateChanged = [this] { SetModified(true); };
+}
+
 void TframePersonEditor::LoadWWWSheet()
 {
     fWWWLoaded = true;
+    BuildWWWFrame();
     const int type = FPerson->GetPersonType();
     if (type == TPerson::ptApplicant)
         LoadApplicantPersons();

@@ -24,7 +24,8 @@ void SetBackground(QWidget *aWidget, QPalette::ColorRole aRole)
 
 TframePersonReduction::TframePersonReduction(QWidget *aParent)
     : TframeBaseEditor(aParent), cbUse(new QCheckBox(this)), pMain(new QWidget(this)), lRedName(new QLabel),
-      dtStartDate(new TDateTimePicker), dtEndtDate(new TDateTimePicker), edDesc(new QLineEdit), lRedType(new QLabel)
+      dtStartDate(TDateTimePicker::MadeWhenShown()), dtEndtDate(TDateTimePicker::MadeWhenShown()),
+      edDesc(new QLineEdit), lRedType(new QLabel)
 {
     setObjectName(QStringLiteral("framePersonReduction"));
     setFixedHeight(RowHeight);

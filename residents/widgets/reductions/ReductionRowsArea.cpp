@@ -1,6 +1,7 @@
 #include "residents/widgets/reductions/ReductionRowsArea.h"
 
 #include "residents/widgets/reductions/PersonReductionFrame.h"
+#include "ui/widgets/DateTimePicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,9 +65,18 @@ void TReductionRowsArea::AlignColumns() const
                 widest = std::max(widest, column->sizeHint().width());
         return widest;
     };
+    // Every row's date pickers are alike: the first row's, its fields made, measure the column for
+    // all, and the other rows make their fields only when shown.
+    const auto dateColumnWidth = [&rows](const char *aName) {
+        auto *picker = rows.first()->findChild<TDateTimePicker *>(QLatin1String(aName));
+        if (!picker)
+            return 0;
+        picker->Edit();
+        return picker->sizeHint().width();
+    };
     const int name = columnWidth("lRedName", 220);
-    const int from = columnWidth("dtStartDate", 0);
-    const int to = columnWidth("dtEndtDate", 0);
+    const int from = dateColumnWidth("dtStartDate");
+    const int to = dateColumnWidth("dtEndtDate");
     const int type = TypeColumn ? columnWidth("lRedType", 120) : 0;
     for (TframePersonReduction *row : rows) {
         row->findChild<QWidget *>(QStringLiteral("lRedName"))->setFixedWidth(name);

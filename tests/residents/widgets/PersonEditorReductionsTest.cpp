@@ -9,10 +9,12 @@
 #include "server/methods/PersonTypeConfig.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/residents/widgets/PersonEditorFixture.h"
+#include "ui/widgets/DateTimePicker.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QTabWidget>
 
 namespace {
@@ -230,6 +232,39 @@ TEST_F(PersonEditorReductions, AHiddenSheetBuildsNoRowsAndLeavesTheListAlone)
     Frame(*window).GetValuesFromInterface(person.get());
     ASSERT_EQ(person->PersonReductionList()->Count(), 1);
     EXPECT_FALSE(person->PersonReductionList()->Items(0)->Deleted());
+}
+
+TEST_F(PersonEditorReductions, RowsNeverShownMakeNoDateFieldsAndSaveTheirPeriodsUnchanged)
+{
+    std::unique_ptr<TPerson> person = Resident(75);
+    Hold(*person, Seniors);
+    static_cast<TPersonReduction *>(person->PersonReductionList()->Items(0))
+        ->SetValidTo(TDateTime::EncodeDate(2030, 6, 30));
+    person = Stored(std::move(person));
+    const auto window = Open(*person);
+    const QList<TframePersonReduction *> rows = Frame(*window).ReductionsSheet()->ReductionFrameList();
+    ASSERT_EQ(rows.size(), 3);
+    // The first row's fields measure the date columns; the others wait until the sheet is shown.
+    for (const TframePersonReduction *row : rows.mid(1))
+        EXPECT_TRUE(row->findChildren<QDateTimeEdit *>().isEmpty());
+
+    Frame(*window).GetValuesFromInterface(person.get());
+    ASSERT_TRUE(person->WriteToDatabase());
+    EXPECT_EQ(StoredReductions(person->Id()), QStringList{QStringLiteral("11|2024-01-01|2030-06-30")});
+
+    window->resize(1000, 600);
+    window->show();
+    auto *pages = Control<QTabWidget>(*window, "PageControl");
+    pages->setCurrentWidget(Control<QWidget>(*window, "tsReduction"));
+    auto *to = Row(*window, Seniors)->findChild<TDateTimePicker *>(QStringLiteral("dtEndtDate"));
+    ASSERT_TRUE(to);
+    ASSERT_TRUE(to->isVisible());
+    EXPECT_FALSE(to->EditPending());
+    EXPECT_EQ(to->Edit()->date(), QDate(2030, 6, 30));
+    EXPECT_TRUE(to->Checked());
+    EXPECT_EQ(to->Edit()->width(),
+              rows.first()->findChild<TDateTimePicker *>(QStringLiteral("dtEndtDate"))->Edit()->width())
+        << "every row's column as wide as the first's";
 }
 
 } // namespace

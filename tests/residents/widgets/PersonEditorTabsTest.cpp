@@ -302,4 +302,29 @@ TEST_F(PersonEditorTabs, AReadOnlyEditorOffersOnlyTheProperties)
     }
 }
 
+TEST_F(PersonEditorTabs, TheMessagePreviewAndTheRegistrationsAreMadeWhenTheirSheetsAreFirstShown)
+{
+    server::putPersonTypeCodes(Db(), TPerson::ptResident, {-62});
+    std::unique_ptr<TPerson> person = Stored(Person(TPerson::ptResident));
+    const auto window = Open(*person);
+    EXPECT_FALSE(window->findChild<TMessagePreview *>());
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("framePersonWWW")));
+    // A sheet never shown leaves the person as read.
+    EXPECT_FALSE(Frame(*window).Modified());
+
+    ShowSheet(*window, "tsEmailSmsHistory");
+    const auto *preview = Control<TMessagePreview>(*window, "CEFWindowParentFrame");
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isReadOnly());
+    ShowSheet(*window, "tabMain");
+    ShowSheet(*window, "tsEmailSmsHistory");
+    EXPECT_EQ(window->findChildren<TMessagePreview *>().size(), 1) << "made once";
+
+    ShowSheet(*window, "tsWWW");
+    const auto *registrations = Control<QWidget>(*window, "framePersonWWW");
+    ASSERT_TRUE(registrations);
+    EXPECT_FALSE(registrations->isHidden()) << "a resident's web registrations";
+    EXPECT_FALSE(Frame(*window).Modified());
+}
+
 } // namespace
