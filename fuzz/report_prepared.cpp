@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSize)
 {
-    const QByteArrayView input(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(aData), static_cast<qsizetype>(aSize));
     TfrxPreparedReport prepared;
     try {
         prepared.LoadFromBytes(input);

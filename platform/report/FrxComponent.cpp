@@ -342,6 +342,17 @@ bool TfrxComponent::ForEach(const std::function<bool(TfrxComponent &)> &aVisit)
     return true;
 }
 
+bool TfrxComponent::VisitEach(const std::function<bool(const TfrxComponent &)> &aVisit) const
+{
+    for (const auto &child : Children()) {
+        if (child->FKind != TNodeKind::Element)
+            continue;
+        if (!aVisit(*child) || !child->VisitEach(aVisit))
+            return false;
+    }
+    return true;
+}
+
 TfrxComponent *TfrxComponent::FindObject(QStringView aName, Qt::CaseSensitivity aCase)
 {
     TfrxComponent *found = nullptr;

@@ -133,6 +133,8 @@ public:
 
     // Every element below this one, depth first in file order, until aVisit returns false.
     bool ForEach(const std::function<bool(TfrxComponent &)> &aVisit);
+    // The same, to read.
+    bool VisitEach(const std::function<bool(const TfrxComponent &)> &aVisit) const;
     // The first object below this one with that name; the engine's lookups ignore case.
     TfrxComponent *FindObject(QStringView aName, Qt::CaseSensitivity aCase = Qt::CaseInsensitive);
 
@@ -146,6 +148,11 @@ public:
     std::unique_ptr<TfrxComponent> Clone() const;
 
 private:
+    // The prepared pages keep their pages beside their section rather than among its children
+    // (as bytes, made into objects when asked for): such a page names the section as its parent,
+    // for the file's conventions, without being one of its children.
+    friend class TfrxPreparedReport;
+
     QString FElementName;
     // An element's attributes packed one after another into one buffer, each as the length of its
     // name, the name's UTF-8 bytes, the length of its value and the value's bytes (lengths in 7-bit

@@ -371,7 +371,8 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
     const int pageCount = aPrepared.PageCount();
     for (int p = 0; p < pageCount; ++p) {
         texts.clear();
-        const TfrxComponent &page = *aPrepared.Page(p);
+        const std::shared_ptr<const TfrxComponent> pageObjects = aPrepared.ReadPage(p);
+        const TfrxComponent &page = *pageObjects;
         size_t position = 0;
         for (const auto &band : page.Children()) {
             if (band->Kind() != TfrxComponent::TNodeKind::Element)

@@ -84,16 +84,23 @@ std::unique_ptr<TfrxPreparedReport> TfrxPreparer::TRun::Run()
     const int total = FSink ? FPageNumber : FPrepared->PageCount();
     std::vector<std::pair<int, int>> numbers;
     const QString totalText = QString::number(total);
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < total; ++i)
         numbers.emplace_back(i + 1, total);
-        if (FSink)
-            continue;
-        FPrepared->Page(i)->ForEach([&totalText](TfrxComponent &object) {
-            if (const std::optional<QByteArrayView> text = object.RawView(u"u"); text && text->contains('\x01'))
-                object.SetProp(QStringLiteral("u"), object.Prop(u"u").replace(TotalPagesMarker, totalText));
-            return true;
-        });
-    }
+    if (!FSink)
+        FPrepared->ChangePages([](QByteArrayView aBytes) { return aBytes.contains("TotalPages"); },
+                               [&totalText](TfrxComponent &aPage) {
+                                   bool changed = false;
+                                   aPage.ForEach([&](TfrxComponent &object) {
+                                       if (const std::optional<QByteArrayView> text = object.RawView(u"u");
+                                           text && text->contains('\x01')) {
+                                           object.SetProp(QStringLiteral("u"),
+                                                          object.Prop(u"u").replace(TotalPagesMarker, totalText));
+                                           changed = true;
+                                       }
+                                       return true;
+                                   });
+                                   return changed;
+                               });
     FPrepared->SetLogicalPageNumbers(numbers);
     if (!FSink)
         FPrepared->FinishBuilding();
@@ -532,9 +539,12 @@ void TfrxPreparer::TRun::FinishPage(bool aLast)
     if (FSink) {
         // Streaming: the page goes to the sink and is dropped, so that memory stays flat.
         FSink(*FPrepared, *FPageElement);
-        FPageElement->Parent()->TakeChild(FPageElement);
-        FPageElement = nullptr;
+        FPrepared->RemovePage(FPrepared->PageCount() - 1);
+    } else {
+        // The finished page is kept as its bytes.
+        FPrepared->PackPage(FPrepared->PageCount() - 1);
     }
+    FPageElement = nullptr;
 }
 
 void TfrxPreparer::TRun::NewPage()

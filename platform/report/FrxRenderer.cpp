@@ -159,19 +159,19 @@ bool TfrxRenderer::Landscape(const TfrxComponent &aPage) const
 
 QSizeF TfrxRenderer::PaperSize(int aPage) const
 {
-    const TfrxComponent *page = FPrepared.Page(aPage);
+    const TfrxComponent *page = FPrepared.PageElement(aPage);
     return page ? PaperSize(*page) : QSizeF(210, 297);
 }
 
 bool TfrxRenderer::Landscape(int aPage) const
 {
-    const TfrxComponent *page = FPrepared.Page(aPage);
+    const TfrxComponent *page = FPrepared.PageElement(aPage);
     return page && Landscape(*page);
 }
 
 void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) const
 {
-    if (const TfrxComponent *page = FPrepared.Page(aPage))
+    if (const std::shared_ptr<const TfrxComponent> page = FPrepared.ReadPage(aPage))
         RenderPage(*page, aPainter, aPrinting);
 }
 
@@ -451,6 +451,6 @@ void ExportFrxPdf(const TfrxPreparedReport &aPrepared, const QString &aFileName)
     const TfrxRenderer renderer(aPrepared);
     TPdfOutput output(aFileName);
     for (int i = 0; i < renderer.PageCount(); ++i)
-        output.Page(renderer, *aPrepared.Page(i));
+        output.Page(renderer, *aPrepared.ReadPage(i));
     output.Finish();
 }

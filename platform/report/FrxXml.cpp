@@ -107,10 +107,85 @@ bool IsGeometry(QStringView aName)
            aName == u"BottomMargin" || aName == u"l" || aName == u"t" || aName == u"w" || aName == u"h";
 }
 
+// Geometry numbers tell the file's decimal separator: the first with a separator decides.
+bool SeparatorOf(QStringView aName, QStringView aValue, char *aSeparator)
+{
+    if (!IsGeometry(aName))
+        return false;
+    return IsNumberLike(aValue.toLatin1(), aSeparator);
+}
+
 class TReader
 {
 public:
     explicit TReader(QByteArrayView aBytes) : FBytes(aBytes) {}
+
+    // One element's bytes, below aParent, at aDepth in its document: its objects without the
+    // file's conventions (they come from aParent's root), or with aHeadOnly only the element with
+    // its attributes, the rest read and checked but not kept. aSeparator, when given, receives the
+    // first geometry number's separator found (0 when none).
+    std::unique_ptr<TfrxComponent> ReadElement(const TfrxComponent *aParent, int aDepth, bool aHeadOnly,
+                                               char *aSeparator)
+    {
+        QString text = QString::fromLatin1(FBytes);
+        ReplaceControlReferences(text);
+        QXmlStreamReader xml(text);
+        xml.setNamespaceProcessing(false);
+        std::unique_ptr<TfrxComponent> top;
+        std::vector<TfrxComponent *> open;
+        int depth = aDepth;
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                if (depth >= MaxElementDepth)
+                    throw EReportError(QStringLiteral("Szablon wydruku jest zbyt głęboko zagnieżdżony."));
+                ++depth;
+                if (aSeparator && !*aSeparator)
+                    for (const QXmlStreamAttribute &attribute : xml.attributes())
+                        if (SeparatorOf(attribute.qualifiedName(), attribute.value(), aSeparator))
+                            break;
+                if (top && aHeadOnly)
+                    break;
+                const QString name = xml.qualifiedName().toString();
+                std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? aParent : open.back());
+                for (const QXmlStreamAttribute &attribute : xml.attributes())
+                    node->AppendRawProp(attribute.qualifiedName(), ToBytes(attribute.value()));
+                node->SqueezeAttributes();
+                if (!top) {
+                    open.push_back(node.get());
+                    top = std::move(node);
+                } else {
+                    open.push_back(open.back()->AddChild(std::move(node)));
+                }
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                --depth;
+                if (depth == aDepth)
+                    return top;
+                if (!(top && aHeadOnly))
+                    open.pop_back();
+                break;
+            case QXmlStreamReader::Characters:
+                if (!open.empty() && !aHeadOnly && !xml.isWhitespace())
+                    open.back()->AddChild(
+                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Text, ToBytes(xml.text())));
+                break;
+            case QXmlStreamReader::Comment:
+                if (!open.empty() && !aHeadOnly)
+                    open.back()->AddChild(
+                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Comment, ToBytes(xml.text())));
+                break;
+            default:
+                break;
+            }
+        }
+        if (xml.hasError())
+            throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: %1 (wiersz %2).")
+                                   .arg(xml.errorString())
+                                   .arg(xml.lineNumber()));
+        throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: brak elementu głównego."));
+    }
 
     std::unique_ptr<TfrxComponent> Read()
     {
@@ -279,15 +354,20 @@ void AppendText(QByteArray &aOut, const QByteArray &aValue)
     }
 }
 
-// Elements with text of their own are written without line breaks inside, which would become part
-// of their text.
-void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth, bool aPretty)
+const TfrxSplice *SpliceOf(const std::vector<TfrxSplice> &aSplices, const TfrxComponent &aNode)
+{
+    for (const TfrxSplice &splice : aSplices)
+        if (splice.Section == &aNode)
+            return &splice;
+    return nullptr;
+}
+
+// One node without the line break and indentation before it. Elements with text of their own are
+// written without line breaks inside, which would become part of their text.
+void WriteNode(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth, bool aPretty,
+               const std::vector<TfrxSplice> &aSplices)
 {
     const bool pretty = aPretty && !aInfo.LineBreak.isEmpty();
-    if (pretty && aDepth > 0) {
-        aOut.append(aInfo.LineBreak);
-        aOut.append(QByteArray(aInfo.Indent * aDepth, ' '));
-    }
     switch (aNode.Kind()) {
     case TfrxComponent::TNodeKind::Comment:
         aOut.append("<!--").append(aNode.Content()).append("-->");
@@ -310,16 +390,28 @@ void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aIn
         AppendEscaped(aOut, attribute.Value);
         aOut.append('"');
     }
-    if (aNode.Children().empty()) {
+    const TfrxSplice *splice = aSplices.empty() ? nullptr : SpliceOf(aSplices, aNode);
+    const auto &children = aNode.Children();
+    const size_t count = splice ? splice->Count : children.size();
+    if (count == 0) {
         aOut.append("/>");
         return;
     }
     aOut.append('>');
-    const bool prettyChildren =
-        pretty && std::none_of(aNode.Children().begin(), aNode.Children().end(),
-                               [](const auto &c) { return c->Kind() == TfrxComponent::TNodeKind::Text; });
-    for (const auto &child : aNode.Children())
-        Write(aOut, *child, aInfo, aDepth + 1, prettyChildren);
+    bool text = false;
+    for (size_t i = 0; i < count && !text; ++i)
+        text = splice ? splice->IsText(i) : children[i]->Kind() == TfrxComponent::TNodeKind::Text;
+    const bool prettyChildren = pretty && !text;
+    for (size_t i = 0; i < count; ++i) {
+        if (prettyChildren) {
+            aOut.append(aInfo.LineBreak);
+            aOut.append(QByteArray(aInfo.Indent * (aDepth + 1), ' '));
+        }
+        if (splice)
+            splice->Write(aOut, i, aDepth + 1, prettyChildren);
+        else
+            WriteNode(aOut, *children[i], aInfo, aDepth + 1, prettyChildren, aSplices);
+    }
     if (prettyChildren) {
         aOut.append(aInfo.LineBreak);
         aOut.append(QByteArray(aInfo.Indent * aDepth, ' '));
@@ -329,6 +421,119 @@ void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aIn
     aOut.append('>');
 }
 
+bool IsXmlSpace(char aChar)
+{
+    return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n';
+}
+
+// Where the section's child elements lie, found by a scan of the tags alone: false when the
+// document is not of the plain shape looked for (the section directly below the root, holding
+// elements and white space only, no declarations, sections of character data or instructions in
+// it). The elements read later tell whether they are well-formed.
+struct TSectionScan
+{
+    qsizetype ContentBegin = -1;
+    qsizetype ContentEnd = -1;
+    std::vector<std::pair<qsizetype, qsizetype>> Elements;
+};
+
+bool ScanSection(QByteArrayView aBytes, QByteArrayView aSection, TSectionScan &aScan)
+{
+    const qsizetype size = aBytes.size();
+    qsizetype at = 0;
+    int depth = 0;
+    bool inSection = false;
+    qsizetype elementStart = -1;
+    while (true) {
+        const qsizetype open = aBytes.indexOf('<', at);
+        if (open < 0)
+            return false;
+        if (inSection && depth == 2)
+            for (qsizetype i = at; i < open; ++i)
+                if (!IsXmlSpace(aBytes[i]))
+                    return false;
+        const QByteArrayView rest = aBytes.sliced(open);
+        if (rest.startsWith("<!--")) {
+            const qsizetype end = aBytes.indexOf("-->", open + 4);
+            if (end < 0 || (inSection && depth == 2))
+                return false;
+            at = end + 3;
+            continue;
+        }
+        if (rest.startsWith("<?")) {
+            const qsizetype end = aBytes.indexOf("?>", open + 2);
+            if (end < 0 || inSection)
+                return false;
+            at = end + 2;
+            continue;
+        }
+        if (rest.startsWith("<!"))
+            return false;
+        if (rest.startsWith("</")) {
+            const qsizetype close = aBytes.indexOf('>', open);
+            if (close < 0 || depth == 0)
+                return false;
+            --depth;
+            if (inSection && depth == 2 && elementStart >= 0) {
+                aScan.Elements.emplace_back(elementStart, close + 1);
+                elementStart = -1;
+            } else if (inSection && depth == 1) {
+                aScan.ContentEnd = open;
+                return true;
+            }
+            at = close + 1;
+            continue;
+        }
+        qsizetype i = open + 1;
+        while (i < size && aBytes[i] != '>') {
+            if (aBytes[i] == '"' || aBytes[i] == '\'') {
+                const qsizetype end = aBytes.indexOf(aBytes[i], i + 1);
+                if (end < 0)
+                    return false;
+                i = end + 1;
+            } else {
+                ++i;
+            }
+        }
+        if (i >= size)
+            return false;
+        const bool selfClosing = aBytes[i - 1] == '/';
+        qsizetype nameEnd = open + 1;
+        while (nameEnd < i && !IsXmlSpace(aBytes[nameEnd]) && aBytes[nameEnd] != '/' && aBytes[nameEnd] != '>')
+            ++nameEnd;
+        if (depth == 1 && !inSection && aBytes.sliced(open + 1, nameEnd - open - 1) == aSection) {
+            if (selfClosing)
+                return false;
+            inSection = true;
+            aScan.ContentBegin = i + 1;
+            ++depth;
+            at = i + 1;
+            continue;
+        }
+        if (inSection && depth == 2) {
+            if (selfClosing)
+                aScan.Elements.emplace_back(open, i + 1);
+            else
+                elementStart = open;
+        }
+        if (!selfClosing && ++depth > MaxElementDepth + 1)
+            return false;
+        at = i + 1;
+    }
+}
+
+// The separator the attributes of one element give, 0 when none.
+char SeparatorOfAttributes(const TfrxComponent &aNode)
+{
+    char separator = 0;
+    for (const TfrxAttributeView attribute : aNode.AttributeViews()) {
+        const QString name = QString::fromUtf8(attribute.Name);
+        if (IsGeometry(name) && IsNumberLike(attribute.Value.toByteArray(), &separator))
+            return separator;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::unique_ptr<TfrxComponent> ReadFrxXml(QByteArrayView aBytes)
@@ -336,16 +541,68 @@ std::unique_ptr<TfrxComponent> ReadFrxXml(QByteArrayView aBytes)
     return TReader(aBytes).Read();
 }
 
-QByteArray WriteFrxXml(const TfrxComponent &aRoot)
+QByteArray WriteFrxXml(const TfrxComponent &aRoot, const std::vector<TfrxSplice> &aSplices)
 {
     const TfrxFileInfo defaults;
     const TfrxFileInfo &info = aRoot.FileInfo() ? *aRoot.FileInfo() : defaults;
     QByteArray out;
     out.reserve(64 * 1024);
     out.append(info.Prolog);
-    Write(out, aRoot, info, 0, true);
+    WriteNode(out, aRoot, info, 0, true, aSplices);
     out.append(info.Trailer);
     return out;
+}
+
+void AppendFrxXml(QByteArray &aOut, const TfrxComponent &aNode, int aDepth, bool aPretty)
+{
+    const TfrxFileInfo defaults;
+    const TfrxFileInfo &info = aNode.FileInfo() ? *aNode.FileInfo() : defaults;
+    WriteNode(aOut, aNode, info, aDepth, aPretty, {});
+}
+
+std::unique_ptr<TfrxComponent> ReadFrxXmlElement(QByteArrayView aBytes, const TfrxComponent *aParent, int aDepth)
+{
+    return TReader(aBytes).ReadElement(aParent, aDepth, false, nullptr);
+}
+
+std::unique_ptr<TfrxComponent> ReadFrxXmlDeferring(const QByteArray &aBytes, QStringView aSection,
+                                                   std::vector<TfrxDeferredElement> &aDeferred)
+{
+    aDeferred.clear();
+    TSectionScan scan;
+    if (!ScanSection(aBytes, aSection.toLatin1(), scan) || scan.Elements.empty())
+        return ReadFrxXml(aBytes);
+    try {
+        QByteArray rest;
+        rest.reserve(scan.ContentBegin + aBytes.size() - scan.ContentEnd);
+        rest.append(QByteArrayView(aBytes).first(scan.ContentBegin));
+        rest.append(QByteArrayView(aBytes).sliced(scan.ContentEnd));
+        std::unique_ptr<TfrxComponent> root = TReader(rest).Read();
+        TfrxComponent *section = root->ChildElement(aSection);
+        if (!section || !section->Children().empty())
+            return ReadFrxXml(aBytes);
+        // The separator as a whole reading finds it: the root's and the section's attributes, then
+        // the section's elements in order, then the rest of the file.
+        char separator = SeparatorOfAttributes(*root);
+        if (!separator)
+            separator = SeparatorOfAttributes(*section);
+        aDeferred.reserve(scan.Elements.size());
+        for (const auto &[begin, end] : scan.Elements) {
+            TfrxDeferredElement element;
+            element.Begin = begin;
+            element.End = end;
+            element.Head = TReader(QByteArrayView(aBytes).sliced(begin, end - begin))
+                               .ReadElement(section, 2, true, separator ? nullptr : &separator);
+            aDeferred.push_back(std::move(element));
+        }
+        if (separator)
+            root->FileInfo()->DecimalSeparator = QLatin1Char(separator);
+        return root;
+    } catch (const EReportError &) {
+        // The whole reading tells what is wrong, as it always has.
+        aDeferred.clear();
+        return ReadFrxXml(aBytes);
+    }
 }
 
 std::unique_ptr<TfrxReport> ReadFrxReport(QByteArrayView aBytes)

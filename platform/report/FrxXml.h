@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The engine's XML, read and written byte for byte where nothing changed.
 //
@@ -18,7 +20,43 @@
 // The typed objects come from CreateFrxComponent; the root carries the file's conventions. Bytes
 // that are not well-formed XML, or a document without a root element, raise EReportError.
 std::unique_ptr<TfrxComponent> ReadFrxXml(QByteArrayView aBytes);
-QByteArray WriteFrxXml(const TfrxComponent &aRoot);
+
+// Children written in place of an element's own: elements kept elsewhere as their bytes (the
+// prepared pages). Write gets the child's index, its depth and whether lines are broken around it,
+// and writes it without the line break and indentation before it.
+struct TfrxSplice
+{
+    const TfrxComponent *Section = nullptr;
+    size_t Count = 0;
+    std::function<bool(size_t aIndex)> IsText;
+    std::function<void(QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty)> Write;
+};
+QByteArray WriteFrxXml(const TfrxComponent &aRoot, const std::vector<TfrxSplice> &aSplices = {});
+// One node as WriteFrxXml writes it at that depth, without the line break and indentation before
+// it; the conventions are those of the node's root.
+void AppendFrxXml(QByteArray &aOut, const TfrxComponent &aNode, int aDepth, bool aPretty);
+
+// One element's bytes (as AppendFrxXml wrote them, or as a file held them) read into objects typed
+// as children of aParent at aDepth of their document. They carry no file conventions: they are
+// meant to hang below aParent's root. Bytes that are not one well-formed element raise EReportError.
+std::unique_ptr<TfrxComponent> ReadFrxXmlElement(QByteArrayView aBytes, const TfrxComponent *aParent, int aDepth);
+
+// An element of a document left as its bytes: where they lie, and the element with its own
+// attributes alone (no children).
+struct TfrxDeferredElement
+{
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    std::unique_ptr<TfrxComponent> Head;
+};
+
+// Reads a document as ReadFrxXml does, except for the child elements of the root's first child
+// element named aSection: those are checked as a whole reading would check them, but left as their
+// bytes (aDeferred, in order) and the section is read empty. A document of another shape (anything
+// but elements and white space in the section, declarations, character data sections) is read
+// whole, aDeferred empty. Errors are those of ReadFrxXml.
+std::unique_ptr<TfrxComponent> ReadFrxXmlDeferring(const QByteArray &aBytes, QStringView aSection,
+                                                   std::vector<TfrxDeferredElement> &aDeferred);
 
 class TfrxReport;
 

@@ -33,4 +33,5 @@ void TCitizensActiveDiscountsPrintHelper::FillPrintLayout()
     FillTable(QStringLiteral("DiscountsChild"), QStringLiteral("mmoDiscountsHeader"), CitizensDiscountHeaders(),
               discounts);
     FillFooter(w.Footer());
+    ForgetUsedNames();
 }

@@ -66,6 +66,7 @@ void TCitizensCardInfoPrintHelper::FillPrintLayout()
     FillTable(QStringLiteral("DiscountsChild"), QStringLiteral("mmoDiscountsHeader"), CitizensDiscountHeaders(),
               discounts);
     FillFooter(w.Footer());
+    ForgetUsedNames();
 }
 
 void TCitizensCardInfoPrintHelper::FillCards(const QList<QStringList> &aCards)

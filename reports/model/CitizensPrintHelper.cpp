@@ -112,6 +112,12 @@ QString TCitizensPrintHelper::UniqueName(const QString &aBase)
     return name;
 }
 
+void TCitizensPrintHelper::ForgetUsedNames()
+{
+    FUsedNames = {};
+    FUsedNamesOf = nullptr;
+}
+
 void TCitizensPrintHelper::SetFrameSides(TfrxComponent *aMemo, int aSides)
 {
     aMemo->SetIntProp(QStringLiteral("Frame.Typ"), aSides);

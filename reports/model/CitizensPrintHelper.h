@@ -57,6 +57,10 @@ protected:
     void ShowNoRows(TfrxComponent *aBand, const QString &aHeaderName, const QStringList &aColumnHeaders);
     static void SetFrameSides(TfrxComponent *aMemo, int aSides);
     static void CentreBothWays(TfrxComponent *aMemo);
+    // The names gathered for new rows are let go once the layout is filled (thousands of rows make
+    // them a good part of the letter's memory while it is prepared and printed); a later row
+    // gathers them again.
+    void ForgetUsedNames();
 
     enum TFrameSide : int
     {

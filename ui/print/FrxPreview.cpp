@@ -106,7 +106,9 @@ bool TfrxPreview::Find(const QString &aText)
         return false;
     for (int i = FPageNo - 1; i < PageCount(); ++i) {
         bool found = false;
-        FPages->Page(i)->ForEach([&](TfrxComponent &object) {
+        // Read only: the page's objects are let go after.
+        const std::shared_ptr<const TfrxComponent> page = FPages->ReadPage(i);
+        page->VisitEach([&](const TfrxComponent &object) {
             found = FPages->ObjectText(object).contains(aText, Qt::CaseInsensitive);
             return !found;
         });

@@ -97,7 +97,7 @@ void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &
     if (!pages || pages->PageCount() == 0)
         return;
     bool drillDown = false;
-    pages->Page(0)->ForEach([&](TfrxComponent &object) {
+    pages->ReadPage(0)->VisitEach([&](const TfrxComponent &object) {
         const auto *band = dynamic_cast<const TfrxBand *>(pages->SourceObject(object));
         drillDown = band && band->BandType() == TfrxBandType::GroupHeader && band->BoolProp(u"DrillDown", false);
         return !drillDown;

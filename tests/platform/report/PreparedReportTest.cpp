@@ -141,3 +141,95 @@ TEST(PreparedReport, SourceObjectsAreFoundByPageAndNameInAnyCase)
     }
     EXPECT_EQ(prepared.SourcePages()[1]->FindObject(u"POLE\u0141"), prepared.SourceObject(*page->ChildElement(u"m4")));
 }
+
+namespace {
+
+// Stored pages as the engine may write them: two pages, a picture, geometry with commas.
+QByteArray StoredPages(const QByteArray &aBetweenPages, const QByteArray &aSecondPage)
+{
+    QByteArray bytes = Prepared;
+    const qsizetype second = bytes.indexOf("<page0><b4");
+    bytes.replace(second, bytes.indexOf("</previewpages>") - second, aBetweenPages + aSecondPage);
+    return bytes;
+}
+
+} // namespace
+
+// Stored pages are kept as their bytes until a page is read or changed: what is read, found,
+// changed and written is what reading them whole gave, and bytes that are no pages fail as they
+// always did, wherever the fault lies.
+TEST(PreparedReport, StoredPagesReadOneAtATime)
+{
+    const QByteArray second = "<page0><b4 t=\"64,25\"><m13 u=\"Blue Sports\" Font.Color=\"255\"/></b4></page0>";
+    struct TCase
+    {
+        const char *What;
+        QByteArray Bytes;
+        bool Fails;
+    };
+    const TCase cases[] = {
+        {"as the engine writes them", StoredPages("", second), false},
+        {"white space between pages", StoredPages("\r\n  ", second), false},
+        {"a comment between pages", StoredPages("<!-- x -->", second), false},
+        {"a page not closed", StoredPages("", "<page0><b4 t=\"1\"></page0>"), true},
+        {"a bad attribute in a page", StoredPages("", "<page0><b4 t=1/></page0>"), true},
+        {"a lone ampersand in a page", StoredPages("", "<page0><m13 u=\"a & b\"/></page0>"), true},
+        {"pages never closed", Prepared.left(Prepared.indexOf("</previewpages>")), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TfrxPreparedReport whole;
+        TfrxPreparedReport lazy;
+        if (c.Fails) {
+            EXPECT_THROW(lazy.LoadFromBytes(c.Bytes), EReportError);
+            continue;
+        }
+        ASSERT_NO_THROW(lazy.LoadFromBytes(c.Bytes));
+        ASSERT_EQ(lazy.PageCount(), 2);
+        EXPECT_EQ(lazy.PageElement(0)->Prop(u"PaperWidth"), QStringLiteral("210"));
+        const std::shared_ptr<const TfrxComponent> page = lazy.ReadPage(1);
+        ASSERT_NE(page, nullptr);
+        const TfrxComponent *memo = page->Children().front()->ChildElement(u"m13");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(lazy.ObjectText(*memo), QStringLiteral("Blue Sports"));
+        // Pages read after it do not take it away from its holder.
+        for (int round = 0; round < 4; ++round)
+            lazy.ReadPage(round % 2);
+        EXPECT_EQ(lazy.ObjectProp(*memo, u"Font.Color"), QStringLiteral("255"));
+
+        EXPECT_EQ(lazy.SaveToBytes(), WriteFrxXml(*ReadFrxXml(c.Bytes))) << "as a whole reading writes them";
+        EXPECT_EQ(lazy.Root().FileInfo()->DecimalSeparator, ReadFrxXml(c.Bytes)->FileInfo()->DecimalSeparator);
+
+        lazy.ChangeObjects(
+            u"memo5", [&lazy](TfrxComponent &aObject) { lazy.SetObjectText(aObject, QStringLiteral("Zmieniony")); });
+        EXPECT_EQ(lazy.ObjectText(*lazy.ReadPage(0)->Children().front()->ChildElement(u"m13")),
+                  QStringLiteral("Zmieniony"));
+        whole.LoadFromBytes(c.Bytes);
+        for (TfrxComponent *object : whole.FindObjects(u"Memo5"))
+            whole.SetObjectText(*object, QStringLiteral("Zmieniony"));
+        EXPECT_EQ(lazy.SaveToBytes(), whole.SaveToBytes());
+    }
+}
+
+// A page packed once finished reads back as it was built, and is written as it was.
+TEST(PreparedReport, PackedPagesReadBackAsBuilt)
+{
+    TfrxPreparedReport built;
+    built.LoadFromBytes(Prepared);
+    TfrxComponent *page = built.AddPage(0);
+    page->SetProp(QStringLiteral("PaperWidth"), QStringLiteral("148"));
+    TfrxComponent *band = page->AddChild(std::make_unique<TfrxComponent>(QStringLiteral("b4")));
+    built.SetObjectText(*band->AddChild(std::make_unique<TfrxComponent>(QStringLiteral("m13"))),
+                        QString::fromUtf8("Zażółć \"gęślą\" <jaźń>\r\n&"));
+    const QByteArray unpacked = built.SaveToBytes();
+    built.PackPage(2);
+    EXPECT_EQ(built.PageElement(2)->Prop(u"PaperWidth"), QStringLiteral("148"));
+    EXPECT_EQ(built.SaveToBytes(), unpacked);
+    const std::shared_ptr<const TfrxComponent> read = built.ReadPage(2);
+    EXPECT_EQ(built.ObjectText(*read->Children().front()->Children().front()),
+              QString::fromUtf8("Zażółć \"gęślą\" <jaźń>\r\n&"));
+    EXPECT_EQ(built.SourcePageOf(*read), built.SourcePages()[0]);
+    built.RemovePage(0);
+    EXPECT_EQ(built.PageCount(), 2);
+    EXPECT_EQ(built.PageElement(1)->Prop(u"PaperWidth"), QStringLiteral("148"));
+}
