@@ -5,8 +5,10 @@
 // Beside them in the same run: curl sending the very same requests (taken from the server's
 // journal), and the engine loading the same prepared pages and drawing the first page alone. Goals:
 // storing within 1.5x of curl's transfer; opening within 1.5x of curl's transfer plus the engine
-// alone; the peak resident size while storing and opening under 4x the prepared pages' size.
-// Five rounds, ours, curl and the engine in turn each round; medians with their spread.
+// alone; the peak resident size while storing and opening under 4x the prepared pages' size, shown
+// with the server in this process and for the program's process alone (this program started again
+// as a client of the bench's server). Five rounds, ours, curl and the engine in turn each round; medians with their
+// spread.
 #include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"
 #include "bench/GeneratedReport.h"
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 #include <malloc.h>
 
@@ -57,6 +60,45 @@ void DrawFirstPage(const TfrxPreparedReport &aPages)
     renderer.RenderPage(0, painter, false);
 }
 
+// The growth of the peak resident size over aStep, in MB: freed memory goes back to the system
+// first, so that no step grows into another's leftovers.
+double PeakGrowth(const std::function<void()> &aStep)
+{
+    malloc_trim(0);
+    bench::ResetPeakMemory();
+    const double before = bench::StatusMb("VmRSS:");
+    aStep();
+    return bench::StatusMb("VmHWM:") - before;
+}
+
+// The program's side alone, as it runs against a server elsewhere: this program started again as
+// a client of the bench's server, storing and opening the same pages and telling its own peaks.
+int RunClientAlone(const QString &aMethodUrl, int aPageCount)
+{
+    static_cast<void>(LogOnBenchClient(aMethodUrl, Login, Password));
+    SetCurrentCredentialsProvider([] { return TServerCredentials{Login, Password}; });
+    SetServerBaseURL(aMethodUrl);
+    QByteArray pages = bench::GenerateListReport(aPageCount)->SaveToBytes();
+    std::unique_ptr<TReportDef> definition = Create<TReportDef>();
+    if (!definition->ReadFromDatabase(DefinitionId))
+        return 1;
+    int id = 0;
+    const double store = PeakGrowth([&] { id = SaveReportResult(*definition, pages, 0, QStringLiteral("Lista")); });
+    if (id <= 0)
+        return 1;
+    const double open = PeakGrowth([&] {
+        TReportPrintManager manager;
+        LoadReportResultPages(manager, id);
+        DrawFirstPage(*manager.PreparedPages());
+    });
+    const double restOnly = PeakGrowth([&] {
+        if (!TDBReportResultActions::GetReportResultPrintLayout(id, nullptr))
+            throw std::runtime_error("the pages were not read");
+    });
+    std::printf("%f %f %f\n", store, open, restOnly);
+    return 0;
+}
+
 void Line(const char *aWhat, const bench::TFigure &aFigure)
 {
     std::printf("  %-58s %9.1f ms (spread %.1f..%.1f)\n", aWhat, aFigure.Median, aFigure.Min, aFigure.Max);
@@ -68,9 +110,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int pageCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     RegisterReportDefClasses();
     RegisterReportResultClasses();
+    if (argc > 3 && QByteArray(argv[1]) == "--client")
+        return RunClientAlone(QString::fromUtf8(argv[2]), std::max(1, std::atoi(argv[3])));
+    const int pageCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     server::Server srv(BenchConfig());
     const qint64 user = srv.addUser(Login, Password);
@@ -129,21 +173,14 @@ int main(int argc, char **argv)
         engine.push_back(bench::Ms(engineAlone));
     }
 
-    // The growth of the peak resident size over each step, in MB, in a pass of its own: freed memory
-    // goes back to the system first, so that no step grows into another's leftovers. The server runs
-    // in this process too (its share of a step counts here); the engine alone shows what the pages
-    // take loaded and drawn.
-    const auto peakOf = [](const std::function<void()> &aStep) {
-        malloc_trim(0);
-        bench::ResetPeakMemory();
-        const double before = bench::StatusMb("VmRSS:");
-        aStep();
-        return bench::StatusMb("VmHWM:") - before;
-    };
+    // The growth of the peak resident size over each step, in a pass of its own. The server runs in
+    // this process too (its share of a step, its journal's copy of the bodies among it, counts here);
+    // the client started apart below shows the program's side alone. The engine alone shows what
+    // the pages take loaded and drawn.
     srv.journal().clear();
-    const double storePeak = peakOf(store);
-    const double openPeak = peakOf(open);
-    const double enginePeak = peakOf(engineAlone);
+    const double storePeak = PeakGrowth(store);
+    const double openPeak = PeakGrowth(open);
+    const double enginePeak = PeakGrowth(engineAlone);
 
     // Where our time goes, taken apart: the hexadecimal text of the pages, and the pages read back.
     std::unique_ptr<TReportResult> result = Create<TReportResult>();
@@ -156,6 +193,18 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the pages were not read");
         }));
     }
+    // The client's own process beside this server.
+    QProcess client;
+    client.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--client"), srv.methodUrl(), QString::number(pageCount)});
+    if (!client.waitForFinished(600000) || client.exitCode() != 0)
+        throw std::runtime_error("the client alone failed: " + client.readAllStandardError().toStdString());
+    const QList<QByteArray> clientPeaks = client.readAllStandardOutput().trimmed().split(' ');
+    if (clientPeaks.size() != 3)
+        throw std::runtime_error("the client alone told no peaks");
+    const double clientStore = clientPeaks[0].toDouble();
+    const double clientOpen = clientPeaks[1].toDouble();
+    const double clientRest = clientPeaks[2].toDouble();
     srv.stop();
 
     const bench::TFigure storeOurs = bench::Figure(oursStore);
@@ -182,5 +231,8 @@ int main(int argc, char **argv)
                 "  store %.1f MB (%.2fx), open %.1f MB (%.2fx); the engine alone loading and drawing %.1f MB "
                 "(%.2fx)\n",
                 storePeak, storePeak / pagesMb, openPeak, openPeak / pagesMb, enginePeak, enginePeak / pagesMb);
+    std::printf("  the program's process alone, the server in another: store %.1f MB (%.2fx), open %.1f MB "
+                "(%.2fx), of which the pages fetched and decoded (GetReportResultPrintLayout) %.1f MB (%.2fx)\n",
+                clientStore, clientStore / pagesMb, clientOpen, clientOpen / pagesMb, clientRest, clientRest / pagesMb);
     return 0;
 }

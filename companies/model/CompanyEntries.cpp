@@ -1,5 +1,6 @@
 #include "companies/model/CompanyEntries.h"
 
+#include "companies/model/DBClassesCompanies.h"
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DatabaseItemList.h"
@@ -90,6 +91,11 @@ void TCompanyDocument::AfterCreate(const TCreateArgs &aArgs)
     TDatabaseItem::AfterCreate(aArgs);
     if (aArgs.Owner)
         SetdmMain(aArgs.Owner->dmMain());
+}
+
+void TCompanyDocument::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBCompanyDocument>(this));
 }
 
 void TCompanyDocument::InitPropertyArrays()
@@ -235,6 +241,11 @@ void TCompanyWarning::AfterCreate(const TCreateArgs &aArgs)
     }
 }
 
+void TCompanyWarning::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBCompanyWarningActions>(this));
+}
+
 void TCompanyWarning::InitPropertyArrays()
 {
     SafeSetPropertyArrayLength(diptInteger, intCount);
@@ -307,6 +318,11 @@ void TCompanyTicketExchange::AfterCreate(const TCreateArgs &aArgs)
     Clear();
     InitPropertyValues();
     SetChanged(false);
+}
+
+void TCompanyTicketExchange::CreateDBActions()
+{
+    SetDBActions(std::make_unique<TDBCompanyTicketExchange>(this));
 }
 
 void TCompanyTicketExchange::InitPropertyArrays()

@@ -152,6 +152,7 @@ protected:
     TCompanyDocument() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void CreateProperties() override;
 };
 
@@ -212,6 +213,7 @@ protected:
     TCompanyWarning() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void CreateProperties() override;
 };
 
@@ -270,6 +272,7 @@ protected:
     TCompanyTicketExchange() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
+    void CreateDBActions() override;
     void InitPropertyValues() override;
 };
 

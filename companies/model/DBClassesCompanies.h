@@ -23,6 +23,33 @@ struct TCompanyUniqueAnswer
     static TCompanyUniqueAnswer FromText(const QString &aAnswer);
 };
 
+// The action objects of a company's documents, warnings and cooperations. These are written with
+// their company only, so the objects bring no server operation of their own; the entries' windows
+// open through them (the screens registered for the entries' classes).
+class TDBCompanyDocument final : public TDBTransActions
+{
+public:
+    explicit TDBCompanyDocument(TObject *AOwner) : TDBTransActions(AOwner) {}
+    QString ClassName() const override { return QStringLiteral("TDBCompanyDocument"); }
+};
+
+class TDBCompanyWarningActions final : public TDBTransActions
+{
+public:
+    explicit TDBCompanyWarningActions(TObject *AOwner)
+        : TDBTransActions(AOwner, QStringLiteral("ADMIN"), QStringLiteral("CompanyWarning"))
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("TDBCompanyWarningActions"); }
+};
+
+class TDBCompanyTicketExchange final : public TDBActions
+{
+public:
+    explicit TDBCompanyTicketExchange(TObject *AOwner) : TDBActions(AOwner) {}
+    QString ClassName() const override { return QStringLiteral("TDBCompanyTicketExchange"); }
+};
+
 // The action object of every company: the whole company read and written through the company REST
 // client, the lookups, uniqueness checks, branch lists and counts of the server's stored functions
 // and methods. Every REST call is made as the current user with a client of its own.

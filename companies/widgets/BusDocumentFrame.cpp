@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -311,16 +310,7 @@ bool TframeBusDocument::Validate()
 
 void TframeBusDocument::pFileAttachmentsResize()
 {
-    if (fFileAttachmentPanelResizing)
-        return;
-    fFileAttachmentPanelResizing = true;
-    const auto done = qScopeGuard([this] { fFileAttachmentPanelResizing = false; });
-    const int d = pFileAttachments->geometry().bottom() + 1 - height();
-    if (d <= 0)
-        return;
-    resize(width(), height() + d);
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr; window && window != this)
-        window->resize(window->width(), window->height() + d);
+    GrowFrameToAttachmentPanel(*this, *pFileAttachments, fFileAttachmentPanelResizing);
 }
 
 bool TframeBusDocument::eventFilter(QObject *aWatched, QEvent *aEvent)

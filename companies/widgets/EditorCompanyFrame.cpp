@@ -1,6 +1,7 @@
 #include "companies/widgets/EditorCompanyFrame.h"
 
 #include "companies/widgets/AddressEditorFrame.h"
+#include "companies/widgets/CompanyCooperationFrame.h"
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
 #include "core/dictionaries/BasicParamList.h"
@@ -146,6 +147,9 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     bank->addRow(QStringLiteral("Nazwa firmy w czytniku kontrolera"), edCKMName);
     tsZarzad = NewCompanyPage(pc, "tsZarzad", QStringLiteral("Zarząd/Właściciel/Kontakty"));
     BuildManagerPage();
+    tsEmar = new TframeCompanyCooperation;
+    pc->addTab(tsEmar, QStringLiteral("Współpraca"));
+    tsEmar->OnChanged = [this](QObject *aSender) { ControlChanged(aSender); };
     tsDocuments = NewCompanyPage(pc, "tsDocuments", QStringLiteral("Dokumenty"));
     BuildDocumentPage(tsDocuments, 0);
     tsKategorie = NewCompanyPage(pc, "tsKategorie", QStringLiteral("Kategorie"));

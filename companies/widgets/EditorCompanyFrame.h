@@ -30,6 +30,7 @@ class TClosableTabWidget;
 class TCustomCompany;
 class TDateTimePicker;
 class TframeAddress;
+class TframeCompanyCooperation;
 
 // What the company frame works with besides the company. Their positional form: [0] Places, as
 // an object.
@@ -232,6 +233,7 @@ private:
     std::array<QTreeWidget *, 2> fDocumentViews{};
     QWidget *tsZarzad = nullptr;
     QTreeWidget *lviewManagers = nullptr;
+    TframeCompanyCooperation *tsEmar = nullptr;
     QList<QToolButton *> fManagerButtons;
     QWidget *tsLoginOSK = nullptr;
     QTreeWidget *lviewHttpUsers = nullptr;
@@ -249,5 +251,7 @@ private:
     // The last accepted text of each filtered edit, by its name.
     QHash<QString, QString> slOldEditValue;
     bool fBuildingTabs = false;
+    // The number the edit showed after the preparation.
+    int fNumberShown = 0;
     QByteArray fLogoBytes;
 };

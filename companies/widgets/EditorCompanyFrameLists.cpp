@@ -5,6 +5,8 @@
 
 #include "companies/model/Companies.h"
 #include "companies/model/CompanyEntries.h"
+#include "companies/widgets/CompanyCooperationFrame.h"
+#include "core/dictionaries/BasicParamList.h"
 #include "core/users/HTTPUser.h"
 #include "core/util/UserMessages.h"
 #include "platform/datetime/DateTime.h"
@@ -19,6 +21,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <memory>
+
 namespace {
 
 constexpr int DocumentRole = Qt::UserRole + 1;
@@ -31,6 +36,40 @@ QString CompanyListDate(TDateTime aValue)
 TCompanyDocument *DocumentOf(const QTreeWidgetItem *aItem)
 {
     return aItem ? reinterpret_cast<TCompanyDocument *>(aItem->data(0, DocumentRole).value<quintptr>()) : nullptr;
+}
+
+// A company read from the server may carry its documents' types and categories by id only: their
+// names come from the dictionaries, each read once and only when a name is missing.
+void NameDocumentEntries(const TCustomCompany &aCompany)
+{
+    std::array<std::unique_ptr<TBasicParamList>, 2> lists;
+    for (int ix = 0; ix < aCompany.CompanyDocuments()->Count(); ++ix) {
+        TCompanyDocument *document = aCompany.Document(ix);
+        if (!document || document->Deleted())
+            continue;
+        const int kind = document->IsDocument() ? 0 : document->IsCategory() ? 1 : -1;
+        if (kind < 0)
+            continue;
+        TBasicParam *entry = kind == 0 ? static_cast<TBasicParam *>(document->CompanyDocumentType())
+                                       : static_cast<TBasicParam *>(document->CompanyDocCategoryType());
+        const int id = kind == 0 ? document->CompanyDocumentType_ID() : document->CompanyDocCategoryType_ID();
+        if (!entry || !entry->Name().isEmpty())
+            continue;
+        if (!lists[kind]) {
+            lists[kind] = TBasicParamList::New(kind == 0 ? bpkCompanyDocumentType : bpkCompanyDocCategoryType);
+            if (!lists[kind]->ReadFromDatabase(0))
+                lists[kind]->Clear();
+        }
+        for (int at = 0; at < lists[kind]->Count(); ++at)
+            if (const TBasicParam *known = lists[kind]->GetItem(at); known->Id() == id) {
+                const bool changed = document->Changed();
+                entry->SetId(id);
+                entry->SetName(known->Name());
+                entry->SetChanged(false);
+                document->SetChanged(changed);
+                break;
+            }
+    }
 }
 
 } // namespace
@@ -94,6 +133,7 @@ void TframeEditorCompany::FillDocumentLists()
         view->clear();
     if (!fCompany)
         return;
+    NameDocumentEntries(*fCompany);
     for (int ix = 0; ix < fCompany->CompanyDocuments()->Count(); ++ix) {
         TCompanyDocument *document = fCompany->Document(ix);
         if (!document || document->Deleted())
@@ -256,6 +296,7 @@ void TframeEditorCompany::RefreshListButtons()
     for (int kind = 0; kind < 2; ++kind)
         UpdateDocumentButtons(kind);
     UpdateManagerButtons();
+    tsEmar->UpdateButtons();
     for (const char *name : {"btnShowLogin", "btnAddLogin", "btnEditLogin"})
         if (auto *button = tsLoginOSK->findChild<QToolButton *>(QLatin1String(name)))
             button->setEnabled(false);

@@ -4,8 +4,10 @@
 #include "companies/model/Companies.h"
 #include "companies/widgets/AddressEditorFrame.h"
 #include "companies/widgets/CompanyChoice.h"
+#include "companies/widgets/CompanyCooperationFrame.h"
 #include "companies/widgets/DBClassesCompanyHelper.h"
 #include "core/app/MainDM.h"
+#include "core/config/VQParams.h"
 #include "core/dictionaries/BasicParam.h"
 #include "core/rest/ServerContext.h"
 #include "core/users/CurrentUser.h"
@@ -117,6 +119,8 @@ void TframeEditorCompany::ObjectToInterface()
                                             "urządzeń sprzedaży biletów"));
         edNumber->setValue(std::min(9, fCompany->INumberBranch()));
     }
+    // A stored number beyond the edit's range shows clamped; it is written back only when changed.
+    fNumberShown = edNumber->value();
     edNIP->setText(fCompany->NIP());
     edPhone1->setText(fCompany->Phone1());
     edPhone2->setText(fCompany->Phone2());
@@ -164,6 +168,13 @@ void TframeEditorCompany::PrepareByType()
     SetPageVisible(pc, tsZarzad,
                    fCompanyHierarchyId != 2 && fCompanyHierarchyId != 3 && !dynamic_cast<const TGovOffice *>(fCompany));
     FillManagers();
+    // Cooperations are kept by the head company only, and not where the program keeps history.
+    auto *company = dynamic_cast<TCompany *>(fCompany);
+    const bool historyKept = AppParams() && AppParams()->UseHistory();
+    SetPageVisible(pc, tsEmar,
+                   company && !historyKept && company->ParentID() == 0 && fCompanyHierarchyId != 2 &&
+                       fCompanyHierarchyId != 3);
+    tsEmar->Prepare(company, ReadOnly());
     PrepareBrand();
     Label19->setText(type == 19 ? QStringLiteral("Opis skrócony") : QStringLiteral("Nazwa skrócona"));
     Label21->setText(type == 19 ? QStringLiteral("Opis") : QStringLiteral("Uwagi"));
@@ -251,10 +262,12 @@ void TframeEditorCompany::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     if (company->CompanyCode().isEmpty())
         company->SetCompanyCode(CompanyCode() + QStringLiteral("_"));
     company->SetTicketControlName(Trim(edCKMName->text()));
-    if (fCompanyHierarchyId == 2 || fCompanyHierarchyId == 3)
-        company->SetINumberBranch(edNumber->value());
-    else
-        company->SetINumber(edNumber->value());
+    if (edNumber->value() != fNumberShown) {
+        if (fCompanyHierarchyId == 2 || fCompanyHierarchyId == 3)
+            company->SetINumberBranch(edNumber->value());
+        else
+            company->SetINumber(edNumber->value());
+    }
     if (cbxStatus->isVisibleTo(this)) {
         const TDatabaseItem *status = ItemObject(cbxStatus, cbxStatus->currentIndex());
         company->CompanyStatus()->SetId(status && status->Id() != 0 ? status->Id() : 1);

@@ -429,6 +429,16 @@ bool TDBFileAttachmentActions::ReadFromDataset(TDatabaseItem *AObj, const TClien
     return CopyFromDatabase(AObj, ADS);
 }
 
+bool AnyAttachmentTransferRunning(const TDatabaseItemList &aList, bool aUploadsOnly)
+{
+    for (const TDatabaseItem *item : aList) {
+        const auto *attachment = dynamic_cast<const TFileAttachment *>(item);
+        if (attachment && attachment->IsTransferInProgress() && (!aUploadsOnly || attachment->IsTransferUpload()))
+            return true;
+    }
+    return false;
+}
+
 QJsonArray FileAttachmentsToJSON(const TAttachmentsList &aList)
 {
     QJsonArray array;

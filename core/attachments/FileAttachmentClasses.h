@@ -157,6 +157,9 @@ public:
     bool ReadFromDataset(TDatabaseItem *AObj, const TClientDataSet &ADS);
 };
 
+// Whether one of aList's attachments is being sent or fetched (aUploadsOnly: being sent).
+bool AnyAttachmentTransferRunning(const TDatabaseItemList &aList, bool aUploadsOnly = false);
+
 // The owners' JSON of their attachment lists: an array of SaveToJSON objects, read back into a list.
 QJsonArray FileAttachmentsToJSON(const TAttachmentsList &aList);
 // A document's object JSON as its save sends it (data module, actions, lists and owner left out)

@@ -97,7 +97,7 @@ std::vector<TfrxPictureView *> TBasePrintManager::PrintPictures() const
 void TBasePrintManager::ClearPrintPictures()
 {
     for (TfrxPictureView *picture : PrintPictures()) {
-        if (const QByteArray *data = picture->RawProp(u"Picture.PropData")) {
+        if (const std::optional<QByteArray> data = picture->RawProp(u"Picture.PropData")) {
             FUnstoredPictures.insert(picture, *data);
             picture->RemoveProp(u"Picture.PropData");
         }

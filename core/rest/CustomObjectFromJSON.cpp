@@ -495,6 +495,25 @@ std::optional<QByteArray> TCustomObjectFromJSON::PostBytesCatching(const QString
     }
 }
 
+std::optional<QByteArray> TCustomObjectFromJSON::PostUtf8Catching(const QString &AURL, const QByteArray &ABody)
+{
+    try {
+        return SendPostUtf8(AURL, ABody);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+TResultTextSpan TCustomObjectFromJSON::ReadEnvelopeText(const QByteArray &aReply)
+{
+    if (FLastOutcome != TRestOutcome::Ok)
+        return {};
+    const TResultTextSpan found = FindResultText(aReply);
+    if (found.Kind == TResultTextSpan::TKind::NotAnEnvelope)
+        SetOutcomeKind(aReply.isEmpty() ? TRestOutcome::Empty : TRestOutcome::NotAnEnvelope);
+    return found;
+}
+
 namespace {
 
 // The body of a stored-procedure or stored-function call: the parameter text's lines joined by

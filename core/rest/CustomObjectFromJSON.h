@@ -2,6 +2,7 @@
 
 #include "core/rest/ServerOutcome.h"
 #include "platform/http/MyIdHTTP.h"
+#include "platform/http/ResultEnvelope.h"
 #include "platform/object/Object.h"
 
 #include <QJsonValue>
@@ -105,6 +106,13 @@ protected:
     [[nodiscard]] std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
     // The same with the reply's bytes as they came (a large data-set reply is never made text).
     [[nodiscard]] std::optional<QByteArray> PostBytesCatching(const QString &AURL, const QString &ABody);
+    // POST of a body already in UTF-8 (a large body written straight as bytes), errors caught: the
+    // reply's bytes, or nullopt after a failure.
+    [[nodiscard]] std::optional<QByteArray> PostUtf8Catching(const QString &AURL, const QByteArray &ABody);
+    // Where element 0 stands when it is a string, found in the reply's bytes without a document of
+    // them (FindResultText); records how the reply ended as ReadEnvelope does. NotAnEnvelope after
+    // a failed call too.
+    [[nodiscard]] TResultTextSpan ReadEnvelopeText(const QByteArray &aReply);
     // Marks the last call as ended the way aKind says, keeping what the transport reported.
     void SetOutcomeKind(TRestOutcome aKind) { FLastOutcome = FLastOutcome.WithKind(aKind); }
     void RecordTransport();

@@ -168,6 +168,56 @@ std::unique_ptr<QBuffer> HexStrToStream(const QString &AText)
     return stream;
 }
 
+void AppendHexDigits(QByteArray &aOut, QByteArrayView aBytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const qsizetype start = aOut.size();
+    aOut.resize(start + 2 * aBytes.size());
+    char *out = aOut.data() + start;
+    for (const char byte : aBytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = digits[value >> 4];
+        *out++ = digits[value & 0x0F];
+    }
+}
+
+namespace {
+
+// The value of every byte as a hexadecimal digit, -1 for the rest.
+struct THexDigitTable
+{
+    constexpr THexDigitTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            Values[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                        : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                        : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                               : static_cast<signed char>(-1);
+    }
+    signed char Values[256] = {};
+};
+
+constexpr THexDigitTable HexDigitTable;
+
+} // namespace
+
+qsizetype DecodeHexDump(QByteArrayView aText, char *aOut)
+{
+    if (aText.size() < 4 || aText.size() % 2 != 0 || aText[0] != '0' || (aText[1] != 'x' && aText[1] != 'X'))
+        return -1;
+    const auto *in = reinterpret_cast<const unsigned char *>(aText.data()) + 2;
+    const qsizetype count = (aText.size() - 2) / 2;
+    // Byte i is written where pair i - 1 was already read: the same buffer serves both.
+    for (qsizetype i = 0; i < count; ++i) {
+        const int high = HexDigitTable.Values[in[2 * i]];
+        const int low = HexDigitTable.Values[in[2 * i + 1]];
+        if ((high | low) < 0)
+            return -1;
+        aOut[i] = static_cast<char>(high << 4 | low);
+    }
+    return count;
+}
+
 // Option strings
 
 QString StrToParam(const QString &AName, const QString &AValue)

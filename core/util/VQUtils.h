@@ -32,6 +32,13 @@ QString RandomPassword(int ALength);
 // to the first pair that is not hexadecimal; the stream holds exactly the bytes converted and is
 // positioned at its start.
 std::unique_ptr<QBuffer> HexStrToStream(const QString &AText);
+// Two upper-case hexadecimal digits for every byte of aBytes, appended to aOut in one growth.
+void AppendHexDigits(QByteArray &aOut, QByteArrayView aBytes);
+// The bytes of a whole dump, "0x" (either case) and at least one pair of hexadecimal digits
+// (either case), written to aOut, which may be the dump's own buffer from its first character on
+// (decoded in place); answers the count written, or -1 when the text is anything else (an odd
+// digit, a character that is no digit): then aOut holds anything.
+qsizetype DecodeHexDump(QByteArrayView aText, char *aOut);
 
 // Option strings: "name=value" texts (or a bare "name") passed in open arrays. Only text items
 // take part in a search; names compare ignoring case; the first match wins.

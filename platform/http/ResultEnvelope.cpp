@@ -205,6 +205,15 @@ private:
 
 // Whether a member's name (escapes unresolved) is aWanted, an ASCII name: "re\u0073ult" is
 // "result" to the document reader too.
+// Past the result array's other elements and its closing bracket; a broken array fails the walk.
+void SkipRestOfResult(TJsonWalker &walker)
+{
+    while (!walker.Failed() && walker.Take(','))
+        walker.SkipValue(2);
+    if (!walker.Failed() && !walker.Take(']'))
+        walker.Fail();
+}
+
 bool NameIs(QByteArrayView aName, const char *aWanted)
 {
     if (!aName.contains('\\'))
@@ -305,10 +314,7 @@ TPacketTextSpan FindPacketText(QByteArrayView aReply)
             kind = TKind::Other;
             walker.SkipValue(2);
         }
-        while (!walker.Failed() && walker.Take(','))
-            walker.SkipValue(2);
-        if (!walker.Failed() && !walker.Take(']'))
-            walker.Fail();
+        SkipRestOfResult(walker);
     });
     if (walker.Failed() || !walker.AtEnd())
         return found;
@@ -318,5 +324,43 @@ TPacketTextSpan FindPacketText(QByteArrayView aReply)
         if (text)
             found.Text = *text;
     }
+    return found;
+}
+
+TResultTextSpan FindResultText(QByteArrayView aReply)
+{
+    using TKind = TResultTextSpan::TKind;
+    TJsonWalker walker(aReply);
+    TResultTextSpan found;
+    if (walker.Peek() != '{')
+        return found;
+    TKind kind = TKind::NotAnEnvelope;
+    QByteArrayView text;
+    walker.Members([&](QByteArrayView aName) {
+        if (!NameIs(aName, "result"))
+            return walker.SkipValue(1);
+        kind = TKind::NotAnEnvelope;
+        text = {};
+        if (walker.Peek() != '[')
+            return walker.SkipValue(1);
+        walker.Take('[');
+        if (walker.Take(']'))
+            return;
+        if (walker.Peek() == '"') {
+            const std::optional<QByteArrayView> string = walker.String();
+            if (!string)
+                return;
+            kind = TKind::String;
+            text = *string;
+        } else {
+            kind = TKind::Other;
+            walker.SkipValue(2);
+        }
+        SkipRestOfResult(walker);
+    });
+    if (walker.Failed() || !walker.AtEnd())
+        return found;
+    found.Kind = kind;
+    found.Text = text;
     return found;
 }

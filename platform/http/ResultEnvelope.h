@@ -39,3 +39,22 @@ struct TPacketTextSpan
 // The whole reply is checked to be one JSON value (as the document reader would take it); a
 // member named twice counts with its last value, as there.
 TPacketTextSpan FindPacketText(QByteArrayView aReply);
+
+// Where the text of a reply whose element 0 is a string stands (a stored report's pages as a
+// hexadecimal dump), found in the reply's bytes without building a JSON document of them.
+struct TResultTextSpan
+{
+    enum class TKind
+    {
+        NotAnEnvelope, // no JSON object, or no non-empty "result" array
+        String,        // element 0 is a string: Text is its contents
+        Other,         // element 0 is anything else
+    };
+    TKind Kind = TKind::NotAnEnvelope;
+    // The string's contents as they stand between the quotes, escapes unresolved.
+    QByteArrayView Text;
+};
+
+// Checked as FindPacketText checks: one JSON value as the document reader takes it, the last of
+// a member named twice counting.
+TResultTextSpan FindResultText(QByteArrayView aReply);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TfrxReport;
@@ -20,6 +22,38 @@ struct TfrxAttribute
     QByteArray Value;
 };
 
+// An attribute as the object keeps it, without a copy: the name's UTF-8 bytes and the value's bytes,
+// valid until the object's attributes change.
+struct TfrxAttributeView
+{
+    QByteArrayView Name;
+    QByteArrayView Value;
+};
+
+// The attributes of one object in file order, read from its packed form (see TfrxComponent).
+class TfrxAttributeRange
+{
+public:
+    class iterator
+    {
+    public:
+        explicit iterator(const char *aAt) : FAt(aAt) {}
+        TfrxAttributeView operator*() const;
+        iterator &operator++();
+        bool operator!=(const iterator &aOther) const { return FAt != aOther.FAt; }
+
+    private:
+        const char *FAt;
+    };
+
+    explicit TfrxAttributeRange(QByteArrayView aPacked) : FPacked(aPacked) {}
+    iterator begin() const { return iterator(FPacked.data()); }
+    iterator end() const { return iterator(FPacked.data() + FPacked.size()); }
+
+private:
+    QByteArrayView FPacked;
+};
+
 // One element of a template or prepared report: its element name, its attributes in file order and
 // its children in file order. Everything the engine publishes is an attribute, so an object keeps
 // exactly what it was read with and the typed classes (FrxObjects.h) read and write through it;
@@ -28,7 +62,7 @@ struct TfrxAttribute
 class TfrxComponent
 {
 public:
-    enum class TNodeKind
+    enum class TNodeKind : quint8
     {
         Element,
         Comment,
@@ -44,20 +78,26 @@ public:
 
     TNodeKind Kind() const { return FKind; }
     // A comment's or a text node's bytes.
-    const QByteArray &Content() const { return FContent; }
+    const QByteArray &Content() const { return FData; }
     const QString &ElementName() const { return FElementName; }
 
-    // Attributes.
-    const std::vector<TfrxAttribute> &Attributes() const { return FAttributes; }
-    const QByteArray *RawProp(QStringView aName) const;
-    bool HasProp(QStringView aName) const { return RawProp(aName) != nullptr; }
-    // Appends when new, keeps the attribute's place when it exists.
-    void SetRawProp(const QString &aName, const QByteArray &aValue);
-    // Appends without looking for an attribute of that name (the reader, whose XML has none twice).
-    void AppendRawProp(QString aName, QByteArray aValue)
+    // Attributes: copies of all in file order, or views of them without copying.
+    std::vector<TfrxAttribute> Attributes() const;
+    TfrxAttributeRange AttributeViews() const
     {
-        FAttributes.push_back({std::move(aName), std::move(aValue)});
+        return TfrxAttributeRange(FKind == TNodeKind::Element ? FData : QByteArrayView());
     }
+    // An attribute's bytes (a copy), or nothing when the object has no attribute of that name.
+    std::optional<QByteArray> RawProp(QStringView aName) const;
+    // The same without a copy: valid until the object's attributes change.
+    std::optional<QByteArrayView> RawView(QStringView aName) const;
+    bool HasProp(QStringView aName) const { return RawView(aName).has_value(); }
+    // Appends when new, keeps the attribute's place when it exists.
+    void SetRawProp(QStringView aName, QByteArrayView aValue);
+    // Appends without looking for an attribute of that name (the reader, whose XML has none twice).
+    void AppendRawProp(QStringView aName, QByteArrayView aValue);
+    // Gives back the spare room left by appending (the reader, once an element's attributes are in).
+    void SqueezeAttributes() { FData.squeeze(); }
     void RemoveProp(QStringView aName);
     QString Prop(QStringView aName, const QString &aDefault = QString()) const;
     void SetProp(const QString &aName, const QString &aValue);
@@ -84,7 +124,7 @@ public:
     void SetVisible(bool aValue) { SetBoolProp(QStringLiteral("Visible"), aValue); }
 
     // Children, in file order.
-    const std::vector<std::unique_ptr<TfrxComponent>> &Children() const { return FChildren; }
+    const std::vector<std::unique_ptr<TfrxComponent>> &Children() const;
     TfrxComponent *Parent() const { return FParent; }
     TfrxComponent *AddChild(std::unique_ptr<TfrxComponent> aChild, qsizetype aIndex = -1);
     std::unique_ptr<TfrxComponent> TakeChild(TfrxComponent *aChild);
@@ -100,17 +140,23 @@ public:
     TfrxComponent *Root();
     const TfrxComponent *Root() const;
     TfrxFileInfo *FileInfo() const;
-    void SetFileInfo(std::shared_ptr<TfrxFileInfo> aInfo);
+    void SetFileInfo(std::unique_ptr<TfrxFileInfo> aInfo);
 
     // Deep copy (file info included when this is the root).
     std::unique_ptr<TfrxComponent> Clone() const;
 
 private:
-    TNodeKind FKind = TNodeKind::Element;
     QString FElementName;
-    QByteArray FContent;
-    std::vector<TfrxAttribute> FAttributes;
-    std::vector<std::unique_ptr<TfrxComponent>> FChildren;
+    // An element's attributes packed one after another into one buffer, each as the length of its
+    // name, the name's UTF-8 bytes, the length of its value and the value's bytes (lengths in 7-bit
+    // groups, low first). A layout holds thousands of small objects of a dozen attributes each: one
+    // buffer costs a small fraction of a list of strings, and a copy of the object (the source pages
+    // kept with prepared pages) shares it until one of them changes. A comment's or a text node's
+    // bytes are kept here too.
+    QByteArray FData;
+    // Most objects have no children: the list is made with the first.
+    std::unique_ptr<std::vector<std::unique_ptr<TfrxComponent>>> FChildren;
     TfrxComponent *FParent = nullptr;
-    std::shared_ptr<TfrxFileInfo> FInfo;
+    std::unique_ptr<TfrxFileInfo> FInfo;
+    TNodeKind FKind = TNodeKind::Element;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,36 @@ double ExportNumber(const QString &aText)
     if (!aText.isEmpty())
         ParseFrxFloat(aText, &value);
     return std::isfinite(value) ? value : 0;
+}
+
+// A plain number of a rendered object's own attribute ("l", "t": "-12", "3,5") read from its bytes;
+// anything else as ExportNumber reads it.
+double ExportNumber(QByteArrayView aValue)
+{
+    char digits[24];
+    const qsizetype size = aValue.size();
+    if (size == 0 || size >= qsizetype(sizeof digits))
+        return ExportNumber(QString::fromLatin1(aValue));
+    qsizetype i = aValue[0] == '-' ? 1 : 0;
+    const qsizetype first = i;
+    bool separator = false;
+    for (; i < size; ++i) {
+        const char c = aValue[i];
+        if (c >= '0' && c <= '9') {
+            digits[i] = c;
+        } else if ((c == '.' || c == ',') && !separator && i > first && i + 1 < size) {
+            digits[i] = '.';
+            separator = true;
+        } else {
+            return ExportNumber(QString::fromLatin1(aValue));
+        }
+    }
+    if (i == first)
+        return ExportNumber(QString::fromLatin1(aValue));
+    digits[0] = aValue[0];
+    bool ok = false;
+    const double value = QByteArrayView(digits, size).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 struct TPlacedText
@@ -73,26 +104,31 @@ public:
             double left = facts.Left;
             double top = facts.Top;
             bool bold = facts.Bold;
-            bool hasText = false;
-            QString text;
-            for (const TfrxAttribute &attribute : object->Attributes()) {
-                const QString &name = attribute.Name;
-                if (name == u"u") {
-                    text = FInfo ? FInfo->Decode(name, attribute.Value) : QString::fromUtf8(attribute.Value);
-                    hasText = true;
-                } else if (name == u"l") {
-                    left = ExportNumber(QString::fromLatin1(attribute.Value));
-                } else if (name == u"t") {
-                    top = ExportNumber(QString::fromLatin1(attribute.Value));
-                } else if (name == u"Visible") {
+            // Views into the object's own attributes, valid while it is not changed.
+            std::optional<TfrxAttributeView> text;
+            for (const TfrxAttributeView attribute : object->AttributeViews()) {
+                const QByteArrayView name = attribute.Name;
+                if (name.size() == 1) {
+                    const char letter = name.front();
+                    if (letter == 'u')
+                        text = attribute;
+                    else if (letter == 'l')
+                        left = ExportNumber(attribute.Value);
+                    else if (letter == 't')
+                        top = ExportNumber(attribute.Value);
+                } else if (name == "Visible") {
                     visible = attribute.Value != "False";
-                } else if (name == u"Font.Style") {
+                } else if (name == "Font.Style") {
                     bold = attribute.Value.toInt() & 1;
                 }
             }
             if (!visible)
                 continue;
-            aOut.push_back({aPage, std::lround(aY + top), std::lround(aX + left), hasText ? text : facts.Value, bold});
+            aOut.push_back({aPage, std::lround(aY + top), std::lround(aX + left),
+                            !text   ? facts.Value
+                            : FInfo ? FInfo->Decode(QString::fromUtf8(text->Name), text->Value.toByteArray())
+                                    : QString::fromUtf8(text->Value),
+                            bold});
         }
     }
 
@@ -266,15 +302,21 @@ bool FrxExportFormatFromName(const QString &aName, TfrxExportFormat *aFormat)
 
 TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
 {
-    std::vector<TPlacedText> texts;
     TTextCollector collector(aPrepared);
     // Bands come down the page in order: most pages need no sorting, the others (objects placed on
     // the page, overlays) are sorted page by page.
     const auto above = [](const TPlacedText &a, const TPlacedText &b) {
         return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
     };
-    for (int p = 0; p < aPrepared.PageCount(); ++p) {
-        const size_t pageStart = texts.size();
+    TfrxExportGrid grid;
+    // Texts of one page at a time (the vector's room serves every page), then moved into the grid's
+    // one vector of cells. A cell's column holds its left edge until all edges are known.
+    std::vector<TPlacedText> texts;
+    std::vector<long> lefts; // the distinct left edges, few: kept sorted as they turn up
+    std::vector<size_t> rowStarts;
+    const int pageCount = aPrepared.PageCount();
+    for (int p = 0; p < pageCount; ++p) {
+        texts.clear();
         const TfrxComponent &page = *aPrepared.Page(p);
         for (const auto &band : page.Children()) {
             if (band->Kind() != TfrxComponent::TNodeKind::Element)
@@ -291,12 +333,12 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
             double left = 0;
             double top = 0;
             bool ownLeft = false;
-            for (const TfrxAttribute &attribute : band->Attributes()) {
-                if (attribute.Name == u"l") {
-                    left = ExportNumber(QString::fromLatin1(attribute.Value));
+            for (const TfrxAttributeView attribute : band->AttributeViews()) {
+                if (attribute.Name == "l") {
+                    left = ExportNumber(attribute.Value);
                     ownLeft = true;
-                } else if (attribute.Name == u"t") {
-                    top = ExportNumber(QString::fromLatin1(attribute.Value));
+                } else if (attribute.Name == "t") {
+                    top = ExportNumber(attribute.Value);
                 }
             }
             if (!ownLeft)
@@ -305,28 +347,35 @@ TfrxExportGrid FrxExportGrid(const TfrxPreparedReport &aPrepared, bool aData)
         }
         if (!aData)
             collector.Collect(page, p, 0, 0, texts);
-        const auto begin = texts.begin() + static_cast<std::ptrdiff_t>(pageStart);
-        if (!std::is_sorted(begin, texts.end(), above))
-            std::stable_sort(begin, texts.end(), above);
+        if (!std::is_sorted(texts.begin(), texts.end(), above))
+            std::stable_sort(texts.begin(), texts.end(), above);
+        // The pages of a report are much alike: the first tells how many cells the rest will bring.
+        if (p == 0 && pageCount > 1)
+            grid.AllCells.reserve(texts.size() * static_cast<size_t>(pageCount) + 64);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            TPlacedText &text = texts[i];
+            const auto at = std::lower_bound(lefts.begin(), lefts.end(), text.Left);
+            if (at == lefts.end() || *at != text.Left)
+                lefts.insert(at, text.Left);
+            if (i == 0 || text.Top != texts[i - 1].Top) {
+                grid.Rows.push_back({p, {}});
+                rowStarts.push_back(grid.AllCells.size());
+            } else if (texts[i - 1].Left == text.Left) {
+                // Texts meeting in one cell.
+                QString &joined = grid.AllCells.back().Text;
+                joined += QLatin1Char(' ');
+                joined += text.Text;
+                continue;
+            }
+            grid.AllCells.push_back({static_cast<int>(text.Left), std::move(text.Text), text.Bold});
+        }
     }
-    std::vector<long> lefts;
-    lefts.reserve(texts.size());
-    for (const TPlacedText &text : texts)
-        lefts.push_back(text.Left);
-    std::sort(lefts.begin(), lefts.end());
-    lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
-    TfrxExportGrid grid;
     grid.Columns = static_cast<int>(lefts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const TPlacedText &text = texts[i];
-        if (i == 0 || text.Page != texts[i - 1].Page || text.Top != texts[i - 1].Top)
-            grid.Rows.push_back({text.Page, {}});
-        const int column = static_cast<int>(std::lower_bound(lefts.begin(), lefts.end(), text.Left) - lefts.begin());
-        std::vector<TfrxExportCell> &cells = grid.Rows.back().Cells;
-        if (!cells.empty() && cells.back().Column == column)
-            cells.back().Text += QLatin1Char(' ') + text.Text;
-        else
-            cells.push_back({column, text.Text, text.Bold});
+    for (TfrxExportCell &cell : grid.AllCells)
+        cell.Column = static_cast<int>(std::lower_bound(lefts.begin(), lefts.end(), long{cell.Column}) - lefts.begin());
+    for (size_t r = 0; r < grid.Rows.size(); ++r) {
+        const size_t end = r + 1 < rowStarts.size() ? rowStarts[r + 1] : grid.AllCells.size();
+        grid.Rows[r].Cells = std::span<const TfrxExportCell>(grid.AllCells.data() + rowStarts[r], end - rowStarts[r]);
     }
     return grid;
 }

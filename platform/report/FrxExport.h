@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 class TfrxPreparedReport;
@@ -34,13 +35,22 @@ struct TfrxExportCell
 struct TfrxExportRow
 {
     int Page = 0;
-    std::vector<TfrxExportCell> Cells; // by column, left to right
+    std::span<const TfrxExportCell> Cells; // by column, left to right
 };
 
+// The cells of all rows lie in one vector, in row order; a row views its own. A grid moves but is
+// not copied: a copy's rows would view the original's cells.
 struct TfrxExportGrid
 {
+    TfrxExportGrid() = default;
+    TfrxExportGrid(TfrxExportGrid &&) = default;
+    TfrxExportGrid &operator=(TfrxExportGrid &&) = default;
+    TfrxExportGrid(const TfrxExportGrid &) = delete;
+    TfrxExportGrid &operator=(const TfrxExportGrid &) = delete;
+
     int Columns = 0;
     std::vector<TfrxExportRow> Rows;
+    std::vector<TfrxExportCell> AllCells;
 };
 
 // The grid of the prepared pages; aData leaves out what only dresses a page (page headers and

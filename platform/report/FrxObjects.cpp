@@ -62,7 +62,7 @@ QString ItemText(const QList<std::pair<QString, QString>> &aPairs)
 
 std::vector<TPropItem> ReadRootPropData(const TfrxComponent &aRoot)
 {
-    const QByteArray *hex = aRoot.RawProp(u"PropData");
+    const std::optional<QByteArray> hex = aRoot.RawProp(u"PropData");
     if (!hex)
         return {};
     try {
@@ -288,7 +288,7 @@ void TfrxReportPage::SetLandscape(bool aValue)
 
 QByteArray TfrxReportPage::BackPicture() const
 {
-    const QByteArray *hex = RawProp(u"BackPicture.PropData");
+    const std::optional<QByteArray> hex = RawProp(u"BackPicture.PropData");
     return hex ? PictureFromPropData(*hex) : QByteArray();
 }
 
@@ -337,7 +337,7 @@ void TfrxMemoView::SetText(const QString &aText)
 
 QByteArray TfrxPictureView::PictureData() const
 {
-    const QByteArray *hex = RawProp(u"Picture.PropData");
+    const std::optional<QByteArray> hex = RawProp(u"Picture.PropData");
     return hex ? PictureFromPropData(*hex) : QByteArray();
 }
 
@@ -351,7 +351,7 @@ void TfrxPictureView::SetPictureData(const QByteArray &aImage)
 
 QString TfrxBarcode2DView::Text() const
 {
-    const QByteArray *hex = RawProp(u"HexData");
+    const std::optional<QByteArray> hex = RawProp(u"HexData");
     if (!hex)
         return Prop(u"Text");
     try {

@@ -41,7 +41,7 @@ int TfrxPreparer::PrepareStreaming(const TPageSink &aSink)
     int total = 0;
     bool usesTotal = false;
     const_cast<TfrxReport &>(FReport).ForEach([&usesTotal](TfrxComponent &c) {
-        if (const QByteArray *text = c.RawProp(u"Text"); text && text->contains("TotalPages"))
+        if (const std::optional<QByteArrayView> text = c.RawView(u"Text"); text && text->contains("TotalPages"))
             usesTotal = true;
         return !usesTotal;
     });

@@ -367,11 +367,11 @@ void TfrxPreparer::TRun::PlaceCrossTab(TfrxView &aCross, TLayout &aLayout)
 // Rich text printed as its plain text: control words dropped, paragraphs as line breaks.
 QString TfrxPreparer::TRun::RichPlainText(const TfrxView &aView)
 {
-    const QByteArray *hex = aView.RawProp(u"RichEdit.Text");
+    const std::optional<QByteArray> hex = aView.RawProp(u"RichEdit.Text");
     QByteArray rtf;
     if (hex)
         rtf = *hex;
-    else if (const QByteArray *data = aView.RawProp(u"PropData"))
+    else if (const std::optional<QByteArray> data = aView.RawProp(u"PropData"))
         rtf = QByteArray::fromHex(*data);
     return FrxRtfToPlainText(rtf);
 }
@@ -467,8 +467,11 @@ QString TfrxPreparer::TRun::ViewText(const TfrxView &aView, const QString &aExpr
 
 void TfrxPreparer::TRun::Emit(TfrxBand &aBand, const TLayout &aLayout)
 {
-    const QString bandReference =
-        FPrepared->Reference(PageNameOf(aBand) + QLatin1Char('.') + aBand.Name(), QLatin1Char('b'));
+    QString bandReference = FReferences.value(&aBand);
+    if (bandReference.isEmpty()) {
+        bandReference = FPrepared->Reference(PageNameOf(aBand) + QLatin1Char('.') + aBand.Name(), QLatin1Char('b'));
+        FReferences.insert(&aBand, bandReference);
+    }
     TfrxComponent *band = FPageElement->AddChild(std::make_unique<TfrxComponent>(bandReference));
     band->SetFloatProp(QStringLiteral("t"), FY);
     const double left = FColumn * FColumnWidth + FOffsetX;
@@ -489,7 +492,11 @@ void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced
         kind = QLatin1Char('m');
     else if (dynamic_cast<TfrxPictureView *>(&view))
         kind = QLatin1Char('p');
-    const QString reference = FPrepared->Reference(PageNameOf(view) + QLatin1Char('.') + view.Name(), kind);
+    QString reference = FReferences.value(&view);
+    if (reference.isEmpty()) {
+        reference = FPrepared->Reference(PageNameOf(view) + QLatin1Char('.') + view.Name(), kind);
+        FReferences.insert(&view, reference);
+    }
     TfrxComponent *object = aBand.AddChild(std::make_unique<TfrxComponent>(reference));
     if (aPlaced.Positioned || aPlaced.Left != view.Left())
         object->SetFloatProp(QStringLiteral("l"), aPlaced.Left);

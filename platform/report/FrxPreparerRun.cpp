@@ -89,12 +89,14 @@ std::unique_ptr<TfrxPreparedReport> TfrxPreparer::TRun::Run()
         if (FSink)
             continue;
         FPrepared->Page(i)->ForEach([&totalText](TfrxComponent &object) {
-            if (const QByteArray *text = object.RawProp(u"u"); text && text->contains('\x01'))
+            if (const std::optional<QByteArrayView> text = object.RawView(u"u"); text && text->contains('\x01'))
                 object.SetProp(QStringLiteral("u"), object.Prop(u"u").replace(TotalPagesMarker, totalText));
             return true;
         });
     }
     FPrepared->SetLogicalPageNumbers(numbers);
+    if (!FSink)
+        FPrepared->FinishBuilding();
     return std::move(FPrepared);
 }
 

@@ -128,6 +128,9 @@ private:
     int FPageIndex = 0;
     QString FPageName;
     QHash<const TfrxReportPage *, QString> FPageNames;
+    // Each band's and view's reference in the prepared pages, once made: a long table prints the
+    // same cells again and again.
+    QHash<const TfrxComponent *, QString> FReferences;
     TfrxComponent *FPageElement = nullptr;
     TPageSink FSink;
     int FPageLimit;

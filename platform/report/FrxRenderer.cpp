@@ -177,10 +177,10 @@ void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) con
 
 const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const
 {
-    for (const TfrxAttribute &attribute : aObject.Attributes()) {
-        const QString &name = attribute.Name;
-        if (name != u"u" && name != u"l" && name != u"t" && name != u"w" && name != u"h" && name != u"ImageIndex" &&
-            name != u"Checked" && name != u"Visible") {
+    for (const TfrxAttributeView attribute : aObject.AttributeViews()) {
+        const QByteArrayView name = attribute.Name;
+        if (name != "u" && name != "l" && name != "t" && name != "w" && name != "h" && name != "ImageIndex" &&
+            name != "Checked" && name != "Visible") {
             FOwnStyle = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
             return FOwnStyle;
         }

@@ -129,7 +129,7 @@ namespace {
 // attribute is missing).
 void SetFrxPropIfDiffers(TfrxComponent &aObject, const QString &aName, const QString &aValue, const QString &aDefault)
 {
-    const QByteArray *raw = aObject.RawProp(aName);
+    const bool raw = aObject.HasProp(aName);
     const QString current = raw ? aObject.Prop(aName) : aDefault;
     if (current != aValue)
         aObject.SetProp(aName, aValue);

@@ -114,7 +114,7 @@ public:
 
     std::unique_ptr<TfrxComponent> Read()
     {
-        auto info = std::make_shared<TfrxFileInfo>();
+        auto info = std::make_unique<TfrxFileInfo>();
         QByteArrayView body = FBytes;
         qsizetype skipped = 0;
         if (body.startsWith("\xEF\xBB\xBF")) {
@@ -140,7 +140,8 @@ public:
                 const QString name = xml.qualifiedName().toString();
                 std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? nullptr : open.back());
                 for (const QXmlStreamAttribute &attribute : xml.attributes())
-                    node->AppendRawProp(attribute.qualifiedName().toString(), ToBytes(attribute.value()));
+                    node->AppendRawProp(attribute.qualifiedName(), ToBytes(attribute.value()));
+                node->SqueezeAttributes();
                 if (open.empty()) {
                     rootStartOffset = text.lastIndexOf(QLatin1Char('<'), xml.characterOffset() - 1);
                     rootTagEnd = xml.characterOffset();
@@ -230,7 +231,7 @@ private:
             aInfo.DecimalSeparator = QLatin1Char(separator);
 
         if (aRoot.ElementName() == u"TfrxReport") {
-            const QByteArray *version = aRoot.RawProp(u"Version");
+            const std::optional<QByteArrayView> version = aRoot.RawView(u"Version");
             if (!version)
                 aInfo.Strings = TfrxStringEncoding::Ansi;
             else if (version->startsWith("4."))
@@ -241,7 +242,7 @@ private:
     QByteArrayView FBytes;
 };
 
-void AppendEscaped(QByteArray &aOut, const QByteArray &aValue)
+void AppendEscaped(QByteArray &aOut, QByteArrayView aValue)
 {
     const char *data = aValue.constData();
     const qsizetype size = aValue.size();
@@ -299,9 +300,12 @@ void Write(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aIn
     }
     aOut.append('<');
     aOut.append(aNode.ElementName().toLatin1());
-    for (const TfrxAttribute &attribute : aNode.Attributes()) {
+    for (const TfrxAttributeView attribute : aNode.AttributeViews()) {
         aOut.append(' ');
-        aOut.append(attribute.Name.toLatin1());
+        if (std::all_of(attribute.Name.begin(), attribute.Name.end(), [](char c) { return c >= 0; }))
+            aOut.append(attribute.Name);
+        else
+            aOut.append(QString::fromUtf8(attribute.Name).toLatin1());
         aOut.append("=\"");
         AppendEscaped(aOut, attribute.Value);
         aOut.append('"');

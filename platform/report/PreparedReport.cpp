@@ -42,7 +42,7 @@ TfrxPreparedReport::~TfrxPreparedReport() = default;
 void TfrxPreparedReport::Clear()
 {
     FRoot = std::make_unique<TfrxComponent>(QStringLiteral("preparedreport"));
-    auto info = std::make_shared<TfrxFileInfo>();
+    auto info = std::make_unique<TfrxFileInfo>();
     info->Prolog = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
     info->LineBreak.clear();
     info->Indent = 0;
@@ -254,7 +254,7 @@ QByteArray TfrxPreparedReport::CachedPicture(int aIndex) const
             continue;
         if (i++ == aIndex) {
             try {
-                const QByteArray *hex = child->RawProp(u"stream");
+                const std::optional<QByteArray> hex = child->RawProp(u"stream");
                 return hex ? FromHex(*hex) : QByteArray();
             } catch (const EReportError &) {
                 return {};
@@ -296,6 +296,19 @@ int TfrxPreparedReport::AddCachedPicture(const QByteArray &aImage)
     TfrxComponent *item = cache->AddChild(std::make_unique<TfrxComponent>(QStringLiteral("item")));
     item->SetRawProp(QStringLiteral("stream"), ToHex(aImage));
     return count;
+}
+
+void TfrxPreparedReport::FinishBuilding()
+{
+    for (int i = 0, count = PageCount(); i < count; ++i)
+        Page(i)->ForEach([this](TfrxComponent &aObject) {
+            SourceObject(aObject);
+            return true;
+        });
+    FDictionary = {};
+    FReverseDictionary = {};
+    FSourceIndex = {};
+    FDictionaryIndexed = false;
 }
 
 void TfrxPreparedReport::SetLogicalPageNumbers(const std::vector<std::pair<int, int>> &aNumbers)

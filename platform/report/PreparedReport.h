@@ -63,6 +63,10 @@ public:
     QString Reference(const QString &aDictionaryName, QChar aKind);
     int AddCachedPicture(const QByteArray &aImage);
     void SetLogicalPageNumbers(const std::vector<std::pair<int, int>> &aNumbers);
+    // Once the pages are built: each rendered object's source object is looked up and kept, and
+    // the indexes the building needed (the dictionary both ways, the source pages' names) are let
+    // go. They are made again from the dictionary when asked for.
+    void FinishBuilding();
 
 private:
     TfrxComponent *Section(QStringView aName, bool aCreate) const;

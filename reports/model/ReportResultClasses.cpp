@@ -2,6 +2,7 @@
 
 #include "core/objects/ClassRegistry.h"
 #include "core/rest/ServerContext.h"
+#include "core/util/VQUtils.h"
 #include "reports/model/ReportResultObjectFromJSON.h"
 
 #include <QJsonArray>
@@ -26,6 +27,16 @@ QJsonObject ResultSubObject(const QJsonValue &aItem)
     if (aItem.isString())
         return QJsonDocument::fromJson(aItem.toString().toUtf8()).object();
     return aItem.toObject();
+}
+
+// "0x" and the upper-case digits, made once as bytes and widened once.
+QString ResultHexDumpText(const QByteArray &aPages)
+{
+    QByteArray digits;
+    digits.reserve(2 + 2 * aPages.size());
+    digits += "0x";
+    AppendHexDigits(digits, aPages);
+    return QString::fromLatin1(digits);
 }
 
 } // namespace
@@ -63,7 +74,7 @@ TReportDef *TReportResult::ReportDef() const
 QString TReportResult::ReportAsString() const
 {
     if (!FReport.isEmpty())
-        return QStringLiteral("0x") + QString::fromLatin1(FReport.toHex().toUpper());
+        return ResultHexDumpText(FReport);
     return FReportAsString;
 }
 
@@ -200,7 +211,7 @@ QString TDBReportResultActions::GetReportAsString(const TReportResult &AObj)
 {
     if (AObj.Report().isEmpty())
         return QStringLiteral("null");
-    return QStringLiteral("0x") + QString::fromLatin1(AObj.Report().toHex().toUpper());
+    return ResultHexDumpText(AObj.Report());
 }
 
 std::unique_ptr<QBuffer> TDBReportResultActions::GetReportResultPrintLayout(int AReportResult_ID, TdmMain *)

@@ -210,7 +210,9 @@ Database::Database(const QString &fileName) : FFileName(fileName.toUtf8())
     FReadConnections = !isPrivateMemory(fileName);
     if (FReadConnections)
         restrictToOwner(FFileName);
-    FDb = openConnection(FFileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, fileName);
+    // A name "file:..." is a URI: a named in-memory database ("file:/name?vfs=memdb"), for one.
+    FDb = openConnection(
+        FFileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, fileName);
     try {
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (FReadConnections) {
@@ -303,6 +305,19 @@ SqlValue Database::scalar(const QString &sql, const QList<SqlValue> &params)
     if (result.Rows.isEmpty() || result.Rows.first().isEmpty())
         return std::monostate();
     return result.Rows.first().first();
+}
+
+void Database::copyFrom(Database &source)
+{
+    std::lock_guard guard(FLock);
+    std::lock_guard sourceGuard(source.FLock);
+    sqlite3_backup *backup = sqlite3_backup_init(FDb, "main", source.FDb, "main");
+    if (!backup)
+        fail(FDb, QStringLiteral("backup"));
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finish != SQLITE_OK)
+        fail(FDb, QStringLiteral("backup"));
 }
 
 Transaction::Transaction(Database &db) : FDb(db), FGuard(db.lock())

@@ -78,6 +78,9 @@ public:
     qint64 lastInsertId();
     // The first column of the first row, or NULL.
     SqlValue scalar(const QString &sql, const QList<SqlValue> &params = {});
+    // Replaces everything this database holds (tables, rows, indexes) with what source holds, as
+    // SQLite's online backup copies it page by page; source stays as it is.
+    void copyFrom(Database &source);
 
     // How long one list query may run (ms; <= 0: without limit): the lists run under it.
     void setListBudgetMs(int budgetMs) { FListBudgetMs = budgetMs; }

@@ -249,6 +249,9 @@ void TframePlace::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnl
                                       {Variant(true), Variant(place ? place->Name() : QString())});
     }
     SetReadOnlyToControls(FLocked);
+    // A place only looked at is still looked up on the map (read-only there): the locked controls
+    // take every tool button with them, the map button comes back.
+    pnlGeoPoint->btnShowMap()->setEnabled(true);
     for (QLineEdit *edit : {edCountryName, edCountryShort, edProvinceName, edDistrictName, edBoroughName}) {
         edit->setReadOnly(true);
         SetControlColours(edit, EditorColourScheme().Pair(true));

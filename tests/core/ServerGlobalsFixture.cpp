@@ -9,6 +9,7 @@
 #include "core/users/Users.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/Privileges.h"
+#include "tests/support/DemoSnapshot.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ TServerGlobalsFixture::~TServerGlobalsFixture()
 
 void TServerGlobalsFixture::SeedDemo(const QList<int> &aPrivileges)
 {
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
+    SeedDemoServer(Harness.Server(), TDemoParts::Records);
     server::grantPrivileges(Harness.Server().database(), Harness.UserId(), aPrivileges);
 }
 

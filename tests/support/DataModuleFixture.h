@@ -11,6 +11,7 @@
 #include "core/users/Users.h"
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
+#include "tests/support/DemoSnapshot.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/support/ServerHarness.h"
 
@@ -55,9 +56,7 @@ public:
     // module catalogue.
     void SeedDemo()
     {
-        server::registerDemoProcedures(Harness.Server());
-        server::seedDemoDatabase(Harness.Server());
-        server::seedDemoUserAccounts(Harness.Server(), server::DemoAccount::CompanyCode);
+        SeedDemoServer(Harness.Server(), TDemoParts::RecordsAndAccounts);
         SetCompanyCode(server::DemoAccount::CompanyCode);
     }
 

@@ -2,8 +2,10 @@
 
 #include "platform/http/HttpSession.h"
 #include "server/methods/Privileges.h"
+#include "server/store/Database.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QThread>
 
 const QString TServerHarness::UserLogin = QStringLiteral("jan");
@@ -29,6 +31,25 @@ void ListTestOnlyEntries(server::AccessTable &aTable)
         aTable.listMethod("POST", QLatin1String(method), everyone);
 }
 
+// A new server's database as the first harness of the test program (on the same day) made it:
+// the schema and the rows the server writes when it starts (the calendar's days). Every later
+// harness whose server would start on an empty in-memory database starts on a copy of it instead,
+// so the schema is made once per test program rather than once per test, which is most of what a
+// harness costs under the sanitizers. Its server then starts as on a database made before, as the
+// real server does on every start after its first.
+struct THarnessTemplate
+{
+    QDate Day;
+    std::unique_ptr<server::Database> Database;
+    int Copies = 0;
+};
+
+THarnessTemplate &HarnessTemplate()
+{
+    static THarnessTemplate harnessTemplate;
+    return harnessTemplate;
+}
+
 } // namespace
 
 TServerHarness::TServerHarness(server::ServerConfig aConfig)
@@ -38,7 +59,26 @@ TServerHarness::TServerHarness(server::ServerConfig aConfig)
         FAttachments = std::make_unique<QTemporaryDir>();
         aConfig.attachmentsDirectory = FAttachments->path();
     }
+    THarnessTemplate &start = HarnessTemplate();
+    const bool emptyDatabase = aConfig.databaseFile == QLatin1String(":memory:");
+    const bool fromTemplate = emptyDatabase && start.Database && start.Day == QDate::currentDate();
+    // Holds the copy until the server has opened it: a database of SQLite's "memdb" lives while a
+    // connection to it is open, and every connection of the process may open it by name.
+    std::unique_ptr<server::Database> copy;
+    if (fromTemplate) {
+        aConfig.databaseFile = QStringLiteral("file:/tessaria-test-%1-%2?vfs=memdb")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(++start.Copies);
+        copy = std::make_unique<server::Database>(aConfig.databaseFile);
+        copy->copyFrom(*start.Database);
+    }
     FServer = std::make_unique<server::Server>(Config(std::move(aConfig)));
+    copy.reset();
+    if (emptyDatabase && !fromTemplate) {
+        start.Database = std::make_unique<server::Database>(QStringLiteral(":memory:"));
+        start.Database->copyFrom(FServer->database());
+        start.Day = QDate::currentDate();
+    }
     FUserId = FServer->addUser(UserLogin, UserPassword, QStringLiteral("Jan Kowalski"), 1);
     // The tests' user administers the installation: users, settings, parameters and sessions.
     server::grantPrivileges(FServer->database(), FUserId, AdministratorTags);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -54,6 +55,22 @@ QAction *MakeAction(QObject *aParent, const char *aName, const QString &aText, c
 }
 
 } // namespace
+
+void GrowFrameToAttachmentPanel(QWidget &aFrame, const QWidget &aPanel, bool &aBusy, int aWindowExtra)
+{
+    if (aBusy)
+        return;
+    aBusy = true;
+    const auto done = qScopeGuard([&aBusy] { aBusy = false; });
+    const int d = aPanel.geometry().bottom() + 1 - aFrame.height();
+    // The layout keeps the panel inside the frame; only a panel reaching below it grows both.
+    if (d <= 0)
+        return;
+    aFrame.resize(aFrame.width(), aFrame.height() + d);
+    QWidget *window = aFrame.parentWidget() ? aFrame.parentWidget()->window() : nullptr;
+    if (window && window != &aFrame)
+        window->resize(window->width(), window->height() + d + aWindowExtra);
+}
 
 TframeFileAttachmentsEditor::TframeFileAttachmentsEditor(QWidget *aParent) : QWidget(aParent)
 {

@@ -16,6 +16,11 @@ class TFileAttachmentManager;
 // and open them, on any owner through its TFileAttachmentManager. A new file is uploaded as soon
 // as it is chosen; the editor checks before saving that it reached the server
 // (FileAttachmentsAllowSave).
+// A document frame holding the attachments panel aPanel grows, and its window with it, when the
+// panel reaches below the frame (its list unfolded); the window by aWindowExtra more. aBusy is the
+// frame's own flag against the resize events this makes.
+void GrowFrameToAttachmentPanel(QWidget &aFrame, const QWidget &aPanel, bool &aBusy, int aWindowExtra = 0);
+
 class TframeFileAttachmentsEditor : public QWidget
 {
     Q_OBJECT

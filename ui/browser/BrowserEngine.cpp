@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -22,9 +26,38 @@ void AppendEngineFlag(const QByteArray &aFlag)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + aFlag);
 }
 
+// Whether OpenGL is drawn by the processor (Mesa's llvmpipe or softpipe, SwiftShader) or missing.
+bool OpenGLIsSoftware()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
+        return true;
+    const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    context.doneCurrent();
+    return renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
+           renderer.contains("software") || renderer.contains("swiftshader");
+}
+
+// The views draw their pages through Qt Quick, in the GUI thread. Over OpenGL emulated by the
+// processor (Xvfb, a remote desktop, a machine without a graphics driver) every frame of a page cost
+// that thread two passes through the emulation, 20 to 50 ms a frame, and a map being moved held the
+// program that long at every frame: there the pages are drawn by Qt Quick's own software renderer.
+// QT_QUICK_BACKEND set in the environment is left to Qt.
+void ChooseEngineGraphics()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+        return;
+    if (OpenGLIsSoftware())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 // The engine reads these once, when its first object is made.
 void PrepareEngineEnvironment(const TChromiumSettings &aSettings)
 {
+    ChooseEngineGraphics();
     // The engine's sandbox needs user namespaces, which a root process in a container does not
     // get: there the renderer could not start at all. An ordinary user keeps the sandbox.
     if (geteuid() == 0)

@@ -2,6 +2,7 @@
 
 #include "core/users/UserSettingsLayout.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/VQFormUtils.h"
 #include "core/objects/FilterList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
@@ -201,6 +202,9 @@ void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)
 
 int TfrmChoiceGrid::Execute()
 {
+    // A list sized for a wide screen (the residents' 1400 pixels) stays within a small one, its
+    // buttons on the screen, centred over the window it was opened from.
+    PlaceOverWindow(this, WindowOpenedFrom(this));
     return ChoiceGridRunnerSeam().Get()(*this);
 }
 

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -246,20 +245,12 @@ bool TframeDriverDocument::Validate()
 
 bool TframeDriverDocument::AnyTransferInProgress() const
 {
-    for (int i = 0; i < FDocument->FileAttachmentCount(); ++i)
-        if (FDocument->FileAttachment(i)->IsTransferInProgress())
-            return true;
-    return false;
+    return AnyAttachmentTransferRunning(*FDocument->FileAttachments());
 }
 
 bool TframeDriverDocument::AnyUploadInProgress() const
 {
-    for (int i = 0; i < FDocument->FileAttachmentCount(); ++i) {
-        const TFileAttachment *attachment = FDocument->FileAttachment(i);
-        if (attachment->IsTransferUpload() && attachment->IsTransferInProgress())
-            return true;
-    }
-    return false;
+    return AnyAttachmentTransferRunning(*FDocument->FileAttachments(), true);
 }
 
 void TframeDriverDocument::OnCanClose(QObject *, bool &CanClose)
@@ -271,17 +262,7 @@ void TframeDriverDocument::OnCanClose(QObject *, bool &CanClose)
 
 void TframeDriverDocument::pFileAttachmentsResize()
 {
-    if (fFileAttachmentPanelResizing)
-        return;
-    fFileAttachmentPanelResizing = true;
-    const auto done = qScopeGuard([this] { fFileAttachmentPanelResizing = false; });
-    const int d = pFileAttachments->geometry().bottom() + 1 - height();
-    // The layout keeps the panel inside the frame; only a panel reaching below it grows both.
-    if (d <= 0)
-        return;
-    resize(width(), height() + d);
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr; window && window != this)
-        window->resize(window->width(), window->height() + d);
+    GrowFrameToAttachmentPanel(*this, *pFileAttachments, fFileAttachmentPanelResizing);
 }
 
 bool TframeDriverDocument::eventFilter(QObject *aWatched, QEvent *aEvent)

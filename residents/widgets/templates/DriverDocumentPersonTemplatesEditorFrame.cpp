@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -167,20 +166,12 @@ bool TframeDriverDocumentPersonTemplates::Validate()
 
 bool TframeDriverDocumentPersonTemplates::AnyTransferInProgress() const
 {
-    for (int i = 0; i < FDocument->FileAttachmentCount(); ++i)
-        if (FDocument->FileAttachment(i)->IsTransferInProgress())
-            return true;
-    return false;
+    return AnyAttachmentTransferRunning(*FDocument->FileAttachments());
 }
 
 bool TframeDriverDocumentPersonTemplates::AnyUploadInProgress() const
 {
-    for (int i = 0; i < FDocument->FileAttachmentCount(); ++i) {
-        const TFileAttachment *attachment = FDocument->FileAttachment(i);
-        if (attachment->IsTransferUpload() && attachment->IsTransferInProgress())
-            return true;
-    }
-    return false;
+    return AnyAttachmentTransferRunning(*FDocument->FileAttachments(), true);
 }
 
 void TframeDriverDocumentPersonTemplates::OnCanClose(QObject *, bool &CanClose)
@@ -192,17 +183,7 @@ void TframeDriverDocumentPersonTemplates::OnCanClose(QObject *, bool &CanClose)
 
 void TframeDriverDocumentPersonTemplates::pFileAttachmentsResize()
 {
-    if (fFileAttachmentPanelResizing)
-        return;
-    fFileAttachmentPanelResizing = true;
-    const auto done = qScopeGuard([this] { fFileAttachmentPanelResizing = false; });
-    const int d = pFileAttachments->geometry().bottom() + 1 - height();
-    // The layout keeps the panel inside the frame; only a panel reaching below it grows both.
-    if (d <= 0)
-        return;
-    resize(width(), height() + d);
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr; window && window != this)
-        window->resize(window->width(), window->height() + d + 20);
+    GrowFrameToAttachmentPanel(*this, *pFileAttachments, fFileAttachmentPanelResizing, 20);
 }
 
 bool TframeDriverDocumentPersonTemplates::eventFilter(QObject *aWatched, QEvent *aEvent)

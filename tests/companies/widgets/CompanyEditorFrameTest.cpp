@@ -9,6 +9,7 @@
 #include "core/dictionaries/BasicParam.h"
 #include "server/faults/Faults.h"
 #include "territory/model/Address.h"
+#include "territory/model/TerritorialDivision.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/widgets/DateTimePicker.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -427,4 +429,145 @@ TEST_F(CompanyEditorFrame, CarriersChooseABrandAndNumberFieldsTakeOnlyDigitKeys)
         QApplication::sendEvent(nip, &press);
     }
     EXPECT_EQ(nip->text(), QStringLiteral("1- 2"));
+}
+
+// A company's code another company of its type holds: the question, and No leaves the editor
+// invalid with the company as it was.
+TEST_F(CompanyEditorFrame, ACodeAnotherCompanyHoldsAsksAndNoLeavesTheEditorInvalid)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    const QString taken = QString::fromUtf8(
+        server::toText(Harness.Server().database().scalar(
+                           QStringLiteral("SELECT code FROM companies WHERE company_type_id = 19 AND id <> %1 AND "
+                                          "code <> '' AND company_master_id = 0 ORDER BY id LIMIT 1")
+                               .arg(company->Id())))
+            .toUtf8());
+    ASSERT_FALSE(taken.isEmpty());
+    Prepare(*company);
+    ASSERT_TRUE(Frame.Validate()) << "the company's own code";
+    const int id = company->Id();
+    company->SetCompanyCode(taken);
+    Messages.Answer = false;
+    EXPECT_FALSE(Frame.Validate());
+    ASSERT_EQ(Messages.Questions.size(), 1);
+    EXPECT_TRUE(Messages.Questions.front().startsWith(QStringLiteral("Ta firma już istnieje")));
+    EXPECT_EQ(company->Id(), id);
+}
+
+// A foreign NIP (the main address's country not "pl") passes without the checksum; a Polish one
+// is checked; an unchanged one is not checked at all.
+TEST_F(CompanyEditorFrame, TheNipChecksumHoldsForPolishCompaniesOnly)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*company);
+    // The seat is the address of type 1.
+    ASSERT_GT(company->CompanyAddress()->Count(), 0);
+    company->CompanyAddress()->Address(0)->AddressType()->SetId(1);
+    TAddress *main = company->Address();
+    ASSERT_NE(main, nullptr);
+    auto *nip = Control<QLineEdit>(Frame, "edNIP");
+    struct TCase
+    {
+        const char *Country;
+        const char *Nip;
+        bool Valid;
+    };
+    for (const TCase &c :
+         {TCase{"PL", "1234567890", false}, TCase{"PL", "5260250274", true}, TCase{"DE", "1234567890", true}}) {
+        main->Place()->Country()->SetSymbol(QString::fromUtf8(c.Country));
+        nip->setText(QString::fromUtf8(c.Nip));
+        Frame.Validate();
+        EXPECT_EQ(Frame.Errors().GetFrameVisible(nip), !c.Valid) << c.Country << " " << c.Nip;
+    }
+}
+
+TEST_F(CompanyEditorFrame, AnOfficeOfTypeSevenTakesTheSecondStatusAndAnEmptyShortNameIsTheName)
+{
+    std::unique_ptr<TGovOffice> office = Create<TGovOffice>(DataModule.get());
+    office->CompanyType()->SetId(7);
+    Prepare(*office);
+    auto *status = Control<QComboBox>(Frame, "cbxStatus");
+    ASSERT_GT(status->count(), 1);
+    EXPECT_EQ(status->currentIndex(), 1);
+    EXPECT_FALSE(status->isEnabled());
+    EXPECT_FALSE(PageShown("tsZarzad"));
+
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*company);
+    Control<QLineEdit>(Frame, "edShortName")->clear();
+    Frame.GetValuesFromInterface(company.get());
+    EXPECT_FALSE(company->Name().isEmpty());
+    EXPECT_EQ(company->ShortName(), company->Name());
+}
+
+// Leaving an address tab needs the whole frame valid: an empty name keeps the clerk on the tab.
+TEST_F(CompanyEditorFrame, TabsSwitchOnlyWhenTheFrameIsValid)
+{
+    std::unique_ptr<TCompany> owner =
+        ReadCompany(QStringLiteral("id = (SELECT owner_id FROM addresses WHERE type_id = 20 LIMIT 1)"));
+    ASSERT_GE(owner->CompanyAddress()->Count(), 2);
+    Prepare(*owner);
+    ASSERT_TRUE(Frame.Validate());
+    auto *name = Control<QPlainTextEdit>(Frame, "edName");
+    name->setPlainText(QStringLiteral("  "));
+    EXPECT_FALSE(Frame.SelectAddressTab(1));
+    EXPECT_EQ(Frame.ActiveAddressIndex(), 0);
+    EXPECT_TRUE(Frame.Errors().GetFrameVisible(name));
+    name->setPlainText(QStringLiteral("Nazwa"));
+    EXPECT_TRUE(Frame.SelectAddressTab(1));
+    EXPECT_EQ(Frame.ActiveAddressIndex(), 1);
+}
+
+// A document saved with its company and read back shows its type, and its windows open (properties
+// and edit) as they do for a document added in the editor.
+TEST_F(CompanyEditorFrame, ADocumentReadBackShowsItsTypeAndOpensItsWindows)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    std::unique_ptr<TCompanyDocument> document = Create<TCompanyDocument>(static_cast<TDatabaseItem *>(firm.get()));
+    const int type = Scalar(QStringLiteral("SELECT MIN(id) FROM basic_params WHERE kind = 7"));
+    const QString typeName =
+        QString::fromUtf8(server::toText(Harness.Server().database().scalar(
+                                             QStringLiteral("SELECT name FROM basic_params WHERE id = %1").arg(type)))
+                              .toUtf8());
+    document->SetCompanyDocumentType_ID(type);
+    document->CompanyDocumentType()->SetId(type);
+    document->CompanyDocumentType()->SetName(typeName);
+    document->SetDescription(QStringLiteral("Umowa odczytana"));
+    document->SetDate(TDateTime::EncodeDate(2026, 2, 3));
+    firm->CompanyDocuments()->Add(std::move(document));
+    ASSERT_TRUE(firm->WriteToDatabase());
+    std::unique_ptr<TCompany> read = Create<TCompany>(DataModule.get());
+    ASSERT_TRUE(read->ReadFromDatabase(firm->Id()));
+    Prepare(*read);
+    auto *view = Control<QTreeWidget>(Frame, "lviewDocuments");
+    QTreeWidgetItem *row = nullptr;
+    for (int ix = 0; ix < view->topLevelItemCount(); ++ix)
+        if (view->topLevelItem(ix)->text(3) == QStringLiteral("Umowa odczytana"))
+            row = view->topLevelItem(ix);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(2), typeName);
+    view->setCurrentItem(row);
+    row->setSelected(true);
+    for (const char *button : {"btnShowDocuments", "btnEditDocuments"}) {
+        TOnModal<TfrmBaseEditor> window([](TfrmBaseEditor &aWindow) { aWindow.SetModalResult(mrCancel); });
+        Control<QToolButton>(Frame, button)->click();
+        EXPECT_TRUE(window.Ran) << button;
+        EXPECT_TRUE(Messages.Errors.isEmpty())
+            << button << ": " << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A stored company number beyond the edit's four digits is kept unless the clerk changes it.
+TEST_F(CompanyEditorFrame, ANumberBeyondTheEditsRangeIsKeptUnlessChanged)
+{
+    std::unique_ptr<TCompany> firm = ReadCompany(QStringLiteral("company_type_id = 19"));
+    firm->SetINumber(20100);
+    Prepare(*firm);
+    auto *number = Control<QSpinBox>(Frame, "edNumber");
+    EXPECT_EQ(number->value(), 9999);
+    Frame.GetValuesFromInterface(firm.get());
+    EXPECT_EQ(firm->INumber(), 20100);
+    number->setValue(12);
+    Frame.GetValuesFromInterface(firm.get());
+    EXPECT_EQ(firm->INumber(), 12);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -131,6 +132,57 @@ TEST(VQUtilsTest, HexStrToStreamHoldsExactlyTheBytesConverted)
         EXPECT_EQ(stream->size(), c.Bytes.size()) << c.Text.toStdString();
         EXPECT_EQ(stream->readAll(), c.Bytes) << c.Text.toStdString();
     }
+}
+
+// A whole dump only, decoded into a buffer of its own or over itself; the digits written back are
+// the bytes' upper-case pairs.
+TEST(VQUtilsTest, HexDumpsAreDecodedWholeOrNotAtAllAndInPlace)
+{
+    const struct
+    {
+        QByteArray Text;
+        std::optional<QByteArray> Bytes;
+    } cases[] = {
+        {"0x48656C6c6F", QByteArray("Hello")},
+        {"0XFF0001", QByteArray("\xff\x00\x01", 3)},
+        {"0x00", QByteArray(1, '\0')},
+        {"0x4865ZZ6C6C", std::nullopt},
+        {"0x48 65", std::nullopt},
+        {"0x486", std::nullopt},
+        {"0x4\xc4\x85", std::nullopt},
+        {"0x", std::nullopt},
+        {"null", std::nullopt},
+        {"1x48", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        QByteArray apart(c.Text.size(), '\0');
+        const qsizetype count = DecodeHexDump(c.Text, apart.data());
+        EXPECT_EQ(count >= 0, c.Bytes.has_value());
+        if (!c.Bytes)
+            continue;
+        EXPECT_EQ(apart.left(count), *c.Bytes);
+        // Over itself, from a place inside a larger buffer to the buffer's start.
+        QByteArray buffer = "{\"result\":[\"" + c.Text + "\"]}";
+        char *start = buffer.data();
+        EXPECT_EQ(DecodeHexDump(QByteArrayView(start + 12, c.Text.size()), start), count);
+        EXPECT_EQ(buffer.left(count), *c.Bytes);
+    }
+
+    QByteArray out = "0x";
+    AppendHexDigits(out, QByteArray("\x00\x7f\xab\xff", 4));
+    EXPECT_EQ(out, "0x007FABFF");
+    AppendHexDigits(out, QByteArray());
+    EXPECT_EQ(out, "0x007FABFF");
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    QByteArray dump = "0x";
+    AppendHexDigits(dump, all);
+    EXPECT_EQ(dump.mid(2), all.toHex().toUpper());
+    EXPECT_EQ(DecodeHexDump(dump, dump.data()), 256);
+    EXPECT_EQ(dump.left(256), all);
 }
 
 // Option strings

@@ -111,6 +111,52 @@ TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
     EXPECT_FALSE(ReadResultEnvelope(deep).Element.has_value());
 }
 
+// A string in element 0 found in the bytes as the document reader reads the same reply.
+TEST(ResultText, FoundInTheBytesAsTheDocumentReaderReadsIt)
+{
+    using TKind = TResultTextSpan::TKind;
+    const struct
+    {
+        QByteArray Reply;
+        TKind Kind;
+        QByteArray Text;
+    } rows[] = {
+        {R"({"result":["0x3C3F"]})", TKind::String, "0x3C3F"},
+        {R"( { "result" : [ "0x3C3F" , {"a":[1,2]} ] , "n" : -1.5e3 } )", TKind::String, "0x3C3F"},
+        {R"({"result":["null"]})", TKind::String, "null"},
+        {R"({"result":[""]})", TKind::String, ""},
+        {R"({"result":["0x01"]})", TKind::String, R"(0x01)"},
+        {R"({"result":[{"a":"0x01"}]})", TKind::Other, ""},
+        {R"({"result":[null]})", TKind::Other, ""},
+        // The last of a name counts, and an escaped name is the name it spells.
+        {R"({"result":["0x01"],"result":[5]})", TKind::Other, ""},
+        {R"({"result":[5],"result":["0x02"]})", TKind::String, "0x02"},
+        {R"({"result":[]})", TKind::NotAnEnvelope, ""},
+        {R"({"result":"0x01"})", TKind::NotAnEnvelope, ""},
+        {R"({"error":"Brak uprawnień do wykonania tego polecenia."})", TKind::NotAnEnvelope, ""},
+        {R"({"result":["0x01"])", TKind::NotAnEnvelope, ""},
+        {R"({"result":["0x01"]} x)", TKind::NotAnEnvelope, ""},
+        {R"({"result":["0x01",]})", TKind::NotAnEnvelope, ""},
+        {R"({"result":["0x01)", TKind::NotAnEnvelope, ""},
+        {"{\"result\":[\"0x\\\xc5\x81\"]}", TKind::NotAnEnvelope, ""},
+        {"", TKind::NotAnEnvelope, ""},
+        {"-2", TKind::NotAnEnvelope, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Reply.toStdString());
+        const TResultTextSpan found = FindResultText(row.Reply);
+        EXPECT_EQ(found.Kind, row.Kind);
+        EXPECT_EQ(found.Text.toByteArray(), row.Text);
+        const TResultEnvelope envelope = ReadResultEnvelope(row.Reply);
+        EXPECT_EQ(envelope.Element.has_value(), row.Kind != TKind::NotAnEnvelope);
+        EXPECT_EQ(envelope.Element && envelope.Element->isString(), row.Kind == TKind::String);
+        if (row.Kind == TKind::String) {
+            EXPECT_EQ(QJsonDocument::fromJson("[\"" + row.Text + "\"]").array().at(0).toString(),
+                      envelope.Element->toString());
+        }
+    }
+}
+
 TEST(HttpStatusText, TheClientsOwnTextsAndANumberForTheRest)
 {
     EXPECT_EQ(HttpStatusText(405), QStringLiteral("Brak uprawnień do wykonania tego polecenia."));

@@ -209,3 +209,73 @@ TEST(FrxObjects, BrokenPropertyStreamsAreRefused)
 }
 
 } // namespace
+
+// Attributes keep their file order through every change, whatever their names and lengths: a value
+// replaced stays in its place, a removed one leaves the others in order, lengths past one and two
+// bytes of length field and names outside ASCII come back whole, and an empty value is a value.
+TEST(FrxComponent, AttributesKeepTheirOrderThroughChanges)
+{
+    const QByteArray longValue(200, 'x');
+    const QByteArray veryLongValue(20000, 'y');
+    TfrxComponent c(QStringLiteral("TfrxMemoView"));
+    c.AppendRawProp(u"Name", "Memo1");
+    c.AppendRawProp(u"Left", "7.5");
+    c.AppendRawProp(QString::fromUtf8("Zażółć"), "gęś");
+    c.AppendRawProp(u"Empty", "");
+    c.SetRawProp(u"Text", longValue);
+    c.SetRawProp(u"Left", veryLongValue);
+    c.SetRawProp(u"Name", "M");
+    c.RemoveProp(u"Missing");
+    c.RemoveProp(u"Empty");
+    c.SetRawProp(u"Empty", "");
+
+    const std::vector<std::pair<QString, QByteArray>> expected = {
+        {QStringLiteral("Name"), "M"},        {QStringLiteral("Left"), veryLongValue},
+        {QString::fromUtf8("Zażółć"), "gęś"}, {QStringLiteral("Text"), longValue},
+        {QStringLiteral("Empty"), ""},
+    };
+    const std::vector<TfrxAttribute> attributes = c.Attributes();
+    ASSERT_EQ(attributes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first.toStdString());
+        EXPECT_EQ(attributes[i].Name, expected[i].first);
+        EXPECT_EQ(attributes[i].Value, expected[i].second);
+        ASSERT_TRUE(c.RawProp(expected[i].first).has_value());
+        EXPECT_EQ(*c.RawProp(expected[i].first), expected[i].second);
+    }
+    EXPECT_FALSE(c.HasProp(u"Missing"));
+    EXPECT_FALSE(c.HasProp(u"Nam")) << "a name is not found by its beginning";
+    EXPECT_FALSE(c.HasProp(u"Names"));
+    EXPECT_EQ(c.Prop(QString::fromUtf8("zażółć")), QString()) << "attribute names keep their case";
+
+    // A value taken from the object itself, set on a new name and on a name it has.
+    c.SetRawProp(u"Copy", *c.RawView(u"Left"));
+    c.SetRawProp(u"Name", *c.RawView(u"Text"));
+    EXPECT_EQ(*c.RawProp(u"Copy"), veryLongValue);
+    EXPECT_EQ(*c.RawProp(u"Name"), longValue);
+}
+
+// A copy shares its original's attributes until one of them changes; the change reaches only the
+// one changed, and geometry written with either decimal separator reads back as a number.
+TEST(FrxComponent, ACopyIsIndependentOfItsOriginal)
+{
+    const std::unique_ptr<TfrxReport> report =
+        ReadFrxReport(Layout({}, {},
+                             "      <TfrxMemoView Name=\"Memo1\" Left=\"7,5\" Top=\"1E-5\" Width=\"+3\" Height=\" 4\" "
+                             "Text=\"a\"/>\r\n"));
+    TfrxComponent *memo = report->FindObject(u"Memo1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_DOUBLE_EQ(memo->Left(), 7.5);
+    EXPECT_DOUBLE_EQ(memo->Top(), 1e-5);
+    EXPECT_DOUBLE_EQ(memo->Width(), 3);
+    EXPECT_DOUBLE_EQ(memo->Height(), 4);
+
+    const std::unique_ptr<TfrxComponent> copy = memo->Clone();
+    copy->SetProp(QStringLiteral("Text"), QStringLiteral("b"));
+    memo->RemoveProp(u"Top");
+    EXPECT_EQ(memo->Prop(u"Text"), QStringLiteral("a"));
+    EXPECT_EQ(copy->Prop(u"Text"), QStringLiteral("b"));
+    EXPECT_FALSE(memo->HasProp(u"Top"));
+    EXPECT_TRUE(copy->HasProp(u"Top"));
+    EXPECT_EQ(copy->Attributes().size(), 6u);
+}

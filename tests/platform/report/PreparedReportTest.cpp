@@ -82,6 +82,28 @@ TEST(PreparedReport, BuildsPagesWithReferences)
         again.SaveToBytes().startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport>"));
 }
 
+// Pages whose building is finished let their building indexes go: their objects still find their
+// source objects and dictionary names, and a known name keeps its reference while a new one gets
+// one of its own.
+TEST(PreparedReport, FinishedPagesStillFindTheirObjects)
+{
+    TfrxPreparedReport prepared;
+    prepared.LoadFromBytes(Prepared);
+    prepared.FinishBuilding();
+    const std::vector<TfrxComponent *> memos = prepared.FindObjects(u"memo5");
+    ASSERT_EQ(memos.size(), 2u);
+    EXPECT_EQ(prepared.DictionaryName(*memos[0]), QStringLiteral("Page1.Memo5"));
+    EXPECT_EQ(prepared.ObjectProp(*memos[0], u"Width"), QStringLiteral("100"));
+    EXPECT_EQ(prepared.SourceObject(*memos[1]), prepared.SourcePages()[0]->FindObject(u"Memo5"));
+
+    EXPECT_EQ(prepared.Reference(QStringLiteral("PAGE1.MMOSTATIC"), QLatin1Char('m')), QStringLiteral("m14"));
+    const QString added = prepared.Reference(QStringLiteral("Page1.Memo6"), QLatin1Char('m'));
+    EXPECT_FALSE(QStringList({"b4", "m13", "m14", "p1"}).contains(added)) << added.toStdString();
+    prepared.FinishBuilding();
+    EXPECT_EQ(prepared.Reference(QStringLiteral("page1.memo6"), QLatin1Char('m')), added);
+    EXPECT_EQ(prepared.SaveToBytes().count("name=\"Page1.Memo6\""), 1);
+}
+
 TEST(PreparedReport, ATemplateIsNotPreparedPages)
 {
     TfrxPreparedReport prepared;

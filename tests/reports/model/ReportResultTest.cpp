@@ -106,6 +106,16 @@ TEST_F(ReportResults, AResultIsWrittenWithItsPagesAsHexadecimalTextAndReadWithIt
     EXPECT_TRUE(copy->ReadReportDefFromDatabase());
     EXPECT_EQ(copy->ReportDef()->Name(), QStringLiteral("Aktywne ulgi"));
 
+    // A large page set of every byte value goes out as one dump and comes back byte for byte.
+    QByteArray large;
+    for (int i = 0; i < 300000; ++i)
+        large += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    fresh->Report() = large;
+    ASSERT_TRUE(fresh->WriteToDatabase());
+    const auto largePages = TDBReportResultActions::GetReportResultPrintLayout(fresh->Id(), nullptr);
+    ASSERT_TRUE(largePages);
+    EXPECT_EQ(largePages->data(), large);
+
     // An unknown id reads an empty result.
     std::unique_ptr<TReportResult> none = Create<TReportResult>();
     ASSERT_TRUE(none->ReadFromDatabase(99999));
@@ -176,6 +186,11 @@ TEST_F(ReportResults, APagesAnswerThatIsNoPagesGivesNil)
         {"empty result", server::Fault::respond("POST", method, 200, "OK", R"({"result":[]})")},
         {"odd length", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x01A"]})")},
         {"not hexadecimal", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x01ZZ"]})")},
+        {"malformed JSON", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x0102"])")},
+        {"no string", server::Fault::respond("POST", method, 200, "OK", R"({"result":[{"pages":"0x0102"}]})")},
+        {"escaped non-digit", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x01GG"]})")},
+        {"over the client's limit",
+         server::Fault::misstatedLength("POST", method, R"({"result":["0x0102"]})", 600ll * 1024 * 1024)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +200,27 @@ TEST_F(ReportResults, APagesAnswerThatIsNoPagesGivesNil)
         EXPECT_EQ(pages, nullptr);
     }
     EXPECT_NE(TDBReportResultActions::GetReportResultPrintLayout(id, nullptr), nullptr);
+
+    // Every form of a whole dump the document reader would read gives its bytes.
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+    } accepted[] = {
+        {"lower case", R"({"result":["0x3c3f01"]})"},
+        {"upper-case prefix", R"({"result":["0X3C3F01"]})"},
+        {"escaped digits", R"({"result":["0x3C3F01"]})"},
+        {"more elements and members", R"({ "x":[1,{"y":null}], "result" : [ "0x3C3F01", 5 ] })"},
+        {"a member named twice", R"({"result":["0x00"],"result":["0x3C3F01"]})"},
+    };
+    for (const auto &c : accepted) {
+        SCOPED_TRACE(c.name);
+        Harness.AddFault(server::Fault::respond("POST", method, 200, "OK", c.reply));
+        const std::unique_ptr<QBuffer> pages = TDBReportResultActions::GetReportResultPrintLayout(id, nullptr);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->data(), QByteArray("<?\x01"));
+        EXPECT_EQ(pages->pos(), 0);
+    }
 
     // A write the server refuses (pages text that is no dump, unknown definition) gives no id.
     std::unique_ptr<TReportResult> bad = Create<TReportResult>();

@@ -11,6 +11,7 @@
 #include "reports/widgets/ReportActions.h"
 #include "server/demo/DemoReportDefs.h"
 #include "server/demo/DemoReportResults.h"
+#include "server/faults/Faults.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ReportResults.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -27,6 +28,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
+#include <vector>
 
 #include <unistd.h>
 
@@ -197,6 +201,31 @@ TEST_F(ReportActions, PagesThatAreNoPagesAFolderThatCannotBeWrittenAndACancelled
     }
     EXPECT_TRUE(Messages.FileDialogs.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("nic.csv"))));
+    // Replies that bring no whole dump tell the same.
+    const char *method = "ReportResultPrintLayout";
+    const struct
+    {
+        const char *name;
+        server::Fault fault;
+    } replies[] = {
+        {"malformed JSON", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3F"])")},
+        {"odd length", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3"]})")},
+        {"not hexadecimal", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x3C3G"]})")},
+        {"over the client's limit",
+         server::Fault::misstatedLength("POST", method, R"({"result":["0x3C3F"]})", 600ll * 1024 * 1024)},
+    };
+    for (const auto &c : replies) {
+        SCOPED_TRACE(c.name);
+        Harness.AddFault(c.fault);
+        try {
+            ExportReportResultToCsv(id, QStringLiteral("Raport"));
+            ADD_FAILURE() << "no message";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Brak zapisanego poprawnego szablonu wydruku.")))
+                << e.Message().toStdString();
+        }
+    }
+    EXPECT_TRUE(Messages.FileDialogs.isEmpty());
 
     // Cancelled: nothing written, nothing opened.
     Messages.ChosenFile.clear();
@@ -289,30 +318,50 @@ TEST_F(ReportActions, EveryExportOpensInLibreOfficeWithTheReportsText)
         {"rtf", [id](const QString &n) { ExportReportResultToRtf(id, n); }, "txt:Text (encoded):UTF8", "txt"},
         {"html", [id](const QString &n) { ExportReportResultToHtml(id, n); }, "txt:Text (encoded):UTF8", "txt"},
     };
+    const auto fileOf = [this](const char *aExtension) {
+        return Target(QStringLiteral("lo-") + QLatin1String(aExtension) + QLatin1Char('.') + QLatin1String(aExtension));
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extension);
-        const QString file =
-            Target(QStringLiteral("lo-") + QLatin1String(c.extension) + QLatin1Char('.') + QLatin1String(c.extension));
-        Messages.ChosenFile = file;
+        Messages.ChosenFile = fileOf(c.extension);
         c.run(QStringLiteral("Odmowa"));
-        const QString out = Target(QStringLiteral("conv"));
+    }
+    // The exports of one filter (and input filter) converted by one start of LibreOffice: a start
+    // costs seconds.
+    QStringList conversions;
+    for (const auto &c : cases) {
+        const QString conversion = QLatin1String(c.filter) + QLatin1Char('\n') + QLatin1String(c.infilter);
+        if (!conversions.contains(conversion))
+            conversions << conversion;
+    }
+    const QString out = Target(QStringLiteral("conv"));
+    for (const QString &conversion : conversions) {
         QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + Target(QStringLiteral("lo")),
                               QStringLiteral("--headless")};
-        if (c.infilter)
-            arguments << QStringLiteral("--infilter=") + QLatin1String(c.infilter);
-        arguments << QStringLiteral("--convert-to") << QLatin1String(c.filter) << QStringLiteral("--outdir") << out
-                  << file;
+        std::vector<const std::remove_reference_t<decltype(cases[0])> *> converted;
+        for (const auto &c : cases)
+            if (conversion == QLatin1String(c.filter) + QLatin1Char('\n') + QLatin1String(c.infilter))
+                converted.push_back(&c);
+        if (converted.front()->infilter)
+            arguments << QStringLiteral("--infilter=") + QLatin1String(converted.front()->infilter);
+        arguments << QStringLiteral("--convert-to") << QLatin1String(converted.front()->filter)
+                  << QStringLiteral("--outdir") << out;
+        for (const auto *c : converted)
+            arguments << fileOf(c->extension);
         QProcess office;
         office.start(QStringLiteral("soffice"), arguments);
         ASSERT_TRUE(office.waitForFinished(120000));
         EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
-        QFile converted(
-            QDir(out).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + QLatin1String(c.converted)));
-        ASSERT_TRUE(converted.open(QIODevice::ReadOnly)) << converted.fileName().toStdString();
-        const QString text = QString::fromUtf8(converted.readAll());
-        for (const QString &expected : {QStringLiteral("Odmowa wydania Karty Mieszkańca"),
-                                        QStringLiteral("Wniosek nie spełnia warunków uchwały.")})
-            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        for (const auto *c : converted) {
+            SCOPED_TRACE(c->extension);
+            QFile file(QDir(out).filePath(QFileInfo(fileOf(c->extension)).completeBaseName() + QLatin1Char('.') +
+                                          QLatin1String(c->converted)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QString &expected : {QStringLiteral("Odmowa wydania Karty Mieszkańca"),
+                                            QStringLiteral("Wniosek nie spełnia warunków uchwały.")})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        }
     }
 }
 

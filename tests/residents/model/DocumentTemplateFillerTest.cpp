@@ -222,19 +222,31 @@ TEST_F(TemplateFiller, HostileTemplatesAreRefusedAndLeftUntouched)
 class LegacyTemplate : public TemplateFiller
 {
 protected:
-    // A .doc made from a Word template by LibreOffice itself.
+    // A .doc made from a Word template by LibreOffice itself: converted by the suite's first test,
+    // the same file written anew into every later test's folder (a start of LibreOffice costs
+    // seconds).
     QString LegacyDocument()
     {
-        const QString docx = Document(
-            OfficeKind::Word, server::formBody(OfficeKind::Word, QStringLiteral("Wniosek"),
-                                               {{QStringLiteral("Nazwisko:"), {QStringLiteral("INF_LAST_NAME")}, {}}}));
-        QProcess office;
-        office.start(OfficeConverterProgram(),
-                     {QStringLiteral("-env:UserInstallation=file://") + FDir.filePath(QStringLiteral("profile")),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("doc"),
-                      QStringLiteral("--outdir"), FDir.path(), docx});
-        EXPECT_TRUE(office.waitForFinished(180000));
+        static QByteArray converted;
         const QString doc = FDir.filePath(QStringLiteral("form.doc"));
+        if (converted.isEmpty()) {
+            const QString docx =
+                Document(OfficeKind::Word,
+                         server::formBody(OfficeKind::Word, QStringLiteral("Wniosek"),
+                                          {{QStringLiteral("Nazwisko:"), {QStringLiteral("INF_LAST_NAME")}, {}}}));
+            QProcess office;
+            office.start(OfficeConverterProgram(),
+                         {QStringLiteral("-env:UserInstallation=file://") + FDir.filePath(QStringLiteral("profile")),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("doc"),
+                          QStringLiteral("--outdir"), FDir.path(), docx});
+            EXPECT_TRUE(office.waitForFinished(180000));
+            QFile file(doc);
+            if (file.open(QIODevice::ReadOnly))
+                converted = file.readAll();
+        } else {
+            QFile file(doc);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(converted) == converted.size());
+        }
         EXPECT_EQ(TemplateKindOfFile(doc), TTemplateKind::LegacyWord);
         return doc;
     }

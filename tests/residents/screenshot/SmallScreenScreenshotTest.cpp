@@ -1,14 +1,15 @@
 // The windows a clerk opens from a resident, on the smallest desk screen (1366 x 768) under a window
 // manager: the document editor over a scanned document, the applicant dialog, the card validity
-// choice and the comparison of two versions ("Porównaj zmiany") with more rows than the screen is
-// tall each lie within the screen's free area, frame and buttons included; each is saved as a PNG
-// for a look. The person editor, floating in the main window at the size it opens with, shows
-// every label of its main sheet whole.
+// choice, the resident pick list and the comparison of two versions ("Porównaj zmiany") with more
+// rows than the screen is tall each lie within the screen's free area, frame and buttons included;
+// each is saved as a PNG for a look. The person editor, floating in the main window at the size it
+// opens with, shows every label of its main sheet whole.
 #include "core/attachments/FileAttachmentClasses.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
 #include "residents/widgets/ApplicationDiffWizardSummary.h"
+#include "residents/widgets/PersonChoice.h"
 #include "residents/widgets/applicants/ApplicantManagmentFrame.h"
 #include "residents/widgets/cards/CardValidToChoice.h"
 #include "residents/widgets/documents/PersonDocumentDialogs.h"
@@ -16,6 +17,7 @@
 #include "tests/residents/screenshot/DemoResidentScreenshot.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/SmallScreen.h"
+#include "ui/choice/ChoiceGrid.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -112,6 +114,26 @@ TEST_F(SmallScreenScreenshot, TheComparisonOfTwoVersionsWithManyChanges)
     editor.show();
     ASSERT_TRUE(ShownOnDisplay(editor));
     ExpectWithinSmallScreen(editor, "small-screen-comparison");
+}
+
+TEST_F(SmallScreenScreenshot, TheResidentPickListWithItsButtons)
+{
+    // As the report editors' "..." opens it over the program's window: the paged list of every
+    // resident, 1400 pixels wide.
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    ASSERT_TRUE(ShownOnDisplay(host));
+    WaitUntil([&]() { return host.frameGeometry() != host.geometry(); }, std::chrono::seconds(2));
+    host.activateWindow();
+    TOnModal<TfrmChoiceGrid> look([&](TfrmChoiceGrid &aWindow) {
+        if (ShownOnDisplay(aWindow))
+            ExpectWithinSmallScreen(aWindow, "small-screen-resident-pick-list");
+        aWindow.reject();
+    });
+    int id = 0;
+    EXPECT_FALSE(ChoicePerson(id, 0, DataModule.get(), nullptr, true));
+    ASSERT_TRUE(look.Ran);
 }
 
 TEST_F(SmallScreenScreenshot, ThePersonEditorsLabelsReadWholeWhereItFloats)

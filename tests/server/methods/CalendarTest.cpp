@@ -4,6 +4,7 @@
 #include "server/base/ServerError.h"
 #include "server/methods/Calendar.h"
 #include "tests/server/methods/DemoCalls.h"
+#include "tests/support/DataSetReplyRows.h"
 
 #include <QDateTime>
 

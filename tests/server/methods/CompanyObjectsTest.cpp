@@ -4,6 +4,7 @@
 #include "server/http/Server.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/UserAccounts.h"
+#include "tests/support/DemoSnapshot.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
@@ -22,9 +23,7 @@ class CompanyObjects : public ::testing::Test
 protected:
     CompanyObjects()
     {
-        registerDemoProcedures(Harness.Server());
-        seedDemoDatabase(Harness.Server());
-        seedDemoUserAccounts(Harness.Server(), DemoAccount::CompanyCode);
+        SeedDemoServer(Harness.Server(), TDemoParts::RecordsAndAccounts);
         OwnerId =
             toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT id FROM companies WHERE is_owner = 1")));
         OtherId = toInt64(

@@ -7,6 +7,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
 #include "server/methods/UserAccounts.h"
+#include "tests/support/DemoSnapshot.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
@@ -30,9 +31,7 @@ class TDemoCalls : public ::testing::Test
 protected:
     TDemoCalls()
     {
-        registerDemoProcedures(Harness.Server());
-        seedDemoDatabase(Harness.Server());
-        seedDemoUserAccounts(Harness.Server(), DemoAccount::CompanyCode);
+        SeedDemoServer(Harness.Server(), TDemoParts::RecordsAndAccounts);
         Admin = Call("GET", "Connection", Basic(DemoAccount::Login, DemoAccount::Password)).Pragma;
         Clerk = Call("GET", "Connection", Basic(DemoClerk::Login, DemoClerk::Password)).Pragma;
         addDemoUser(Harness.Server(), QStringLiteral("nikt"), QStringLiteral("nikt"), QStringLiteral("Nikt"), {});

@@ -4,6 +4,7 @@
 #include "server/http/Server.h"
 #include "server/methods/UserAccounts.h"
 #include "server/store/PasswordHash.h"
+#include "tests/support/DemoSnapshot.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
@@ -19,12 +20,7 @@ using namespace server;
 class UserAccounts : public ::testing::Test
 {
 protected:
-    UserAccounts()
-    {
-        registerDemoProcedures(Demo);
-        seedDemoDatabase(Demo);
-        seedDemoUserAccounts(Demo, DemoAccount::CompanyCode);
-    }
+    UserAccounts() { SeedDemoServer(Demo, TDemoParts::RecordsAndAccounts); }
     ProcResult Call(const QString &aName, const QString &aParams, qint64 aCaller = 0)
     {
         return Demo.procedures().call(

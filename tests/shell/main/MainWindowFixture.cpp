@@ -10,6 +10,7 @@
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
 #include "shell/Composition.h"
+#include "tests/support/DemoSnapshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,9 +24,7 @@ MainWindowFixture::MainWindowFixture()
     RegisterProgramClasses();
     RegisterProgramScreens();
     server::registerUserAccounts(Harness.Server());
-    server::registerDemoProcedures(Harness.Server());
-    server::seedDemoDatabase(Harness.Server());
-    server::seedDemoUserAccounts(Harness.Server(), server::DemoAccount::CompanyCode);
+    SeedDemoServer(Harness.Server(), TDemoParts::RecordsAndAccounts);
 
     const QDir root(Folder.path());
     root.mkpath(QStringLiteral("program"));

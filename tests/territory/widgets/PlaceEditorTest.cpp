@@ -149,7 +149,7 @@ TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithItsGeoPoint)
     TScreenRegistry registry = Screens();
     RegisterPlaceScreens(registry);
     QString caption, name, latitude;
-    bool panel = false, nameEnabled = true, mapButton = false, editButton = true;
+    bool panel = false, nameEnabled = true, mapButton = false, mapButtonEnabled = false, editButton = true;
     TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
         caption = aWindow.Caption();
         name = aWindow.findChild<QLineEdit *>(QStringLiteral("edName"))->text();
@@ -159,6 +159,7 @@ TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithItsGeoPoint)
         if (geoPoint) {
             latitude = geoPoint->lbLatitude()->text();
             mapButton = !geoPoint->btnShowMap()->isHidden();
+            mapButtonEnabled = geoPoint->btnShowMap()->isEnabled();
             editButton = geoPoint->btnGeoPointEdit()->isEnabled();
         }
         aWindow.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
@@ -171,6 +172,7 @@ TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithItsGeoPoint)
     ASSERT_TRUE(panel);
     EXPECT_EQ(latitude, TframeGeoPointShow::ValueText(Place->GeoPoint()->Latitude()));
     EXPECT_TRUE(mapButton) << "the place's point can be looked up on the map";
+    EXPECT_TRUE(mapButtonEnabled) << "and the button takes the click";
     EXPECT_FALSE(editButton) << "a read-only window edits no point";
 }
 

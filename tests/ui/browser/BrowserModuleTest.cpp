@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QQuickWindow>
 #include <QToolButton>
 #include <QUrl>
 
@@ -27,6 +28,9 @@ TEST(BrowserModule, TheEngineLibraryIsOpenedWithTheFirstBrowserAndShowsTheStartP
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(BrowserEngineLibraryLoaded());
     EXPECT_EQ(view->objectName(), "ChromiumMain");
+    // Xvfb's OpenGL is Mesa's emulation on the processor: the pages are drawn by Qt Quick's own
+    // software renderer, not twice per frame through the emulation in the GUI thread.
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
     auto *info = frame.findChild<QLabel *>(QStringLiteral("lbInfo"));
     auto *stop = frame.findChild<QToolButton *>(QStringLiteral("tbStop"));
     auto *refresh = frame.findChild<QToolButton *>(QStringLiteral("tbRefresh"));

@@ -3,7 +3,12 @@
 // LibreOffice for the workbooks and the RTF, Python's HTML parser for the HTML.
 #include "OfficeLayout.h"
 
+#include "platform/dataset/DataSet.h"
+#include "platform/report/CsvDataSet.h"
 #include "platform/report/FrxExport.h"
+#include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxXml.h"
+#include "platform/report/PreparedReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,18 +68,25 @@ protected:
                                                 QStringLiteral("Items=") + Path(QStringLiteral("pozycje.csv"))});
     }
 
-    // LibreOffice's conversion of a file into another format, read back as UTF-8.
-    QString Converted(const QString &aFile, const QString &aFilter, const QString &aExtension)
+    // LibreOffice's conversion of files (of distinct base names) into another format in one start,
+    // each read back as UTF-8.
+    QStringList Converted(const QStringList &aFiles, const QString &aFilter, const QString &aExtension)
     {
         const QString out = Path(QStringLiteral("conv"));
-        const TToolRun run = RunTool(QStringLiteral("soffice"),
-                                     {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
-                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), aFilter,
-                                      QStringLiteral("--outdir"), out, aFile});
+        const TToolRun run =
+            RunTool(QStringLiteral("soffice"),
+                    QStringList{QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
+                                QStringLiteral("--headless"), QStringLiteral("--convert-to"), aFilter,
+                                QStringLiteral("--outdir"), out} +
+                        aFiles);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        QFile file(QDir(out).filePath(QFileInfo(aFile).completeBaseName() + QLatin1Char('.') + aExtension));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        return QString::fromUtf8(file.readAll());
+        QStringList texts;
+        for (const QString &converted : aFiles) {
+            QFile file(QDir(out).filePath(QFileInfo(converted).completeBaseName() + QLatin1Char('.') + aExtension));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            texts << QString::fromUtf8(file.readAll());
+        }
+        return texts;
     }
 
     // The texts every export holds.
@@ -176,23 +188,117 @@ TEST_F(FrxExportTest, WorkbooksAndRtfOpenInLibreOffice)
         const char *Filter;
         const char *Extension;
     } cases[] = {
-        {"xlsx", "uklad.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
-        {"xml", "uklad.xml", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
-        {"rtf", "uklad.rtf", "txt:Text (encoded):UTF8", "txt"},
+        {"xlsx", "uklad-xlsx.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"xml", "uklad-xml.xml", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+        {"rtf", "uklad-rtf.rtf", "txt:Text (encoded):UTF8", "txt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Format);
-        const QString file = Path(QString::fromLatin1(c.File));
-        const TToolRun report =
-            Report({QStringLiteral("export"), QString::fromLatin1(c.Format), Path(QStringLiteral("uklad.fr3")), file});
+        const TToolRun report = Report({QStringLiteral("export"), QString::fromLatin1(c.Format),
+                                        Path(QStringLiteral("uklad.fr3")), Path(QString::fromLatin1(c.File))});
         ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
-        const QString text = Converted(file, QString::fromLatin1(c.Filter), QString::fromLatin1(c.Extension));
-        for (const QString &cell : Cells())
-            EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
-        if (QByteArray(c.Format) != "rtf") {
-            EXPECT_TRUE(text.contains(QStringLiteral("120.5"))) << "numbers are numbers in a workbook";
+    }
+    // The files of one filter converted by one start of LibreOffice.
+    QStringList filters;
+    for (const auto &c : cases)
+        if (!filters.contains(QLatin1String(c.Filter)))
+            filters << QLatin1String(c.Filter);
+    for (const QString &filter : filters) {
+        QStringList files;
+        QList<const char *> formats;
+        QString extension;
+        for (const auto &c : cases) {
+            if (filter == QLatin1String(c.Filter)) {
+                files << Path(QString::fromLatin1(c.File));
+                formats << c.Format;
+                extension = QString::fromLatin1(c.Extension);
+            }
+        }
+        const QStringList texts = Converted(files, filter, extension);
+        ASSERT_EQ(texts.size(), formats.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(formats[i]);
+            const QString &text = texts[i];
+            for (const QString &cell : Cells())
+                EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+            if (QByteArray(formats[i]) != "rtf") {
+                EXPECT_TRUE(text.contains(QStringLiteral("120.5"))) << "numbers are numbers in a workbook";
+            }
         }
     }
+}
+
+// The grid of prepared pages: a column for each distinct left edge, a row for each top of a page,
+// texts meeting in one cell joined by a blank, hidden texts left out, the page's dressing only when
+// asked for; the rows keep viewing their cells when the grid moves.
+TEST(FrxExportGridTest, ColumnsByLeftEdgeRowsByTopAndTextsMeetingInACell)
+{
+    const QByteArray memo = "Width=\"90\" Height=\"20\" Font.Name=\"Arial\" Font.Height=\"-13\"";
+    const QByteArray layout =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport Version=\"6.9.3\">\r\n"
+        "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+        "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\r\n"
+        "<TfrxPageHeader Name=\"PageHeader1\" Height=\"20\" Top=\"0\" Width=\"718\">"
+        "<TfrxMemoView Name=\"mmoHeader\" Left=\"0\" Top=\"0\" " +
+        memo +
+        " Text=\"Lista\"/>"
+        "</TfrxPageHeader>\r\n"
+        "<TfrxMasterData Name=\"MasterData1\" Height=\"20\" Top=\"40\" Width=\"718\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"mmoId\" Left=\"0\" Top=\"0\" " +
+        memo +
+        " Text=\"[Rows.&#34;ID&#34;]\"/>"
+        "<TfrxMemoView Name=\"mmoName\" Left=\"100\" Top=\"0\" " +
+        memo +
+        " Text=\"[Rows.&#34;Name&#34;]\"/>"
+        "<TfrxMemoView Name=\"mmoSuffix\" Left=\"100.4\" Top=\"0\" " +
+        memo +
+        " Text=\"ż\"/>"
+        "<TfrxMemoView Name=\"mmoHidden\" Left=\"400\" Top=\"0\" Visible=\"False\" " +
+        memo +
+        " Text=\"ukryty\"/>"
+        "<TfrxMemoView Name=\"mmoFixed\" Left=\"250\" Top=\"0\" " +
+        memo +
+        " Text=\"stały\"/>"
+        "</TfrxMasterData>\r\n"
+        "<TfrxPageFooter Name=\"PageFooter1\" Height=\"20\" Top=\"200\" Width=\"718\">"
+        "<TfrxMemoView Name=\"mmoPage\" Left=\"500\" Top=\"0\" " +
+        memo +
+        " Text=\"[Page#]\"/>"
+        "</TfrxPageFooter>\r\n</TfrxReportPage>\r\n</TfrxReport>\r\n";
+    TClientDataSet rows(QStringLiteral("Rows"));
+    LoadCsvDataSet(rows, QByteArray("ID;Name\r\n1;Anna\r\n2;Jan Kowalski\r\n3;\r\n"));
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
+    TfrxPreparer preparer(*report);
+    preparer.SetDataSet(QStringLiteral("Rows"), &rows);
+    const std::unique_ptr<TfrxPreparedReport> prepared = preparer.Prepare();
+    // The pages as the server gives them back.
+    TfrxPreparedReport pages;
+    pages.LoadFromBytes(prepared->SaveToBytes());
+
+    const auto cellsOf = [](const TfrxExportGrid &aGrid) {
+        QStringList lines;
+        for (const TfrxExportRow &row : aGrid.Rows) {
+            QStringList cells;
+            for (const TfrxExportCell &cell : row.Cells)
+                cells << QStringLiteral("%1:%2").arg(cell.Column).arg(cell.Text);
+            lines << QStringLiteral("%1|").arg(row.Page) + cells.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    TfrxExportGrid data = FrxExportGrid(pages, true);
+    EXPECT_EQ(data.Columns, 3);
+    const QStringList dataRows{QString::fromUtf8("0|0:1|1:Anna ż|2:stały"),
+                               QString::fromUtf8("0|0:2|1:Jan Kowalski ż|2:stały"),
+                               QString::fromUtf8("0|0:3|1: ż|2:stały")};
+    EXPECT_EQ(cellsOf(data), dataRows);
+    const TfrxExportGrid moved = std::move(data);
+    EXPECT_EQ(cellsOf(moved), dataRows);
+
+    const TfrxExportGrid whole = FrxExportGrid(pages, false);
+    EXPECT_EQ(whole.Columns, 4);
+    const QStringList wholeRows =
+        QStringList{QStringLiteral("0|0:Lista")} + dataRows + QStringList{QStringLiteral("0|3:1")};
+    EXPECT_EQ(cellsOf(whole), wholeRows);
 }
 
 TEST_F(FrxExportTest, UnknownFormatAndUnwritableFileAreRefused)

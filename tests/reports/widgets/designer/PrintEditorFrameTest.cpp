@@ -108,8 +108,8 @@ QStringList LayoutDifferences(const QByteArray &aBefore, const QByteArray &aAfte
             if (!names.contains(a.Name))
                 names << a.Name;
         for (const QString &name : names) {
-            const QByteArray *l = left[i]->RawProp(name);
-            const QByteArray *r = right[i]->RawProp(name);
+            const std::optional<QByteArray> l = left[i]->RawProp(name);
+            const std::optional<QByteArray> r = right[i]->RawProp(name);
             if (!l || !r || *l != *r)
                 differences << left[i]->Name() + u'.' + name;
         }

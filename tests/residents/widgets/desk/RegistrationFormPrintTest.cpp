@@ -311,16 +311,26 @@ TEST_F(RegistrationFormPrint, LibreOfficeReadsTheFilledFormsWithTheResidentsData
         PrintRegistrationForm(static_cast<int>(Resident), *DataModule);
     }
     ASSERT_EQ(Opened.size(), 2) << Messages.Errors.join(u'\n').toStdString();
-    for (const QString &filled : Opened) {
-        QProcess office;
-        office.setProcessChannelMode(QProcess::MergedChannels);
-        office.start(OfficeConverterProgram(),
-                     {QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                      QStringLiteral("--outdir"), out.path(), filled});
-        ASSERT_TRUE(office.waitForFinished(180000));
-        EXPECT_EQ(office.exitCode(), 0) << office.readAll().constData();
-        const QString pdf = out.filePath(QFileInfo(filled).completeBaseName() + QStringLiteral(".pdf"));
+    // Both filled forms in one start of LibreOffice (a start costs seconds), each under a name of
+    // its own so that their PDFs cannot meet in the output folder.
+    QStringList copies;
+    ASSERT_TRUE(QDir().mkpath(out.filePath(QStringLiteral("pdf"))));
+    for (int i = 0; i < Opened.size(); ++i) {
+        copies << out.filePath(QStringLiteral("%1-%2").arg(i).arg(QFileInfo(Opened[i]).fileName()));
+        ASSERT_TRUE(QFile::copy(Opened[i], copies.last()));
+    }
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(OfficeConverterProgram(),
+                 QStringList{QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                             QStringLiteral("--outdir"), out.filePath(QStringLiteral("pdf"))} +
+                     copies);
+    ASSERT_TRUE(office.waitForFinished(180000));
+    EXPECT_EQ(office.exitCode(), 0) << office.readAll().constData();
+    for (const QString &filled : copies) {
+        const QString pdf =
+            out.filePath(QStringLiteral("pdf/") + QFileInfo(filled).completeBaseName() + QStringLiteral(".pdf"));
         ASSERT_TRUE(QFileInfo(pdf).size() > 0) << filled.toStdString();
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
