@@ -6,9 +6,10 @@
 // Prints the medians, their ratios (goal: each below 2x), the time of an empty call (the fixed cost of any request) and
 // SQLite's query plans (the pages and the count read indexes, no table scans).
 //
-// Usage: bench_paging [database file]; the default file in the temporary folder is generated on
-// the first run (the generator below, for this benchmark only: rows in the list table alone) and
-// reused afterwards.
+// Usage: bench_paging [database file] [--page1 N]; the default file in the temporary folder is
+// generated on the first run (the generator below, for this benchmark only: rows in the list table
+// alone) and reused afterwards. With --page1 N only page 1 is asked N times through the REST client
+// and its mean printed (a steady loop to profile the fixed cost of a request under perf).
 #include "bench/DirectSqlite.h"
 #include "bench/ResidentsDatabase.h"
 #include "core/rest/ObjectFromJSON.h"
@@ -54,11 +55,20 @@ struct TCase
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::DefaultResidentsFile();
+    QStringList arguments = app.arguments().mid(1);
+    int page1Loop = 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--page1")); at >= 0 && at + 1 < arguments.size()) {
+        page1Loop = arguments.at(at + 1).toInt();
+        arguments.remove(at, 2);
+    }
+    const QString file = !arguments.isEmpty() ? arguments.first() : bench::DefaultResidentsFile();
     try {
         server::ServerConfig config;
         config.databaseFile = file;
         config.passwordCost = 10;
+        // The deep page is measured however long it takes on a busy machine, not cut off by the
+        // list's time budget.
+        config.listQueryBudgetMs = 0;
         server::Server server(config);
         server::registerResidentsAndCompanies(server);
         bench::GenerateResidents(server.database());
@@ -72,6 +82,22 @@ int main(int argc, char **argv)
         const TDirect direct(file);
 
         const QString sorted = QStringLiteral("|@sortby=LastName|@filter=|@search=|@PersonType_ID=60");
+        if (page1Loop > 0) {
+            const QString params = QStringLiteral("@rowfrom=1|@rowto=25") + sorted;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < page1Loop; ++i) {
+                const std::unique_ptr<TDatasetSimpleObj> page =
+                    client.updateGetDataSet(QStringLiteral("dbo"), Procedure, params);
+                if (!page)
+                    throw std::runtime_error("the server refused page 1");
+                TClientDataSet rows;
+                page->ToClientDataSet(rows);
+            }
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            std::printf("page 1, %d times: %.3f ms each\n", page1Loop, spent.count() / page1Loop);
+            server.stop();
+            return 0;
+        }
         const QList<TCase> cases = {
             {"page 1", QStringLiteral("@rowfrom=1|@rowto=25") + sorted, PageSize, 200},
             {"page 40,000", QStringLiteral("@rowfrom=999976|@rowto=1000000") + sorted, PageSize, 15},

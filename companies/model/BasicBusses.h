@@ -157,6 +157,8 @@ public:
     // The save's JSON of the document: its object JSON with "FileAttachmentList" (a file never
     // stored and already deleted is left out).
     QJsonObject SaveToJSON() const;
+    // The same object as the save sends it, as text.
+    QByteArray SaveJSONText() const;
     // The typed arrays, the action type and, when present, "FileAttachmentList".
     void FromJsonObject(const QJsonObject &aJson) override;
 

@@ -24,11 +24,6 @@ constexpr TJSONPrepareOptions BusPrepared{false, true, true, true, true, false};
 // Its services and documents: their type kept; data module, action object, lists and owner left out.
 constexpr TJSONPrepareOptions BusEntryPrepared{false, false, true, true, true, true};
 
-QByteArray BusJsonText(const QJsonObject &aObject)
-{
-    return QJsonDocument(aObject).toJson(QJsonDocument::Compact);
-}
-
 [[noreturn]] void RaiseBusRead(const QString &aWhat)
 {
     qCWarning(lcServerAccess).noquote() << "Nie udało się odczytać pojazdu." << aWhat;
@@ -171,23 +166,28 @@ void TBasicBusObjectFromJSON::AddBusAttachments(TBusDocument &aDocument)
 
 QString TBasicBusObjectFromJSON::BusSaveJSON(const TBasicBus &aObject)
 {
-    QByteArray documents = "[";
+    // Written piece by piece into one buffer: the keys keep their order.
+    QByteArray body;
+    body.reserve(4096 * (1 + aObject.BusDocuments()->Count() + aObject.BusServices()->Count()));
+    body += "{\"Bus\":";
+    aObject.AppendJsonText(body, BusPrepared);
+    body += ",\"Documents\":[";
+    bool first = true;
     for (const TDatabaseItem *item : *aObject.BusDocuments()) {
-        if (documents.size() > 1)
-            documents += ',';
-        documents += BusJsonText(static_cast<const TBusDocument *>(item)->SaveToJSON());
+        if (!first)
+            body += ',';
+        first = false;
+        body += static_cast<const TBusDocument *>(item)->SaveJSONText();
     }
-    documents += ']';
-    QByteArray services = "[";
+    body += "],\"Services\":[";
+    first = true;
     for (const TDatabaseItem *item : *aObject.BusServices()) {
-        if (services.size() > 1)
-            services += ',';
-        services += BusJsonText(item->ToJsonObject(BusEntryPrepared));
+        if (!first)
+            body += ',';
+        first = false;
+        item->AppendJsonText(body, BusEntryPrepared);
     }
-    services += ']';
-    // Written piece by piece: the keys keep their order.
-    const QByteArray body = "{\"Bus\":" + BusJsonText(aObject.ToJsonObject(BusPrepared)) +
-                            ",\"Documents\":" + documents + ",\"Services\":" + services + '}';
+    body += "]}";
     return QString::fromUtf8(body);
 }
 

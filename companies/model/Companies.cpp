@@ -9,6 +9,7 @@
 #include "core/users/CurrentUser.h"
 #include "core/users/HTTPUser.h"
 #include "core/util/JSONFieldReader.h"
+#include "core/util/JSONObjectWriter.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/Address.h"
@@ -324,14 +325,17 @@ void TCustomCompany::Assign(const TBasicPersistent *Source)
     }
 }
 
-void TCustomCompany::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const
+void TCustomCompany::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const
 {
     TCompanyBase::WriteJsonFields(aJson, aPrepare);
-    aJson.insert(QStringLiteral("FLogo"), QString::fromLatin1(FLogo.toBase64()));
-    QJsonArray categories;
+    QByteArray &logo = aJson.Member("FLogo");
+    logo.append('"');
+    logo.append(FLogo.toBase64());
+    logo.append('"');
+    TJSONArrayWriter categories(aJson.Member("fCategories"));
     for (const int category : fCategories)
-        categories.append(category);
-    aJson.insert(QStringLiteral("fCategories"), categories);
+        AppendJSONInteger(categories.Next(), category);
+    categories.Finish();
 }
 
 void TCustomCompany::FromJsonObject(const QJsonObject &aJson)

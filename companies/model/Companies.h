@@ -355,7 +355,7 @@ protected:
     void InitPropertyArrays() override;
     void CreateProperties() override;
     void CreateDBActions() override;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
 public:
     // The typed arrays, the sub-items, "FLogo" (base64) and "fCategories"; lists are not read here.

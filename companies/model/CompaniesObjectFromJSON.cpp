@@ -31,13 +31,13 @@ QByteArray CompanyJsonText(const QJsonObject &aObject)
 }
 
 QByteArray CompanyListJson(const TDatabaseItemList *aList,
-                           const std::function<QJsonObject(const TDatabaseItem &)> &aJson)
+                           const std::function<QByteArray(const TDatabaseItem &)> &aJson)
 {
     QByteArray text = "[";
     for (const TDatabaseItem *item : *aList) {
         if (text.size() > 1)
             text += ',';
-        text += CompanyJsonText(aJson(*item));
+        text += aJson(*item);
     }
     return text + ']';
 }
@@ -231,16 +231,16 @@ std::unique_ptr<TCompany> TCompanyObjectFromJSON::GetCompany(int aId, bool *aFou
 
 QString TCompanyObjectFromJSON::CompanySaveJSON(const TCustomCompany &aObject)
 {
-    const auto entryJson = [](const TDatabaseItem &aItem) { return aItem.ToJsonObject(CompanyEntryPrepared); };
+    const auto entryJson = [](const TDatabaseItem &aItem) { return aItem.ToJsonText(CompanyEntryPrepared); };
     // Written piece by piece: the keys keep their order.
     const QList<QPair<const char *, QByteArray>> parts = {
         {"Addresses", CompanyListJson(aObject.CompanyAddress(), entryJson)},
         {"Documents", CompanyListJson(aObject.CompanyDocuments(),
                                       [](const TDatabaseItem &aDocument) {
-                                          return static_cast<const TCompanyDocument &>(aDocument).SaveToJSON();
+                                          return static_cast<const TCompanyDocument &>(aDocument).SaveJSONText();
                                       })},
         {"HttpUsers", CompanyListJson(aObject.CompanyHttpUsers(), entryJson)},
-        {"Company", CompanyJsonText(aObject.ToJsonObject(CompanyPrepared))},
+        {"Company", aObject.ToJsonText(CompanyPrepared)},
     };
     QByteArray body = "{";
     for (const auto &[key, value] : parts) {

@@ -8,6 +8,7 @@
 #include "platform/exceptions/Exceptions.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 IMPLEMENT_PERSISTENT_CLASS(TCompanyStatus, TBasicParam, "Companies")
 IMPLEMENT_PERSISTENT_CLASS(TCompanyDocumentType, TBasicParam, "Companies")
@@ -152,16 +153,12 @@ void TCompanyDocument::ClearReferenceAttachment()
 
 QJsonObject TCompanyDocument::SaveToJSON() const
 {
-    QJsonObject json = ToJsonObject(TJSONPrepareOptions{false, false, true, true, true, true});
-    QJsonArray attachments;
-    for (const TDatabaseItem *item : *FileAttachments()) {
-        const auto *attachment = static_cast<const TFileAttachment *>(item);
-        if (attachment->Id() == 0 && attachment->Deleted())
-            continue;
-        attachments.append(attachment->SaveToJSON());
-    }
-    json.insert(QStringLiteral("FileAttachmentList"), attachments);
-    return json;
+    return QJsonDocument::fromJson(SaveJSONText()).object();
+}
+
+QByteArray TCompanyDocument::SaveJSONText() const
+{
+    return DocumentWithFilesJSON(*this, *FileAttachments());
 }
 
 void TCompanyDocument::LoadFromJSON(const QString &AText)

@@ -130,6 +130,8 @@ public:
     // The document's object JSON with "FileAttachmentList": its files, a never-saved one marked
     // deleted left out. The document itself is not changed.
     QJsonObject SaveToJSON() const;
+    // The same object as the save sends it, as text.
+    QByteArray SaveJSONText() const;
     // Fills the document from such JSON: its fields, its document type from the dictionary by
     // CompanyDocumentType_ID, and its files. Raises on JSON that is not a document's.
     void LoadFromJSON(const QString &AText);

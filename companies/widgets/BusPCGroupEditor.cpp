@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,15 +52,22 @@ QTreeWidgetItem *GroupEditorRow(const QString &aCaption, const QString &aSubItem
 
 // Each column as wide as its widest text: the rows differ only in their texts, so the widest one
 // is found by the font alone and only its row is measured as the list draws it (measuring every
-// row cost the list of hundreds of rows more than reading them).
+// row cost the list of hundreds of rows more than reading them). A text repeated down the column
+// (a reduction's group) is measured once.
 void GroupEditorSizeColumns(QTreeWidget *aList)
 {
     const QFontMetrics metrics(aList->font());
+    QHash<QString, int> measured;
     for (int column = 0; column < aList->columnCount(); ++column) {
         int widest = -1;
         int widestAdvance = -1;
+        measured.clear();
         for (int i = 0; i < aList->topLevelItemCount(); ++i) {
-            const int advance = metrics.horizontalAdvance(aList->topLevelItem(i)->text(column));
+            const QString text = aList->topLevelItem(i)->text(column);
+            auto known = measured.constFind(text);
+            if (known == measured.constEnd())
+                known = measured.insert(text, metrics.horizontalAdvance(text));
+            const int advance = *known;
             if (advance > widestAdvance) {
                 widestAdvance = advance;
                 widest = i;
@@ -197,10 +205,13 @@ void TframeBusPCgroupEditor::FillDocumentTypes()
         return;
     TClientDataSet &rows = *module->CustomDataSet(GeneralDataSetTag);
     QList<QTreeWidgetItem *> items;
+    items.reserve(rows.RecordCount());
+    const TField &idField = rows.FieldByName(QStringLiteral("ID"));
+    const TField &nameField = rows.FieldByName(QStringLiteral("Name"));
+    const TField &descriptionField = rows.FieldByName(QStringLiteral("Description"));
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
-        QTreeWidgetItem *row = GroupEditorRow(rows.FieldByName(QStringLiteral("Name")).AsString(),
-                                              rows.FieldByName(QStringLiteral("Description")).AsString(), id);
+        const int id = idField.AsInteger();
+        QTreeWidgetItem *row = GroupEditorRow(nameField.AsString(), descriptionField.AsString(), id);
         if (id == FirstDocumentTypeId)
             items.prepend(row);
         else
@@ -280,12 +291,14 @@ void TframeBusPCgroupEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, boo
         box->setEnabled(!AReadOnly);
     SetReadOnlyToControls(AReadOnly, edName);
     SetReadOnlyToControls(AReadOnly, memDesc);
-    // Each row remembers its state so that a read-only list can put a change back.
-    for (QTreeWidget *list : {lvDocumentTypes, lvReductions}) {
-        const QSignalBlocker quiet(list);
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = list->topLevelItem(i);
-            row->setData(0, Qt::UserRole + 1, QVariant::fromValue(row->checkState(0)));
+    // In a read-only list each row remembers its state so that a change can be put back.
+    if (AReadOnly) {
+        for (QTreeWidget *list : {lvDocumentTypes, lvReductions}) {
+            const QSignalBlocker quiet(list);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *row = list->topLevelItem(i);
+                row->setData(0, Qt::UserRole + 1, QVariant::fromValue(row->checkState(0)));
+            }
         }
     }
     FLocked = AReadOnly;

@@ -2,6 +2,7 @@
 
 #include "core/objects/ClassRegistry.h"
 #include "core/rest/ServerContext.h"
+#include "core/util/JSONObjectWriter.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQWinSysUtils.h"
 #include "platform/seam/Seam.h"
@@ -374,6 +375,41 @@ QJsonObject TFileAttachment::SaveToJSON() const
     object.insert(QStringLiteral("Changed"), Changed());
     object.insert(QStringLiteral("Deleted"), Deleted());
     return object;
+}
+
+void TFileAttachment::AppendSaveJSON(QByteArray &aOut) const
+{
+    // The members of SaveToJSON, in the order QJsonObject writes them.
+    TJSONObjectWriter json(aOut);
+    json.Integer("ApplicationXPrint_ID", ApplicationXPrint_ID());
+    json.Bool("Changed", Changed());
+    json.Bool("Deleted", Deleted());
+    json.String("DocumentNumber", FDocumentNumber);
+    json.String("Guid", Guid());
+    json.Integer("ID", Id());
+    json.String("Name", Name());
+    json.Integer("RefType", RefType());
+    json.String("Subdir", Subdir());
+    json.Integer("Tag", Tag());
+    json.Finish();
+}
+
+QByteArray DocumentWithFilesJSON(const TDatabaseItem &aDocument, const TDatabaseItemList &aFiles)
+{
+    QByteArray text;
+    text.reserve(2048 + 256 * aFiles.Count());
+    aDocument.AppendJsonText(text, TJSONPrepareOptions{false, false, true, true, true, true},
+                             [&aFiles](TJSONObjectWriter &aJson) {
+                                 TJSONArrayWriter files(aJson.Member("FileAttachmentList"));
+                                 for (int i = 0; i < aFiles.Count(); ++i) {
+                                     const auto *file = static_cast<const TFileAttachment *>(aFiles.Items(i));
+                                     if (file->Id() == 0 && file->Deleted())
+                                         continue;
+                                     file->AppendSaveJSON(files.Next());
+                                 }
+                                 files.Finish();
+                             });
+    return text;
 }
 
 std::unique_ptr<TFileAttachment> TFileAttachment::CreateFromJSON(const QString &AText)

@@ -101,6 +101,8 @@ public:
     void LoadFromJSON(const QString &AText);
     void LoadFromJSON(const QJsonObject &AObject);
     QJsonObject SaveToJSON() const;
+    // The same object as text, appended to aOut.
+    void AppendSaveJSON(QByteArray &aOut) const;
     static std::unique_ptr<TFileAttachment> CreateFromJSON(const QString &AText);
 
     // The name of the cached copy: cache folder + braced GUID + the extension of Name; empty when
@@ -160,6 +162,10 @@ bool AnyAttachmentTransferRunning(const TDatabaseItemList &aList, bool aUploadsO
 
 // The owners' JSON of their attachment lists: an array of SaveToJSON objects, read back into a list.
 QJsonArray FileAttachmentsToJSON(const TAttachmentsList &aList);
+// A document's object JSON as its save sends it (data module, actions, lists and owner left out)
+// with its files under "FileAttachmentList"; a file added and deleted again before any save is
+// left out.
+QByteArray DocumentWithFilesJSON(const TDatabaseItem &aDocument, const TDatabaseItemList &aFiles);
 void FileAttachmentsFromJSON(const QJsonArray &aArray, TAttachmentsList &aList, TDatabaseItem *aOwner);
 
 // The folder of the cached copies: the program's private temporary folder (GetCompanyTempDir,

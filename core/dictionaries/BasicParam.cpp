@@ -9,6 +9,7 @@
 #include "core/objects/FilterList.h"
 #include "core/objects/ItemScreens.h"
 #include "core/util/JSONFieldReader.h"
+#include "core/util/JSONObjectWriter.h"
 #include "core/util/ObjectList.h"
 #include "core/util/UserMessages.h"
 #include "platform/strings/StringList.h"
@@ -129,10 +130,10 @@ void TBasicParam::FromJsonObject(const QJsonObject &aJson)
     fKind = static_cast<TBasicParamKind>(TJSONFieldReader(aJson, ClassName()).Integer(QStringLiteral("fKind")));
 }
 
-void TBasicParam::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const
+void TBasicParam::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const
 {
     TDatabaseItem::WriteJsonFields(aJson, aPrepare);
-    aJson.insert(QStringLiteral("fKind"), static_cast<int>(fKind));
+    aJson.Integer("fKind", static_cast<int>(fKind));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,7 +117,7 @@ protected:
     void AfterCreate(const TCreateArgs &aArgs) override;
     void InitPropertyArrays() override;
     void CreateDBActions() override;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
 private:
     // Reads the version aVersionId of an entry of the receiver's kind into the receiver; a version is

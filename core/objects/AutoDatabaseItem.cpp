@@ -2,6 +2,7 @@
 
 #include "core/objects/DBActions.h"
 #include "core/util/JSONFieldReader.h"
+#include "core/util/JSONObjectWriter.h"
 
 #include <QJsonObject>
 
@@ -44,10 +45,10 @@ void TAutoDatabaseItem::FromJsonObject(const QJsonObject &aJson)
         SetTag(r.Integer(QStringLiteral("FTag")));
 }
 
-void TAutoDatabaseItem::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const
+void TAutoDatabaseItem::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const
 {
     TDatabaseItem::WriteJsonFields(aJson, aPrepare);
-    aJson.insert(QStringLiteral("FWizardAsWindow"), FWizardAsWindow);
+    aJson.Bool("FWizardAsWindow", FWizardAsWindow);
 }
 
 bool TAutoDatabaseItem::ReadFromDatabase(int Id)

@@ -31,7 +31,7 @@ protected:
     // Each kind's array gets one slot per attributed property of that kind that is not pmWrite
     // (inherited ones included); a pmWrite property's slot is the entity's own to add.
     void InitPropertyArrays() override;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
 private:
     bool FWizardAsWindow = false;

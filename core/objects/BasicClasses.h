@@ -19,6 +19,7 @@
 class TDBActions;
 class TFilterList;
 class TdmMain;
+class TJSONObjectWriter;
 
 // The twelve kinds of a data object's property arrays; the ordinal is the kind number.
 enum TDatabaseItemPropertyType
@@ -122,12 +123,19 @@ public:
     // and never followed. aPrepare gives the JSON the object would have after JSONPrepare.
     QJsonObject ToJsonObject(const TJSONPrepareOptions &aPrepare = {}) const;
     QString ToJsonStr(const TJSONPrepareOptions &aPrepare = {}) const;
+    // The same JSON as UTF-8 text, written straight into one buffer.
+    QByteArray ToJsonText(const TJSONPrepareOptions &aPrepare = {}) const;
+    void AppendJsonText(QByteArray &aOut, const TJSONPrepareOptions &aPrepare = {}) const;
+    // The object with members of the caller's own besides its fields (aMore writes them).
+    void AppendJsonText(QByteArray &aOut, const TJSONPrepareOptions &aPrepare,
+                        const std::function<void(TJSONObjectWriter &)> &aMore) const;
 
 protected:
     friend class TMetaClass;
     TBasicPersistent() = default;
-    // Adds the object's fields to aJson; each class adds its own after its parent's.
-    virtual void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const;
+    // Adds the object's fields to aJson; each class adds its own after its parent's (the writer
+    // puts them into key order).
+    virtual void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const;
     virtual void AssignTo(TBasicPersistent *Dest) const;
     // The construction steps that C++ cannot run from a constructor; see TMetaClass.
     virtual void AfterCreate(const TCreateArgs &aArgs);
@@ -378,7 +386,7 @@ protected:
                                   const Variant &aNewValue);
 
     [[noreturn]] void RangeError(const char *aAccess, const char *aKind, int aIndex) const;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
     // The actions object of a forwarding operation; raises when the item has none.
     TDBActions &RequireDBActions() const;
     // "Błędnie zainicjowany obiekt <class>": the item lacks what its class must create.

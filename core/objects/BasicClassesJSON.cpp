@@ -4,6 +4,7 @@
 #include "core/objects/DBActions.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/util/JSONFieldReader.h"
+#include "core/util/JSONObjectWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,41 +13,38 @@
 
 namespace {
 
-QJsonValue DateTimeToJson(TDateTime aValue)
-{
-    return QJsonValue(aValue.ToUnixMSec());
-}
-
 // Whole amounts go out as integers, so that they stay exact at any size; others as the number
 // the platform's marshaller writes for a Currency.
-QJsonValue CurrencyToJson(Currency aValue)
+void AppendCurrencyJson(QByteArray &aOut, Currency aValue)
 {
     if (aValue.Raw() % Currency::Scale == 0)
-        return QJsonValue(aValue.Raw() / Currency::Scale);
-    return QJsonValue(aValue.ToDouble());
+        AppendJSONInteger(aOut, aValue.Raw() / Currency::Scale);
+    else
+        AppendJSONNumber(aOut, aValue.ToDouble());
 }
 
 // A Variant travels as its text; nothing (Unassigned, Null) as null. An object reference held in
 // a Variant is never written: its address means nothing to the server.
-QJsonValue VariantToJson(const Variant &aValue)
+void AppendVariantJson(QByteArray &aOut, const Variant &aValue)
 {
     switch (aValue.VarType()) {
     case TVarType::Unassigned:
     case TVarType::Null:
     case TVarType::Object:
     case TVarType::Array:
-        return QJsonValue(QJsonValue::Null);
+        AppendJSONNull(aOut);
+        return;
     default:
-        return QJsonValue(VarToStr(aValue));
+        AppendJSONString(aOut, VarToStr(aValue));
     }
 }
 
-template <class V, class F> QJsonArray ArrayToJson(const std::vector<V> &aValues, F aConvert)
+template <class V, class F> void AppendArrayJson(QByteArray &aOut, const std::vector<V> &aValues, F aAppend)
 {
-    QJsonArray array;
+    TJSONArrayWriter array(aOut);
     for (const V &value : aValues)
-        array.append(aConvert(value));
-    return array;
+        aAppend(array.Next(), value);
+    array.Finish();
 }
 
 // A Variant array element is read back as its text.
@@ -93,95 +91,142 @@ void ReadArray(const TJSONFieldReader &aReader, const QString &aKey, std::vector
 
 QJsonObject TBasicPersistent::ToJsonObject(const TJSONPrepareOptions &aPrepare) const
 {
-    QJsonObject json;
-    WriteJsonFields(json, aPrepare);
-    return json;
+    return QJsonDocument::fromJson(ToJsonText(aPrepare)).object();
 }
 
 QString TBasicPersistent::ToJsonStr(const TJSONPrepareOptions &aPrepare) const
 {
-    return QString::fromUtf8(QJsonDocument(ToJsonObject(aPrepare)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(ToJsonText(aPrepare));
 }
 
-void TBasicPersistent::WriteJsonFields(QJsonObject &, const TJSONPrepareOptions &) const {}
+QByteArray TBasicPersistent::ToJsonText(const TJSONPrepareOptions &aPrepare) const
+{
+    QByteArray text;
+    text.reserve(2048);
+    AppendJsonText(text, aPrepare);
+    return text;
+}
+
+void TBasicPersistent::AppendJsonText(QByteArray &aOut, const TJSONPrepareOptions &aPrepare) const
+{
+    TJSONObjectWriter json(aOut);
+    WriteJsonFields(json, aPrepare);
+    json.Finish();
+}
+
+void TBasicPersistent::AppendJsonText(QByteArray &aOut, const TJSONPrepareOptions &aPrepare,
+                                      const std::function<void(TJSONObjectWriter &)> &aMore) const
+{
+    TJSONObjectWriter json(aOut);
+    WriteJsonFields(json, aPrepare);
+    aMore(json);
+    json.Finish();
+}
+
+void TBasicPersistent::WriteJsonFields(TJSONObjectWriter &, const TJSONPrepareOptions &) const {}
 
 // ---------------------------------------------------------------------------------------------
 // TDatabaseItem: writer
 
-void TDatabaseItem::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const
+void TDatabaseItem::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const
 {
-    const QJsonValue null(QJsonValue::Null);
-    aJson.insert(QStringLiteral("fMemoryRead"), fMemoryRead);
-    aJson.insert(QStringLiteral("FId"), FId);
-    aJson.insert(QStringLiteral("FMasterId"), FMasterId);
-    aJson.insert(QStringLiteral("FObjectName"), FObjectName);
-    aJson.insert(QStringLiteral("FCreated"), DateTimeToJson(FCreated));
-    aJson.insert(QStringLiteral("FModified"), DateTimeToJson(FModified));
-    aJson.insert(QStringLiteral("FDBActions"), null);
-    aJson.insert(QStringLiteral("fToDelete"), fToDelete);
-    aJson.insert(QStringLiteral("fChanged"), fChanged);
-    aJson.insert(QStringLiteral("fFlags"), fFlags);
-    aJson.insert(QStringLiteral("fState"), static_cast<qint64>(fState.ToInt()));
-    aJson.insert(QStringLiteral("fTag"), fTag);
-    aJson.insert(QStringLiteral("fDoLog"), fDoLog);
-    aJson.insert(QStringLiteral("FOnNotifyDestroy"), null);
-    aJson.insert(QStringLiteral("fdmMain"), null);
-    aJson.insert(QStringLiteral("fMessages"), null);
-    aJson.insert(QStringLiteral("fByteProperties"),
-                 ArrayToJson(fByteProperties, [](quint8 v) { return QJsonValue(static_cast<int>(v)); }));
-    aJson.insert(QStringLiteral("fInt64Properties"),
-                 ArrayToJson(fInt64Properties, [](qint64 v) { return QJsonValue(v); }));
-    aJson.insert(QStringLiteral("fCurrencyProperties"), ArrayToJson(fCurrencyProperties, CurrencyToJson));
-    aJson.insert(QStringLiteral("fFloatProperties"),
-                 ArrayToJson(fFloatProperties, [](double v) { return QJsonValue(v); }));
-    aJson.insert(QStringLiteral("fCurrentUser_ID"), fCurrentUser_ID);
-    aJson.insert(QStringLiteral("fChangeDescription"), fChangeDescription);
-    aJson.insert(QStringLiteral("fVariantProperties"), ArrayToJson(fVariantProperties, VariantToJson));
+    // The members go out in key order, as the readers on the other side have always seen them.
+    aJson.Integer("FCreated", FCreated.ToUnixMSec());
+    aJson.Null("FDBActions");
+    aJson.Integer("FId", FId);
+    aJson.Integer("FMasterId", FMasterId);
+    aJson.Integer("FModified", FModified.ToUnixMSec());
+    aJson.String("FObjectName", FObjectName);
+    aJson.Null("FOnNotifyDestroy");
+    aJson.Integer("FReadParams", static_cast<qint64>(FReadParams.ToInt()));
+    aJson.Integer("FWriteParams", static_cast<qint64>(FWriteParams.ToInt()));
+    AppendArrayJson(aJson.Member("fBooleanProperties"), fBooleanProperties,
+                    [](QByteArray &aOut, bool v) { AppendJSONBool(aOut, v); });
+    AppendArrayJson(aJson.Member("fByteProperties"), fByteProperties,
+                    [](QByteArray &aOut, quint8 v) { AppendJSONInteger(aOut, v); });
+    aJson.String("fChangeDescription", fChangeDescription);
+    aJson.Bool("fChanged", fChanged);
+    AppendArrayJson(aJson.Member("fCurrencyProperties"), fCurrencyProperties, AppendCurrencyJson);
+    aJson.Integer("fCurrentUser_ID", fCurrentUser_ID);
+    aJson.Null("fData");
 
     // Sub-items nest with the same preparation, as JSONPrepare recurses into them.
-    QJsonArray subItems;
-    QJsonArray subItemsFree;
-    if (!aPrepare.FreeDatabaseItems) {
-        for (const TSubItemSlot &slot : fDatabaseItemProperties) {
-            subItems.append(slot.Item ? QJsonValue(slot.Item->ToJsonObject(aPrepare)) : null);
-            subItemsFree.append(slot.Owned);
-        }
+    {
+        TJSONArrayWriter free(aJson.Member("fDatabaseItemFree"));
+        if (!aPrepare.FreeDatabaseItems)
+            for (const TSubItemSlot &slot : fDatabaseItemProperties)
+                AppendJSONBool(free.Next(), slot.Owned);
+        free.Finish();
     }
-    aJson.insert(QStringLiteral("fDatabaseItemProperties"), subItems);
-    aJson.insert(QStringLiteral("fDatabaseItemFree"), subItemsFree);
-
-    QJsonArray persistents;
-    if (!aPrepare.FreePersistent)
-        for (const TPersistentSlot &slot : fPersistentProperties)
-            persistents.append(slot.Item ? QJsonValue(slot.Item->ToJsonObject()) : null);
-    aJson.insert(QStringLiteral("fPersistentProperties"), persistents);
-
-    QJsonArray lists;
-    for (const TListSlot &slot : fTObjectListProperties) {
-        if (!slot.List || aPrepare.FreeList) {
-            lists.append(null);
-            continue;
+    {
+        TJSONArrayWriter subItems(aJson.Member("fDatabaseItemProperties"));
+        if (!aPrepare.FreeDatabaseItems) {
+            for (const TSubItemSlot &slot : fDatabaseItemProperties) {
+                QByteArray &out = subItems.Next();
+                if (slot.Item)
+                    slot.Item->AppendJsonText(out, aPrepare);
+                else
+                    AppendJSONNull(out);
+            }
         }
-        QJsonArray items;
-        for (const TDatabaseItem *item : *slot.List)
-            items.append(item ? QJsonValue(item->ToJsonObject()) : null);
-        lists.append(items);
+        subItems.Finish();
     }
-    aJson.insert(QStringLiteral("fTObjectListProperties"), lists);
-
-    aJson.insert(QStringLiteral("FReadParams"), static_cast<qint64>(FReadParams.ToInt()));
-    aJson.insert(QStringLiteral("FWriteParams"), static_cast<qint64>(FWriteParams.ToInt()));
-    aJson.insert(QStringLiteral("fProtectIntPropertyIndex"), fProtectIntPropertyIndex);
-    aJson.insert(QStringLiteral("fData"), null);
-    aJson.insert(QStringLiteral("fOwner"), null);
-    aJson.insert(QStringLiteral("fDateTimeProperties"), ArrayToJson(fDateTimeProperties, DateTimeToJson));
-    aJson.insert(QStringLiteral("fIntegerProperties"),
-                 ArrayToJson(fIntegerProperties, [](int v) { return QJsonValue(v); }));
-    aJson.insert(QStringLiteral("fBooleanProperties"),
-                 ArrayToJson(fBooleanProperties, [](bool v) { return QJsonValue(v); }));
-    aJson.insert(QStringLiteral("fStringProperties"),
-                 ArrayToJson(fStringProperties, [](const QString &v) { return QJsonValue(v); }));
-    aJson.insert(QStringLiteral("fStringLengths"), ArrayToJson(fStringLengths, [](int v) { return QJsonValue(v); }));
+    AppendArrayJson(aJson.Member("fDateTimeProperties"), fDateTimeProperties,
+                    [](QByteArray &aOut, TDateTime v) { AppendJSONInteger(aOut, v.ToUnixMSec()); });
+    aJson.Bool("fDoLog", fDoLog);
+    aJson.Integer("fFlags", fFlags);
+    AppendArrayJson(aJson.Member("fFloatProperties"), fFloatProperties,
+                    [](QByteArray &aOut, double v) { AppendJSONNumber(aOut, v); });
+    AppendArrayJson(aJson.Member("fInt64Properties"), fInt64Properties,
+                    [](QByteArray &aOut, qint64 v) { AppendJSONInteger(aOut, v); });
+    AppendArrayJson(aJson.Member("fIntegerProperties"), fIntegerProperties,
+                    [](QByteArray &aOut, int v) { AppendJSONInteger(aOut, v); });
+    aJson.Bool("fMemoryRead", fMemoryRead);
+    aJson.Null("fMessages");
+    aJson.Null("fOwner");
+    {
+        TJSONArrayWriter persistents(aJson.Member("fPersistentProperties"));
+        if (!aPrepare.FreePersistent) {
+            for (const TPersistentSlot &slot : fPersistentProperties) {
+                QByteArray &out = persistents.Next();
+                if (slot.Item)
+                    slot.Item->AppendJsonText(out, {});
+                else
+                    AppendJSONNull(out);
+            }
+        }
+        persistents.Finish();
+    }
+    aJson.Integer("fProtectIntPropertyIndex", fProtectIntPropertyIndex);
+    aJson.Integer("fState", static_cast<qint64>(fState.ToInt()));
+    AppendArrayJson(aJson.Member("fStringLengths"), fStringLengths,
+                    [](QByteArray &aOut, int v) { AppendJSONInteger(aOut, v); });
+    AppendArrayJson(aJson.Member("fStringProperties"), fStringProperties,
+                    [](QByteArray &aOut, const QString &v) { AppendJSONString(aOut, v); });
+    {
+        TJSONArrayWriter lists(aJson.Member("fTObjectListProperties"));
+        for (const TListSlot &slot : fTObjectListProperties) {
+            QByteArray &out = lists.Next();
+            if (!slot.List || aPrepare.FreeList) {
+                AppendJSONNull(out);
+                continue;
+            }
+            TJSONArrayWriter items(out);
+            for (const TDatabaseItem *item : *slot.List) {
+                QByteArray &itemOut = items.Next();
+                if (item)
+                    item->AppendJsonText(itemOut, {});
+                else
+                    AppendJSONNull(itemOut);
+            }
+            items.Finish();
+        }
+        lists.Finish();
+    }
+    aJson.Integer("fTag", fTag);
+    aJson.Bool("fToDelete", fToDelete);
+    AppendArrayJson(aJson.Member("fVariantProperties"), fVariantProperties, AppendVariantJson);
+    aJson.Null("fdmMain");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/objects/ClassRegistry.h"
 #include "core/util/FloatMod.h"
+#include "core/util/JSONObjectWriter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,13 +296,16 @@ double TGeoPoint::DistanceBetweenTwoGeoPoints(double lat1, double long1, double 
     return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
 }
 
-void TGeoPoint::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &) const
+void TGeoPoint::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &) const
 {
-    const auto number = [](const Variant &aValue) {
-        return aValue.IsNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(aValue.AsDouble());
+    const auto number = [&aJson](std::string_view aKey, const Variant &aValue) {
+        if (aValue.IsNull())
+            aJson.Null(aKey);
+        else
+            aJson.Number(aKey, aValue.AsDouble());
     };
-    aJson.insert(QStringLiteral("FLatitude"), number(Latitude()));
-    aJson.insert(QStringLiteral("FLongitude"), number(Longitude()));
-    aJson.insert(QStringLiteral("FAltitude"), number(Altitude()));
-    aJson.insert(QStringLiteral("fChanged"), fChanged);
+    number("FAltitude", Altitude());
+    number("FLatitude", Latitude());
+    number("FLongitude", Longitude());
+    aJson.Bool("fChanged", fChanged);
 }

@@ -59,7 +59,7 @@ public:
 protected:
     TGeoPoint() = default;
     void AfterCreate(const TCreateArgs &aArgs) override;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
 private:
     // Stores aValue (Null or a number) and marks the point changed when it differs.

@@ -118,6 +118,13 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     // Backwards, so that a repeated name finds its first field.
     for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
         FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), FFields[static_cast<std::size_t>(i)].get());
+    // The names as the packet spells them find their field without folding the name asked for. A
+    // spelling that is some name's folded form leads to the same field as folding it would.
+    for (int i = 0; i < FStore->ColumnCount(); ++i) {
+        const QString &name = FStore->Column(i).Def.Name();
+        if (!FFieldIndex.contains(name))
+            FFieldIndex.insert(name, FFieldIndex.value(name.toCaseFolded(), nullptr));
+    }
     FState = TDataSetState::dsBrowse;
     try {
         RefreshView(-1);
@@ -144,6 +151,9 @@ TField &TClientDataSet::Fields(int aIndex) const
 
 TField *TClientDataSet::FindField(const QString &aName) const
 {
+    // The index holds the names as spelled besides their folded forms: most look-ups need no fold.
+    if (TField *field = FFieldIndex.value(aName, nullptr))
+        return field;
     return FFieldIndex.value(aName.toCaseFolded(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "core/util/JSONObjectWriter.h"
 #include "residents/model/Person.h"
 
 #include "core/attachments/FileAttachmentClasses.h"
@@ -248,16 +249,16 @@ QString TPerson::RequeryParam() const
     return QString::number(GetPersonType());
 }
 
-void TPerson::WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const
+void TPerson::WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const
 {
     TDatabaseItem::WriteJsonFields(aJson, aPrepare);
-    aJson.insert(QStringLiteral("FAutoGenerate_IDNumber"), FAutoGenerate_IDNumber);
-    aJson.insert(QStringLiteral("fSavedDocumentsCount"), fSavedDocumentsCount);
-    aJson.insert(QStringLiteral("fSavedDriverActionCount"), fSavedDriverActionCount);
-    aJson.insert(QStringLiteral("fSavedPersonGroupXDriverCount"), fSavedPersonGroupXDriverCount);
-    aJson.insert(QStringLiteral("fSavedFarePriceReductionCount"), fSavedFarePriceReductionCount);
-    aJson.insert(QStringLiteral("fSavedEmCardXPassangerCount"), fSavedEmCardXPassangerCount);
-    aJson.insert(QStringLiteral("fSavedDataShareCount"), fSavedDataShareCount);
+    aJson.Bool("FAutoGenerate_IDNumber", FAutoGenerate_IDNumber);
+    aJson.Integer("fSavedDocumentsCount", fSavedDocumentsCount);
+    aJson.Integer("fSavedDriverActionCount", fSavedDriverActionCount);
+    aJson.Integer("fSavedPersonGroupXDriverCount", fSavedPersonGroupXDriverCount);
+    aJson.Integer("fSavedFarePriceReductionCount", fSavedFarePriceReductionCount);
+    aJson.Integer("fSavedEmCardXPassangerCount", fSavedEmCardXPassangerCount);
+    aJson.Integer("fSavedDataShareCount", fSavedDataShareCount);
 }
 
 bool TPerson::AnyChanged() const

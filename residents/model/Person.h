@@ -383,7 +383,7 @@ protected:
     void InitPropertyArrays() override;
     void CreateProperties() override;
     void CreateDBActions() override;
-    void WriteJsonFields(QJsonObject &aJson, const TJSONPrepareOptions &aPrepare) const override;
+    void WriteJsonFields(TJSONObjectWriter &aJson, const TJSONPrepareOptions &aPrepare) const override;
 
     // The person's own construction steps, in this order.
     virtual void SetPersonPropertyArrays();

@@ -92,16 +92,12 @@ bool TPersonDocument::AnyChanged() const
 
 QJsonObject TPersonDocument::SaveToJSON() const
 {
-    QJsonObject json = ToJsonObject(TJSONPrepareOptions{false, false, true, true, true, true});
-    QJsonArray attachments;
-    for (const TDatabaseItem *item : *FileAttachments()) {
-        const auto *attachment = static_cast<const TFileAttachment *>(item);
-        if (attachment->Id() == 0 && attachment->Deleted())
-            continue;
-        attachments.append(attachment->SaveToJSON());
-    }
-    json.insert(QStringLiteral("FileAttachmentList"), attachments);
-    return json;
+    return QJsonDocument::fromJson(SaveJSONText()).object();
+}
+
+QByteArray TPersonDocument::SaveJSONText() const
+{
+    return DocumentWithFilesJSON(*this, *FileAttachments());
 }
 
 void TPersonDocument::LoadFromJSON(const QString &AText)

@@ -98,6 +98,8 @@ public:
     // The document save JSON: its object JSON (prepared as for a save) with "FileAttachmentList",
     // the attachments' JSON, leaving out those never stored and marked deleted.
     QJsonObject SaveToJSON() const;
+    // The same object as the save sends it, as text.
+    QByteArray SaveJSONText() const;
     // The reverse; attachments found under "FileAttachmentList" are appended.
     void LoadFromJSON(const QString &AText);
 

@@ -100,15 +100,10 @@ void ReadDocumentActionType(TPersonDocument &aDocument)
     aDocument.SetChanged(false);
 }
 
-QByteArray JsonText(const QJsonObject &aObject)
-{
-    return QJsonDocument(aObject).toJson(QJsonDocument::Compact);
-}
-
 // The items' JSON texts, each written on its own (no array of objects is built only to be
 // written).
 std::vector<QByteArray> ItemTexts(const TDatabaseItemList *aList,
-                                  const std::function<QJsonObject(const TDatabaseItem &)> &aJson,
+                                  const std::function<QByteArray(const TDatabaseItem &)> &aJson,
                                   bool aChangedOnly = false)
 {
     std::vector<QByteArray> texts;
@@ -116,14 +111,14 @@ std::vector<QByteArray> ItemTexts(const TDatabaseItemList *aList,
     for (const TDatabaseItem *item : *aList) {
         if (aChangedOnly && !item->Changed())
             continue;
-        texts.push_back(JsonText(aJson(*item)));
+        texts.push_back(aJson(*item));
     }
     return texts;
 }
 
-QJsonObject SaveJson(const TDatabaseItem &aItem)
+QByteArray SaveJson(const TDatabaseItem &aItem)
 {
-    return aItem.ToJsonObject(PersonSavePrepared);
+    return aItem.ToJsonText(PersonSavePrepared);
 }
 
 } // namespace
@@ -302,11 +297,11 @@ QByteArray TPersonObjectFromJSON::PersonSaveBody(const TPerson &aObject)
         std::vector<QByteArray> Texts;
         bool List;
     } sections[] = {
-        {"Person", {JsonText(SaveJson(aObject))}, false},
+        {"Person", {SaveJson(aObject)}, false},
         {"Documents",
          ItemTexts(aObject.PersonDocumentList(),
                    [](const TDatabaseItem &aDocument) {
-                       return static_cast<const TPersonDocument &>(aDocument).SaveToJSON();
+                       return static_cast<const TPersonDocument &>(aDocument).SaveJSONText();
                    }),
          true},
         {"PersonAction", ItemTexts(aObject.PersonActionList(), SaveJson), true},

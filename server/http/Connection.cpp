@@ -9,6 +9,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 namespace server {
 
 namespace asio = boost::asio;
@@ -243,15 +245,32 @@ void Connection::handleRequest()
         } catch (const std::exception &) {
             outcome.reset();
         }
-        asio::post(self->FSocket.get_executor(), [self, outcome = std::move(outcome), keepAlive]() {
-            if (self->FPhase == Phase::Closed)
-                return;
-            if (!outcome) {
-                self->close();
-                return;
-            }
-            self->afterHandling(*outcome, keepAlive);
-        });
+        // A plain reply leaves from here at once: the client does not wait for the socket's
+        // thread to take it over. What the socket did not take, and all that follows the reply,
+        // is the strand's.
+        QByteArray reply;
+        qsizetype sent = -1;
+        if (outcome && self->sendsAtOnce(*outcome)) {
+            reply = replyHead(outcome->reply, *outcome, outcome->reply.body.size(), keepAlive) + outcome->reply.body;
+            sent = self->sendNow(reply);
+        }
+        asio::post(self->FSocket.get_executor(),
+                   [self, outcome = std::move(outcome), keepAlive, reply = std::move(reply), sent]() mutable {
+                       if (self->FPhase == Phase::Closed)
+                           return;
+                       if (!outcome) {
+                           self->close();
+                           return;
+                       }
+                       if (sent < 0) {
+                           self->afterHandling(*outcome, keepAlive);
+                           return;
+                       }
+                       self->FPhase = Phase::Writing;
+                       self->FOut = std::move(reply);
+                       self->FOutOffset = sent;
+                       self->writePiece([self, keepAlive]() { self->afterReply(keepAlive); });
+                   });
     };
     const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
     if (!logOn) {
@@ -342,6 +361,34 @@ void Connection::writeStream(const Outcome &outcome, bool keepAlive, int sent)
                 self->writeStream(outcome, keepAlive, sent + 1);
         });
     });
+}
+
+bool Connection::sendsAtOnce(const Outcome &outcome) const
+{
+    return !FTls && outcome.action == Outcome::Action::Reply && outcome.delayMs <= 0 && !outcome.stream &&
+           !outcome.announcedLength;
+}
+
+qsizetype Connection::sendNow(const QByteArray &bytes)
+{
+    std::lock_guard guard(FSocketLock);
+    if (!FSocket.is_open())
+        return -1;
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::send(FSocket.native_handle(), bytes.constData() + sent,
+                                       static_cast<std::size_t>(bytes.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        // The socket's buffer is full, or the send failed: the strand's write goes on from here
+        // (and meets the failure itself).
+        break;
+    }
+    return sent;
 }
 
 void Connection::write(QByteArray bytes, std::function<void()> then)
@@ -463,6 +510,7 @@ void Connection::close(bool reset)
     // Out of the register before the socket closes: shutdownNow() works on the open socket only.
     FOwner.forget(*this);
     boost::system::error_code ignored;
+    std::lock_guard guard(FSocketLock);
     if (reset) {
         // An abortive close: the peer sees "connection reset" instead of a reply.
         FSocket.set_option(asio::socket_base::linger(true, 0), ignored);

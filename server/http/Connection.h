@@ -10,13 +10,16 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace server {
 
 // One client connection: reads requests within the server's limits and time-outs, hands each to
 // Server::handle on the request threads and carries out its outcome, keeps the connection alive
-// between requests. All of it but Server::handle runs on the connection's own strand. On an https server the requests
+// between requests. All of it but Server::handle (and the first send of a plain reply, which the
+// request thread makes itself while the strand leaves the socket alone) runs on the connection's
+// own strand. On an https server the requests
 // and replies go through TLS over the socket, after a handshake that must end within the head time-out.
 class Connection : public std::enable_shared_from_this<Connection>
 {
@@ -66,6 +69,11 @@ private:
     void carryOut(const Outcome &outcome, bool keepAlive);
     void writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive);
     void writeStream(const Outcome &outcome, bool keepAlive, int sent);
+    // Whether the outcome is a plain reply the request thread may send itself.
+    bool sendsAtOnce(const Outcome &outcome) const;
+    // Sends what the socket takes at once from the request thread: the bytes sent (0 when none),
+    // -1 when the connection is already closed.
+    qsizetype sendNow(const QByteArray &bytes);
     void write(QByteArray bytes, std::function<void()> then);
     void writePiece(std::function<void()> then);
     void afterReply(bool keepAlive);
@@ -78,6 +86,8 @@ private:
 
     Listener::Impl &FOwner;
     boost::asio::ip::tcp::socket FSocket;
+    // Held while a request thread sends on the socket and while the strand closes it.
+    std::mutex FSocketLock;
     std::unique_ptr<boost::asio::ssl::stream<boost::asio::ip::tcp::socket &>> FTls; // https only
     boost::asio::steady_timer FDeadline;
     boost::asio::steady_timer FDelay;

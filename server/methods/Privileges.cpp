@@ -13,14 +13,20 @@
 
 namespace server {
 
+QString holdsPrivilegeQuery()
+{
+    // The tag's expression is the schema's index privileges_by_user_and_tag, written the same way
+    // so that SQLite finds the row through it.
+    return QStringLiteral("SELECT 1 FROM privileges WHERE user_id = ?1"
+                          " AND iif(json_valid(json), json_extract(json, '$.fIntegerProperties[2]'), NULL) = ?2"
+                          " AND json_extract(json, '$.fBooleanProperties[0]') = 1 LIMIT 1");
+}
+
 bool holdsPrivilege(Database &db, qint64 userId, int tag)
 {
     if (userId <= 0)
         return false;
-    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM privileges WHERE user_id = ?1"
-                                            " AND json_extract(json, '$.fIntegerProperties[2]') = ?2"
-                                            " AND json_extract(json, '$.fBooleanProperties[0]') = 1 LIMIT 1"),
-                             {userId, qint64(tag)}));
+    return !isNull(db.scalar(holdsPrivilegeQuery(), {userId, qint64(tag)}));
 }
 
 void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags)

@@ -27,6 +27,8 @@ enum PrivilegeTag : int
 
 // Whether the user holds the privilege, enabled, among the privileges the server stores for it.
 bool holdsPrivilege(Database &db, qint64 userId, int tag);
+// The statement holdsPrivilege runs (?1 the user, ?2 the tag).
+QString holdsPrivilegeQuery();
 // Adds an enabled privilege of each tag to the user's own.
 void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags);
 

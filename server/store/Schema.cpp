@@ -15,7 +15,12 @@ void createSchema(Database &db)
         " id INTEGER PRIMARY KEY, login TEXT NOT NULL UNIQUE COLLATE NOCASE, password TEXT NOT NULL,"
         " name TEXT NOT NULL, company_id INTEGER NOT NULL DEFAULT 0, enabled INTEGER NOT NULL DEFAULT 1);"
         "CREATE TABLE IF NOT EXISTS privileges ("
-        " id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, json TEXT NOT NULL);"));
+        " id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, json TEXT NOT NULL);"
+        // Every request asks whether its user holds a privilege: a user's privilege of one tag is
+        // found here instead of by reading the JSON of every stored privilege. The expression is
+        // the one holdsPrivilege compares (a text that is no JSON has no tag).
+        "CREATE INDEX IF NOT EXISTS privileges_by_user_and_tag ON privileges (user_id,"
+        " iif(json_valid(json), json_extract(json, '$.fIntegerProperties[2]'), NULL));"));
     ObjectStore::createSchema(db);
     createTerritorySchema(db);
 }

@@ -179,6 +179,24 @@ TEST_F(BusModel, TheSaveBodyCarriesEmptyListsAndTheDocumentsFiles)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files.at(0).toObject().value(QStringLiteral("Guid")).toString(),
               QStringLiteral("{00000000-0000-0000-0000-0000000000A1}"));
+
+    // The body is written straight into text: byte for byte what Qt writes for the same objects,
+    // with Polish letters, escapes, a service and the files' own members.
+    std::unique_ptr<TBusService> service = Create<TBusService>(static_cast<TDatabaseItem *>(bus.get()));
+    service->SetDescription(QStringLiteral("Wymiana opon \"zimowych\"\tŁódź\\2"));
+    bus->BusServices()->Add(std::move(service));
+    bus->Document(0)->SetDescription(QStringLiteral("Przegląd żółty\r\n"));
+    bus->Document(0)->FileAttachments()->Attachment(0)->SetDocumentNumber(QStringLiteral("Nr 1/ą"));
+    const QByteArray text = TBasicBusObjectFromJSON::BusSaveJSON(*bus).toUtf8();
+    body = QJsonDocument::fromJson(text).object();
+    const auto qtText = [](const QJsonValue &aValue) {
+        return aValue.isArray() ? QJsonDocument(aValue.toArray()).toJson(QJsonDocument::Compact)
+                                : QJsonDocument(aValue.toObject()).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(text, "{\"Bus\":" + qtText(body.value(QStringLiteral("Bus"))) +
+                        ",\"Documents\":" + qtText(body.value(QStringLiteral("Documents"))) +
+                        ",\"Services\":" + qtText(body.value(QStringLiteral("Services"))) + "}");
+    EXPECT_EQ(bus->Document(0)->SaveJSONText(), qtText(bus->Document(0)->SaveToJSON()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -616,4 +617,116 @@ TEST(DatabaseItemJSON, AutoItemCarriesWizardFlagAndReadsFTagOnlyWhenPresent)
     EXPECT_FALSE(copy->WizardAsWindow());
     json.insert("FWizardAsWindow", 1);
     EXPECT_THROW(copy->FromJsonStr(ObjectText(json)), EConvertError);
+}
+
+// The writer's exact bytes, fixed on a table of objects: every property kind, nulls and empty
+// slots, dates, nested items and lists, escapes and Polish letters, numbers at their edges. The
+// server and older peers read these texts; a change of a single byte (key order, number form,
+// escape) is a change of the wire format.
+TEST_F(DatabaseItemJSONInWarsaw, WriterBytesStayAsTheyAre)
+{
+    const auto listed = [] {
+        auto item = Create<TJsonEntity>();
+        for (const char *name : {"pierwszy \"cytat\"", "drugi\\ukośnik"}) {
+            auto sub = Create<TJsonSub>();
+            sub->SetStringProperty(TJsonSub::strName, QString::fromUtf8(name));
+            sub->SetId(3);
+            item->List()->Add(std::move(sub));
+        }
+        item->List()->Add(std::unique_ptr<TJsonSub>());
+        return item;
+    };
+    const auto edges = [] {
+        auto item = Create<TJsonEntity>();
+        item->SetCreated(TDateTime::EncodeDateTime(1901, 2, 3, 4, 5, 6, 7));
+        item->SetModified(TDateTime::EncodeDateTime(2038, 1, 19, 3, 14, 8, 0));
+        item->SetFloatProperty(TJsonEntity::floatFirst, 1e20);
+        item->SetCurrencyProperty(TJsonEntity::curFirst, Currency::FromRaw(std::numeric_limits<qint64>::min() + 1));
+        item->SetCurrencyProperty(TJsonEntity::curSecond, Currency::FromRaw(50000));
+        item->SetInt64Property(TJsonEntity::int64First, std::numeric_limits<qint64>::min());
+        item->SetVariantProperty(TJsonEntity::varFirst, Variant(2.5));
+        item->SetVariantProperty(TJsonEntity::varSecond, Variant::Null());
+        item->SetStringProperty(TJsonEntity::strFirst,
+                                QStringView(u"ster\u0001\u001f\b\f\t\u007f/\u00a0\u20ac\U0001F68C").toString() +
+                                    QChar(0xD800) + QStringLiteral("<koniec>"));
+        item->SetStringProperty(TJsonEntity::strSecond, QString());
+        item->Point()->SetLatitude(Variant::Null());
+        item->Point()->SetLongitude(21.0122287);
+        item->Point()->SetAltitude(-0.5);
+        item->SetDataObject(nullptr);
+        return item;
+    };
+    const auto floats = [](double aValue) {
+        auto item = Create<TJsonEntity>();
+        item->SetFloatProperty(TJsonEntity::floatFirst, aValue);
+        return item;
+    };
+    const TJSONPrepareOptions noItems{true, false, false, false, false, false};
+    const TJSONPrepareOptions noPersistentsNoLists{false, true, false, false, true, false};
+
+    const struct
+    {
+        const char *Case;
+        std::function<std::unique_ptr<TDatabaseItem>()> Make;
+        TJSONPrepareOptions Prepare;
+        const char *Expected;
+    } cases[] = {
+        {"filled",
+         [] { return FilledEntity(); },
+         {},
+         R"({"FCreated":1709276709123,"FDBActions":null,"FId":2147483647,"FMasterId":-7,"FModified":1721080799999,"FObjectName":"Osoba","FOnNotifyDestroy":null,"FReadParams":5,"FWriteParams":769,"fBooleanProperties":[false,true],"fByteProperties":[255],"fChangeDescription":"zmiana \"adresu\"","fChanged":true,"fCurrencyProperties":[123456789.1234,-0.0015],"fCurrentUser_ID":77,"fData":null,"fDatabaseItemFree":[true,false],"fDatabaseItemProperties":[{"FCreated":-2209165200000,"FDBActions":null,"FId":12,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":true,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":["podrzędny"],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null],"fDateTimeProperties":[946638000001],"fDoLog":false,"fFlags":-2147483643,"fFloatProperties":[0.30000000000000004],"fInt64Properties":[9223372036854775807,-1],"fIntegerProperties":[-2147483648,42],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[{"FAltitude":null,"FLatitude":52.25,"FLongitude":null,"fChanged":true}],"fProtectIntPropertyIndex":1,"fState":4,"fStringLengths":[0,200],"fStringProperties":["Zażółć gęślą jaźń ŻÓŁW","cudzysłów \" i '\\ oraz\r\nnowa linia"],"fTObjectListProperties":[[]],"fTag":4,"fToDelete":false,"fVariantProperties":["Łódź",null],"fdmMain":null})"},
+        {"filled, sub-items left out", [] { return FilledEntity(); }, noItems,
+         R"({"FCreated":1709276709123,"FDBActions":null,"FId":2147483647,"FMasterId":-7,"FModified":1721080799999,"FObjectName":"Osoba","FOnNotifyDestroy":null,"FReadParams":5,"FWriteParams":769,"fBooleanProperties":[false,true],"fByteProperties":[255],"fChangeDescription":"zmiana \"adresu\"","fChanged":true,"fCurrencyProperties":[123456789.1234,-0.0015],"fCurrentUser_ID":77,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[946638000001],"fDoLog":false,"fFlags":-2147483643,"fFloatProperties":[0.30000000000000004],"fInt64Properties":[9223372036854775807,-1],"fIntegerProperties":[-2147483648,42],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[{"FAltitude":null,"FLatitude":52.25,"FLongitude":null,"fChanged":true}],"fProtectIntPropertyIndex":1,"fState":4,"fStringLengths":[0,200],"fStringProperties":["Zażółć gęślą jaźń ŻÓŁW","cudzysłów \" i '\\ oraz\r\nnowa linia"],"fTObjectListProperties":[[]],"fTag":4,"fToDelete":false,"fVariantProperties":["Łódź",null],"fdmMain":null})"},
+        {"filled, persistents and lists left out", [] { return FilledEntity(); }, noPersistentsNoLists, R"({"FCreated":1709276709123,"FDBActions":null,"FId":2147483647,"FMasterId":-7,"FModified":1721080799999,"FObjectName":"Osoba","FOnNotifyDestroy":null,"FReadParams":5,"FWriteParams":769,"fBooleanProperties":[false,true],"fByteProperties":[255],"fChangeDescription":"zmiana \"adresu\"","fChanged":true,"fCurrencyProperties":[123456789.1234,-0.0015],"fCurrentUser_ID":77,"fData":null,"fDatabaseItemFree":[true,false],"fDatabaseItemProperties":[{"FCreated":-2209165200000,"FDBActions":null,"FId":12,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":true,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":["podrzędny"],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null],"fDateTimeProperties":[946638000001],"fDoLog":false,"fFlags":-2147483643,"fFloatProperties":[0.30000000000000004],"fInt64Properties":[9223372036854775807,-1],"fIntegerProperties":[-2147483648,42],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":1,"fState":4,"fStringLengths":[0,200],"fStringProperties":["Zażółć gęślą jaźń ŻÓŁW","cudzysłów \" i '\\ oraz\r\nnowa linia"],"fTObjectListProperties":[null],"fTag":4,"fToDelete":false,"fVariantProperties":["Łódź",null],"fdmMain":null})"},
+        {"new and empty",
+         [] { return Create<TJsonEntity>(); },
+         {},
+         R"({"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[false,false],"fByteProperties":[0],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[0,0],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[true,false],"fDatabaseItemProperties":[{"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":[""],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null],"fDateTimeProperties":[-2209165200000],"fDoLog":false,"fFlags":0,"fFloatProperties":[0],"fInt64Properties":[0,0],"fIntegerProperties":[0,0],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[{"FAltitude":null,"FLatitude":null,"FLongitude":null,"fChanged":false}],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0,0],"fStringProperties":["",""],"fTObjectListProperties":[[]],"fTag":0,"fToDelete":false,"fVariantProperties":[null,null],"fdmMain":null})"},
+        {"list with an empty slot",
+         listed,
+         {},
+         R"({"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[false,false],"fByteProperties":[0],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[0,0],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[true,false],"fDatabaseItemProperties":[{"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":[""],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null],"fDateTimeProperties":[-2209165200000],"fDoLog":false,"fFlags":0,"fFloatProperties":[0],"fInt64Properties":[0,0],"fIntegerProperties":[0,0],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[{"FAltitude":null,"FLatitude":null,"FLongitude":null,"fChanged":false}],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0,0],"fStringProperties":["",""],"fTObjectListProperties":[[{"FCreated":-2209165200000,"FDBActions":null,"FId":3,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":true,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":["pierwszy \"cytat\""],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},{"FCreated":-2209165200000,"FDBActions":null,"FId":3,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":true,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":["drugi\\ukośnik"],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null]],"fTag":0,"fToDelete":false,"fVariantProperties":[null,null],"fdmMain":null})"},
+        {"edges",
+         edges,
+         {},
+         R"({"FCreated":-2174591933993,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":2147480048000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[false,false],"fByteProperties":[0],"fChangeDescription":"","fChanged":true,"fCurrencyProperties":[-922337203685477.6,5],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[true,false],"fDatabaseItemProperties":[{"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0],"fStringProperties":[""],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null},null],"fDateTimeProperties":[-2209165200000],"fDoLog":false,"fFlags":0,"fFloatProperties":[1e+20],"fInt64Properties":[-9223372036854775808,0],"fIntegerProperties":[0,0],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[{"FAltitude":-0.5,"FLatitude":null,"FLongitude":21.0122287,"fChanged":true}],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[0,0],"fStringProperties":["ster\u0001\u001f\b\f\t)"
+         "\x7f"
+         R"(/)"
+         "\u00a0"
+         R"(€🚌\ud800<koniec>",""],"fTObjectListProperties":[[]],"fTag":0,"fToDelete":false,"fVariantProperties":["2.5",null],"fdmMain":null})"},
+        {"auto item",
+         [] { return Create<TJsonAuto>(); },
+         {},
+         R"({"FCreated":-2209165200000,"FDBActions":null,"FId":0,"FMasterId":0,"FModified":-2209165200000,"FObjectName":"","FOnNotifyDestroy":null,"FReadParams":0,"FWizardAsWindow":false,"FWriteParams":0,"fBooleanProperties":[],"fByteProperties":[],"fChangeDescription":"","fChanged":false,"fCurrencyProperties":[],"fCurrentUser_ID":0,"fData":null,"fDatabaseItemFree":[],"fDatabaseItemProperties":[],"fDateTimeProperties":[],"fDoLog":false,"fFlags":0,"fFloatProperties":[],"fInt64Properties":[],"fIntegerProperties":[],"fMemoryRead":false,"fMessages":null,"fOwner":null,"fPersistentProperties":[],"fProtectIntPropertyIndex":-1,"fState":0,"fStringLengths":[],"fStringProperties":[],"fTObjectListProperties":[],"fTag":0,"fToDelete":false,"fVariantProperties":[],"fdmMain":null})"},
+    };
+    for (const auto &c : cases) {
+        const std::unique_ptr<TDatabaseItem> item = c.Make();
+        const QString text = item->ToJsonStr(c.Prepare);
+        EXPECT_EQ(text, QString::fromUtf8(c.Expected)) << c.Case;
+        EXPECT_EQ(QString::fromUtf8(item->ToJsonText(c.Prepare)), text) << c.Case;
+        // The object form is the same text read back.
+        EXPECT_EQ(ObjectText(item->ToJsonObject(c.Prepare)), text) << c.Case;
+    }
+
+    // Numbers at their edges, each in the form Qt gives a double.
+    const struct
+    {
+        double Value;
+        const char *Expected;
+    } numbers[] = {
+        {9007199254740992.0, "[9007199254740992]"},
+        {9007199254740994.0, "[9007199254740994]"},
+        {-0.0, "[0]"},
+        {1e-7, "[1e-07]"},
+        {-123.456, "[-123.456]"},
+        {1e20, "[1e+20]"},
+        {1e300, "[1e+300]"},
+        {std::numeric_limits<double>::infinity(), "[null]"},
+        {std::numeric_limits<double>::quiet_NaN(), "[null]"},
+    };
+    for (const auto &n : numbers) {
+        const QString text = floats(n.Value)->ToJsonStr();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"fFloatProperties\":") + QString::fromUtf8(n.Expected)))
+            << n.Value << ": " << text.toStdString();
+    }
 }

@@ -313,3 +313,30 @@ TEST(PlatformPacket, OurWriterWritesWhatThePlatformWrites)
         Packet(1, 4, 1, descriptors, Properties({Long("LCID", 1045)}), Record(0, {0, 0, 0, 0}, values));
     EXPECT_EQ(source.SaveToBytes().toHex(' '), expected.toHex(' '));
 }
+
+TEST(PlatformPacket, ARepeatedNameFindsItsFirstFieldHoweverItIsSpelled)
+{
+    // "ID" and "id" are one name to a look-up; the first field answers for both spellings, and for
+    // any other, as the look-up's folding of the name always did.
+    const QByteArray descriptors = Field("ID", 4, 1) + Field("id", 4, 1) + Field("Nazwa", 4, 1);
+    TClientDataSet ds;
+    ds.LoadFromBytes(
+        Packet(1, 3, 1, descriptors, Properties({}), Record(0, {0, 0, 0}, TBytes().I32(1).I32(2).I32(3).Data)));
+    ASSERT_EQ(ds.FieldCount(), 3);
+    const struct
+    {
+        const char *Asked;
+        int Field; // -1: none
+    } cases[] = {{"ID", 0},    {"id", 0},    {"Id", 0},    {"iD", 0},    {"Nazwa", 2},
+                 {"NAZWA", 2}, {"nazwa", 2}, {"nAZWA", 2}, {"Opis", -1}, {"", -1}};
+    for (const auto &c : cases) {
+        const TField *found = ds.FindField(QString::fromLatin1(c.Asked));
+        EXPECT_EQ(found, c.Field < 0 ? nullptr : &ds.Fields(c.Field)) << c.Asked;
+    }
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("id")).AsInteger(), 1);
+
+    // Opened again on another packet, the names of the last one are gone.
+    ds.LoadFromBytes(Packet(1, 1, 1, Field("Kod", 4, 1), Properties({}), Record(0, {0}, TBytes().I32(7).Data)));
+    EXPECT_EQ(ds.FindField(QStringLiteral("ID")), nullptr);
+    EXPECT_EQ(ds.FindField(QStringLiteral("KOD")), &ds.Fields(0));
+}

@@ -262,4 +262,41 @@ TEST_F(Privileges, APasswordChangeNeedsTheOldPasswordAndFollowsTheStoredRule)
     EXPECT_EQ(Call("GET", "Connection", Basic(DemoClerk::Login, QStringLiteral("Dobre1"))).Status, 200);
 }
 
+TEST_F(Privileges, APrivilegeIsFoundThroughItsIndexAndOnlyEnabledAndForItsOwnUser)
+{
+    Database &db = Harness.Server().database();
+    const qint64 clerk = UserId(DemoClerk::Login);
+    const qint64 nobody = UserId(QStringLiteral("nikt"));
+    ASSERT_GT(clerk, 0);
+    ASSERT_GT(nobody, 0);
+    const auto store = [&db](qint64 aUser, const char *aJson) {
+        db.query(QStringLiteral("INSERT INTO privileges (user_id, json) VALUES (?1, ?2)"),
+                 {aUser, QString::fromLatin1(aJson)});
+    };
+    // Switched off; another user's; and texts a faulty write could leave, which hold nothing and
+    // must not stop the check of the user's other privileges.
+    store(nobody, R"({"fIntegerProperties":[0,0,47001],"fBooleanProperties":[false,false]})");
+    store(clerk, R"({"fIntegerProperties":[0,0,47002],"fBooleanProperties":[true,false]})");
+    store(nobody, "");
+    store(nobody, "{not json");
+    store(nobody, R"({"fIntegerProperties":[0,0,47003],"fBooleanProperties":[true,false]})");
+    const struct
+    {
+        qint64 User;
+        int Tag;
+        bool Holds;
+    } cases[] = {{nobody, 47001, false}, {nobody, 47002, false}, {clerk, 47002, true}, {nobody, 47003, true},
+                 {clerk, 47003, false},  {nobody, 0, false},     {0, 47003, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(holdsPrivilege(db, c.User, c.Tag), c.Holds) << c.User << " " << c.Tag;
+
+    // Asked on every request: the row is found through the index, not by reading every privilege.
+    QStringList plan;
+    for (const SqlRow &row :
+         db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + holdsPrivilegeQuery(), {clerk, qint64(47002)}).Rows)
+        plan.append(toText(row.value(3)));
+    EXPECT_EQ(plan.join(QLatin1Char('\n')),
+              QStringLiteral("SEARCH privileges USING INDEX privileges_by_user_and_tag (user_id=? AND <expr>=?)"));
+}
+
 } // namespace
