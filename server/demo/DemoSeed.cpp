@@ -44,12 +44,11 @@ namespace {
 // existed gets them too, one whose office data were edited keeps its own.
 bool seedOwnerCompanyDetails(Database &db)
 {
-    db.query(QStringLiteral("UPDATE companies SET short_name = ?1, nip = ?2, regon = ?3, email = ?4, www = ?5,"
-                            " phone1 = ?6, city = ?7 WHERE is_owner = 1 AND nip = '' AND regon = ''"),
-             {QStringLiteral("UG Demonstracyjna"), QStringLiteral("9512345675"), QStringLiteral("012345675"),
-              QStringLiteral("sekretariat@gmina-demo.pl"), QStringLiteral("www.gmina-demo.pl"),
-              QStringLiteral("22 123 45 67"), QStringLiteral("Demonstracyjna Wola")});
-    return toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0;
+    return db.change(QStringLiteral("UPDATE companies SET short_name = ?1, nip = ?2, regon = ?3, email = ?4, www = ?5,"
+                                    " phone1 = ?6, city = ?7 WHERE is_owner = 1 AND nip = '' AND regon = ''"),
+                     {QStringLiteral("UG Demonstracyjna"), QStringLiteral("9512345675"), QStringLiteral("012345675"),
+                      QStringLiteral("sekretariat@gmina-demo.pl"), QStringLiteral("www.gmina-demo.pl"),
+                      QStringLiteral("22 123 45 67"), QStringLiteral("Demonstracyjna Wola")}) > 0;
 }
 
 } // namespace

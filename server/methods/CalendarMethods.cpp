@@ -271,16 +271,16 @@ void registerCalendarMethods(MethodHost &server)
         QStringLiteral("ADMIN_Calendar_Set_SpecialDay"),
         [](const ProcCall &call) -> ProcResult {
             const qint64 id = calParam(call, "Id");
-            call.db.query(QStringLiteral("UPDATE calendar_days SET special_day = ?1, modified = ?2 WHERE id = ?3"),
-                          {qint64(calParam(call, "SpecialDay") != 0 ? 1 : 0), QDateTime::currentMSecsSinceEpoch(), id});
-            return toInt64(call.db.scalar(QStringLiteral("SELECT changes()")));
+            return call.db.change(
+                QStringLiteral("UPDATE calendar_days SET special_day = ?1, modified = ?2 WHERE id = ?3"),
+                {qint64(calParam(call, "SpecialDay") != 0 ? 1 : 0), QDateTime::currentMSecsSinceEpoch(), id});
         },
         mayChangeCalendar);
     procedures.add(
         QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Delete"),
         [](const ProcCall &call) -> ProcResult {
-            call.db.query(QStringLiteral("DELETE FROM calendar_winter_breaks WHERE id = ?1"), {calParam(call, "Id")});
-            return toInt64(call.db.scalar(QStringLiteral("SELECT changes()")));
+            return call.db.change(QStringLiteral("DELETE FROM calendar_winter_breaks WHERE id = ?1"),
+                                  {calParam(call, "Id")});
         },
         mayChangeCalendar);
 

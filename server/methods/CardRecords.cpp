@@ -451,8 +451,7 @@ void registerCardRecords(MethodHost &server)
             return resultReply(disposeCard(call, id));
         if (isClass(call, AssignmentClass)) {
             Database &db = call.server.database();
-            db.query(QStringLiteral("DELETE FROM em_card_x_passanger WHERE ID = ?1"), {id});
-            return resultReply(toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0);
+            return resultReply(db.change(QStringLiteral("DELETE FROM em_card_x_passanger WHERE ID = ?1"), {id}) > 0);
         }
         return delObject(call);
     });

@@ -506,10 +506,9 @@ void registerDeviceProcedures(MethodHost &server)
     procs.add(
         QStringLiteral("MAT_BusPC_UpdateFirmwareVersion"),
         [](const ProcCall &call) {
-            call.db.query(
+            return ProcResult(call.db.change(
                 QStringLiteral("UPDATE bus_pcs SET FirmwareVersion = ?2 WHERE ID = ?1"),
-                {call.params.integer(QStringLiteral("id")), call.params.text(QStringLiteral("newfirmwareversion"))});
-            return ProcResult(toInt64(call.db.scalar(QStringLiteral("SELECT changes()"))));
+                {call.params.integer(QStringLiteral("id")), call.params.text(QStringLiteral("newfirmwareversion"))}));
         },
         devices);
 
@@ -538,8 +537,7 @@ void registerDeviceProcedures(MethodHost &server)
             Transaction together(call.db);
             if (groupDevices(call.db, id) > 0)
                 return ProcResult(qint64(0));
-            call.db.query(QStringLiteral("DELETE FROM bus_pc_groups WHERE ID = ?1"), {id});
-            const qint64 removed = toInt64(call.db.scalar(QStringLiteral("SELECT changes()")));
+            const qint64 removed = call.db.change(QStringLiteral("DELETE FROM bus_pc_groups WHERE ID = ?1"), {id});
             together.commit();
             return ProcResult(removed);
         },

@@ -180,11 +180,9 @@ bool removeReportObject(const MethodCall &call, qint64 id)
     if (isClass(call, ReportTypeClass)) {
         if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM report_defs WHERE ReportType_ID = ?1"), {id})))
             return false;
-        db.query(QStringLiteral("DELETE FROM report_types WHERE ID = ?1"), {id});
-    } else {
-        db.query(QStringLiteral("DELETE FROM report_defs WHERE ID = ?1"), {id});
+        return db.change(QStringLiteral("DELETE FROM report_types WHERE ID = ?1"), {id}) > 0;
     }
-    return toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0;
+    return db.change(QStringLiteral("DELETE FROM report_defs WHERE ID = ?1"), {id}) > 0;
 }
 
 PagedListDefinition reportDefList()

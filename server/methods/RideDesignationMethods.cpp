@@ -494,11 +494,11 @@ void registerRideDesignationMethods(MethodHost &server)
         QStringLiteral("TT_RideDesignationCalendarPeriod_DelUnused"),
         [](const ProcCall &call) -> ProcResult {
             const QString year = QString::number(calParam(call, "year"));
-            call.db.query(QStringLiteral("DELETE FROM tt_ride_designation_periods WHERE substr(valid_from, 1, 4) <= ?1"
-                                         " AND substr(valid_to, 1, 4) >= ?1 AND id NOT IN (SELECT period_id FROM"
-                                         " tt_ride_designation_period_links)"),
-                          {year});
-            return toInt64(call.db.scalar(QStringLiteral("SELECT changes()")));
+            return call.db.change(
+                QStringLiteral("DELETE FROM tt_ride_designation_periods WHERE substr(valid_from, 1, 4) <= ?1"
+                               " AND substr(valid_to, 1, 4) >= ?1 AND id NOT IN (SELECT period_id FROM"
+                               " tt_ride_designation_period_links)"),
+                {year});
         },
         mayChangeDesignations);
     procedures.add(QStringLiteral("TT_RideDesignation_CheckTag"),

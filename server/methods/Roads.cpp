@@ -289,8 +289,7 @@ qint64 saveRoadPoint(Database &db, const QJsonObject &object, qint64 nowMs)
 bool removeRoadRow(Database &db, const QString &table, qint64 id)
 {
     Transaction together(db);
-    db.query(QStringLiteral("DELETE FROM %1 WHERE id = ?1").arg(table), {id});
-    const bool removed = toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0;
+    const bool removed = db.change(QStringLiteral("DELETE FROM %1 WHERE id = ?1").arg(table), {id}) > 0;
     together.commit();
     return removed;
 }

@@ -293,6 +293,16 @@ qint64 Database::insert(const QString &sql, const QList<SqlValue> &params)
     return sqlite3_last_insert_rowid(FDb);
 }
 
+qint64 Database::change(const QString &sql, const QList<SqlValue> &params)
+{
+    std::lock_guard guard(FLock);
+    const PreparedStatement statement = FStatements->prepare(sql.toUtf8());
+    sqlite3_stmt *raw = prepared(FDb, statement, sql);
+    run(FDb, raw, sql, params, 0);
+    // A statement that only reads leaves the count of the write before it.
+    return sqlite3_stmt_readonly(raw) ? 0 : static_cast<qint64>(sqlite3_changes64(FDb));
+}
+
 qint64 Database::lastInsertId()
 {
     std::lock_guard guard(FLock);

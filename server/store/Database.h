@@ -73,6 +73,10 @@ public:
     // Runs one INSERT on the writing connection and answers the row id it made, read there
     // before the lock is let go (another thread's insert cannot come between).
     qint64 insert(const QString &sql, const QList<SqlValue> &params = {});
+    // Runs one UPDATE, DELETE or INSERT on the writing connection and answers how many rows it
+    // changed, counted there before the lock is let go. The one way to learn it: "changes()"
+    // asked in a statement of its own may run on a read connection, which has changed nothing.
+    qint64 change(const QString &sql, const QList<SqlValue> &params = {});
     // The row id of the writer's last insert: meaningful only to a caller holding lock() since
     // its own insert (a Transaction).
     qint64 lastInsertId();

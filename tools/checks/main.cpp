@@ -2,12 +2,15 @@
 //   source-check includes ROOT RULES            the include graph follows the concern order of RULES
 //   source-check state ROOT RULES ALLOW-LIST    no mutable state in the concerns of RULES outside
 //                                               the ALLOW-LIST
+//   source-check changes ROOT ALLOW-LIST        the server never asks "SELECT changes()" outside
+//                                               the files of ALLOW-LIST
 #include "tools/checks/IncludeGraph.h"
 #include "tools/checks/MutableState.h"
 #include "tools/checks/SourceTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -17,7 +20,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: source-check includes ROOT RULES\n"
-               "       source-check state ROOT RULES ALLOW-LIST\n",
+               "       source-check state ROOT RULES ALLOW-LIST\n"
+               "       source-check changes ROOT ALLOW-LIST\n",
                stderr);
     return 2;
 }
@@ -83,6 +87,38 @@ int checkMutableState(const QString &root, const QString &rulesFile, const QStri
     return 0;
 }
 
+// "SELECT changes()" in a statement of its own may run on a read connection of a file database,
+// which has changed nothing: the count comes from Database::change, which runs the change itself.
+int checkChangesQueries(const QString &root, const QString &allowListFile)
+{
+    QStringList allowed;
+    for (const QString &line : checks::readText(allowListFile).split(QLatin1Char('\n'))) {
+        const QString entry = line.section(QLatin1Char('#'), 0, 0).trimmed();
+        if (!entry.isEmpty())
+            allowed.append(entry);
+    }
+    const QRegularExpression asked(QStringLiteral("SELECT\\s+(total_)?changes\\s*\\("),
+                                   QRegularExpression::CaseInsensitiveOption);
+    int found = 0;
+    for (const QString &file : checks::sourceFiles(root, {QStringLiteral("server")})) {
+        if (allowed.contains(file))
+            continue;
+        const QStringList lines = checks::readText(QDir(root).filePath(file)).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(asked)) {
+                print(stderr, QStringLiteral("%1:%2: asks changes() in a query of its own; use Database::change")
+                                  .arg(file)
+                                  .arg(i + 1));
+                ++found;
+            }
+        }
+    }
+    if (found > 0)
+        return 1;
+    print(stdout, QStringLiteral("no server code asks changes() in a query of its own"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,5 +129,7 @@ int main(int argc, char **argv)
         return checkIncludeGraph(QDir(args[1]).absolutePath(), args[2]);
     if (args.size() == 4 && args[0] == QLatin1String("state"))
         return checkMutableState(QDir(args[1]).absolutePath(), args[2], args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("changes"))
+        return checkChangesQueries(QDir(args[1]).absolutePath(), args[2]);
     return usage();
 }

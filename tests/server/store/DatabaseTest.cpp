@@ -1,6 +1,6 @@
 // The server's database: on a file, reads run on connections of their own and never wait for a
 // write in progress; any query may run under a time budget; each connection keeps its prepared
-// statements.
+// statements; a change answers the rows it changed.
 #include "server/store/Database.h"
 #include "server/store/StatementCache.h"
 
@@ -124,6 +124,64 @@ TEST(ServerDatabase, AnInsertAnswersTheIdOfItsOwnRowWhileOthersWriteAndRead)
         writer.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t"))), 1 + Threads * Rows);
+}
+
+// A change answers how many rows it changed, counted on the writer, on a file as in memory; other
+// threads changing rows at once never lend it their counts, and a statement that only reads
+// changed nothing whatever came before it.
+TEST(ServerDatabase, AChangeAnswersTheRowsItChangedItself)
+{
+    for (const bool onFile : {false, true}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        Database db(onFile ? folder.filePath(QStringLiteral("changes.sqlite")) : QStringLiteral(":memory:"));
+        db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, kind INTEGER, name TEXT);"
+                               "INSERT INTO t (kind, name) VALUES (1, 'a'), (1, 'b'), (2, 'c')"));
+        const struct
+        {
+            const char *sql;
+            qint64 changed;
+        } cases[] = {
+            {"UPDATE t SET name = 'x' WHERE kind = 1", 2},
+            {"UPDATE t SET name = 'y' WHERE kind = 9", 0},
+            {"UPDATE t SET name = name", 3},
+            {"SELECT COUNT(*) FROM t", 0},
+            {"DELETE FROM t WHERE id = 3", 1},
+            {"DELETE FROM t WHERE id = 3", 0},
+            {"INSERT INTO t (kind, name) VALUES (3, 'd')", 1},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(db.change(QString::fromLatin1(c.sql)), c.changed) << c.sql << " on file: " << onFile;
+
+        // Inside a transaction the count is the statement's own as well.
+        {
+            Transaction together(db);
+            EXPECT_EQ(db.change(QStringLiteral("UPDATE t SET kind = 4 WHERE kind = ?1"), {qint64(1)}), 2);
+            EXPECT_EQ(db.change(QStringLiteral("UPDATE t SET kind = 4 WHERE kind = ?1"), {qint64(1)}), 0);
+            together.commit();
+        }
+
+        constexpr int Threads = 4;
+        constexpr int Rounds = 50;
+        std::vector<std::thread> writers;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < Threads; ++t)
+            writers.emplace_back([&db, &wrong, t]() {
+                // Each thread's rows are its own: an update matching none answers 0, one matching
+                // its single row answers 1, whatever the others changed a moment before.
+                const qint64 id =
+                    db.insert(QStringLiteral("INSERT INTO t (kind, name) VALUES (?1, '')"), {qint64(100 + t)});
+                for (int i = 0; i < Rounds; ++i) {
+                    if (db.change(QStringLiteral("UPDATE t SET name = ?2 WHERE id = ?1"), {id, qint64(i)}) != 1)
+                        ++wrong;
+                    if (db.change(QStringLiteral("UPDATE t SET name = ?2 WHERE id = ?1"), {-id, qint64(i)}) != 0)
+                        ++wrong;
+                }
+            });
+        for (std::thread &writer : writers)
+            writer.join();
+        EXPECT_EQ(wrong.load(), 0) << "on file: " << onFile;
+    }
 }
 
 TEST(ServerStatementCache, KeepsTheRecentlyUsedAndNeverHandsOutAStatementInUse)
