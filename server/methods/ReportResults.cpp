@@ -129,12 +129,9 @@ Reply delReportResult(const MethodCall &call)
     const qint64 id =
         call.bodyObject().value(QLatin1String("ReportResult")).toObject().value(QLatin1String("FId")).toInteger();
     Database &db = call.server.database();
-    // changes() is the writing connection's: read there, before another write comes between (a
-    // read connection of a database file would always answer 0).
-    std::lock_guard writer(db.lock());
     // A result the office may not delete (a printed application, an exported relief) stays.
-    db.query(QStringLiteral("DELETE FROM report_results WHERE ID = ?1 AND CanDelete <> 0"), {id});
-    return resultReply(toInt64(db.scalar(QStringLiteral("SELECT changes()"))) > 0);
+    return resultReply(db.change(QStringLiteral("DELETE FROM report_results WHERE ID = ?1 AND CanDelete <> 0"), {id}) >
+                       0);
 }
 
 Reply reportResultPrintLayout(const MethodCall &call)
@@ -171,9 +168,9 @@ QString renameReportResult(const ProcCall &call)
     const qint64 id = call.params.integer(QStringLiteral("Id"));
     if (name.trimmed().isEmpty())
         return QStringLiteral("0");
-    std::lock_guard writer(call.db.lock()); // changes() read on the writing connection, as above
-    call.db.query(QStringLiteral("UPDATE report_results SET NAME = ?2 WHERE ID = ?1"), {id, name});
-    return toInt64(call.db.scalar(QStringLiteral("SELECT changes()"))) > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return call.db.change(QStringLiteral("UPDATE report_results SET NAME = ?2 WHERE ID = ?1"), {id, name}) > 0
+               ? QStringLiteral("1")
+               : QStringLiteral("0");
 }
 
 } // namespace
