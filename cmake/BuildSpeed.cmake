@@ -143,7 +143,9 @@ function(tessaria_speed_up_build)
             endif()
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
-        # A target that links nothing (a plain test helper program) has no Qt to precompile.
+        # A target that links nothing (a plain test helper program) has no Qt to precompile; the
+        # sanitizer build's options object, which every program links, does not count.
+        list(REMOVE_ITEM libs sanitizer_options)
         if(use_pch AND libs)
             if(test_code)
                 # GoogleTest's definitions, which the test header was precompiled with.
