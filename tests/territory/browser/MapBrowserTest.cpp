@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QWebEnginePage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,9 +263,14 @@ TEST_F(MapBrowser, TextsReachThePageUnchangedAndTheDeveloperPanelWritesItsFiles)
     map->AskFileName = [&out](const QString &aExtension, const QString &) {
         return out.filePath(QStringLiteral("map.") + aExtension);
     };
+    // The test ends only once the engine says the PDF is written: a page taken down while it
+    // still prints brings the engine down at exit.
+    bool printed = false;
+    for (QWebEnginePage *page : map->findChildren<QWebEnginePage *>())
+        QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, map, [&printed]() { printed = true; });
     map->BtnPDF()->click();
     map->BtnJPG()->click();
-    EXPECT_TRUE(
-        WaitUntil([&]() { return QFileInfo(out.filePath(QStringLiteral("map.pdf"))).size() > 0; }, PageTimeout));
+    EXPECT_TRUE(WaitUntil([&]() { return printed; }, PageTimeout));
+    EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("map.pdf"))).size(), 0);
     EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("map.jpg"))).size(), 0);
 }
