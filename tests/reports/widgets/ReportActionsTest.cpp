@@ -193,8 +193,9 @@ TEST_F(ReportActions, TheSaveDialogStartsInTheDocumentsFolderOrElseAtHome)
     Messages.ChosenFile.clear();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.documentsExist)
+        if (c.documentsExist) {
             ASSERT_TRUE(QDir(user).mkdir(QStringLiteral("Documents")));
+        }
         EXPECT_EQ(ExportFolder(), c.folder);
         Messages.FileDialogs.clear();
         ExportReportResultToCsv(id, QStringLiteral("Raport"));
