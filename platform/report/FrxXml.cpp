@@ -117,6 +117,35 @@ bool SeparatorOf(QStringView aName, QStringView aValue, char *aSeparator)
 
 class TReader
 {
+    // The element the reader stands on, with its attributes, made for aParent.
+    static std::unique_ptr<TfrxComponent> MakeElement(const QXmlStreamReader &aXml, const TfrxComponent *aParent)
+    {
+        std::unique_ptr<TfrxComponent> node = CreateFrxComponent(aXml.qualifiedName().toString(), aParent);
+        for (const QXmlStreamAttribute &attribute : aXml.attributes())
+            node->AppendRawProp(attribute.qualifiedName(), ToBytes(attribute.value()));
+        node->SqueezeAttributes();
+        return node;
+    }
+
+    // The text or comment the reader stands on, below aParent; white space between elements is not kept.
+    static void AddTextNode(const QXmlStreamReader &aXml, TfrxComponent &aParent)
+    {
+        if (aXml.tokenType() == QXmlStreamReader::Comment)
+            aParent.AddChild(TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Comment, ToBytes(aXml.text())));
+        else if (!aXml.isWhitespace())
+            aParent.AddChild(TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Text, ToBytes(aXml.text())));
+    }
+
+    // The document ended, or broke, before its root element closed.
+    [[noreturn]] static void ThrowUnfinished(const QXmlStreamReader &aXml)
+    {
+        if (aXml.hasError())
+            throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: %1 (wiersz %2).")
+                                   .arg(aXml.errorString())
+                                   .arg(aXml.lineNumber()));
+        throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: brak elementu głównego."));
+    }
+
 public:
     explicit TReader(QByteArrayView aBytes) : FBytes(aBytes) {}
 
@@ -146,11 +175,7 @@ public:
                             break;
                 if (top && aHeadOnly)
                     break;
-                const QString name = xml.qualifiedName().toString();
-                std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? aParent : open.back());
-                for (const QXmlStreamAttribute &attribute : xml.attributes())
-                    node->AppendRawProp(attribute.qualifiedName(), ToBytes(attribute.value()));
-                node->SqueezeAttributes();
+                std::unique_ptr<TfrxComponent> node = MakeElement(xml, open.empty() ? aParent : open.back());
                 if (!top) {
                     open.push_back(node.get());
                     top = std::move(node);
@@ -167,24 +192,15 @@ public:
                     open.pop_back();
                 break;
             case QXmlStreamReader::Characters:
-                if (!open.empty() && !aHeadOnly && !xml.isWhitespace())
-                    open.back()->AddChild(
-                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Text, ToBytes(xml.text())));
-                break;
             case QXmlStreamReader::Comment:
                 if (!open.empty() && !aHeadOnly)
-                    open.back()->AddChild(
-                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Comment, ToBytes(xml.text())));
+                    AddTextNode(xml, *open.back());
                 break;
             default:
                 break;
             }
         }
-        if (xml.hasError())
-            throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: %1 (wiersz %2).")
-                                   .arg(xml.errorString())
-                                   .arg(xml.lineNumber()));
-        throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: brak elementu głównego."));
+        ThrowUnfinished(xml);
     }
 
     std::unique_ptr<TfrxComponent> Read()
@@ -212,11 +228,7 @@ public:
             case QXmlStreamReader::StartElement: {
                 if (open.size() >= MaxElementDepth)
                     throw EReportError(QStringLiteral("Szablon wydruku jest zbyt głęboko zagnieżdżony."));
-                const QString name = xml.qualifiedName().toString();
-                std::unique_ptr<TfrxComponent> node = CreateFrxComponent(name, open.empty() ? nullptr : open.back());
-                for (const QXmlStreamAttribute &attribute : xml.attributes())
-                    node->AppendRawProp(attribute.qualifiedName(), ToBytes(attribute.value()));
-                node->SqueezeAttributes();
+                std::unique_ptr<TfrxComponent> node = MakeElement(xml, open.empty() ? nullptr : open.back());
                 if (open.empty()) {
                     rootStartOffset = text.lastIndexOf(QLatin1Char('<'), xml.characterOffset() - 1);
                     rootTagEnd = xml.characterOffset();
@@ -244,24 +256,15 @@ public:
                 }
                 break;
             case QXmlStreamReader::Characters:
-                if (!open.empty() && !xml.isWhitespace())
-                    open.back()->AddChild(
-                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Text, ToBytes(xml.text())));
-                break;
             case QXmlStreamReader::Comment:
                 if (!open.empty())
-                    open.back()->AddChild(
-                        TfrxComponent::CreateNode(TfrxComponent::TNodeKind::Comment, ToBytes(xml.text())));
+                    AddTextNode(xml, *open.back());
                 break;
             default:
                 break;
             }
         }
-        if (xml.hasError())
-            throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: %1 (wiersz %2).")
-                                   .arg(xml.errorString())
-                                   .arg(xml.lineNumber()));
-        throw EReportError(QStringLiteral("Nieprawidłowy plik szablonu wydruku: brak elementu głównego."));
+        ThrowUnfinished(xml);
     }
 
 private:
