@@ -3,14 +3,19 @@
 // of the same cells in the same run: Qt's text stream for the text formats, libzip called directly
 // with the workbook's same entries. Ours is the whole export from the prepared pages (their grid,
 // then the file); the plain writers start from the grid made beforehand, so the grid's own time is
-// shown apart. Goal: within 2x of the plain writer. Five rounds, ours and the plain writer in turn;
-// medians with their spread, and the load average of the machine.
+// shown apart. Goal: within 2x of the plain writer. Five rounds, ours and the plain writer in turn,
+// the one that goes first changing every round; medians with their spread, and the load average of
+// the machine. The plain CSV writes the same bytes as ours, and the run stops when they differ; the
+// other plain writers write the same cells in a simpler dress, so only their sizes are shown.
+//
+// bench_report_export [pages] [format...]: the formats by name ("csv", "xlsx"), all when none.
 #include "bench/GeneratedReport.h"
 #include "platform/report/FrxExport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTextStream>
 
 #include <zip.h>
@@ -24,7 +29,8 @@ constexpr int Rounds = 5;
 
 QString CsvCell(const QString &aText)
 {
-    if (!aText.contains(QLatin1Char(';')) && !aText.contains(QLatin1Char('"')) && !aText.contains(QLatin1Char('\n')))
+    if (!aText.contains(QLatin1Char(';')) && !aText.contains(QLatin1Char('"')) && !aText.contains(QLatin1Char('\n')) &&
+        !aText.contains(QLatin1Char('\r')))
         return aText;
     return QLatin1Char('"') + QString(aText).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
@@ -203,6 +209,12 @@ void PlainXlsx(const TfrxExportGrid &aGrid, const QString &aFile)
         throw std::runtime_error("libzip could not write the workbook");
 }
 
+QByteArray FileBytes(const QString &aFile)
+{
+    QFile file(aFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,14 +245,32 @@ int main(int argc, char **argv)
     };
     std::printf("%d prepared pages; %d interleaved rounds; load average %s\n", pages.PageCount(), Rounds,
                 bench::LoadAverage().constData());
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]).toLower();
     for (const TFormat &f : formats) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(f.Extension)))
+            continue;
         const TfrxExportGrid grid = FrxExportGrid(pages, f.Data);
         const QString ours = dir + QStringLiteral("/bench_report_export_ours.") + QLatin1String(f.Extension);
         const QString plain = dir + QStringLiteral("/bench_report_export_plain.") + QLatin1String(f.Extension);
         std::vector<double> oursTimes, gridTimes, writerTimes, plainTimes;
         for (int round = 0; round < Rounds; ++round) {
-            oursTimes.push_back(bench::Ms([&] { ExportFrxReport(pages, f.Format, ours); }));
-            plainTimes.push_back(bench::Ms([&] { f.Plain(grid, plain); }));
+            const auto runOurs = [&] {
+                oursTimes.push_back(bench::Ms([&] { ExportFrxReport(pages, f.Format, ours); }));
+            };
+            const auto runPlain = [&] { plainTimes.push_back(bench::Ms([&] { f.Plain(grid, plain); })); };
+            if (round % 2 == 0) {
+                runOurs();
+                runPlain();
+            } else {
+                runPlain();
+                runOurs();
+            }
+            if (f.Format == TfrxExportFormat::Csv && FileBytes(ours) != FileBytes(plain)) {
+                std::fprintf(stderr, "%s: ours and the plain writer wrote different files\n", f.Name);
+                return 1;
+            }
             gridTimes.push_back(bench::Ms([&] { static_cast<void>(FrxExportGrid(pages, f.Data)); }));
             writerTimes.push_back(bench::Ms([&] {
                 switch (f.Format) {

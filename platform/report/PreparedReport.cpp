@@ -263,6 +263,14 @@ std::shared_ptr<const TfrxComponent> TfrxPreparedReport::ReadPage(int aIndex) co
     return page;
 }
 
+QByteArrayView TfrxPreparedReport::PageBytes(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= PageCount())
+        return {};
+    const TPageNode &node = FPages[FElements[aIndex]];
+    return node.Tree ? QByteArrayView() : BytesOf(node);
+}
+
 TfrxComponent *TfrxPreparedReport::Page(int aIndex) const
 {
     if (aIndex < 0 || aIndex >= PageCount())

@@ -51,6 +51,9 @@ public:
     // pointer (the last few read are kept for the next reading). Valid until pages are added,
     // changed, loaded or cleared.
     std::shared_ptr<const TfrxComponent> ReadPage(int aIndex) const;
+    // The bytes of a page kept as bytes (one well-formed element), for readers that need a few of
+    // its attributes and no objects; empty for a page kept as objects. Valid as ReadPage's objects.
+    QByteArrayView PageBytes(int aIndex) const;
     // The page's objects to change (or to hold on to): kept as objects from now on.
     TfrxComponent *Page(int aIndex) const;
     // Changes the pages one at a time, each made into objects only for aChange and written back

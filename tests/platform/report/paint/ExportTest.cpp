@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
 #include "platform/report/FrxExport.h"
+#include "platform/report/FrxFileInfo.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/PreparedReport.h"
@@ -299,6 +300,90 @@ TEST(FrxExportGridTest, ColumnsByLeftEdgeRowsByTopAndTextsMeetingInACell)
     const QStringList wholeRows =
         QStringList{QStringLiteral("0|0:Lista")} + dataRows + QStringList{QStringLiteral("0|3:1")};
     EXPECT_EQ(cellsOf(whole), wholeRows);
+}
+
+// The export reads pages kept as bytes straight from them; what it writes must be what the same
+// pages give as objects, whatever their texts hold: references, line breaks, quotes, 8-bit bytes,
+// values the object reader changes (a raw tab), a file that keeps its strings in a code page.
+TEST(FrxExportGridTest, PagesReadFromTheirBytesExportAsTheirObjects)
+{
+    const QByteArray memo = "Width=\"90\" Height=\"20\" Font.Name=\"Arial\" Font.Height=\"-13\"";
+    const QByteArray layout =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport Version=\"6.9.3\">\r\n"
+        "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+        "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\r\n"
+        "<TfrxMasterData Name=\"MasterData1\" Height=\"20\" Top=\"40\" Width=\"718\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"mmoId\" Left=\"0\" Top=\"0\" " +
+        memo +
+        " Text=\"[Rows.&#34;ID&#34;]\"/>"
+        "<TfrxMemoView Name=\"mmoName\" Left=\"100\" Top=\"0\" " +
+        memo +
+        " Text=\"[Rows.&#34;Name&#34;]\"/>"
+        "<TfrxMemoView Name=\"mmoJoined\" Left=\"100\" Top=\"0\" " +
+        memo +
+        " Text=\"[Rows.&#34;ID&#34;]\"/>"
+        "</TfrxMasterData>\r\n</TfrxReportPage>\r\n</TfrxReport>\r\n";
+    TClientDataSet rows(QStringLiteral("Rows"));
+    LoadCsvDataSet(rows, QByteArray("ID;Name\r\n1;Anna\r\n2;NAZWISKO\r\n3;Ewa\r\n"));
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
+    TfrxPreparer preparer(*report);
+    preparer.SetDataSet(QStringLiteral("Rows"), &rows);
+    const QByteArray saved = preparer.Prepare()->SaveToBytes();
+    ASSERT_TRUE(saved.contains("NAZWISKO"));
+
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Text; // in place of NAZWISKO, as the file holds it
+        QString Cell;    // the text the CSV holds for it
+        bool CodePage = false;
+    };
+    const TCase cases[] = {
+        {"references and quoting", "Jan &quot;Kowal&quot;; &amp; syn &lt;3&gt;",
+         QStringLiteral("\"Jan \"\"Kowal\"\"; & syn <3> 2\"")},
+        {"line break by reference", "Jan&#13;&#10;Kowalski", QStringLiteral("\"Jan\r\nKowalski 2\"")},
+        {"characters by reference", "&#8364; &#x1F600;", QString::fromUtf8("€ 😀 2")},
+        {"a character below 256 by reference is its byte", "&#xF3;w", QString::fromUtf8("ów 2")},
+        {"a control character", "a&#1;b",
+         QStringLiteral("a\x01"
+                        "b 2")},
+        {"UTF-8 as it is", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", QString::fromUtf8("Zażółć 2")},
+        {"a raw tab the reader makes a space", "Jan\tKowalski", QStringLiteral("Jan Kowalski 2")},
+        {"a byte that is no UTF-8", "Jan Ko\xB3odziej", QString::fromUtf8("Jan Kołodziej 2")},
+        {"a byte order mark in front", "\xEF\xBB\xBFJan", QString::fromUtf8("Jan 2")},
+        {"a code page file", "Jan Ko\xB3odziej", QString::fromUtf8("Jan Kołodziej 2"), true},
+    };
+    QTemporaryDir dir;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray bytes = saved;
+        bytes.replace("NAZWISKO", c.Text);
+        TfrxPreparedReport pages;
+        pages.LoadFromBytes(bytes);
+        if (c.CodePage)
+            pages.Root().FileInfo()->Strings = TfrxStringEncoding::Ansi;
+        const auto csv = [&](const QString &aName, const auto &aExport) {
+            const QString file = dir.filePath(aName);
+            aExport(file);
+            QFile read(file);
+            EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+            return read.readAll();
+        };
+        const QByteArray fromBytes = csv(QStringLiteral("bytes.csv"), [&](const QString &aFile) {
+            ExportFrxReport(pages, TfrxExportFormat::Csv, aFile);
+        });
+        const QByteArray throughGrid = csv(
+            QStringLiteral("grid.csv"), [&](const QString &aFile) { WriteFrxCsv(FrxExportGrid(pages, true), aFile); });
+        for (int i = 0; i < pages.PageCount(); ++i)
+            ASSERT_NE(pages.Page(i), nullptr); // kept as objects from now on
+        const QByteArray fromObjects = csv(QStringLiteral("objects.csv"), [&](const QString &aFile) {
+            ExportFrxReport(pages, TfrxExportFormat::Csv, aFile);
+        });
+        EXPECT_EQ(fromBytes, fromObjects);
+        EXPECT_EQ(throughGrid, fromObjects);
+        const QString expected = QStringLiteral("\uFEFF1;Anna 1\r\n2;") + c.Cell + QStringLiteral("\r\n3;Ewa 3\r\n");
+        EXPECT_EQ(fromBytes, expected.toUtf8());
+    }
 }
 
 TEST_F(FrxExportTest, UnknownFormatAndUnwritableFileAreRefused)
