@@ -1006,63 +1006,78 @@ void AppendCsvRow(QByteArray &aOut, const std::vector<TCsvCell> &aCells, int aCo
     aOut += "\r\n";
 }
 
-// The CSV of prepared pages without their grid: a first reading finds the columns (every left edge
-// of a text), a second writes the rows page by page, each as the grid would hold it, texts held
-// as UTF-8 straight from the pages' bytes. A long report never holds all its cells at once.
+// The CSV of prepared pages without their grid, texts held as UTF-8 straight from the pages' bytes:
+// rows are written page by page, each as the grid would hold it, and a long report never holds all
+// its cells at once. The columns are every left edge of a text; the pages of a report mostly repeat
+// the first page's, so the writing starts with those and starts again with all of them, read from
+// every page first, when a later page brings another.
 void ExportFrxCsvByPages(const TfrxPreparedReport &aPrepared, const QString &aFileName)
 {
     using TTexts = TExportPageReader::TTexts;
     TExportPageReader reader(aPrepared, true);
     const int pageCount = aPrepared.PageCount();
     std::vector<long> lefts;
-    for (int p = 0; p < pageCount; ++p)
-        for (const TPlacedText &text : reader.Read(p, TTexts::None)) {
+    const auto addLefts = [&](int aPage) {
+        for (const TPlacedText &text : reader.Read(aPage, TTexts::None)) {
             const auto at = std::lower_bound(lefts.begin(), lefts.end(), text.Left);
             if (at == lefts.end() || *at != text.Left)
                 lefts.insert(at, text.Left);
         }
-    const int columns = static_cast<int>(lefts.size());
-    const auto columnOf = [&lefts](long aLeft) {
-        return static_cast<int>(std::lower_bound(lefts.begin(), lefts.end(), aLeft) - lefts.begin());
     };
-
-    TChunkedFile file(aFileName, false);
-    QByteArray &out = file.Bytes();
-    out += "\xEF\xBB\xBF";
-    std::vector<TCsvCell> row;
-    for (int p = 0; p < pageCount; ++p) {
-        std::vector<TPlacedText> &texts = reader.Read(p, TTexts::Views);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            TPlacedText &text = texts[i];
-            if (i == 0 || text.Top != texts[i - 1].Top) {
-                if (i > 0) {
-                    file.Spill();
-                    AppendCsvRow(out, row, columns);
+    if (pageCount > 0)
+        addLefts(0);
+    for (bool allLefts = pageCount <= 1;; allLefts = true) {
+        if (allLefts)
+            for (int p = 1; p < pageCount; ++p)
+                addLefts(p);
+        const int columns = static_cast<int>(lefts.size());
+        TChunkedFile file(aFileName, false);
+        QByteArray &out = file.Bytes();
+        out += "\xEF\xBB\xBF";
+        std::vector<TCsvCell> row;
+        bool written = true;
+        for (int p = 0; p < pageCount && written; ++p) {
+            std::vector<TPlacedText> &texts = reader.Read(p, TTexts::Views);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                TPlacedText &text = texts[i];
+                const auto at = std::lower_bound(lefts.begin(), lefts.end(), text.Left);
+                if (at == lefts.end() || *at != text.Left) {
+                    written = false; // a column the first page does not have
+                    break;
                 }
-                row.clear();
-            } else if (texts[i - 1].Left == text.Left) {
-                // Texts meeting in one cell.
-                TCsvCell &joined = row.back();
-                if (joined.AsBytes) {
-                    joined.Text = QString::fromUtf8(joined.Bytes);
-                    joined.AsBytes = false;
+                if (i == 0 || text.Top != texts[i - 1].Top) {
+                    if (i > 0) {
+                        file.Spill();
+                        AppendCsvRow(out, row, columns);
+                    }
+                    row.clear();
+                } else if (texts[i - 1].Left == text.Left) {
+                    // Texts meeting in one cell.
+                    TCsvCell &joined = row.back();
+                    if (joined.AsBytes) {
+                        joined.Text = QString::fromUtf8(joined.Bytes);
+                        joined.AsBytes = false;
+                    }
+                    joined.Text += QLatin1Char(' ');
+                    joined.Text += text.AsBytes ? QString::fromUtf8(text.Bytes) : text.Text;
+                    continue;
                 }
-                joined.Text += QLatin1Char(' ');
-                joined.Text += text.AsBytes ? QString::fromUtf8(text.Bytes) : text.Text;
-                continue;
+                TCsvCell &cell = row.emplace_back();
+                cell.Column = static_cast<int>(at - lefts.begin());
+                cell.AsBytes = text.AsBytes;
+                cell.Bytes = text.Bytes;
+                cell.Text = std::move(text.Text);
             }
-            TCsvCell &cell = row.emplace_back();
-            cell.Column = columnOf(text.Left);
-            cell.AsBytes = text.AsBytes;
-            cell.Bytes = text.Bytes;
-            cell.Text = std::move(text.Text);
+            if (written && !texts.empty()) {
+                file.Spill();
+                AppendCsvRow(out, row, columns);
+            }
         }
-        if (!texts.empty()) {
-            file.Spill();
-            AppendCsvRow(out, row, columns);
+        if (written) {
+            file.Finish();
+            return;
         }
     }
-    file.Finish();
 }
 
 } // namespace

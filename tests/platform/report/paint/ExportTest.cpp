@@ -386,6 +386,57 @@ TEST(FrxExportGridTest, PagesReadFromTheirBytesExportAsTheirObjects)
     }
 }
 
+// A later page bringing a column the first page does not have: every row of the file counts it.
+TEST(FrxExportGridTest, CsvColumnsOfEveryPage)
+{
+    const auto pages = [](const QByteArray &aPages) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport><previewpages>" + aPages +
+               "</previewpages><outline/><logicalpagenumbers><page n=\"1\" t=\"3\"/><page n=\"2\" t=\"3\"/>"
+               "<page n=\"3\" t=\"3\"/></logicalpagenumbers><report><TfrxReport Version=\"6.9.3\"/></report>"
+               "<sourcepages><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Left=\"0\">"
+               "<TfrxMemoView Name=\"Memo5\" Left=\"0\" Text=\"x\"/><TfrxMemoView Name=\"Memo6\" Left=\"100\" "
+               "Text=\"y\"/><TfrxMemoView Name=\"Memo7\" Left=\"50\" Text=\"z\"/></TfrxMasterData>"
+               "</TfrxReportPage></sourcepages><dictionary><b4 name=\"Page1.MasterData1\"/>"
+               "<m5 name=\"Page1.Memo5\"/><m6 name=\"Page1.Memo6\"/><m7 name=\"Page1.Memo7\"/></dictionary>"
+               "<picturecache/><postprocessing/></preparedreport>";
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Pages;
+        QByteArray Csv;
+    } cases[] = {
+        {"the first page has them all",
+         "<page0><b4 t=\"0\"><m5 u=\"a\"/><m7 u=\"b\"/><m6 u=\"c\"/></b4></page0>"
+         "<page0><b4 t=\"0\"><m5 u=\"d\"/></b4></page0>",
+         "\xEF\xBB\xBF"
+         "a;b;c\r\nd;;\r\n"},
+        {"the second page brings one",
+         "<page0><b4 t=\"0\"><m5 u=\"a\"/><m6 u=\"b\"/></b4></page0>"
+         "<page0><b4 t=\"0\"><m5 u=\"c\"/><m7 u=\"d\"/><m6 u=\"e\"/></b4></page0>"
+         "<page0><b4 t=\"0\"><m5 u=\"f\"/></b4><b4 t=\"20\"><m6 u=\"g\"/></b4></page0>",
+         "\xEF\xBB\xBF"
+         "a;;b\r\nc;d;e\r\nf;;\r\n;;g\r\n"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrxPreparedReport prepared;
+        prepared.LoadFromBytes(pages(c.Pages));
+        const QString exported = dir.filePath(QStringLiteral("export.csv"));
+        const QString written = dir.filePath(QStringLiteral("grid.csv"));
+        ExportFrxReport(prepared, TfrxExportFormat::Csv, exported);
+        WriteFrxCsv(FrxExportGrid(prepared, true), written);
+        QFile exportedFile(exported);
+        QFile writtenFile(written);
+        ASSERT_TRUE(exportedFile.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(writtenFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = exportedFile.readAll();
+        EXPECT_EQ(bytes, c.Csv);
+        EXPECT_EQ(bytes, writtenFile.readAll());
+    }
+}
+
 TEST_F(FrxExportTest, UnknownFormatAndUnwritableFileAreRefused)
 {
     EXPECT_EQ(Report({QStringLiteral("export"), QStringLiteral("docx"), Path(QStringLiteral("uklad.fr3")),
