@@ -249,7 +249,9 @@ void ReadTreeLayout(ITreeLayout &ATree, const std::optional<QString> &AAction)
                                                               ATree.ColumnWidth(column)));
             ++placed;
         }
-        for (int i = 0; i < ATree.ColumnCount(); ++i) {
+        // Columns a saved layout does not mention are kept narrow; with nothing saved for the tree
+        // every column keeps the width its list gave it.
+        for (int i = 0; i < ATree.ColumnCount() && !lines.isEmpty(); ++i) {
             if (ATree.ColumnPosition(i) >= placed && ATree.ColumnWidth(i) > MaxUnplacedWidth)
                 ATree.SetColumnWidth(i, MaxUnplacedWidth);
         }

@@ -300,6 +300,9 @@ private:
     void FitColumn(int aColumn);
     // The widest text among the title and the rows drawn now, plus aMargin.
     int MeasuredWidth(int aColumn, int aMargin) const;
+    // Every column as wide as its title, the current row's text (plus the fitting margin) and the
+    // rows drawn now (plus the measuring margin) ask.
+    void FitAllColumns();
     void SetSearchLabelForColumn(int aColumn);
     bool HasSavedLayout() const;
     std::optional<QString> ActionName() const;
@@ -359,6 +362,9 @@ private:
     int lastsortcolumn = -1;
     bool FSortedDesc = false;
     bool fColumnMoved = false;
+    // AutosizeGridColumns ran: the first drawing of the rows fits the columns again to the rows it
+    // shows (a grid not laid out yet shows few or none when fitted).
+    bool fFitWhenDrawn = false;
     bool FNoSortData = false;
     bool FLayoutDisabled = false;
     int fColourField = -1; // "DrawCellFontColorField"

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -270,6 +271,12 @@ void TframeGridWithSearch::AutosizeGridColumns()
 {
     if (HasSavedLayout())
         return;
+    FitAllColumns();
+    fFitWhenDrawn = true;
+}
+
+void TframeGridWithSearch::FitAllColumns()
+{
     const QFontMetrics title(dbgChoice->horizontalHeader()->font());
     const QFontMetrics cells(dbgChoice->font());
     const int current = HasData() ? FDataSet->RecNo() - 1 : -1;
@@ -334,6 +341,14 @@ void TframeGridWithSearch::DrawColumnCell(QPainter *aPainter, const QStyleOption
 {
     if (OnCustomDrawColumnCell)
         OnCustomDrawColumnCell(aPainter, aOption, aIndex);
+    if (fFitWhenDrawn) {
+        // Fitted before the grid had its size: once this drawing is over, the rows it shows decide.
+        fFitWhenDrawn = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!HasSavedLayout())
+                FitAllColumns();
+        });
+    }
     emit ColumnCellDrawn(parentWidget());
 }
 

@@ -465,6 +465,12 @@ TEST_F(UserSettingsTest, TreeLayout)
     EXPECT_TRUE(fresh.Focused);
     EXPECT_EQ(fresh.Updates, 0);
 
+    // Nothing saved for a tree: its columns keep their widths.
+    FakeTree unsaved({{"Data utworzenia", 150}, {"Nazwa", 650}});
+    ReadTreeLayout(unsaved, QStringLiteral("actNeverSaved"));
+    EXPECT_EQ(unsaved.Columns[0].Width, 150);
+    EXPECT_EQ(unsaved.Columns[1].Width, 650);
+
     WriteUserIni(section, {"Position-Typ=0", "SortPosition=0", "SortDirection=x"});
     FakeTree third({{"Typ"}, {"B"}});
     third.Direction = 0;

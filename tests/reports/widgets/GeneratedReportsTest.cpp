@@ -17,6 +17,8 @@
 #include "ui/wizard/BaseWizard.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -102,6 +104,23 @@ TEST_F(GeneratedReports, TheServersRefusalsToDeleteAreToldAndTheOthersDeleted)
     EXPECT_EQ(Messages.Errors,
               QStringList{QStringLiteral("Druk wygenerowany na podstawie wniosku. Nie można usunąć!")});
     EXPECT_TRUE(Stored(application));
+}
+
+// The list's columns keep the widths they were given once the frame is shown and its rows read.
+TEST_F(GeneratedReports, TheColumnsHaveTheirWidthsWhenShown)
+{
+    Frame->show();
+    Show(71);
+    QCoreApplication::processEvents();
+    const QHeaderView *header = Frame->SearchFrame()->Tree()->header();
+    ASSERT_EQ(header->count(), 2);
+    EXPECT_EQ(header->sectionSize(0), 150);
+    EXPECT_EQ(header->sectionSize(1), 650);
+    // Read again (as after generating a report): the same widths.
+    Show(72);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(0), 150);
+    EXPECT_EQ(header->sectionSize(1), 650);
 }
 
 TEST_F(GeneratedReports, AReportWithoutItsPrintoutRefusesPreviewAndPrintButShowsItsProperties)

@@ -342,6 +342,36 @@ TEST_F(GridList, AHiddenColumnStaysHiddenWhenTheFrameComesBack)
     EXPECT_EQ(header->sectionSize(0), 150);
 }
 
+// Fitted before the grid is laid out (a list read as its page comes up, the grid still at the few
+// rows it showed before), the columns fit the rows once they are drawn: the widest shown text, not
+// the first rows' alone.
+TEST_F(GridList, ColumnsFittedBeforeTheGridIsLaidOutFitTheRowsItShows)
+{
+    const QString longName = QString::fromUtf8("Produkt o wyjątkowo długiej nazwie handlowej");
+    Harness.Server().database().query(QStringLiteral("UPDATE products SET name = ?1 WHERE id = 20"), {longName});
+    Products = OpenProducts();
+    ASSERT_NE(Products, nullptr);
+    Action.setObjectName(QStringLiteral("actProductsFitted"));
+    TframeGridWithSearch frame;
+    frame.setObjectName(QStringLiteral("frameProductsFitted"));
+    frame.SetAction(&Action);
+    frame.resize(800, 150);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.Initialize(
+        {ObjectToParam(QStringLiteral("DataSet"), Products), ObjectToParam(QStringLiteral("DisplayFields"), &Fields)});
+    QTest::qWait(50);
+    // The rows are read and fitted while the grid shows a few; its page is then laid out.
+    frame.AutosizeGridColumns();
+    const QFontMetrics cells(frame.Grid()->font());
+    const int wide = cells.horizontalAdvance(longName) + 8;
+    ASSERT_LT(frame.Grid()->horizontalHeader()->sectionSize(0), wide) << "the twentieth row is not shown yet";
+    frame.resize(800, 600);
+    QTest::qWait(50);
+    EXPECT_GE(frame.Grid()->horizontalHeader()->sectionSize(0), wide);
+    frame.Finalize(true, true);
+}
+
 TEST_F(GridList, TheSavedSortComesBackWithTheLayout)
 {
     {

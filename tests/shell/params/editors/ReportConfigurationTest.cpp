@@ -2,6 +2,7 @@
 // server: a small editor of the tests' own on a report of columns (definition 80) with generated
 // reports, the step's list and export menu, its read-only mode, an unknown editor, generating a
 // report through the name step, the preview without printing, and the definitions' paging.
+#include "core/app/Globals.h"
 #include "core/lpc/SmsApisParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "platform/dataset/DataSet.h"
@@ -29,17 +30,21 @@
 #include "ui/widgets/ScreenRegistry.h"
 #include "ui/wizard/BaseWizard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 
@@ -163,6 +168,31 @@ TEST_F(ReportConfiguration, TheStepShowsTheEditorBesideTheDefinitionsReportsWith
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Nieznana klasa edytora!"));
     }
+}
+
+// The reports beside the editor show their columns as wide as the list gives them, once shown.
+TEST_F(ReportConfiguration, TheReportsListShowsItsColumnsAtTheirWidths)
+{
+    LoadSet(QStringLiteral("SHOW_ALL"));
+    // Opened from the desk's view, whose action names the list's saved layout (none saved yet).
+    QAction view(QStringLiteral("Generator raportów"));
+    view.setObjectName(QStringLiteral("actReports"));
+    SetCurrentViewAction(&view);
+    const auto restoreView = qScopeGuard([] { SetCurrentViewAction(nullptr); });
+    bool looked = false;
+    TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+        looked = true;
+        QApplication::processEvents();
+        auto *step = aWizard.findChild<TframeReportConfigurationWizardStep1 *>();
+        ASSERT_NE(step, nullptr);
+        const QHeaderView *header = step->FrameReports()->SearchFrame()->Tree()->header();
+        ASSERT_EQ(header->count(), 2);
+        EXPECT_EQ(header->sectionSize(0), 150);
+        EXPECT_EQ(header->sectionSize(1), 650);
+        aWizard.close();
+    });
+    ExecuteReportConfigurationWizard(Options(), false);
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(ReportConfiguration, GeneratingAsksTheNameFromTheDefinitionAndStoresNothingWhenCancelled)
