@@ -5,7 +5,8 @@
 // server's journal of one opening and sent by the program's own HTTP client). Both sides are timed
 // alike by the wall clock and interleaved round by round, with the caches warm as after the first
 // editor of a session. Prints the editor's own work (the opening less its requests) against the
-// requests; the goal is a ratio of at most 1.
+// requests; the goal is a ratio of at most 1. The editor is opened as its window opens it: the
+// sheets beside the main one, the reductions and the online sheet are made when first turned to.
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/Globals.h"
@@ -138,6 +139,7 @@ public:
             *aRead = timer.nsecsElapsed() / 1e9;
         TfrmBaseEditor window;
         auto *frame = new TframePersonEditor;
+        frame->SetSheetsWhenShown(true);
         window.SetFrame(frame);
         frame->SetdmMain(DataModule.get());
         window.SetCaption(QStringLiteral("Edycja..."));

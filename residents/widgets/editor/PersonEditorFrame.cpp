@@ -179,7 +179,6 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
     LoadLPCParameters(*CardParams);
-    BuildCardSheets();
 
     fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
     fMainAddress = RegisteredAddressEnabled() == 1;
@@ -460,41 +459,23 @@ QWidget *TframePersonEditor::BuildPeselPanel()
     return pPesel;
 }
 
+// The sheets in their order with their captions; the main sheet's and the reductions sheet's contents
+// are there from the start, the others' are made by BuildSheetContents.
 void TframePersonEditor::BuildOtherSheets()
 {
-    lvJobHistory = ListView("lvJobHistory");
-    tsWorkHistory = SheetWith(lvJobHistory, "tsWorkHistory");
-    lvOSKHistory = ListView("lvOSKHistory");
-    tsOSKHistry = SheetWith(lvOSKHistory, "tsOSKHistry");
-
-    lviewDocuments = ListView("lviewDocuments");
-    panDocuments = SheetWith(lviewDocuments, "panDocuments");
-    lviewDocumentsApplicant = ListView("lviewDocumentsApplicant");
-    panDocumentsApplicant = SheetWith(lviewDocumentsApplicant, "panDocumentsApplicant");
-    splDocuments = Named(new QSplitter(Qt::Vertical), "splDocuments");
-    splDocuments->addWidget(panDocuments);
-    splDocuments->addWidget(panDocumentsApplicant);
-    tabDocuments = SheetWith(splDocuments, "tabDocuments");
-
-    lviewCategory = ListView("lviewCategory");
-    tsKategorie = SheetWith(lviewCategory, "tsKategorie");
-    auto *certificates = Named(new QTabWidget, "pcCertificates");
-    certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
-    certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
-    ts1 = SheetWith(certificates, "ts1");
+    tsWorkHistory = SheetWith(nullptr, "tsWorkHistory");
+    tsOSKHistry = SheetWith(nullptr, "tsOSKHistry");
+    tabDocuments = SheetWith(nullptr, "tabDocuments");
+    tsKategorie = SheetWith(nullptr, "tsKategorie");
+    ts1 = SheetWith(nullptr, "ts1");
     fReductionsSheet = new TPersonReductionsSheet;
     tsReduction = SheetWith(fReductionsSheet, "tsReduction");
     tsWWW = SheetWith(nullptr, "tsWWW");
-    BuildWWWSheet();
-    lviewGroups = ListView("lviewGroups");
-    tabGroups = SheetWith(lviewGroups, "tabGroups");
+    tabGroups = SheetWith(nullptr, "tabGroups");
     tsCard = SheetWith(nullptr, "tsCard");
-    lvEmCards = ListView("lvEmCards");
-    tsEmCards = SheetWith(lvEmCards, "tsEmCards");
-    lvDataShare = ListView("lvDataShare");
-    tsDataShare = SheetWith(lvDataShare, "tsDataShare");
-    lvEmailSmsHistory = ListView("lvEmailSmsHistory");
-    tsEmailSmsHistory = SheetWith(lvEmailSmsHistory, "tsEmailSmsHistory");
+    tsEmCards = SheetWith(nullptr, "tsEmCards");
+    tsDataShare = SheetWith(nullptr, "tsDataShare");
+    tsEmailSmsHistory = SheetWith(nullptr, "tsEmailSmsHistory");
 
     fSheets = {tabMain,   tsWorkHistory, tsOSKHistry, tabDocuments, tsKategorie,      ts1, tsReduction, tsWWW,
                tabGroups, tsCard,        tsEmCards,   tsDataShare,  tsEmailSmsHistory};
@@ -513,7 +494,44 @@ void TframePersonEditor::BuildOtherSheets()
                       QStringLiteral("Historia wiadomości")};
     for (qsizetype i = 0; i < fSheets.size(); ++i)
         PageControl->addTab(fSheets.at(i), fSheetCaptions.at(i));
+    BuildWWWSheet();
+    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
+    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
+    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
+    connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
+}
+
+void TframePersonEditor::BuildSheetContents()
+{
+    fSheetContentsBuilt = true;
+    const auto fill = [](QWidget *aSheet, QWidget *aContent) {
+        aSheet->layout()->addWidget(aContent);
+        return aContent;
+    };
+    lvJobHistory = static_cast<QTreeWidget *>(fill(tsWorkHistory, ListView("lvJobHistory")));
+    lvOSKHistory = static_cast<QTreeWidget *>(fill(tsOSKHistry, ListView("lvOSKHistory")));
+
+    lviewDocuments = ListView("lviewDocuments");
+    panDocuments = SheetWith(lviewDocuments, "panDocuments");
+    lviewDocumentsApplicant = ListView("lviewDocumentsApplicant");
+    panDocumentsApplicant = SheetWith(lviewDocumentsApplicant, "panDocumentsApplicant");
+    splDocuments = Named(new QSplitter(Qt::Vertical), "splDocuments");
+    splDocuments->addWidget(panDocuments);
+    splDocuments->addWidget(panDocumentsApplicant);
+    fill(tabDocuments, splDocuments);
+
+    lviewCategory = static_cast<QTreeWidget *>(fill(tsKategorie, ListView("lviewCategory")));
+    auto *certificates = Named(new QTabWidget, "pcCertificates");
+    certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
+    certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
+    fill(ts1, certificates);
+    lviewGroups = static_cast<QTreeWidget *>(fill(tabGroups, ListView("lviewGroups")));
+    lvEmCards = static_cast<QTreeWidget *>(fill(tsEmCards, ListView("lvEmCards")));
+    lvDataShare = static_cast<QTreeWidget *>(fill(tsDataShare, ListView("lvDataShare")));
+    lvEmailSmsHistory = static_cast<QTreeWidget *>(fill(tsEmailSmsHistory, ListView("lvEmailSmsHistory")));
     BuildTabSheets();
+    BuildCardSheets();
 }
 
 void TframePersonEditor::RegisterErrorMarks()

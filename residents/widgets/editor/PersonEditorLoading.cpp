@@ -69,6 +69,8 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     const TFillingControls filling(*this);
     Clear();
     SetReadOnly(AReadOnly);
+    if (!fSheetsWhenShown && !fSheetContentsBuilt)
+        BuildSheetContents();
     fParams = AParams;
     FPerson.reset(static_cast<TPerson *>(given->Clone().release()));
     const int personType = FPerson->GetPersonType();
@@ -86,9 +88,11 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     ShowAddresses();
     LoadCompanies();
     PersonReductionList = FPerson->PersonReductionList();
-    LoadTabLists();
+    if (fSheetContentsBuilt)
+        LoadTabLists();
     ApplyTabRules(personType);
-    LoadCardSheet();
+    if (fSheetContentsBuilt)
+        LoadCardSheet();
 
     SetReadOnlyToControls(ReadOnly());
     if (NotReadOnly())
@@ -116,7 +120,8 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     fNeedLoadApplicantDocList = residentOrRefused;
     PageControl->setTabText(PageControl->indexOf(tsWWW), residentOrRefused ? QStringLiteral("Wnioskodawca")
                                                                            : QStringLiteral("Przypisani mieszkańcy"));
-    panDocumentsApplicant->setVisible(residentOrRefused);
+    if (fSheetContentsBuilt)
+        panDocumentsApplicant->setVisible(residentOrRefused);
     LoadAttributes();
     LoadRequiredParameters(personType);
     // A hidden reductions sheet has no rows to build; a failed build is repeated on its activation.
