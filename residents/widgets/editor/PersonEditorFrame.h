@@ -81,9 +81,10 @@ public:
     void SetBankAccountNo(const QString &aValue);
     // The "Ulgi" sheet with its reduction rows.
     const TPersonReductionsSheet *ReductionsSheet() const { return fReductionsSheet; }
-    // True: the contents of the sheets other than the main one, the reductions and the online
-    // sheet are made when one of them is first shown (or needed), not with the loading. For an
-    // editor shown as soon as it is loaded; set before the loading.
+    // True: the contents of the sheets other than the main one and the online sheet (which makes
+    // its own when first shown) are made when one of them is first shown or needed, not with the
+    // loading; the reduction rows when their sheet is first shown, with the other sheets or by
+    // validation. For an editor shown as soon as it is loaded; set before the loading.
     void SetSheetsWhenShown(bool aValue) { fSheetsWhenShown = aValue; }
     bool SheetContentsBuilt() const { return fSheetContentsBuilt; }
 

@@ -124,8 +124,10 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
         panDocumentsApplicant->setVisible(residentOrRefused);
     LoadAttributes();
     LoadRequiredParameters(personType);
-    // A hidden reductions sheet has no rows to build; a failed build is repeated on its activation.
-    fReductionLoaded = !ReductionSheetVisible() || TryBuildReductionRows();
+    // A hidden reductions sheet has no rows to build. Rows left for their sheet (or a failed build)
+    // are built on its activation, with the other sheets, or by validation before they are read
+    // back.
+    fReductionLoaded = !ReductionSheetVisible() || (!fSheetsWhenShown && TryBuildReductionRows());
     MarkRequiredFromParameters();
     SetSheetVisible(tsEmailSmsHistory, true);
     SetTitleButton(personType);

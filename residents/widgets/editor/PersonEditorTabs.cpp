@@ -161,8 +161,11 @@ void TframePersonEditor::EnsureSheetContents()
     BuildSheetContents();
     if (!FPerson)
         return;
-    // What the loading does for the sheets, done now for the loaded person.
+    // What the loading does for the sheets, done now for the loaded person; the cards' dialogs
+    // offer the reduction rows, so these are built too.
     const TFillingControls filling(*this);
+    if (!fReductionLoaded && ReductionSheetVisible())
+        fReductionLoaded = TryBuildReductionRows();
     LoadSheetContents();
     for (QWidget *sheet : std::as_const(fSheets))
         if (sheet != tabMain && sheet != tsReduction && sheet != tsWWW)

@@ -4,6 +4,8 @@
 #include "core/dictionaries/BasicParamKind.h"
 #include "core/objects/DatabaseItemList.h"
 #include "residents/model/PersonAction.h"
+#include "residents/widgets/reductions/PersonReductionFrame.h"
+#include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "server/demo/DemoPersonGroups.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CardOffice.h"
@@ -233,6 +235,7 @@ TEST_F(PersonEditorSheets, ASheetFirstTurnedToShowsTheRowsAndButtonsTheLoadingWo
         window->show();
         EXPECT_FALSE(window->findChild<QTreeWidget *>(QStringLiteral("lviewGroups")));
         EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("framePersonCards")));
+        EXPECT_TRUE(Frame(*window).ReductionsSheet()->ReductionFrameList().isEmpty());
 
         Pages(*window)->setCurrentWidget(NamedControl<QWidget>(*window, "tabGroups"));
         const auto *groups = NamedControl<QTreeWidget>(*window, "lviewGroups");
@@ -244,6 +247,12 @@ TEST_F(PersonEditorSheets, ASheetFirstTurnedToShowsTheRowsAndButtonsTheLoadingWo
         EXPECT_TRUE(NamedControl<QToolButton>(*window, "tbtnGroupProperties")->isEnabled());
         EXPECT_EQ(NamedControl<QToolButton>(*window, "tbtnDataShareInsert")->isEnabled(), !readOnly);
         EXPECT_FALSE(NamedControl<QToolButton>(*window, "tbtnDataShareEdit")->isEnabled());
+        // The cards' dialogs offer the reduction rows: they are there with the other sheets, the
+        // seniors' ticked in advance.
+        bool seniors = false;
+        for (const TframePersonReduction *row : Frame(*window).ReductionsSheet()->ReductionFrameList())
+            seniors = seniors || (row->Reduction_ID() == SheetSeniors && row->Ticked());
+        EXPECT_TRUE(seniors);
 
         // The other sheets were made with it and show the person's rows when turned to.
         Pages(*window)->setCurrentWidget(NamedControl<QWidget>(*window, "tabDocuments"));
