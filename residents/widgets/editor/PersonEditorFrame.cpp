@@ -58,9 +58,11 @@ QLineEdit *DigitsEdit(const char *aName, int aMaxLength = 0)
     return edit;
 }
 
-TDateTimePicker *Picker(const char *aName, bool aCheckBox = true)
+// aWhenShown: a picker of a group most person types hide, its date field made when first shown or
+// read.
+TDateTimePicker *Picker(const char *aName, bool aCheckBox = true, bool aWhenShown = false)
 {
-    auto *picker = Named(new TDateTimePicker, aName);
+    auto *picker = Named(aWhenShown ? TDateTimePicker::MadeWhenShown() : new TDateTimePicker, aName);
     picker->SetShowCheckbox(aCheckBox);
     return picker;
 }
@@ -381,18 +383,18 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
     edPosition = Edit("edPosition", 40);
     lbPosition = labelAt(Label(QStringLiteral("Stanowisko"), edPosition), "lbPosition");
     controlAt(edPosition, 135, 140);
-    dtHRSystemStartDate = Picker("dtHRSystemStartDate");
+    dtHRSystemStartDate = Picker("dtHRSystemStartDate", true, true);
     lbHRSystemStartDate =
         labelAt(Label(QStringLiteral("Wpis do ewidencji"), dtHRSystemStartDate), "lbHRSystemStartDate");
     controlAt(dtHRSystemStartDate, 135, 140);
-    dtHRSystemEndDate = Picker("dtHRSystemEndDate");
+    dtHRSystemEndDate = Picker("dtHRSystemEndDate", true, true);
     lbHRSystemEndDate =
         labelAt(Label(QStringLiteral("Skreślenie z ewidencji"), dtHRSystemEndDate), "lbHRSystemEndDate");
     controlAt(dtHRSystemEndDate, 135, 140);
 
     pSuspended = Named(new QWidget(gbPersonInfo), "pSuspended");
-    edSuspendedDateFrom = Picker("edSuspendedDateFrom");
-    edSuspendedDateTo = Picker("edSuspendedDateTo");
+    edSuspendedDateFrom = Picker("edSuspendedDateFrom", true, true);
+    edSuspendedDateTo = Picker("edSuspendedDateTo", true, true);
     auto *suspended = new QFormLayout(pSuspended);
     suspended->setContentsMargins(0, 0, 0, 0);
     suspended->addRow(Label(QStringLiteral("Uprawnienia zawieszone od"), edSuspendedDateFrom), edSuspendedDateFrom);
@@ -414,8 +416,8 @@ QGroupBox *TframePersonEditor::BuildProfileGroup()
 {
     gbProfiles = Named(new QGroupBox(QStringLiteral(" Profil ")), "gbProfiles");
     edProfileNr = Edit("edProfileNr");
-    edProfileStart = Picker("edProfileStart");
-    edProfileEnd = Picker("edProfileEnd");
+    edProfileStart = Picker("edProfileStart", true, true);
+    edProfileEnd = Picker("edProfileEnd", true, true);
     auto *form = new QFormLayout(gbProfiles);
     form->addRow(Label(QStringLiteral("Unikatowy numer profilu"), edProfileNr), edProfileNr);
     form->addRow(Label(QStringLiteral("Data utworzenia profilu"), edProfileStart), edProfileStart);
