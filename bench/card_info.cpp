@@ -1,21 +1,27 @@
 // The card information sheet for a resident with 300 cards, 300 reductions and 50 groups: the
 // program's path (the demo's layout, the filler's run-time rows, preparation and PDF) beside a
-// QPainter loop drawing the same cells, frames and texts into a QPdfWriter in the same run. Goal:
-// the program within 3x of the loop, and no quadratic growth (the same at 100 and 300 rows). Also
-// the resident memory's growth against the prepared pages' size (goal: under 3x). Prints medians
-// and spreads; an argument gives another number of runs.
+// QPainter loop drawing the same cells, frames and texts into a QPdfWriter in the same run, the two
+// taking turns so that a change in the machine's load falls on both; the texts the loop draws are
+// checked to be printed by the program as well. Goal: the program within 3x of the loop, and no
+// quadratic growth (the same at 100 and 300 rows). Also the resident memory's growth against the
+// prepared pages' size (goal: under 3x). Prints medians and spreads; an argument gives another
+// number of runs.
 #include "core/lpc/LPCPrintCitizensParameters.h"
 #include "core/print/BasePrintManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/FrxExport.h"
+#include "platform/report/FrxObjects.h"
+#include "platform/report/PreparedReport.h"
 #include "reports/model/CitizensCardInfoPrintHelper.h"
 #include "server/demo/DemoLpcParameterSets.h"
 #include "server/demo/DemoReportDefs.h"
 #include "server/http/Server.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,16 +48,17 @@ struct TTimes
     double Max = 0;
 };
 
-TTimes Measure(int aRuns, const std::function<void()> &aRun)
+TTimes Summary(std::vector<double> aValues)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < aRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        aRun();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
+    std::sort(aValues.begin(), aValues.end());
+    return {aValues[aValues.size() / 2], aValues.front(), aValues.back()};
+}
+
+double Milliseconds(const std::function<void()> &aRun)
+{
+    const auto start = std::chrono::steady_clock::now();
+    aRun();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 qint64 ResidentBytes()
@@ -188,7 +195,8 @@ public:
 };
 
 // The same cells drawn directly: framed cells of text down A4 pages, a new page when one is full.
-void DrawLoop(const QString &aFile, const TTables &aTables)
+// aTexts, when given, gets the cells' texts.
+void DrawLoop(const QString &aFile, const TTables &aTables, QStringList *aTexts = nullptr)
 {
     QPdfWriter pdf(aFile);
     pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -214,6 +222,8 @@ void DrawLoop(const QString &aFile, const TTables &aTables)
             painter.drawRect(cell);
             painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                              aCells.value(static_cast<qsizetype>(c)));
+            if (aTexts && !aCells.value(static_cast<qsizetype>(c)).isEmpty())
+                aTexts->append(aCells.value(static_cast<qsizetype>(c)));
             left += aWidths[c];
         }
         top += rowHeight;
@@ -236,6 +246,37 @@ void DrawLoop(const QString &aFile, const TTables &aTables)
         row(d, {12 * mm, 78 * mm, 30 * mm, 30 * mm, 40 * mm});
 }
 
+// The texts of the prepared pages' objects, without the spaces around them (the sheet's values
+// follow their labels after a space).
+QStringList PreparedTexts(const TfrxPreparedReport &aPrepared)
+{
+    QStringList texts;
+    for (int i = 0; i < aPrepared.PageCount(); ++i)
+        aPrepared.ReadPage(i)->VisitEach([&](const TfrxComponent &aObject) {
+            if (dynamic_cast<const TfrxMemoView *>(aPrepared.SourceObject(aObject))) {
+                const QString text = aPrepared.ObjectText(aObject).trimmed();
+                if (!text.isEmpty())
+                    texts.append(text);
+            }
+            return true;
+        });
+    return texts;
+}
+
+// The texts the loop draws that the program does not print as often; empty when both print the same
+// cells.
+QStringList MissingTexts(const QStringList &aProgram, const QStringList &aLoop)
+{
+    QHash<QString, int> printed;
+    for (const QString &text : aProgram)
+        ++printed[text];
+    QStringList missing;
+    for (const QString &text : aLoop)
+        if (--printed[text] < 0)
+            missing.append(text);
+    return missing;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,17 +285,26 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     QTemporaryDir folder;
+    const QString programFile = folder.filePath(QStringLiteral("program.pdf"));
+    const QString loopFile = folder.filePath(QStringLiteral("loop.pdf"));
     const QByteArray layout = server::demoCardInfoLayout();
     const QString setText = DemoSet(TLPCPrintCitizensCardInfoParameters::ID);
 
-    // The resident growth after each step of one run, for where the memory goes.
-    struct TStages
+    // What one run of the program leaves to look at: the resident growth after filling and after
+    // preparing, the peak until the PDF is written, the peak once the pages are also saved (as a
+    // print keeps them), the saved pages' size and the printed texts.
+    struct TProgramRun
     {
         qint64 Filled = 0;
         qint64 Prepared = 0;
+        qint64 Peak = 0;
+        qint64 PeakSaved = 0;
+        qint64 PreparedBytes = 0;
+        bool WantTexts = false;
+        QStringList Texts;
     };
-    const auto programRun = [&](const TTables &aTables, qint64 *aPreparedBytes, TStages *aStages = nullptr) {
-        const qint64 start = aStages ? ResidentBytes() : 0;
+    const auto programRun = [&](const TTables &aTables, TProgramRun *aRun) {
+        const qint64 start = aRun ? ResidentBytes() : 0;
         TBasePrintManager manager;
         auto set = std::make_unique<TLPCPrintCitizensCardInfoParameters>();
         set->Load(setText);
@@ -266,54 +316,119 @@ int main(int argc, char **argv)
         manager.LoadPrintLayout(layout);
         helper.SetReport(&manager.Report());
         helper.FillPrintLayout();
-        if (aStages)
-            aStages->Filled = ResidentBytes() - start;
+        if (aRun)
+            aRun->Filled = ResidentBytes() - start;
         manager.PrepareReport();
-        if (aStages)
-            aStages->Prepared = ResidentBytes() - start;
-        ExportFrxPdf(*manager.PreparedPages(), folder.filePath(QStringLiteral("program.pdf")), {});
-        if (aPreparedBytes)
-            *aPreparedBytes = manager.PreparedPages()->SaveToBytes().size();
+        if (aRun)
+            aRun->Prepared = ResidentBytes() - start;
+        ExportFrxPdf(*manager.PreparedPages(), programFile, {});
+        if (!aRun)
+            return;
+        // The kernel's peak is brought up to date lazily: the sizes seen on the way count as well.
+        aRun->Peak = std::max({PeakResidentBytes(), ResidentBytes(), start + aRun->Prepared}) - start;
+        {
+            const QByteArray saved = manager.PreparedPages()->SaveToBytes();
+            aRun->PreparedBytes = saved.size();
+            aRun->PeakSaved = std::max({PeakResidentBytes(), ResidentBytes(), start + aRun->Peak}) - start;
+        }
+        if (aRun->WantTexts)
+            aRun->Texts = PreparedTexts(*manager.PreparedPages());
+    };
+    // The resident size before a measured run: the heap's free pages given back first (the
+    // allocator keeps them otherwise) and the peak set back to it.
+    const auto startMeasure = [] {
+        malloc_trim(0);
+        const qint64 now = ResidentBytes();
+        ResetPeakResident();
+        return now;
     };
 
     const TTables small = MakeTables(100, 100, 17);
     const TTables full = MakeTables(300, 300, 50);
     programRun(full, nullptr); // warm the fonts and caches
-    // The peak while one sheet is filled, prepared and written, over the size before it; and what
-    // stays once the heap's free pages go back to the system (the allocator keeps them otherwise).
-    malloc_trim(0);
-    const qint64 before = ResidentBytes();
-    ResetPeakResident();
-    qint64 preparedBytes = 0;
-    TStages stages;
-    programRun(full, &preparedBytes, &stages);
-    const qint64 growth = std::max<qint64>(0, PeakResidentBytes() - before);
-    malloc_trim(0);
-    const qint64 retained = std::max<qint64>(0, ResidentBytes() - before);
-    // The same peak for the QPainter loop: Qt's PDF engine keeps each page's drawing in memory.
-    malloc_trim(0);
-    const qint64 loopBefore = ResidentBytes();
-    ResetPeakResident();
-    DrawLoop(folder.filePath(QStringLiteral("loop.pdf")), full);
-    const qint64 loopGrowth = std::max<qint64>(0, PeakResidentBytes() - loopBefore);
+    DrawLoop(loopFile, full);
 
-    const TTimes program100 = Measure(runs, [&] { programRun(small, nullptr); });
-    const TTimes program = Measure(runs, [&] { programRun(full, nullptr); });
-    const TTimes loop = Measure(runs, [&] { DrawLoop(folder.filePath(QStringLiteral("loop.pdf")), full); });
+    // Memory, the two sides in turn: the peak growth while one sheet is filled, prepared and
+    // written, and what stays once the run is over.
+    std::vector<double> peaks, peaksSaved, ratios, ratiosSaved, filled, prepared, retained, loopPeaks;
+    qint64 preparedBytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        const qint64 before = startMeasure();
+        TProgramRun run;
+        programRun(full, &run);
+        malloc_trim(0);
+        retained.push_back(std::max<qint64>(0, ResidentBytes() - before) / 1048576.0);
+        const double mib = 1048576.0;
+        peaks.push_back(std::max<qint64>(0, run.Peak) / mib);
+        peaksSaved.push_back(std::max<qint64>(0, run.PeakSaved) / mib);
+        ratios.push_back(static_cast<double>(run.Peak) / static_cast<double>(run.PreparedBytes));
+        ratiosSaved.push_back(static_cast<double>(run.PeakSaved) / static_cast<double>(run.PreparedBytes));
+        filled.push_back(run.Filled / mib);
+        prepared.push_back(run.Prepared / mib);
+        preparedBytes = run.PreparedBytes;
+        const qint64 loopBefore = startMeasure();
+        DrawLoop(loopFile, full);
+        loopPeaks.push_back(std::max<qint64>(0, PeakResidentBytes() - loopBefore) / mib);
+    }
+
+    // Both sides print the same cells: every text the loop draws is printed by the program (which
+    // prints the sheet's own headings and the resident's data besides). A difference is told after
+    // the figures and fails the run.
+    TProgramRun checked;
+    checked.WantTexts = true;
+    programRun(full, &checked);
+    QStringList loopTexts;
+    DrawLoop(loopFile, full, &loopTexts);
+    QStringList missing = MissingTexts(checked.Texts, loopTexts);
+    if (QFileInfo(programFile).size() == 0 || QFileInfo(loopFile).size() == 0)
+        missing.append(QStringLiteral("(an empty PDF)"));
+
+    // Time, the three runs in turn, each starting first in its own rounds.
+    std::vector<double> programMs, program100Ms, loopMs;
+    const std::function<void()> steps[] = {
+        [&] { programMs.push_back(Milliseconds([&] { programRun(full, nullptr); })); },
+        [&] { loopMs.push_back(Milliseconds([&] { DrawLoop(loopFile, full); })); },
+        [&] { program100Ms.push_back(Milliseconds([&] { programRun(small, nullptr); })); },
+    };
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < 3; ++k)
+            steps[(i + k) % 3]();
+    const TTimes program = Summary(programMs);
+    const TTimes program100 = Summary(program100Ms);
+    const TTimes loop = Summary(loopMs);
 
     std::printf("card information sheet, 300 cards, 300 reductions, 50 groups, %d runs (ms): program median %.1f "
-                "(min %.1f, max %.1f); QPainter loop median %.1f (min %.1f, max %.1f); ratio %.2f (goal at most 3)\n",
+                "(min %.1f, max %.1f); QPainter loop median %.1f (min %.1f, max %.1f); ratio %.2f (goal at most 3); "
+                "%lld cells\n",
                 runs, program.Median, program.Min, program.Max, loop.Median, loop.Min, loop.Max,
-                loop.Median > 0 ? program.Median / loop.Median : 0.0);
+                loop.Median > 0 ? program.Median / loop.Median : 0.0, static_cast<long long>(loopTexts.size()));
     std::printf("growth: 100 rows each median %.1f ms, 300 rows each %.1f ms (x%.2f for x3 rows)\n", program100.Median,
                 program.Median, program100.Median > 0 ? program.Median / program100.Median : 0.0);
-    std::printf("memory: peak resident growth %.1f MiB, prepared pages %.1f MiB, ratio %.2f (goal under 3); "
-                "retained after the run %.1f MiB; the QPainter loop's peak growth %.1f MiB\n",
-                growth / 1048576.0, preparedBytes / 1048576.0,
-                preparedBytes > 0 ? static_cast<double>(growth) / static_cast<double>(preparedBytes) : 0.0,
-                retained / 1048576.0, loopGrowth / 1048576.0);
-    std::printf("memory by step: the layout filled with its rows %.1f MiB, prepared %.1f MiB, the peak while the PDF "
-                "is written %.1f MiB\n",
-                stages.Filled / 1048576.0, stages.Prepared / 1048576.0, growth / 1048576.0);
+    const TTimes peak = Summary(peaks);
+    const TTimes ratio = Summary(ratios);
+    const TTimes peakSaved = Summary(peaksSaved);
+    const TTimes ratioSaved = Summary(ratiosSaved);
+    const TTimes loopPeak = Summary(loopPeaks);
+    std::printf("memory, %d runs: prepared pages %.2f MiB; peak resident growth while filled, prepared and written to "
+                "PDF median %.2f MiB (min %.2f, max %.2f), ratio %.2f (min %.2f, max %.2f) (goal under 3); with the "
+                "pages saved as well median %.2f MiB (min %.2f, max %.2f), ratio %.2f (min %.2f, max %.2f); retained "
+                "after the run %.2f MiB; the QPainter loop's peak growth %.2f MiB (min %.2f, max %.2f)\n",
+                runs, preparedBytes / 1048576.0, peak.Median, peak.Min, peak.Max, ratio.Median, ratio.Min, ratio.Max,
+                peakSaved.Median, peakSaved.Min, peakSaved.Max, ratioSaved.Median, ratioSaved.Min, ratioSaved.Max,
+                Summary(retained).Median, loopPeak.Median, loopPeak.Min, loopPeak.Max);
+    std::printf("memory by step (medians): the layout filled with its rows %.2f MiB, prepared %.2f MiB, the peak "
+                "while the PDF is written %.2f MiB\n",
+                Summary(filled).Median, Summary(prepared).Median, peak.Median);
+    if (!missing.isEmpty()) {
+        missing.removeDuplicates();
+        std::printf("DIFFERENT OUTPUT: %lld of the loop's %lld cells are not printed whole by the program, e.g. "
+                    "\"%s\"\n",
+                    static_cast<long long>(MissingTexts(checked.Texts, loopTexts).size()),
+                    static_cast<long long>(loopTexts.size()),
+                    qPrintable(missing.mid(0, 3).join(QStringLiteral("\", \""))));
+        return 1;
+    }
+    std::printf("same output: the loop's %lld cells are all printed by the program\n",
+                static_cast<long long>(loopTexts.size()));
     return 0;
 }

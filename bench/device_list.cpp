@@ -7,8 +7,10 @@
 // in hand, and checked to give the same rows. Prints the medians, the ratio (goal: at most 3x) with
 // its spread, and the load average.
 //
-// Usage: bench_device_list [database file]; the default file in the temporary folder is generated
-// on the first run and reused afterwards.
+// Usage: bench_device_list [database file] [--page1 N]; the default file in the temporary folder is
+// generated on the first run and reused afterwards. With --page1 N only page 1 is asked N times
+// through the REST client and its mean printed (a steady loop to profile the fixed cost of a
+// request under perf, the server's process included).
 #include "bench/DirectSqlite.h"
 #include "bench/ResidentsDatabase.h"
 #include "companies/widgets/BusPCPagination.h"
@@ -28,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -92,7 +95,14 @@ double LoadAverage()
 
 int main(int argc, char **argv)
 {
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : DefaultDevicesFile();
+    int page1Loop = 0;
+    QString file = DefaultDevicesFile();
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--page1") == 0 && i + 1 < argc)
+            page1Loop = QByteArray(argv[++i]).toInt();
+        else
+            file = QString::fromLocal8Bit(argv[i]);
+    }
     int toParent[2];
     int fromParent[2];
     if (pipe(toParent) != 0 || pipe(fromParent) != 0)
@@ -139,6 +149,24 @@ int main(int argc, char **argv)
         if (client.Get(QStringLiteral("Connection")).isEmpty())
             throw std::runtime_error("the server did not answer the log-on");
         const TDirect direct(copy);
+        if (page1Loop > 0) {
+            const QString params = BusPCPageText(QString(), 1, PageSize, QStringLiteral("BusPCSN"), ListType, Filter);
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < page1Loop; ++i) {
+                const std::unique_ptr<TDatasetSimpleObj> page =
+                    client.updateGetDataSet(QStringLiteral("dbo"), QStringLiteral("MAT_BusPCPagination"), params);
+                if (!page)
+                    throw std::runtime_error("the server refused page 1");
+                TClientDataSet rows;
+                page->ToClientDataSet(rows);
+            }
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            std::printf("page 1, %d times: %.3f ms each\n", page1Loop, spent.count() / page1Loop);
+            QFile::remove(copy);
+            close(fromParent[1]);
+            waitpid(child, nullptr, 0);
+            return 0;
+        }
 
         std::printf("%lld devices, filter \"%s\", sorted by BusPCSN, load average %.2f\n\n",
                     static_cast<long long>(Devices), qPrintable(Filter), LoadAverage());

@@ -115,7 +115,8 @@ int main(int argc, char **argv)
         }
         // Where page 1's time goes: what any request costs (HTTP on loopback, session, envelope),
         // a procedure call that selects nothing, and the server's own work for the page in process
-        // (parameters, SQL, typed rows, data packet, transfer object).
+        // (parameters, SQL, typed rows, data packet, the transfer object's text as the reply
+        // carries it).
         std::printf("\nPage 1 apart:\n");
         std::printf("  %-40s %8.3f ms\n", "GET Connection (no work)",
                     medianMs(200, [&] { (void)client.Get(QStringLiteral("Connection")); }));
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
         const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
                                     server.database(),     0,         Login};
         std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, [&] {
-                        (void)server::dataSetObject(server::resultAsTable(server.procedures().call(call)), true);
+                        (void)server::dataSetJson(server::resultAsTable(server.procedures().call(call)), true);
                     }));
         std::printf("\nQuery plans:\n");
         for (const TCase &row : cases) {

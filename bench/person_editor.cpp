@@ -5,7 +5,11 @@
 // server's journal of one opening and sent by the program's own HTTP client). Both sides are timed
 // alike by the wall clock and interleaved round by round, with the caches warm as after the first
 // editor of a session. Prints the editor's own work (the opening less its requests) against the
-// requests; the goal is a ratio of at most 1.
+// requests; the goal is a ratio of at most 1. The editor is opened as its window opens it: the
+// sheets beside the main one (the reduction rows with them) are made when first turned to. Beside
+// the wall clock, the processor time of the program's own thread on both sides: on a busy machine
+// the requests' wall time grows with every thread switch between client and server, while the
+// thread's own processor time stays what the editor and the client do.
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/Globals.h"
@@ -39,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +60,14 @@ struct Request
     QString url; // below the method URL
     QString body;
 };
+
+// The processor time of the calling thread (s).
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 server::ServerConfig BenchConfig()
 {
@@ -127,8 +140,9 @@ public:
     }
 
     // From the call to the first painted frame (s); aRead: the person's read alone, within it.
-    double OpenOnce(double *aRead = nullptr)
+    double OpenOnce(double *aRead = nullptr, double *aThread = nullptr)
     {
+        const double thread = ThreadSeconds();
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<TPerson> person = TPerson::CreateWithType(60);
@@ -138,6 +152,7 @@ public:
             *aRead = timer.nsecsElapsed() / 1e9;
         TfrmBaseEditor window;
         auto *frame = new TframePersonEditor;
+        frame->SetSheetsWhenShown(true);
         window.SetFrame(frame);
         frame->SetdmMain(DataModule.get());
         window.SetCaption(QStringLiteral("Edycja..."));
@@ -149,6 +164,8 @@ public:
         while (!paint.Painted)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        if (aThread)
+            *aThread = ThreadSeconds() - thread;
         frame->removeEventFilter(&paint);
         if (person->PersonDocumentList()->Count() != 10 || person->EmCardPassangerList()->Count() != 5)
             throw std::runtime_error("the person was not read whole");
@@ -169,8 +186,9 @@ public:
     }
 
     // The requests alone, by the program's HTTP client as the current user (s).
-    double RequestsOnce(const std::vector<Request> &aRequests) const
+    double RequestsOnce(const std::vector<Request> &aRequests, double *aThread = nullptr) const
     {
+        const double thread = ThreadSeconds();
         QElapsedTimer timer;
         timer.start();
         const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
@@ -180,6 +198,8 @@ public:
             if (answer.isEmpty())
                 throw std::runtime_error("no answer for " + request.url.toStdString());
         }
+        if (aThread)
+            *aThread = ThreadSeconds() - thread;
         return timer.nsecsElapsed() / 1e9;
     }
 
@@ -225,9 +245,15 @@ int main(int argc, char **argv)
     const std::vector<Request> requests = bench.Journal();
     std::vector<double> opens;
     std::vector<double> alone;
+    std::vector<double> openThreads;
+    std::vector<double> aloneThreads;
     for (int round = 0; round < Rounds; ++round) {
-        opens.push_back(bench.OpenOnce());
-        alone.push_back(bench.RequestsOnce(requests));
+        double openThread = 0;
+        double aloneThread = 0;
+        opens.push_back(bench.OpenOnce(nullptr, &openThread));
+        alone.push_back(bench.RequestsOnce(requests, &aloneThread));
+        openThreads.push_back(openThread);
+        aloneThreads.push_back(aloneThread);
     }
     const double open = Median(opens) * 1000;
     const double served = Median(alone) * 1000;
@@ -247,5 +273,12 @@ int main(int argc, char **argv)
                 own, own / served);
     std::printf("the rounds' ratios of own work to requests: median %.2f, middle half %.2f-%.2f\n",
                 ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[(3 * ratios.size()) / 4]);
+    const double openThread = Median(openThreads) * 1000;
+    const double aloneThread = Median(aloneThreads) * 1000;
+    const double ownThread = std::max(0.0, openThread - aloneThread);
+    std::printf("the program's thread, processor time: opening %8.3f ms, the requests alone %8.3f ms\n", openThread,
+                aloneThread);
+    std::printf("the editor's own processor time                         %8.3f ms  ratio to the requests  %5.2f\n",
+                ownThread, ownThread / served);
     return 0;
 }

@@ -81,8 +81,12 @@ void TBusPCPaginationBase::DataSetRequery(int aPage, int aPagination, const QStr
         if (refusal.isEmpty() && !IsSafePaginationValue(CalcFilter()))
             refusal = QStringLiteral("Wybranego filtra nie można przesłać do serwera.");
         dmMain()->DataSetClose(Dataset());
-        if (OpenPage(refusal, [&] { return PageText(search, aPage, aPagination, SortText()); }))
+        if (OpenPage(refusal, [&] { return PageText(search, aPage, aPagination, SortText()); })) {
+            // Sized to the page's contents: a layout the clerk saved over other rows (or none)
+            // keeps its wider columns but cuts no text of these.
             GridWithSearch()->AutosizeGridColumns();
+            GridWithSearch()->WidenColumnsToContents();
+        }
     }
     TBasePagination::DataSetRequery(aPage, aPagination, aSort);
 }

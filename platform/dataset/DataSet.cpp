@@ -3,6 +3,7 @@
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/strings/StrUtils.h"
 
 #include <algorithm>
 
@@ -108,22 +109,40 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     FStore = std::move(aStore);
     FStore->Attach(this);
     FFieldDefs.Clear();
-    for (int i = 0; i < FStore->ColumnCount(); ++i) {
+    const int count = FStore->ColumnCount();
+    // Packets may repeat a name; the definitions then keep the first, as the fields do. A name is
+    // compared only with the earlier names that SameText could find equal to it (as long, the
+    // first character folded alike): a wide packet's names compared pairwise took longer than
+    // reading its rows.
+    QHash<quint64, std::vector<int>> earlier;
+    earlier.reserve(count);
+    std::vector<QString> folded;
+    folded.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         const TFieldDef &def = FStore->Column(i).Def;
-        // Packets may repeat a name; the definitions then keep the first, as the fields do.
-        if (FFieldDefs.IndexOf(def.Name()) < 0)
-            FFieldDefs.Add(def);
+        const QString &name = def.Name();
+        const quint64 key =
+            (quint64(name.size()) << 32) | (name.isEmpty() ? 0u : name.front().toCaseFolded().unicode());
+        std::vector<int> &alike = earlier[key];
+        const bool repeated = std::any_of(alike.begin(), alike.end(), [this, &name](int aEarlier) {
+            return SameText(FStore->Column(aEarlier).Def.Name(), name);
+        });
+        if (!repeated) {
+            alike.push_back(i);
+            FFieldDefs.AddNew(def);
+        }
         FFields.push_back(std::make_unique<TField>(*this, i));
+        folded.push_back(name.toCaseFolded());
     }
     // Backwards, so that a repeated name finds its first field.
-    for (int i = FStore->ColumnCount() - 1; i >= 0; --i)
-        FFieldIndex.insert(FStore->Column(i).Def.Name().toCaseFolded(), FFields[static_cast<std::size_t>(i)].get());
+    for (int i = count - 1; i >= 0; --i)
+        FFieldIndex.insert(folded[static_cast<std::size_t>(i)], FFields[static_cast<std::size_t>(i)].get());
     // The names as the packet spells them find their field without folding the name asked for. A
     // spelling that is some name's folded form leads to the same field as folding it would.
-    for (int i = 0; i < FStore->ColumnCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString &name = FStore->Column(i).Def.Name();
         if (!FFieldIndex.contains(name))
-            FFieldIndex.insert(name, FFieldIndex.value(name.toCaseFolded(), nullptr));
+            FFieldIndex.insert(name, FFieldIndex.value(folded[static_cast<std::size_t>(i)], nullptr));
     }
     FState = TDataSetState::dsBrowse;
     try {

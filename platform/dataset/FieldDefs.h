@@ -53,6 +53,8 @@ public:
     // Raises EDatabaseError "Duplicate field name 'X'" when the name is taken.
     TFieldDef &Add(const QString &aName, TFieldType aDataType, int aSize = 0, bool aRequired = false);
     TFieldDef &Add(const TFieldDef &aDef);
+    // Adds a definition whose name the caller knows to be new (no SameText look-up).
+    TFieldDef &AddNew(const TFieldDef &aDef) { return FItems.emplace_back(aDef); }
     void Clear() { FItems.clear(); }
     int IndexOf(const QString &aName) const; // -1 when absent
     // Raises EDatabaseError "Field 'X' not found" when absent.

@@ -49,6 +49,24 @@ qsizetype SplitPoint(const QString &aText, const TfrxMemoStyle &aStyle, double a
 
 } // namespace
 
+// Where a band is cut at a page's end: above every object the cut would pass through that a fresh
+// page holds whole, so that a row of cells goes on to the next page whole; only an object taller
+// than a page is cut between its lines. The page's own cut when nothing would stay above.
+double TfrxPreparer::TRun::CutAbove(const TLayout &aLayout, double aHeight, double aFreshHeight)
+{
+    double cut = aHeight;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const TPlaced &placed : aLayout.Objects)
+            if (placed.Top < cut - 0.01 && placed.Top + placed.Height > cut + 0.01 &&
+                placed.Height <= aFreshHeight + 0.01) {
+                cut = placed.Top;
+                moved = true;
+            }
+    }
+    return cut > 1 ? cut : aHeight;
+}
+
 // The part of a band that fits into aHeight stays in aLayout; what is below goes to the result,
 // memos cut between lines.
 TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::SplitLayout(TLayout &aLayout, double aHeight)

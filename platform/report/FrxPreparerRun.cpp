@@ -589,7 +589,7 @@ void TfrxPreparer::TRun::PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithC
     // A band taller than what is left of a fresh page is split, its memos line by line.
     bool done = false;
     while (FNoBreak == 0 && splits && FY + layout.Height > Limit() + 0.01 && Limit() - FY > 1) {
-        TLayout rest = SplitLayout(layout, Limit() - FY);
+        TLayout rest = SplitLayout(layout, CutAbove(layout, Limit() - FY, Limit() - FFreshTop));
         Emit(aBand, layout);
         NewPage();
         if (rest.Objects.empty() && rest.Subreports.empty()) {

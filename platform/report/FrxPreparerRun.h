@@ -101,6 +101,7 @@ private:
     double Limit() const { return FPrintableHeight - (FPageFooter ? FPageFooter->Height() : 0); }
 
     // Laying bands out and writing them to the page.
+    static double CutAbove(const TLayout &aLayout, double aHeight, double aFreshHeight);
     TLayout SplitLayout(TLayout &aLayout, double aHeight);
     void PrintSubreports(const TLayout &aLayout, double aBandTop);
     TLayout Layout(TfrxBand &aBand);

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -320,7 +321,44 @@ private:
     QByteArrayView FBytes;
 };
 
-void AppendEscaped(QByteArray &aOut, QByteArrayView aValue)
+// What the writer would write, counted: a document is written once to count it and once into a
+// buffer of exactly that size. Grown by appending, the buffer would be copied at each step, and a
+// prepared report of a few megabytes would leave as much again behind in freed copies.
+class TFrxByteCount
+{
+public:
+    TFrxByteCount &append(char)
+    {
+        ++FSize;
+        return *this;
+    }
+    TFrxByteCount &append(const char *aText)
+    {
+        FSize += static_cast<qsizetype>(std::strlen(aText));
+        return *this;
+    }
+    TFrxByteCount &append(const char *, qsizetype aSize)
+    {
+        FSize += aSize;
+        return *this;
+    }
+    TFrxByteCount &append(QByteArrayView aBytes)
+    {
+        FSize += aBytes.size();
+        return *this;
+    }
+    TFrxByteCount &append(const QByteArray &aBytes)
+    {
+        FSize += aBytes.size();
+        return *this;
+    }
+    qsizetype Size() const { return FSize; }
+
+private:
+    qsizetype FSize = 0;
+};
+
+template <typename TOut> void AppendEscaped(TOut &aOut, QByteArrayView aValue)
 {
     const char *data = aValue.constData();
     const qsizetype size = aValue.size();
@@ -339,7 +377,7 @@ void AppendEscaped(QByteArray &aOut, QByteArrayView aValue)
     aOut.append(data + run, size - run);
 }
 
-void AppendText(QByteArray &aOut, const QByteArray &aValue)
+template <typename TOut> void AppendText(TOut &aOut, const QByteArray &aValue)
 {
     for (char c : aValue) {
         if (c == '<')
@@ -365,9 +403,26 @@ const TfrxSplice *SpliceOf(const std::vector<TfrxSplice> &aSplices, const TfrxCo
     return nullptr;
 }
 
+void WriteSpliced(QByteArray &aOut, const TfrxSplice &aSplice, size_t aIndex, int aDepth, bool aPretty)
+{
+    aSplice.Write(aOut, aIndex, aDepth, aPretty);
+}
+
+void WriteSpliced(TFrxByteCount &aOut, const TfrxSplice &aSplice, size_t aIndex, int aDepth, bool aPretty)
+{
+    if (aSplice.Size) {
+        aOut.append(nullptr, aSplice.Size(aIndex, aDepth, aPretty));
+        return;
+    }
+    QByteArray bytes;
+    aSplice.Write(bytes, aIndex, aDepth, aPretty);
+    aOut.append(bytes);
+}
+
 // One node without the line break and indentation before it. Elements with text of their own are
 // written without line breaks inside, which would become part of their text.
-void WriteNode(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth, bool aPretty,
+template <typename TOut>
+void WriteNode(TOut &aOut, const TfrxComponent &aNode, const TfrxFileInfo &aInfo, int aDepth, bool aPretty,
                const std::vector<TfrxSplice> &aSplices)
 {
     const bool pretty = aPretty && !aInfo.LineBreak.isEmpty();
@@ -411,7 +466,7 @@ void WriteNode(QByteArray &aOut, const TfrxComponent &aNode, const TfrxFileInfo 
             aOut.append(QByteArray(aInfo.Indent * (aDepth + 1), ' '));
         }
         if (splice)
-            splice->Write(aOut, i, aDepth + 1, prettyChildren);
+            WriteSpliced(aOut, *splice, i, aDepth + 1, prettyChildren);
         else
             WriteNode(aOut, *children[i], aInfo, aDepth + 1, prettyChildren, aSplices);
     }
@@ -548,8 +603,12 @@ QByteArray WriteFrxXml(const TfrxComponent &aRoot, const std::vector<TfrxSplice>
 {
     const TfrxFileInfo defaults;
     const TfrxFileInfo &info = aRoot.FileInfo() ? *aRoot.FileInfo() : defaults;
+    TFrxByteCount count;
+    count.append(info.Prolog);
+    WriteNode(count, aRoot, info, 0, true, aSplices);
+    count.append(info.Trailer);
     QByteArray out;
-    out.reserve(64 * 1024);
+    out.reserve(count.Size());
     out.append(info.Prolog);
     WriteNode(out, aRoot, info, 0, true, aSplices);
     out.append(info.Trailer);
@@ -561,6 +620,15 @@ void AppendFrxXml(QByteArray &aOut, const TfrxComponent &aNode, int aDepth, bool
     const TfrxFileInfo defaults;
     const TfrxFileInfo &info = aNode.FileInfo() ? *aNode.FileInfo() : defaults;
     WriteNode(aOut, aNode, info, aDepth, aPretty, {});
+}
+
+qsizetype FrxXmlSize(const TfrxComponent &aNode, int aDepth, bool aPretty)
+{
+    const TfrxFileInfo defaults;
+    const TfrxFileInfo &info = aNode.FileInfo() ? *aNode.FileInfo() : defaults;
+    TFrxByteCount count;
+    WriteNode(count, aNode, info, aDepth, aPretty, {});
+    return count.Size();
 }
 
 std::unique_ptr<TfrxComponent> ReadFrxXmlElement(QByteArrayView aBytes, const TfrxComponent *aParent, int aDepth)

@@ -23,18 +23,23 @@ std::unique_ptr<TfrxComponent> ReadFrxXml(QByteArrayView aBytes);
 
 // Children written in place of an element's own: elements kept elsewhere as their bytes (the
 // prepared pages). Write gets the child's index, its depth and whether lines are broken around it,
-// and writes it without the line break and indentation before it.
+// and writes it without the line break and indentation before it. Size, when given, says how many
+// bytes Write would write (the document is counted before it is written); without it the child is
+// written aside to be counted.
 struct TfrxSplice
 {
     const TfrxComponent *Section = nullptr;
     size_t Count = 0;
     std::function<bool(size_t aIndex)> IsText;
     std::function<void(QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty)> Write;
+    std::function<qsizetype(size_t aIndex, int aDepth, bool aPretty)> Size;
 };
 QByteArray WriteFrxXml(const TfrxComponent &aRoot, const std::vector<TfrxSplice> &aSplices = {});
 // One node as WriteFrxXml writes it at that depth, without the line break and indentation before
 // it; the conventions are those of the node's root.
 void AppendFrxXml(QByteArray &aOut, const TfrxComponent &aNode, int aDepth, bool aPretty);
+// The number of bytes AppendFrxXml would append.
+qsizetype FrxXmlSize(const TfrxComponent &aNode, int aDepth, bool aPretty);
 
 // One element's bytes (as AppendFrxXml wrote them, or as a file held them) read into objects typed
 // as children of aParent at aDepth of their document. They carry no file conventions: they are

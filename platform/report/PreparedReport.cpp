@@ -114,33 +114,50 @@ QByteArray TfrxPreparedReport::SaveToBytes() const
         const TPageNode &node = FPages[aIndex];
         return node.Tree && node.Tree->Kind() == TfrxComponent::TNodeKind::Text;
     };
-    pages.Write = [this](QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty) {
+    // A page's own bytes stand as they are where they were written at the depth and with the line
+    // breaks asked for; stored pages are written as the writer writes them, as when they were read
+    // whole.
+    const auto keptBytes = [](const TPageNode &aNode, int aDepth, bool aPretty) {
+        return !aNode.Bytes.isEmpty() && aDepth == 2 && aPretty == aNode.Pretty;
+    };
+    pages.Write = [this, keptBytes](QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty) {
         const TPageNode &node = FPages[aIndex];
-        if (node.Tree) {
+        if (node.Tree)
             AppendFrxXml(aOut, *node.Tree, aDepth, aPretty);
-        } else if (!node.Bytes.isEmpty() && aDepth == 2 && aPretty == node.Pretty) {
+        else if (keptBytes(node, aDepth, aPretty))
             aOut.append(node.Bytes);
-        } else {
-            // Stored pages are written as the writer writes them, as when they were read whole.
-            const std::unique_ptr<TfrxComponent> page = Decode(node);
-            AppendFrxXml(aOut, *page, aDepth, aPretty);
-        }
+        else
+            AppendFrxXml(aOut, *Decode(node), aDepth, aPretty);
+    };
+    pages.Size = [this, keptBytes](size_t aIndex, int aDepth, bool aPretty) {
+        const TPageNode &node = FPages[aIndex];
+        if (node.Tree)
+            return FrxXmlSize(*node.Tree, aDepth, aPretty);
+        if (keptBytes(node, aDepth, aPretty))
+            return node.Bytes.size();
+        return FrxXmlSize(*Decode(node), aDepth, aPretty);
     };
     std::vector<TfrxSplice> splices{pages};
     TfrxComponent *dictionary = Section(u"dictionary", false);
     if (dictionary && !FDictionaryInTree) {
+        const auto element = [this, dictionary](size_t aIndex) {
+            const TDictionaryEntry &entry = FEntries[aIndex];
+            auto made = std::make_unique<TfrxComponent>(QString::fromLatin1(EntryReference(entry)));
+            made->FData = QByteArrayView(FDictionaryBytes)
+                              .sliced(entry.At + entry.ReferenceSize, entry.AttributesSize)
+                              .toByteArray();
+            made->FParent = dictionary;
+            return made;
+        };
         TfrxSplice entries;
         entries.Section = dictionary;
         entries.Count = FEntries.size();
         entries.IsText = [](size_t) { return false; };
-        entries.Write = [this, dictionary](QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty) {
-            const TDictionaryEntry &entry = FEntries[aIndex];
-            TfrxComponent element(QString::fromLatin1(EntryReference(entry)));
-            element.FData = QByteArrayView(FDictionaryBytes)
-                                .sliced(entry.At + entry.ReferenceSize, entry.AttributesSize)
-                                .toByteArray();
-            element.FParent = dictionary;
-            AppendFrxXml(aOut, element, aDepth, aPretty);
+        entries.Write = [element](QByteArray &aOut, size_t aIndex, int aDepth, bool aPretty) {
+            AppendFrxXml(aOut, *element(aIndex), aDepth, aPretty);
+        };
+        entries.Size = [element](size_t aIndex, int aDepth, bool aPretty) {
+            return FrxXmlSize(*element(aIndex), aDepth, aPretty);
         };
         splices.push_back(std::move(entries));
     }

@@ -93,13 +93,25 @@ bool seedDemoCompanyTree(Server &server)
     static const QStringList Cities = {QStringLiteral("Tessmira"), QStringLiteral("Wolin"), QStringLiteral("Kamień"),
                                        QStringLiteral("Dębno")};
     for (int i = 0; i < FurtherFirms; ++i) {
-        db.query(QStringLiteral("INSERT INTO companies (code, name, short_name, nip, city, company_type_id,"
-                                " company_reg_id, inumber, object_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-                 {QStringLiteral("P%1").arg(i + 1, 4, 10, QLatin1Char('0')),
-                  QStringLiteral("%1 partnerski nr %2").arg(Kinds.at(i % Kinds.size())).arg(i + 1),
-                  QStringLiteral("PART-%1").arg(i + 1), QString::number(7740000000LL + i * 7907LL),
-                  Cities.at(i % Cities.size()), PartnerFirmType, ownerId > 0 ? SqlValue(ownerId) : SqlValue(),
-                  QString::number(20000 + i), demoTreeObject(1)});
+        const QString name = QStringLiteral("%1 partnerski nr %2").arg(Kinds.at(i % Kinds.size())).arg(i + 1);
+        const QString city = Cities.at(i % Cities.size());
+        const SqlValue registeredUnder = ownerId > 0 ? SqlValue(ownerId) : SqlValue();
+        const qint64 id = db.insert(
+            QStringLiteral("INSERT INTO companies (code, name, short_name, nip, city, company_type_id,"
+                           " company_reg_id, inumber, object_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+            {QStringLiteral("P%1").arg(i + 1, 4, 10, QLatin1Char('0')), name, QStringLiteral("PART-%1").arg(i + 1),
+             QString::number(7740000000LL + i * 7907LL), city, PartnerFirmType, registeredUnder,
+             QString::number(20000 + i), demoTreeObject(1)});
+        // Every fourth of them has a branch with its cash desk: the first page of the list, sorted
+        // by name, holds firms of both kinds.
+        if (i % 4 == 0) {
+            const QString branchName = QStringLiteral("%1 - oddział 1").arg(name);
+            const DemoTreeParent branch{addDemoUnit(db, {id, name, city, registeredUnder}, 2, branchName, ++number),
+                                        branchName, city, registeredUnder};
+            addDemoUnit(db, branch, 3, QStringLiteral("Kasa biletowa %1 (%2)").arg(number + 1).arg(branchName),
+                        number + 1);
+            ++number;
+        }
     }
     // Suspensions as the page marks them: since yesterday without end, and from tomorrow on.
     const qint64 now = server.nowMs();

@@ -228,8 +228,8 @@ void Connection::handleRequest()
 {
     FPhase = Phase::Handling;
     FOwner.setReading(*this, false);
-    ++FDeadlineGeneration;
-    FDeadline.cancel();
+    // No time-out while the request is carried out; the timer itself rings on and finds none.
+    FDeadlineAt.reset();
     const bool keepAlive = FReader.keepAlive();
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
@@ -474,11 +474,34 @@ void Connection::drainAndClose()
 
 void Connection::arm(int ms)
 {
-    const unsigned generation = ++FDeadlineGeneration;
-    FDeadline.expires_after(std::chrono::milliseconds(std::max(ms, 1)));
-    FDeadline.async_wait([self = shared_from_this(), generation](const boost::system::error_code &error) {
-        if (!error && generation == self->FDeadlineGeneration)
-            self->onDeadline();
+    const Clock::time_point at = Clock::now() + std::chrono::milliseconds(std::max(ms, 1));
+    FDeadlineAt = at;
+    // The timer is set again only when it would ring too late. Each request moves the deadline
+    // later, and setting the timer each time cost system calls on every request; a timer that
+    // rings early is set for the deadline then in force.
+    if (!FTimerPending || FTimerAt > at)
+        waitUntil(at);
+}
+
+void Connection::waitUntil(Clock::time_point at)
+{
+    FTimerPending = true;
+    FTimerAt = at;
+    const unsigned wait = ++FTimerWait;
+    FDeadline.expires_at(at);
+    FDeadline.async_wait([self = shared_from_this(), wait](const boost::system::error_code &error) {
+        // A wait replaced by a nearer one says nothing.
+        if (wait != self->FTimerWait)
+            return;
+        self->FTimerPending = false;
+        if (error || self->FPhase == Phase::Closed || !self->FDeadlineAt)
+            return;
+        if (Clock::now() < *self->FDeadlineAt) {
+            self->waitUntil(*self->FDeadlineAt);
+            return;
+        }
+        self->FDeadlineAt.reset();
+        self->onDeadline();
     });
 }
 
@@ -504,7 +527,7 @@ void Connection::close(bool reset)
         return;
     FPhase = Phase::Closed;
     FUploadSlot.reset();
-    ++FDeadlineGeneration;
+    FDeadlineAt.reset();
     FDeadline.cancel();
     FDelay.cancel();
     // Out of the register before the socket closes: shutdownNow() works on the open socket only.

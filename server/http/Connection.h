@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -79,7 +80,10 @@ private:
     void afterReply(bool keepAlive);
     void refuse(const Refusal &refusal);
     void drainAndClose();
+    using Clock = std::chrono::steady_clock;
+    // Sets the time-out of what the connection does now: ms from now.
     void arm(int ms);
+    void waitUntil(Clock::time_point at);
     void onDeadline();
     void close(bool reset = false);
     void waitIdle();
@@ -96,7 +100,10 @@ private:
     QByteArray FOut;
     qsizetype FOutOffset = 0;
     Phase FPhase = Phase::Waiting;
-    unsigned FDeadlineGeneration = 0;
+    std::optional<Clock::time_point> FDeadlineAt; // none while a request is carried out
+    Clock::time_point FTimerAt;                   // when the timer's pending wait rings
+    bool FTimerPending = false;
+    unsigned FTimerWait = 0; // the pending wait's number; a replaced wait's handler sees another
     bool FReadPending = false;
     bool FDraining = false;
     std::size_t FDrained = 0;

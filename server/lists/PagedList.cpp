@@ -107,30 +107,55 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
         query.params = conditions.params;
         return query;
     }
-    QStringList expressions;
-    for (const ListColumn &column : list.columns.all())
-        expressions.append(column.expression);
+    // The text is put together in one buffer: a wide list's column expressions run to kilobytes,
+    // and every "+" of the whole text would copy them once more.
+    const QList<ListColumn> &columns = list.columns.all();
+    qsizetype expressionsLength = 0;
+    for (const ListColumn &column : columns)
+        expressionsLength += column.expression.size() + 2;
     // The key follows the last sort column's direction, so that one index serves both ways.
-    const QString keyDirection = order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString();
-    const QString orderBy = QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QString() : order + QLatin1String(", ")) +
-                            list.key + keyDirection;
-    const QString selected =
-        QStringLiteral("SELECT ") + expressions.join(QLatin1String(", ")) + QStringLiteral(" FROM ");
+    const QLatin1String keyDirection =
+        order.endsWith(QLatin1String(" DESC")) ? QLatin1String(" DESC") : QLatin1String();
+    QString orderBy;
+    orderBy.reserve(order.size() + list.key.size() + 20);
+    orderBy += QLatin1String(" ORDER BY ");
+    if (!order.isEmpty())
+        orderBy += order + QLatin1String(", ");
+    orderBy += list.key;
+    orderBy += keyDirection;
+    QString &sql = query.sql;
+    sql.reserve(expressionsLength + 2 * (list.from.size() + list.key.size() + orderBy.size()) + conditions.sql.size() +
+                64);
+    sql += QLatin1String("SELECT ");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += columns.at(i).expression;
+    }
+    sql += QLatin1String(" FROM ");
+    sql += list.from;
+    query.params = conditions.params;
     if (request.rowTo >= 0) {
         // A page: its keys are picked first, sorting by the sort columns alone, and only its own
         // rows have every column computed; a late page of a long list costs no more than the sort.
-        query.sql = selected + list.from + QStringLiteral(" WHERE ") + list.key + QStringLiteral(" IN (SELECT ") +
-                    list.key + QStringLiteral(" FROM ") + list.from + conditions.sql + orderBy +
-                    QStringLiteral(" LIMIT ? OFFSET ?)") + orderBy;
-        query.params = conditions.params;
+        sql += QLatin1String(" WHERE ");
+        sql += list.key;
+        sql += QLatin1String(" IN (SELECT ");
+        sql += list.key;
+        sql += QLatin1String(" FROM ");
+        sql += list.from;
+        sql += conditions.sql;
+        sql += orderBy;
+        sql += QLatin1String(" LIMIT ? OFFSET ?)");
+        sql += orderBy;
         query.params.append(std::max<qint64>(0, request.rowTo - request.rowFrom + 1));
         query.params.append(request.rowFrom - 1);
         return query;
     }
-    query.sql = selected + list.from + conditions.sql + orderBy;
-    query.params = conditions.params;
+    sql += conditions.sql;
+    sql += orderBy;
     if (request.rowFrom > 1) {
-        query.sql += QStringLiteral(" LIMIT -1 OFFSET ?");
+        sql += QLatin1String(" LIMIT -1 OFFSET ?");
         query.params.append(request.rowFrom - 1);
     }
     return query;

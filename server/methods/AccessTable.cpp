@@ -520,8 +520,14 @@ QString procedureOf(const MethodCall &call, const Gate &gate)
 {
     if (gate.procedureKey.isEmpty())
         return call.args.value(1);
-    const QJsonDocument body = QJsonDocument::fromJson(call.body);
-    return body.object().value(QLatin1String(gate.procedureKey)).toString();
+    // The body's object is kept for the method's rule and handler, which read it again.
+    if (!call.parsedBody) {
+        const QJsonDocument body = QJsonDocument::fromJson(call.body);
+        if (!body.isObject())
+            return {};
+        call.parsedBody = body.object();
+    }
+    return call.parsedBody->value(QLatin1String(gate.procedureKey)).toString();
 }
 
 // "<prefix>_<table>_Delete": the table; empty for another form.

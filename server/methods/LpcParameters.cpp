@@ -166,7 +166,11 @@ QString storedLpcDocument(ObjectStore &objects, qint64 setId)
 
 QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId)
 {
-    const QString document = storedLpcDocument(objects, setId);
+    return lpcDocumentItem(storedLpcDocument(objects, setId), itemId);
+}
+
+QString lpcDocumentItem(const QString &document, int itemId)
+{
     if (document.isEmpty())
         return {};
     QXmlStreamReader xml(document);

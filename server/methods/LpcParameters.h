@@ -32,6 +32,9 @@ QString lpcItem(const char *type, int id, const QString &name, const QString &va
 QString storedLpcDocument(ObjectStore &objects, qint64 setId);
 // The value of one item of a stored parameter set; empty when the set or the item is missing.
 QString storedLpcItem(ObjectStore &objects, qint64 setId, int itemId);
+// The value of one item of a set's XML document (storedLpcDocument): several items of one set
+// without reading the set again for each.
+QString lpcDocumentItem(const QString &document, int itemId);
 // The name of a stored parameter set; none when the set is not stored.
 std::optional<QString> storedLpcName(ObjectStore &objects, qint64 setId);
 

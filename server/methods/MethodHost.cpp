@@ -38,11 +38,14 @@ void refuseUnknownId(bool stored, qint64 id)
 
 QJsonObject MethodCall::bodyObject() const
 {
+    if (parsedBody)
+        return *parsedBody;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (!document.isObject())
         throw ServerError(500, "Internal Server Error", QStringLiteral("The request body is not a JSON object"));
-    return document.object();
+    parsedBody = document.object();
+    return *parsedBody;
 }
 
 } // namespace server

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace server {
 
@@ -59,6 +60,8 @@ struct MethodCall
     std::shared_ptr<QIODevice> bodyFile = {};
     // The request's query, after the "?" (percent-encoded as it came).
     QByteArray query = {};
+    // The body's object once read: the call's access rule and its handler both ask for it.
+    mutable std::optional<QJsonObject> parsedBody = {};
 
     // The body as a JSON object; a body that is not one fails with 500.
     QJsonObject bodyObject() const;

@@ -75,8 +75,14 @@ AccessRule procedureFromPath()
 AccessRule procedureFromBody(const char *schemaKey, const char *procKey)
 {
     return [schemaKey, procKey](const MethodCall &call) {
-        const QJsonDocument body = QJsonDocument::fromJson(call.body);
-        return !body.isObject() || call.server.procedures().allows(procFromBody(call, schemaKey, procKey));
+        // A body that is no object is the handler's to refuse; an object is read once for both.
+        if (!call.parsedBody) {
+            const QJsonDocument body = QJsonDocument::fromJson(call.body);
+            if (!body.isObject())
+                return true;
+            call.parsedBody = body.object();
+        }
+        return call.server.procedures().allows(procFromBody(call, schemaKey, procKey));
     };
 }
 
@@ -127,15 +133,27 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 Reply dataSetReply(const MethodCall &call, const ResultTable &table)
 {
     const ServerConfig &config = call.server.config();
-    const QJsonObject object = dataSetObject(table, config.wrapBase64);
-    if (config.dataSetForm == TransferForm::Bare)
-        return resultReply(object);
-    const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
-                                 {QStringLiteral("id"), 1},
-                                 {QStringLiteral("fields"), object}};
-    if (config.dataSetForm == TransferForm::Marshalled)
-        return resultReply(marshalled);
-    return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
+    if (config.dataSetForm == TransferForm::MarshalledText) {
+        const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
+                                     {QStringLiteral("id"), 1},
+                                     {QStringLiteral("fields"), dataSetObject(table, config.wrapBase64)}};
+        return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
+    }
+    // The envelope around the object's text as QJsonDocument writes it (members in the order of
+    // their names), without parsing the object back in.
+    const QByteArray object = dataSetJson(table, config.wrapBase64);
+    const bool marshalled = config.dataSetForm == TransferForm::Marshalled;
+    const QByteArrayView before =
+        marshalled ? QByteArrayView("{\"result\":[{\"fields\":") : QByteArrayView("{\"result\":[");
+    const QByteArrayView after = marshalled
+                                     ? QByteArrayView(",\"id\":1,\"type\":\"JSONSimpleObject.TDatasetSimpleObj\"}]}")
+                                     : QByteArrayView("]}");
+    Reply reply;
+    reply.body.reserve(before.size() + object.size() + after.size());
+    reply.body += before;
+    reply.body += object;
+    reply.body += after;
+    return reply;
 }
 
 void registerStandardMethods(MethodHost &server)

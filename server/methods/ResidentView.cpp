@@ -225,9 +225,10 @@ ResidentViewClock clockOf(ObjectStore *objects, qint64 nowMs)
     clock.nowMs = nowMs;
     if (objects) {
         // Parameter set 306, items 109, 111, 112 (a missing one counts 0 days).
-        clock.noDeliveryDays = storedLpcItem(*objects, 306, 109).trimmed().toInt();
-        clock.reductionEndDays = storedLpcItem(*objects, 306, 111).trimmed().toInt();
-        clock.cardEndDays = storedLpcItem(*objects, 306, 112).trimmed().toInt();
+        const QString document = storedLpcDocument(*objects, 306);
+        clock.noDeliveryDays = lpcDocumentItem(document, 109).trimmed().toInt();
+        clock.reductionEndDays = lpcDocumentItem(document, 111).trimmed().toInt();
+        clock.cardEndDays = lpcDocumentItem(document, 112).trimmed().toInt();
     }
     return clock;
 }

@@ -6,9 +6,11 @@
 #include "platform/dataset/DataPacket.h"
 
 #include <QDateTime>
-
-#include <optional>
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <optional>
 
 namespace server {
 
@@ -163,6 +165,23 @@ Variant cellValue(FieldKind kind, const SqlValue &cell)
     return Variant::Null();
 }
 
+// A JSON string as Qt's compact writer writes it: a text of printable ASCII without quote or
+// backslash as it stands, any other through the writer itself.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (plain) {
+        out += '"';
+        out += text.toLatin1();
+        out += '"';
+        return;
+    }
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out += QByteArrayView(array).sliced(1, array.size() - 2);
+}
+
 } // namespace
 
 ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
@@ -208,6 +227,43 @@ QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
     return QJsonObject{{QStringLiteral("FCols"), cols},
                        {QStringLiteral("FRows"), QJsonArray()},
                        {QStringLiteral("FData"), QString::fromLatin1(base64)}};
+}
+
+QByteArray dataSetJson(const ResultTable &table, bool wrapLines)
+{
+    const QByteArray base64 = EncodePacketBase64(writePacket(table), wrapLines);
+    QByteArray out;
+    // The line breaks (CR LF, two bytes) become the escapes \r\n (four).
+    out.reserve(base64.size() + base64.size() / 38 + table.columns.size() * 64 + 64);
+    // The members in QJsonObject's order, which is the order of their names.
+    out += "{\"FCols\":[";
+    for (qsizetype c = 0; c < table.columns.size(); ++c) {
+        const ResultColumn &column = table.columns.at(c);
+        if (c > 0)
+            out += ',';
+        out += "{\"DataType\":";
+        out += QByteArray::number(fieldTypeNumber(column.kind));
+        out += ",\"Name\":";
+        appendJsonString(out, column.name);
+        out += column.required ? ",\"Required\":true,\"Size\":" : ",\"Required\":false,\"Size\":";
+        out += QByteArray::number(column.size);
+        out += '}';
+    }
+    out += "],\"FData\":\"";
+    // Base64 needs no escape but for the line breaks.
+    qsizetype from = 0;
+    for (qsizetype at = base64.indexOf('\r'); at >= 0; at = base64.indexOf('\r', from)) {
+        out += QByteArrayView(base64).sliced(from, at - from);
+        out += "\\r";
+        from = at + 1;
+        if (from < base64.size() && base64.at(from) == '\n') {
+            out += "\\n";
+            ++from;
+        }
+    }
+    out += QByteArrayView(base64).sliced(from);
+    out += "\",\"FRows\":[]}";
+    return out;
 }
 
 } // namespace server

@@ -53,5 +53,9 @@ QByteArray writePacket(const ResultTable &table);
 // wrapLines the Base64 text is broken into lines of 76 characters with CR LF, as the platform's
 // encoder writes it.
 QJsonObject dataSetObject(const ResultTable &table, bool wrapLines);
+// The same object as compact JSON text, byte for byte as QJsonDocument writes dataSetObject,
+// written straight into one buffer: through QJsonObject the packet's Base64 text was converted
+// and copied four times.
+QByteArray dataSetJson(const ResultTable &table, bool wrapLines);
 
 } // namespace server

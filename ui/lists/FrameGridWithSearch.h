@@ -241,6 +241,9 @@ public:
     bool LocateById(int AID) override;
     bool LocateByValidDate(TDateTime AValidDate) override;
     void AutosizeGridColumns() override;
+    // Widens each column whose title or drawn cells need more room than it has, a saved layout's
+    // too; a column wider than its content keeps its width.
+    void WidenColumnsToContents();
     void ClearPopupMenu() override;
     QAction *AddPopupMenu(const QString &APopupMenuItemName) override;
     QString DataSetName() override;

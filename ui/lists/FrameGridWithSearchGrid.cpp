@@ -289,6 +289,16 @@ void TframeGridWithSearch::FitAllColumns()
     }
 }
 
+void TframeGridWithSearch::WidenColumnsToContents()
+{
+    QHeaderView *header = dbgChoice->horizontalHeader();
+    for (int column = 0; column < Model().columnCount(); ++column) {
+        const int needed = MeasuredWidth(column, MeasureMargin);
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+}
+
 // Drawing
 
 void TframeGridWithSearch::BindColourFields()

@@ -225,7 +225,8 @@ QString TDataSetModel::CellText(const TColumnCache &aColumn, quint32 aRecord) co
         return aColumn.Number.IsEmpty() ? Currency::FromRaw(column.Int64s[aRecord]).ToString()
                                         : aColumn.Number.Format(static_cast<double>(column.Int64s[aRecord]) / 10000.0);
     case TStorage::Bool:
-        return column.Bools[aRecord] ? QStringLiteral("True") : QStringLiteral("False");
+        // As every list of the program shows a yes-or-no value: in words, centred.
+        return column.Bools[aRecord] ? QStringLiteral("tak") : QStringLiteral("nie");
     case TStorage::Double: {
         const double value = column.Doubles[aRecord];
         switch (aColumn.Type) {
@@ -298,6 +299,8 @@ QVariant TDataSetModel::data(const QModelIndex &aIndex, int aRole) const
     case Qt::TextAlignmentRole:
         if (column.Field >= 0 && IsNumeric(column.Type))
             return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        if (column.Field >= 0 && FDataSet->Store()->Column(column.Field).Storage == TStorage::Bool)
+            return QVariant(int(Qt::AlignHCenter | Qt::AlignVCenter));
         return QVariant();
     case RecordRole:
         return QVariant(record);

@@ -65,6 +65,8 @@ QDateTimeEdit *TDateTimePicker::MakeEdit() const
         edit->setDateTime(FPendingValue);
         edit->setEnabled(FCheck->isChecked());
         connect(edit, &QDateTimeEdit::dateTimeChanged, self, &TDateTimePicker::DateTimeChanged);
+        // Tab reaches the field where it would have been made with the picker: after the check box.
+        QWidget::setTabOrder(FCheck, edit);
     } else {
         edit->setDisplayFormat(FKind == dtkDate ? ProgramPickerDateFormat() : QStringLiteral("HH:mm:ss"));
     }

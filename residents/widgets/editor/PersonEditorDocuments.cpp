@@ -143,7 +143,6 @@ void TframePersonEditor::BuildDocumentSheets()
         if (tbtnDocumentApplicantProperties->isEnabled())
             DocumentPropertiesClick(lviewDocumentsApplicant, DocumentsKind);
     });
-    connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
 }
 
 QTreeWidget *TframePersonEditor::DocumentList(int aKind) const
@@ -169,6 +168,9 @@ void TframePersonEditor::LoadDocumentRows()
 
 void TframePersonEditor::AddDocumentRow(TPersonDocument *aDocument)
 {
+    // Lists not made yet are filled from the person's documents when they are.
+    if (!fSheetContentsBuilt)
+        return;
     const TDocumentRowList list = DocumentRowListOf(*aDocument);
     if (list == TDocumentRowList::None)
         return;

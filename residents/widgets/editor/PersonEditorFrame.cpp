@@ -58,9 +58,11 @@ QLineEdit *DigitsEdit(const char *aName, int aMaxLength = 0)
     return edit;
 }
 
-TDateTimePicker *Picker(const char *aName, bool aCheckBox = true)
+// aWhenShown: a picker of a group most person types hide, its date field made when first shown or
+// read.
+TDateTimePicker *Picker(const char *aName, bool aCheckBox = true, bool aWhenShown = false)
 {
-    auto *picker = Named(new TDateTimePicker, aName);
+    auto *picker = Named(aWhenShown ? TDateTimePicker::MadeWhenShown() : new TDateTimePicker, aName);
     picker->SetShowCheckbox(aCheckBox);
     return picker;
 }
@@ -179,7 +181,6 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
     LoadLPCParameters(*CardParams);
-    BuildCardSheets();
 
     fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
     fMainAddress = RegisteredAddressEnabled() == 1;
@@ -382,18 +383,18 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
     edPosition = Edit("edPosition", 40);
     lbPosition = labelAt(Label(QStringLiteral("Stanowisko"), edPosition), "lbPosition");
     controlAt(edPosition, 135, 140);
-    dtHRSystemStartDate = Picker("dtHRSystemStartDate");
+    dtHRSystemStartDate = Picker("dtHRSystemStartDate", true, true);
     lbHRSystemStartDate =
         labelAt(Label(QStringLiteral("Wpis do ewidencji"), dtHRSystemStartDate), "lbHRSystemStartDate");
     controlAt(dtHRSystemStartDate, 135, 140);
-    dtHRSystemEndDate = Picker("dtHRSystemEndDate");
+    dtHRSystemEndDate = Picker("dtHRSystemEndDate", true, true);
     lbHRSystemEndDate =
         labelAt(Label(QStringLiteral("Skreślenie z ewidencji"), dtHRSystemEndDate), "lbHRSystemEndDate");
     controlAt(dtHRSystemEndDate, 135, 140);
 
     pSuspended = Named(new QWidget(gbPersonInfo), "pSuspended");
-    edSuspendedDateFrom = Picker("edSuspendedDateFrom");
-    edSuspendedDateTo = Picker("edSuspendedDateTo");
+    edSuspendedDateFrom = Picker("edSuspendedDateFrom", true, true);
+    edSuspendedDateTo = Picker("edSuspendedDateTo", true, true);
     auto *suspended = new QFormLayout(pSuspended);
     suspended->setContentsMargins(0, 0, 0, 0);
     suspended->addRow(Label(QStringLiteral("Uprawnienia zawieszone od"), edSuspendedDateFrom), edSuspendedDateFrom);
@@ -415,8 +416,8 @@ QGroupBox *TframePersonEditor::BuildProfileGroup()
 {
     gbProfiles = Named(new QGroupBox(QStringLiteral(" Profil ")), "gbProfiles");
     edProfileNr = Edit("edProfileNr");
-    edProfileStart = Picker("edProfileStart");
-    edProfileEnd = Picker("edProfileEnd");
+    edProfileStart = Picker("edProfileStart", true, true);
+    edProfileEnd = Picker("edProfileEnd", true, true);
     auto *form = new QFormLayout(gbProfiles);
     form->addRow(Label(QStringLiteral("Unikatowy numer profilu"), edProfileNr), edProfileNr);
     form->addRow(Label(QStringLiteral("Data utworzenia profilu"), edProfileStart), edProfileStart);
@@ -460,41 +461,23 @@ QWidget *TframePersonEditor::BuildPeselPanel()
     return pPesel;
 }
 
+// The sheets in their order with their captions; the main sheet's and the reductions sheet's contents
+// are there from the start, the others' are made by BuildSheetContents.
 void TframePersonEditor::BuildOtherSheets()
 {
-    lvJobHistory = ListView("lvJobHistory");
-    tsWorkHistory = SheetWith(lvJobHistory, "tsWorkHistory");
-    lvOSKHistory = ListView("lvOSKHistory");
-    tsOSKHistry = SheetWith(lvOSKHistory, "tsOSKHistry");
-
-    lviewDocuments = ListView("lviewDocuments");
-    panDocuments = SheetWith(lviewDocuments, "panDocuments");
-    lviewDocumentsApplicant = ListView("lviewDocumentsApplicant");
-    panDocumentsApplicant = SheetWith(lviewDocumentsApplicant, "panDocumentsApplicant");
-    splDocuments = Named(new QSplitter(Qt::Vertical), "splDocuments");
-    splDocuments->addWidget(panDocuments);
-    splDocuments->addWidget(panDocumentsApplicant);
-    tabDocuments = SheetWith(splDocuments, "tabDocuments");
-
-    lviewCategory = ListView("lviewCategory");
-    tsKategorie = SheetWith(lviewCategory, "tsKategorie");
-    auto *certificates = Named(new QTabWidget, "pcCertificates");
-    certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
-    certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
-    ts1 = SheetWith(certificates, "ts1");
+    tsWorkHistory = SheetWith(nullptr, "tsWorkHistory");
+    tsOSKHistry = SheetWith(nullptr, "tsOSKHistry");
+    tabDocuments = SheetWith(nullptr, "tabDocuments");
+    tsKategorie = SheetWith(nullptr, "tsKategorie");
+    ts1 = SheetWith(nullptr, "ts1");
     fReductionsSheet = new TPersonReductionsSheet;
     tsReduction = SheetWith(fReductionsSheet, "tsReduction");
     tsWWW = SheetWith(nullptr, "tsWWW");
-    BuildWWWSheet();
-    lviewGroups = ListView("lviewGroups");
-    tabGroups = SheetWith(lviewGroups, "tabGroups");
+    tabGroups = SheetWith(nullptr, "tabGroups");
     tsCard = SheetWith(nullptr, "tsCard");
-    lvEmCards = ListView("lvEmCards");
-    tsEmCards = SheetWith(lvEmCards, "tsEmCards");
-    lvDataShare = ListView("lvDataShare");
-    tsDataShare = SheetWith(lvDataShare, "tsDataShare");
-    lvEmailSmsHistory = ListView("lvEmailSmsHistory");
-    tsEmailSmsHistory = SheetWith(lvEmailSmsHistory, "tsEmailSmsHistory");
+    tsEmCards = SheetWith(nullptr, "tsEmCards");
+    tsDataShare = SheetWith(nullptr, "tsDataShare");
+    tsEmailSmsHistory = SheetWith(nullptr, "tsEmailSmsHistory");
 
     fSheets = {tabMain,   tsWorkHistory, tsOSKHistry, tabDocuments, tsKategorie,      ts1, tsReduction, tsWWW,
                tabGroups, tsCard,        tsEmCards,   tsDataShare,  tsEmailSmsHistory};
@@ -513,7 +496,44 @@ void TframePersonEditor::BuildOtherSheets()
                       QStringLiteral("Historia wiadomości")};
     for (qsizetype i = 0; i < fSheets.size(); ++i)
         PageControl->addTab(fSheets.at(i), fSheetCaptions.at(i));
+    BuildWWWSheet();
+    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
+    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
+    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
+    connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
+}
+
+void TframePersonEditor::BuildSheetContents()
+{
+    fSheetContentsBuilt = true;
+    const auto fill = [](QWidget *aSheet, QWidget *aContent) {
+        aSheet->layout()->addWidget(aContent);
+        return aContent;
+    };
+    lvJobHistory = static_cast<QTreeWidget *>(fill(tsWorkHistory, ListView("lvJobHistory")));
+    lvOSKHistory = static_cast<QTreeWidget *>(fill(tsOSKHistry, ListView("lvOSKHistory")));
+
+    lviewDocuments = ListView("lviewDocuments");
+    panDocuments = SheetWith(lviewDocuments, "panDocuments");
+    lviewDocumentsApplicant = ListView("lviewDocumentsApplicant");
+    panDocumentsApplicant = SheetWith(lviewDocumentsApplicant, "panDocumentsApplicant");
+    splDocuments = Named(new QSplitter(Qt::Vertical), "splDocuments");
+    splDocuments->addWidget(panDocuments);
+    splDocuments->addWidget(panDocumentsApplicant);
+    fill(tabDocuments, splDocuments);
+
+    lviewCategory = static_cast<QTreeWidget *>(fill(tsKategorie, ListView("lviewCategory")));
+    auto *certificates = Named(new QTabWidget, "pcCertificates");
+    certificates->addTab(new QWidget, QStringLiteral("Zaświadczenie o wpisie instruktora do ewidencji"));
+    certificates->addTab(new QWidget, QStringLiteral("Legitymacja instruktora"));
+    fill(ts1, certificates);
+    lviewGroups = static_cast<QTreeWidget *>(fill(tabGroups, ListView("lviewGroups")));
+    lvEmCards = static_cast<QTreeWidget *>(fill(tsEmCards, ListView("lvEmCards")));
+    lvDataShare = static_cast<QTreeWidget *>(fill(tsDataShare, ListView("lvDataShare")));
+    lvEmailSmsHistory = static_cast<QTreeWidget *>(fill(tsEmailSmsHistory, ListView("lvEmailSmsHistory")));
     BuildTabSheets();
+    BuildCardSheets();
 }
 
 void TframePersonEditor::RegisterErrorMarks()

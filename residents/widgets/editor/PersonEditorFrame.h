@@ -81,6 +81,12 @@ public:
     void SetBankAccountNo(const QString &aValue);
     // The "Ulgi" sheet with its reduction rows.
     const TPersonReductionsSheet *ReductionsSheet() const { return fReductionsSheet; }
+    // True: the contents of the sheets other than the main one and the online sheet (which makes
+    // its own when first shown) are made when one of them is first shown or needed, not with the
+    // loading; the reduction rows when their sheet is first shown, with the other sheets or by
+    // validation. For an editor shown as soon as it is loaded; set before the loading.
+    void SetSheetsWhenShown(bool aValue) { fSheetsWhenShown = aValue; }
+    bool SheetContentsBuilt() const { return fSheetContentsBuilt; }
 
 private:
     // ---- construction (PersonEditorFrame.cpp) ----
@@ -93,6 +99,12 @@ private:
     QGroupBox *BuildProfileGroup();
     QWidget *BuildPeselPanel();
     void BuildOtherSheets();
+    // The lists, tool buttons and frames of the other sheets.
+    void BuildSheetContents();
+    // The same made for the loaded person (its rows, read-only state and tool buttons) when first
+    // needed.
+    void EnsureSheetContents();
+    void LoadSheetContents();
     void RegisterErrorMarks();
 
     // ---- the rules on the type (PersonEditorRules.cpp) ----
@@ -172,6 +184,7 @@ private:
     void LoadTabLists();
     // Step 13 of loading: the read-only state of the controls and the toolbars.
     void ApplyToolbarState();
+    void ApplySheetToolbarState();
     void PageControlChange();
     // False (no row) when a row of the same group name and type name is listed already.
     bool AddGroupRow(TPersonGroupXDriver *aMembership);
@@ -279,6 +292,8 @@ private:
     bool fEmCardsLoaded = false;
     bool fReductionLoaded = false;
     bool fWWWLoaded = false;
+    bool fSheetsWhenShown = false;
+    bool fSheetContentsBuilt = false;
     QString fDriverCompanyGovPlaceName;
     QStringList slEnabled;
     TErrorFrameList fErrors;

@@ -69,6 +69,8 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     const TFillingControls filling(*this);
     Clear();
     SetReadOnly(AReadOnly);
+    if (!fSheetsWhenShown && !fSheetContentsBuilt)
+        BuildSheetContents();
     fParams = AParams;
     FPerson.reset(static_cast<TPerson *>(given->Clone().release()));
     const int personType = FPerson->GetPersonType();
@@ -86,9 +88,11 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     ShowAddresses();
     LoadCompanies();
     PersonReductionList = FPerson->PersonReductionList();
-    LoadTabLists();
+    if (fSheetContentsBuilt)
+        LoadTabLists();
     ApplyTabRules(personType);
-    LoadCardSheet();
+    if (fSheetContentsBuilt)
+        LoadCardSheet();
 
     SetReadOnlyToControls(ReadOnly());
     if (NotReadOnly())
@@ -116,11 +120,14 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     fNeedLoadApplicantDocList = residentOrRefused;
     PageControl->setTabText(PageControl->indexOf(tsWWW), residentOrRefused ? QStringLiteral("Wnioskodawca")
                                                                            : QStringLiteral("Przypisani mieszkańcy"));
-    panDocumentsApplicant->setVisible(residentOrRefused);
+    if (fSheetContentsBuilt)
+        panDocumentsApplicant->setVisible(residentOrRefused);
     LoadAttributes();
     LoadRequiredParameters(personType);
-    // A hidden reductions sheet has no rows to build; a failed build is repeated on its activation.
-    fReductionLoaded = !ReductionSheetVisible() || TryBuildReductionRows();
+    // A hidden reductions sheet has no rows to build. Rows left for their sheet (or a failed build)
+    // are built on its activation, with the other sheets, or by validation before they are read
+    // back.
+    fReductionLoaded = !ReductionSheetVisible() || (!fSheetsWhenShown && TryBuildReductionRows());
     MarkRequiredFromParameters();
     SetSheetVisible(tsEmailSmsHistory, true);
     SetTitleButton(personType);

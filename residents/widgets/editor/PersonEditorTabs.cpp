@@ -12,6 +12,7 @@
 #include "residents/widgets/editor/MessagePreview.h"
 #include "residents/widgets/editor/PersonEditorLists.h"
 #include "ui/widgets/IconTable.h"
+#include "ui/widgets/UpdatesLock.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -124,11 +125,6 @@ void TframePersonEditor::BuildTabSheets()
             tbtnDataShareEdit->click();
     });
     connect(lvEmailSmsHistory, &QTreeWidget::itemSelectionChanged, this, &TframePersonEditor::EmailSmsSelected);
-
-    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
-    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
-    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
-    connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
 }
 
 // The message preview under the history list, made when the history is first shown.
@@ -157,6 +153,34 @@ void TframePersonEditor::BuildMessagePreview()
 
 // ---- loading ----
 
+void TframePersonEditor::EnsureSheetContents()
+{
+    if (fSheetContentsBuilt)
+        return;
+    const TUpdatesLock lock(*this);
+    BuildSheetContents();
+    if (!FPerson)
+        return;
+    // What the loading does for the sheets, done now for the loaded person; the cards' dialogs
+    // offer the reduction rows, so these are built too.
+    const TFillingControls filling(*this);
+    if (!fReductionLoaded && ReductionSheetVisible())
+        fReductionLoaded = TryBuildReductionRows();
+    LoadSheetContents();
+    for (QWidget *sheet : std::as_const(fSheets))
+        if (sheet != tabMain && sheet != tsReduction && sheet != tsWWW)
+            SetReadOnlyToControls(ReadOnly(), sheet);
+    ApplySheetToolbarState();
+    const int personType = FPerson->GetPersonType();
+    panDocumentsApplicant->setVisible(personType == TPerson::ptResident || personType == TPerson::ptCardRefused);
+}
+
+void TframePersonEditor::LoadSheetContents()
+{
+    LoadTabLists();
+    LoadCardSheet();
+}
+
 void TframePersonEditor::LoadTabLists()
 {
     LoadDocumentRows();
@@ -175,15 +199,22 @@ void TframePersonEditor::ApplyToolbarState()
     edDriverPlace->setReadOnly(ReadOnly());
     edDriverCompany->setReadOnly(true);
     edDriverCompanyGov->setReadOnly(true);
+    for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})
+        if (button->isEnabled())
+            button->setEnabled(editable);
+    BitBtnPlace->setEnabled(editable);
+    if (fSheetContentsBuilt)
+        ApplySheetToolbarState();
+}
+
+void TframePersonEditor::ApplySheetToolbarState()
+{
+    const bool editable = NotReadOnly();
     // The preview (once made) is never typed into, nor are the lists, whatever the frame's state.
     if (CEFWindowParentFrame)
         CEFWindowParentFrame->setReadOnly(true);
     for (QTreeWidget *list : {lviewGroups, lvJobHistory, lvOSKHistory, lvDataShare, lvEmailSmsHistory})
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})
-        if (button->isEnabled())
-            button->setEnabled(editable);
-    BitBtnPlace->setEnabled(editable);
     for (QToolButton *button : {tbtnJobInsert, tbtnJobDelete, tbtnJobEdit})
         button->setEnabled(editable);
     const bool groups = PageControl->isTabVisible(PageControl->indexOf(tabGroups));
@@ -204,6 +235,8 @@ void TframePersonEditor::PageControlChange()
     if (!FPerson)
         return;
     QWidget *sheet = PageControl->currentWidget();
+    if (sheet != tabMain && sheet != tsReduction && sheet != tsWWW)
+        EnsureSheetContents();
     if (sheet == tsEmailSmsHistory) {
         LoadEmailSmsHistory();
     } else if (sheet == tabGroups) {

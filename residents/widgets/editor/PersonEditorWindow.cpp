@@ -74,6 +74,9 @@ bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool
     {
         const TBusyCursor busy;
         frame = new TframePersonEditor;
+        // The window is shown right after the loading: the sheets beside the main one are made
+        // when the clerk first turns to them.
+        frame->SetSheetsWhenShown(true);
         frame->resize(frame->width(), person.GetPersonType() == TPerson::ptPassenger ? 560 : 460);
         window.SetFrame(frame);
         frame->SetdmMain(actions ? actions->dmMain() : nullptr);

@@ -17,6 +17,7 @@
 #include "ui/lists/FramePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +343,62 @@ TEST_F(CompanyPage, TheSearchGoesToTheServerAndAnUnsafeTextIsRefused)
     Page.TreeFrame()->SearchButton()->click();
     EXPECT_EQ(PageRequests().size(), requests) << "nothing is sent";
     EXPECT_FALSE(Messages.Warnings.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The page over the demo's partner firms, as a clerk opens "Firmy".
+class CompanyPageOnDemo : public TServerGlobalsFixture
+{
+protected:
+    CompanyPageOnDemo()
+    {
+        RegisterCompaniesClasses();
+        SeedDemo({server::CompaniesTag});
+        InstallServerSeams(FSeams, [] {});
+        Page.SetdmMain(DataModule.get());
+        Page.SetFramePagination(&Pager);
+        Page.resize(1000, 600);
+    }
+    TframePagination Pager;
+    TframeCompany Page;
+
+private:
+    TSeamGuards FSeams;
+};
+
+TEST_F(CompanyPageOnDemo, TheFirstPageShowsFirmsWithBranchesThatExpand)
+{
+    Page.show();
+    Page.LoadCompanies(QStringLiteral("Firmy"), 19, DataModule->cdsStoredProcGovOffice);
+    QApplication::processEvents();
+    QTreeView *tree = Page.TreeFrame()->Tree();
+    TTreeModel &model = Page.TreeFrame()->Model();
+    ASSERT_GT(model.rowCount(), 0);
+    EXPECT_TRUE(tree->rootIsDecorated()) << "the tree draws its expand markers";
+    QModelIndex withBranches;
+    int withoutBranches = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex firm = model.index(row, 0);
+        if (model.hasChildren(firm)) {
+            if (!withBranches.isValid())
+                withBranches = firm;
+        } else {
+            ++withoutBranches;
+        }
+    }
+    ASSERT_TRUE(withBranches.isValid()) << "no firm of the first page has a branch";
+    EXPECT_GT(withoutBranches, 0);
+    tree->expand(withBranches);
+    QApplication::processEvents();
+    EXPECT_TRUE(tree->isExpanded(withBranches));
+    const QModelIndex branch = model.index(0, 0, withBranches);
+    ASSERT_TRUE(branch.isValid());
+    EXPECT_TRUE(model.Text(branch, 0).startsWith(model.Text(withBranches, 0) + QStringLiteral(" - oddział")))
+        << model.Text(branch, 0).toStdString();
+    EXPECT_TRUE(tree->visualRect(branch).isValid()) << "the branch is drawn under its firm";
 }
 
 } // namespace

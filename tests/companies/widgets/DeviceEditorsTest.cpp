@@ -17,6 +17,7 @@
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/ui/EditorTestHost.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -29,7 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -322,6 +325,69 @@ TEST_F(DeviceEditors, TheGroupEditorListsAndTicks)
     frame.PrepareInterface(group.get(), false, {});
     Find<QLineEdit>(frame, "edName")->setText(QStringLiteral("  "));
     EXPECT_FALSE(frame.Validate());
+}
+
+TEST_F(DeviceEditors, TheGroupWindowOpensWithBothListsAtTheTop)
+{
+    std::unique_ptr<TBusPCGroup> group = Create<TBusPCGroup>();
+    group->SetdmMain(DataModule.get());
+    ASSERT_TRUE(group->ReadFromDatabase(1));
+    struct TSeen
+    {
+        QString List;
+        int Scrolled = -1;
+        int FirstShown = -1;
+        int FirstId = -1;
+    };
+    // The window as its own modal window, and floating in the main window as the desk opens it.
+    for (const bool inMainWindow : {false, true}) {
+        SCOPED_TRACE(inMainWindow ? "in the main window" : "a window of its own");
+        std::unique_ptr<TEditorTestHost> host;
+        if (inMainWindow) {
+            host = std::make_unique<TEditorTestHost>();
+            host->resize(1366, 740);
+            host->show();
+        }
+        QList<TSeen> seen;
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmBaseEditor *window = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *editor = widget->findChild<TfrmBaseEditor *>(); editor && editor->isVisible())
+                    window = editor;
+                else if (auto *self = qobject_cast<TfrmBaseEditor *>(widget); self && self->isVisible())
+                    window = self;
+            if (!window)
+                return;
+            poll.stop();
+            // What the clerk sees once the window has settled in its own loop.
+            QTimer::singleShot(100, window, [&, window] {
+                for (const char *name : {"lvDocumentTypes", "lvReductions"}) {
+                    auto *list = window->findChild<QTreeWidget *>(QLatin1String(name));
+                    if (!list || list->topLevelItemCount() < 4)
+                        continue;
+                    const QTreeWidgetItem *top = list->itemAt(4, 4);
+                    seen.append({QLatin1String(name), list->verticalScrollBar()->value(),
+                                 top ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(top)) : -1,
+                                 list->topLevelItem(0)->data(0, Qt::UserRole).toInt()});
+                }
+                looked = true;
+                window->findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+            });
+        });
+        poll.start();
+        (void)group->UserEdit({}, -1, -1);
+        ASSERT_TRUE(looked);
+        ASSERT_EQ(seen.size(), 2);
+        for (const TSeen &list : seen) {
+            SCOPED_TRACE(list.List.toStdString());
+            EXPECT_EQ(list.Scrolled, 0);
+            EXPECT_EQ(list.FirstShown, 0) << "the first row is the first one seen";
+        }
+        EXPECT_EQ(seen.first().FirstId, 32);
+    }
 }
 
 TEST_F(DeviceEditors, ASaveTheServerRefusesSaysWhyAndKeepsTheWindow)

@@ -340,3 +340,34 @@ TEST(PlatformPacket, ARepeatedNameFindsItsFirstFieldHoweverItIsSpelled)
     EXPECT_EQ(ds.FindField(QStringLiteral("ID")), nullptr);
     EXPECT_EQ(ds.FindField(QStringLiteral("KOD")), &ds.Fields(0));
 }
+
+TEST(PlatformPacket, TheDefinitionsKeepTheFirstOfEachNameComparedIgnoringCase)
+{
+    const struct
+    {
+        QStringList Names;
+        QStringList Kept;
+    } cases[] = {
+        {{"ID", "id", "Nazwa"}, {"ID", "Nazwa"}},
+        {{"Łódź", "ŁÓDŹ", "Lodz", "łódź", "LODZ"}, {"Łódź", "Lodz"}},
+        // As long, or beginning alike, yet other names.
+        {{"AB", "BA", "Ab", "ABC", "abd"}, {"AB", "BA", "ABC", "abd"}},
+        {{"Kod"}, {"Kod"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Names.join(QLatin1Char(',')).toStdString());
+        std::vector<TFieldDef> defs;
+        for (const QString &name : c.Names)
+            defs.emplace_back(name, TFieldType::ftInteger, 0, false);
+        TDataStore store(defs);
+        TClientDataSet ds;
+        ds.LoadFromBytes(WriteDataPacket(store));
+        ASSERT_EQ(ds.FieldCount(), c.Names.size());
+        QStringList kept;
+        for (int i = 0; i < ds.FieldDefs().Count(); ++i)
+            kept.append(ds.FieldDefs().Items(i).Name());
+        EXPECT_EQ(kept, c.Kept);
+        for (const QString &name : c.Kept)
+            EXPECT_EQ(ds.FindField(name), &ds.Fields(static_cast<int>(c.Names.indexOf(name))));
+    }
+}

@@ -143,6 +143,7 @@ void ExpectRoundTrip(const QByteArray &aBytes)
     while (at < written.size() && at < aBytes.size() && written[at] == aBytes[at])
         ++at;
     EXPECT_EQ(written.mid(at, 60).toStdString(), aBytes.mid(at, 60).toStdString()) << "at byte " << at;
+    EXPECT_EQ(written.capacity(), written.size()) << "the file is counted before it is written";
     ExpectSameTree(*first, *ReadFrxXml(written));
 }
 
@@ -170,6 +171,7 @@ TEST(FrxRoundTrip, ControlCharacterReferencesAndTrailerComeBack)
     const QByteArray written = WriteFrxXml(*root);
     EXPECT_TRUE(written.contains("Note=\"a&#20;b&#0;&#31;\"")) << written.toStdString();
     EXPECT_TRUE(written.contains("<Remark>x&#17;y</Remark>")) << written.toStdString();
+    EXPECT_EQ(written.capacity(), written.size()) << "references and the trailer are counted as written";
     ExpectSameTree(*root, *ReadFrxXml(written));
 }
 

@@ -197,7 +197,9 @@ TEST(PreparedReport, StoredPagesReadOneAtATime)
             lazy.ReadPage(round % 2);
         EXPECT_EQ(lazy.ObjectProp(*memo, u"Font.Color"), QStringLiteral("255"));
 
-        EXPECT_EQ(lazy.SaveToBytes(), WriteFrxXml(*ReadFrxXml(c.Bytes))) << "as a whole reading writes them";
+        const QByteArray saved = lazy.SaveToBytes();
+        EXPECT_EQ(saved, WriteFrxXml(*ReadFrxXml(c.Bytes))) << "as a whole reading writes them";
+        EXPECT_EQ(saved.capacity(), saved.size()) << "stored pages are counted as they are written";
         EXPECT_EQ(lazy.Root().FileInfo()->DecimalSeparator, ReadFrxXml(c.Bytes)->FileInfo()->DecimalSeparator);
 
         lazy.ChangeObjects(
@@ -224,7 +226,12 @@ TEST(PreparedReport, PackedPagesReadBackAsBuilt)
     const QByteArray unpacked = built.SaveToBytes();
     built.PackPage(2);
     EXPECT_EQ(built.PageElement(2)->Prop(u"PaperWidth"), QStringLiteral("148"));
-    EXPECT_EQ(built.SaveToBytes(), unpacked);
+    const QByteArray packed = built.SaveToBytes();
+    EXPECT_EQ(packed, unpacked);
+    // Pages as objects, as their bytes and the dictionary are counted before the file is written:
+    // a buffer grown by appending would leave copies of itself behind.
+    EXPECT_EQ(unpacked.capacity(), unpacked.size());
+    EXPECT_EQ(packed.capacity(), packed.size());
     const std::shared_ptr<const TfrxComponent> read = built.ReadPage(2);
     EXPECT_EQ(built.ObjectText(*read->Children().front()->Children().front()),
               QString::fromUtf8("Zażółć \"gęślą\" <jaźń>\r\n&"));

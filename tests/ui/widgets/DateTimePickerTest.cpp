@@ -7,7 +7,9 @@
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/IconTable.h"
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +97,36 @@ TEST(TDateTimePicker, AnOrdinaryPickerHasItsFieldAtOnceAndItsWatchersFollowTheFi
     WatchControlChanges(window, [&changes](QObject *aControl) { changes << aControl; });
     picker->SetDateTime(Day(2010, 3, 4));
     EXPECT_EQ(changes, QList<QObject *>{picker->Edit()});
+}
+
+TEST(TDateTimePicker, TabReachesTheFieldAfterTheCheckBoxWhenEverItIsMade)
+{
+    // The same form with an ordinary picker and with one made when shown: Tab stops alike.
+    QStringList orders[2];
+    for (const bool whenShown : {false, true}) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        before->setObjectName(QStringLiteral("before"));
+        layout->addWidget(before);
+        TDateTimePicker *picker = whenShown ? TDateTimePicker::MadeWhenShown() : new TDateTimePicker;
+        picker->SetShowCheckbox(true);
+        layout->addWidget(picker);
+        auto *after = new QLineEdit;
+        after->setObjectName(QStringLiteral("after"));
+        layout->addWidget(after);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_FALSE(picker->EditPending());
+        picker->Edit()->setObjectName(QStringLiteral("field"));
+        window.findChild<QCheckBox *>()->setObjectName(QStringLiteral("check"));
+        QStringList &order = orders[whenShown ? 1 : 0];
+        for (QWidget *stop = before; order.size() < 4; stop = stop->nextInFocusChain())
+            if ((stop->focusPolicy() & Qt::TabFocus) && stop->parentWidget() != picker->Edit())
+                order << stop->objectName();
+    }
+    EXPECT_EQ(orders[0], (QStringList{"before", "check", "field", "after"}));
+    EXPECT_EQ(orders[1], orders[0]);
 }
 
 TEST(SharedIcons, ButtonsOfOneImageAndRowsOfOnePictureShareOneIcon)

@@ -262,6 +262,45 @@ TEST(FrxLayout, MemoTallerThanAPageIsSplitBetweenLines)
     EXPECT_EQ(joined, expected) << "every line once, in order";
 }
 
+// A band taller than a page made of rows (as rows added at run time make it) is cut between its
+// rows: a row's cells go on to the next page together and whole, even a label whose one word is
+// wider than its cell.
+TEST(FrxLayout, BandOfRowsTallerThanAPageIsCutBetweenRows)
+{
+    QByteArray rows;
+    const int count = 24;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray top = QByteArray::number(40 * (i - 1));
+        const QByteArray below = QByteArray::number(40 * (i - 1) + 20);
+        const QByteArray n = QByteArray::number(i);
+        rows += "<TfrxMemoView Name=\"mmoNum" + n + "\" Top=\"" + top + "\" Width=\"30\" Height=\"38\" Text=\"" + n +
+                "\"/><TfrxMemoView Name=\"mmoLabel" + n + "\" Left=\"40\" Top=\"" + top +
+                "\" Width=\"40\" Height=\"18\" Text=\"Wydrukowana:\"/><TfrxMemoView Name=\"mmoValue" + n +
+                "\" Left=\"40\" Top=\"" + below + "\" Width=\"200\" Height=\"18\" Text=\"Wartość " + n + "\"/>";
+    }
+    const QByteArray band = "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"" + QByteArray::number(40 * count) +
+                            "\" Top=\"100\" Width=\"700\">" + rows + "</TfrxReportSummary>\n";
+    const TLayoutRun run(RowsLayout(1, "", "", band));
+    ASSERT_GE(run.Pages->PageCount(), 4);
+    int lastPage = 0;
+    for (int i = 1; i <= count; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<TFound> number = run.Find(QStringLiteral("mmoNum%1").arg(i));
+        const std::vector<TFound> label = run.Find(QStringLiteral("mmoLabel%1").arg(i));
+        const std::vector<TFound> value = run.Find(QStringLiteral("mmoValue%1").arg(i));
+        ASSERT_EQ(number.size(), 1u);
+        ASSERT_EQ(label.size(), 1u);
+        ASSERT_EQ(value.size(), 1u);
+        EXPECT_EQ(run.Pages->ObjectText(*label[0].Object), QStringLiteral("Wydrukowana:"));
+        EXPECT_EQ(run.Pages->ObjectText(*value[0].Object), QString::fromUtf8("Wartość %1").arg(i));
+        EXPECT_EQ(label[0].Page, number[0].Page);
+        EXPECT_EQ(value[0].Page, number[0].Page);
+        EXPECT_DOUBLE_EQ(run.Number(*value[0].Object, u"t") - run.Number(*number[0].Object, u"t"), 20);
+        EXPECT_GE(number[0].Page, lastPage);
+        lastPage = number[0].Page;
+    }
+}
+
 TEST(FrxLayout, SubreportsSideBySideStartTogetherAndTheFlowGoesOnBelowTheLonger)
 {
     const QByteArray pages =

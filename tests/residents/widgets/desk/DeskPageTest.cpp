@@ -669,6 +669,45 @@ TEST_F(DeskPage, TheDeviceListAndTheDeviceGroups)
     // The device list's type is its prototype's: the devices registered with a web user.
     EXPECT_GT(ProcedureCalls("@type=5"), 0);
 
+    // "Aktywny" reads as the program's other yes-or-no columns do, and no date is cut: each column
+    // is at least as wide as its drawn cells need.
+    Harness.Server().database().query(QStringLiteral("UPDATE bus_pc_web_users SET activated = 0"));
+    Harness.Server().database().query(QStringLiteral("UPDATE bus_pc_web_users SET activated = 1,"
+                                                     " valid_from = 1765843200000, valid_to = 1797379200000"
+                                                     " WHERE user_id IN (SELECT HTTPUser_ID FROM bus_pcs"
+                                                     " WHERE HTTPUser_ID > 0 ORDER BY BusPCSN LIMIT 3)"));
+    Page->Pager()->DoDataSetRequery();
+    QApplication::processEvents();
+    int activated = -1;
+    for (int column = 0; column < Grid().Model().columnCount(); ++column)
+        if (Grid().Model().ColumnFieldName(column) == u"Activated")
+            activated = column;
+    ASSERT_GE(activated, 0);
+    QStringList shown;
+    for (int row = 0; row < Rows(); ++row)
+        shown << Grid().Model().index(row, activated).data().toString();
+    EXPECT_EQ(shown.count(QStringLiteral("tak")), 3);
+    EXPECT_EQ(shown.count(QStringLiteral("nie")), Rows() - 3) << shown.join(u',').toStdString();
+    EXPECT_EQ(Grid().Model().index(0, activated).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignHCenter | Qt::AlignVCenter));
+    const auto expectNothingCut = [this](const char *aWhen) {
+        SCOPED_TRACE(aWhen);
+        QAbstractItemView *table = Grid().Grid();
+        for (int column = 0; column < Grid().Model().columnCount(); ++column) {
+            SCOPED_TRACE(Grid().Model().ColumnFieldName(column).toStdString());
+            EXPECT_GE(Grid().Grid()->columnWidth(column), table->sizeHintForColumn(column));
+        }
+    };
+    expectNothingCut("first opening");
+    // A layout saved while the columns were narrower (an empty list sizes them by their titles)
+    // comes back with the view; the page's rows widen it.
+    for (int column = 0; column < Grid().Model().columnCount(); ++column)
+        Grid().Grid()->setColumnWidth(column, 30);
+    Show("actBusPCGroup");
+    Show("actBusPC");
+    QApplication::processEvents();
+    expectNothingCut("opened again over a saved layout");
+
     TFilterTreeView &tree = *Grid().FilterTree();
     const struct
     {
