@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ReportResults : public TServerGlobalsFixture
@@ -304,6 +306,32 @@ TEST_F(ReportResults, TheDemoKeepsPreparedResultsOfEachLetterWithTheOfficesRefus
         TfrxPreparedReport prepared;
         EXPECT_NO_THROW(prepared.LoadFromBytes(pages->data()));
         EXPECT_GE(prepared.PageCount(), 1);
+    }
+    // Every stored letter reads as printed for the resident its name gives: no template's "%s" is
+    // left in the pages.
+    for (int definition : {71, 72, 73, 74}) {
+        for (TClientDataSet *rows = ResultsOf(definition); !rows->Eof(); rows->Next()) {
+            const QString name = rows->FieldByName(QStringLiteral("Name")).AsString();
+            SCOPED_TRACE(name.toStdString());
+            const auto pages = TDBReportResultActions::GetReportResultPrintLayout(
+                rows->FieldByName(QStringLiteral("ID")).AsInteger(), nullptr);
+            ASSERT_TRUE(pages);
+            TfrxPreparedReport prepared;
+            prepared.LoadFromBytes(pages->data());
+            QStringList texts;
+            const std::function<void(const TfrxComponent &)> gather = [&](const TfrxComponent &aObject) {
+                texts.append(prepared.ObjectText(aObject));
+                for (const auto &child : aObject.Children())
+                    gather(*child);
+            };
+            for (int page = 0; page < prepared.PageCount(); ++page)
+                gather(*prepared.Page(page));
+            const QString all = texts.join(QLatin1Char('\n'));
+            EXPECT_FALSE(all.contains(QStringLiteral("%s"))) << all.toStdString();
+            const QString resident = name.section(QStringLiteral(" - "), 1).section(QStringLiteral(" ("), 0, 0);
+            if (!resident.startsWith(QStringLiteral("rozliczenie")))
+                EXPECT_TRUE(all.contains(resident)) << all.toStdString();
+        }
     }
     const auto flags = [this](int aDefinition, const char *aColumn) {
         int found = 0;
