@@ -3,13 +3,16 @@
 #include "ui/browser/ChromiumSettings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <unistd.h>
@@ -17,6 +20,7 @@
 namespace {
 
 QWebEngineProfile *GProfile = nullptr;
+constexpr const char *PrintingPagesKeeperName = "PrintingPagesKeeper";
 
 void AppendEngineFlag(const QByteArray &aFlag)
 {
@@ -86,6 +90,9 @@ QWebEngineProfile *BrowserProfile()
     QDir(settings.Cache).removeRecursively();
     QDir().mkpath(settings.Cache);
     QDir().mkpath(settings.UserDataPath);
+    // The application frees its children in the order they came: the pages kept go before the
+    // profile they live on.
+    new TPrintingPages(QCoreApplication::instance());
     auto *profile = new QWebEngineProfile(QStringLiteral("Tessaria"), QCoreApplication::instance());
     profile->setCachePath(settings.Cache);
     profile->setPersistentStoragePath(settings.UserDataPath);
@@ -95,6 +102,50 @@ QWebEngineProfile *BrowserProfile()
     GProfile = profile;
     QObject::connect(profile, &QObject::destroyed, []() { GProfile = nullptr; });
     return profile;
+}
+
+TPrintingPages::TPrintingPages(QObject *aParent) : QObject(aParent)
+{
+    setObjectName(QLatin1String(PrintingPagesKeeperName));
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TPrintingPages::WaitForPrints);
+}
+
+void TPrintingPages::Started(QWebEnginePage *aPage)
+{
+    ++FPrinting;
+    connect(
+        aPage, &QWebEnginePage::pdfPrintingFinished, this, [this]() { --FPrinting; }, Qt::SingleShotConnection);
+}
+
+void TPrintingPages::Keep(QWebEnginePage *aPage, QObject *aOwnProfile, int aPrinting)
+{
+    aPage->setParent(this);
+    if (aOwnProfile)
+        aOwnProfile->setParent(this);
+    connect(aPage, &QWebEnginePage::pdfPrintingFinished, aPage, [aPage, aOwnProfile, left = aPrinting]() mutable {
+        if (--left > 0)
+            return;
+        aPage->deleteLater();
+        if (aOwnProfile)
+            aOwnProfile->deleteLater(); // posted after the page, so freed after it
+    });
+}
+
+void TPrintingPages::WaitForPrints()
+{
+    QDeadlineTimer deadline(PrintsAtEndWait);
+    while (FPrinting > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    // The pages whose prints are written go now: the loop that would free them has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TPrintingPages *PrintingPagesKeeper()
+{
+    if (!GProfile)
+        return nullptr;
+    return QCoreApplication::instance()->findChild<TPrintingPages *>(QLatin1String(PrintingPagesKeeperName),
+                                                                     Qt::FindDirectChildrenOnly);
 }
 
 bool BrowserEngineCreated()

@@ -64,10 +64,15 @@ public:
     {
         if (!FView || FClosing)
             return;
-        if (aResult)
-            FView->page()->runJavaScript(aScript, [aResult](const QVariant &aValue) { aResult(aValue); });
-        else
-            FView->page()->runJavaScript(aScript);
+        if (!aResult) {
+            FView->RunJavaScript(aScript, {});
+            return;
+        }
+        // A result that comes once this browser is gone has nobody to tell.
+        FView->RunJavaScript(aScript, [context = QPointer<QObject>(&FContext), aResult](const QVariant &aValue) {
+            if (context)
+                aResult(aValue);
+        });
     }
 
     void PrintToPdf(const QString &aFile, std::function<void(bool)> aDone) override
@@ -88,7 +93,7 @@ public:
         }
         const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
                                  QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
-        FView->page()->printToPdf(aFile, layout);
+        FView->PrintToPdf(aFile, layout);
     }
 
     QImage Grab() override { return FView ? FView->grab().toImage() : QImage(); }

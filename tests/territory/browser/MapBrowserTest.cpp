@@ -11,6 +11,7 @@
 #include "territory/widgets/MapFrame.h"
 #include "territory/widgets/MyGoogleMapFrame.h"
 #include "tests/support/ServerHarness.h"
+#include "ui/browser/BrowserEngine.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/EditorBrowserRelay.h"
@@ -24,10 +25,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +277,135 @@ TEST_F(MapBrowser, TextsReachThePageUnchangedAndTheDeveloperPanelWritesItsFiles)
     EXPECT_TRUE(WaitUntil([&]() { return printed; }, PageTimeout));
     EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("map.pdf"))).size(), 0);
     EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("map.jpg"))).size(), 0);
+}
+
+namespace {
+
+// The map window with the developer panel, its page loaded and the place search answered.
+class MapBrowserClosing : public MapBrowser
+{
+protected:
+    void OpenWithPanel()
+    {
+        QFile marker(ProgramFolder.filePath(QStringLiteral("DevTools.ini")));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        Open(QStringLiteral("Wieliczka"));
+        ASSERT_TRUE(WaitForCall(QStringLiteral("showSearch")));
+        Map = Frame->MyGoogleMapFrame();
+        ASSERT_FALSE(Map->PanTools()->isHidden());
+        Map->AskFileName = [this](const QString &aExtension, const QString &) {
+            return Out.filePath(QStringLiteral("map.") + aExtension);
+        };
+    }
+
+    // Starts what the panel and the frame leave pending in the engine and the geocoder: a print
+    // (the PDF button's, or one with a result wanted; the engine prints one page at a time), a
+    // JPG, a script with a result wanted and a place search. Each result counted once the window
+    // is gone is a call into a dead frame.
+    void StartEverything(bool aPdfButton = true)
+    {
+        if (aPdfButton)
+            Map->BtnPDF()->click();
+        else
+            Map->SaveToPDF(Out.filePath(QStringLiteral("map.pdf")), [this](bool) {
+                if (Gone)
+                    ++LateCalls;
+            });
+        Map->BtnJPG()->click();
+        Browser()->RunJavaScript(QStringLiteral("document.title"), [this](const QVariant &) {
+            if (Gone)
+                ++LateCalls;
+        });
+        Map->LocalSearch(QStringLiteral("Wieliczka"));
+    }
+
+    void DestroyWindow()
+    {
+        Gone = true;
+        Window.reset();
+        Frame = nullptr;
+        Map = nullptr;
+    }
+
+    QTemporaryDir Out;
+    TframeMyGoogleMap *Map = nullptr;
+    bool Gone = false;
+    int LateCalls = 0;
+};
+
+} // namespace
+
+// A clerk closes the map window, or the editor window holding it is freed, while the engine still
+// prints, grabs, runs a script and the geocoder still searches: the program goes on, the print is
+// written without the window, and nothing reaches the freed frame.
+TEST_F(MapBrowserClosing, FreeingTheWindowWhileThePanelsWorkIsPendingLeavesTheProgramSound)
+{
+    const struct
+    {
+        const char *Name;
+        bool PdfButton;
+        bool AskBrowserToClose; // the window's own close first asks its browser to close
+    } cases[] = {
+        {"PDF button, freed at once", true, false},
+        {"PDF button, closed, then freed", true, true},
+        {"print with a result wanted, freed at once", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Gone = false;
+        LateCalls = 0;
+        QFile::remove(Out.filePath(QStringLiteral("map.pdf")));
+        ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
+        QPointer<QWidget> view = Map->CEFWindowParentFrame()->findChild<QWebEngineView *>();
+        ASSERT_TRUE(view);
+        StartEverything(c.PdfButton);
+        if (c.AskBrowserToClose)
+            Browser()->CloseBrowser();
+        DestroyWindow();
+        EXPECT_FALSE(view) << "the view goes with its window";
+        // The program keeps running a while: the print is written without the window, and the
+        // page left for it goes after.
+        QObject *keeper = PrintingPagesKeeper();
+        ASSERT_TRUE(keeper);
+        EXPECT_TRUE(WaitUntil([&]() { return keeper->findChildren<QWebEnginePage *>().isEmpty(); }, PageTimeout));
+        EXPECT_GT(QFileInfo(Out.filePath(QStringLiteral("map.pdf"))).size(), 0);
+        QTest::qWait(1000);
+        EXPECT_EQ(LateCalls, 0);
+        // A new map window still works after it.
+        ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
+        EXPECT_FALSE(Evaluate(QStringLiteral("document.title")).isNull());
+        DestroyWindow();
+        QTest::qWait(500);
+    }
+}
+
+// Run in a program of its own by the test below: it leaves the engine printing for a window
+// just freed and ends the program's event loop, as the program ends.
+TEST_F(MapBrowserClosing, DISABLED_ExitWhilePrinting)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
+    StartEverything();
+    DestroyWindow();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_GT(QFileInfo(Out.filePath(QStringLiteral("map.pdf"))).size(), 0) << "the print was written first";
+}
+
+// The program ends while the map of a window just closed still prints: it waits for the print
+// and exits normally.
+TEST(MapBrowserExit, TheProgramEndsNormallyWhileTheMapPrints)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=MapBrowserClosing.DISABLED_ExitWhilePrinting")});
+    const bool finished = child.waitForFinished(180000);
+    const QByteArray output = child.readAll();
+    if (!finished)
+        child.kill();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
 }
