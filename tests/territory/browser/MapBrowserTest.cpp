@@ -370,13 +370,13 @@ TEST_F(MapBrowserClosing, FreeingTheWindowWhileThePanelsWorkIsPendingLeavesThePr
         ASSERT_TRUE(keeper);
         EXPECT_TRUE(WaitUntil([&]() { return keeper->findChildren<QWebEnginePage *>().isEmpty(); }, PageTimeout));
         EXPECT_GT(QFileInfo(Out.filePath(QStringLiteral("map.pdf"))).size(), 0);
-        QTest::qWait(1000);
-        EXPECT_EQ(LateCalls, 0);
+        // Nothing of the freed window's work answers later.
+        EXPECT_FALSE(WaitUntil([&]() { return LateCalls > 0; }, std::chrono::seconds(1)));
         // A new map window still works after it.
         ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
         EXPECT_FALSE(Evaluate(QStringLiteral("document.title")).isNull());
         DestroyWindow();
-        QTest::qWait(500);
+        EXPECT_TRUE(WaitUntil([&]() { return keeper->findChildren<QWebEnginePage *>().isEmpty(); }, PageTimeout));
     }
 }
 

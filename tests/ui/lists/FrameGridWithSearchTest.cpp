@@ -360,15 +360,16 @@ TEST_F(GridList, ColumnsFittedBeforeTheGridIsLaidOutFitTheRowsItShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     frame.Initialize(
         {ObjectToParam(QStringLiteral("DataSet"), Products), ObjectToParam(QStringLiteral("DisplayFields"), &Fields)});
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitUntil([&frame]() { return frame.Grid()->model()->rowCount() > 0; }));
+    QCoreApplication::processEvents();
     // The rows are read and fitted while the grid shows a few; its page is then laid out.
     frame.AutosizeGridColumns();
     const QFontMetrics cells(frame.Grid()->font());
     const int wide = cells.horizontalAdvance(longName) + 8;
     ASSERT_LT(frame.Grid()->horizontalHeader()->sectionSize(0), wide) << "the twentieth row is not shown yet";
     frame.resize(800, 600);
-    QTest::qWait(50);
-    EXPECT_GE(frame.Grid()->horizontalHeader()->sectionSize(0), wide);
+    EXPECT_TRUE(WaitUntil([&]() { return frame.Grid()->horizontalHeader()->sectionSize(0) >= wide; }))
+        << frame.Grid()->horizontalHeader()->sectionSize(0);
     frame.Finalize(true, true);
 }
 
