@@ -54,4 +54,6 @@ private:
 };
 
 // Waits, processing Qt events, until aCondition holds or aTimeout passes; answers the condition.
-bool WaitUntil(const std::function<bool()> &aCondition, std::chrono::milliseconds aTimeout = std::chrono::seconds(5));
+// The limit is generous: the wait ends as soon as the condition holds, and a sanitizer build on a
+// small, loaded machine may take many seconds for a log-on or a page of a list.
+bool WaitUntil(const std::function<bool()> &aCondition, std::chrono::milliseconds aTimeout = std::chrono::seconds(20));
