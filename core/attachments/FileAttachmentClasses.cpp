@@ -356,6 +356,9 @@ void TFileAttachment::LoadFromJSON(const QJsonObject &AObject)
     SetId(static_cast<int>(AObject.value(QLatin1String("ID")).toInteger()));
     SetApplicationXPrint_ID(static_cast<int>(AObject.value(QLatin1String("ApplicationXPrint_ID")).toInteger()));
     SetRefType(static_cast<int>(AObject.value(QLatin1String("RefType")).toInteger()));
+    // When the file last arrived at the server (milliseconds since 1970 UTC), where the server tells.
+    if (const qint64 modified = AObject.value(QLatin1String("Modified")).toInteger(); modified > 0)
+        SetModified(TDateTime::FromUnixMSec(modified));
     SetDeleted(AObject.value(QLatin1String("Deleted")).toBool());
     SetChanged(AObject.value(QLatin1String("Changed")).toBool());
 }

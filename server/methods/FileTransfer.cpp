@@ -6,6 +6,7 @@
 #include "server/methods/RegistrationForms.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,15 @@ void createAttachmentTable(Database &db)
                            "guid TEXT PRIMARY KEY, stored TEXT NOT NULL, subdir TEXT NOT NULL DEFAULT '', "
                            "name TEXT NOT NULL DEFAULT '', size INTEGER NOT NULL DEFAULT 0, "
                            "uploader_id INTEGER NOT NULL, ref_type INTEGER NOT NULL DEFAULT 0, "
-                           "reference_id INTEGER NOT NULL DEFAULT 0)"));
+                           "reference_id INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0)"));
+    // modified: when the bytes last arrived, in milliseconds since 1970 UTC; a folder made before
+    // the stamp was kept gets the column with 0 ("not known").
+    const SqlResult columns = db.query(QStringLiteral("PRAGMA table_info(file_attachments)"));
+    bool hasModified = false;
+    for (const SqlRow &column : columns.Rows)
+        hasModified = hasModified || toText(column.value(1)) == QLatin1String("modified");
+    if (!hasModified)
+        db.exec(QStringLiteral("ALTER TABLE file_attachments ADD COLUMN modified INTEGER NOT NULL DEFAULT 0"));
 }
 
 struct StoredFile
@@ -164,12 +173,13 @@ void writeFile(MethodHost &server, const QString &guid, const QString &subDir, c
         }
         const QString stored = existing ? existing->stored : fresh;
         if (existing) {
-            db.query(QStringLiteral("UPDATE file_attachments SET subdir = ?2, name = ?3, size = ?4 WHERE guid = ?1"),
-                     {guid, subDir, name, aLength});
+            db.query(QStringLiteral("UPDATE file_attachments SET subdir = ?2, name = ?3, size = ?4, modified = ?5"
+                                    " WHERE guid = ?1"),
+                     {guid, subDir, name, aLength, QDateTime::currentMSecsSinceEpoch()});
         } else {
-            db.query(QStringLiteral("INSERT INTO file_attachments (guid, stored, subdir, name, size, uploader_id) "
-                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                     {guid, stored, subDir, name, aLength, uploaderId});
+            db.query(QStringLiteral("INSERT INTO file_attachments (guid, stored, subdir, name, size, uploader_id, "
+                                    "modified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                     {guid, stored, subDir, name, aLength, uploaderId, QDateTime::currentMSecsSinceEpoch()});
         }
         const QByteArray from = QFile::encodeName(partPath);
         const QByteArray to = QFile::encodeName(QDir(folder).filePath(stored));
@@ -432,20 +442,25 @@ void registerFileTransferMethods(MethodHost &server)
 std::optional<QJsonObject> attachmentObject(Database &db, qint64 id, AttachmentOwnerKind kind, qint64 clientRefType)
 {
     const SqlResult rows =
-        db.query(QStringLiteral("SELECT name, guid, subdir FROM file_attachments WHERE rowid = ?1 AND ref_type = ?2"),
+        db.query(QStringLiteral("SELECT name, guid, subdir, modified FROM file_attachments WHERE rowid = ?1 AND"
+                                " ref_type = ?2"),
                  {id, qint64(kind)});
     if (rows.Rows.isEmpty())
         return std::nullopt;
     const SqlRow &row = rows.Rows.first();
-    return QJsonObject{{QStringLiteral("Name"), toText(row.value(0))},
-                       {QStringLiteral("Guid"), toText(row.value(1))},
-                       {QStringLiteral("Subdir"), toText(row.value(2))},
-                       {QStringLiteral("DocumentNumber"), QString()},
-                       {QStringLiteral("ID"), id},
-                       {QStringLiteral("ApplicationXPrint_ID"), 0},
-                       {QStringLiteral("RefType"), clientRefType},
-                       {QStringLiteral("Changed"), false},
-                       {QStringLiteral("Deleted"), false}};
+    QJsonObject file{{QStringLiteral("Name"), toText(row.value(0))},
+                     {QStringLiteral("Guid"), toText(row.value(1))},
+                     {QStringLiteral("Subdir"), toText(row.value(2))},
+                     {QStringLiteral("DocumentNumber"), QString()},
+                     {QStringLiteral("ID"), id},
+                     {QStringLiteral("ApplicationXPrint_ID"), 0},
+                     {QStringLiteral("RefType"), clientRefType},
+                     {QStringLiteral("Changed"), false},
+                     {QStringLiteral("Deleted"), false}};
+    // The list of an owner's files shows when each one arrived.
+    if (const qint64 modified = toInt64(row.value(3)); modified > 0)
+        file.insert(QStringLiteral("Modified"), modified);
+    return file;
 }
 
 } // namespace server

@@ -229,6 +229,9 @@ bool TframeSettings::ShowNamedList(const TListView &aView, TClientDataSet *AData
     FramePagination->SetDefaultPagination();
     BindPagination(*FramePagination, driver);
     FramePagination->DoDataSetRequery();
+    // A list paged on the server is read again by its driver: refresh asks it for the page anew.
+    frameGridBase->RefreshEnabled = true;
+    frameGridBase->RefreshToolButtons();
     frameGridBase->AutosizeGridColumns();
     return shown && ADataSet->Active();
 }

@@ -248,6 +248,9 @@ void TframeFileAttachmentsEditor::AddAttachment()
     if (fileName.isEmpty())
         return;
     TFileAttachment *attachment = FFileAttachmentManager->Add(fileName);
+    // A file added here is modified now: its row shows the stamp until the server's own replaces it.
+    if (attachment->Modified().Value() == 0)
+        attachment->SetModified(Now());
     attachment->UploadAttachment(true, false);
     QTreeWidgetItem *item = AddListItem(attachment);
     // The name column widens to the new file's name, as the list's own names are shown whole.

@@ -57,6 +57,31 @@ TEST_F(LaterListsView, TheFormTemplatesPageOnTheServerWithTheirRecordButtons)
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
 
+// Refresh of a list paged on the server reads the page again: a template removed meanwhile on the
+// server leaves the list and its count.
+TEST_F(LaterListsView, RefreshReadsTheServerPagedListAgain)
+{
+    LogIn();
+    Run("acPersonDocumentReportTemplates");
+    TframeGlossaryBase *frame = Settings()->frameGridBase;
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->tbtnRefresh->isEnabled());
+    server::Database &db = Harness.Server().database();
+    const qint64 templates =
+        server::toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates")));
+    ASSERT_GT(templates, 1);
+    TframeGridWithSearch *grid = frame->GridWithSearch();
+    ASSERT_EQ(grid->Grid()->model()->rowCount(), templates);
+    db.query(QStringLiteral("DELETE FROM driver_document_report_templates WHERE ID = (SELECT MAX(ID) FROM"
+                            " driver_document_report_templates)"));
+    frame->tbtnRefresh->click();
+    EXPECT_EQ(grid->Grid()->model()->rowCount(), templates - 1);
+    EXPECT_EQ(grid->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(),
+              QStringLiteral("Rekordów: %1").arg(templates - 1));
+    EXPECT_TRUE(frame->tbtnRefresh->isEnabled());
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+}
+
 // The street dictionary comes with its own screens by name: the list pages on the server with the
 // record buttons of the street, and the page's next list shows without its pager, its grid no
 // longer bound to the street's driver.

@@ -8,7 +8,10 @@
 #include "cards/model/FarePriceReductionNumbering.h"
 #include "cards/widgets/TFarePriceReductionNumberingEditorFrame.h"
 #include "cards/widgets/EmCardReaderChoiceFrame.h"
+#include "companies/model/BusPCCityCard.h"
+#include "companies/model/BusPCGroup.h"
 #include "companies/widgets/CompanyFrame.h"
+#include "companies/widgets/DBClassesBusPCHelper.h"
 #include "core/app/ProgramSeams.h"
 #include "core/objects/ItemScreens.h"
 #include "platform/dataset/DataSet.h"
@@ -20,7 +23,9 @@
 #include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/Screenshot.h"
+#include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGlossaryBase.h"
 #include "ui/lists/DBGridEx.h"
@@ -34,7 +39,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -738,5 +746,55 @@ TEST_F(DeskPage, TheDeviceListAndTheDeviceGroups)
     EXPECT_EQ(Rows(), Page->Pager()->RecordCount());
     EXPECT_EQ(Grid().Model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Opis"));
     EXPECT_TRUE(List().InsertEnabled && List().EditEnabled && List().DeleteEnabled);
+    EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'\n').toStdString();
+}
+
+// A device or a group saved from its list stays the list's current row: the list is read again
+// from the server and the cursor goes back to the edited record, not to the first one.
+TEST_F(DeskPage, AnEditedDeviceOrGroupStaysTheCurrentRow)
+{
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(),
+                            {server::DevicesTag, server::DeviceGroupsTag});
+    TScreenRegistry screens = Screens();
+    RegisterBusPCScreens(screens);
+    const struct
+    {
+        const char *view;
+        const char *table;
+    } lists[] = {{"actBusPCGroup", "bus_pc_groups"}, {"actBusPC", "bus_pcs"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.view);
+        Show(list.view);
+        ASSERT_GE(Rows(), 3);
+        // Sorted by a header click, as a clerk finds the record to change.
+        ASSERT_TRUE(Grid().CustomSort);
+        Grid().CustomSort(1);
+        QApplication::processEvents();
+        Grid().DataSet()->SetRecNo(3);
+        QApplication::processEvents();
+        const int id = FirstId();
+        TOnModal<TfrmBaseEditor> edit([&](TfrmBaseEditor &aWindow) {
+            aWindow.findChild<QPlainTextEdit *>(QStringLiteral("memDesc"))->setPlainText(QStringLiteral("po zmianie"));
+            aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->click();
+        });
+        List().tbtnEdit->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(edit.Ran);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?1 AND Description = 'po zmianie'")
+                             .arg(QLatin1String(list.table)),
+                         {id}),
+                  1);
+        // The cursor and the table's current row are on the edited record (sorted by the changed
+        // text it may stand elsewhere now).
+        EXPECT_EQ(FirstId(), id);
+        EXPECT_GT(Grid().DataSet()->RecNo(), 1);
+        EXPECT_EQ(Grid().Grid()->currentIndex().row(), Grid().DataSet()->RecNo() - 1);
+        const QModelIndexList highlighted = Grid().Grid()->selectionModel()->selectedIndexes();
+        EXPECT_FALSE(highlighted.isEmpty());
+        for (const QModelIndex &cell : highlighted)
+            EXPECT_EQ(cell.row(), Grid().DataSet()->RecNo() - 1);
+    }
+    Screens().RegisterEditor(TBusPCCityCard::StaticClass().QualifiedName(), {});
+    Screens().RegisterEditor(TBusPCGroup::StaticClass().QualifiedName(), {});
     EXPECT_TRUE(Answers.Errors.isEmpty()) << Answers.Errors.join(u'\n').toStdString();
 }

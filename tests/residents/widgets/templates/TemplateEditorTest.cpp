@@ -2,6 +2,7 @@
 // file, a document number), the lengths it takes, the end of validity, the insert written to the
 // server or cancelled, a failed save that keeps the window, the read-only properties, and no close
 // while a file travels.
+#include "core/util/FormatSettings.h"
 #include "residents/model/PersonDocumentReportTemplatesFileAttachmentManager.h"
 #include "residents/widgets/templates/DriverDocumentPersonTemplatesEditorFrame.h"
 #include "server/faults/Faults.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -175,6 +177,53 @@ TEST_F(TemplateEditor, AFailedSaveKeepsTheWindowAndThePropertiesChangeNothing)
     EXPECT_TRUE(locked);
     EXPECT_EQ(formTemplate->DocumentNumber(), number);
     EXPECT_EQ(Saves(), saves);
+}
+
+// The file list's "Data" column shows when each file arrived: a stored file the stamp the server
+// kept, a file added in the window the time it was added.
+TEST_F(TemplateEditor, TheFileListDatesStoredAndNewFiles)
+{
+    const qint64 id = Scalar(QStringLiteral("SELECT MIN(t.ID) FROM driver_document_report_templates t JOIN"
+                                            " file_attachments f ON f.reference_id = t.ID AND f.ref_type = 5"));
+    ASSERT_GT(id, 0);
+    const qint64 arrived =
+        Scalar(QStringLiteral("SELECT modified FROM file_attachments WHERE reference_id = ?1 AND ref_type = 5"), {id});
+    ASSERT_GT(arrived, 0) << "the server stamps every file it stores";
+    std::unique_ptr<TPersonDocumentReportTemplates> formTemplate = Create<TPersonDocumentReportTemplates>();
+    formTemplate->SetdmMain(DataModule.get());
+    ASSERT_TRUE(formTemplate->ReadFromDatabase(static_cast<int>(id)));
+    ASSERT_EQ(formTemplate->FileAttachmentCount(), 1);
+    EXPECT_EQ(formTemplate->FileAttachment(0)->Modified(), TDateTime::FromUnixMSec(arrived));
+    EXPECT_FALSE(formTemplate->IsChanged()) << "the stamp read is no change";
+
+    QString storedRow;
+    QStringList editRows;
+    TOnModal<TfrmBaseEditor> properties([&](TfrmBaseEditor &aWindow) {
+        const QTreeWidget *files = Control<QTreeWidget>(aWindow, "lvFiles");
+        if (files && files->topLevelItemCount() == 1)
+            storedRow = files->topLevelItem(0)->text(1);
+        Control<QPushButton>(aWindow, "btnOk")->click();
+    });
+    formTemplate->UserShowProperty({Variant(false), Variant()}, -1, -1);
+    ASSERT_TRUE(properties.Ran);
+    EXPECT_EQ(storedRow, DateTimeToStr(TDateTime::FromUnixMSec(arrived)));
+
+    std::unique_ptr<TPersonDocumentReportTemplates> fresh = Create<TPersonDocumentReportTemplates>();
+    fresh->SetdmMain(DataModule.get());
+    TOnModal<TfrmBaseEditor> insert([&](TfrmBaseEditor &aWindow) {
+        Messages.ChosenFile = LocalFile(QStringLiteral("karta.odt"));
+        aWindow.findChild<QAction *>(QStringLiteral("actAdd"))->trigger();
+        const QTreeWidget *files = Control<QTreeWidget>(aWindow, "lvFiles");
+        for (int i = 0; files && i < files->topLevelItemCount(); ++i)
+            editRows.append(files->topLevelItem(i)->text(1));
+        auto &frame = *aWindow.findChild<TframeDriverDocumentPersonTemplates *>();
+        WaitUntil([&] { return frame.Document()->FileAttachment(0)->IsTransferDone(); });
+        Control<QPushButton>(aWindow, "bitbtnCancel")->click();
+    });
+    fresh->UserInsert({Variant(false), Variant()}, -1, -1);
+    ASSERT_TRUE(insert.Ran);
+    ASSERT_EQ(editRows.size(), 1);
+    EXPECT_TRUE(editRows.first().startsWith(DateToStr(Date()))) << editRows.first().toStdString();
 }
 
 TEST_F(TemplateEditor, CancelWaitsWhileAFileTravels)
