@@ -12,6 +12,7 @@
 // through the REST client and its mean printed (a steady loop to profile the fixed cost of a
 // request under perf, the server's process included).
 #include "bench/DirectSqlite.h"
+#include "bench/PageOneLoop.h"
 #include "bench/ResidentsDatabase.h"
 #include "companies/widgets/BusPCPagination.h"
 #include "core/rest/ObjectFromJSON.h"
@@ -151,17 +152,7 @@ int main(int argc, char **argv)
         const TDirect direct(copy);
         if (page1Loop > 0) {
             const QString params = BusPCPageText(QString(), 1, PageSize, QStringLiteral("BusPCSN"), ListType, Filter);
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < page1Loop; ++i) {
-                const std::unique_ptr<TDatasetSimpleObj> page =
-                    client.updateGetDataSet(QStringLiteral("dbo"), QStringLiteral("MAT_BusPCPagination"), params);
-                if (!page)
-                    throw std::runtime_error("the server refused page 1");
-                TClientDataSet rows;
-                page->ToClientDataSet(rows);
-            }
-            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-            std::printf("page 1, %d times: %.3f ms each\n", page1Loop, spent.count() / page1Loop);
+            TimePageOne(client, QStringLiteral("MAT_BusPCPagination"), params, page1Loop);
             QFile::remove(copy);
             close(fromParent[1]);
             waitpid(child, nullptr, 0);

@@ -11,6 +11,7 @@
 // alone) and reused afterwards. With --page1 N only page 1 is asked N times through the REST client
 // and its mean printed (a steady loop to profile the fixed cost of a request under perf).
 #include "bench/DirectSqlite.h"
+#include "bench/PageOneLoop.h"
 #include "bench/ResidentsDatabase.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "platform/dataset/DataSet.h"
@@ -84,17 +85,7 @@ int main(int argc, char **argv)
         const QString sorted = QStringLiteral("|@sortby=LastName|@filter=|@search=|@PersonType_ID=60");
         if (page1Loop > 0) {
             const QString params = QStringLiteral("@rowfrom=1|@rowto=25") + sorted;
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < page1Loop; ++i) {
-                const std::unique_ptr<TDatasetSimpleObj> page =
-                    client.updateGetDataSet(QStringLiteral("dbo"), Procedure, params);
-                if (!page)
-                    throw std::runtime_error("the server refused page 1");
-                TClientDataSet rows;
-                page->ToClientDataSet(rows);
-            }
-            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-            std::printf("page 1, %d times: %.3f ms each\n", page1Loop, spent.count() / page1Loop);
+            TimePageOne(client, Procedure, params, page1Loop);
             server.stop();
             return 0;
         }
