@@ -329,8 +329,9 @@ TEST_F(ReportResults, TheDemoKeepsPreparedResultsOfEachLetterWithTheOfficesRefus
             const QString all = texts.join(QLatin1Char('\n'));
             EXPECT_FALSE(all.contains(QStringLiteral("%s"))) << all.toStdString();
             const QString resident = name.section(QStringLiteral(" - "), 1).section(QStringLiteral(" ("), 0, 0);
-            if (!resident.startsWith(QStringLiteral("rozliczenie")))
+            if (!resident.startsWith(QStringLiteral("rozliczenie"))) {
                 EXPECT_TRUE(all.contains(resident)) << all.toStdString();
+            }
         }
     }
     const auto flags = [this](int aDefinition, const char *aColumn) {
