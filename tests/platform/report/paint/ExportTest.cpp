@@ -229,6 +229,18 @@ TEST_F(FrxExportTest, WorkbooksAndRtfOpenInLibreOffice)
     }
 }
 
+// A layout prepared over the rows of a CSV text bound as "Rows", its pages saved as the server keeps
+// them.
+QByteArray PreparedBytes(const QByteArray &aLayout, const char *aRows)
+{
+    TClientDataSet rows(QStringLiteral("Rows"));
+    LoadCsvDataSet(rows, QByteArray(aRows));
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(aLayout);
+    TfrxPreparer preparer(*report);
+    preparer.SetDataSet(QStringLiteral("Rows"), &rows);
+    return preparer.Prepare()->SaveToBytes();
+}
+
 // The grid of prepared pages: a column for each distinct left edge, a row for each top of a page,
 // texts meeting in one cell joined by a blank, hidden texts left out, the page's dressing only when
 // asked for; the rows keep viewing their cells when the grid moves.
@@ -266,15 +278,9 @@ TEST(FrxExportGridTest, ColumnsByLeftEdgeRowsByTopAndTextsMeetingInACell)
         memo +
         " Text=\"[Page#]\"/>"
         "</TfrxPageFooter>\r\n</TfrxReportPage>\r\n</TfrxReport>\r\n";
-    TClientDataSet rows(QStringLiteral("Rows"));
-    LoadCsvDataSet(rows, QByteArray("ID;Name\r\n1;Anna\r\n2;Jan Kowalski\r\n3;\r\n"));
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
-    TfrxPreparer preparer(*report);
-    preparer.SetDataSet(QStringLiteral("Rows"), &rows);
-    const std::unique_ptr<TfrxPreparedReport> prepared = preparer.Prepare();
     // The pages as the server gives them back.
     TfrxPreparedReport pages;
-    pages.LoadFromBytes(prepared->SaveToBytes());
+    pages.LoadFromBytes(PreparedBytes(layout, "ID;Name\r\n1;Anna\r\n2;Jan Kowalski\r\n3;\r\n"));
 
     const auto cellsOf = [](const TfrxExportGrid &aGrid) {
         QStringList lines;
@@ -323,12 +329,7 @@ TEST(FrxExportGridTest, PagesReadFromTheirBytesExportAsTheirObjects)
         memo +
         " Text=\"[Rows.&#34;ID&#34;]\"/>"
         "</TfrxMasterData>\r\n</TfrxReportPage>\r\n</TfrxReport>\r\n";
-    TClientDataSet rows(QStringLiteral("Rows"));
-    LoadCsvDataSet(rows, QByteArray("ID;Name\r\n1;Anna\r\n2;NAZWISKO\r\n3;Ewa\r\n"));
-    const std::unique_ptr<TfrxReport> report = ReadFrxReport(layout);
-    TfrxPreparer preparer(*report);
-    preparer.SetDataSet(QStringLiteral("Rows"), &rows);
-    const QByteArray saved = preparer.Prepare()->SaveToBytes();
+    const QByteArray saved = PreparedBytes(layout, "ID;Name\r\n1;Anna\r\n2;NAZWISKO\r\n3;Ewa\r\n");
     ASSERT_TRUE(saved.contains("NAZWISKO"));
 
     struct TCase
