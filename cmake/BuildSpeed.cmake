@@ -18,24 +18,23 @@
 #   by a small donor target, since all targets share the same flags.
 # clang (the fuzz build) would reject a header precompiled for other macro definitions, so there
 # the targets compile without one.
-# - the targets under tests/ (test programs, their helpers and fixtures) compile at -O1 and, in the
-#   sanitizer build, without the sanitizers' instrumentation: the program's own libraries, which
-#   the tests drive, are instrumented and checked as before (the runtime's allocator, leak check
-#   and interceptors cover the whole process), while the tests' own code, mostly GoogleTest's
-#   assertion templates, compiles in less than half the time. -O1 compiles faster than both -O2
-#   and -O0 (at -O0 nothing is inlined and far more code is emitted).
+# - the targets under tests/ (test programs, their helpers and fixtures) carry the property
+#   TESSARIA_TEST_CODE and compile at -O1, with the same flags in the normal and the sanitizer build
+#   (CMakeLists.txt instruments only the program's own code): the sanitizer build takes the test
+#   objects the normal build compiled from the compiler cache, when both builds are configured with
+#   the same build type and flags, as tools/test does. Their moc output compiles as a unit of its
+#   own: the file that would put it into a batch lies in the build folder, and a batch including it
+#   would differ between the two builds. -O1 compiles faster than both -O2 and -O0 (at -O0 nothing
+#   is inlined and far more code is emitted). Test code builds without g++'s possibly-uninitialised
+#   warning, which the sanitizer build cannot have (see CMakeLists.txt) and which must not differ
+#   between the builds.
 
 set(TESSARIA_PCH_HEADERS
     <algorithm> <array> <chrono> <cstdint> <functional> <limits> <memory> <mutex> <optional> <vector>
     <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
     <QJsonValue> <QList> <QString> <QStringList>)
 
-set(TESSARIA_TEST_COMPILE_OPTIONS -O1)
-if(ASAN)
-    # The compiler's own mark of a sanitized build is then missing there: a test that must know
-    # asks TESSARIA_SANITIZED.
-    list(APPEND TESSARIA_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined -DTESSARIA_SANITIZED)
-endif()
+set(TESSARIA_TEST_COMPILE_OPTIONS -O1 -Wno-maybe-uninitialized)
 
 # The top folders whose libraries serve only the benchmarks, fuzz targets and tools: they compile
 # file by file (the tests' own targets are batched apart, see below).
@@ -89,12 +88,16 @@ function(tessaria_batch_mocs target)
 endfunction()
 
 # tessaria_unity_build(target batch_size): target's sources compile in batches of batch_size,
-# unless the target opts out (TESSARIA_NO_UNITY).
+# unless the target opts out (TESSARIA_NO_UNITY); its moc output in the last batch unless it is
+# test code.
 function(tessaria_unity_build target batch_size)
     get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
     if(NOT no_unity)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
-        tessaria_batch_mocs(${target})
+        get_target_property(test_code ${target} TESSARIA_TEST_CODE)
+        if(NOT test_code)
+            tessaria_batch_mocs(${target})
+        endif()
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             # g++ takes a batched file for a header and warns of every class that derives from or
             # holds a type of its anonymous namespace (a test of a fixture there): in a header
@@ -111,6 +114,7 @@ function(tessaria_speed_up_build)
         tessaria_pch_donor(tessaria_pch Qt6::Core)
         target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
         tessaria_pch_donor(tessaria_test_pch Qt6::Core GTest::gtest)
+        set_target_properties(tessaria_test_pch PROPERTIES TESSARIA_TEST_CODE ON)
         target_compile_options(tessaria_test_pch PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
         target_precompile_headers(tessaria_test_pch PRIVATE ${TESSARIA_PCH_HEADERS} <gtest/gtest.h>
                                   <QTemporaryDir>)
@@ -128,6 +132,7 @@ function(tessaria_speed_up_build)
         set(test_code OFF)
         if(top_folder STREQUAL "tests")
             set(test_code ON)
+            set_target_properties(${target} PROPERTIES TESSARIA_TEST_CODE ON)
             target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
             tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
         elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)

@@ -4,6 +4,7 @@
 #include "server/store/Database.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/TestBuild.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,11 +168,11 @@ TEST(DemoServer, AnswersTheDemoUserSurvivesBrokenClientsAndKeepsItsDatabase)
 
 TEST(DemoServer, OutOfDescriptorsItServesAGoodClientWithoutSpinning)
 {
-#if defined(TESSARIA_SANITIZED)
-    // The sanitizers check memory through pipes of their own: a process without a descriptor
-    // left reports errors that are not there.
-    GTEST_SKIP() << "not under the sanitizers";
-#endif
+    if (RunningUnderSanitizers()) {
+        // The sanitizers check memory through pipes of their own: a process without a descriptor
+        // left reports errors that are not there.
+        GTEST_SKIP() << "not under the sanitizers";
+    }
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     TDemoProcess demo(folder.filePath(QStringLiteral("demo.sqlite")), 24);

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
 #include "tests/platform/report/paint/ListReport.h"
+#include "tests/support/TestBuild.h"
 #include "ui/print/FrxPreview.h"
 #include "ui/print/FrxPrinting.h"
 #include "ui/print/InfoDialogForm.h"
@@ -206,11 +207,12 @@ QString PdfPageSize(const QString &aFile)
 
 TEST(PrintPreviewWizardStep, APageWiderThanA4PrintsOntoA4AndANarrowerOneAtItsOwnSize)
 {
-#ifdef TESSARIA_SANITIZED
-    // LeakSanitizer's thread tracer crashes at this program's exit after Qt's PDF printer has run
-    // beside the other preview tests (no leak reported, the tests pass); the normal build runs it.
-    GTEST_SKIP() << "the leak checker's tracer fails after the PDF printer here";
-#endif
+    if (RunningUnderSanitizers()) {
+        // LeakSanitizer's thread tracer crashes at this program's exit after Qt's PDF printer has
+        // run beside the other preview tests (no leak reported, the tests pass); the normal build
+        // runs it.
+        GTEST_SKIP() << "the leak checker's tracer fails after the PDF printer here";
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
     const struct
