@@ -13,11 +13,13 @@
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
 # - the moc output of a target built in batches compiles in its last batch (tessaria_batch_mocs); a
 #   program of one source file outside fuzz/ is built so as well, its source and its moc output;
-# - with g++, every target reuses one of two precompiled headers: the standard library and Qt Core
-#   for libraries and programs, the same plus GoogleTest for test programs. Each is compiled once
-#   by a small donor target, since all targets share the same flags.
-# clang (the fuzz build) would reject a header precompiled for other macro definitions, so there
-# the targets compile without one.
+# - with g++, every target outside tests/ reuses one precompiled header, the standard library and
+#   Qt Core, compiled once by a small donor target, since all those targets share the same flags.
+#   clang (the fuzz build) would reject a header precompiled for other macro definitions, so there
+#   the targets compile without one. The test code compiles without: g++ writes a precompiled header
+#   that differs from one build to the next even from the same input, and the compiler cache hashes
+#   it into every object that uses it, so with one the sanitizer build could not take the test
+#   objects from the normal build (below). A test batch costs about a tenth more without it.
 # - the targets under tests/ (test programs, their helpers and fixtures) carry the property
 #   TESSARIA_TEST_CODE and compile at -O1, with the same flags in the normal and the sanitizer build
 #   (CMakeLists.txt instruments only the program's own code): the sanitizer build takes the test
@@ -113,17 +115,12 @@ function(tessaria_speed_up_build)
         set(use_pch ON)
         tessaria_pch_donor(tessaria_pch Qt6::Core)
         target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
-        tessaria_pch_donor(tessaria_test_pch Qt6::Core GTest::gtest)
-        set_target_properties(tessaria_test_pch PROPERTIES TESSARIA_TEST_CODE ON)
-        target_compile_options(tessaria_test_pch PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
-        target_precompile_headers(tessaria_test_pch PRIVATE ${TESSARIA_PCH_HEADERS} <gtest/gtest.h>
-                                  <QTemporaryDir>)
     endif()
 
     tessaria_collect_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
-        if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        if(target STREQUAL "tessaria_pch" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
         get_target_property(source_dir ${target} SOURCE_DIR)
@@ -148,17 +145,11 @@ function(tessaria_speed_up_build)
             endif()
         endif()
         get_target_property(libs ${target} LINK_LIBRARIES)
-        # A target that links nothing (a plain test helper program) has no Qt to precompile; the
+        # A target that links nothing (a plain helper program) has no Qt to precompile; the
         # sanitizer build's options object, which every program links, does not count.
         list(REMOVE_ITEM libs sanitizer_options)
-        if(use_pch AND libs)
-            if(test_code)
-                # GoogleTest's definitions, which the test header was precompiled with.
-                target_link_libraries(${target} PRIVATE GTest::gtest)
-                target_precompile_headers(${target} REUSE_FROM tessaria_test_pch)
-            else()
-                target_precompile_headers(${target} REUSE_FROM tessaria_pch)
-            endif()
+        if(use_pch AND libs AND NOT test_code)
+            target_precompile_headers(${target} REUSE_FROM tessaria_pch)
         endif()
     endforeach()
 endfunction()
