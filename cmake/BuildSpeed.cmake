@@ -1,7 +1,7 @@
 # Build speed for CI on a small machine. tessaria_speed_up_build(), called once at the end of the
 # top-level CMakeLists.txt, walks every target of the tree:
 # - each static library of the program (defined outside tests/, bench/, fuzz/ and tools/) compiles
-#   as a unity build (its sources in batches of 8), which parses the Qt headers and emits their
+#   as a unity build (its sources in batches of 16), which parses the Qt headers and emits their
 #   templates' code once per batch instead of once per file. The files of a batch share one
 #   translation unit, so their file-local names (anonymous-namespace or static helpers, constants,
 #   using-directives, macros) must not clash: each file names its own. A library that cannot
@@ -42,8 +42,11 @@ set(TESSARIA_TEST_COMPILE_OPTIONS -O1 -Wno-maybe-uninitialized)
 # file by file (the tests' own targets are batched apart, see below).
 set(TESSARIA_NO_UNITY_FOLDERS bench fuzz tools)
 
-# The test programs' batch, of the same size as the libraries'.
-set(TESSARIA_TEST_UNITY_BATCH_SIZE 8)
+# The test programs' batch, of the same size as the libraries'. 16 files a batch: two batches of 8
+# compiled as one cost about a seventh less processor time (headers parsed and templates
+# instantiated once), which is what a small machine's build time hangs on; a larger machine still
+# has batches enough to keep its cores busy.
+set(TESSARIA_TEST_UNITY_BATCH_SIZE 16)
 
 # A donor compiles one precompiled header from an empty source with the flags its users share.
 function(tessaria_pch_donor name)
@@ -133,7 +136,7 @@ function(tessaria_speed_up_build)
             target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
             tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
         elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
-            tessaria_unity_build(${target} 8)
+            tessaria_unity_build(${target} 16)
         elseif(type STREQUAL "EXECUTABLE" AND NOT top_folder STREQUAL "fuzz")
             # A program of one source file (a benchmark, a tool, a program's main) takes its moc
             # output into the same unit: one batch, nothing that could clash.

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr int LabelLeft = 8;
-constexpr int FieldLeft = 90;
-constexpr int FieldWidth = 354;
-constexpr int RowHeight = 22;
+constexpr int RoundLabelLeft = 8;
+constexpr int RoundFieldLeft = 90;
+constexpr int RoundFieldWidth = 354;
+constexpr int RoundRowHeight = 22;
 const QString To5Error = QStringLiteral("Do 5gr|Wartość musibyć większa od 0.|0");
 const QString To10Error = QStringLiteral("Do 10gr|Wartość \"Do 10gr\" musi być większa od wartości \"Do 5gr\".|0");
 
 QLabel *Caption(QWidget *aParent, const QString &aText, int aLeft, int aTop, int aWidth)
 {
     auto *label = new QLabel(aText, aParent);
-    label->setGeometry(aLeft, aTop + 2, aWidth, RowHeight - 2);
+    label->setGeometry(aLeft, aTop + 2, aWidth, RoundRowHeight - 2);
     return label;
 }
 
@@ -34,7 +34,7 @@ QDoubleSpinBox *Bound(QWidget *aParent, const char *aName, int aLeft, int aTop)
     bound->setDecimals(2);
     bound->setRange(0, static_cast<double>(MaxRoundBoundGrosze) / 100.0);
     bound->setGroupSeparatorShown(false);
-    bound->setGeometry(aLeft, aTop, 100, RowHeight);
+    bound->setGeometry(aLeft, aTop, 100, RoundRowHeight);
     return bound;
 }
 
@@ -45,7 +45,7 @@ QLabel *Repeat(QWidget *aParent, const char *aName, int aLeft, int aTop)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setGeometry(aLeft, aTop + 2, 90, RowHeight - 2);
+    label->setGeometry(aLeft, aTop + 2, 90, RoundRowHeight - 2);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -57,32 +57,32 @@ TframeReductionRoundMethodParam::TframeReductionRoundMethodParam(QWidget *aParen
 {
     setObjectName(QStringLiteral("frameReductionRoundMethodParam"));
     resize(DesignWidth, DesignHeight);
-    Caption(this, QStringLiteral("Nazwa"), LabelLeft, 8, 80);
+    Caption(this, QStringLiteral("Nazwa"), RoundLabelLeft, 8, 80);
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setGeometry(FieldLeft, 8, FieldWidth, RowHeight);
-    Caption(this, QStringLiteral("Opis"), LabelLeft, 38, 80);
+    edName->setGeometry(RoundFieldLeft, 8, RoundFieldWidth, RoundRowHeight);
+    Caption(this, QStringLiteral("Opis"), RoundLabelLeft, 38, 80);
     edDescription = new QLineEdit(this);
     edDescription->setObjectName(QStringLiteral("edDescription"));
-    edDescription->setGeometry(FieldLeft, 38, FieldWidth, RowHeight);
+    edDescription->setGeometry(RoundFieldLeft, 38, RoundFieldWidth, RoundRowHeight);
 
     RoundPanel = new QWidget(this);
     RoundPanel->setObjectName(QStringLiteral("RoundPanel"));
     // The window keeps a margin around the frame: the panel ends with its last "zł".
-    RoundPanel->setGeometry(0, 68, FieldLeft + FieldWidth, 110);
-    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 5gr:"), LabelLeft, 8, 140);
+    RoundPanel->setGeometry(0, 68, RoundFieldLeft + RoundFieldWidth, 110);
+    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 5gr:"), RoundLabelLeft, 8, 140);
     Caption(RoundPanel, QStringLiteral("od  0,00"), 150, 8, 60);
     Caption(RoundPanel, QStringLiteral("zł"), 212, 8, 16);
     Caption(RoundPanel, QStringLiteral("do"), 232, 8, 20);
     edA1 = Repeat(RoundPanel, "edA1", 252, 8);
     Caption(RoundPanel, QStringLiteral("zł"), 346, 8, 16);
-    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 10gr:"), LabelLeft, 40, 140);
+    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 10gr:"), RoundLabelLeft, 40, 140);
     Caption(RoundPanel, QStringLiteral("od"), 150, 40, 20);
     edTo5 = Bound(RoundPanel, "edTo5", 172, 40);
     Caption(RoundPanel, QStringLiteral("zł   do"), 276, 40, 44);
     edTo10 = Bound(RoundPanel, "edTo10", 324, 40);
     Caption(RoundPanel, QStringLiteral("zł"), 428, 40, 16);
-    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 1zł:"), LabelLeft, 72, 140);
+    Caption(RoundPanel, QStringLiteral("Zaokrąglenie do 1zł:"), RoundLabelLeft, 72, 140);
     Caption(RoundPanel, QStringLiteral("od"), 150, 72, 20);
     edB2 = Repeat(RoundPanel, "edB2", 172, 72);
     Caption(RoundPanel, QStringLiteral("zł"), 266, 72, 16);

@@ -34,7 +34,7 @@ struct TEntry
     qint64 Size = 0; // expanded, as declared
 };
 
-[[noreturn]] void Refuse(const QString &aWhy)
+[[noreturn]] void RefuseArchive(const QString &aWhy)
 {
     throw EUpdateArchiveError(QStringLiteral("Nieprawidłowe archiwum aktualizacji: ") + aWhy);
 }
@@ -61,19 +61,19 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
     entry.Index = aIndex;
     const char *rawName = Zip().zip_get_name(aZip, aIndex, ZIP_FL_ENC_GUESS);
     if (!rawName)
-        Refuse(QStringLiteral("pozycja bez nazwy"));
+        RefuseArchive(QStringLiteral("pozycja bez nazwy"));
     QString name = QString::fromUtf8(rawName);
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QChar(0)))
-        Refuse(ShortName(name));
+        RefuseArchive(ShortName(name));
     if (name.count(QLatin1Char('/')) >= MaxEntryDepth || std::strlen(rawName) > size_t(MaxEntryNameBytes))
-        Refuse(QStringLiteral("zbyt głęboka lub zbyt długa ścieżka %1").arg(ShortName(name)));
+        RefuseArchive(QStringLiteral("zbyt głęboka lub zbyt długa ścieżka %1").arg(ShortName(name)));
     entry.Folder = name.endsWith(QLatin1Char('/'));
     if (entry.Folder)
         name.chop(1);
     for (const QString &part : name.split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
-            Refuse(ShortName(QString::fromUtf8(rawName)));
+            RefuseArchive(ShortName(QString::fromUtf8(rawName)));
     }
     entry.Name = name;
 
@@ -86,7 +86,7 @@ TEntry CheckEntry(zip_t *aZip, zip_uint64_t aIndex)
         if (type == S_IFDIR)
             entry.Folder = true;
         else if (type != 0 && type != S_IFREG)
-            Refuse(ShortName(QString::fromUtf8(rawName)));
+            RefuseArchive(ShortName(QString::fromUtf8(rawName)));
         if ((mode & 0777) != 0)
             entry.Mode = mode & 0755;
     }
@@ -105,7 +105,7 @@ void MakeFolders(const QString &aRoot, const QString &aRelative)
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         if (::mkdir(path.constData(), 0755) != 0)
-            Refuse(QStringLiteral("nie można utworzyć folderu ") + ShortName(aRelative));
+            RefuseArchive(QStringLiteral("nie można utworzyć folderu ") + ShortName(aRelative));
     }
 }
 
@@ -124,7 +124,7 @@ void CheckSizes(zip_t *aZip, std::vector<TEntry> &aEntries, const TUpdateArchive
         Zip().zip_stat_init(&st);
         if (Zip().zip_stat_index(aZip, entry.Index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
             !(st.valid & ZIP_STAT_COMP_SIZE))
-            Refuse(entry.Name);
+            RefuseArchive(entry.Name);
         if (st.size > static_cast<zip_uint64_t>(aLimits.MaxTotalBytes))
             TooLarge(aLimits);
         entry.Size = static_cast<qint64>(st.size);
@@ -146,12 +146,12 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder, qint
         MakeFolders(aFolder, aEntry.Name.left(slash));
     std::unique_ptr<zip_file_t, TZipFileCloser> in(Zip().zip_fopen_index(aZip, aEntry.Index, 0));
     if (!in)
-        Refuse(aEntry.Name);
+        RefuseArchive(aEntry.Name);
     const QByteArray target = QFile::encodeName(aFolder + QLatin1Char('/') + aEntry.Name);
     // O_EXCL: a name that occurs twice in the archive is refused, never written over.
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
-        Refuse(aEntry.Name);
+        RefuseArchive(aEntry.Name);
     char buffer[65536];
     bool ok = true;
     qint64 written = 0;
@@ -178,7 +178,7 @@ void ExtractFile(zip_t *aZip, const TEntry &aEntry, const QString &aFolder, qint
     ok = ok && ::fchmod(out, aEntry.Mode) == 0;
     ::close(out);
     if (!ok)
-        Refuse(aEntry.Name);
+        RefuseArchive(aEntry.Name);
 }
 
 void EmptyFolder(const QString &aFolder)
@@ -200,7 +200,7 @@ void ExtractUpdateArchive(const QString &aArchive, const QString &aFolder, const
     int error = 0;
     std::unique_ptr<zip_t, TZipCloser> zip(Zip().zip_open(QFile::encodeName(aArchive).constData(), ZIP_RDONLY, &error));
     if (!zip)
-        Refuse(QStringLiteral("nie można otworzyć pliku ") + aArchive);
+        RefuseArchive(QStringLiteral("nie można otworzyć pliku ") + aArchive);
     const zip_int64_t count = Zip().zip_get_num_entries(zip.get(), 0);
     if (count > aLimits.MaxEntries)
         throw EUpdateArchiveError(QStringLiteral("Archiwum aktualizacji ma zbyt wiele pozycji (%1, dozwolone %2)")

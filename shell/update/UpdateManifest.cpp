@@ -18,7 +18,7 @@ const QByteArray Header = "Tessaria update manifest 1";
 const QByteArray VersionKey = "version ";
 constexpr int Ed25519SignatureBytes = 64;
 
-[[noreturn]] void Refuse(const QString &aWhy)
+[[noreturn]] void RefuseManifest(const QString &aWhy)
 {
     throw EUpdateManifestError(QStringLiteral("Nieprawidłowy manifest aktualizacji: ") + aWhy);
 }
@@ -83,7 +83,7 @@ TManifestFile ParseFileLine(const QByteArray &aLine)
     const qsizetype second = first < 0 ? -1 : aLine.indexOf(' ', first + 1);
     const qsizetype third = second < 0 ? -1 : aLine.indexOf(' ', second + 1);
     if (third < 0)
-        Refuse(QStringLiteral("niepełny wiersz pliku"));
+        RefuseManifest(QStringLiteral("niepełny wiersz pliku"));
     const QByteArray mode = aLine.left(first);
     const QByteArray size = aLine.mid(first + 1, second - first - 1);
     const QByteArray digest = aLine.mid(second + 1, third - second - 1);
@@ -93,23 +93,23 @@ TManifestFile ParseFileLine(const QByteArray &aLine)
     bool ok = mode.size() == 4 && mode.at(0) == '0';
     const uint modeValue = ok ? mode.toUInt(&ok, 8) : 0;
     if (!ok || !IsSafeUpdateMode(static_cast<mode_t>(modeValue)))
-        Refuse(QStringLiteral("niedozwolone uprawnienia %1").arg(QString::fromLatin1(mode.left(8))));
+        RefuseManifest(QStringLiteral("niedozwolone uprawnienia %1").arg(QString::fromLatin1(mode.left(8))));
     file.Mode = static_cast<mode_t>(modeValue);
     ok = !size.isEmpty() && size.size() <= 15 && (size == "0" || size.at(0) != '0');
     for (const char c : size)
         ok = ok && c >= '0' && c <= '9';
     file.Size = ok ? size.toLongLong(&ok) : 0;
     if (!ok)
-        Refuse(QStringLiteral("nieprawidłowy rozmiar pliku"));
+        RefuseManifest(QStringLiteral("nieprawidłowy rozmiar pliku"));
     if (digest.size() != 64 || !IsHex(digest))
-        Refuse(QStringLiteral("nieprawidłowy skrót pliku"));
+        RefuseManifest(QStringLiteral("nieprawidłowy skrót pliku"));
     file.Sha256 = QByteArray::fromHex(digest);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     file.Path = utf8.decode(path);
     if (utf8.hasError() || !IsSafeUpdatePath(file.Path))
-        Refuse(QStringLiteral("niedozwolona ścieżka pliku"));
+        RefuseManifest(QStringLiteral("niedozwolona ścieżka pliku"));
     if (file.Path == UpdateManifestFileName || file.Path == UpdateSignatureFileName || file.Path == UpdateLogFileName)
-        Refuse(QStringLiteral("zastrzeżona nazwa pliku ") + file.Path);
+        RefuseManifest(QStringLiteral("zastrzeżona nazwa pliku ") + file.Path);
     return file;
 }
 
@@ -174,32 +174,32 @@ int CompareUpdateVersions(const QString &aLeft, const QString &aRight)
 TUpdateManifest ParseUpdateManifest(const QByteArray &aText)
 {
     if (aText.size() > UpdateManifestMaxBytes)
-        Refuse(QStringLiteral("zbyt duży"));
+        RefuseManifest(QStringLiteral("zbyt duży"));
     if (!aText.endsWith('\n'))
-        Refuse(QStringLiteral("brak końca wiersza"));
+        RefuseManifest(QStringLiteral("brak końca wiersza"));
     QList<QByteArray> lines = aText.split('\n');
     lines.removeLast(); // after the last line end
     if (lines.size() < 2 || lines.at(0) != Header)
-        Refuse(QStringLiteral("nieznany nagłówek"));
+        RefuseManifest(QStringLiteral("nieznany nagłówek"));
     if (!lines.at(1).startsWith(VersionKey))
-        Refuse(QStringLiteral("brak wersji"));
+        RefuseManifest(QStringLiteral("brak wersji"));
     TUpdateManifest manifest;
     manifest.Version = QString::fromLatin1(lines.at(1).mid(VersionKey.size()));
     if (!IsValidUpdateVersion(manifest.Version))
-        Refuse(QStringLiteral("nieprawidłowa wersja"));
+        RefuseManifest(QStringLiteral("nieprawidłowa wersja"));
     if (lines.size() - 2 > UpdateManifestMaxFiles)
-        Refuse(QStringLiteral("zbyt wiele plików"));
+        RefuseManifest(QStringLiteral("zbyt wiele plików"));
     QByteArray previous;
     for (qsizetype i = 2; i < lines.size(); ++i) {
         TManifestFile file = ParseFileLine(lines.at(i));
         const QByteArray key = file.Path.toUtf8();
         if (!manifest.Files.empty() && !(previous < key))
-            Refuse(QStringLiteral("pliki powtórzone lub nie w kolejności"));
+            RefuseManifest(QStringLiteral("pliki powtórzone lub nie w kolejności"));
         previous = key;
         manifest.Files.push_back(std::move(file));
     }
     if (manifest.Files.empty())
-        Refuse(QStringLiteral("brak plików"));
+        RefuseManifest(QStringLiteral("brak plików"));
     return manifest;
 }
 

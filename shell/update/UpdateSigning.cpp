@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const QString &aWhy)
+[[noreturn]] void RefuseSigning(const QString &aWhy)
 {
     throw EUpdateManifestError(QStringLiteral("Nie można podpisać aktualizacji: ") + aWhy);
 }
@@ -39,7 +39,7 @@ void WriteFile(const QString &aFileName, const QByteArray &aContent)
     QFile file(aFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aContent) != aContent.size() ||
         !file.flush())
-        Refuse(aFileName);
+        RefuseSigning(aFileName);
 }
 
 // Size and digest of a file, read in pieces.
@@ -104,20 +104,20 @@ struct TZipDiscard
 TUpdateManifest SignUpdateFolder(const QString &aFolder, const QString &aVersion, const QByteArray &aPrivatePem)
 {
     if (!IsValidUpdateVersion(aVersion))
-        Refuse(QStringLiteral("nieprawidłowa wersja ") + aVersion);
+        RefuseSigning(QStringLiteral("nieprawidłowa wersja ") + aVersion);
     TUpdateManifest manifest;
     manifest.Version = aVersion;
     const QDir root(QDir(aFolder).absolutePath());
     for (const QString &relative : EntriesBelow(aFolder)) {
         const QString path = root.filePath(relative);
         if (!IsPlainFile(path))
-            Refuse(QStringLiteral("%1 nie jest zwykłym plikiem").arg(relative));
+            RefuseSigning(QStringLiteral("%1 nie jest zwykłym plikiem").arg(relative));
         if (IsOwnFile(relative))
             continue;
         qint64 size = 0;
         QByteArray digest;
         if (!HashFile(path, size, digest))
-            Refuse(relative);
+            RefuseSigning(relative);
         const bool executable =
             (QFileInfo(path).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) != 0;
         manifest.Files.push_back({relative, size, digest, ReleaseMode(executable)});
@@ -132,11 +132,11 @@ TUpdateManifest SignUpdateFolder(const QString &aFolder, const QString &aVersion
 TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersion, const QByteArray &aPrivatePem)
 {
     if (!IsValidUpdateVersion(aVersion))
-        Refuse(QStringLiteral("nieprawidłowa wersja ") + aVersion);
+        RefuseSigning(QStringLiteral("nieprawidłowa wersja ") + aVersion);
     int error = 0;
     std::unique_ptr<zip_t, TZipDiscard> zip(Zip().zip_open(QFile::encodeName(aArchive).constData(), 0, &error));
     if (!zip)
-        Refuse(aArchive);
+        RefuseSigning(aArchive);
     TUpdateManifest manifest;
     manifest.Version = aVersion;
     const zip_int64_t count = Zip().zip_get_num_entries(zip.get(), 0);
@@ -154,12 +154,12 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
             if ((mode & S_IFMT) == S_IFDIR)
                 continue;
             if ((mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG)
-                Refuse(QStringLiteral("%1 nie jest zwykłym plikiem").arg(name));
+                RefuseSigning(QStringLiteral("%1 nie jest zwykłym plikiem").arg(name));
             unixMode = mode;
         }
         zip_file_t *file = Zip().zip_fopen_index(zip.get(), index, 0);
         if (!file)
-            Refuse(name);
+            RefuseSigning(name);
         TSha256 hash;
         qint64 size = 0;
         QByteArray start;
@@ -173,7 +173,7 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
         }
         Zip().zip_fclose(file);
         if (n < 0)
-            Refuse(name);
+            RefuseSigning(name);
         const bool executable = unixMode ? (*unixMode & 0111) != 0 : LooksExecutable(start);
         manifest.Files.push_back({name, size, hash.Result(), ReleaseMode(executable)});
     }
@@ -190,13 +190,13 @@ TUpdateManifest SignUpdateArchive(const QString &aArchive, const QString &aVersi
                                          : -1;
         if (index < 0) {
             Zip().zip_source_free(source);
-            Refuse(aArchive);
+            RefuseSigning(aArchive);
         }
         Zip().zip_file_set_external_attributes(zip.get(), static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                                static_cast<zip_uint32_t>(S_IFREG | 0644) << 16);
     }
     if (Zip().zip_close(zip.get()) != 0)
-        Refuse(aArchive);
+        RefuseSigning(aArchive);
     zip.release();
     return checked;
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr int MeasureMargin = 8;
 constexpr int AutosizeMargin = 6;
 // The width Shift+Left gives a column: narrow enough to be left out of exports and printouts.
-constexpr int NarrowColumnWidth = 21;
+constexpr int GridNarrowColumnWidth = 21;
 
 } // namespace
 
@@ -178,7 +178,7 @@ bool TframeGridWithSearch::GridKeyDown(QKeyEvent *aEvent)
         const int column = dbgChoice->SelectedColumn();
         if (column >= 0) {
             if (key == Qt::Key_Left)
-                dbgChoice->horizontalHeader()->resizeSection(column, NarrowColumnWidth);
+                dbgChoice->horizontalHeader()->resizeSection(column, GridNarrowColumnWidth);
             else
                 FitColumn(column);
         }

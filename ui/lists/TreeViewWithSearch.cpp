@@ -28,7 +28,7 @@ QToolButton *NewButton(QWidget *aParent, const char *aName, const QString &aHint
 }
 
 // A column put aside with Shift+Left, and the width Shift+Right gives back.
-constexpr int NarrowColumnWidth = 14;
+constexpr int TreeNarrowColumnWidth = 14;
 constexpr int NormalColumnWidth = 100;
 
 } // namespace
@@ -90,7 +90,7 @@ void TframeTreeViewWithSearch::BuildForm()
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
-    header->setMinimumSectionSize(NarrowColumnWidth);
+    header->setMinimumSectionSize(TreeNarrowColumnWidth);
     header->setStretchLastSection(false);
     vstData->installEventFilter(this);
     layout->addWidget(vstData, 1);
@@ -302,7 +302,7 @@ bool TframeTreeViewWithSearch::TreeKeyDown(QKeyEvent &aEvent)
         return true;
     }
     if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::ShiftModifier) {
-        header->resizeSection(current.column(), key == Qt::Key_Left ? NarrowColumnWidth : NormalColumnWidth);
+        header->resizeSection(current.column(), key == Qt::Key_Left ? TreeNarrowColumnWidth : NormalColumnWidth);
         return true;
     }
     return false;

@@ -254,9 +254,10 @@ TEST_F(MyIdHTTPSession, RedirectsAreFollowedOnlyOnTheSameServer)
 TEST_F(MyIdHTTPSession, HttpsUrlsUseTlsWhateverTheCaseOfTheScheme)
 {
     // The server speaks plain HTTP: a TLS client fails its handshake before any request (and any
-    // credentials) is sent.
+    // credentials) is sent. The handshake fails at once; the long read limit only keeps a loaded
+    // machine's first handshake (the TLS library loaded and set up) from ending as a time-out.
     for (const QString &scheme : {QStringLiteral("https://"), QStringLiteral("HTTPS://"), QStringLiteral("Https://")}) {
-        auto client = NewClient();
+        auto client = NewClient(20000);
         const QString url = scheme + Url("Connection").mid(QStringLiteral("http://").size());
         EXPECT_EQ(client->Get(url), QString()) << url.toStdString();
         EXPECT_EQ(client->LastOutcome(), THttpOutcome::TlsFailure) << url.toStdString();

@@ -19,7 +19,6 @@
 
 namespace {
 
-using PersonGroups::TPersonGroup;
 using PersonGroups::TPersonGroupType;
 
 class PersonGroupsModel : public ::testing::Test, public TDataModuleFixture
@@ -40,7 +39,7 @@ protected:
     {
         return server::toInt64(Db().scalar(aSql, aParams));
     }
-    int GroupReads() const { return Requests("GetObject/PersonGroups.TPersonGroup/").size(); }
+    int GroupReads() const { return Requests("GetObject/PersonGroups.PersonGroups::TPersonGroup/").size(); }
     // A demo group with members, and one without.
     int GroupWithMembers()
     {
@@ -53,7 +52,7 @@ TEST_F(PersonGroupsModel, ASecondReadOfTheSameIdAsksTheServerNothingAndKeepsWhat
 {
     const int id = GroupWithMembers();
     ASSERT_GT(id, 0);
-    const std::unique_ptr<TPersonGroup> first = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> first = Create<PersonGroups::TPersonGroup>();
     ASSERT_TRUE(first->ReadFromDatabase(id));
     EXPECT_EQ(GroupReads(), 1);
     const QString name = first->Name();
@@ -62,14 +61,14 @@ TEST_F(PersonGroupsModel, ASecondReadOfTheSameIdAsksTheServerNothingAndKeepsWhat
 
     // Changed on the server meanwhile: the run keeps the copy it read.
     Db().query(QStringLiteral("UPDATE person_groups SET name = 'Zmieniona' WHERE id = ?1"), {qint64(id)});
-    const std::unique_ptr<TPersonGroup> second = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> second = Create<PersonGroups::TPersonGroup>();
     ASSERT_TRUE(second->ReadFromDatabase(id));
     EXPECT_EQ(GroupReads(), 1);
     EXPECT_EQ(second->Name(), name);
     EXPECT_EQ(second->Id(), id);
 
     // An id the server does not have: an empty item, read again next time.
-    const std::unique_ptr<TPersonGroup> missing = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> missing = Create<PersonGroups::TPersonGroup>();
     EXPECT_TRUE(missing->ReadFromDatabase(9999));
     EXPECT_EQ(missing->Id(), 0);
     EXPECT_FALSE(PersonGroups::PersonGroupCache().Contains(9999));
@@ -77,7 +76,7 @@ TEST_F(PersonGroupsModel, ASecondReadOfTheSameIdAsksTheServerNothingAndKeepsWhat
 
 TEST_F(PersonGroupsModel, ANewGroupTakesItsIdFromTheSavesIdTreeAndEntersTheCache)
 {
-    const std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
     group->SetGroupType_ID(FirstType());
     group->SetName(QStringLiteral("Rada osiedla"));
     group->SetDescription(QStringLiteral("Członkowie rady"));
@@ -92,7 +91,7 @@ TEST_F(PersonGroupsModel, ANewGroupTakesItsIdFromTheSavesIdTreeAndEntersTheCache
 
     // Read back from the cache: no request.
     Harness.ClearJournal();
-    const std::unique_ptr<TPersonGroup> read = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> read = Create<PersonGroups::TPersonGroup>();
     ASSERT_TRUE(read->ReadFromDatabase(group->Id()));
     EXPECT_EQ(read->Description(), QStringLiteral("Członkowie rady"));
     EXPECT_EQ(GroupReads(), 0);
@@ -118,7 +117,7 @@ TEST_F(PersonGroupsModel, TheServerRefusesWhatItsDataForbidAndTheClientSaysWhy)
     };
     for (const Case &c : cases) {
         Messages.Errors.clear();
-        const std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+        const std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
         group->SetGroupType_ID(c.type < 0 ? FirstType() : c.type);
         group->SetName(QString::fromUtf8(c.name));
         EXPECT_FALSE(group->WriteToDatabase()) << c.name;
@@ -142,7 +141,7 @@ TEST_F(PersonGroupsModel, AGroupWithMembersCannotBeDeletedOneWithoutCan)
     row.Post();
     EXPECT_FALSE(TDBPersonGroup::CanDeleteFromDatabase(&row, DataModule.get()));
 
-    const std::unique_ptr<TPersonGroup> prototype = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> prototype = Create<PersonGroups::TPersonGroup>();
     EXPECT_FALSE(prototype->DeleteFromDatabase(withMembers, DataModule.get()));
     ASSERT_EQ(Messages.Errors.size(), 1);
     EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("Grupa ma członków")))
@@ -153,7 +152,7 @@ TEST_F(PersonGroupsModel, AGroupWithMembersCannotBeDeletedOneWithoutCan)
     const std::unique_ptr<TPersonGroupType> type = Create<TPersonGroupType>();
     ASSERT_TRUE(type->ReadFromDatabase(FirstType()));
     EXPECT_FALSE(DBClassesPersonGroups::TDBPersonGroupType::CanDeleteFromDatabase(type.get(), DataModule.get()));
-    const std::unique_ptr<TPersonGroup> empty = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> empty = Create<PersonGroups::TPersonGroup>();
     empty->SetGroupType_ID(FirstType());
     empty->SetName(QStringLiteral("Pusta"));
     ASSERT_TRUE(empty->WriteToDatabase());
@@ -187,17 +186,18 @@ TEST_F(PersonGroupsModel, TheListsRowTestRefusesProtectedAndPopulatedRows)
         if (c.count >= 0)
             rows.FieldByName(QStringLiteral("_Count")).SetAsInteger(c.count);
         rows.Post();
-        EXPECT_EQ(Create<TPersonGroup>()->CanDeleteFromDatabase(&rows), c.expected) << c.readOnly << " " << c.count;
+        EXPECT_EQ(Create<PersonGroups::TPersonGroup>()->CanDeleteFromDatabase(&rows), c.expected)
+            << c.readOnly << " " << c.count;
         EXPECT_EQ(Create<TPersonGroupType>()->CanDeleteFromDatabase(&rows), c.expected) << c.readOnly << " " << c.count;
     }
-    EXPECT_FALSE(Create<TPersonGroup>()->CanDeleteFromDatabase(nullptr));
+    EXPECT_FALSE(Create<PersonGroups::TPersonGroup>()->CanDeleteFromDatabase(nullptr));
 }
 
 TEST_F(PersonGroupsModel, TheFilterTreeHoldsOneEntryPerTypeAndStandsWithoutTypes)
 {
     const auto typeEntries = [this]() {
         TFilterList tree;
-        Create<TPersonGroup>()->Filters(&tree, {}, DataModule.get());
+        Create<PersonGroups::TPersonGroup>()->Filters(&tree, {}, DataModule.get());
         EXPECT_EQ(tree.Count(), 1);
         const TFilter *all = tree[0];
         EXPECT_EQ(all->Caption, QStringLiteral("wszystkie"));
@@ -289,13 +289,13 @@ TEST_F(PersonGroupsModel, AMembershipSavedWithItsPersonShowsAmongTheGroupsMember
     ASSERT_TRUE(person->WriteToDatabase());
     EXPECT_GT(added->Id(), 0);
 
-    const std::unique_ptr<TClientDataSet> members = TPersonGroup::GetAllInGroup(group, DataModule.get());
+    const std::unique_ptr<TClientDataSet> members = PersonGroups::TPersonGroup::GetAllInGroup(group, DataModule.get());
     bool found = false;
     for (members->First(); !members->Eof(); members->Next())
         found = found || members->FieldByName(QStringLiteral("PersonID")).AsInteger() == personId;
     EXPECT_TRUE(found);
     // The group now has a member: the server refuses its delete.
-    const std::unique_ptr<TPersonGroup> withMember = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> withMember = Create<PersonGroups::TPersonGroup>();
     ASSERT_TRUE(withMember->ReadFromDatabase(group));
     EXPECT_FALSE(DBClassesPersonGroups::TDBPersonGroup::CanDeleteFromDatabase(withMember.get(), DataModule.get()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM person_group_x_driver WHERE Driver_ID = ?1"), {personId}), 1);

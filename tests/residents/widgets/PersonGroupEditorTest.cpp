@@ -37,7 +37,6 @@
 
 namespace {
 
-using PersonGroups::TPersonGroup;
 using PersonGroups::TPersonGroupType;
 
 class PersonGroupEditors : public ::testing::Test, public TDataModuleFixture
@@ -55,9 +54,9 @@ protected:
     ~PersonGroupEditors() override { PersonGroups::ClearPersonGroupCaches(); }
 
     qint64 Scalar(const QString &aSql) { return server::toInt64(Harness.Server().database().scalar(aSql)); }
-    std::unique_ptr<TPersonGroup> Group(const QString &aWhere)
+    std::unique_ptr<PersonGroups::TPersonGroup> Group(const QString &aWhere)
     {
-        std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+        std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
         group->SetdmMain(DataModule.get());
         EXPECT_TRUE(group->ReadFromDatabase(
             static_cast<int>(Scalar(QStringLiteral("SELECT id FROM person_groups WHERE ") + aWhere))));
@@ -103,7 +102,7 @@ protected:
 
 TEST_F(PersonGroupEditors, TheGroupsNameStopsAt60CharactersAndItsDescriptionAt600)
 {
-    const std::unique_ptr<TPersonGroup> group = Group(QStringLiteral("name = 'Studenci'"));
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Group(QStringLiteral("name = 'Studenci'"));
     TframePersonGroup frame;
     frame.SetdmMain(DataModule.get());
     frame.PrepareInterface(group.get(), false, {});
@@ -128,7 +127,7 @@ TEST_F(PersonGroupEditors, TheGroupsNameStopsAt60CharactersAndItsDescriptionAt60
 
 TEST_F(PersonGroupEditors, AProtectedGroupOpensAsItsPropertiesAndTheEditAnswersFalse)
 {
-    const std::unique_ptr<TPersonGroup> group = Group(QStringLiteral("ReadOnly = 1"));
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Group(QStringLiteral("ReadOnly = 1"));
     ASSERT_TRUE(group->ReadOnly());
     // Whatever its stored flag, a protected group shows the first-in-list flag ticked.
     Harness.Server().database().query(QStringLiteral("UPDATE person_groups SET TopOfList = 0 WHERE ReadOnly = 1"));
@@ -169,7 +168,7 @@ TEST_F(PersonGroupEditors, TheTypePropertiesShowNameAndDescriptionReadOnly)
 
 TEST_F(PersonGroupEditors, TypingALetterIntoTheTypeFieldOpensTheTypePickListAHyphenDoesNot)
 {
-    const std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
     TframePersonGroup frame;
     frame.SetdmMain(DataModule.get());
     frame.PrepareInterface(group.get(), false, {});
@@ -210,7 +209,7 @@ TEST_F(PersonGroupEditors, TypingALetterIntoTheTypeFieldOpensTheTypePickListAHyp
 
 TEST_F(PersonGroupEditors, AGroupWithoutNameOrTypeIsRefusedWithBothMarks)
 {
-    const std::unique_ptr<TPersonGroup> group = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Create<PersonGroups::TPersonGroup>();
     TframePersonGroup frame;
     frame.PrepareInterface(group.get(), false, {});
     EXPECT_FALSE(frame.Validate());
@@ -220,7 +219,7 @@ TEST_F(PersonGroupEditors, AGroupWithoutNameOrTypeIsRefusedWithBothMarks)
 
 TEST_F(PersonGroupEditors, InsertingAGroupSavesItThroughItsWindow)
 {
-    const std::unique_ptr<TPersonGroup> prototype = Create<TPersonGroup>();
+    const std::unique_ptr<PersonGroups::TPersonGroup> prototype = Create<PersonGroups::TPersonGroup>();
     prototype->SetdmMain(DataModule.get());
     prototype->SetName(QStringLiteral("pozostałość"));
     TOnModal<TfrmBaseEditor> fill([this](TfrmBaseEditor &aWindow) {
@@ -282,8 +281,8 @@ TEST_F(PersonGroupEditors, AMembershipPicksItsGroupFromThePagedGroupList)
 
 TEST_F(PersonGroupEditors, TheDriverGroupOfTheSameClassNameOpensNoneOfTheseWindows)
 {
-    // The resident group's screens are registered under "PersonGroups.TPersonGroup": the driver
-    // group ("PersonGroup.TPersonGroup") keeps the base's refusal.
+    // The resident group's screens are registered under "PersonGroups.PersonGroups::TPersonGroup": the driver
+    // group ("PersonGroup.PersonGroups::TPersonGroup") keeps the base's refusal.
     const std::unique_ptr<::TPersonGroup> driverGroup = Create<::TPersonGroup>();
     EXPECT_ANY_THROW((void)driverGroup->UserEdit({}, -1, -1));
     EXPECT_ANY_THROW(driverGroup->UserShowProperty({}, -1, -1));
@@ -291,7 +290,7 @@ TEST_F(PersonGroupEditors, TheDriverGroupOfTheSameClassNameOpensNoneOfTheseWindo
 
 TEST_F(PersonGroupEditors, APictureOfTheGroupEditor)
 {
-    const std::unique_ptr<TPersonGroup> group = Group(QStringLiteral("name = 'Seniorzy'"));
+    const std::unique_ptr<PersonGroups::TPersonGroup> group = Group(QStringLiteral("name = 'Seniorzy'"));
     TOnModal<TfrmBaseEditor> shoot([](TfrmBaseEditor &aWindow) {
         QApplication::processEvents();
         const QImage shot = aWindow.grab().toImage();

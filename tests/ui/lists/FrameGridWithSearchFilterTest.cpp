@@ -1,5 +1,6 @@
 // The grid list with its filter tree and a paging driver: the tree narrows the rows on the client,
 // hands a paged list's choice to the driver, and the driver marks the grid and its sort column.
+#include "tests/ui/FilterEntry.h"
 #include "ui/lists/FrameGridWithSearch.h"
 
 #include "core/objects/BasicClasses.h"
@@ -22,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TFilter> Entry(const char *aCaption, const char *aFilter, int aGroup, int aId)
-{
-    auto entry = std::make_unique<TFilter>();
-    entry->Caption = QString::fromUtf8(aCaption);
-    entry->Filter = QString::fromUtf8(aFilter);
-    entry->Group = aGroup;
-    entry->Id = aId;
-    return entry;
-}
 
 // A data object listing the filter entries it knows after its data changed.
 class TListingItem : public TDatabaseItem
@@ -72,10 +63,10 @@ protected:
         ASSERT_NE(Products, nullptr);
         Fields.Add(QStringLiteral("ID=Id,40"));
         Fields.Add(QStringLiteral("NAME=Nazwa,120"));
-        Filters.Add(Entry("Wszystkie", "", 0, 1));
-        Filters.Add(Entry("Pierwsze", "ID <= 5", 0, 2));
-        Filters.Add(Entry("Ostatnie", "ID > 38", 0, 3));
-        Filters.Add(Entry("Bez 40", "ID <> 40", 1, 4));
+        Filters.Add(FilterEntry("Wszystkie", "", 0, 1));
+        Filters.Add(FilterEntry("Pierwsze", "ID <= 5", 0, 2));
+        Filters.Add(FilterEntry("Ostatnie", "ID > 38", 0, 3));
+        Filters.Add(FilterEntry("Bez 40", "ID <> 40", 1, 4));
     }
 
     std::unique_ptr<TframeGridWithSearch> NewFrame(bool aMultiSelect = false)
@@ -170,9 +161,9 @@ TEST_F(GridListFilter, ARebuildByTheHostKeepsTheChosenNode)
     frame->RebuildFilterProc = [&asked](TFilterList *aFilters, const TVariantArray &aParams) {
         asked << int(aParams.size());
         aFilters->Clear();
-        aFilters->Add(Entry("Wszystkie", "", 0, 1));
-        aFilters->Add(Entry("Nowe", "ID > 30", 0, 7));
-        aFilters->Add(Entry("Ostatnie", "ID > 38", 0, 3));
+        aFilters->Add(FilterEntry("Wszystkie", "", 0, 1));
+        aFilters->Add(FilterEntry("Nowe", "ID > 30", 0, 7));
+        aFilters->Add(FilterEntry("Ostatnie", "ID > 38", 0, 3));
         return true;
     };
     frame->RebuildItemFilter(nullptr, &Filters);
@@ -194,25 +185,25 @@ TEST_F(GridListFilter, ARebuildWithoutAHostAddsTheEntriesTheTreeLacks)
         QStringList Nodes;
     } cases[] = {
         {"a new top entry",
-         [](TFilterList &aList) { aList.Add(Entry("Tanie", "PRICE < 5", 2, 9)); },
+         [](TFilterList &aList) { aList.Add(FilterEntry("Tanie", "PRICE < 5", 2, 9)); },
          {"Wszystkie", "Pierwsze", "Ostatnie", "Bez 40", "Tanie"}},
         {"a new child of a known entry",
          [](TFilterList &aList) {
-             auto known = Entry("Pierwsze", "ID <= 5", 0, 2);
-             known->Children().Add(Entry("Pierwsza", "ID = 1", 0, 11));
+             auto known = FilterEntry("Pierwsze", "ID <= 5", 0, 2);
+             known->Children().Add(FilterEntry("Pierwsza", "ID = 1", 0, 11));
              aList.Add(std::move(known));
          },
          {"Wszystkie", "Pierwsze", "Pierwsze/Pierwsza", "Ostatnie", "Bez 40"}},
         {"nothing new",
-         [](TFilterList &aList) { aList.Add(Entry("Ostatnie", "ID > 38", 0, 3)); },
+         [](TFilterList &aList) { aList.Add(FilterEntry("Ostatnie", "ID > 38", 0, 3)); },
          {"Wszystkie", "Pierwsze", "Ostatnie", "Bez 40"}},
     };
     for (const auto &entry : cases) {
         Filters.Clear();
-        Filters.Add(Entry("Wszystkie", "", 0, 1));
-        Filters.Add(Entry("Pierwsze", "ID <= 5", 0, 2));
-        Filters.Add(Entry("Ostatnie", "ID > 38", 0, 3));
-        Filters.Add(Entry("Bez 40", "ID <> 40", 1, 4));
+        Filters.Add(FilterEntry("Wszystkie", "", 0, 1));
+        Filters.Add(FilterEntry("Pierwsze", "ID <= 5", 0, 2));
+        Filters.Add(FilterEntry("Ostatnie", "ID > 38", 0, 3));
+        Filters.Add(FilterEntry("Bez 40", "ID <> 40", 1, 4));
         const auto frame = NewFrame();
         TListingItem item;
         item.Lists = entry.Lists;

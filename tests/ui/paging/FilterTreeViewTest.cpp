@@ -4,6 +4,7 @@
 #include "core/objects/FilterList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "tests/ui/FilterEntry.h"
 #include "ui/lists/FilterTreeView.h"
 
 #include <QApplication>
@@ -17,28 +18,17 @@
 
 namespace {
 
-std::unique_ptr<TFilter> Entry(const char *aCaption, const char *aFilter, int aGroup, int aId, bool aDefault = false)
-{
-    auto entry = std::make_unique<TFilter>();
-    entry->Caption = QString::fromUtf8(aCaption);
-    entry->Filter = QString::fromUtf8(aFilter);
-    entry->Group = aGroup;
-    entry->Id = aId;
-    entry->IsDefault = aDefault;
-    return entry;
-}
-
 class FilterTree : public ::testing::Test
 {
 protected:
     FilterTree()
     {
-        Filters.Add(Entry("Wszystkie", "", 0, 1));
-        Filters.Add(Entry("A", "A", 0, 2));
-        Filters.Add(Entry("B", "B", 0, 3));
-        Filters.Add(Entry("C", "C", 1, 4));
-        Filters.Add(Entry("D", "D", 2, 5));
-        Filters.Add(Entry("Pusty", "", 1, 6));
+        Filters.Add(FilterEntry("Wszystkie", "", 0, 1));
+        Filters.Add(FilterEntry("A", "A", 0, 2));
+        Filters.Add(FilterEntry("B", "B", 0, 3));
+        Filters.Add(FilterEntry("C", "C", 1, 4));
+        Filters.Add(FilterEntry("D", "D", 2, 5));
+        Filters.Add(FilterEntry("Pusty", "", 1, 6));
         Tree.resize(200, 400);
         Tree.show();
     }
@@ -131,8 +121,8 @@ TEST_F(FilterTree, SuperFilterAndColumnSearchWithoutSelections)
 TEST_F(FilterTree, BuildingSelectsDefaultsAndRestoresTheLastChoice)
 {
     Filters[2]->IsDefault = true; // B
-    auto parent = Entry("Rodzic", "P", 3, 7);
-    parent->Children().Add(Entry("Dziecko", "E", 3, 8));
+    auto parent = FilterEntry("Rodzic", "P", 3, 7);
+    parent->Children().Add(FilterEntry("Dziecko", "E", 3, 8));
     parent->Children().IsCollapse = true;
     Filters.Add(std::move(parent));
     QSignalSpy changed(&Tree, &TFilterTreeView::FilterChanged);
@@ -202,8 +192,8 @@ TEST_F(FilterTree, NodesFoundByCaption)
 TEST_F(FilterTree, ALongCaptionShowsWholeInANarrowTree)
 {
     const QString caption = QStringLiteral("Mieszkańcy z ważną kartą i ulgą przyznaną w bieżącym roku");
-    auto parent = Entry("Grupy", "", 0, 7);
-    parent->Children().Add(Entry(caption.toUtf8().constData(), "G", 3, 8));
+    auto parent = FilterEntry("Grupy", "", 0, 7);
+    parent->Children().Add(FilterEntry(caption.toUtf8().constData(), "G", 3, 8));
     Filters.Add(std::move(parent));
     Filters.IsCollapse = false;
     Tree.resize(120, 300);
@@ -231,7 +221,7 @@ TEST_F(FilterTree, ATreeInAListNotYetShownIsBuilt)
     tree->setVisible(false);
     tree->FilterInicjalize(&Filters);
     tree->setVisible(true);
-    Filters.Add(Entry("E", "E", 3, 9));
+    Filters.Add(FilterEntry("E", "E", 3, 9));
     tree->FilterInicjalize(&Filters);
     EXPECT_EQ(tree->topLevelItemCount(), 7);
     EXPECT_EQ(tree->FilterAsString(QString()), "((1=1))");
@@ -283,10 +273,10 @@ TEST_F(FilterTree, LocalFilterKeepsExactlyTheMatchingRows)
 
     // The same from the tree: two alternatives of one group and a second group.
     TFilterList filters;
-    filters.Add(Entry("Wszystkie", "", 0, 1));
-    filters.Add(Entry("Firma 5", "CompanyReg_ID = 5", 0, 2));
-    filters.Add(Entry("Bez firmy", "CompanyReg_ID is null", 0, 3));
-    filters.Add(Entry("Aktywne", "Deleted = 0", 1, 4));
+    filters.Add(FilterEntry("Wszystkie", "", 0, 1));
+    filters.Add(FilterEntry("Firma 5", "CompanyReg_ID = 5", 0, 2));
+    filters.Add(FilterEntry("Bez firmy", "CompanyReg_ID is null", 0, 3));
+    filters.Add(FilterEntry("Aktywne", "Deleted = 0", 1, 4));
     Tree.FilterInicjalize(&filters);
     Click("Firma 5");
     Click("Bez firmy", Qt::ControlModifier);

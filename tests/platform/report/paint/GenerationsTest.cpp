@@ -9,6 +9,7 @@
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxRenderer.h"
 #include "platform/report/FrxXml.h"
+#include "tests/platform/report/paint/ImageInk.h"
 
 #include <QImage>
 #include <QPainter>
@@ -99,15 +100,6 @@ std::vector<TFileGeneration> FileGenerations()
         {"6.x", standalone, "\n", " Version=\"6.9.3\"", false, true, "Text", ','},
         {"2022.x", standalone, "\r\n", " Version=\"2022.2.8\"", false, true, "Text", '.'},
     };
-}
-
-bool HasInk(const QImage &aImage)
-{
-    for (int y = 0; y < aImage.height(); ++y)
-        for (int x = 0; x < aImage.width(); ++x)
-            if (qGray(aImage.pixel(x, y)) < 128)
-                return true;
-    return false;
 }
 
 TEST(FrxGenerations, ComeBackByteForByteAndPrintTheirFields)

@@ -1,5 +1,6 @@
 // The report tool's PDF: the grouped list prepared over a CSV file, then read back with poppler's
 // pdftotext and pdftoppm.
+#include "ImageInk.h"
 #include "ListReport.h"
 
 #include <QDir>
@@ -35,15 +36,6 @@ void WriteFile(const QString &aName, const QByteArray &aBytes)
     QFile file(aName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(aBytes);
-}
-
-bool HasInk(const QImage &aImage)
-{
-    for (int y = 0; y < aImage.height(); ++y)
-        for (int x = 0; x < aImage.width(); ++x)
-            if (qGray(aImage.pixel(x, y)) < 128)
-                return true;
-    return false;
 }
 
 TEST(ReportPdf, GroupedListWithQrCheckBoxAndPicture)
