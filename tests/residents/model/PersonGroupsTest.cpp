@@ -39,7 +39,7 @@ protected:
     {
         return server::toInt64(Db().scalar(aSql, aParams));
     }
-    int GroupReads() const { return Requests("GetObject/PersonGroups.PersonGroups::TPersonGroup/").size(); }
+    int GroupReads() const { return Requests("GetObject/PersonGroups.TPersonGroup/").size(); }
     // A demo group with members, and one without.
     int GroupWithMembers()
     {

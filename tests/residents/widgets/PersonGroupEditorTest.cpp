@@ -281,8 +281,8 @@ TEST_F(PersonGroupEditors, AMembershipPicksItsGroupFromThePagedGroupList)
 
 TEST_F(PersonGroupEditors, TheDriverGroupOfTheSameClassNameOpensNoneOfTheseWindows)
 {
-    // The resident group's screens are registered under "PersonGroups.PersonGroups::TPersonGroup": the driver
-    // group ("PersonGroup.PersonGroups::TPersonGroup") keeps the base's refusal.
+    // The resident group's screens are registered under "PersonGroups.TPersonGroup": the driver
+    // group ("PersonGroup.TPersonGroup") keeps the base's refusal.
     const std::unique_ptr<::TPersonGroup> driverGroup = Create<::TPersonGroup>();
     EXPECT_ANY_THROW((void)driverGroup->UserEdit({}, -1, -1));
     EXPECT_ANY_THROW(driverGroup->UserShowProperty({}, -1, -1));
