@@ -13,13 +13,15 @@
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
 # - the moc output of a target built in batches compiles in its last batch (tessaria_batch_mocs); a
 #   program of one source file outside fuzz/ is built so as well, its source and its moc output;
-# - with g++, every target outside tests/ reuses one precompiled header, the standard library and
-#   Qt Core, compiled once by a small donor target, since all those targets share the same flags.
-#   clang (the fuzz build) would reject a header precompiled for other macro definitions, so there
-#   the targets compile without one. The test code compiles without: g++ writes a precompiled header
-#   that differs from one build to the next even from the same input, and the compiler cache hashes
-#   it into every object that uses it, so with one the sanitizer build could not take the test
-#   objects from the normal build (below). A test batch costs about a tenth more without it.
+# - every target outside tests/ reuses one precompiled header, the standard library and Qt Core,
+#   compiled once by a small donor target, since all those targets share the same flags. The donor
+#   links Qt Core alone: its macro definitions are the ones every target has, and clang (the fuzz
+#   build), which rejects a header precompiled with a definition the target lacks, accepts it where a
+#   target defines more. The test code reuses a header of its own, with GoogleTest too, compiled
+#   with the tests' flags: g++ writes a precompiled header that differs from one run to the next
+#   even from the same input, but the compiler cache stores it like an object, so the sanitizer
+#   build's copy is the normal build's, and the test objects, whose hash includes it, still come from
+#   the cache (below). A test batch compiles in about a tenth less time with it.
 # - the targets under tests/ (test programs, their helpers and fixtures) carry the property
 #   TESSARIA_TEST_CODE and compile at -O1, with the same flags in the normal and the sanitizer build
 #   (CMakeLists.txt instruments only the program's own code): the sanitizer build takes the test
@@ -55,6 +57,21 @@ function(tessaria_pch_donor name)
     add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
+# tessaria_pch_checksum(donor): the checksum of the donor's precompiled header in a file beside it,
+# which ccache hashes for each file compiled with the header instead of the header itself (some
+# 160 MB). Every target that uses the header waits for it (tessaria_speed_up_build).
+function(tessaria_pch_checksum donor)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.pch)
+    else()
+        set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.gch)
+    endif()
+    add_custom_command(OUTPUT ${pch}.sum
+        COMMAND ${CMAKE_COMMAND} -DPCH=${pch} -P ${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake
+        DEPENDS ${donor} ${pch} ${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake VERBATIM)
+    add_custom_target(${donor}_checksum DEPENDS ${pch}.sum)
 endfunction()
 
 function(tessaria_collect_targets dir out)
@@ -113,17 +130,26 @@ function(tessaria_unity_build target batch_size)
 endfunction()
 
 function(tessaria_speed_up_build)
-    set(use_pch OFF)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        set(use_pch ON)
-        tessaria_pch_donor(tessaria_pch Qt6::Core)
-        target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
+    tessaria_pch_donor(tessaria_pch Qt6::Core)
+    target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Without the source files' times in it the header can come from the compiler cache (which
+        # clang would otherwise refuse where a file's time has changed, as in a fresh clone).
+        target_compile_options(tessaria_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+    tessaria_pch_checksum(tessaria_pch)
+    if(TARGET test_support)
+        tessaria_pch_donor(tessaria_test_pch Qt6::Core GTest::gtest)
+        set_target_properties(tessaria_test_pch PROPERTIES TESSARIA_TEST_CODE ON)
+        target_compile_options(tessaria_test_pch PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
+        target_precompile_headers(tessaria_test_pch PRIVATE ${TESSARIA_PCH_HEADERS} <gtest/gtest.h>)
+        tessaria_pch_checksum(tessaria_test_pch)
     endif()
 
     tessaria_collect_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
-        if(target STREQUAL "tessaria_pch" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
         get_target_property(source_dir ${target} SOURCE_DIR)
@@ -132,8 +158,15 @@ function(tessaria_speed_up_build)
         set(test_code OFF)
         if(top_folder STREQUAL "tests")
             set(test_code ON)
-            set_target_properties(${target} PROPERTIES TESSARIA_TEST_CODE ON)
+            # Qt's test library defines QT_TESTCASE_BUILDDIR (QFINDTESTDATA's first folder, unused
+            # here) as the target's build folder unless the target names one: the source folder,
+            # the same in both builds, keeps their command lines alike.
+            set_target_properties(${target} PROPERTIES TESSARIA_TEST_CODE ON QT_TESTCASE_BUILDDIR ${source_dir})
             target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
+            # GoogleTest's own definition, also where a target (a helper program) does not link it:
+            # the tests' precompiled header holds GoogleTest, and g++ takes it only where the
+            # definitions it depends on match.
+            target_compile_definitions(${target} PRIVATE GTEST_HAS_PTHREAD=1)
             tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
         elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
             tessaria_unity_build(${target} 16)
@@ -151,8 +184,12 @@ function(tessaria_speed_up_build)
         # A target that links nothing (a plain helper program) has no Qt to precompile; the
         # sanitizer build's options object, which every program links, does not count.
         list(REMOVE_ITEM libs sanitizer_options)
-        if(use_pch AND libs AND NOT test_code)
+        if(libs AND test_code)
+            target_precompile_headers(${target} REUSE_FROM tessaria_test_pch)
+            add_dependencies(${target} tessaria_test_pch_checksum)
+        elseif(libs)
             target_precompile_headers(${target} REUSE_FROM tessaria_pch)
+            add_dependencies(${target} tessaria_pch_checksum)
         endif()
     endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include "core/config/XniFile.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ void TProgramFolder::Start(QProcess &aProcess, const QStringList &aArguments,
 {
     aProcess.setProcessEnvironment(aEnvironment.isEmpty() ? Environment() : aEnvironment);
     aProcess.setWorkingDirectory(StartFolder());
-    aProcess.start(QStringLiteral(TESSARIA_EXECUTABLE), aArguments);
+    aProcess.start(QString::fromUtf8(TestBuildPaths::TessariaExecutable), aArguments);
 }
 
 void TProgramFolder::StartSmokeLogin(QProcess &aProcess, const QString &aLogin, const QString &aPassword,

@@ -3,6 +3,7 @@
 #include "core/objects/BasicClasses.h"
 #include "tests/ui/TestCard.h"
 
+#include "tests/support/TestBuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/widgets/TessariaApplication.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char **argv)
 {
     // Test discovery and a direct run have no ctest environment: they must never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" UI_TEST_SCREEN);
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + TestBuildPaths::UiTestScreen);
     const TTestEnvironment environment;
     TTessariaApplication app(argc, argv);
     RegisterBasicClasses();

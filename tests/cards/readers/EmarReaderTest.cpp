@@ -4,6 +4,7 @@
 #include "cards/readers/EmarFuncs.h"
 #include "cards/readers/EmarReaderPoll.h"
 #include "tests/cards/readers/FakeEmarControls.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString PartialDir = QStringLiteral(FAKE_EMAR_PARTIAL_DIR);
+const QString PartialDir = QString::fromUtf8(TestBuildPaths::FakeEmarPartialDir);
 const char AdminPassword[] = "admin-word-1";
 const char ProgrammerPassword[] = "programmer-word-2";
 const QString Client = QStringLiteral("{C0FFEE00-0000-4000-8000-000000000001}");

@@ -3,13 +3,15 @@
 // The controls of the fake EMAR library (tests/support/FakeEmarDevSrv.cpp), reached in the very
 // library the vendor layer loaded: its devices, their state, the passwords it takes, a card, and
 // the calls it got.
+#include "tests/support/TestBuildPaths.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
 // The folder of the fake library with all ten exports.
-inline const QString FakeEmarDir = QStringLiteral(FAKE_EMAR_DIR);
+inline const QString FakeEmarDir = QString::fromUtf8(TestBuildPaths::FakeEmarDir);
 
 struct TFakeEmarControls
 {

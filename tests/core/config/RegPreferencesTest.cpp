@@ -2,6 +2,7 @@
 #include "core/config/LastLoggedUsers.h"
 #include "core/config/ProxyGlobals.h"
 #include "core/config/RegPreferences.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -249,7 +250,7 @@ TEST_F(RegPreferencesTest, AnAdministratorsProxyServesEveryUserAndItsSecretOnlyT
         reader.start(QStringLiteral("setpriv"),
                      {QStringLiteral("--reuid=%1").arg(*otherUid), QStringLiteral("--regid=%1").arg(*otherGid),
                       QStringLiteral("--groups=%1").arg(user.Group), QStringLiteral("--"),
-                      QStringLiteral(TESSARIA_PROXY_READER), FDir.filePath("nobody-user"), machine});
+                      QString::fromUtf8(TestBuildPaths::ProxySettingsReader), FDir.filePath("nobody-user"), machine});
         ASSERT_TRUE(reader.waitForFinished(30000));
         const QString err = QString::fromLocal8Bit(reader.readAllStandardError());
         if (err.contains(QLatin1String("Permission denied")) && err.contains(QLatin1String("proxy_settings_reader")))

@@ -2,6 +2,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "tests/platform/dataset/PacketBytes.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ struct TRun
 TRun RunCds2Csv(const QStringList &aArguments, const QByteArray &aStdin = QByteArray())
 {
     QProcess process;
-    process.start(QStringLiteral(CDS2CSV_PROGRAM), aArguments);
+    process.start(QString::fromUtf8(TestBuildPaths::Cds2CsvProgram), aArguments);
     EXPECT_TRUE(process.waitForStarted(10000));
     process.write(aStdin);
     process.closeWriteChannel();

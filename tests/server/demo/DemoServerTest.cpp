@@ -5,6 +5,7 @@
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/TestBuild.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +42,7 @@ public:
                 setrlimit(RLIMIT_NOFILE, &limit);
             });
         }
-        FProcess.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
+        FProcess.setProgram(QString::fromUtf8(TestBuildPaths::DemoServerProgram));
         FProcess.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), aDatabase});
         FProcess.start();
         const QRegularExpression listening(QStringLiteral("Listening on (\\S+)"));

@@ -2,6 +2,7 @@
 // 127.0.0.1.
 #include "shell/update/UpdateArchive.h"
 #include "shell/update/UpdaterDataModule.h"
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/UpdateFixture.h"
 
 #include <QTcpServer>
@@ -97,7 +98,8 @@ TEST_F(UpdateCheck, WithoutTheServiceOrTheUpdaterTheMainProgramGoesOn)
     closed.close();
 
     // An updater beside the program, but no service listening.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), ProgramDir() + QStringLiteral("/updater")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromUtf8(TestBuildPaths::UpdateTestProgram), ProgramDir() + QStringLiteral("/updater")));
     const QString marker = Path(QStringLiteral("marker.txt"));
     qputenv("UPDATE_TEST_MARKER", QFile::encodeName(marker));
     const auto updater = MainProgramClient(ProgramDir(), Program());
@@ -121,7 +123,8 @@ TEST_F(UpdateCheck, TheMainProgramHandsTheUpdateToTheUpdaterWithItsArguments)
 {
     OfferZip(QStringLiteral("2.26.0"));
     // A stand-in updater that notes how it was started.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), ProgramDir() + QStringLiteral("/updater")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromUtf8(TestBuildPaths::UpdateTestProgram), ProgramDir() + QStringLiteral("/updater")));
     const QString marker = Path(QStringLiteral("marker.txt"));
     qputenv("UPDATE_TEST_MARKER", QFile::encodeName(marker));
     QTcpServer service;

@@ -3,6 +3,7 @@
 #include "shell/update/UpdateArchive.h"
 #include "shell/update/UpdateFtp.h"
 #include "shell/update/UpdaterDataModule.h"
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/UpdateFixture.h"
 
 #include <functional>
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         UpdateFixture::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), Program()));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::UpdateTestProgram), Program()));
         Write(ProgramDir() + QStringLiteral("/share/VERSION"), "2.25.1");
         ASSERT_TRUE(FService.Start({Program()}, ServiceArguments())) << FService.Output().toStdString();
         FMarker = Path(QStringLiteral("marker.txt"));

@@ -1,4 +1,5 @@
 #include "core/config/XniFile.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,7 +19,7 @@ struct TRun
 TRun RunXni(const QStringList &aArguments, const QByteArray &aInput = {})
 {
     QProcess process;
-    process.start(QStringLiteral(XNI_TOOL_PATH), aArguments);
+    process.start(QString::fromUtf8(TestBuildPaths::XniToolProgram), aArguments);
     EXPECT_TRUE(process.waitForStarted(10000));
     process.write(aInput);
     process.closeWriteChannel();

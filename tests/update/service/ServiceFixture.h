@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/update/UpdateSigning.h"
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/ChildProcess.h"
 #include "tests/update/support/ServiceClient.h"
 
@@ -21,7 +22,7 @@ protected:
         ASSERT_TRUE(FRoot.isValid());
         ASSERT_TRUE(QDir(FRoot.path()).mkpath(QStringLiteral("prog")));
         ASSERT_TRUE(QDir(FRoot.path()).mkpath(QStringLiteral("upd")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), Program()));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::UpdateTestProgram), Program()));
         QFile::setPermissions(UpdateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther);

@@ -1,4 +1,6 @@
 // `cmake --install` lays out the program folder and the service's unit with its hardening.
+#include "tests/support/TestBuildPaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,7 +12,8 @@ TEST(VeltoUpdSrvInstall, TheProgramsShareOneFolderThatIsAllTheServiceMayWrite)
     QTemporaryDir prefix;
     QProcess install;
     install.start(QStringLiteral(CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+                  {QStringLiteral("--install"), QString::fromUtf8(TestBuildPaths::BuildDir), QStringLiteral("--prefix"),
+                   prefix.path()});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
 

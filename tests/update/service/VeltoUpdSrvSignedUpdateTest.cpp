@@ -1,5 +1,6 @@
 // The service as a process: only an update whose signed manifest verifies, and whose files match
 // it, is installed; anything else installs nothing and stops no program.
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/service/ServiceFixture.h"
 
 #include <QProcess>
@@ -188,7 +189,7 @@ TEST_F(SignedUpdate, TheServicesOwnProgramIsNeverReplaced)
 {
     // A service installed in the program folder, as the installation lays it out.
     const QString ownProgram = ProgramDir() + QStringLiteral("/VeltoUpdSrv");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTOUPDSRV_EXECUTABLE), ownProgram));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::VeltoUpdSrvExecutable), ownProgram));
     const QByteArray original = Read(ownProgram);
     TServiceProcess installed;
     ASSERT_TRUE(installed.Start({Program()}, {QStringLiteral("--public-key"), PublicKey()}, ownProgram))

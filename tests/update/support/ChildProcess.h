@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestBuildPaths.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,7 @@ class TServiceProcess : public TListeningProcess
 {
 public:
     bool Start(const QStringList &aPrograms, const QStringList &aExtraArguments = {},
-               const QString &aExecutable = QStringLiteral(VELTOUPDSRV_EXECUTABLE));
+               const QString &aExecutable = QString::fromUtf8(TestBuildPaths::VeltoUpdSrvExecutable));
 };
 
 // Debian's pyftpdlib on 127.0.0.1 and a free port, serving aRoot read-only to one account.

@@ -3,6 +3,7 @@
 #include "core/config/XniFile.h"
 #include "shell/update/UpdateSigning.h"
 #include "tests/support/RecordingUserMessages.h"
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/ChildProcess.h"
 #include "tests/update/support/TestZip.h"
 
@@ -91,7 +92,7 @@ protected:
                   mode_t aProgramMode = S_IFREG | 0755, const QByteArray &aSigningKey = {})
     {
         QList<TTestZipEntry> entries{
-            {QStringLiteral("Tessaria"), Read(QStringLiteral(UPDATE_TEST_PROGRAM)), aProgramMode},
+            {QStringLiteral("Tessaria"), Read(QString::fromUtf8(TestBuildPaths::UpdateTestProgram)), aProgramMode},
             {QStringLiteral("share/VERSION"), aVersion.toUtf8(), S_IFREG | 0644}};
         entries.append(aExtra);
         const QString zip = Company() + QStringLiteral("/TESSARIA.ZIP");

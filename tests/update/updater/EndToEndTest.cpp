@@ -2,6 +2,7 @@
 // program's update client finds it and hands it to the updater; the updater downloads and unpacks
 // it; the update service installs it into the program folder; the updated program is started.
 #include "shell/update/UpdaterDataModule.h"
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/UpdateFixture.h"
 
 #include <QTcpServer>
@@ -15,9 +16,10 @@ protected:
     {
         UpdateFixture::SetUp();
         // The installation: the program (the test program, old version), the real updater beside it.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_TEST_PROGRAM), Program()));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::UpdateTestProgram), Program()));
         Write(ProgramDir() + QStringLiteral("/share/VERSION"), "2.25.1");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER_EXECUTABLE), ProgramDir() + QStringLiteral("/updater")));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::UpdaterExecutable),
+                                ProgramDir() + QStringLiteral("/updater")));
         FMarker = Path(QStringLiteral("marker.txt"));
         // What the updater and the updated program inherit from the main program.
         qputenv("UPDATE_TEST_MARKER", QFile::encodeName(FMarker));

@@ -1,5 +1,6 @@
 // The updater's window, headless: its controls, the progress text and a run with nothing to do.
 #include "tests/support/RecordingUserMessages.h"
+#include "tests/support/TestBuildPaths.h"
 #include "update/updater/Main.h"
 
 #include <QLabel>
@@ -80,7 +81,7 @@ TEST(UpdaterProgram, StartedWithoutArgumentsItEndsSilently)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TESSARIA_PROGRAM_DIR"), folder.path());
     updater.setProcessEnvironment(environment);
-    updater.start(QStringLiteral(UPDATER_EXECUTABLE), {});
+    updater.start(QString::fromUtf8(TestBuildPaths::UpdaterExecutable), {});
     ASSERT_TRUE(updater.waitForFinished(30000));
     EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater.exitCode(), 0);

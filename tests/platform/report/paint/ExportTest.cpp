@@ -10,6 +10,7 @@
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/PreparedReport.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ protected:
 
     TToolRun Report(const QStringList &aArguments)
     {
-        return RunTool(QStringLiteral(REPORT_PROGRAM),
+        return RunTool(QString::fromUtf8(TestBuildPaths::ReportProgram),
                        aArguments + QStringList{QStringLiteral("--data"),
                                                 QStringLiteral("Orders=") + Path(QStringLiteral("zamowienia.csv")),
                                                 QStringLiteral("--data"),

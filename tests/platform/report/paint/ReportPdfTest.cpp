@@ -2,6 +2,7 @@
 // pdftotext and pdftoppm.
 #include "ImageInk.h"
 #include "ListReport.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ TEST(ReportPdf, GroupedListWithQrCheckBoxAndPicture)
     WriteFile(csv, ListReport::CustomersCsv(30));
 
     const TRun report =
-        RunProgram(QStringLiteral(REPORT_PROGRAM),
+        RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram),
                    {QStringLiteral("pdf"), layout, pdf, QStringLiteral("--data"), QStringLiteral("Customers=") + csv});
     ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
 
@@ -100,7 +101,7 @@ TEST(ReportPdf, ToolRefusesWhatItCannotRead)
         {{}, 2},
     };
     for (const auto &c : cases) {
-        const TRun run = RunProgram(QStringLiteral(REPORT_PROGRAM), c.Args);
+        const TRun run = RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram), c.Args);
         EXPECT_EQ(run.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
         EXPECT_FALSE(run.Err.isEmpty());
     }
@@ -112,7 +113,9 @@ TEST(ReportPdf, RoundTripToolKeepsTheBytes)
     const QString in = dir.filePath(QStringLiteral("lista.fr3"));
     const QString out = dir.filePath(QStringLiteral("kopia.fr3"));
     WriteFile(in, ListReport::Template() + "[Form4.TfrxObjectInspector]\r\nSplitPos=75\r\n");
-    ASSERT_EQ(RunProgram(QStringLiteral(REPORT_PROGRAM), {QStringLiteral("roundtrip"), in, out}).ExitCode, 0);
+    ASSERT_EQ(
+        RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram), {QStringLiteral("roundtrip"), in, out}).ExitCode,
+        0);
     QFile a(in), b(out);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
