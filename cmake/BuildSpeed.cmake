@@ -1,7 +1,7 @@
 # Build speed for CI on a small machine. tessaria_speed_up_build(), called once at the end of the
 # top-level CMakeLists.txt, walks every target of the tree:
 # - each static library of the program (defined outside tests/, bench/, fuzz/ and tools/) compiles
-#   as a unity build (its sources in batches of 16), which parses the Qt headers and emits their
+#   in batches of 16 sources (tessaria_unity_build), which parses the Qt headers and emits their
 #   templates' code once per batch instead of once per file. The files of a batch share one
 #   translation unit, so their file-local names (anonymous-namespace or static helpers, constants,
 #   using-directives, macros) must not clash: each file names its own. A library that cannot
@@ -11,7 +11,7 @@
 #   each test file instantiates GoogleTest's and Qt's templates anew, and a batch does so once. Test
 #   files give their file-local helpers names of their own; a file that cannot share a batch sets
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
-# - the moc output of a target built in batches compiles in its last batch (tessaria_batch_mocs); a
+# - the moc output of a target built in batches compiles in its last batch (tessaria_unity_build); a
 #   program of one source file outside fuzz/ is built so as well, its source and its moc output;
 # - every target outside tests/ reuses one precompiled header, the standard library and Qt Core,
 #   compiled once by a small donor target, since all those targets share the same flags. The donor
@@ -84,48 +84,89 @@ function(tessaria_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# tessaria_batch_mocs(target): the target's moc output (AUTOMOC's mocs_compilation.cpp, generated
-# at build time) compiles in the target's last unity batch instead of as a unit of its own. Compiled
-# alone it loads the precompiled header and parses the target's headers once more, even where it is
-# empty; there the batch has them already. Its own unit stays in the target as a header, not
-# compiled.
-function(tessaria_batch_mocs target)
-    get_target_property(automoc ${target} AUTOMOC)
-    if(NOT automoc)
-        return()
-    endif()
-    get_target_property(binary_dir ${target} BINARY_DIR)
-    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
-    if(NOT autogen_dir)
-        set(autogen_dir ${binary_dir}/${target}_autogen)
-    endif()
-    set(wrapper ${binary_dir}/${target}_mocs_in_batch.cpp)
-    file(CONFIGURE OUTPUT ${wrapper} CONTENT "// The target's moc output, compiled in its last unity batch.
-#include \"${autogen_dir}/mocs_compilation.cpp\"
-")
-    set_source_files_properties(${autogen_dir}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
-                                PROPERTIES HEADER_FILE_ONLY ON)
-    set_source_files_properties(${wrapper} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
-    target_sources(${target} PRIVATE ${wrapper})
-endfunction()
-
-# tessaria_unity_build(target batch_size): target's sources compile in batches of batch_size,
-# unless the target opts out (TESSARIA_NO_UNITY); its moc output in the last batch unless it is
-# test code.
+# tessaria_unity_build(target batch_size): the target's sources compile in batches of batch_size,
+# unless the target opts out (TESSARIA_NO_UNITY); its moc output (AUTOMOC's mocs_compilation.cpp,
+# generated at build time) in the last batch unless it is test code: compiled alone it would load
+# the precompiled header and parse the target's headers once more, even where it is empty.
+# The batch files are written here rather than by CMake's own unity build, which names each source
+# by its absolute path: a batch names it from the tree's root (every target has the root among its
+# include folders) and the moc output from the batch's own folder, so that the same batch of a clone
+# in another folder is the same file, and the compiler cache, which takes paths below its base folder
+# as relative ones, finds what the other clone compiled (the root is among the target's include
+# folders: a plain program's are not otherwise). A source outside the tree (generated in the
+# build folder) or marked SKIP_UNITY_BUILD_INCLUSION compiles on its own.
 function(tessaria_unity_build target batch_size)
     get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
-    if(NOT no_unity)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
-        get_target_property(test_code ${target} TESSARIA_TEST_CODE)
-        if(NOT test_code)
-            tessaria_batch_mocs(${target})
+    if(no_unity)
+        return()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(members)
+    foreach(source ${sources})
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
         endif()
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            # g++ takes a batched file for a header and warns of every class that derives from or
-            # holds a type of its anonymous namespace (a test of a fixture there): in a header
-            # each including file would get a type of its own, in a batch the file is compiled once.
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE generated)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_tree)
+        get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+        if(in_tree AND NOT generated AND NOT skip)
+            list(APPEND members ${path})
         endif()
+    endforeach()
+    list(REMOVE_DUPLICATES members)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(test_code ${target} TESSARIA_TEST_CODE)
+    set(mocs)
+    if(automoc AND NOT test_code)
+        get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+        if(NOT autogen_dir)
+            set(autogen_dir ${binary_dir}/${target}_autogen)
+        endif()
+        set(mocs ${autogen_dir}/mocs_compilation.cpp)
+        file(RELATIVE_PATH mocs_include ${binary_dir} ${mocs})
+    endif()
+    list(LENGTH members count)
+    if(count EQUAL 0 AND NOT mocs)
+        return()
+    endif()
+    set(index 0)
+    set(batch 0)
+    set(content "")
+    set(batches)
+    foreach(path ${members})
+        file(RELATIVE_PATH include ${PROJECT_SOURCE_DIR} ${path})
+        string(APPEND content "#include \"${include}\"\n")
+        math(EXPR index "${index} + 1")
+        math(EXPR rest "${index} % ${batch_size}")
+        if(rest EQUAL 0 AND NOT index EQUAL count)
+            list(APPEND batches "${content}")
+            set(content "")
+        endif()
+    endforeach()
+    if(mocs)
+        string(APPEND content "#include \"${mocs_include}\"\n")
+        set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    list(APPEND batches "${content}")
+    set(batch_files)
+    foreach(content IN LISTS batches)
+        set(file ${binary_dir}/${target}_batch_${batch}.cpp)
+        file(CONFIGURE OUTPUT ${file} CONTENT "// Written by CMake: one batch of ${target}'s sources.\n${content}")
+        list(APPEND batch_files ${file})
+        math(EXPR batch "${batch} + 1")
+    endforeach()
+    set_source_files_properties(${members} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${batch_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${target} PRIVATE ${batch_files})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # g++ takes a batched file for a header and warns of every class that derives from or
+        # holds a type of its anonymous namespace (a test of a fixture there): in a header
+        # each including file would get a type of its own, in a batch the file is compiled once.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 
@@ -158,10 +199,7 @@ function(tessaria_speed_up_build)
         set(test_code OFF)
         if(top_folder STREQUAL "tests")
             set(test_code ON)
-            # Qt's test library defines QT_TESTCASE_BUILDDIR (QFINDTESTDATA's first folder, unused
-            # here) as the target's build folder unless the target names one: the source folder,
-            # the same in both builds, keeps their command lines alike.
-            set_target_properties(${target} PROPERTIES TESSARIA_TEST_CODE ON QT_TESTCASE_BUILDDIR ${source_dir})
+            set_target_properties(${target} PROPERTIES TESSARIA_TEST_CODE ON)
             target_compile_options(${target} PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
             # GoogleTest's own definition, also where a target (a helper program) does not link it:
             # the tests' precompiled header holds GoogleTest, and g++ takes it only where the

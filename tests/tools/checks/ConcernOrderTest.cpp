@@ -1,5 +1,6 @@
 // The tree's own order of concerns (tools/checks/concerns.txt) refuses includes that run against
 // the inner orders of ui/ and shell/ and against the domains' place between them.
+#include "tests/support/TestBuildPaths.h"
 #include "tools/checks/IncludeGraph.h"
 
 #include <QFile>
@@ -10,8 +11,8 @@ namespace {
 
 checks::ConcernRules TreeRules()
 {
-    QFile file(QStringLiteral(TESSARIA_CONCERNS_FILE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << TESSARIA_CONCERNS_FILE;
+    QFile file(QString::fromUtf8(TestBuildPaths::ConcernsFile));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << TestBuildPaths::ConcernsFile;
     QString error;
     const std::optional<checks::ConcernRules> rules =
         checks::ConcernRules::parse(QString::fromUtf8(file.readAll()), &error);

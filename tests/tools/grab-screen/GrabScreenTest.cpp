@@ -1,5 +1,7 @@
 // tools/grab-screen on a real X display: the picture holds each window as the screen holds it, the
 // windows mapped after the first included (xwd -root drew those black).
+#include "tests/support/TestBuildPaths.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -40,7 +42,7 @@ QImage GrabScreen(const QString &aFile)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(GRAB_SCREEN_PATH), {aFile, qEnvironmentVariable("DISPLAY")});
+    tool.start(QString::fromUtf8(TestBuildPaths::GrabScreenProgram), {aFile, qEnvironmentVariable("DISPLAY")});
     const bool ended = QTest::qWaitFor([&tool]() { return tool.state() == QProcess::NotRunning; }, 60000);
     if (!ended || tool.exitCode() != 0)
         return QImage();

@@ -1,6 +1,8 @@
 #pragma once
 
-// The browser tests' local pages (BROWSER_TEST_PAGES) and how long one may take to load.
+// The browser tests' local pages (TestBuildPaths::BrowserTestPages) and how long one may take to load.
+#include "tests/support/TestBuildPaths.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -10,5 +12,6 @@ constexpr auto PageTimeout = std::chrono::seconds(60);
 
 inline QUrl Page(const char *aName)
 {
-    return QUrl::fromLocalFile(QStringLiteral(BROWSER_TEST_PAGES "/") + QLatin1String(aName));
+    return QUrl::fromLocalFile(QString::fromUtf8(TestBuildPaths::BrowserTestPages) + QLatin1Char('/') +
+                               QLatin1String(aName));
 }

@@ -214,10 +214,10 @@ TEST_F(SignedUpdate, AnotherUsersClientCannotFeedMyFolderButItsOwn)
     // The dialogue of an ordinary local account ("nobody"), run as that user.
     const auto dialogue = [this](const QString &aFolder) {
         QProcess client;
-        client.start(QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                      QStringLiteral("--clear-groups"), QStringLiteral(SYSTEM_PYTHON),
-                      QStringLiteral(SERVICE_CLIENT_SCRIPT), QString::number(FService.Port()), Program(), aFolder});
+        client.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                 QStringLiteral("--clear-groups"), QStringLiteral(SYSTEM_PYTHON),
+                                                 QString::fromUtf8(TestBuildPaths::ServiceClientScript),
+                                                 QString::number(FService.Port()), Program(), aFolder});
         if (!client.waitForFinished(30000))
             return QStringLiteral("<no end>");
         return QString::fromUtf8(client.readAllStandardOutput()).trimmed() +

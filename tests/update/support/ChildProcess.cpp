@@ -1,3 +1,4 @@
+#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/ChildProcess.h"
 
 #include <QDeadlineTimer>
@@ -73,12 +74,13 @@ bool TServiceProcess::Start(const QStringList &aPrograms, const QStringList &aEx
 bool TFtpServerProcess::Start(const QString &aRoot, const QString &aUser, const QString &aPassword)
 {
     return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON),
-                                    {QStringLiteral(FTP_SERVER_SCRIPT), aRoot, aUser, aPassword},
+                                    {QString::fromUtf8(TestBuildPaths::FtpServerScript), aRoot, aUser, aPassword},
                                     QStringLiteral("FTP listening on 127.0.0.1:"));
 }
 
 bool TStallingFtpServerProcess::Start()
 {
-    return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON), {QStringLiteral(STALLING_FTP_SERVER_SCRIPT)},
+    return TListeningProcess::Start(QStringLiteral(SYSTEM_PYTHON),
+                                    {QString::fromUtf8(TestBuildPaths::StallingFtpServerScript)},
                                     QStringLiteral("FTP listening on 127.0.0.1:"));
 }

@@ -8,6 +8,7 @@
 #include "tests/support/EngineProcesses.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/TestBuildPaths.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
 
@@ -62,7 +63,7 @@ TEST(ProgramClose, AfterZamknijTheProcessEndsAndTheServerSessionCloses)
     ASSERT_TRUE(folder.IsValid());
     QProcessEnvironment environment = folder.Environment();
     environment.insert(QStringLiteral("TESSARIA_START_PAGE_URL"),
-                       QUrl::fromLocalFile(QStringLiteral(START_PAGE_FIXTURE)).toString());
+                       QUrl::fromLocalFile(QString::fromUtf8(TestBuildPaths::StartPageFixture)).toString());
     QProcess program;
     folder.StartSmokeLogin(program, server::DemoAccount::Login, server::DemoAccount::Password, environment);
     ASSERT_TRUE(program.waitForStarted());
@@ -89,7 +90,8 @@ class StartPageBrowser : public MainWindowFixture
 protected:
     StartPageBrowser()
     {
-        qputenv("TESSARIA_START_PAGE_URL", QUrl::fromLocalFile(QStringLiteral(START_PAGE_FIXTURE)).toString().toUtf8());
+        qputenv("TESSARIA_START_PAGE_URL",
+                QUrl::fromLocalFile(QString::fromUtf8(TestBuildPaths::StartPageFixture)).toString().toUtf8());
         SetNoChromiumOnStart(false);
         MainWindowFixture::StartPageBrowser = true;
     }
@@ -109,7 +111,7 @@ TEST_F(StartPageBrowser, ShowsTheLocalPageAndTheWindowClosesOnlyAfterTheBrowser)
     ASSERT_TRUE(WaitUntil(
         [&]() {
             title = view->title();
-            return view->url() == QUrl::fromLocalFile(QStringLiteral(START_PAGE_FIXTURE)) &&
+            return view->url() == QUrl::fromLocalFile(QString::fromUtf8(TestBuildPaths::StartPageFixture)) &&
                    title == QStringLiteral("strona startowa");
         },
         PageTimeout))

@@ -4,6 +4,7 @@
 #include "core/app/Globals.h"
 #include "tests/shell/main/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestBuildPaths.h"
 #include "ui/browser/BrowserView.h"
 #include "ui/browser/StartFrameChromium.h"
 
@@ -31,7 +32,8 @@ protected:
     // The start page shows the page the demo ships, as tools/run-demo sets it.
     MainWindowScreenshot()
     {
-        qputenv("TESSARIA_START_PAGE_URL", QUrl::fromLocalFile(QStringLiteral(DEMO_START_PAGE)).toString().toUtf8());
+        qputenv("TESSARIA_START_PAGE_URL",
+                QUrl::fromLocalFile(QString::fromUtf8(TestBuildPaths::DemoStartPage)).toString().toUtf8());
         SetNoChromiumOnStart(false);
         StartPageBrowser = true;
     }
