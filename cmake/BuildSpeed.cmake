@@ -225,6 +225,14 @@ function(tessaria_speed_up_build)
         if(libs AND test_code)
             target_precompile_headers(${target} REUSE_FROM tessaria_test_pch)
             add_dependencies(${target} tessaria_test_pch_checksum)
+            # A test target's moc output compiles on its own (see above), mostly empty: loading the
+            # header (1.5 s) would cost it more than parsing what it includes.
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                get_target_property(binary_dir ${target} BINARY_DIR)
+                set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY
+                                            ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
         elseif(libs)
             target_precompile_headers(${target} REUSE_FROM tessaria_pch)
             add_dependencies(${target} tessaria_pch_checksum)
