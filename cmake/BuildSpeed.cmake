@@ -89,11 +89,11 @@ endfunction()
 # generated at build time) in the last batch unless it is test code: compiled alone it would load
 # the precompiled header and parse the target's headers once more, even where it is empty.
 # The batch files are written here rather than by CMake's own unity build, which names each source
-# by its absolute path: a batch names it from the tree's root (every target has the root among its
-# include folders) and the moc output from the batch's own folder, so that the same batch of a clone
-# in another folder is the same file, and the compiler cache, which takes paths below its base folder
-# as relative ones, finds what the other clone compiled (the root is among the target's include
-# folders: a plain program's are not otherwise). A source outside the tree (generated in the
+# by its absolute path: a batch names it from the tree's root (made one of the target's include
+# folders here, which a plain program's are not otherwise) and the moc output from the batch's own
+# folder, so that the same batch of a clone in another folder is the same file, and the compiler
+# cache, which takes paths below its base folder as relative ones, finds what the other clone
+# compiled. A source outside the tree (generated in the
 # build folder) or marked SKIP_UNITY_BUILD_INCLUSION compiles on its own.
 function(tessaria_unity_build target batch_size)
     get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
