@@ -1,4 +1,3 @@
-#include "tests/support/TestBuildPaths.h"
 #include "tests/update/support/ChildProcess.h"
 
 #include <QDeadlineTimer>
