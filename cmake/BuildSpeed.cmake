@@ -1,11 +1,12 @@
 # Build speed for CI on a small machine. tessaria_speed_up_build(), called once at the end of the
 # top-level CMakeLists.txt, walks every target of the tree:
-# - each static library of the program (defined outside tests/, bench/, fuzz/ and tools/) compiles
-#   in batches of 16 sources (tessaria_unity_build), which parses the Qt headers and emits their
-#   templates' code once per batch instead of once per file. The files of a batch share one
-#   translation unit, so their file-local names (anonymous-namespace or static helpers, constants,
-#   using-directives, macros) must not clash: each file names its own. A library that cannot
-#   compile so sets the target property TESSARIA_NO_UNITY to opt out, with a comment why;
+# - each library of the program (static, or shared in the sanitizer build; defined outside tests/,
+#   bench/, fuzz/ and tools/) compiles in batches of 16 sources (tessaria_unity_build), which parses
+#   the Qt headers and emits their templates' code once per batch instead of once per file. The
+#   files of a batch share one translation unit, so their file-local names (anonymous-namespace or
+#   static helpers, constants, using-directives, macros) must not clash: each file names its own.
+#   A library that cannot compile so sets the target property TESSARIA_NO_UNITY to opt out, with a
+#   comment why;
 # - every program and library defined under tests/ (test programs, their support libraries,
 #   screenshot programs) compiles as a unity build too, in batches of TESSARIA_TEST_UNITY_BATCH_SIZE:
 #   each test file instantiates GoogleTest's and Qt's templates anew, and a batch does so once. Test
@@ -190,7 +191,7 @@ function(tessaria_speed_up_build)
     tessaria_collect_targets(${CMAKE_SOURCE_DIR} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
-        if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        if(target MATCHES "^tessaria_(test_)?pch$" OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
         get_target_property(source_dir ${target} SOURCE_DIR)
@@ -206,7 +207,7 @@ function(tessaria_speed_up_build)
             # definitions it depends on match.
             target_compile_definitions(${target} PRIVATE GTEST_HAS_PTHREAD=1)
             tessaria_unity_build(${target} ${TESSARIA_TEST_UNITY_BATCH_SIZE})
-        elseif(type STREQUAL "STATIC_LIBRARY" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
+        elseif(type MATCHES "^(STATIC|SHARED)_LIBRARY$" AND NOT top_folder IN_LIST TESSARIA_NO_UNITY_FOLDERS)
             tessaria_unity_build(${target} 16)
         elseif(type STREQUAL "EXECUTABLE" AND NOT top_folder STREQUAL "fuzz")
             # A program of one source file (a benchmark, a tool, a program's main) takes its moc

@@ -2,6 +2,7 @@
 
 #include "platform/libraries/ZipArchive.h"
 #include "platform/report/FrxExportFile.h"
+#include "platform/report/FrxRenderer.h"
 #include "platform/report/ReportErrors.h"
 
 #include <QFile>
