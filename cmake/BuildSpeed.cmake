@@ -94,8 +94,8 @@ endfunction()
 # folders here, which a plain program's are not otherwise) and the moc output from the batch's own
 # folder, so that the same batch of a clone in another folder is the same file, and the compiler
 # cache, which takes paths below its base folder as relative ones, finds what the other clone
-# compiled. A source outside the tree (generated in the
-# build folder) or marked SKIP_UNITY_BUILD_INCLUSION compiles on its own.
+# compiled. A source outside the tree (generated in the build folder) or marked
+# SKIP_UNITY_BUILD_INCLUSION compiles on its own.
 function(tessaria_unity_build target batch_size)
     get_target_property(no_unity ${target} TESSARIA_NO_UNITY)
     if(no_unity)
