@@ -11,7 +11,13 @@
 // The C library of this system allocates those blocks with the program's malloc, from its dynamic
 // linker, and the leak check counts every block the linker allocated as reachable and scans it:
 // pointers kept in such thread-local variables still keep their objects alive without the guess.
+//
+// allocator_release_to_os_interval_ms=-1: the allocator keeps what is freed instead of handing it
+// back to the system every few seconds. The tests allocate and free much, and memory given back is
+// faulted in and zeroed anew at its next use: a sixth of the server tests' time on a virtual
+// machine (110 s against 96 s, a third less time in the kernel), for a third more memory at the
+// peak. What is checked is unchanged: freed memory still waits in the quarantine before its reuse.
 extern "C" const char *__asan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1";
 }

@@ -8,15 +8,28 @@
 # as a developer runs it: a test that leaves state another suite trips over fails there. The
 # suites' entries carry the label "suite".
 
-# tessaria_add_suite_tests(program list_file prefix qpa): the entries "<prefix>/<Suite>" and
-# "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time.
-function(tessaria_add_suite_tests program list_file prefix qpa)
+# tessaria_entry_cost(entry costs out): the seconds costs gives for entry, else 0.
+function(tessaria_entry_cost entry costs out)
+    set(cost 0)
+    foreach(pair IN LISTS costs)
+        if(pair MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL entry)
+            set(cost ${CMAKE_MATCH_2})
+        endif()
+    endforeach()
+    set(${out} ${cost} PARENT_SCOPE)
+endfunction()
+
+# tessaria_add_suite_tests(program list_file prefix qpa costs): the entries "<prefix>/<Suite>" and
+# "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time; an entry named in costs
+# ("<entry>=<seconds>", see tests/CMakeLists.txt) gets that cost.
+function(tessaria_add_suite_tests program list_file prefix qpa costs)
     if(NOT EXISTS "${program}")
         add_test("${prefix}/NOT_BUILT" "${program}")
         return()
     endif()
     if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
-       OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${list_file}")
+       OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${list_file}"
+       OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
         execute_process(COMMAND "${program}" --gtest_list_tests OUTPUT_VARIABLE listing ERROR_VARIABLE errors
                         RESULT_VARIABLE rc TIMEOUT 60)
         if(NOT rc EQUAL 0)
@@ -31,16 +44,18 @@ function(tessaria_add_suite_tests program list_file prefix qpa)
         foreach(line IN LISTS suite_lines)
             string(STRIP "${line}" line)
             string(REGEX REPLACE "\\.$" "" suite "${line}")
+            tessaria_entry_cost("${prefix}/${suite}" "${costs}" cost)
             string(APPEND content
                    "add_test(\"${prefix}/${suite}\" \"${program}\" \"--gtest_filter=${suite}.*\")\n"
-                   "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES LABELS suite "
+                   "set_tests_properties(\"${prefix}/${suite}\" PROPERTIES LABELS suite COST ${cost} "
                    "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
                    "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         endforeach()
+        tessaria_entry_cost("${prefix}/WHOLE" "${costs}" cost)
         string(APPEND content
                "add_test(\"${prefix}/WHOLE\" \"${program}\")\n"
-               "set_tests_properties(\"${prefix}/WHOLE\" PROPERTIES LABELS whole ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
-               "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
+               "set_tests_properties(\"${prefix}/WHOLE\" PROPERTIES LABELS whole COST ${cost} "
+               "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         file(WRITE "${list_file}" "${content}")
     endif()
     include("${list_file}")
