@@ -14,15 +14,18 @@
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
 # - the moc output of a target built in batches compiles in its last batch (tessaria_unity_build); a
 #   program of one source file outside fuzz/ is built so as well, its source and its moc output;
-# - every target outside tests/ reuses one precompiled header, the standard library and Qt Core,
-#   compiled once by a small donor target, since all those targets share the same flags. The donor
-#   links Qt Core alone: its macro definitions are the ones every target has, and clang (the fuzz
-#   build), which rejects a header precompiled with a definition the target lacks, accepts it where a
-#   target defines more. The test code reuses a header of its own, with GoogleTest too, compiled
-#   with the tests' flags: g++ writes a precompiled header that differs from one run to the next
-#   even from the same input, but the compiler cache stores it like an object, so the sanitizer
-#   build's copy is the normal build's, and the test objects, whose hash includes it, still come from
-#   the cache (below). A test batch compiles in about a tenth less time with it.
+# - with g++, every target outside tests/ reuses one precompiled header, the standard library and
+#   Qt Core, compiled once by a small donor target, since all those targets share the same flags.
+#   The donor links Qt Core alone: its macro definitions are the ones every target has. The test
+#   code reuses a header of its own, with GoogleTest too, compiled with the tests' flags: g++ writes
+#   a precompiled header that differs from one run to the next even from the same input, but the
+#   compiler cache stores it like an object, so the sanitizer build's copy is the normal build's,
+#   and the test objects, whose hash includes it, still come from the cache (below). A test batch
+#   compiles in about a tenth less time with it. The clang build (the fuzz targets) has none: the
+#   compiler cache cannot store clang's header, which records the build folder's path, so every
+#   object using it missed the cache in a clone in another folder. Without it that build takes
+#   about a tenth longer from an empty cache (7.5 minutes against 6.9 on two cores) and half a
+#   minute instead of five from a filled one.
 # - the targets under tests/ (test programs, their helpers and fixtures) carry the property
 #   TESSARIA_TEST_CODE and compile at -O1, with the same flags in the normal and the sanitizer build
 #   (CMakeLists.txt instruments only the program's own code): the sanitizer build takes the test
@@ -64,11 +67,7 @@ endfunction()
 # which ccache hashes for each file compiled with the header instead of the header itself (some
 # 160 MB). Every target that uses the header waits for it (tessaria_speed_up_build).
 function(tessaria_pch_checksum donor)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.pch)
-    else()
-        set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.gch)
-    endif()
+    set(pch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.gch)
     add_custom_command(OUTPUT ${pch}.sum
         COMMAND ${CMAKE_COMMAND} -DPCH=${pch} -P ${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake
         DEPENDS ${donor} ${pch} ${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake VERBATIM)
@@ -172,15 +171,14 @@ function(tessaria_unity_build target batch_size)
 endfunction()
 
 function(tessaria_speed_up_build)
-    tessaria_pch_donor(tessaria_pch Qt6::Core)
-    target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        # Without the source files' times in it the header can come from the compiler cache (which
-        # clang would otherwise refuse where a file's time has changed, as in a fresh clone).
-        target_compile_options(tessaria_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    set(precompile OFF)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        set(precompile ON)
+        tessaria_pch_donor(tessaria_pch Qt6::Core)
+        target_precompile_headers(tessaria_pch PRIVATE ${TESSARIA_PCH_HEADERS})
+        tessaria_pch_checksum(tessaria_pch)
     endif()
-    tessaria_pch_checksum(tessaria_pch)
-    if(TARGET test_support)
+    if(precompile AND TARGET test_support)
         tessaria_pch_donor(tessaria_test_pch Qt6::Core GTest::gtest)
         set_target_properties(tessaria_test_pch PROPERTIES TESSARIA_TEST_CODE ON)
         target_compile_options(tessaria_test_pch PRIVATE ${TESSARIA_TEST_COMPILE_OPTIONS})
@@ -223,7 +221,7 @@ function(tessaria_speed_up_build)
         # A target that links nothing (a plain helper program) has no Qt to precompile; the
         # sanitizer build's options object, which every program links, does not count.
         list(REMOVE_ITEM libs sanitizer_options)
-        if(libs AND test_code)
+        if(precompile AND libs AND test_code)
             target_precompile_headers(${target} REUSE_FROM tessaria_test_pch)
             add_dependencies(${target} tessaria_test_pch_checksum)
             # A test target's moc output compiles on its own (see above), mostly empty: loading the
@@ -234,7 +232,7 @@ function(tessaria_speed_up_build)
                 set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY
                                             ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
             endif()
-        elseif(libs)
+        elseif(precompile AND libs)
             target_precompile_headers(${target} REUSE_FROM tessaria_pch)
             add_dependencies(${target} tessaria_pch_checksum)
         endif()
