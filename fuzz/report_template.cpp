@@ -1,6 +1,7 @@
 // The template reader on arbitrary bytes: a template that reads must write, read back to the same
 // tree and write the same bytes again; the typed getters (binary property data, pictures, 2D bar
-// codes, variables) must fail only with the program's exceptions.
+// codes, variables) must fail only with the program's exceptions. Texts read in the file's code page
+// and numbers with any machine's decimal separator are read along (corpus: a Polish Windows layout).
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
 #include "platform/report/ReportErrors.h"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
             page->BackPicture();
         c.Left();
         c.Visible();
+        c.Prop(u"Text");
         return true;
     });
     const QByteArray written = WriteFrxXml(*report);

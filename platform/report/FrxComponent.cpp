@@ -273,7 +273,10 @@ double TfrxComponent::FloatProp(QStringView aName, double aDefault) const
 void TfrxComponent::SetFloatProp(const QString &aName, double aValue)
 {
     const TfrxFileInfo *info = FileInfo();
-    SetRawProp(aName, FormatFrxFloat(aValue, info ? info->DecimalSeparator : QLatin1Char('.')).toLatin1());
+    const QChar separator = info ? info->DecimalSeparator : QLatin1Char('.');
+    const QString text = FormatFrxFloat(aValue, separator);
+    // The separator goes out as it came in: one byte, or a character beyond Latin-1 in UTF-8.
+    SetRawProp(aName, separator.unicode() > 0xFF ? text.toUtf8() : text.toLatin1());
 }
 
 int TfrxComponent::IntProp(QStringView aName, int aDefault) const

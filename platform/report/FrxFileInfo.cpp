@@ -83,13 +83,129 @@ QString FormatFrxFloat(double aValue, QChar aDecimalSeparator)
     return text;
 }
 
+namespace {
+
+bool IsDigit(QChar aChar)
+{
+    return aChar >= QLatin1Char('0') && aChar <= QLatin1Char('9');
+}
+
+// Where a number's separator lies: the characters between its first run of digits and the next,
+// one character, or the 2 to 4 bytes (taken one to one as characters) of one character in UTF-8.
+// False when the text is no number of that form.
+bool SeparatorSpan(QStringView aText, qsizetype *aAt, qsizetype *aLength, QChar *aSeparator)
+{
+    qsizetype i = 0;
+    if (i < aText.size() && (aText[i] == QLatin1Char('-') || aText[i] == QLatin1Char('+')))
+        ++i;
+    const qsizetype digits = i;
+    while (i < aText.size() && IsDigit(aText[i]))
+        ++i;
+    if (i == digits || i == aText.size())
+        return false;
+    const qsizetype at = i;
+    while (i < aText.size() && !IsDigit(aText[i]))
+        ++i;
+    if (i == aText.size())
+        return false;
+    const QStringView between = aText.mid(at, i - at);
+    QChar separator;
+    if (between.size() == 1) {
+        separator = between[0];
+        if (separator == QLatin1Char('-') || separator == QLatin1Char('+') || separator == QLatin1Char('e') ||
+            separator == QLatin1Char('E') || separator.isSpace())
+            return false;
+    } else {
+        if (between.size() > 4 || !QtPrivate::isLatin1(between))
+            return false;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(between.toLatin1());
+        if (utf8.hasError() || decoded.size() != 1 || decoded[0].unicode() < 0x80)
+            return false;
+        separator = decoded[0];
+    }
+    // The rest: digits, then an exponent at most.
+    while (i < aText.size() && IsDigit(aText[i]))
+        ++i;
+    if (i < aText.size()) {
+        if (aText[i] != QLatin1Char('E') && aText[i] != QLatin1Char('e'))
+            return false;
+        ++i;
+        if (i < aText.size() && (aText[i] == QLatin1Char('-') || aText[i] == QLatin1Char('+')))
+            ++i;
+        const qsizetype exponent = i;
+        while (i < aText.size() && IsDigit(aText[i]))
+            ++i;
+        if (i == exponent || i != aText.size())
+            return false;
+    }
+    *aAt = at;
+    *aLength = between.size();
+    *aSeparator = separator;
+    return true;
+}
+
+} // namespace
+
+bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator)
+{
+    qsizetype at = 0;
+    qsizetype length = 0;
+    QChar separator;
+    if (!SeparatorSpan(aText.trimmed(), &at, &length, &separator))
+        return false;
+    if (aSeparator)
+        *aSeparator = separator;
+    return true;
+}
+
 bool ParseFrxFloat(QStringView aText, double *aValue)
 {
     QString text = aText.trimmed().toString();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    qsizetype at = 0;
+    qsizetype length = 0;
+    QChar separator;
+    if (SeparatorSpan(text, &at, &length, &separator))
+        text.replace(at, length, QLatin1Char('.'));
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (ok && aValue)
         *aValue = value;
     return ok;
+}
+
+QByteArray FrxCharsetCodePage(int aCharset)
+{
+    switch (aCharset) {
+    case 0:
+        return QByteArrayLiteral("windows-1252");
+    case 128:
+        return QByteArrayLiteral("Shift_JIS");
+    case 129:
+        return QByteArrayLiteral("windows-949");
+    case 134:
+        return QByteArrayLiteral("GBK");
+    case 136:
+        return QByteArrayLiteral("Big5");
+    case 161:
+        return QByteArrayLiteral("windows-1253");
+    case 162:
+        return QByteArrayLiteral("windows-1254");
+    case 163:
+        return QByteArrayLiteral("windows-1258");
+    case 177:
+        return QByteArrayLiteral("windows-1255");
+    case 178:
+        return QByteArrayLiteral("windows-1256");
+    case 186:
+        return QByteArrayLiteral("windows-1257");
+    case 204:
+        return QByteArrayLiteral("windows-1251");
+    case 222:
+        return QByteArrayLiteral("windows-874");
+    case 238:
+        return QByteArrayLiteral("windows-1250");
+    default:
+        return {};
+    }
 }

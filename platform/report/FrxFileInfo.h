@@ -26,7 +26,8 @@ struct TfrxFileInfo
     QByteArray LineBreak = QByteArrayLiteral("\r\n");
     int Indent = 2;
     QChar DecimalSeparator = QLatin1Char('.');
-    // The code page of strings that are not UTF-8; the program's own machines are Polish.
+    // The code page of strings that are not UTF-8: the one the fonts' character sets name (the
+    // machine that wrote the file wrote in it), else Polish, as the program's own machines are.
     QByteArray CodePage = QByteArrayLiteral("windows-1250");
     TfrxStringEncoding Strings = TfrxStringEncoding::Utf8;
 
@@ -35,6 +36,13 @@ struct TfrxFileInfo
 };
 
 // Numbers as the engine writes them (15 significant digits, "E-5" exponents) with the separator given,
-// and read with either separator.
+// and read with the separator of any machine: "." or any other single character between the digits
+// ("30,99397", "30/5"), that character also given as its UTF-8 bytes taken one to one.
 QString FormatFrxFloat(double aValue, QChar aDecimalSeparator);
 bool ParseFrxFloat(QStringView aText, double *aValue);
+// The separator of a number with a fraction written as the engine writes it; false for a whole
+// number, a number in exponent form only ("1E5") or anything else. aText as ParseFrxFloat takes it.
+bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator);
+// The Windows code page of a font's character set ("Font.Charset"), empty for the sets that name
+// none (the default, the symbol and OEM sets).
+QByteArray FrxCharsetCodePage(int aCharset);

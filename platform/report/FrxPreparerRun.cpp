@@ -7,6 +7,7 @@
 #include "platform/report/ReportErrors.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,6 +27,43 @@ bool IsScriptEmpty(const QString &aScript)
     QString text = aScript.simplified().toLower();
     text.remove(QLatin1Char(' '));
     return text.isEmpty() || text == u"beginend.";
+}
+
+// The band aBand names to print after it ("Child"), when one of that name exists beside it.
+TfrxBand *NamedChild(const TfrxBand &aBand)
+{
+    if (aBand.ChildName().isEmpty() || !aBand.Parent())
+        return nullptr;
+    return dynamic_cast<TfrxBand *>(const_cast<TfrxComponent *>(aBand.Parent())->FindObject(aBand.ChildName()));
+}
+
+// Bands that name one another as the band to print after them would each wait for the other: none
+// of them could print. Such a layout is refused with the bands of the first circle found.
+void RefuseBandCycles(const std::vector<TfrxReportPage *> &aPages)
+{
+    for (const TfrxReportPage *page : aPages) {
+        QSet<const TfrxBand *> cleared;
+        for (const TfrxBand *start : page->Bands()) {
+            std::vector<const TfrxBand *> chain;
+            QSet<const TfrxBand *> onChain;
+            for (const TfrxBand *band = start; band && !cleared.contains(band); band = NamedChild(*band)) {
+                if (onChain.contains(band)) {
+                    QStringList names;
+                    const auto first = std::find(chain.begin(), chain.end(), band);
+                    for (auto it = first; it != chain.end(); ++it)
+                        names << (*it)->Name();
+                    names << band->Name();
+                    throw EReportError(PreparedFailure(
+                        QStringLiteral("pasma podrzędne wskazują się nawzajem w koło (%1) na stronie %2.")
+                            .arg(names.join(QString::fromUtf8(" → ")), page->Name())));
+                }
+                onChain.insert(band);
+                chain.push_back(band);
+            }
+            for (const TfrxBand *band : chain)
+                cleared.insert(band);
+        }
+    }
 }
 
 } // namespace
@@ -61,10 +99,13 @@ std::unique_ptr<TfrxPreparedReport> TfrxPreparer::TRun::Run()
     for (const TfrxAttribute &attribute : FReport.Attributes())
         reportCopy->SetRawProp(attribute.Name, attribute.Value);
     reportSection->AddChild(std::move(reportCopy));
-    if (const TfrxFileInfo *info = FReport.FileInfo())
+    if (const TfrxFileInfo *info = FReport.FileInfo()) {
         FPrepared->Root().FileInfo()->DecimalSeparator = info->DecimalSeparator;
+        FPrepared->Root().FileInfo()->CodePage = info->CodePage;
+    }
 
     const std::vector<TfrxReportPage *> pages = FReport.DesignPages();
+    RefuseBandCycles(pages);
     QStringList subreportPages;
     const_cast<TfrxReport &>(FReport).ForEach([&subreportPages](TfrxComponent &c) {
         if (auto *subreport = dynamic_cast<TfrxSubreport *>(&c))
@@ -556,9 +597,7 @@ void TfrxPreparer::TRun::NewPage()
 // The band printed after aBand ("Child"), when it names one that exists.
 TfrxBand *TfrxPreparer::TRun::ChildOf(TfrxBand &aBand) const
 {
-    if (aBand.ChildName().isEmpty() || !aBand.Parent())
-        return nullptr;
-    return dynamic_cast<TfrxBand *>(aBand.Parent()->FindObject(aBand.ChildName()));
+    return NamedChild(aBand);
 }
 
 void TfrxPreparer::TRun::PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithChild)

@@ -4,6 +4,8 @@
 #include "platform/report/FrxObjects.h"
 #include "platform/report/ReportErrors.h"
 
+#include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -88,17 +90,12 @@ QByteArray ToBytes(QStringView aText)
     return bytes;
 }
 
-bool IsNumberLike(const QByteArray &aValue, char *aSeparator)
+// A number with a fraction, as the machine that wrote it wrote one: its separator.
+bool IsNumberLike(QByteArrayView aValue, QChar *aSeparator)
 {
-    const qsizetype dot = aValue.indexOf('.');
-    const qsizetype comma = aValue.indexOf(',');
-    if ((dot < 0) == (comma < 0))
+    if (aValue.isEmpty() || aValue.size() > 40)
         return false;
-    for (char c : aValue)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',' || c == 'E' || c == 'e' || c == '+'))
-            return false;
-    *aSeparator = dot >= 0 ? '.' : ',';
-    return true;
+    return FrxDecimalSeparatorOf(QString::fromLatin1(aValue), aSeparator);
 }
 
 bool IsGeometry(QStringView aName)
@@ -109,11 +106,11 @@ bool IsGeometry(QStringView aName)
 }
 
 // Geometry numbers tell the file's decimal separator: the first with a separator decides.
-bool SeparatorOf(QStringView aName, QStringView aValue, char *aSeparator)
+bool SeparatorOf(QStringView aName, QStringView aValue, QChar *aSeparator)
 {
     if (!IsGeometry(aName))
         return false;
-    return IsNumberLike(aValue.toLatin1(), aSeparator);
+    return IsNumberLike(ToBytes(aValue), aSeparator);
 }
 
 class TReader
@@ -153,9 +150,9 @@ public:
     // One element's bytes, below aParent, at aDepth in its document: its objects without the
     // file's conventions (they come from aParent's root), or with aHeadOnly only the element with
     // its attributes, the rest read and checked but not kept. aSeparator, when given, receives the
-    // first geometry number's separator found (0 when none).
+    // first geometry number's separator found (null when none).
     std::unique_ptr<TfrxComponent> ReadElement(const TfrxComponent *aParent, int aDepth, bool aHeadOnly,
-                                               char *aSeparator)
+                                               QChar *aSeparator)
     {
         QString text = QString::fromLatin1(FBytes);
         ReplaceControlReferences(text);
@@ -170,7 +167,7 @@ public:
                 if (depth >= MaxElementDepth)
                     throw EReportError(QStringLiteral("Szablon wydruku jest zbyt głęboko zagnieżdżony."));
                 ++depth;
-                if (aSeparator && !*aSeparator)
+                if (aSeparator && aSeparator->isNull())
                     for (const QXmlStreamAttribute &attribute : xml.attributes())
                         if (SeparatorOf(attribute.qualifiedName(), attribute.value(), aSeparator))
                             break;
@@ -252,6 +249,7 @@ public:
                             .toByteArray();
                     Finish(*root, *info,
                            FBytes.first(skipped + OriginalOffset(shrinks, rootStartOffset)).toByteArray());
+                    FindCodePage(*root, *info);
                     root->SetFileInfo(std::move(info));
                     return root;
                 }
@@ -297,7 +295,7 @@ private:
                               : aInfo.Prolog.contains('\n') ? QByteArrayLiteral("\n")
                                                             : QByteArray();
         }
-        char separator = 0;
+        QChar separator;
         auto visit = [&separator](TfrxComponent &c) {
             for (const TfrxAttribute &attribute : c.Attributes())
                 if (IsGeometry(attribute.Name) && IsNumberLike(attribute.Value, &separator))
@@ -306,8 +304,8 @@ private:
         };
         if (visit(aRoot))
             aRoot.ForEach(visit);
-        if (separator)
-            aInfo.DecimalSeparator = QLatin1Char(separator);
+        if (!separator.isNull())
+            aInfo.DecimalSeparator = separator;
 
         if (aRoot.ElementName() == u"TfrxReport") {
             const std::optional<QByteArrayView> version = aRoot.RawView(u"Version");
@@ -316,6 +314,62 @@ private:
             else if (version->startsWith("4."))
                 aInfo.Strings = TfrxStringEncoding::AnsiExceptText;
         }
+    }
+
+    // Strings in a code page under the UTF-8 declaration, as older engines on Windows wrote them:
+    // read in the code page the fonts' character sets name (the most used one; Polish when none
+    // names one), and when no string with letters beyond ASCII is UTF-8, the whole file is taken
+    // to be in the code page, so that what is changed goes back as the rest was written.
+    void FindCodePage(TfrxComponent &aRoot, TfrxFileInfo &aInfo) const
+    {
+        const bool eightBit =
+            std::any_of(FBytes.begin(), FBytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!eightBit && aInfo.Strings == TfrxStringEncoding::Utf8)
+            return;
+        QHash<int, int> charsets;
+        bool utf8Seen = false;
+        bool codePageSeen = false;
+        aRoot.ForEach([&](TfrxComponent &c) {
+            for (const TfrxAttributeView attribute : c.AttributeViews()) {
+                if (attribute.Name.endsWith("Font.Charset")) {
+                    bool ok = false;
+                    const int charset = attribute.Value.trimmed().toInt(&ok);
+                    if (ok && !FrxCharsetCodePage(charset).isEmpty())
+                        ++charsets[charset];
+                } else if (eightBit && !codePageSeen && !IsAscii(attribute.Value)) {
+                    if (IsUtf8(attribute.Value))
+                        utf8Seen = true;
+                    else
+                        codePageSeen = true;
+                }
+            }
+            return true;
+        });
+        // The Western set is what a font dialog leaves without a script chosen: another set named
+        // beside it tells the machine's code page better.
+        int best = -1;
+        for (auto it = charsets.cbegin(); it != charsets.cend(); ++it) {
+            const auto rank = [](int aCharset, int aCount) { return std::pair(aCharset != 0, aCount); };
+            if (best < 0 || rank(it.key(), it.value()) > rank(best, charsets.value(best)) ||
+                (rank(it.key(), it.value()) == rank(best, charsets.value(best)) && it.key() < best))
+                best = it.key();
+        }
+        if (best >= 0)
+            aInfo.CodePage = FrxCharsetCodePage(best);
+        if (codePageSeen && !utf8Seen && aInfo.Strings == TfrxStringEncoding::Utf8)
+            aInfo.Strings = TfrxStringEncoding::Ansi;
+    }
+
+    static bool IsAscii(QByteArrayView aBytes)
+    {
+        return std::all_of(aBytes.begin(), aBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    static bool IsUtf8(QByteArrayView aBytes)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(aBytes);
+        return !utf8.hasError();
     }
 
     QByteArrayView FBytes;
@@ -580,16 +634,16 @@ bool ScanSection(QByteArrayView aBytes, QByteArrayView aSection, TSectionScan &a
     }
 }
 
-// The separator the attributes of one element give, 0 when none.
-char SeparatorOfAttributes(const TfrxComponent &aNode)
+// The separator the attributes of one element give, null when none.
+QChar SeparatorOfAttributes(const TfrxComponent &aNode)
 {
-    char separator = 0;
+    QChar separator;
     for (const TfrxAttributeView attribute : aNode.AttributeViews()) {
         const QString name = QString::fromUtf8(attribute.Name);
-        if (IsGeometry(name) && IsNumberLike(attribute.Value.toByteArray(), &separator))
+        if (IsGeometry(name) && IsNumberLike(attribute.Value, &separator))
             return separator;
     }
-    return 0;
+    return {};
 }
 
 } // namespace
@@ -654,8 +708,8 @@ std::unique_ptr<TfrxComponent> ReadFrxXmlDeferring(const QByteArray &aBytes, QSt
             return ReadFrxXml(aBytes);
         // The separator as a whole reading finds it: the root's and the section's attributes, then
         // the section's elements in order, then the rest of the file.
-        char separator = SeparatorOfAttributes(*root);
-        if (!separator)
+        QChar separator = SeparatorOfAttributes(*root);
+        if (separator.isNull())
             separator = SeparatorOfAttributes(*section);
         aDeferred.reserve(scan.Elements.size());
         for (const auto &[begin, end] : scan.Elements) {
@@ -663,11 +717,11 @@ std::unique_ptr<TfrxComponent> ReadFrxXmlDeferring(const QByteArray &aBytes, QSt
             element.Begin = begin;
             element.End = end;
             element.Head = TReader(QByteArrayView(aBytes).sliced(begin, end - begin))
-                               .ReadElement(section, 2, true, separator ? nullptr : &separator);
+                               .ReadElement(section, 2, true, separator.isNull() ? &separator : nullptr);
             aDeferred.push_back(std::move(element));
         }
-        if (separator)
-            root->FileInfo()->DecimalSeparator = QLatin1Char(separator);
+        if (!separator.isNull())
+            root->FileInfo()->DecimalSeparator = separator;
         return root;
     } catch (const EReportError &) {
         // The whole reading tells what is wrong, as it always has.

@@ -2,6 +2,7 @@
 // poppler for the PDF (the upright text, the document information), zbar for the turned bar code,
 // LibreOffice for the workbooks and the RTF, Python's HTML parser for the HTML.
 #include "OfficeLayout.h"
+#include "ToolRun.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
@@ -22,25 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TToolRun
-{
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TToolRun RunTool(const QString &aProgram, const QStringList &aArguments, const QString &aDir = {})
-{
-    QProcess process;
-    if (!aDir.isEmpty())
-        process.setWorkingDirectory(aDir);
-    process.start(aProgram, aArguments);
-    EXPECT_TRUE(process.waitForStarted(10000)) << aProgram.toStdString();
-    EXPECT_TRUE(process.waitForFinished(180000)) << aProgram.toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
 
 class FrxExportTest : public ::testing::Test
 {

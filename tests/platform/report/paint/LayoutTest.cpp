@@ -349,14 +349,55 @@ TEST(FrxLayout, CrossTabPrintsItsCellsAsATable)
 
 TEST(FrxLayout, LayoutsThatWouldNeverEndAreCutOrRefused)
 {
-    // A child band naming itself through another, and a subreport showing its own page.
-    const QByteArray cycle = RowsLayout(
+    // Child bands naming one another print nothing: refused with the bands of the circle, whether
+    // the circle is two bands, one band naming itself or a data band whose child names it back.
+    const struct
+    {
+        const char *Bands;
+        const char *Circle;
+    } circles[] = {
+        {"<TfrxChild Name=\"Child1\" Height=\"20\" Top=\"80\" Width=\"700\" Child=\"Child2\"/>\n"
+         "<TfrxChild Name=\"Child2\" Height=\"20\" Top=\"90\" Width=\"700\" Child=\"Child1\"/>\n"
+         "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"20\" Top=\"100\" Width=\"700\" Child=\"Child1\"/>\n",
+         "Child1 → Child2 → Child1"},
+        {"<TfrxChild Name=\"Child1\" Height=\"20\" Top=\"80\" Width=\"700\" Child=\"child1\"/>\n", "Child1 → Child1"},
+    };
+    for (const auto &c : circles) {
+        try {
+            const TLayoutRun run(RowsLayout(2, "", "", c.Bands));
+            FAIL() << "prepared " << run.Pages->PageCount() << " pages of " << c.Circle;
+        } catch (const EReportError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Nie można przygotować wydruku: ")));
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Circle))) << e.Message().toStdString();
+        }
+    }
+    const QByteArray parentCycle =
+        Replaced(RowsLayout(2, "", "",
+                            "<TfrxChild Name=\"Child1\" Height=\"20\" Top=\"80\" Width=\"700\" "
+                            "Child=\"MasterData1\"/>\n"),
+                 "<TfrxMasterData ", "<TfrxMasterData Child=\"Child1\" ");
+    try {
+        const TLayoutRun run(parentCycle);
+        FAIL() << "prepared " << run.Pages->PageCount() << " pages";
+    } catch (const EReportError &e) {
+        EXPECT_TRUE(e.Message().contains(u"Child1")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"MasterData1")) << e.Message().toStdString();
+    }
+    // A chain that ends is printed band after band.
+    const TLayoutRun chain(RowsLayout(
         2, "", "",
         "<TfrxChild Name=\"Child1\" Height=\"20\" Top=\"80\" Width=\"700\" Child=\"Child2\"/>\n"
-        "<TfrxChild Name=\"Child2\" Height=\"20\" Top=\"90\" Width=\"700\" Child=\"Child1\"/>\n"
-        "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"20\" Top=\"100\" Width=\"700\" Child=\"Child1\">"
+        "<TfrxChild Name=\"Child2\" Height=\"20\" Top=\"90\" Width=\"700\"><TfrxMemoView Name=\"mmoAfter\" "
+        "Width=\"100\" Height=\"18\" Text=\"Po\"/></TfrxChild>\n"
+        "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"20\" Top=\"100\" Width=\"700\" Child=\"Child1\"/>\n"));
+    EXPECT_EQ(chain.Texts(u"mmoAfter").size(), 1);
+
+    // A subreport showing its own page.
+    const QByteArray summary = RowsLayout(
+        2, "", "",
+        "<TfrxReportSummary Name=\"ReportSummary1\" Height=\"20\" Top=\"100\" Width=\"700\">"
         "<TfrxSubreport Name=\"Subreport1\" Width=\"300\" Height=\"20\" Page=\"Page2\"/></TfrxReportSummary>\n");
-    QByteArray withSelf = Replaced(cycle, "</TfrxReport>",
+    QByteArray withSelf = Replaced(summary, "</TfrxReport>",
                                    "<TfrxReportPage Name=\"Page2\"><TfrxReportTitle Name=\"Title2\" Height=\"20\" "
                                    "Top=\"0\"><TfrxSubreport Name=\"Subreport2\" Width=\"300\" Height=\"20\" "
                                    "Page=\"Page2\"/><TfrxMemoView Name=\"mmoInside\" Width=\"100\" Height=\"18\" "
@@ -366,7 +407,7 @@ TEST(FrxLayout, LayoutsThatWouldNeverEndAreCutOrRefused)
     EXPECT_EQ(run.Texts(u"mmoInside").size(), 1) << "the page prints once, not inside itself";
 
     // A subreport naming a page that is not there prints the rest.
-    const TLayoutRun missing(Replaced(cycle, "Page=\"Page2\"", "Page=\"NoSuchPage\""));
+    const TLayoutRun missing(Replaced(summary, "Page=\"Page2\"", "Page=\"NoSuchPage\""));
     EXPECT_EQ(missing.Texts(u"mmoRow").size(), 2);
 
     // More pages than the limit: refused with the reason, nothing half-prepared handed out.

@@ -2,6 +2,7 @@
 // pdftotext and pdftoppm.
 #include "ImageInk.h"
 #include "ListReport.h"
+#include "ToolRun.h"
 #include "tests/support/TestBuildPaths.h"
 
 #include <QDir>
@@ -14,23 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TRun
-{
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TRun RunProgram(const QString &aProgram, const QStringList &aArguments)
-{
-    QProcess process;
-    process.start(aProgram, aArguments);
-    EXPECT_TRUE(process.waitForStarted(10000)) << aProgram.toStdString();
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return TRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-                process.readAllStandardError()};
-}
 
 void WriteFile(const QString &aName, const QByteArray &aBytes)
 {
@@ -50,12 +34,12 @@ TEST(ReportPdf, GroupedListWithQrCheckBoxAndPicture)
     WriteFile(layout, ListReport::Template());
     WriteFile(csv, ListReport::CustomersCsv(30));
 
-    const TRun report =
-        RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram),
-                   {QStringLiteral("pdf"), layout, pdf, QStringLiteral("--data"), QStringLiteral("Customers=") + csv});
+    const TToolRun report =
+        RunTool(QString::fromUtf8(TestBuildPaths::ReportProgram),
+                {QStringLiteral("pdf"), layout, pdf, QStringLiteral("--data"), QStringLiteral("Customers=") + csv});
     ASSERT_EQ(report.ExitCode, 0) << report.Err.toStdString();
 
-    const TRun text = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const TToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_EQ(text.ExitCode, 0);
     const QString content = QString::fromUtf8(text.Out);
     const int pages = static_cast<int>(content.count(QLatin1Char('\f')));
@@ -69,9 +53,9 @@ TEST(ReportPdf, GroupedListWithQrCheckBoxAndPicture)
     for (int i = 1; i <= pages; ++i)
         EXPECT_TRUE(closed.contains(QStringLiteral("%1/%2").arg(i).arg(pages))) << i;
 
-    const TRun images =
-        RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
-                                                dir.filePath(QStringLiteral("page"))});
+    const TToolRun images =
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
+                                             dir.filePath(QStringLiteral("page"))});
     ASSERT_EQ(images.ExitCode, 0);
     const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
     ASSERT_EQ(pngs.size(), pages);
@@ -101,7 +85,7 @@ TEST(ReportPdf, ToolRefusesWhatItCannotRead)
         {{}, 2},
     };
     for (const auto &c : cases) {
-        const TRun run = RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram), c.Args);
+        const TToolRun run = RunTool(QString::fromUtf8(TestBuildPaths::ReportProgram), c.Args);
         EXPECT_EQ(run.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
         EXPECT_FALSE(run.Err.isEmpty());
     }
@@ -114,8 +98,7 @@ TEST(ReportPdf, RoundTripToolKeepsTheBytes)
     const QString out = dir.filePath(QStringLiteral("kopia.fr3"));
     WriteFile(in, ListReport::Template() + "[Form4.TfrxObjectInspector]\r\nSplitPos=75\r\n");
     ASSERT_EQ(
-        RunProgram(QString::fromUtf8(TestBuildPaths::ReportProgram), {QStringLiteral("roundtrip"), in, out}).ExitCode,
-        0);
+        RunTool(QString::fromUtf8(TestBuildPaths::ReportProgram), {QStringLiteral("roundtrip"), in, out}).ExitCode, 0);
     QFile a(in), b(out);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
