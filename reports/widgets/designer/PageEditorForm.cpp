@@ -170,7 +170,10 @@ void TPageEditorForm::FillFields()
     SizeCB->setCurrentIndex(chosen >= 0 ? chosen : custom);
     WidthE->setText(FormatCentimetres(FPage.PaperWidth()));
     HeightE->setText(FormatCentimetres(FPage.PaperHeight()));
-    const bool landscape = FPage.Landscape();
+    // A page that names no orientation but is wider than tall (a card) is shown lying, as it prints.
+    const bool landscape =
+        FPage.Landscape() || (!FPage.HasProp(u"Orientation") && FPage.PaperWidth() > FPage.PaperHeight());
+    FShownLandscape = landscape;
     LandscapeRB->setChecked(landscape);
     PortraitRB->setChecked(!landscape);
     PortraitImg->setVisible(!landscape);
@@ -249,16 +252,18 @@ bool TPageEditorForm::Apply()
         field.Value = *value;
     }
     const bool landscape = LandscapeRB->isChecked();
+    // Only a changed orientation turns a page; kept, it leaves every page as it lies.
+    const bool turned = landscape != FShownLandscape;
     const int paperSize = SizeCB->currentData().toInt();
     auto applyTo = [&](TfrxReportPage &aPage) {
-        if (aPage.Landscape() != landscape)
+        if (turned && aPage.Landscape() != landscape)
             aPage.SetLandscape(landscape);
         if (FCanChangePageSize) {
             if (paperSize > 0 && aPage.PaperSize() != paperSize)
                 aPage.SetPaperSize(paperSize);
             SetPageLength(aPage, QStringLiteral("PaperWidth"), fields[0].Value);
             SetPageLength(aPage, QStringLiteral("PaperHeight"), fields[1].Value);
-        } else if (landscape != (aPage.PaperWidth() > aPage.PaperHeight()) &&
+        } else if (turned && landscape != (aPage.PaperWidth() > aPage.PaperHeight()) &&
                    aPage.PaperWidth() != aPage.PaperHeight()) {
             // Orientation alone turns the paper.
             const double width = aPage.PaperWidth();

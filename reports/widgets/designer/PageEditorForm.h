@@ -45,6 +45,7 @@ private:
     TfrxReportPage &FPage;
     bool FUpdating = false;
     bool FCanChangePageSize = true;
+    bool FShownLandscape = false;
     QGroupBox *grpPageSize = nullptr;
     QComboBox *SizeCB = nullptr;
     QLineEdit *WidthE = nullptr;

@@ -1,6 +1,7 @@
 #include "reports/widgets/designer/PrintEditorFrame.h"
 
 #include "core/app/Globals.h"
+#include "core/print/BasePrintManager.h"
 #include "core/print/ImageUtils.h"
 #include "core/print/PrintErrors.h"
 #include "core/util/UserMessages.h"
@@ -671,17 +672,32 @@ std::unique_ptr<TfrxReport> TframePrintEditor::TestPrintLayout()
     if (!FPrintLayout)
         return nullptr;
     WriteDesign();
+    // The sample data of a field is its description; a field without one prints as the designer
+    // shows it (a label its own text, a field its name), so that every placed text is on the page.
     std::unique_ptr<TfrxReport> copy = ReadFrxReport(WriteFrxXml(*FPrintLayout));
     const std::vector<TfrxReportPage *> pages = copy->DesignPages();
     if (!pages.empty())
         pages.front()->ForEach([](TfrxComponent &aObject) {
             if (auto *memo = dynamic_cast<TfrxMemoView *>(&aObject)) {
                 QString text = memo->Prop(u"Description");
+                if (text.isEmpty())
+                    text = memo->Text().isEmpty() ? memo->Name() : memo->Text();
                 DecodeTextCodes(text);
                 memo->SetText(text);
             }
             return true;
         });
+    // The layout's background goes into its print pictures, page by page, as on a real print.
+    if (!FPrintPictureStreamJPG.isEmpty()) {
+        TBasePrintManager manager;
+        manager.LoadPrintLayout(WriteFrxXml(*copy));
+        try {
+            manager.LoadPrintPicture(FPrintPictureStreamJPG);
+        } catch (const EInvalidGraphic &) {
+            return copy;
+        }
+        return ReadFrxReport(WriteFrxXml(manager.Report()));
+    }
     return copy;
 }
 

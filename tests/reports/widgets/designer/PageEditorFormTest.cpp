@@ -121,4 +121,40 @@ TEST_F(PageEditorFormTest, WithoutThePageSizeOnlyOrientationAndMarginsAndSubrepo
     EXPECT_DOUBLE_EQ(sub->LeftMargin(), 20);
 }
 
+TEST(PageEditorFormCard, ALandscapeCardOpensLyingAndStaysSoWhenOnlyAMarginChanges)
+{
+    // The card as the engine writes it, and as a layout that names no orientation but lies.
+    for (const QByteArray &orientation : {QByteArray(" Orientation=\"poLandscape\""), QByteArray()}) {
+        for (const bool canChangeSize : {false, true}) {
+            SCOPED_TRACE(orientation.toStdString() + (canChangeSize ? " with size" : " without size"));
+            const std::unique_ptr<TfrxReport> report = ReadFrxReport(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.9.3\">\n"
+                "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"85.6\" PaperHeight=\"54\" PaperSize=\"256\"" +
+                orientation +
+                " LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\"/>\n"
+                "</TfrxReport>\n");
+            TfrxReportPage &page = *report->FindPage(u"Page1");
+            TPageEditorForm form(page, nullptr);
+            form.SetCanChangePageSize(canChangeSize);
+            EXPECT_TRUE(form.findChild<QRadioButton *>(QStringLiteral("LandscapeRB"))->isChecked());
+            EXPECT_FALSE(form.findChild<QRadioButton *>(QStringLiteral("PortraitRB"))->isChecked());
+            form.findChild<QLineEdit *>(QStringLiteral("MarginLeftE"))->setText(QStringLiteral("0,5"));
+            ASSERT_TRUE(form.Apply());
+            EXPECT_DOUBLE_EQ(page.PaperWidth(), 85.6);
+            EXPECT_DOUBLE_EQ(page.PaperHeight(), 54);
+            EXPECT_DOUBLE_EQ(page.LeftMargin(), 5);
+            EXPECT_EQ(page.HasProp(u"Orientation"), !orientation.isEmpty());
+
+            // Turned to portrait on purpose, the card stands up.
+            TPageEditorForm again(page, nullptr);
+            again.SetCanChangePageSize(canChangeSize);
+            again.findChild<QRadioButton *>(QStringLiteral("PortraitRB"))->setChecked(true);
+            ASSERT_TRUE(again.Apply());
+            EXPECT_FALSE(page.Landscape());
+            EXPECT_DOUBLE_EQ(page.PaperWidth(), 54);
+            EXPECT_DOUBLE_EQ(page.PaperHeight(), 85.6);
+        }
+    }
+}
+
 } // namespace

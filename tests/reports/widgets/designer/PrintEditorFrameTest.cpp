@@ -2,6 +2,7 @@
 // their background strips, zoom, writing back only what changed, the tools by the selection, the
 // keys and clicks of the surface, the status bar, pictures and templates that cannot be read.
 #include "platform/report/FrxObjects.h"
+#include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
 #include "reports/widgets/designer/PrintEditorFrame.h"
 #include "server/demo/DemoPrintOutTypes.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -576,13 +578,28 @@ TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
 
 TEST_F(PrintEditorFrameTest, TheTestPrintShowsDescriptionsAndLeavesTheLayout)
 {
-    LoadLayout(DesignerFixtureLayout());
+    LoadLayout(DesignerFixtureLayout(), RowCodedPicture(40, 1000));
     Click(Frame->FindReportObject(QStringLiteral("mmoName")));
     Key(Qt::Key_Right, Qt::ControlModifier);
     std::unique_ptr<TfrxReport> printed = Frame->TestPrintLayout();
     ASSERT_TRUE(printed);
+    // The description is the sample; without one the text, without text the name, as shown.
     EXPECT_EQ(static_cast<TfrxMemoView *>(printed->FindObject(u"mmoCoded"))->Text(), QStringLiteral("Nr. A "));
-    EXPECT_EQ(static_cast<TfrxMemoView *>(printed->FindObject(u"mmoName"))->Text(), QString());
+    EXPECT_EQ(static_cast<TfrxMemoView *>(printed->FindObject(u"mmoName"))->Text(), QStringLiteral("Jan"));
+    EXPECT_EQ(static_cast<TfrxMemoView *>(printed->FindObject(u"mmoEmpty"))->Text(), QStringLiteral("mmoEmpty"));
+    // The background's strip of the first page is in its print picture.
+    const QImage background =
+        QImage::fromData(static_cast<TfrxPictureView *>(printed->FindObject(u"fpvPrintPicture"))->PictureData());
+    ASSERT_EQ(background.size(), QSize(40, 500));
+    EXPECT_EQ(RowOf(background.pixel(5, 0)), 0);
+    EXPECT_EQ(RowOf(background.pixel(5, 499)), 499);
+    // Prepared, the page holds the texts.
+    const std::unique_ptr<TfrxPreparedReport> pages = TfrxPreparer(*printed).Prepare();
+    for (const auto &[name, text] : {std::pair{u"mmoName", "Jan"}, std::pair{u"mmoCoded", "Nr. A "}}) {
+        const std::vector<TfrxComponent *> found = pages->FindObjects(name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(pages->ObjectText(*found.front()), QString::fromUtf8(text));
+    }
     // The move is in the printed copy; the layout keeps its texts.
     EXPECT_DOUBLE_EQ(printed->FindObject(u"mmoName")->Left(), 19.89765);
     EXPECT_EQ(static_cast<TfrxMemoView *>(Frame->PrintLayout()->FindObject(u"mmoName"))->Text(), QStringLiteral("Jan"));
