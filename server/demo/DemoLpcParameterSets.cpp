@@ -168,7 +168,7 @@ struct Seed
 QList<Seed> seeds()
 {
     return {
-        {2, QStringLiteral("Parametry wydruków"), QString(),
+        {2, QStringLiteral("Parametry wydruków"), QStringLiteral("TframePrintLPCParameterEditor"),
          items({{"boolean", 100, "RegisterPrintTest", False},
                 {"string", 101, "DocumentFont", QStringLiteral("Arial")},
                 {"integer", 102, "HeaderDate", QStringLiteral("1")},

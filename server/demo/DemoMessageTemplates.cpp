@@ -63,7 +63,7 @@ void pointDemoWebPortal(Server &server)
 {
     const QString name = QStringLiteral("Adres portalu");
     putLpcParameter(server, WebPortalSet, name,
-                    lpcDocument(QStringLiteral("TLPCVQUrlAddressParameters"), name,
+                    lpcDocument(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), name,
                                 lpcItem("string", 100, QStringLiteral("UrlAddressParam"), server.methodUrl())));
     putLpcParameterTreeEntry(server, WebPortalSet, name, DemoMessagesGroupId, DemoAppId);
 }

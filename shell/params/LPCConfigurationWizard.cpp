@@ -35,7 +35,7 @@ template <class TSet> constexpr TLPCParameterRegistration Row(const char *AEdito
 }
 
 constexpr TLPCParameterRegistration Registrations[] = {
-    Row<TLPCPrintParameters>(),
+    Row<TLPCPrintParameters>("TframePrintLPCParameterEditor"),
     Row<TLPCPasswordParamsParameters>("TframePasswordParamsLPCParameterEditor"),
     Row<TLPCPaginationCountParameters>("TframePaginationCountLPCParameterEditor"),
     Row<TLPCVQDevicesParameters>("TframeVQDevicesLPCParameterEditor"),

@@ -17,11 +17,13 @@
 #include "shell/params/editors/TVQAddressLPCParameterEditor.h"
 #include "shell/params/editors/TVQDevicesLPCParameterEditor.h"
 #include "shell/params/editors/TVQParametersLPCParameterEditor.h"
+#include "shell/params/editors/TPrintLPCParameterEditor.h"
 #include "shell/params/editors/TVQUrlAddressLPCParameterEditor.h"
 #include "shell/params/editors/TpersonEditorElementsRequiredLPCParameterEditor.h"
 
 void RegisterParameterEditors()
 {
+    RegisterParameterEditorClass<TframePrintLPCParameterEditor>();
     RegisterParameterEditorClass<TframePrinterNameVQLPCParameterEditor>();
     RegisterParameterEditorClass<TframePaginationCountLPCParameterEditor>();
     RegisterParameterEditorClass<TframepersonEditorElementsRequiredLPCParameterEditor>();

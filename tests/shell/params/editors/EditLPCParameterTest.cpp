@@ -5,12 +5,20 @@
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/LPCConfigurationWizardStep1.h"
 #include "shell/params/editors/ParameterEditorClasses.h"
+#include "shell/params/editors/ParameterEditors.h"
+#include "server/demo/DemoMessageTemplates.h"
+#include "server/http/Server.h"
+#include "server/lists/ParamText.h"
+#include "server/methods/Procedures.h"
+#include "server/store/Database.h"
+#include "shell/params/editors/TBaseParameterEditor.h"
 #include "tests/shell/params/ParameterSetFixture.h"
 #include "tests/shell/params/editors/NextWizard.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
 #include "ui/wizard/BaseWizard.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -29,6 +37,11 @@ QString GatewayDocument(const QString &aEditor)
             server::lpcItem("string", 204, QStringLiteral("serverSMS_login"), QStringLiteral("urzad")));
 }
 
+TframeLPCConfigurationWizardStep1 *Step(const TfrmBaseWizard &aWizard)
+{
+    return qobject_cast<TframeLPCConfigurationWizardStep1 *>(aWizard.Steps().value(0));
+}
+
 class EditingASet : public TParameterSetFixture
 {
 protected:
@@ -40,10 +53,6 @@ protected:
                                 GatewayDocument(aEditor));
         ClearLPCParameterCache();
         Harness.ClearJournal();
-    }
-    static TframeLPCConfigurationWizardStep1 *Step(const TfrmBaseWizard &aWizard)
-    {
-        return qobject_cast<TframeLPCConfigurationWizardStep1 *>(aWizard.Steps().value(0));
     }
     static TframeTestLPCParameterEditor *Editor(const TfrmBaseWizard &aWizard)
     {
@@ -174,6 +183,52 @@ TEST_F(EditingASet, AnUnknownEditorIsReportedAndTheSetIsSavedUnchanged)
         expected.Load(GatewayDocument(editor));
         EXPECT_EQ(StoredGateway()->GetXML(), expected.GetXML());
     }
+}
+
+// Every set of the demo installation, as the settings page lists it, opens in its own editor.
+class DemoSets : public TParameterSetFixture
+{
+protected:
+    DemoSets()
+    {
+        RegisterParameterEditors();
+        SeedDemo({});
+        // The demo program points the web portal's set at itself at every start.
+        server::pointDemoWebPortal(Harness.Server());
+        ClearLPCParameterCache();
+    }
+};
+
+TEST_F(DemoSets, EveryParameterSetOfTheDemoOpensItsEditor)
+{
+    const server::ResultTable tree = server::resultAsTable(Harness.Server().procedures().call(
+        {QStringLiteral("dbo"), QStringLiteral("LPC_Parameter_GetAll"),
+         server::parseParamText(QStringLiteral("@APP_ID=9")), Harness.Server().database(), 0}));
+    QSet<qint64> parents;
+    for (const auto &row : tree.rows)
+        parents.insert(server::toInt64(row.at(2)));
+    int opened = 0;
+    for (const auto &row : tree.rows) {
+        const int id = static_cast<int>(server::toInt64(row.at(0)));
+        if (parents.contains(id))
+            continue;
+        SCOPED_TRACE(server::toText(row.at(1)).toStdString());
+        Messages.Information.clear();
+        Messages.Errors.clear();
+        QString editor;
+        TNextWizard next({[&]() {
+            TfrmBaseWizard &wizard = *next.Wizard();
+            if (TframeBaseParameterEditor *frame = Step(wizard)->EditorFrame())
+                editor = QString::fromLatin1(frame->metaObject()->className());
+            wizard.CancelOrCloseButton()->click();
+        }});
+        EditLPCParameter(id);
+        EXPECT_TRUE(next.Finished()) << id;
+        EXPECT_FALSE(editor.isEmpty()) << id;
+        EXPECT_FALSE(Messages.Information.contains(QStringLiteral("Nieznana klasa edytora!"))) << id;
+        ++opened;
+    }
+    EXPECT_GE(opened, 20);
 }
 
 } // namespace

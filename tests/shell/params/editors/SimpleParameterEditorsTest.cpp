@@ -5,6 +5,7 @@
 #include "core/lpc/LPCPaginationCountParameters.h"
 #include "core/lpc/LPCParameterHelpers.h"
 #include "core/lpc/LPCPasswordParamsParameters.h"
+#include "core/lpc/LPCPrintParameters.h"
 #include "core/lpc/LPCPrinterNameVQParameters.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
@@ -355,6 +356,35 @@ TEST_F(SimpleEditors, DefaultAddressAndPortalAddressAreWrittenAsChosen)
     url->setText(QStringLiteral(" https://portal.example/nowy/ "));
     editor->GetValuesFromInterface();
     EXPECT_EQ(portal.UrlAddressParam(), " https://portal.example/nowy/ ");
+}
+
+TEST_F(SimpleEditors, ThePrintSwitchesShowAndSaveEachItem)
+{
+    Store(TLPCPrintParameters::ID, QStringLiteral("TframePrintLPCParameterEditor"),
+          {{"boolean", 100, "RegisterPrintTest", QStringLiteral("false")},
+           {"string", 101, "DocumentFont", QStringLiteral("Arial")},
+           {"integer", 102, "HeaderDate", QStringLiteral("1")},
+           {"string", 103, "DuplicateText", QStringLiteral("DUPLIKAT")},
+           {"boolean", 104, "NotForZLS_ZLR", QStringLiteral("false")}});
+    TNextWizard print({[&]() {
+        QWidget *editor = Editor(print);
+        EXPECT_FALSE(editor->findChild<QCheckBox *>(QStringLiteral("chkRegisterPrintTest"))->isChecked());
+        EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("edDocumentFont"))->text(), "Arial");
+        EXPECT_EQ(editor->findChild<QSpinBox *>(QStringLiteral("seHeaderDate"))->value(), 1);
+        EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("edDuplicateText"))->text(), "DUPLIKAT");
+        editor->findChild<QCheckBox *>(QStringLiteral("chkRegisterPrintTest"))->click();
+        editor->findChild<QLineEdit *>(QStringLiteral("edDuplicateText"))->setText(QStringLiteral("KOPIA"));
+        editor->findChild<QSpinBox *>(QStringLiteral("seHeaderDate"))->setValue(0);
+        editor->findChild<QCheckBox *>(QStringLiteral("chkNotForZLS_ZLR"))->click();
+        Save(print);
+    }});
+    EXPECT_TRUE(EditLPCParameter(TLPCPrintParameters::ID));
+    const auto stored = Stored<TLPCPrintParameters>();
+    EXPECT_TRUE(stored->RegisterPrintTest());
+    EXPECT_EQ(stored->DocumentFont(), "Arial");
+    EXPECT_EQ(stored->HeaderDate(), 0);
+    EXPECT_EQ(stored->DuplicateText(), "KOPIA");
+    EXPECT_TRUE(stored->NotForZLS_ZLR());
 }
 
 } // namespace
