@@ -88,7 +88,7 @@ void refuseRemovingUsedBuildings(Database &db, const QList<qint64> &removed)
             continue;
         const QString number =
             toText(db.scalar(QStringLiteral("SELECT NUMBER FROM driver_street_buildings WHERE ID = ?1"), {id}));
-        throw ServerError(409, "Conflict",
+        throw ServerError(400, "Bad Request",
                           QStringLiteral("Nie można usunąć numeru budynku %1: jest wskazany w adresie %2 %3. "
                                          "Numery ulicy pozostały bez zmian.")
                               .arg(number)
@@ -150,14 +150,18 @@ qint64 deleteStreet(Database &db, qint64 id)
     if (!streetExists(db, id))
         return 0;
     // A resident's address that names the street would be left pointing at nothing.
-    const SqlValue used = db.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class = 'person.tperson' AND"
-                                                   " (json_extract(json, '$.fIntegerProperties[%1]') = ?1 OR"
-                                                   " json_extract(json, '$.fIntegerProperties[%2]') = ?1) LIMIT 1")
-                                        .arg(PersonStreetIndex)
-                                        .arg(PersonMailStreetIndex),
-                                    {id});
-    if (!isNull(used))
-        return 0;
+    const qint64 residents =
+        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM objects WHERE class = 'person.tperson' AND"
+                                         " (json_extract(json, '$.fIntegerProperties[%1]') = ?1 OR"
+                                         " json_extract(json, '$.fIntegerProperties[%2]') = ?1)")
+                              .arg(PersonStreetIndex)
+                              .arg(PersonMailStreetIndex),
+                          {id}));
+    if (residents > 0)
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Nie można usunąć ulicy: jest wskazana w adresie %1 %2.")
+                              .arg(residents)
+                              .arg(residents == 1 ? QStringLiteral("mieszkańca") : QStringLiteral("mieszkańców")));
     db.exec(QStringLiteral("BEGIN"));
     try {
         db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE DriverStreet_ID = ?1"), {id});

@@ -187,7 +187,12 @@ TEST_F(DriverStreets, DeletingIsRefusedWhileAResidentsAddressNamesTheStreet)
     const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MAX(ID) FROM driver_streets")));
     Db().query(QStringLiteral("INSERT INTO objects (class, id, json) VALUES ('person.tperson', 990001, ?1)"),
                {QStringLiteral("{\"fIntegerProperties\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,%1,0]}").arg(id)});
+    Messages.Errors.clear();
     EXPECT_FALSE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("Nie można usunąć ulicy: jest wskazana w adresie 1 "
+                                                                "mieszkańca.")))
+        << Messages.Errors.first().toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 1);
     Db().query(QStringLiteral("DELETE FROM objects WHERE id = 990001 AND class = 'person.tperson'"));
     EXPECT_TRUE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
