@@ -7,6 +7,7 @@
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/users/HTTPUser.h"
 #include "territory/model/Address.h"
 
@@ -252,12 +253,14 @@ QString TCompanyObjectFromJSON::CompanySaveJSON(const TCustomCompany &aObject)
     return QString::fromUtf8(body);
 }
 
-QString TCompanyObjectFromJSON::SetCompany(const TCustomCompany &aObject)
+QString TCompanyObjectFromJSON::SetCompany(const TCustomCompany &aObject, QString *aReason)
 {
     try {
         const QString reply = Update(QStringLiteral("SetCompany"), CompanySaveJSON(aObject));
         if (LastOutcome() != TRestOutcome::Ok) {
             LogRestFailure(QStringLiteral("SetCompany"), LastOutcome());
+            if (aReason)
+                *aReason = ServerFailureText(LastOutcome());
             return QStringLiteral("{}");
         }
         const QJsonValue element =
@@ -269,6 +272,8 @@ QString TCompanyObjectFromJSON::SetCompany(const TCustomCompany &aObject)
         qCWarning(lcServerAccess).noquote() << "SetCompany answered no id tree:" << reply.left(200);
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "SetCompany failed:" << e.what();
+        if (aReason && LastOutcome() != TRestOutcome::Ok && LastOutcome() != TRestOutcome::None)
+            *aReason = ServerFailureText(LastOutcome());
     }
     return QStringLiteral("{}");
 }

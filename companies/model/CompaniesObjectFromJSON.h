@@ -34,7 +34,8 @@ public:
     static QString CompanySaveJSON(const TCustomCompany &aObject);
     // Element 0 of the answer's "result" (the id tree) as text; "{}" when the call failed or the
     // answer holds no id tree.
-    [[nodiscard]] QString SetCompany(const TCustomCompany &aObject);
+    // A refused save also leaves what the user is told in *aReason, when one is given.
+    [[nodiscard]] QString SetCompany(const TCustomCompany &aObject, QString *aReason = nullptr);
     [[nodiscard]] bool DelCompany(int aId);
 
     [[nodiscard]] std::unique_ptr<TCompanyDocument> GetCompanyDocument(int aId);

@@ -117,21 +117,44 @@ bool TDBCompany::WriteToDatabase(TObject *aOwner)
     auto *company = dynamic_cast<TCustomCompany *>(aOwner);
     if (!company)
         return false;
+    fLastWriteError.clear();
     company->SetListPositionToTag();
-    const QString tree = CurrentUserClient<TCompanyObjectFromJSON>()->SetCompany(*company);
+    QString reason;
+    const QString tree = CurrentUserClient<TCompanyObjectFromJSON>()->SetCompany(*company, &reason);
     // An answer without an id tree (an error reply parses into none) is a failed save.
-    if (tree.isEmpty() || tree == QLatin1String("{}"))
+    if (tree.isEmpty() || tree == QLatin1String("{}")) {
+        fLastWriteError = reason.isEmpty() ? QStringLiteral("Nie udało się zapisać firmy.") : reason;
         return false;
+    }
     company->SetObjectIdFromList(tree);
+    QStringList failed;
     for (TDatabaseItem *manager : *company->CompanyManagers()) {
-        if (manager->Deleted()) {
-            if (manager->Id() > 0)
-                static_cast<void>(manager->DeleteFromDatabase(manager->Id(), manager->dmMain()));
-            continue;
+        // The person's first and last name, as the list shows them.
+        const auto name = [manager]() {
+            return manager->GetPropertyArrayLength(diptString) > 2
+                       ? (manager->GetStringProperty(1) + QLatin1Char(' ') + manager->GetStringProperty(2)).trimmed()
+                       : QString::number(manager->Id());
+        };
+        try {
+            if (manager->Deleted()) {
+                if (manager->Id() > 0 && !manager->DeleteFromDatabase(manager->Id(), manager->dmMain()))
+                    failed << name();
+                continue;
+            }
+            if (manager->GetPropertyArrayLength(diptInteger) > 3)
+                manager->SetIntegerProperty(3, company->Id());
+            if (!manager->WriteToDatabase())
+                failed << name();
+        } catch (const Exception &) {
+            failed << name();
         }
-        if (manager->GetPropertyArrayLength(diptInteger) > 3)
-            manager->SetIntegerProperty(3, company->Id());
-        static_cast<void>(manager->WriteToDatabase());
+    }
+    if (!failed.isEmpty()) {
+        fLastWriteError = QStringLiteral("Firma została zapisana, ale nie udało się zapisać zarządu (%1): brak "
+                                         "uprawnień do zapisu danych osobowych albo serwer odrzucił zapis. "
+                                         "Zarząd pozostał w oknie; po usunięciu przyczyny zapisz firmę ponownie.")
+                              .arg(failed.join(QStringLiteral(", ")));
+        return false;
     }
     return true;
 }

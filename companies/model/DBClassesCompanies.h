@@ -68,8 +68,11 @@ public:
     using TDBTransActions::WriteToDatabase;
     // List positions to Tag, "SetCompany", the id tree back, then the managers one by one (a
     // deleted one deleted through its class). False when the save did not answer an id tree: no
-    // manager is written then and the company keeps its unsaved state.
+    // manager is written then and the company keeps its unsaved state. False too when a manager
+    // could not be written or deleted: the company is saved (with its ids), the managers are kept
+    // as the user typed them, and saving again writes them. Either way LastWriteError says why.
     [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
+    const QString &LastWriteError() const { return fLastWriteError; }
     using TDBTransActions::DeleteFromDatabase;
     [[nodiscard]] bool DeleteFromDatabase(TObject *aOwner, int id, TdmMain *dmMain) override;
 
@@ -110,4 +113,7 @@ public:
                             const QString &afilter);
     static int TreeCompanyCount(TdmMain *dmMain, const QString &aSearch, int aTypeCompany, int aLicCompanyId,
                                 const QString &aFilter);
+
+private:
+    QString fLastWriteError;
 };

@@ -2,10 +2,12 @@
 
 #include "companies/model/Companies.h"
 #include "companies/model/CompanyEntries.h"
+#include "companies/model/DBClassesCompanies.h"
 #include "companies/widgets/CompanyDocumentEditorFrame.h"
 #include "companies/widgets/CompanyWarningWizardStep1.h"
 #include "companies/widgets/EditorCompanyFrame.h"
 #include "core/app/MainDM.h"
+#include "core/util/UserMessages.h"
 #include "core/widgets/VQFormUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "ui/editors/BaseEditorForm.h"
@@ -56,6 +58,13 @@ void ReadManagersAgain(TCustomCompany &aCompany)
             (void)manager->ReadFromDatabase(manager->Id());
 }
 
+void ShowCompanyWriteError(QObject *, TDatabaseItem *aItem)
+{
+    const auto *actions = dynamic_cast<const TDBCompany *>(aItem ? aItem->DBActions() : nullptr);
+    const QString reason = actions ? actions->LastWriteError() : QString();
+    UserMessages().ShowError(reason.isEmpty() ? QStringLiteral("Nieudana próba zapisu!") : reason);
+}
+
 bool OpenCompanyWindow(TCustomCompany &aCompany, TCompanyWindow aKind, const TVariantArray &AParams, int ATop,
                        int ALeft)
 {
@@ -73,6 +82,8 @@ bool OpenCompanyWindow(TCustomCompany &aCompany, TCompanyWindow aKind, const TVa
         frame->SetdmMain(module);
         window->SetFrame(frame);
         window->SaveToDatabase = aKind == TCompanyWindow::Insert || SaveFlag(AParams);
+        // A refused save keeps the window open with the clerk's changes and says why.
+        window->OnDatabaseItemWriteError = ShowCompanyWriteError;
         window->ShowModalOldStyle = !SaveFlag(AParams);
         window->MainFormDock = true;
         window->SetCaption(CompanyWindowCaption(aKind));

@@ -109,7 +109,9 @@ void registerCompanyRecordProcedures(MethodHost &server)
     });
     procs.add(QStringLiteral("ADMIN_CompanyHasChildren"), [](const ProcCall &call) {
         return ProcResult(QString::number(toInt64(call.db.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM companies WHERE parent_id = ?1 AND company_master_id = 0"),
+            // A branch only marked deleted no longer holds its company (a soft delete may follow).
+            QStringLiteral("SELECT COUNT(*) FROM companies WHERE parent_id = ?1 AND company_master_id = 0"
+                           " AND deleted = 0"),
             {call.params.integer(QStringLiteral("id"))}))));
     });
     procs.add(QStringLiteral("ADMIN_CompanyIsInLineOrRides"), [](const ProcCall &call) {

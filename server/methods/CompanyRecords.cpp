@@ -10,8 +10,11 @@
 #include "server/store/PasswordHash.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 // The company with everything it carries: its documents with their files, its addresses, its web
 // logins, its managers (persons of type 12), and its older versions. "SetCompany" writes a company
@@ -95,7 +98,8 @@ void createCompanyRecordSchema(Database &db)
         " company_id INTEGER NOT NULL, company_gov_id INTEGER NOT NULL DEFAULT 0, login TEXT NOT NULL,"
         " name TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', password_hash TEXT NOT NULL DEFAULT '',"
         " object_json TEXT NOT NULL DEFAULT '');"
-        "CREATE UNIQUE INDEX IF NOT EXISTS company_http_users_by_login ON company_http_users (login COLLATE NOCASE);"));
+        "CREATE UNIQUE INDEX IF NOT EXISTS company_http_users_by_login ON company_http_users (login COLLATE NOCASE);"
+        "CREATE INDEX IF NOT EXISTS companies_by_parent ON companies (parent_id);"));
 }
 
 QString companyJsonText(const QJsonObject &object)
@@ -517,6 +521,85 @@ void keepCompanyVersion(Database &db, qint64 liveId, const SessionInfo &who, qin
     }
 }
 
+// The level of a stored company in the tree: the level its record names, else a branch when it has
+// a parent and a company when it has none.
+qint64 storedHierarchy(Database &db, qint64 id)
+{
+    return toInt64(db.scalar(QStringLiteral("SELECT COALESCE(NULLIF(json_extract(NULLIF(object_json, ''),"
+                                            " '$.fDatabaseItemProperties[2].FId'), 0),"
+                                            " CASE WHEN COALESCE(parent_id, 0) > 0 THEN 2 ELSE 1 END)"
+                                            " FROM companies WHERE id = ?1"),
+                             {id}));
+}
+
+bool isOfficeType(qint64 type)
+{
+    return type >= 5 && type <= 9;
+}
+
+// The parent a company is saved under must keep the tree a tree of the right levels: a stored live
+// company, neither the company itself nor one of its own units; a branch and an office department
+// hang under a company or an office, a cash desk under a company or a branch, and a company or
+// office of its own has no parent. Each step up the tree is a look-up by id.
+void refuseBadParent(Database &db, const QJsonObject &company, qint64 id)
+{
+    const qint64 parent = integerAt(company, 1);
+    if (parent == 0)
+        return;
+    if (parent < 0)
+        refuseCompany(QStringLiteral("Niepoprawny identyfikator jednostki nadrzędnej: %1.").arg(parent));
+    if (parent == id)
+        refuseCompany(QStringLiteral("Firma nie może być swoją własną jednostką nadrzędną."));
+    const SqlResult found = db.query(
+        QStringLiteral("SELECT name, company_master_id, company_type_id FROM companies WHERE id = ?1"), {parent});
+    if (found.Rows.isEmpty() || toInt64(found.Rows.first().value(1)) > 0)
+        refuseCompany(QStringLiteral("Nie ma firmy nadrzędnej o identyfikatorze %1.").arg(parent));
+    const QString parentName = toText(found.Rows.first().value(0));
+    if (id > 0) {
+        // Up from the parent: meeting the company means the parent is one of its own units.
+        QSet<qint64> seen;
+        for (qint64 up = parent; up > 0 && !seen.contains(up);
+             up = toInt64(
+                 db.scalar(QStringLiteral("SELECT COALESCE(parent_id, 0) FROM companies WHERE id = ?1"), {up}))) {
+            if (up == id)
+                refuseCompany(QStringLiteral("Jednostka \"%1\" należy do tej firmy i nie może być jej jednostką "
+                                             "nadrzędną.")
+                                  .arg(parentName));
+            seen.insert(up);
+        }
+    }
+    // A unit kept under the parent it had is not judged again by its level.
+    if (id > 0 && toInt64(db.scalar(QStringLiteral("SELECT COALESCE(parent_id, 0) FROM companies WHERE id = ?1"),
+                                    {id})) == parent)
+        return;
+    qint64 level = companySubItemId(company, 2);
+    if (level <= 0)
+        level = 2;
+    const qint64 parentLevel = storedHierarchy(db, parent);
+    const bool parentIsOffice = isOfficeType(toInt64(found.Rows.first().value(2)));
+    const bool isOffice = isOfficeType(companySubItemId(company, 0));
+    bool allowed = false;
+    switch (level) {
+    case 2: // a branch: under a company
+        allowed = (parentLevel == 1 || parentLevel == 4) && !parentIsOffice && !isOffice;
+        break;
+    case 3: // a cash desk: under a company or a branch
+        allowed = (parentLevel == 1 || parentLevel == 2 || parentLevel == 4) && !parentIsOffice && !isOffice;
+        break;
+    case 5: // an office department: under an office
+        allowed = parentLevel != 2 && parentLevel != 3 && parentLevel != 5 && parentIsOffice;
+        break;
+    default: // a company or an office of its own
+        allowed = false;
+        break;
+    }
+    if (!allowed)
+        refuseCompany(QStringLiteral("Jednostka \"%1\" nie może być jednostką nadrzędną tej firmy: oddział "
+                                     "należy do firmy, kasa biletowa do firmy lub oddziału, wydział do urzędu, "
+                                     "a firma ani urząd nie mają jednostki nadrzędnej.")
+                          .arg(parentName));
+}
+
 Reply setCompany(const MethodCall &call)
 {
     const QJsonDocument document = QJsonDocument::fromJson(call.body);
@@ -542,8 +625,10 @@ Reply setCompany(const MethodCall &call)
         refuseUnknownId(!isNull(master), postedId);
         if (toInt64(master) > 0)
             refuseCompany(QStringLiteral("Wersji historycznej firmy nie można zapisać."));
-        keepCompanyVersion(db, postedId, call.session, nowMs);
     }
+    refuseBadParent(db, company, postedId);
+    if (postedId > 0)
+        keepCompanyVersion(db, postedId, call.session, nowMs);
     const qint64 id = writeCompanyRow(db, company, postedId, 0, call.session, nowMs);
 
     // The deleted documents first: the files they let go may belong to the others now.
@@ -606,9 +691,38 @@ QString whyCompanyIsHeld(Database &db, qint64 id)
     };
     if (heldBy("buses"))
         return QStringLiteral("Firma ma przypisane pojazdy i nie może być usunięta!");
+    // Verification devices name their company, their owner and their seller.
+    if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bus_pcs'"))) &&
+        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE Company_ID = ?1 OR CompanyOwner_ID = ?1"
+                                         " OR CompanySeller_ID = ?1"),
+                          {id})) > 0)
+        return QStringLiteral("Firma ma przypisane urządzenia weryfikujące i nie może być usunięta!");
     if (heldBy("fare_price_reductions"))
         return QStringLiteral("Firma ma przypisane ulgi i nie może być usunięta!");
     return {};
+}
+
+// The files of a company's documents and warnings (those a version shows and those its documents
+// let go included), their records removed; answers the names they are stored under.
+QStringList removeDocumentFiles(Database &db, qint64 companyId)
+{
+    const QString owned =
+        QStringLiteral("(ref_type = %1 AND reference_id IN (SELECT id FROM company_documents WHERE company_id = ?1))"
+                       " OR (ref_type = %2 AND reference_id IN (SELECT id FROM company_warnings WHERE company_id = ?1))"
+                       " OR (ref_type = 0 AND rowid IN (SELECT v.file_id FROM company_version_files v JOIN"
+                       " company_documents d ON d.id = v.document_id WHERE d.company_id = ?1))")
+            .arg(qint64(AttachmentOwnerKind::CompanyDocument))
+            .arg(qint64(AttachmentOwnerKind::CompanyWarning));
+    QStringList stored;
+    for (const SqlRow &row :
+         db.query(QStringLiteral("SELECT stored FROM file_attachments WHERE ") + owned, {companyId}).Rows)
+        stored << toText(row.value(0));
+    db.query(QStringLiteral("DELETE FROM file_attachments WHERE ") + owned, {companyId});
+    db.query(QStringLiteral("DELETE FROM company_version_files WHERE document_id IN"
+                            " (SELECT id FROM company_documents WHERE company_id = ?1)"),
+             {companyId});
+    db.query(QStringLiteral("DELETE FROM company_warnings WHERE company_id = ?1"), {companyId});
+    return stored;
 }
 
 bool isCompanyPath(const QString &classPath)
@@ -711,7 +825,9 @@ void registerCompanyRecords(MethodHost &server)
             throw ServerError(400, "Bad Request", why);
         const QList<qint64> versions =
             companyIdsOf(db, QStringLiteral("SELECT id FROM companies WHERE company_master_id = ?1"), {id}) << id;
+        QStringList files;
         for (const qint64 company : versions) {
+            files << removeDocumentFiles(db, company);
             db.query(QStringLiteral("DELETE FROM company_documents WHERE company_id = ?1"), {company});
             db.query(QStringLiteral("DELETE FROM addresses WHERE owner_class = ?1 AND owner_id = ?2"),
                      {CompanyRecordClass, company});
@@ -722,6 +838,11 @@ void registerCompanyRecords(MethodHost &server)
             db.query(QStringLiteral("DELETE FROM companies WHERE id = ?1"), {company});
         }
         together.commit();
+        // The files go once their records are gone for good.
+        const QString folder = call.server.config().attachmentsDirectory;
+        for (const QString &file : files)
+            if (!folder.isEmpty() && !file.isEmpty())
+                QFile::remove(QDir(folder).filePath(file));
         return resultReply(true);
     });
 }

@@ -9,13 +9,18 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
+
 namespace server {
 
 namespace {
 
-// The person's integer array positions of its street and of its mail address's street.
+// The person's integer array positions of its street and of its mail address's street, each
+// followed by the building number's.
 constexpr int PersonStreetIndex = 15;
+constexpr int PersonBuildingIndex = 16;
 constexpr int PersonMailStreetIndex = 17;
+constexpr int PersonMailBuildingIndex = 18;
 constexpr int StreetNameMaxLength = 100;
 
 PagedListDefinition driverStreetsList()
@@ -52,6 +57,46 @@ QString streetName(const ProcCall &call)
     return name;
 }
 
+// The residents' street and building references, each looked up through an index of its own.
+void createAddressReferenceIndexes(Database &db)
+{
+    std::lock_guard guard(db.lock());
+    for (const int index : {PersonStreetIndex, PersonBuildingIndex, PersonMailStreetIndex, PersonMailBuildingIndex})
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS person_objects_by_integer_%1 ON objects"
+                               " (json_extract(json, '$.fIntegerProperties[%1]')) WHERE class = 'person.tperson'")
+                    .arg(index));
+}
+
+// How many residents' addresses (home or mail) name the building.
+qint64 residentsNamingBuilding(Database &db, qint64 buildingId)
+{
+    return toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM objects WHERE class = 'person.tperson' AND"
+                                            " (json_extract(json, '$.fIntegerProperties[%1]') = ?1 OR"
+                                            " json_extract(json, '$.fIntegerProperties[%2]') = ?1)")
+                                 .arg(PersonBuildingIndex)
+                                 .arg(PersonMailBuildingIndex),
+                             {buildingId}));
+}
+
+// A building number a resident's address names stays: removing it would leave the address
+// pointing at nothing. Refuses, naming the first such number and how many addresses name it.
+void refuseRemovingUsedBuildings(Database &db, const QList<qint64> &removed)
+{
+    for (const qint64 id : removed) {
+        const qint64 residents = residentsNamingBuilding(db, id);
+        if (residents == 0)
+            continue;
+        const QString number =
+            toText(db.scalar(QStringLiteral("SELECT NUMBER FROM driver_street_buildings WHERE ID = ?1"), {id}));
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Nie można usunąć numeru budynku %1: jest wskazany w adresie %2 %3. "
+                                         "Numery ulicy pozostały bez zmian.")
+                              .arg(number)
+                              .arg(residents)
+                              .arg(residents == 1 ? QStringLiteral("mieszkańca") : QStringLiteral("mieszkańców")));
+    }
+}
+
 qint64 replaceBuildings(Database &db, qint64 streetId, const QList<BuildingRow> &rows)
 {
     std::lock_guard guard(db.lock());
@@ -72,11 +117,16 @@ qint64 replaceBuildings(Database &db, qint64 streetId, const QList<BuildingRow> 
             throw ServerError(400, "Bad Request", QStringLiteral("Building %1 sent twice").arg(row.id));
         kept.insert(row.id);
     }
+    QList<qint64> removed;
+    for (const qint64 id : own)
+        if (!kept.contains(id))
+            removed.append(id);
+    std::sort(removed.begin(), removed.end());
+    refuseRemovingUsedBuildings(db, removed);
     db.exec(QStringLiteral("BEGIN"));
     try {
-        for (const qint64 id : own)
-            if (!kept.contains(id))
-                db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE ID = ?1"), {id});
+        for (const qint64 id : removed)
+            db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE ID = ?1"), {id});
         for (const BuildingRow &row : rows) {
             if (row.id == 0)
                 db.query(
@@ -100,14 +150,18 @@ qint64 deleteStreet(Database &db, qint64 id)
     if (!streetExists(db, id))
         return 0;
     // A resident's address that names the street would be left pointing at nothing.
-    const SqlValue used = db.scalar(QStringLiteral("SELECT 1 FROM objects WHERE class = 'person.tperson' AND"
-                                                   " (json_extract(json, '$.fIntegerProperties[%1]') = ?1 OR"
-                                                   " json_extract(json, '$.fIntegerProperties[%2]') = ?1) LIMIT 1")
-                                        .arg(PersonStreetIndex)
-                                        .arg(PersonMailStreetIndex),
-                                    {id});
-    if (!isNull(used))
-        return 0;
+    const qint64 residents =
+        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM objects WHERE class = 'person.tperson' AND"
+                                         " (json_extract(json, '$.fIntegerProperties[%1]') = ?1 OR"
+                                         " json_extract(json, '$.fIntegerProperties[%2]') = ?1)")
+                              .arg(PersonStreetIndex)
+                              .arg(PersonMailStreetIndex),
+                          {id}));
+    if (residents > 0)
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Nie można usunąć ulicy: jest wskazana w adresie %1 %2.")
+                              .arg(residents)
+                              .arg(residents == 1 ? QStringLiteral("mieszkańca") : QStringLiteral("mieszkańców")));
     db.exec(QStringLiteral("BEGIN"));
     try {
         db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE DriverStreet_ID = ?1"), {id});
@@ -129,6 +183,7 @@ SqlFragment driverStreetsQuery(const QString &paramText)
 
 void registerDriverStreetMethods(MethodHost &server)
 {
+    createAddressReferenceIndexes(server.database());
     ProcedureRegistry &procedures = server.procedures();
     procedures.add(QStringLiteral("PLAN_DriverStreet_WhereID"), [](const ProcCall &call) {
         return ProcResult(tableFromSql(call.db,
@@ -170,6 +225,14 @@ void registerDriverStreetMethods(MethodHost &server)
         std::lock_guard guard(call.db.lock());
         if (!streetExists(call.db, id))
             return ProcResult(qint64(0));
+        QList<qint64> removed;
+        for (const SqlRow &row :
+             call.db
+                 .query(QStringLiteral("SELECT ID FROM driver_street_buildings WHERE DriverStreet_ID = ?1 ORDER BY ID"),
+                        {id})
+                 .Rows)
+            removed.append(toInt64(row.value(0)));
+        refuseRemovingUsedBuildings(call.db, removed);
         call.db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE DriverStreet_ID = ?1"), {id});
         return ProcResult(qint64(1));
     });

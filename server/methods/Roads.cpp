@@ -40,6 +40,7 @@ void createRoadSchema(Database &db)
                        " latitude REAL, longitude REAL, altitude REAL,"
                        " created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
                        "CREATE INDEX IF NOT EXISTS tt_road_points_by_type ON tt_road_points (type_id, name);"
+                       "CREATE INDEX IF NOT EXISTS tt_road_points_by_place ON tt_road_points (place_id);"
                        "CREATE TABLE IF NOT EXISTS tt_road_point_types ("
                        " id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL DEFAULT '',"
                        " readonly INTEGER NOT NULL DEFAULT 1, created INTEGER NOT NULL DEFAULT 0,"

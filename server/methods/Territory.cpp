@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
+
 // The territorial division's objects, lookups, lists and counts, computed from the tt_* tables.
 
 namespace server {
@@ -164,6 +166,43 @@ SqlValue coordinateValue(const QJsonValue &value)
     return value.isDouble() ? SqlValue(value.toDouble()) : SqlValue();
 }
 
+// The id a record names a parent by: none (0) when the parent or its id is missing or null (or -1,
+// a type not chosen); an id that is no whole number of 0 or more is refused, so that the record is never stored without
+// the parent it was meant to have.
+qint64 parentIdOf(const QJsonValue &parent, const QString &column, bool isType)
+{
+    if (parent.isUndefined() || parent.isNull())
+        return 0;
+    const QJsonValue id = parent.toObject().value(QLatin1String("FId"));
+    if (!parent.isObject() || id.isUndefined() || id.isNull())
+        return 0;
+    const double number = id.toDouble(-2);
+    // A type that is not chosen is the program's -1.
+    if (isType && id.isDouble() && number == -1)
+        return 0;
+    if (!id.isDouble() || number < 0 || number != std::floor(number) || number > 9007199254740991.0)
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Niepoprawny identyfikator rekordu nadrzędnego (%1): %2.")
+                              .arg(column, id.isString()   ? QStringLiteral("\"%1\"").arg(id.toString().left(40))
+                                           : id.isDouble() ? QString::number(number)
+                                                           : QStringLiteral("?")));
+    return static_cast<qint64>(number);
+}
+
+// A country is known by its name and by its symbol: neither may be another country's.
+void refuseDuplicateCountry(Database &db, qint64 id, const QString &name, const QString &symbol)
+{
+    const SqlValue other = db.scalar(QStringLiteral("SELECT name FROM tt_countries WHERE id <> ?1 AND"
+                                                    " (name = ?2 COLLATE TEXT_CI OR (?3 <> '' AND symbol = ?3"
+                                                    " COLLATE TEXT_CI)) ORDER BY id LIMIT 1"),
+                                     {id, name.trimmed(), symbol.trimmed()});
+    if (!isNull(other))
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Kraj o nazwie \"%1\" lub skrócie \"%2\" już istnieje (%3). "
+                                         "Nazwa i skrót kraju muszą być unikatowe.")
+                              .arg(name.trimmed(), symbol.trimmed(), toText(other)));
+}
+
 qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint64 nowMs)
 {
     const Level &level = levels().at(levelIndex);
@@ -184,7 +223,9 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
         assign(string.column, string.length > 0 ? text.left(string.length) : text);
     }
     for (qsizetype i = 0; i < level.parents.size(); ++i) {
-        const qint64 parentId = parents.at(i).toObject().value(QLatin1String("FId")).toInteger();
+        const int parentLevel = level.parents.at(i).level;
+        const qint64 parentId = parentIdOf(parents.at(i), QLatin1String(level.parents.at(i).column),
+                                           parentLevel == BoroughTypeLevel || parentLevel == PlaceTypeLevel);
         // A parent is one that is stored: a record under a parent that is not there is lost to
         // every list of the division.
         const char *parentTable = levels().at(level.parents.at(i).level).table;
@@ -211,6 +252,9 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
     } else {
         refuseUnknownId(!isNull(db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(table), {id})), id);
     }
+    if (levelIndex == CountryLevel)
+        refuseDuplicateCountry(db, id, strings.at(0).toString().left(level.strings.at(0).length),
+                               strings.at(1).toString().left(level.strings.at(1).length));
     values.append(id);
     db.query(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?%3")
                  .arg(table, assignments.join(QLatin1String(", ")))
@@ -277,7 +321,15 @@ const QList<Referrers> &deletableTables()
         {"TT_Province", "tt_provinces", {{"tt_districts", "province_id"}, {"tt_places", "province_id"}}},
         {"TT_District", "tt_districts", {{"tt_boroughs", "district_id"}, {"tt_places", "district_id"}}},
         {"TT_Community", "tt_boroughs", {{"tt_places", "borough_id"}}},
-        {"TT_Place", "tt_places", {{"addresses", "place_id"}}},
+        // Residents name their place (and their mail's) in their record, companies and others in
+        // their addresses; streets and road points lie in it.
+        {"TT_Place",
+         "tt_places",
+         {{"addresses", "place_id"},
+          {"driver_streets", "Place_ID"},
+          {"tt_road_points", "place_id"},
+          {"persons", "Place_ID"},
+          {"persons", "MailPlace_ID"}}},
     };
     return all;
 }
@@ -295,10 +347,14 @@ QString canDelete(const ProcCall &call)
                                   {id})))
             return QStringLiteral("0");
         for (const auto &[referrer, column] : candidate.referrers) {
-            const qint64 uses = toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?1")
-                                                           .arg(QLatin1String(referrer), QLatin1String(column)),
-                                                       {id}));
-            if (uses > 0)
+            // A table this server has not made (its methods are not part of it) names nothing.
+            if (isNull(call.db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                                      {QString::fromLatin1(referrer)})))
+                continue;
+            const SqlValue used = call.db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 LIMIT 1")
+                                                     .arg(QLatin1String(referrer), QLatin1String(column)),
+                                                 {id});
+            if (!isNull(used))
                 return QStringLiteral("0");
         }
         return QStringLiteral("1");

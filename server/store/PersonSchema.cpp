@@ -88,6 +88,9 @@ void createPersonsTable(Database &db)
     // The residents an applicant registered, looked for by the applicant (the desk and the demo's
     // seeding ask for every applicant at once).
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_parent ON persons (SIParent_ID);"));
+    // Whether a place is named by a resident (it may not be deleted then).
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_place ON persons (Place_ID);"
+                           "CREATE INDEX IF NOT EXISTS persons_by_mail_place ON persons (MailPlace_ID);"));
     if (existed)
         return;
     // A database whose persons were stored before the list existed.

@@ -4,9 +4,11 @@
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerContext.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
+#include "platform/http/HttpExceptions.h"
 #include "platform/strings/StrUtils.h"
 #include "platform/strings/StringList.h"
 #include "territory/model/TerritorialDivision.h"
@@ -83,6 +85,14 @@ void ReadNamedItems(TStringList &AStrings, TdmMain *dmMain, const QString &aProc
     }
 }
 
+// A save the server refused with a reason of its own (a country named twice, a parent that is no
+// record) tells the user that reason; other failures stay the caller's to report.
+void ShowRefusal(const TServerOutcome &aOutcome)
+{
+    if (aOutcome == TRestOutcome::HttpError && !aOutcome.ServerReason().isEmpty())
+        UserMessages().ShowError(ServerFailureText(aOutcome));
+}
+
 } // namespace
 
 int ListEntryId(const TStringList &aList, int aIndex)
@@ -109,9 +119,12 @@ bool TDBTerritorialDivisionActions::ReadFromDatabase(TObject *AOwner, int id)
 bool TDBTerritorialDivisionActions::WriteToDatabase(TObject *aOwner)
 {
     auto *owner = static_cast<TDatabaseItem *>(aOwner);
-    const qint64 v = Client()->SetItem(*owner);
+    const std::unique_ptr<TTerritorialDivisionObjectFromJSON> client = Client();
+    const qint64 v = client->SetItem(*owner);
     if (v > 0)
         owner->SetId(static_cast<int>(v));
+    else
+        ShowRefusal(client->LastOutcome());
     return v > 0;
 }
 
@@ -329,9 +342,21 @@ bool TDBPlaceActions::ReadFromDatabase(TObject *AOwner, int id)
 bool TDBPlaceActions::WriteToDatabase(TObject *aOwner)
 {
     auto *owner = static_cast<TPlace *>(aOwner);
-    const qint64 v = Client()->SetPlace(*owner);
-    if (v <= 0)
+    const std::unique_ptr<TTerritorialDivisionObjectFromJSON> client = Client();
+    qint64 v = 0;
+    try {
+        v = client->SetPlace(*owner);
+    } catch (const EIdHTTPProtocolException &e) {
+        // A place the server refused goes on as the error it was, in the server's words.
+        const QString reason = ServerErrorReason(e.ErrorMessage());
+        if (reason.isEmpty())
+            throw;
+        throw EServerCallFailed(TServerOutcome(TRestOutcome::HttpError, THttpOutcome::None, e.ErrorCode(), reason));
+    }
+    if (v <= 0) {
+        ShowRefusal(client->LastOutcome());
         return false;
+    }
     owner->SetId(static_cast<int>(v));
     // The listed copy of this place is the one just written from now on.
     if (TDatabaseItem *cached = FindPlaceById(owner->Id()))

@@ -132,7 +132,24 @@ bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
     try {
         TdmMain &module = StreetModule(*this);
         const QString place = QString::number(street.Place_ID());
+        // The complete list of numbers: the server refuses it whole (a number a resident's address
+        // names cannot go), and then nothing of the street is written.
+        const auto writeBuildings = [&module, &street]() {
+            const QString streetId = QString::number(street.Id());
+            const TDriverStreetBuildingList &buildings = street.StreetBuildingList();
+            return buildings.IsEmpty()
+                       ? module.StoredProc(DboSchema,
+                                           QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID"),
+                                           StoredProcParamText({{QStringLiteral("DriverStreet_ID"), streetId}}))
+                       : module.StoredProc(
+                             DboSchema, QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"),
+                             StoredProcParamText({{QStringLiteral("DriverStreet_ID"), streetId},
+                                                  {QStringLiteral("x"), DriverStreetBuildingRows(buildings)}}));
+        };
         if (street.Id() > 0) {
+            // The numbers first, so that a refused number leaves the street's name and place too.
+            if (writeBuildings() < 1)
+                return false;
             if (module.StoredProc(DboSchema, QStringLiteral("PLAN_DriverStreet_Update"),
                                   StoredProcParamText({{QStringLiteral("id"), QString::number(street.Id())},
                                                        {QStringLiteral("Place_ID"), place},
@@ -150,18 +167,9 @@ bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
                 return false;
             // Kept even when the numbers fail below: saving again updates this street.
             street.SetId(id);
+            if (writeBuildings() < 1)
+                return false;
         }
-        const QString streetId = QString::number(street.Id());
-        const TDriverStreetBuildingList &buildings = street.StreetBuildingList();
-        const int stored =
-            buildings.IsEmpty()
-                ? module.StoredProc(DboSchema, QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID"),
-                                    StoredProcParamText({{QStringLiteral("DriverStreet_ID"), streetId}}))
-                : module.StoredProc(DboSchema, QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"),
-                                    StoredProcParamText({{QStringLiteral("DriverStreet_ID"), streetId},
-                                                         {QStringLiteral("x"), DriverStreetBuildingRows(buildings)}}));
-        if (stored < 1)
-            return false;
         (void)ReadStreetBuildings(module, street);
         return true;
     } catch (const Exception &e) {

@@ -33,7 +33,7 @@ int TDriverStreetBuildingList::AddBuilding(int aId, int aDriverStreet_ID, const 
 int TDriverStreetBuildingList::IndexOfName(const QString &aName) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (Building(i)->Name() == aName)
+        if (Building(i)->Name().compare(aName, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

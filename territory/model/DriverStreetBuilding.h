@@ -53,7 +53,7 @@ public:
     TDriverStreetBuilding *Building(int aIndex) const { return static_cast<TDriverStreetBuilding *>(Items(aIndex)); }
     // A new building with these values, appended; answers its index.
     int AddBuilding(int aId, int aDriverStreet_ID, const QString &aName);
-    // The index of the building whose number is aName exactly; -1 when none.
+    // The index of the building whose number is aName, letter case aside (12a is 12A); -1 when none.
     int IndexOfName(const QString &aName) const;
 };
 

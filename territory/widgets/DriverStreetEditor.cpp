@@ -244,10 +244,14 @@ void TDriverStreetEditorFrame::EditSelectedNumber(const QString &aText)
     QTreeWidgetItem *row = lvNumbers->currentItem();
     if (!row || !FStreet || ReadOnly())
         return;
-    const QString number = Trim(aText);
-    if (number.isEmpty() || HasNumber(number))
+    // Upper-cased as the added numbers are; the number itself in other letters may be re-cased.
+    const QString number = Trim(aText).toUpper();
+    if (number.isEmpty())
         return;
     auto *building = static_cast<TDriverStreetBuilding *>(row->data(0, BuildingRole).value<void *>());
+    const int same = FStreet->StreetBuildingList().IndexOfName(number);
+    if ((same >= 0 && FStreet->StreetBuildingList().Building(same) != building) || building->Name() == number)
+        return;
     building->SetName(number);
     row->setText(0, number);
     ControlChanged(lvNumbers);

@@ -9,9 +9,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QLocale>
 #include <QStyle>
 #include <QToolButton>
 
@@ -40,13 +41,37 @@ double TCoordinateSpinBox::valueFromText(const QString &aText) const
     return QDoubleSpinBox::valueFromText(WithOwnSeparator(aText));
 }
 
+QString TCoordinateSpinBox::textFromValue(double aValue) const
+{
+    QLocale shown = locale();
+    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+    return shown.toString(aValue, 'f', QLocale::FloatingPointShortest);
+}
+
+double TCoordinateSpinBox::TypedValue() const
+{
+    QLocale read = locale();
+    read.setNumberOptions(read.numberOptions() | QLocale::OmitGroupSeparator);
+    bool ok = false;
+    const double typed = read.toDouble(WithOwnSeparator(cleanText()), &ok);
+    if (!ok || !std::isfinite(typed) || typed < minimum() || typed > maximum())
+        return value();
+    return typed;
+}
+
 namespace {
 
-TCoordinateSpinBox *NewCoordinateField(QWidget *aParent, double aLimit)
+// Enough decimals to keep what a user types to the precision the stored number holds.
+constexpr int CoordinateDecimals = 12;
+// From the deepest sea floor upwards; the stored altitude itself has no range.
+constexpr double LowestAltitude = -11000.0;
+constexpr double HighestAltitude = 100000.0;
+
+TCoordinateSpinBox *NewCoordinateField(QWidget *aParent, double aLowest, double aHighest)
 {
     auto *field = new TCoordinateSpinBox(aParent);
-    field->setDecimals(6);
-    field->setRange(-aLimit, aLimit);
+    field->setDecimals(CoordinateDecimals);
+    field->setRange(aLowest, aHighest);
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     field->setMinimumWidth(110);
     return field;
@@ -64,11 +89,9 @@ QToolButton *NewDegreesButton(QWidget *aParent, int aTag)
 
 TframeGeoPoint::TframeGeoPoint(QWidget *aParent) : QWidget(aParent)
 {
-    FjvfsedLatitude = NewCoordinateField(this, 90.0);
-    FjvfsedLongitude = NewCoordinateField(this, 180.0);
-    FjvsedAltitude = new QSpinBox(this);
-    FjvsedAltitude->setRange(0, 10000);
-    FjvsedAltitude->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    FjvfsedLatitude = NewCoordinateField(this, -90.0, 90.0);
+    FjvfsedLongitude = NewCoordinateField(this, -180.0, 180.0);
+    FjvsedAltitude = NewCoordinateField(this, LowestAltitude, HighestAltitude);
     FbtnLatitude = NewDegreesButton(this, 1);
     FbtnLongitude = NewDegreesButton(this, 2);
     FbitbtnClear = new QToolButton(this);
@@ -95,15 +118,19 @@ TframeGeoPoint::TframeGeoPoint(QWidget *aParent) : QWidget(aParent)
         if (auto *edit = editor->findChild<QLineEdit *>())
             edit->installEventFilter(this);
     }
-    connect(FjvfsedLatitude, &QDoubleSpinBox::valueChanged, this, [this]() { MakeRegular(FjvfsedLatitude); });
-    connect(FjvfsedLongitude, &QDoubleSpinBox::valueChanged, this, [this]() { MakeRegular(FjvfsedLongitude); });
-    connect(FjvsedAltitude, &QSpinBox::valueChanged, this, [this]() { MakeRegular(FjvsedAltitude); });
+    for (TCoordinateSpinBox *field : {FjvfsedLatitude, FjvfsedLongitude, FjvsedAltitude}) {
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this, field]() {
+            MakeRegular(field);
+            Touch(field);
+        });
+    }
     connect(FbtnLatitude, &QToolButton::clicked, this, [this]() { EnterDegrees(1); });
     connect(FbtnLongitude, &QToolButton::clicked, this, [this]() { EnterDegrees(2); });
     connect(FbitbtnClear, &QToolButton::clicked, this, [this]() {
-        MakeEmpty(FjvfsedLatitude);
-        MakeEmpty(FjvfsedLongitude);
-        MakeEmpty(FjvsedAltitude);
+        for (TCoordinateSpinBox *field : {FjvfsedLatitude, FjvfsedLongitude, FjvsedAltitude}) {
+            MakeEmpty(field);
+            Touch(field);
+        }
     });
     Clear();
 }
@@ -121,7 +148,11 @@ void TframeGeoPoint::Clear()
     }
     FjvfsedLatitude->setValue(0.0);
     FjvfsedLongitude->setValue(0.0);
-    FjvsedAltitude->setValue(0);
+    FjvsedAltitude->setValue(0.0);
+    for (int field = 0; field < FieldCount; ++field) {
+        FPrepared[field] = Variant();
+        FTouched[field] = true;
+    }
 }
 
 void TframeGeoPoint::PrepareInterface(const TGeoPoint *AGeoPoint, bool AReadOnly)
@@ -139,25 +170,56 @@ void TframeGeoPoint::PrepareInterface(const TGeoPoint *AGeoPoint, bool AReadOnly
     FbitbtnClear->setEnabled(!AReadOnly);
     if (!AGeoPoint)
         return;
+    FPreparing = true;
     SetValue(AGeoPoint->Latitude(), FjvfsedLatitude);
     SetValue(AGeoPoint->Longitude(), FjvfsedLongitude);
     SetValue(AGeoPoint->Altitude(), FjvsedAltitude);
+    FPreparing = false;
+    FPrepared[0] = AGeoPoint->Latitude();
+    FPrepared[1] = AGeoPoint->Longitude();
+    FPrepared[2] = AGeoPoint->Altitude();
+    for (bool &touched : FTouched)
+        touched = false;
+}
+
+int TframeGeoPoint::FieldOf(const QAbstractSpinBox *aEditor) const
+{
+    if (aEditor == FjvfsedLatitude)
+        return 0;
+    if (aEditor == FjvfsedLongitude)
+        return 1;
+    return aEditor == FjvsedAltitude ? 2 : -1;
+}
+
+void TframeGeoPoint::Touch(const QAbstractSpinBox *aEditor)
+{
+    const int field = FieldOf(aEditor);
+    if (!FPreparing && field >= 0)
+        FTouched[field] = true;
+}
+
+Variant TframeGeoPoint::ValueOf(const TCoordinateSpinBox *aEditor) const
+{
+    const int field = FieldOf(aEditor);
+    if (field >= 0 && !FTouched[field])
+        return FPrepared[field];
+    return IsEmpty(aEditor) ? Variant::Null() : Variant(aEditor->TypedValue());
 }
 
 void TframeGeoPoint::GetValuesFromInterface(TGeoPoint *AGeoPoint) const
 {
     if (!AGeoPoint)
         return;
-    AGeoPoint->SetLongitude(IsEmpty(FjvfsedLongitude) ? Variant::Null() : Variant(FjvfsedLongitude->value()));
-    AGeoPoint->SetLatitude(IsEmpty(FjvfsedLatitude) ? Variant::Null() : Variant(FjvfsedLatitude->value()));
-    AGeoPoint->SetAltitude(IsEmpty(FjvsedAltitude) ? Variant::Null()
-                                                   : Variant(static_cast<double>(FjvsedAltitude->value())));
+    AGeoPoint->SetLongitude(ValueOf(FjvfsedLongitude));
+    AGeoPoint->SetLatitude(ValueOf(FjvfsedLatitude));
+    AGeoPoint->SetAltitude(ValueOf(FjvsedAltitude));
 }
 
 void TframeGeoPoint::SetValue(const Variant &Value, QAbstractSpinBox *Editor)
 {
     if (!Editor)
         return;
+    Touch(Editor);
     if (Value.IsEmptyOrNull()) {
         MakeEmpty(Editor);
         return;
@@ -165,8 +227,6 @@ void TframeGeoPoint::SetValue(const Variant &Value, QAbstractSpinBox *Editor)
     const double number = Value.IsNumeric() ? Value.AsDouble() : 0.0;
     if (auto *real = qobject_cast<QDoubleSpinBox *>(Editor))
         real->setValue(std::isfinite(number) ? number : 0.0);
-    else if (auto *whole = qobject_cast<QSpinBox *>(Editor))
-        whole->setValue(std::isfinite(number) ? static_cast<int>(std::lround(number)) : 0);
     MakeRegular(Editor);
 }
 
@@ -176,8 +236,6 @@ bool TframeGeoPoint::IsEmpty(const QAbstractSpinBox *Editor)
         return false;
     if (auto *real = qobject_cast<const QDoubleSpinBox *>(Editor))
         return real->value() == 0.0;
-    if (auto *whole = qobject_cast<const QSpinBox *>(Editor))
-        return whole->value() == 0;
     return false;
 }
 
@@ -197,8 +255,6 @@ void TframeGeoPoint::MakeEmpty(QAbstractSpinBox *aEditor)
 {
     if (auto *real = qobject_cast<QDoubleSpinBox *>(aEditor))
         real->setValue(0.0);
-    else if (auto *whole = qobject_cast<QSpinBox *>(aEditor))
-        whole->setValue(0);
     QFont font = aEditor->font();
     font.setItalic(true);
     aEditor->setFont(font);
@@ -232,10 +288,19 @@ bool TframeGeoPoint::eventFilter(QObject *aWatched, QEvent *aEvent)
     if (editor && !editor->isReadOnly()) {
         if (aEvent->type() == QEvent::MouseButtonDblClick) {
             MakeEmpty(editor);
+            Touch(editor);
             return true;
         }
-        if (aEvent->type() == QEvent::KeyPress)
+        if (aEvent->type() == QEvent::KeyPress) {
             MakeRegular(editor);
+            // A key that edits (not one that only moves) makes the field's text the value.
+            const auto *key = static_cast<const QKeyEvent *>(aEvent);
+            const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
+            if (printable || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+                key->matches(QKeySequence::Undo))
+                Touch(editor);
+        }
     }
     return QWidget::eventFilter(aWatched, aEvent);
 }
@@ -251,4 +316,5 @@ void TframeGeoPoint::EnterDegrees(int aTag)
         return;
     field->setValue(TGeoPoint::DegreesToDouble(form.Degree()));
     MakeRegular(field);
+    Touch(field);
 }

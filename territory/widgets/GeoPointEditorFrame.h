@@ -8,7 +8,6 @@
 class QAbstractSpinBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 class TGeoPoint;
 
@@ -25,6 +24,10 @@ public:
 
     QValidator::State validate(QString &aText, int &aPos) const override;
     double valueFromText(const QString &aText) const override;
+    // The shortest text that reads back as the value, without trailing zeros.
+    QString textFromValue(double aValue) const override;
+    // The number as typed, without the rounding to the field's decimals.
+    double TypedValue() const;
     using QAbstractSpinBox::lineEdit;
 
 private:
@@ -32,7 +35,9 @@ private:
 };
 
 // Latitude, longitude and altitude with an explicit empty state: an empty field holds 0 in italic
-// grey; any typing or change gives it the regular font, so that a typed 0 is a value.
+// grey; any typing or change gives it the regular font, so that a typed 0 is a value. A field the
+// user did not touch gives back the value it was prepared with, exactly, so that saving an unchanged
+// point rewrites nothing.
 class TframeGeoPoint : public QWidget
 {
     Q_OBJECT
@@ -57,7 +62,7 @@ public:
 
     TCoordinateSpinBox *jvfsedLatitude() const { return FjvfsedLatitude; }
     TCoordinateSpinBox *jvfsedLongitude() const { return FjvfsedLongitude; }
-    QSpinBox *jvsedAltitude() const { return FjvsedAltitude; }
+    TCoordinateSpinBox *jvsedAltitude() const { return FjvsedAltitude; }
     QToolButton *btnLatitude() const { return FbtnLatitude; }
     QToolButton *btnLongitude() const { return FbtnLongitude; }
     QToolButton *bitbtnClear() const { return FbitbtnClear; }
@@ -66,6 +71,13 @@ protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
+    enum
+    {
+        FieldCount = 3
+    };
+    int FieldOf(const QAbstractSpinBox *aEditor) const;
+    void Touch(const QAbstractSpinBox *aEditor);
+    Variant ValueOf(const TCoordinateSpinBox *aEditor) const;
     void MakeEmpty(QAbstractSpinBox *aEditor);
     void MakeRegular(QAbstractSpinBox *aEditor);
     void EnterDegrees(int aTag);
@@ -74,7 +86,11 @@ private:
     bool FReadOnly = false;
     TCoordinateSpinBox *FjvfsedLatitude = nullptr;
     TCoordinateSpinBox *FjvfsedLongitude = nullptr;
-    QSpinBox *FjvsedAltitude = nullptr;
+    TCoordinateSpinBox *FjvsedAltitude = nullptr;
+    // The values the fields were prepared with, and whether the user has changed each since.
+    Variant FPrepared[FieldCount];
+    bool FTouched[FieldCount] = {true, true, true};
+    bool FPreparing = false;
     QToolButton *FbtnLatitude = nullptr;
     QToolButton *FbtnLongitude = nullptr;
     QToolButton *FbitbtnClear = nullptr;

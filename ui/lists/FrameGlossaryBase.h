@@ -304,6 +304,7 @@ private:
     void DeleteClick();
     void DeleteMany(TDatabaseItem *AItem);
     bool DeleteConfirmed(TDatabaseItem *AItem, bool aAsked);
+    void ShowDeleteRefused(TDatabaseItem *AItem, int aRowId);
     void CopyClick();
     void PropertiesClick();
     void HistoryClick();
@@ -341,6 +342,9 @@ private:
     TFilterList *FFilters = nullptr;
     TClientDataSet *FGridDataSet = nullptr;
     int FRecordId = 0;
+    // Set once the user has answered the delete question with Yes: a delete that then answers
+    // false was refused, not declined.
+    bool FDeleteAgreed = false;
     bool FEditPanelVisible = true;
     TGlossaryNotifyEvent FCustomClick[4];
 };

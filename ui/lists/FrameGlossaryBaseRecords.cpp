@@ -307,6 +307,7 @@ bool TframeGlossaryBase::DoUserDelete(TDatabaseItem *ADatabaseItem)
     const QString question = MessageOnDeleteItem.isEmpty() ? QStringLiteral("Usunąć wpis?") : MessageOnDeleteItem;
     if (!AskYesNo(question))
         return false;
+    FDeleteAgreed = true;
     return DeleteConfirmed(ADatabaseItem, true);
 }
 
@@ -340,24 +341,20 @@ void TframeGlossaryBase::DeleteClick()
         return;
     }
     if (!DoCanDeleteFromDatabase(item)) {
-        const int rowId = RowId();
-        FGrid->Refresh();
-        DoLocate(item, FGrid, rowId);
-        ShowMessage(QStringLiteral("Rekord nie może zostać usunięty!"));
-        if (const std::optional<TItemTraits> traits = FindItemTraits(*item);
-            traits && traits->RefusedDeleteHidesMessage) {
-            HideMessage();
-            FGrid->Refresh();
-            DoLocate(item, FGrid, rowId);
-        }
-        UpdateToolButtons(FGrid);
+        ShowDeleteRefused(item, RowId());
         return;
     }
     const TToolColumnLock busy(nullptr, true);
     const int rowId = FGrid->CurrentDatabaseItem_ID();
     const TFilterNodePlace kept = KeptFilterPlace(false);
-    if (!DoUserDelete(item))
+    FDeleteAgreed = false;
+    if (!DoUserDelete(item)) {
+        // Agreed to, then refused (the server keeps a record others name): the user is told so,
+        // after any reason the delete itself gave.
+        if (FDeleteAgreed)
+            ShowDeleteRefused(item, rowId);
         return;
+    }
     const TListControlsLock controls(FGrid);
     bool refresh = true;
     emit AfterUserDelete(this, ListSource(), item, refresh);
@@ -366,6 +363,20 @@ void TframeGlossaryBase::DeleteClick()
     else
         FGrid->Refresh();
     ShowMessage(QStringLiteral("Usunięto rekord!"));
+}
+
+// The row stays: the list read again, the cursor on the row, and the message line says why.
+void TframeGlossaryBase::ShowDeleteRefused(TDatabaseItem *AItem, int aRowId)
+{
+    FGrid->Refresh();
+    DoLocate(AItem, FGrid, aRowId);
+    ShowMessage(QStringLiteral("Rekord nie może zostać usunięty!"));
+    if (const std::optional<TItemTraits> traits = FindItemTraits(*AItem); traits && traits->RefusedDeleteHidesMessage) {
+        HideMessage();
+        FGrid->Refresh();
+        DoLocate(AItem, FGrid, aRowId);
+    }
+    UpdateToolButtons(FGrid);
 }
 
 // One question for the whole selection; then every selected row that may go is deleted and the
@@ -389,6 +400,8 @@ void TframeGlossaryBase::DeleteMany(TDatabaseItem *AItem)
                 bool proceed = true;
                 emit AfterUserDelete(this, ListSource(), AItem, proceed);
                 ++deleted;
+            } else {
+                ++refused;
             }
         } else {
             DoLocate(AItem, FGrid, RowId());

@@ -23,6 +23,7 @@
 #include "territory/model/TerritorialDivision.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -331,6 +332,176 @@ TEST_F(CompanyServer, LookupsUniquenessBranchesAndDeletion)
     EXPECT_TRUE(parent->NIPUnique(QStringLiteral("111-111-11-11"), 2));
     EXPECT_EQ(TDBCompany::NIPUnique(dm, QStringLiteral("525-000-11-22"), 0).Kind, TCompanyUniqueAnswer::Taken);
     EXPECT_THROW(TDBCompany::NIPUnique(dm, QStringLiteral("1\r\n@x=2"), 0), EConvertError);
+}
+
+// The reason the last save of the company was refused, as its window shows it.
+QString WriteError(const TCompany &aCompany)
+{
+    const auto *actions = dynamic_cast<const TDBCompany *>(aCompany.DBActions());
+    return actions ? actions->LastWriteError() : QString();
+}
+
+TEST_F(CompanyServer, AParentThatWouldBreakTheTreeIsRefusedAndTheTreeStays)
+{
+    const auto unit = [this](int aType, int aLevel, const QString &aName, int aParent) {
+        std::unique_ptr<TCompany> company = NewCompany(aType, aName);
+        company->CompanyHierarchy()->SetId(aLevel);
+        company->SetParentID(aParent);
+        EXPECT_TRUE(company->WriteToDatabase()) << aName.toStdString() << " " << WriteError(*company).toStdString();
+        return company;
+    };
+    std::unique_ptr<TCompany> firm = unit(19, 1, QStringLiteral("Firma Główna"), 0);
+    std::unique_ptr<TCompany> branch = unit(19, 2, QStringLiteral("Oddział Wschód"), firm->Id());
+    std::unique_ptr<TCompany> desk = unit(19, 3, QStringLiteral("Kasa Wschód"), branch->Id());
+    std::unique_ptr<TCompany> otherFirm = unit(19, 1, QStringLiteral("Firma Druga"), 0);
+    std::unique_ptr<TCompany> office = unit(6, 1, QStringLiteral("Starostwo"), 0);
+    const auto parents = [this]() {
+        QList<qint64> all;
+        for (const server::SqlRow &row :
+             Db().query(QStringLiteral("SELECT id, COALESCE(parent_id, 0) FROM companies ORDER BY id")).Rows)
+            all << server::toInt64(row.value(0)) << server::toInt64(row.value(1));
+        return all;
+    };
+    const QList<qint64> before = parents();
+    const qint64 companies = Count(QStringLiteral("SELECT COUNT(*) FROM companies"));
+
+    struct TCase
+    {
+        const char *What;
+        TCompany *Company; // nullptr: a new unit
+        int Level;
+        int Type;
+        int Parent;
+        const char *Reason;
+    };
+    const TCase cases[] = {
+        {"itself", firm.get(), 1, 19, firm->Id(), "swoją własną jednostką nadrzędną"},
+        {"its own branch", firm.get(), 1, 19, branch->Id(), "należy do tej firmy"},
+        {"its own cash desk", firm.get(), 1, 19, desk->Id(), "należy do tej firmy"},
+        {"a branch under its cash desk", branch.get(), 2, 19, desk->Id(), "należy do tej firmy"},
+        {"an unknown firm", branch.get(), 2, 19, 999999, "Nie ma firmy nadrzędnej o identyfikatorze 999999"},
+        {"a negative id", branch.get(), 2, 19, -3, "Niepoprawny identyfikator jednostki nadrzędnej"},
+        {"a branch under an office", nullptr, 2, 19, office->Id(), "nie może być jednostką nadrzędną"},
+        {"a branch under a branch", nullptr, 2, 19, branch->Id(), "nie może być jednostką nadrzędną"},
+        {"a cash desk under a cash desk", nullptr, 3, 19, desk->Id(), "nie może być jednostką nadrzędną"},
+        {"a firm of its own under another", otherFirm.get(), 1, 19, firm->Id(), "nie może być jednostką nadrzędną"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TCompany> fresh;
+        TCompany *company = c.Company;
+        if (!company) {
+            fresh = NewCompany(c.Type, QStringLiteral("Nowa jednostka"));
+            fresh->CompanyHierarchy()->SetId(c.Level);
+            company = fresh.get();
+        }
+        const int kept = company->ParentID();
+        company->SetParentID(c.Parent);
+        EXPECT_FALSE(company->WriteToDatabase());
+        EXPECT_TRUE(WriteError(*company).contains(QString::fromUtf8(c.Reason))) << WriteError(*company).toStdString();
+        company->SetParentID(kept);
+    }
+    EXPECT_EQ(parents(), before) << "the tree is as it was";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM companies")), companies) << "no version kept either";
+
+    // Moves the tree allows: the branch to another firm, the cash desk straight under a firm.
+    branch->SetParentID(otherFirm->Id());
+    EXPECT_TRUE(branch->WriteToDatabase()) << WriteError(*branch).toStdString();
+    desk->SetParentID(firm->Id());
+    EXPECT_TRUE(desk->WriteToDatabase()) << WriteError(*desk).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT parent_id FROM companies WHERE id = ?1"), {qint64(branch->Id())}),
+              otherFirm->Id());
+}
+
+TEST_F(CompanyServer, AManagerThatCannotBeWrittenFailsTheSaveWithTheReasonAndIsKept)
+{
+    std::unique_ptr<TCompany> company = NewCompany(2, QStringLiteral("Bez zarządu"));
+    AddManager(*company, QStringLiteral("Kowalski"));
+    // The user may save companies but not residents' records.
+    Db().query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"
+                              " AND json_extract(json, '$.fIntegerProperties[2]') = ?2"),
+               {Harness.UserId(), qint64(server::ResidentsTag)});
+    EXPECT_FALSE(company->WriteToDatabase());
+    EXPECT_TRUE(WriteError(*company).contains(QStringLiteral("nie udało się zapisać zarządu (Jan Kowalski)")))
+        << WriteError(*company).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM persons WHERE last_name = 'Kowalski'")), 0);
+    // The typed manager is still the company's, and the company has its id for the next save.
+    ASSERT_EQ(company->CompanyManagers()->Count(), 1);
+    EXPECT_GT(company->Id(), 0);
+
+    // With the privilege back, saving again writes the manager under the same company.
+    server::grantPrivileges(Db(), Harness.UserId(), {server::ResidentsTag});
+    EXPECT_TRUE(company->WriteToDatabase()) << WriteError(*company).toStdString();
+    EXPECT_EQ(WriteError(*company), QString());
+    EXPECT_EQ(Read(company->Id())->CompanyManagers()->Count(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM companies WHERE name = 'Bez zarządu'"
+                                   " AND company_master_id = 0")),
+              1);
+}
+
+TEST_F(CompanyServer, DeletingACompanyRemovesItsDocumentsFilesAndSparesWhatOthersName)
+{
+    // Files of the company's documents: one of the live document, one a later save let go (a
+    // version still shows it), each kept in the server's folder.
+    std::unique_ptr<TCompany> company = NewCompany(2, QStringLiteral("Do usunięcia"));
+    AddFile(*company->Document(0), QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000D001}"), QStringLiteral("a.pdf"));
+    AddFile(*company->Document(0), QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000D002}"), QStringLiteral("b.pdf"));
+    ASSERT_TRUE(company->WriteToDatabase());
+    std::unique_ptr<TCompany> read = Read(company->Id());
+    ASSERT_EQ(read->Document(0)->FileAttachmentCount(), 2);
+    read->Document(0)->FileAttachments()->Attachment(1)->SetDeleted(true);
+    ASSERT_TRUE(read->WriteToDatabase());
+    // Another company's file stays whatever happens to this one.
+    std::unique_ptr<TCompany> other = NewCompany(2, QStringLiteral("Sąsiad"));
+    AddFile(*other->Document(0), QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000D003}"), QStringLiteral("c.pdf"));
+    ASSERT_TRUE(other->WriteToDatabase());
+    const QDir folder(Harness.Server().config().attachmentsDirectory);
+    const auto files = [&folder]() { return folder.entryList(QDir::Files).size(); };
+    ASSERT_EQ(files(), 3);
+
+    // Named by a verification device: refused with the reason, and the device keeps its company.
+    Db().query(QStringLiteral("INSERT INTO bus_pcs (BusPCSN, CompanyOwner_ID) VALUES ('SN-DEL-1', ?1)"),
+               {qint64(company->Id())});
+    Messages.Errors.clear();
+    EXPECT_FALSE(company->DeleteFromDatabase(company->Id(), DataModule.get()));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM companies WHERE id = ?1"), {qint64(company->Id())}), 1);
+    EXPECT_EQ(files(), 3);
+    const auto client = CurrentUserClient<TCompanyObjectFromJSON>();
+    EXPECT_FALSE(client->DelCompany(company->Id()));
+    EXPECT_TRUE(client->LastOutcome().ServerReason().contains(QStringLiteral("urządzenia weryfikujące")))
+        << client->LastOutcome().ServerReason().toStdString();
+
+    // Without the device the company goes, with its versions, documents and their files.
+    Db().query(QStringLiteral("DELETE FROM bus_pcs WHERE BusPCSN = 'SN-DEL-1'"));
+    EXPECT_TRUE(company->DeleteFromDatabase(company->Id(), DataModule.get()));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM companies WHERE id = ?1 OR company_master_id = ?1"),
+                    {qint64(company->Id())}),
+              0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM file_attachments WHERE guid LIKE '%D00_}'")), 1);
+    EXPECT_EQ(files(), 1);
+    EXPECT_EQ(Read(other->Id())->Document(0)->FileAttachmentCount(), 1);
+}
+
+TEST_F(CompanyServer, BranchesOnlyMarkedDeletedNoLongerHoldTheirCompany)
+{
+    std::unique_ptr<TCompany> parent = NewCompany(2, QStringLiteral("Centrala Wschód"));
+    ASSERT_TRUE(parent->WriteToDatabase());
+    std::unique_ptr<TCompany> branch = NewCompany(2, QStringLiteral("Oddział Zamknięty"));
+    branch->SetParentID(parent->Id());
+    ASSERT_TRUE(branch->WriteToDatabase());
+    QString message;
+    EXPECT_FALSE(parent->CanDeleteFromDatabase(parent->Id(), DataModule.get(), message));
+    EXPECT_EQ(message, QStringLiteral("Firma posiada oddziały i nie może być usunięta!"));
+
+    // The branch soft-deleted: the company may be deleted (softly, as its branch still names it).
+    branch->SetBooleanProperty(TCustomCompany::boolDeleted, true);
+    ASSERT_TRUE(branch->WriteToDatabase());
+    EXPECT_TRUE(parent->CanDeleteFromDatabase(parent->Id(), DataModule.get(), message));
+    EXPECT_EQ(message, QString());
+    EXPECT_FALSE(parent->DeleteFromDatabase(parent->Id(), DataModule.get()));
+    parent->SetBooleanProperty(TCustomCompany::boolDeleted, true);
+    EXPECT_TRUE(parent->WriteToDatabase()) << WriteError(*parent).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT deleted FROM companies WHERE id = ?1"), {qint64(parent->Id())}), 1);
 }
 
 TEST(CompanyUniqueAnswer, ANonNumberIsUnknownButNotTaken)

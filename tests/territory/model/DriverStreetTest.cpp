@@ -146,10 +146,11 @@ TEST_F(DriverStreets, FailedSavesAreFalseAndAnInsertedStreetKeepsItsId)
     EXPECT_FALSE(street->WriteToDatabase());
     EXPECT_EQ(Numbers(id), before);
 
-    // An update the server answers with 0 (the place is gone).
+    // An update the server answers with 0 (the place is gone): the street stays as it was.
     street->SetPlace_ID(999999);
     EXPECT_FALSE(street->WriteToDatabase());
-    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID")).isEmpty());
+    EXPECT_EQ(Numbers(id), before);
+    EXPECT_NE(Scalar(QStringLiteral("SELECT Place_ID FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 999999);
 
     // An insert whose numbers fail keeps the new id: saving again updates, no second street.
     std::unique_ptr<TDriverStreet> fresh = NewStreet();
@@ -186,13 +187,69 @@ TEST_F(DriverStreets, DeletingIsRefusedWhileAResidentsAddressNamesTheStreet)
     const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MAX(ID) FROM driver_streets")));
     Db().query(QStringLiteral("INSERT INTO objects (class, id, json) VALUES ('person.tperson', 990001, ?1)"),
                {QStringLiteral("{\"fIntegerProperties\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,%1,0]}").arg(id)});
+    Messages.Errors.clear();
     EXPECT_FALSE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("Nie można usunąć ulicy: jest wskazana w adresie 1 "
+                                                                "mieszkańca.")))
+        << Messages.Errors.first().toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 1);
     Db().query(QStringLiteral("DELETE FROM objects WHERE id = 990001 AND class = 'person.tperson'"));
     EXPECT_TRUE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE ID = ?1"), {qint64(id)}), 0);
     EXPECT_TRUE(Numbers(id).isEmpty());
     EXPECT_FALSE(TDBDriverStreet::DeleteFromDatabase(id, DataModule.get()));
+}
+
+TEST_F(DriverStreets, ANumberAResidentsAddressNamesIsNotRemovedAndTheStreetStaysWhole)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MAX(DriverStreet_ID) FROM driver_street_buildings")));
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    ASSERT_GT(street->StreetBuildingList().Count(), 0);
+    const TDriverStreetBuilding *used = street->StreetBuildingList().Building(0);
+    const QString usedNumber = used->Name();
+    const QString name = street->Name();
+    const QStringList before = Numbers(id);
+    // Two residents name the number: one in the home address, one in the mail address.
+    QList<int> home(19, 0), mail(19, 0);
+    home[16] = used->Id();
+    mail[18] = used->Id();
+    for (const auto &[person, integers] : {std::pair{990011, home}, std::pair{990012, mail}}) {
+        QStringList texts;
+        for (const int value : integers)
+            texts << QString::number(value);
+        Db().query(QStringLiteral("INSERT INTO objects (class, id, json) VALUES ('person.tperson', ?1, ?2)"),
+                   {qint64(person), QStringLiteral("{\"fIntegerProperties\":[%1]}").arg(texts.join(QLatin1Char(',')))});
+    }
+
+    // Removing it with another number added and the name changed: refused whole, with the reason.
+    street->StreetBuildingList().Delete(0);
+    street->StreetBuildingList().AddBuilding(0, id, QStringLiteral("999Z"));
+    street->SetName(QStringLiteral("ul. Przemianowana"));
+    Messages.Errors.clear();
+    EXPECT_FALSE(street->WriteToDatabase());
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("numeru budynku %1").arg(usedNumber)))
+        << Messages.Errors.first().toStdString();
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("2 mieszkańców")))
+        << Messages.Errors.first().toStdString();
+    EXPECT_EQ(Numbers(id), before);
+    std::unique_ptr<TDriverStreet> stored = NewStreet();
+    ASSERT_TRUE(stored->ReadFromDatabase(id));
+    EXPECT_EQ(stored->Name(), name);
+
+    // Removing every number is refused the same way.
+    street->StreetBuildingList().Clear();
+    Messages.Errors.clear();
+    EXPECT_FALSE(street->WriteToDatabase());
+    EXPECT_EQ(Messages.Errors.size(), 1);
+    EXPECT_EQ(Numbers(id), before);
+
+    // Once no address names it, it goes.
+    Db().query(QStringLiteral("DELETE FROM objects WHERE class = 'person.tperson' AND id IN (990011, 990012)"));
+    EXPECT_TRUE(street->WriteToDatabase());
+    EXPECT_TRUE(Numbers(id).isEmpty());
 }
 
 TEST_F(DriverStreets, WritingNeedsTheDictionaryPrivilegeWhileReadingDoesNot)

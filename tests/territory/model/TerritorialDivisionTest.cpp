@@ -14,6 +14,7 @@
 #include "territory/model/DBClassesTerritorialDivision.h"
 #include "territory/model/TerritorialDivisionObjectFromJSON.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/RawHttp.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -563,6 +564,112 @@ TEST_F(TerritoryServer, ACountryWithAnIdIsReadNotInsertedAgain)
     EXPECT_EQ(TProvince::IdFromNameAndCountrySymbol(QStringLiteral("BRATYSŁAWSKI"), QStringLiteral("sk"), nullptr),
               province->Id());
     EXPECT_EQ(TProvince::IdFromNameAndCountrySymbol(QStringLiteral("bratysławski"), QStringLiteral("PL"), nullptr), 0);
+}
+
+TEST_F(TerritoryServer, APlaceAnyRecordNamesCannotBeDeleted)
+{
+    const int unused = Insert("INSERT INTO tt_places (name) VALUES ('Pustki')");
+    ASSERT_TRUE(TDBPlaceActions::CanDeleteFromDatabase(unused, nullptr));
+    // Each record that names the place keeps it, alone.
+    const QStringList namers = {
+        QStringLiteral("INSERT INTO addresses (owner_class, owner_id, place_id) VALUES ('Company', 1, %1)"),
+        QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (%1, 'ul. Polna')"),
+        QStringLiteral("INSERT INTO tt_road_points (name, place_id) VALUES ('Pustki - pętla', %1)"),
+        QStringLiteral("INSERT INTO persons (id, Place_ID) VALUES (990101, %1)"),
+        QStringLiteral("INSERT INTO persons (id, MailPlace_ID) VALUES (990102, %1)"),
+    };
+    for (const QString &namer : namers) {
+        SCOPED_TRACE(namer.toStdString());
+        const QString table = namer.section(QLatin1Char(' '), 2, 2);
+        if (server::isNull(Db().scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?1"), {table})))
+            Db().exec(table == QLatin1String("persons")
+                          ? QStringLiteral("CREATE TABLE persons (id INTEGER PRIMARY KEY, Place_ID INTEGER NOT NULL"
+                                           " DEFAULT 0, MailPlace_ID INTEGER NOT NULL DEFAULT 0)")
+                          : QStringLiteral("CREATE TABLE driver_streets (ID INTEGER PRIMARY KEY, Place_ID INTEGER,"
+                                           " NAME TEXT)"));
+        Db().query(namer.arg(unused));
+        EXPECT_FALSE(TDBPlaceActions::CanDeleteFromDatabase(unused, nullptr));
+        Db().query(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table), {Db().lastInsertId()});
+        EXPECT_TRUE(TDBPlaceActions::CanDeleteFromDatabase(unused, nullptr));
+    }
+}
+
+TEST_F(TerritoryServer, ACountryWhoseNameOrSymbolIsTakenIsRefused)
+{
+    const qint64 before = toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_countries")));
+    for (const auto &[name, symbol] : {std::pair{"POLSKA", "XX"}, std::pair{"Polonia", "pl"}}) {
+        SCOPED_TRACE(name);
+        auto country = Create<TCountry>();
+        country->SetName(QString::fromUtf8(name));
+        country->SetSymbol(QString::fromUtf8(symbol));
+        Messages.Errors.clear();
+        EXPECT_FALSE(country->WriteToDatabase());
+        ASSERT_EQ(Messages.Errors.size(), 1);
+        EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("już istnieje (Polska)")))
+            << Messages.Errors.first().toStdString();
+    }
+    EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_countries"))), before);
+
+    // Taking another's symbol in an edit is refused too, and the stored record stays.
+    auto other = Create<TCountry>();
+    other->SetName(QStringLiteral("Czechy"));
+    other->SetSymbol(QStringLiteral("CZ"));
+    ASSERT_TRUE(other->WriteToDatabase());
+    other->SetSymbol(QStringLiteral("PL"));
+    EXPECT_FALSE(other->WriteToDatabase());
+    EXPECT_EQ(TCountry::SymbolFromId(other->Id(), nullptr), QStringLiteral("CZ"));
+    // Its own name and symbol again, in other letters: a save like any other.
+    other->SetName(QStringLiteral("CZECHY"));
+    other->SetSymbol(QStringLiteral("cz"));
+    EXPECT_TRUE(other->WriteToDatabase());
+}
+
+TEST_F(TerritoryServer, APlaceWithParentIdsThatAreNoIdsIsRefusedAndNotStored)
+{
+    const QByteArray path = Harness.Server().config().basePath + "THttpTessaria/SetObject/TerritorialDivision.TPlace";
+    const auto post = [&](const QString &aCountryId) {
+        const QByteArray body =
+            QStringLiteral("{\"FId\":0,\"fStringProperties\":[\"Zła Wieś\",\"\",\"\",\"\"],"
+                           "\"fDatabaseItemProperties\":[{\"FId\":%1},{\"FId\":%2},{\"FId\":0},{\"FId\":0},"
+                           "{\"FId\":%3}]}")
+                .arg(aCountryId)
+                .arg(Province)
+                .arg(PlaceType)
+                .toUtf8();
+        TRawConnection connection(Harness.Server().port());
+        connection.Send("POST " + path + " HTTP/1.1\r\nHost: x\r\n" +
+                        BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) +
+                        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                        "\r\n\r\n" + body);
+        return connection.ReadReply();
+    };
+    for (const QString &id : {QStringLiteral("-1"), QStringLiteral("\"%1\"").arg(Country), QStringLiteral("1.5"),
+                              QStringLiteral("true"), QStringLiteral("[1]")}) {
+        SCOPED_TRACE(id.toStdString());
+        const QByteArray reply = post(id);
+        EXPECT_EQ(TRawConnection::Status(reply), 400) << reply.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(TRawConnection::Body(reply)).contains(QStringLiteral("country_id")));
+    }
+    EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name = 'Zła Wieś'"))), 0);
+    // The same place with a real country is stored under it.
+    const QByteArray stored = post(QString::number(Country));
+    EXPECT_EQ(TRawConnection::Status(stored), 200) << stored.toStdString();
+    EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT country_id FROM tt_places WHERE name = 'Zła Wieś'"))),
+              Country);
+
+    // From the program: the save fails with the server's reason, and the stored place is as it was.
+    auto place = Create<TPlace>();
+    place->SetName(QStringLiteral("Inna Wieś"));
+    place->Country()->SetId(-5);
+    try {
+        (void)place->WriteToDatabase();
+        ADD_FAILURE() << "a negative parent id was taken";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(
+            e.Message().contains(QStringLiteral("Niepoprawny identyfikator rekordu nadrzędnego (country_id): -5")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name = 'Inna Wieś'"))), 0);
 }
 
 } // namespace

@@ -106,13 +106,16 @@ TEST_F(StreetEditor, NumbersAreAddedTrimmedAndUpperCasedOnceEach)
     EXPECT_EQ(ListNames(), Rows(frame));
     EXPECT_TRUE(frame.Modified());
 
-    // Editing into a number the list holds changes nothing; another text is taken as typed.
+    // Editing into a number the list holds, in any letters, changes nothing; another text is
+    // trimmed and upper-cased as the added ones are.
     auto *list = frame.findChild<QTreeWidget *>(QStringLiteral("lvNumbers"));
     list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
-    frame.EditSelectedNumber(QStringLiteral("12A"));
-    EXPECT_EQ(Rows(frame).last(), QStringLiteral("99B"));
+    for (const QString &taken : {QStringLiteral("12A"), QStringLiteral("12a"), QStringLiteral(" 12a ")}) {
+        frame.EditSelectedNumber(taken);
+        EXPECT_EQ(Rows(frame).last(), QStringLiteral("99B")) << taken.toStdString();
+    }
     frame.EditSelectedNumber(QStringLiteral(" 99c "));
-    EXPECT_EQ(Rows(frame).last(), QStringLiteral("99c"));
+    EXPECT_EQ(Rows(frame).last(), QStringLiteral("99C"));
     EXPECT_EQ(ListNames(), Rows(frame));
 
     // Removing the last row selects the new last one.

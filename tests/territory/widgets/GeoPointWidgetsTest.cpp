@@ -206,10 +206,46 @@ TEST(GeoPointFields, CoordinatesBeyondTheRangesCannotBeEntered)
     frame.PrepareInterface(nullptr, false);
     TypeInto(frame.jvfsedLatitude(), "95");
     TypeInto(frame.jvfsedLongitude(), "-181");
-    TypeInto(frame.jvsedAltitude(), "12000");
+    TypeInto(frame.jvsedAltitude(), "120000");
     EXPECT_LE(std::fabs(frame.jvfsedLatitude()->value()), 90.0);
     EXPECT_LE(std::fabs(frame.jvfsedLongitude()->value()), 180.0);
-    EXPECT_LE(frame.jvsedAltitude()->value(), 10000);
+    EXPECT_LE(frame.jvsedAltitude()->value(), 100000.0);
+}
+
+TEST(GeoPointFields, AnUntouchedPointComesBackExactlyAsItWas)
+{
+    // Below sea level, a fraction of a metre, above the old ceiling, more than six decimals.
+    const std::unique_ptr<TGeoPoint> point = PointOf(52.12345678901234, -21.98765432109876, -1.8);
+    for (const Variant &altitude : {Variant(-1.8), Variant(150.4), Variant(12000.0), Variant::Null()}) {
+        point->SetAltitude(altitude);
+        point->SetChanged(false);
+        TframeGeoPoint frame;
+        frame.show();
+        frame.PrepareInterface(point.get(), false);
+        const std::unique_ptr<TGeoPoint> back = Create<TGeoPoint>();
+        back->Assign(point.get());
+        back->SetChanged(false);
+        frame.GetValuesFromInterface(back.get());
+        EXPECT_TRUE(back->IsEqual(point.get())) << altitude.AsString().toStdString();
+        EXPECT_FALSE(back->Changed());
+    }
+}
+
+TEST(GeoPointFields, TypedNumbersAreKeptAsTypedBelowSeaLevelToo)
+{
+    const TGeoLocaleScope locale{QLocale(QStringLiteral("pl_PL"))};
+    TframeGeoPoint frame;
+    frame.show();
+    const std::unique_ptr<TGeoPoint> point = PointOf(50.0, 20.0, 100.0);
+    frame.PrepareInterface(point.get(), false);
+    TypeInto(frame.jvfsedLatitude(), "52.123456789");
+    TypeInto(frame.jvfsedLongitude(), "21,0000001");
+    TypeInto(frame.jvsedAltitude(), "-1,8");
+    frame.GetValuesFromInterface(point.get());
+    EXPECT_EQ(point->Latitude(), Variant(52.123456789));
+    EXPECT_EQ(point->Longitude(), Variant(21.0000001));
+    EXPECT_EQ(point->Altitude(), Variant(-1.8));
+    EXPECT_EQ(LineOf(frame.jvsedAltitude())->text(), QStringLiteral("-1,8"));
 }
 
 TEST(GeoPointFields, TheDegreesButtonEntersTheFieldWithItsHemisphere)

@@ -9,6 +9,8 @@
 #include "server/faults/Faults.h"
 #include "server/store/Database.h"
 #include "territory/model/TerritorialDivision.h"
+#include "territory/widgets/GeoPointEditorFrame.h"
+#include "territory/widgets/GeoPointEditorFrm.h"
 #include "territory/widgets/GeoPointShowFrame.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/OnModal.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -174,6 +177,48 @@ TEST_F(PlaceEditor, ThePropertiesWindowShowsThePlaceReadOnlyWithItsGeoPoint)
     EXPECT_TRUE(mapButton) << "the place's point can be looked up on the map";
     EXPECT_TRUE(mapButtonEnabled) << "and the button takes the click";
     EXPECT_FALSE(editButton) << "a read-only window edits no point";
+}
+
+TEST_F(PlaceEditor, APointSavedUnchangedIsStoredAsItWasAndATypedAltitudeBelowSeaLevelIsKept)
+{
+    Place->GeoPoint()->SetLatitude(52.12345678901234);
+    Place->GeoPoint()->SetLongitude(21.98765432109876);
+    Place->GeoPoint()->SetAltitude(12000.4);
+    ASSERT_TRUE(Place->WriteToDatabase());
+    const auto readBack = [this]() {
+        std::unique_ptr<TPlace> stored = Create<TPlace>(DataModule.get());
+        EXPECT_TRUE(stored->ReadFromDatabase(Place->Id()));
+        return stored;
+    };
+    std::unique_ptr<TPlace> before = readBack();
+
+    // "Zapisz" in the point's dialog without touching a field, then the place saved.
+    TframeGeoPointShow panel;
+    panel.PrepareInterface(before->GeoPoint(), false, {});
+    TOnModal<TfrmGeoPoint> untouched([](TfrmGeoPoint &aForm) { aForm.bitbtnSave()->click(); });
+    panel.btnGeoPointEdit()->click();
+    ASSERT_TRUE(untouched.Ran);
+    ASSERT_TRUE(before->WriteToDatabase());
+    std::unique_ptr<TPlace> after = readBack();
+    EXPECT_TRUE(after->GeoPoint()->IsEqual(Place->GeoPoint()))
+        << after->GeoPoint()->Latitude().AsString().toStdString() << " "
+        << after->GeoPoint()->Altitude().AsString().toStdString();
+
+    // A place below sea level: the typed altitude arrives as typed.
+    panel.PrepareInterface(after->GeoPoint(), false, {});
+    TOnModal<TfrmGeoPoint> typed([](TfrmGeoPoint &aForm) {
+        QAbstractSpinBox *altitude = aForm.frameGeoPoint()->jvsedAltitude();
+        altitude->setFocus();
+        altitude->selectAll();
+        QTest::keyClicks(altitude, QStringLiteral("-1.8"));
+        aForm.bitbtnSave()->click();
+    });
+    panel.btnGeoPointEdit()->click();
+    ASSERT_TRUE(typed.Ran);
+    ASSERT_TRUE(after->WriteToDatabase());
+    std::unique_ptr<TPlace> below = readBack();
+    EXPECT_EQ(below->GeoPoint()->Altitude(), Variant(-1.8));
+    EXPECT_EQ(below->GeoPoint()->Latitude(), Variant(52.12345678901234));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // allow, and the record operations with their messages, against the server's stored rows.
 #include "core/config/VQParams.h"
 #include "core/objects/ItemTraits.h"
+#include "server/faults/Faults.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
@@ -317,6 +318,27 @@ TEST_F(GlossaryBase, DeleteAsksThenRemovesTheEntryOnTheServer)
     EXPECT_EQ(ListedNames(), StoredNames());
     // The cursor is on the row that took the deleted one's place.
     EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), IdOf(ListedNames().constLast()));
+}
+
+TEST_F(GlossaryBase, ADeleteTheServerRefusesAfterYesSaysSoAndKeepsTheRow)
+{
+    std::unique_ptr<TframeGlossaryBase> frame = NewFrame();
+    ASSERT_NE(frame, nullptr);
+    const int transfer = IdOf(QStringLiteral("Przelew"));
+    frame->GridWithSearch()->LocateById(transfer);
+    Messages.Answer = true;
+    Harness.AddFault(server::Fault::respond("POST", "SetBasicParamList", 500, "Internal Server Error"));
+    frame->tbtnDelete->click();
+    EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Usunąć wpis?")});
+    EXPECT_EQ(frame->MessageText(), QStringLiteral("Rekord nie może zostać usunięty!"));
+    EXPECT_TRUE(StoredNames().contains(QStringLiteral("Przelew")));
+    EXPECT_EQ(ListedNames(), StoredNames());
+    EXPECT_EQ(frame->GridWithSearch()->CurrentDatabaseItem_ID(), transfer);
+
+    // Declining the question is no refusal: the line stays empty.
+    Messages.Answer = false;
+    frame->tbtnDelete->click();
+    EXPECT_EQ(frame->MessageText(), QString());
 }
 
 TEST_F(GlossaryBase, ADeleteThatThrowsShowsTheMessageAndTheFrameGoesOn)
