@@ -440,8 +440,12 @@ void TframeBus::ChooseRoadPoint()
     int id = FBus->RoadPoint_ID();
     if (form.Execute() != QDialog::Accepted || !ChosenChoiceId(form, id))
         return;
-    if (!FBus->RoadPoint()->ReadFromDatabase(id))
+    // A point the server did not answer is not taken: the vehicle keeps the one it has, and
+    // its save never writes a cleared point over the stored one.
+    if (!FBus->RoadPoint()->ReadStoredFromDatabase(id)) {
+        UserMessages().ShowError(RoadPointUnreadMessage);
         return;
+    }
     FBus->SetRoadPoint_ID(id);
     edRoadPoint->setText(FBus->RoadPoint()->Name());
     ControlChanged(edRoadPoint);

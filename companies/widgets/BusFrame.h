@@ -36,6 +36,9 @@ class TframeBus final : public TframeBaseEditor
 
 public:
     static inline const QString NoRoadPointEditorHint = QStringLiteral("Brak edytora miejsc postoju");
+    static inline const QString RoadPointUnreadMessage =
+        QStringLiteral("Nie udało się odczytać wybranego miejsca postoju z serwera. Pojazd zachowuje dotychczasowe "
+                       "miejsce postoju.");
     static inline const QString DeleteQuestion = QStringLiteral("Usunąć wpis?");
 
     explicit TframeBus(QWidget *aParent = nullptr);

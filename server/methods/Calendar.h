@@ -162,12 +162,14 @@ void createCalendarSchema(Database &db, const QDate &today);
 
 // "ADMIN_Calendar_Month" / "_Year" / "_Years", "ADMIN_WinterSchoolHolidays_Month" / "_Year" /
 // "_Owner", "ADMIN_CalendarIdFromDate", "ADMIN_Calendar_Set_SpecialDay" (holders of "Ustawienia"),
-// "ADMIN_CalendarWinterSchoolHolidays_Delete" (the same); the designations' lists, tag checks,
-// period lists and counts, "TT_RideDesignationCalendarPeriod_IdFromPeriod", the run days of
+// "ADMIN_CalendarWinterSchoolHolidays_Insert" / "_Update" / "_Delete" (the same); the designations'
+// lists (also those a ride of a company may carry), tag checks, period lists (all, or one by id),
+// counts and the removal of unused ones, "TT_RideDesignationCalendarPeriod_IdFromPeriod", the run days of
 // "TT_RideDesignationDateGetForMultipleDesignations" and "...Compare", the deletes, the method
 // "SetRideDesignation" and "SetObject/CalendarAndSymbol.TRideDesignationPeriod" (holders of "Ulgi"
 // or "Ustawienia"). Reading: every user who logged on. Preview copies (Company_ID -1) stay out of
-// every list.
+// every list. A period is one record per pair of dates, shared by the designations that link it,
+// and goes with the save or delete that drops its last link.
 void registerCalendarMethods(MethodHost &server);
 
 // Demo data: designations of types 1 to 3 with versions and periods; answers their ids.

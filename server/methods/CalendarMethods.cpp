@@ -185,6 +185,45 @@ std::pair<QDate, QDate> yearOf(const ProcCall &call)
     const int year = static_cast<int>(calParam(call, "year"));
     return {QDate(year, 1, 1), QDate(year, 12, 31)};
 }
+
+// A province's winter break on a calendar day, added ("_Insert") or moved ("_Update", by @Id):
+// the day and the province must exist, and a province has one break row per day. Answers the
+// break's id.
+ProcResult writeBreak(const ProcCall &call)
+{
+    const bool update = call.name.endsWith(QLatin1String("_Update"), Qt::CaseInsensitive);
+    const qint64 id = update ? calParam(call, "Id") : 0;
+    const qint64 dayId = calParam(call, "Calendar_ID");
+    const qint64 provinceId = calParam(call, "Province_ID");
+    const auto refuse = [](const QString &aReason) { throw ServerError(400, "Bad Request", aReason); };
+    Transaction transaction(call.db);
+    if (update && isNull(call.db.scalar(QStringLiteral("SELECT id FROM calendar_winter_breaks WHERE id = ?1"), {id})))
+        refuse(QStringLiteral("Nie ma ferii zimowych o identyfikatorze %1.").arg(id));
+    const SqlValue day = call.db.scalar(QStringLiteral("SELECT day FROM calendar_days WHERE id = ?1"), {dayId});
+    if (isNull(day))
+        refuse(QStringLiteral("Nie ma dnia kalendarza o identyfikatorze %1.").arg(dayId));
+    const SqlValue province =
+        call.db.scalar(QStringLiteral("SELECT name FROM tt_provinces WHERE id = ?1"), {provinceId});
+    if (isNull(province))
+        refuse(QStringLiteral("Nie ma województwa o identyfikatorze %1.").arg(provinceId));
+    if (!isNull(call.db.scalar(QStringLiteral("SELECT id FROM calendar_winter_breaks WHERE calendar_id = ?1"
+                                              " AND province_name = ?2 AND id <> ?3"),
+                               {dayId, province, id})))
+        refuse(QStringLiteral("Dzień %1 jest już dniem ferii zimowych województwa %2.")
+                   .arg(toText(day), toText(province)));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 result = id;
+    if (update)
+        call.db.query(QStringLiteral("UPDATE calendar_winter_breaks SET calendar_id = ?2, province_name = ?3,"
+                                     " modified = ?4 WHERE id = ?1"),
+                      {id, dayId, province, now});
+    else
+        result = call.db.insert(QStringLiteral("INSERT INTO calendar_winter_breaks (calendar_id, province_name,"
+                                               " created, modified) VALUES (?1, ?2, ?3, ?3)"),
+                                {dayId, province, now});
+    transaction.commit();
+    return result;
+}
 } // namespace
 
 void createCalendarSchema(Database &db, const QDate &today)
@@ -276,6 +315,8 @@ void registerCalendarMethods(MethodHost &server)
                 {qint64(calParam(call, "SpecialDay") != 0 ? 1 : 0), QDateTime::currentMSecsSinceEpoch(), id});
         },
         mayChangeCalendar);
+    procedures.add(QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Insert"), writeBreak, mayChangeCalendar);
+    procedures.add(QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Update"), writeBreak, mayChangeCalendar);
     procedures.add(
         QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Delete"),
         [](const ProcCall &call) -> ProcResult {

@@ -259,13 +259,16 @@ ProcResult linkRows(const ProcCall &call)
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
 }
 
+// Every period, or with "@id=" above 0 the one of that id (no row when there is none).
 ProcResult periodRows(const ProcCall &call)
 {
+    const qint64 id = calParam(call, "id", false);
     return tableFromSql(call.db,
                         QStringLiteral("SELECT id, valid_from || ' 00:00:00', valid_to || ' 00:00:00', description, %1,"
-                                       " %2 FROM tt_ride_designation_periods ORDER BY valid_from, valid_to, id")
+                                       " %2 FROM tt_ride_designation_periods WHERE ?1 <= 0 OR id = ?1"
+                                       " ORDER BY valid_from, valid_to, id")
                             .arg(stamp("created"), stamp("modified")),
-                        {},
+                        {id},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("ValidFrom"), FieldKind::DateTime},
                          {QStringLiteral("ValidTo"), FieldKind::DateTime},
@@ -308,6 +311,12 @@ qint64 storePeriod(Database &db, qint64 id, const RidePeriod &period, const QStr
         return id;
     }
     refuseUnknownId(id <= 0, id);
+    // Periods of the same dates are one record the designations share.
+    const SqlValue same = db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE valid_from = ?1"
+                                                   " AND valid_to = ?2 ORDER BY id LIMIT 1"),
+                                    {isoDayText(period.from), isoDayText(period.to)});
+    if (!isNull(same))
+        return toInt64(same);
     return db.insert(QStringLiteral("INSERT INTO tt_ride_designation_periods (valid_from, valid_to, description,"
                                     " created, modified) VALUES (?1, ?2, ?3, ?4, ?4)"),
                      {isoDayText(period.from), isoDayText(period.to), description, now});
@@ -319,6 +328,28 @@ QJsonObject idTree(int tag, qint64 id, const QJsonArray &items = {}, const QJson
                        {QStringLiteral("id"), id},
                        {QStringLiteral("Items"), items},
                        {QStringLiteral("Lists"), lists}};
+}
+
+// The periods of ids that no link names any more go (a period is kept only while a designation
+// uses it); the caller holds the transaction.
+void removeUnlinkedPeriods(Database &db, const QList<qint64> &periodIds)
+{
+    if (periodIds.isEmpty())
+        return;
+    db.query(QStringLiteral("DELETE FROM tt_ride_designation_periods WHERE id IN (%1) AND id NOT IN"
+                            " (SELECT period_id FROM tt_ride_designation_period_links)")
+                 .arg(idList(periodIds)));
+}
+
+QList<qint64> linkedPeriods(Database &db, qint64 designationId)
+{
+    QList<qint64> ids;
+    for (const SqlRow &r : db.query(QStringLiteral("SELECT DISTINCT period_id FROM tt_ride_designation_period_links"
+                                                   " WHERE ride_designation_id = ?1"),
+                                    {designationId})
+                               .Rows)
+        ids.append(toInt64(r.at(0)));
+    return ids;
 }
 
 QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint64 now)
@@ -423,8 +454,10 @@ QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint6
                                          : QStringLiteral(" AND id NOT IN (%1)").arg(keep.join(QLatin1Char(',')))),
                  {id});
     };
+    const QList<qint64> periodsBefore = stored ? linkedPeriods(db, id) : QList<qint64>();
     removeOthers("tt_ride_designation_codes", keptCodes);
     removeOthers("tt_ride_designation_period_links", keptLinks);
+    removeUnlinkedPeriods(db, periodsBefore);
     transaction.commit();
     // The designation's lists answer in its own order: the period links, then the codes.
     return idTree(save.tag, id, QJsonArray{QJsonObject()}, QJsonArray{linkTrees, codeTrees});
@@ -436,9 +469,11 @@ void deleteDesignation(Database &db, qint64 id)
     if (designationUses(db, id) > 0)
         throw ServerError(400, "Bad Request",
                           QStringLiteral("Oznaczenie %1 jest używane przez ulgi i nie może zostać usunięte.").arg(id));
+    const QList<qint64> periods = linkedPeriods(db, id);
     db.query(QStringLiteral("DELETE FROM tt_ride_designation_codes WHERE ride_designation_id = ?1"), {id});
     db.query(QStringLiteral("DELETE FROM tt_ride_designation_period_links WHERE ride_designation_id = ?1"), {id});
     db.query(QStringLiteral("DELETE FROM tt_ride_designations WHERE id = ?1"), {id});
+    removeUnlinkedPeriods(db, periods);
     transaction.commit();
 }
 } // namespace
@@ -452,6 +487,13 @@ void registerRideDesignationMethods(MethodHost &server)
     });
     procedures.add(QStringLiteral("TT_RideDesignation_SelectByCompany"), [](const ProcCall &call) -> ProcResult {
         return designationRows(call.db, QStringLiteral("designation_type = ?1 AND company_id = ?2"),
+                               {calParam(call, "DesignationType"), calParam(call, "Company_ID")});
+    });
+    // The designations a ride of the company may carry: the company's own of the type and the
+    // general ones (without a company). The server keeps no rides, so the ride adds no condition.
+    procedures.add(QStringLiteral("TT_RideDesignation_SelectForRide"), [](const ProcCall &call) -> ProcResult {
+        return designationRows(call.db,
+                               QStringLiteral("designation_type = ?1 AND (company_id = ?2 OR company_id <= 0)"),
                                {calParam(call, "DesignationType"), calParam(call, "Company_ID")});
     });
     procedures.add(QStringLiteral("TT_RideDesignationHistory_GetList"), codeRows);

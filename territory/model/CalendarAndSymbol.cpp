@@ -4,6 +4,8 @@
 #include "core/app/MainDM.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DatabaseAttributes.h"
+#include "core/objects/DatabaseItemList.h"
+#include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "territory/model/CalendarAndSymbolRows.h"
 #include "territory/model/TerritorialDivision.h"
@@ -104,8 +106,8 @@ void TSchoolBreak::CreateProperties()
 
 void TSchoolBreak::CreateDBActions()
 {
-    SetDBActions(std::make_unique<TDBCalendarAndSymbolActions>(this, QStringLiteral("ADMIN"),
-                                                               QStringLiteral("CalendarWinterSchoolHolidays")));
+    SetDBActions(std::make_unique<TDBSchoolBreakActions>(this, QStringLiteral("ADMIN"),
+                                                         QStringLiteral("CalendarWinterSchoolHolidays")));
 }
 
 TProvince *TSchoolBreak::Province() const
@@ -136,8 +138,7 @@ void TCalendar::CreateProperties()
 
 void TCalendar::CreateDBActions()
 {
-    SetDBActions(
-        std::make_unique<TDBCalendarAndSymbolActions>(this, QStringLiteral("ADMIN"), QStringLiteral("Calendar")));
+    SetDBActions(std::make_unique<TDBCalendarActions>(this, QStringLiteral("ADMIN"), QStringLiteral("Calendar")));
 }
 
 void TCalendar::SetDate(TDateTime aValue)
@@ -233,6 +234,24 @@ void CopyCalendarRow(TCalendar &aDay, const TClientDataSet &aRows)
     aDay.SetChanged(false);
 }
 
+// A break row of a day: its id, date, province (id and name) and stamps; unchanged.
+std::unique_ptr<TSchoolBreak> BreakFromRow(const TClientDataSet &aRows, TDatabaseItem &aDay)
+{
+    std::unique_ptr<TSchoolBreak> schoolBreak = Create<TSchoolBreak>();
+    CopyStamps(*schoolBreak, aRows);
+    schoolBreak->SetOwner(&aDay);
+    schoolBreak->SetdmMain(aDay.dmMain());
+    schoolBreak->SetCalendar_ID(aDay.Id());
+    schoolBreak->SetDate(aRows.FieldByName(QStringLiteral("Date")).AsDateTime());
+    schoolBreak->SetProvince_ID(aRows.FieldByName(QStringLiteral("PROVINCE_ID")).AsInteger());
+    if (schoolBreak->Province())
+        schoolBreak->Province()->SetId(schoolBreak->Province_ID());
+    schoolBreak->SetProvinceName(aRows.FieldByName(QStringLiteral("PROVINCE_NAME")).AsString());
+    schoolBreak->SetWinterSchoolHoliday(true);
+    schoolBreak->SetChanged(false);
+    return schoolBreak;
+}
+
 bool ReadDays(const QString &aDayProc, const QString &aBreakProc, const QString &aParams,
               std::vector<std::unique_ptr<TCalendar>> &aList, TdmMain *dmMain)
 {
@@ -253,19 +272,8 @@ bool ReadDays(const QString &aDayProc, const QString &aBreakProc, const QString 
                                             [calendarId](const auto &day) { return day->Id() == calendarId; });
             current = found == aList.end() ? nullptr : found->get();
         }
-        if (!current)
-            return;
-        std::unique_ptr<TSchoolBreak> schoolBreak = Create<TSchoolBreak>();
-        CopyStamps(*schoolBreak, rows);
-        schoolBreak->SetOwner(current);
-        schoolBreak->SetDate(rows.FieldByName(QStringLiteral("Date")).AsDateTime());
-        schoolBreak->SetProvince_ID(rows.FieldByName(QStringLiteral("PROVINCE_ID")).AsInteger());
-        if (schoolBreak->Province())
-            schoolBreak->Province()->SetId(schoolBreak->Province_ID());
-        schoolBreak->SetProvinceName(rows.FieldByName(QStringLiteral("PROVINCE_NAME")).AsString());
-        schoolBreak->SetWinterSchoolHoliday(true);
-        schoolBreak->SetChanged(false);
-        current->SchoolBreaks()->Add(std::move(schoolBreak));
+        if (current)
+            current->SchoolBreaks()->Add(BreakFromRow(rows, *current));
     });
 }
 
@@ -318,4 +326,120 @@ bool TCalendar::WriteLocalHoliday()
         qCWarning(lcTerritoryCalendar).noquote() << "Kalendarz: ADMIN_Calendar_Set_SpecialDay" << e.what();
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSchoolBreak's persistence
+
+bool TSchoolBreak::ReadAllForOwner(TObject *aOwner, TDatabaseItemList &aList, TdmMain *dmMain)
+{
+    aList.Clear();
+    auto *day = dynamic_cast<TDatabaseItem *>(aOwner);
+    if (!day)
+        return false;
+    return OpenRows(dmMain ? dmMain : day->dmMain(), QStringLiteral("ADMIN_WinterSchoolHolidays_Owner"),
+                    QStringLiteral("@calendarid=%1").arg(day->Id()), "Kalendarz",
+                    [&aList, day](const TClientDataSet &rows) { aList.Add(BreakFromRow(rows, *day)); });
+}
+
+bool TSchoolBreak::ReadProvinceFromDatabase()
+{
+    TProvince *province = Province();
+    if (!province)
+        return false;
+    if (Province_ID() <= 0) {
+        province->Clear();
+        return true;
+    }
+    if (!province->dmMain())
+        province->SetdmMain(dmMain());
+    return province->ReadFromDatabase(Province_ID());
+}
+
+bool TSchoolBreak::DeleteFromDatabase(int Id, const QString &, TdmMain *dmMain)
+{
+    return TAutoDBTransActions::DeleteFromDatabase(
+        QStringLiteral("ADMIN"), QStringLiteral("CalendarWinterSchoolHolidays"), Id, CalendarModule(dmMain));
+}
+
+bool TSchoolBreak::DeleteFromDatabase(int Id, TdmMain *dmMain)
+{
+    return DeleteFromDatabase(Id, QString(), dmMain);
+}
+
+bool TSchoolBreak::WriteToDatabase()
+{
+    int resultIndex = 0;
+    return WriteToDatabase(resultIndex, QString());
+}
+
+bool TSchoolBreak::WriteToDatabase(int &, const QString &)
+{
+    int dayId = Calendar_ID();
+    if (dayId <= 0)
+        if (const auto *day = dynamic_cast<const TCalendar *>(Owner()))
+            dayId = day->Id();
+    const int provinceId = Province_ID() > 0 ? Province_ID() : (Province() ? Province()->Id() : 0);
+    TdmMain *module = CalendarModule(dmMain());
+    if (!module)
+        return false;
+    const bool stored = Id() > 0;
+    QString params =
+        QStringLiteral("@Calendar_ID=%1").arg(dayId) + CalendarCRLF + QStringLiteral("@Province_ID=%1").arg(provinceId);
+    if (stored)
+        params = QStringLiteral("@Id=%1").arg(Id()) + CalendarCRLF + params;
+    const QString proc = stored ? QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Update")
+                                : QStringLiteral("ADMIN_CalendarWinterSchoolHolidays_Insert");
+    int id = 0;
+    try {
+        id = module->StoredProc(CalendarSchema, proc, params);
+    } catch (const std::exception &e) {
+        qCWarning(lcTerritoryCalendar).noquote() << "Kalendarz:" << proc << e.what();
+        UserMessages().ShowError(QStringLiteral("Nie zapisano ferii zimowych: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    if (id <= 0)
+        return false;
+    SetId(id);
+    SetCalendar_ID(dayId);
+    SetProvince_ID(provinceId);
+    SetChanged(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDBCalendarActions, TDBSchoolBreakActions
+
+bool TDBCalendarActions::ReadSubItemsFromDatabase(TObject *AOwner)
+{
+    auto *day = dynamic_cast<TCalendar *>(AOwner);
+    return day && TSchoolBreak::ReadAllForOwner(day, *day->SchoolBreaks(), day->dmMain() ? day->dmMain() : dmMain());
+}
+
+bool TDBCalendarActions::WriteSubItemsToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid)
+{
+    auto *day = dynamic_cast<TCalendar *>(AOwner);
+    if (!day)
+        return false;
+    TDatabaseItemList &breaks = *day->SchoolBreaks();
+    for (TDatabaseItem *item : breaks)
+        if (auto *schoolBreak = dynamic_cast<TSchoolBreak *>(item);
+            schoolBreak && schoolBreak->Deleted() && schoolBreak->Id() > 0 &&
+            !schoolBreak->DeleteFromDatabase(schoolBreak->Id(), Guid, day->dmMain()))
+            return false;
+    for (TDatabaseItem *item : breaks)
+        if (auto *schoolBreak = dynamic_cast<TSchoolBreak *>(item);
+            schoolBreak && !schoolBreak->Deleted() && !schoolBreak->WriteToDatabase(ResultIndex, Guid))
+            return false;
+    // The deleted breaks are gone on the server now.
+    for (int i = breaks.Count() - 1; i >= 0; --i)
+        if (breaks.Items(i)->Deleted())
+            breaks.Delete(i);
+    return true;
+}
+
+bool TDBSchoolBreakActions::ReadSubItemsFromDatabase(TObject *AOwner)
+{
+    auto *schoolBreak = dynamic_cast<TSchoolBreak *>(AOwner);
+    return schoolBreak && schoolBreak->ReadProvinceFromDatabase();
 }

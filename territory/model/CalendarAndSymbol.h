@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/objects/AutoDBTransActions.h"
 #include "core/objects/AutoDatabaseItem.h"
 #include "platform/variant/Variant.h"
 #include "territory/model/RideDesignation.h"
@@ -50,6 +51,7 @@ public:
     TDateTime Date() const { return GetDateTimeProperty(dtDate); }
     void SetDate(TDateTime aValue) { SetDateTimeProperty(dtDate, aValue); }
     int Calendar_ID() const { return GetIntegerProperty(intCalendar_ID); }
+    void SetCalendar_ID(int aValue) { SetIntegerProperty(intCalendar_ID, aValue); }
     int Province_ID() const { return GetIntegerProperty(intProvince_ID); }
     void SetProvince_ID(int aValue) { SetIntegerProperty(intProvince_ID, aValue); }
     bool WinterSchoolHoliday() const { return GetBooleanProperty(boolWinterSchoolHoliday); }
@@ -57,6 +59,22 @@ public:
     TProvince *Province() const;
     QString ProvinceName() const;
     void SetProvinceName(const QString &aName);
+
+    // The breaks of one day (aOwner, a TCalendar with its id): aList emptied, then one break per
+    // row, owned by the day and unchanged; False (logged) when the server did not answer.
+    [[nodiscard]] static bool ReadAllForOwner(TObject *aOwner, TDatabaseItemList &aList, TdmMain *dmMain);
+    // The province of Province_ID read whole; without one the province is cleared (True).
+    [[nodiscard]] bool ReadProvinceFromDatabase();
+    using TAutoDatabaseItem::DeleteFromDatabase;
+    // "ADMIN_CalendarWinterSchoolHolidays_Delete"; a refusal is shown and gives False.
+    [[nodiscard]] bool DeleteFromDatabase(int Id, const QString &Guid, TdmMain *dmMain) override;
+    [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    using TAutoDatabaseItem::WriteToDatabase;
+    // Adds the break to its day (the owning day's id when Calendar_ID is 0) or moves a stored one;
+    // the answered id becomes the break's. A refusal (no such day or province, the province's
+    // break already on that day) is shown with the server's reason and gives False.
+    [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;
+    [[nodiscard]] bool WriteToDatabase() override;
 
 protected:
     TSchoolBreak() = default;
@@ -174,11 +192,36 @@ public:
     static int IdFromDate(TDateTime aDate, TdmMain *dmMain);
     // Writes LocalHolyday of this day; False without an identifier or when the server refused.
     [[nodiscard]] bool WriteLocalHoliday();
+    // A calendar day is never fetched from another installation.
+    bool UserGetFromRemote() override { return false; }
 
 protected:
     TCalendar() = default;
     void CreateProperties() override;
     void CreateDBActions() override;
+};
+
+// The calendar day's actions: its breaks are read and written as its sub-items.
+class TDBCalendarActions : public TAutoDBTransActions
+{
+public:
+    using TAutoDBTransActions::TAutoDBTransActions;
+    QString ClassName() const override { return QStringLiteral("TDBCalendarActions"); }
+    // A TCalendar's breaks (TSchoolBreak::ReadAllForOwner); False for anything else.
+    [[nodiscard]] bool ReadSubItemsFromDatabase(TObject *AOwner) override;
+    // A TCalendar's breaks: those marked for deletion (stored ones) are deleted, then every other
+    // one is written; the first failure stops and gives False. False for anything else.
+    [[nodiscard]] bool WriteSubItemsToDatabase(TObject *AOwner, int &ResultIndex, const QString &Guid) override;
+};
+
+// The school break's actions: its province is its sub-item.
+class TDBSchoolBreakActions : public TAutoDBTransActions
+{
+public:
+    using TAutoDBTransActions::TAutoDBTransActions;
+    QString ClassName() const override { return QStringLiteral("TDBSchoolBreakActions"); }
+    // A TSchoolBreak's province (ReadProvinceFromDatabase); False for anything else.
+    [[nodiscard]] bool ReadSubItemsFromDatabase(TObject *AOwner) override;
 };
 
 void RegisterCalendarAndSymbolClasses();

@@ -66,6 +66,26 @@ inline bool OpenRows(TdmMain *dmMain, const QString &aProc, const QString &aPara
     return result;
 }
 
+// The same, but what the call raises reaches the caller (after the data set was closed); False
+// when the procedure did not open.
+template <class F> inline bool OpenRowsRaising(TdmMain *dmMain, const QString &aProc, const QString &aParams, F &&aRow)
+{
+    TdmMain *module = CalendarModule(dmMain);
+    if (!module)
+        return false;
+    struct TCloseAtEnd
+    {
+        TdmMain *Module;
+        ~TCloseAtEnd() { Module->StoredProcClose(1); }
+    } closeAtEnd{module};
+    if (!module->StoredProcOpen(CalendarSchema, aProc, aParams, 1, false))
+        return false;
+    TClientDataSet &rows = *module->CustomDataSet(1);
+    for (rows.First(); !rows.Eof(); rows.Next())
+        aRow(rows);
+    return true;
+}
+
 inline bool FieldBool(const TClientDataSet &aRows, const char *aName)
 {
     const TField *field = aRows.FindField(QLatin1String(aName));

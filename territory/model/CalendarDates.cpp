@@ -89,14 +89,16 @@ void TCalendarDates::ReChekedAll(const Variant &aValue)
         date->SetChecked(aValue);
 }
 
-void TCalendarDates::ReadDesignations(int aYear, int aMonth, const QString &aDesignations, int aProvinceId,
+bool TCalendarDates::ReadDesignations(int aYear, int aMonth, const QString &aDesignations, int aProvinceId,
                                       const QString &aJsonParams, TdmMain *dmMain)
 {
     SetYear(aYear);
     SetMonth(aMonth);
     ReChekedAll(false);
-    if (!TDBCalendarDates::ReadDesignations(*this, aDesignations, aProvinceId, aJsonParams, dmMain))
-        ReChekedAll(Variant::Null());
+    if (TDBCalendarDates::ReadDesignations(*this, aDesignations, aProvinceId, aJsonParams, dmMain))
+        return true;
+    ReChekedAll(Variant::Null());
+    return false;
 }
 
 void TCalendarDates::ReadCompareDesignations(int aYear, int aMonth, const QString &aDesignations, int aTabNumber,

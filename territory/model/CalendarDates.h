@@ -49,8 +49,8 @@ public:
     void Clear();
     void ReChekedAll(const Variant &aValue);
     // The marks of the designations (identifiers as text) for that month. A failed read leaves
-    // every day Null, never False: "does not run" is not what the server said.
-    void ReadDesignations(int aYear, int aMonth, const QString &aDesignations, int aProvinceId,
+    // every day Null, never False: "does not run" is not what the server said. True when read.
+    bool ReadDesignations(int aYear, int aMonth, const QString &aDesignations, int aProvinceId,
                           const QString &aJsonParams, TdmMain *dmMain);
     void ReadCompareDesignations(int aYear, int aMonth, const QString &aDesignations, int aTabNumber, int aProvinceId,
                                  TdmMain *dmMain);

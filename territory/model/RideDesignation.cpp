@@ -6,6 +6,8 @@
 #include "core/objects/CompanyBase.h"
 #include "core/objects/DatabaseAttributes.h"
 #include "core/objects/DatabaseItemList.h"
+#include "core/objects/Filter.h"
+#include "core/util/UserMessages.h"
 #include "core/rest/ServerContext.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/exceptions/Exceptions.h"
@@ -278,6 +280,88 @@ int TRideDesignationPeriod::IdFromPeriod(TDateTime aValidFrom, TDateTime aValidT
                                                 QStringLiteral("@ValidTo=") + IsoDay(aValidTo)));
 }
 
+namespace {
+
+void CopyPeriodRow(TRideDesignationPeriod &aPeriod, const TClientDataSet &aRows)
+{
+    CopyStamps(aPeriod, aRows);
+    aPeriod.SetValidFrom(aRows.FieldByName(QStringLiteral("ValidFrom")).AsDateTime());
+    aPeriod.SetValidTo(aRows.FieldByName(QStringLiteral("ValidTo")).AsDateTime());
+    aPeriod.SetDescription(aRows.FieldByName(QStringLiteral("Description")).AsString());
+    aPeriod.SetChanged(false);
+}
+
+} // namespace
+
+int TRideDesignationPeriod::AssignCount()
+{
+    try {
+        TdmMain *module = CalendarModule(dmMain());
+        if (!module)
+            return 0;
+        return TextAsInteger(module->StoredFunc(CalendarSchema,
+                                                QStringLiteral("TT_RideDesignationCalendarPeriod_AssignedCount"),
+                                                QStringLiteral("@id=%1").arg(Id())));
+    } catch (const std::exception &e) {
+        qCWarning(lcTerritoryCalendar).noquote()
+            << "Oznaczenia: TT_RideDesignationCalendarPeriod_AssignedCount" << e.what();
+        return 0;
+    }
+}
+
+bool TRideDesignationPeriod::DeleteUnusedFromDatabase(int aYear, TdmMain *dmMain)
+{
+    try {
+        TdmMain *module = CalendarModule(dmMain);
+        return module &&
+               module->StoredProc(CalendarSchema, QStringLiteral("TT_RideDesignationCalendarPeriod_DelUnused"),
+                                  QStringLiteral("@year=%1").arg(aYear)) > 0;
+    } catch (const std::exception &e) {
+        qCWarning(lcTerritoryCalendar).noquote()
+            << "Oznaczenia: TT_RideDesignationCalendarPeriod_DelUnused" << e.what();
+        return false;
+    }
+}
+
+void TRideDesignationPeriod::ReadToStrings(TStringList &aStrings, TdmMain *dmMain)
+{
+    aStrings.SetOwnsObjects(true);
+    aStrings.Clear();
+    (void)OpenRowsRaising(dmMain, QStringLiteral("TT_RideDesignationCalendarPeriods_WhereId"), QString(),
+                          [&aStrings](const TClientDataSet &rows) {
+                              std::unique_ptr<TRideDesignationPeriod> period = Create<TRideDesignationPeriod>();
+                              CopyPeriodRow(*period, rows);
+                              const QString caption = period->Caption();
+                              aStrings.AddObject(caption, period.release());
+                          });
+}
+
+void TRideDesignationPeriod::ReadYearsToStrings(QStringList &aStrings, TdmMain *dmMain)
+{
+    aStrings.clear();
+    (void)OpenRowsRaising(dmMain, QStringLiteral("TT_RideDesignationCalendarPeriod_Years"), QString(),
+                          [&aStrings](const TClientDataSet &rows) {
+                              aStrings.append(rows.FieldByName(QStringLiteral("YEAR")).AsString());
+                          });
+}
+
+bool TRideDesignationPeriod::ReadFromDatabase(int Id)
+{
+    Clear();
+    if (Id <= 0)
+        return false;
+    bool found = false;
+    const bool opened =
+        OpenRows(dmMain(), QStringLiteral("TT_RideDesignationCalendarPeriods_WhereId"),
+                 QStringLiteral("@id=%1").arg(Id), "Oznaczenia", [this, Id, &found](const TClientDataSet &rows) {
+                     if (found || rows.FieldByName(QStringLiteral("ID")).AsInteger() != Id)
+                         return;
+                     CopyPeriodRow(*this, rows);
+                     found = true;
+                 });
+    return opened && found;
+}
+
 bool TRideDesignationPeriod::WriteToDatabase()
 {
     const auto client = CurrentUserClient<TCalendarAndSymbolObjectFromJSON>();
@@ -327,6 +411,18 @@ void TRideDesignationPeriodInDesignation::SetParentId(int aValue)
 {
     RideDesignationPeriod()->SetId(aValue);
     SetIntegerProperty(intRideDesignationPeriod_ID, aValue);
+}
+
+bool TRideDesignationPeriodInDesignation::ReadRideDesignationPeriodFromDatabase()
+{
+    TRideDesignationPeriod *period = RideDesignationPeriod();
+    if (RideDesignationPeriod_ID() <= 0) {
+        period->Clear();
+        return true;
+    }
+    if (!period->dmMain())
+        period->SetdmMain(dmMain());
+    return period->ReadFromDatabase(RideDesignationPeriod_ID());
 }
 
 TRideDesignationPeriodInDesignation *TRideDesignationPeriodInDesignation::Find(int aId, const TDatabaseItemList &aList)
@@ -425,6 +521,22 @@ bool TRideDesignation::ReadListFromDatabase(int aType, int aCompany, TStringList
     return OpenRows(dmMain, QStringLiteral("TT_RideDesignation_SelectByCompany"),
                     QStringLiteral("@DesignationType=%1").arg(aType) + CalendarCRLF +
                         QStringLiteral("@Company_ID=%1").arg(aCompany),
+                    "Oznaczenia", [&aList](const TClientDataSet &rows) {
+                        std::unique_ptr<TRideDesignation> item = Create<TRideDesignation>();
+                        CopyDesignationRow(*item, rows);
+                        const QString caption = item->DesignationTag() + QStringLiteral(" - ") + item->Name();
+                        aList.AddObject(caption, item.release());
+                    });
+}
+
+bool TRideDesignation::ReadListFromDatabase(int aType, int aCompany, TStringList &aList, TdmMain *dmMain, int aRideId)
+{
+    aList.SetOwnsObjects(true);
+    aList.Clear();
+    return OpenRows(dmMain, QStringLiteral("TT_RideDesignation_SelectForRide"),
+                    QStringLiteral("@DesignationType=%1").arg(aType) + CalendarCRLF +
+                        QStringLiteral("@Company_ID=%1").arg(aCompany) + CalendarCRLF +
+                        QStringLiteral("@Ride_ID=%1").arg(aRideId),
                     "Oznaczenia", [&aList](const TClientDataSet &rows) {
                         std::unique_ptr<TRideDesignation> item = Create<TRideDesignation>();
                         CopyDesignationRow(*item, rows);
@@ -584,4 +696,88 @@ bool TRideDesignation::WriteToDatabase()
     SetObjectIdFromList(tree);
     SetChanged(false);
     return Id() > 0;
+}
+
+namespace {
+
+std::unique_ptr<TFilter> DesignationFilter(const QString &aCaption, const QString &aExpression, int aId)
+{
+    auto filter = std::make_unique<TFilter>();
+    filter->Caption = aCaption;
+    filter->Filter = aExpression;
+    filter->Id = aId;
+    return filter;
+}
+
+} // namespace
+
+void TRideDesignation::Filters(TFilterList *AFilter, TdmMain *dmMain)
+{
+    Filters(AFilter, {}, dmMain);
+}
+
+void TRideDesignation::Filters(TFilterList *AFilter, const TVariantArray &, TdmMain *)
+{
+    if (!AFilter)
+        return;
+    AFilter->Clear();
+    std::unique_ptr<TFilter> all = DesignationFilter(QStringLiteral("Wszystkie"), QString(), 0);
+    all->IsDefault = true;
+    all->Children().Add(DesignationFilter(QStringLiteral("Ogólne (bez firmy)"), QStringLiteral("Company_ID<=0"), 1));
+    all->Children().Add(DesignationFilter(QStringLiteral("Firmowe"), QStringLiteral("Company_ID>0"), 2));
+    all->Children().Add(DesignationFilter(QStringLiteral("Miejskie"), QStringLiteral("CityDesignation=1"), 3));
+    AFilter->Add(std::move(all));
+    std::unique_ptr<TFilter> rules = DesignationFilter(QStringLiteral("Reguły dni"), QString(), 4);
+    rules->Children().Add(DesignationFilter(QStringLiteral("Z regułami lub okresami"), QStringLiteral("Code=1"), 5));
+    rules->Children().Add(DesignationFilter(QStringLiteral("Bez reguł"), QStringLiteral("Code=0"), 6));
+    AFilter->Add(std::move(rules));
+}
+
+std::unique_ptr<TRideDesignation> TRideDesignation::CopyForInsert() const
+{
+    std::unique_ptr<TRideDesignation> copy = Create<TRideDesignation>();
+    copy->Assign(this);
+    copy->SetdmMain(dmMain());
+    // A stored designation is copied as the server holds it, whatever this object has read.
+    if (Id() > 0 && !copy->ReadSubItems())
+        return nullptr;
+    copy->SetId(0);
+    copy->SetCity(false);
+    copy->SetReadOnly(false);
+    copy->SetIntegerProperty(intImportID, 0);
+    for (TDatabaseItemList *list : {copy->Codes(), copy->CalendarPeriods()}) {
+        for (int i = list->Count() - 1; i >= 0; --i)
+            if (list->Items(i)->Deleted())
+                list->Delete(i);
+        for (TDatabaseItem *item : *list) {
+            item->SetId(0);
+            item->SetOwner(copy.get());
+            item->SetChanged(true);
+        }
+    }
+    for (TDatabaseItem *code : *copy->Codes())
+        code->SetIntegerProperty(TRideDesignationCode::intRideDesignation_ID, 0);
+    // The links keep their periods: a period is one record the designations share.
+    for (TDatabaseItem *link : *copy->CalendarPeriods())
+        link->SetIntegerProperty(TRideDesignationPeriodInDesignation::intRideDesignation_ID, 0);
+    copy->SetChanged(true);
+    return copy;
+}
+
+bool TRideDesignation::UserCopy(const TVariantArray &AParams, int ATop, int ALeft)
+{
+    const std::unique_ptr<TRideDesignation> copy = CopyForInsert();
+    if (!copy) {
+        UserMessages().ShowError(QStringLiteral("Nie udało się odczytać oznaczenia z serwera, kopia nie powstała."));
+        return false;
+    }
+    if (!copy->UserEdit(AParams, ATop, ALeft))
+        return false;
+    TDatabaseItem *owner = Owner();
+    Assign(copy.get());
+    SetOwner(owner);
+    for (TDatabaseItemList *list : {Codes(), CalendarPeriods()})
+        for (TDatabaseItem *item : *list)
+            item->SetOwner(this);
+    return true;
 }

@@ -4,12 +4,14 @@
 #include "platform/variant/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 class TCompanyBase;
 class TDatabaseItemList;
+class TFilterList;
 class TStringList;
 
 // The ride designations: a designation says on which days a ride, a tariff or a fare reduction is
@@ -160,6 +162,19 @@ public:
 
     // The id of the stored period with exactly these dates, 0 when none.
     static int IdFromPeriod(TDateTime aValidFrom, TDateTime aValidTo, TdmMain *dmMain);
+    // The number of designations that link this period; 0 also when the server did not answer.
+    int AssignCount();
+    // Removes the stored periods touching that year that no designation links; True when the
+    // server removed at least one, False when none or the call failed (logged).
+    [[nodiscard]] static bool DeleteUnusedFromDatabase(int aYear, TdmMain *dmMain);
+    // Every stored period under its Caption with the object (the list owns them); the years the
+    // periods touch. Both raise what the server call raised.
+    static void ReadToStrings(TStringList &aStrings, TdmMain *dmMain);
+    static void ReadYearsToStrings(QStringList &aStrings, TdmMain *dmMain);
+    using TAutoDatabaseItem::ReadFromDatabase;
+    // The stored period of that id; False (the period cleared) when there is none or the call
+    // failed.
+    [[nodiscard]] bool ReadFromDatabase(int Id) override;
     using TAutoDatabaseItem::WriteToDatabase;
     // "SetObject/CalendarAndSymbol.TRideDesignationPeriod"; the answered id becomes the period's.
     [[nodiscard]] bool WriteToDatabase() override;
@@ -203,6 +218,9 @@ public:
     TDateTime ValidFrom() const { return RideDesignationPeriod()->ValidFrom(); }
     TDateTime ValidTo() const { return RideDesignationPeriod()->ValidTo(); }
     QString Description() const { return RideDesignationPeriod()->Description(); }
+    int RideDesignationPeriod_ID() const { return GetIntegerProperty(intRideDesignationPeriod_ID); }
+    // The period of RideDesignationPeriod_ID read whole; without one the period is cleared (True).
+    [[nodiscard]] bool ReadRideDesignationPeriodFromDatabase();
 
     static TRideDesignationPeriodInDesignation *Find(int aId, const TDatabaseItemList &aList);
     static TRideDesignationPeriodInDesignation *FindParent(int aParentId, const TDatabaseItemList &aList);
@@ -293,6 +311,10 @@ public:
     [[nodiscard]] static bool ReadListFromDatabase(int aType, TStringList &aList, TdmMain *dmMain);
     // Those of a company, each under "Tag - Name".
     [[nodiscard]] static bool ReadListFromDatabase(int aType, int aCompany, TStringList &aList, TdmMain *dmMain);
+    // Those a ride of the company may carry: the company's own and the general ones (without a
+    // company), each under "Tag - Name".
+    [[nodiscard]] static bool ReadListFromDatabase(int aType, int aCompany, TStringList &aList, TdmMain *dmMain,
+                                                   int aRideId);
     static std::vector<std::shared_ptr<IRideDesignation>> FindAll(TdmMain *dmMain);
     // True when the tag is taken among that company's designations (without a company: among
     // those without one); the designation's own id is left out.
@@ -314,6 +336,19 @@ public:
     // "SetRideDesignation": the designation, its codes and its links with their periods in one
     // transaction; the answered id tree gives every new part its id.
     [[nodiscard]] bool WriteToDatabase() override;
+
+    // The filter entries of a list of designations (the rows of "TT_RideDesignation_Select"):
+    // all, the general ones, the company ones, the city ones, with and without day rules.
+    void Filters(TFilterList *AFilter, TdmMain *dmMain) override;
+    void Filters(TFilterList *AFilter, const TVariantArray &aParams, TdmMain *dmMain) override;
+    bool CanCopy() override { return true; }
+    // A new designation made of this one: its codes and periods as stored (read from the server
+    // for a stored one), every id cleared, never city nor read-only; nullptr when the stored parts
+    // could not be read.
+    [[nodiscard]] std::unique_ptr<TRideDesignation> CopyForInsert() const;
+    // The copy edited in the designation window and saved there; on OK this designation becomes
+    // the saved copy. A copy that cannot be made says so and gives False.
+    bool UserCopy(const TVariantArray &AParams, int ATop, int ALeft) override;
 
 protected:
     TRideDesignation() = default;

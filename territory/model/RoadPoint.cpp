@@ -384,3 +384,17 @@ void RegisterRoadPointClasses()
     RegisterClass(TRoad::StaticClass());
     RegisterClass(TRoadPoint::StaticClass());
 }
+
+bool TRoadPoint::ReadStoredFromDatabase(int Id)
+{
+    if (Id <= 0)
+        return false;
+    const std::unique_ptr<TRoadPoint> read = Create<TRoadPoint>();
+    read->SetdmMain(dmMain());
+    if (!read->ReadFromDatabase(Id) || read->Id() != Id)
+        return false;
+    TDatabaseItem *owner = Owner();
+    Assign(read.get());
+    SetOwner(owner);
+    return true;
+}

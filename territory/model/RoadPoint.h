@@ -168,7 +168,12 @@ public:
 
     using TDatabaseItem::DeleteFromDatabase;
     [[nodiscard]] bool DeleteFromDatabase(int Id, TdmMain *dmMain) override;
+    // ReadFromDatabase answers True whatever the server did, with a cleared point when it did not
+    // answer the point. A holder that must not lose the point it has reads through this one: the
+    // stored point of that id is taken only when the server answered it, otherwise this point
+    // stays as it was and the answer is False.
     using TAutoDatabaseItem::ReadFromDatabase;
+    [[nodiscard]] bool ReadStoredFromDatabase(int Id);
     using TDatabaseItem::WriteToDatabase;
     [[nodiscard]] bool WriteToDatabase() override;
     [[nodiscard]] bool WriteToDatabase(int &ResultIndex, const QString &Guid) override;

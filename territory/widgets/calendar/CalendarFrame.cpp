@@ -180,7 +180,12 @@ void TframeCalendar::infoCalendarMonthChange()
                 continue;
             }
             FDaysTemp.ReChekedAll(Variant::Null());
-            FDaysTemp.ReadDesignations(year, month, FDesignations, FProvince, fJsonParams, FdmMain);
+            // A line the server did not answer says nothing of the days: the month stays
+            // unmarked rather than showing every day as not running.
+            if (!FDaysTemp.ReadDesignations(year, month, FDesignations, FProvince, fJsonParams, FdmMain)) {
+                FDays.ReChekedAll(Variant::Null());
+                break;
+            }
             for (int d = 0; d < FDays.Count(); ++d) {
                 const TDateTime date = FDays.Item(d).Date();
                 if (FDays.Checked(date) == Variant(true) && !(FDaysTemp.Checked(date) == Variant(true)))

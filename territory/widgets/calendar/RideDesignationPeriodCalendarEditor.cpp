@@ -81,22 +81,41 @@ int LinkState(const TRideDesignationPeriodInDesignation &aLink)
     return aLink.AlwaysRun() ? rdsNeverRide : rdsNotRide;
 }
 
-// A stored period of these dates: looked up by them, written when there is none. Raises when the
-// server cannot be asked or refuses the write.
-std::unique_ptr<TRideDesignationPeriod> StoredPeriod(const QDate &aFrom, const QDate &aTo, TdmMain *aModule)
+// The period of these dates: the stored one (looked up by its dates and read whole), or a new one
+// without an id that is stored with the designation's save, in its one transaction, so that
+// nothing is written before the save is known to succeed. Raises when the server cannot be asked.
+std::unique_ptr<TRideDesignationPeriod> PeriodOfDates(const QDate &aFrom, const QDate &aTo, TdmMain *aModule)
 {
     std::unique_ptr<TRideDesignationPeriod> period = Create<TRideDesignationPeriod>();
     period->SetdmMain(aModule);
-    period->SetValidFrom(PeriodDay(aFrom));
-    period->SetValidTo(PeriodDay(aTo));
-    const int id = TRideDesignationPeriod::IdFromPeriod(period->ValidFrom(), period->ValidTo(), aModule);
-    if (id > 0) {
-        period->SetId(id);
-    } else if (!period->WriteToDatabase()) {
-        throw std::runtime_error("the period was not written");
+    const int id = TRideDesignationPeriod::IdFromPeriod(PeriodDay(aFrom), PeriodDay(aTo), aModule);
+    if (id > 0 && !period->ReadFromDatabase(id))
+        throw std::runtime_error("the period was not read");
+    if (id <= 0) {
+        period->SetValidFrom(PeriodDay(aFrom));
+        period->SetValidTo(PeriodDay(aTo));
     }
     period->SetChanged(false);
     return period;
+}
+
+// Which state a day shows when links overlap on it, as the server decides the run days: a
+// "never" period before an "always" one, those before plain ones, and "does not run" before
+// "runs".
+int StateRank(int aState)
+{
+    switch (aState) {
+    case rdsNeverRide:
+        return 4;
+    case rdsRideAlways:
+        return 3;
+    case rdsNotRide:
+        return 2;
+    case rdsRide:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 std::unique_ptr<TRideDesignationPeriodInDesignation> NewLink(const TRideDesignation &aDesignation,
@@ -317,9 +336,13 @@ void TframeRideDesignationPeriodCalendarEditor::BuildRows(int aFromYear, int aFr
                 const QDate to = LinkTo(*link);
                 if (from > monthEnd || to < month)
                     continue;
-                // A later link overwrites an earlier one on the same day.
-                for (QDate day = std::max(from, month); day <= std::min(to, monthEnd); day = day.addDays(1))
-                    cdsMain.Fields(PeriodRowDayColumn + day.day() - 1).SetAsInteger(LinkState(*link));
+                // Where links overlap, the day shows what the server makes of it.
+                const int state = LinkState(*link);
+                for (QDate day = std::max(from, month); day <= std::min(to, monthEnd); day = day.addDays(1)) {
+                    TField &field = cdsMain.Fields(PeriodRowDayColumn + day.day() - 1);
+                    if (StateRank(state) > StateRank(field.AsInteger()))
+                        field.SetAsInteger(state);
+                }
             }
         cdsMain.Post();
     }
@@ -538,7 +561,7 @@ bool TframeRideDesignationPeriodCalendarEditor::BuildLinks(const TRideDesignatio
         TdmMain *module = aDesignation.dmMain() ? aDesignation.dmMain() : dmMain();
         std::vector<std::unique_ptr<TRideDesignationPeriod>> periods;
         for (const TPaintedRun &run : runs)
-            periods.push_back(StoredPeriod(run.From, run.To, module));
+            periods.push_back(PeriodOfDates(run.From, run.To, module));
 
         for (const TDatabaseItem *link : *aDesignation.CalendarPeriods())
             aLinks.push_back(link->Clone());
@@ -552,25 +575,28 @@ bool TframeRideDesignationPeriodCalendarEditor::BuildLinks(const TRideDesignatio
                 continue;
             bool split = false;
             if (from < windowFrom) {
-                const std::unique_ptr<TRideDesignationPeriod> part = StoredPeriod(from, windowFrom.addDays(-1), module);
+                const std::unique_ptr<TRideDesignationPeriod> part =
+                    PeriodOfDates(from, windowFrom.addDays(-1), module);
                 aLinks.push_back(NewLink(aDesignation, *part, link.Description(), LinkState(link)));
                 split = true;
             }
             if (to > windowTo) {
-                const std::unique_ptr<TRideDesignationPeriod> part = StoredPeriod(windowTo.addDays(1), to, module);
+                const std::unique_ptr<TRideDesignationPeriod> part = PeriodOfDates(windowTo.addDays(1), to, module);
                 aLinks.push_back(NewLink(aDesignation, *part, link.Description(), LinkState(link)));
                 split = true;
             }
             if (split)
                 link.SetDeleted(true);
         }
-        // 3. Every run's link: the one of its period, else a new one.
+        // 3. Every run's link: the one of its stored period, else a new one (a new period comes
+        // with its new link).
+        std::vector<const TDatabaseItem *> runLinks;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const TRideDesignationPeriod &period = *periods[r];
             TRideDesignationPeriodInDesignation *found = nullptr;
             for (const auto &item : aLinks) {
                 auto *link = static_cast<TRideDesignationPeriodInDesignation *>(item.get());
-                if (!link->Deleted() && link->ParentId() == period.Id()) {
+                if (period.Id() > 0 && !link->Deleted() && link->ParentId() == period.Id()) {
                     found = link;
                     break;
                 }
@@ -580,15 +606,15 @@ bool TframeRideDesignationPeriodCalendarEditor::BuildLinks(const TRideDesignatio
                 found->SetChanged(true);
             } else {
                 aLinks.push_back(NewLink(aDesignation, period, period.Description(), runs[r].State));
+                found = static_cast<TRideDesignationPeriodInDesignation *>(aLinks.back().get());
             }
+            runLinks.push_back(found);
         }
         // 4. Links inside the rows that no run keeps go.
         for (auto it = aLinks.begin(); it != aLinks.end();) {
             auto *link = static_cast<TRideDesignationPeriodInDesignation *>(it->get());
             const bool inside = LinkFrom(*link) >= windowFrom && LinkTo(*link) <= windowTo;
-            bool kept = false;
-            for (const auto &period : periods)
-                kept = kept || period->Id() == link->ParentId();
+            const bool kept = std::find(runLinks.begin(), runLinks.end(), link) != runLinks.end();
             if (!link->Deleted() && inside && !kept) {
                 // A link never stored just goes; a stored one is deleted with the designation's save.
                 if (link->Id() <= 0) {

@@ -30,8 +30,10 @@ enum TRideDesignationDayState
 // The calendar periods of a ride designation painted day by day: one row per month (its days'
 // states) in a grid beside a month calendar; Ctrl with the left button paints one day, Shift a
 // range between two clicks. Saving turns the painting back into periods and the designation's
-// links to them: the periods are looked up on the server by their dates or written there, and the
-// new links replace the old ones only when every one of those calls succeeded.
+// links to them: the stored periods are looked up on the server by their dates, a new one travels
+// with its link and is stored by the designation's save (nothing is written before it), and the
+// new links replace the old ones only when every lookup succeeded. Where links overlap, a day
+// shows the state the server's run rule gives it.
 class TframeRideDesignationPeriodCalendarEditor : public TframeBaseEditor
 {
     Q_OBJECT
@@ -48,13 +50,13 @@ public:
     // The links built by Validate (or built now) replace the designation's; nothing changes when
     // they cannot be built.
     void GetValuesFromInterface(TDatabaseItem *ADatabaseItem) override;
-    // Builds the new links; on a failed lookup or write says so and keeps the window.
+    // Builds the new links; on a failed lookup says so and keeps the window.
     bool Validate() override;
     // Every day of every month back to no state.
     void ClearAllCalendar();
 
     // The designation's new links from the painting, its old ones copied and changed: true when
-    // every period lookup and write succeeded (aLinks then holds the whole new list).
+    // every period lookup succeeded (aLinks then holds the whole new list). Writes nothing.
     bool BuildLinks(const TRideDesignation &aDesignation, std::vector<std::unique_ptr<TDatabaseItem>> &aLinks) const;
 
     // A click on day aDay of the calendar's month with these keys (other keys: nothing).

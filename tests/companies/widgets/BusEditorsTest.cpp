@@ -1,6 +1,7 @@
 // The vehicle editors offscreen against the project's server: the service window and frame, the
 // document frame with the type rules, the vehicle frame's panels, stock dates, uniqueness checks
-// and hidden page, and the vehicle and document windows opened through the screen registry.
+// and hidden page, a parking place the server did not answer leaving the vehicle's own, and the
+// vehicle and document windows opened through the screen registry.
 #include "companies/model/BasicBusses.h"
 #include "companies/model/BusTypeXBusDoc.h"
 #include "companies/model/Companies.h"
@@ -22,6 +23,7 @@
 #include "territory/model/TerritorialDivision.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "tests/support/OnModal.h"
+#include "ui/choice/ChoiceGrid.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/ControlErrorFrame.h"
 #include "ui/widgets/DateTimePicker.h"
@@ -305,6 +307,67 @@ TEST_F(BusEditors, TheVehicleFrameFollowsTheTypeRules)
         EXPECT_EQ(button->toolTip(), TframeBus::NoRoadPointEditorHint);
     }
     EXPECT_TRUE(BusControl<QToolButton>(*frame, "btRoadPointChoice")->isEnabled());
+}
+
+TEST_F(BusEditors, AParkingPlaceTheServerDidNotAnswerLeavesTheVehiclesOwn)
+{
+    // Two parking places; the vehicle is stored with the first.
+    int places[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TRoadPoint> place = Create<TRoadPoint>();
+        place->SetName(i == 0 ? QStringLiteral("Zajezdnia A") : QStringLiteral("Zajezdnia B"));
+        place->SetRoadPointType_ID(8);
+        ASSERT_TRUE(place->WriteToDatabase());
+        places[i] = place->Id();
+    }
+    std::unique_ptr<TBasicBus> bus = NewBus(1);
+    ASSERT_TRUE(bus->RoadPoint()->ReadStoredFromDatabase(places[0]));
+    bus->SetRoadPoint_ID(places[0]);
+    ASSERT_TRUE(bus->WriteToDatabase());
+
+    auto frame = std::make_unique<TframeBus>();
+    frame->SetdmMain(DataModule.get());
+    frame->PrepareInterface(bus.get(), false,
+                            {Variant(static_cast<TObject *>(nullptr)), Variant(static_cast<TObject *>(nullptr)),
+                             Variant(static_cast<TObject *>(DataModule->cdsStoredProcRoadPointsType8))});
+    auto *shown = BusControl<QLineEdit>(*frame, "edRoadPoint");
+    EXPECT_EQ(shown->text(), QStringLiteral("Zajezdnia A"));
+    // The second place is chosen, but the server does not answer it.
+    Harness.AddFault(server::Fault::respond("GET",
+                                            QStringLiteral("GetObject/RoadPoint.TRoadPoint/%1").arg(places[1]).toUtf8(),
+                                            500, "Internal Server Error"));
+    TOnModal<TfrmChoiceGrid> choice([&](TfrmChoiceGrid &aList) {
+        ASSERT_TRUE(DataModule->cdsStoredProcRoadPointsType8->Locate(QStringLiteral("ID"), Variant(places[1])));
+        aList.OkButton()->click();
+    });
+    BusControl<QToolButton>(*frame, "btRoadPointChoice")->click();
+    ASSERT_TRUE(choice.Ran);
+    EXPECT_EQ(Messages.Errors, QStringList{TframeBus::RoadPointUnreadMessage});
+    EXPECT_EQ(shown->text(), QStringLiteral("Zajezdnia A"));
+    EXPECT_EQ(bus->RoadPoint_ID(), places[0]);
+
+    // Saved afterwards, the vehicle keeps its parking place whole.
+    frame->GetValuesFromInterface(bus.get());
+    ASSERT_TRUE(bus->WriteToDatabase());
+    std::unique_ptr<TBasicBus> read = Create<TBasicBus>();
+    read->SetdmMain(DataModule.get());
+    ASSERT_TRUE(read->ReadFromDatabase(bus->Id()));
+    EXPECT_EQ(read->RoadPoint_ID(), places[0]);
+    EXPECT_EQ(read->RoadPoint()->Id(), places[0]);
+    EXPECT_EQ(read->RoadPoint()->Name(), QStringLiteral("Zajezdnia A"));
+
+    // Once the server answers, the chosen place is taken.
+    Harness.Server().faults().clear();
+    Messages.Errors.clear();
+    TOnModal<TfrmChoiceGrid> again([&](TfrmChoiceGrid &aList) {
+        ASSERT_TRUE(DataModule->cdsStoredProcRoadPointsType8->Locate(QStringLiteral("ID"), Variant(places[1])));
+        aList.OkButton()->click();
+    });
+    BusControl<QToolButton>(*frame, "btRoadPointChoice")->click();
+    ASSERT_TRUE(again.Ran);
+    EXPECT_TRUE(Messages.Errors.isEmpty());
+    EXPECT_EQ(shown->text(), QStringLiteral("Zajezdnia B"));
+    EXPECT_EQ(bus->RoadPoint_ID(), places[1]);
 }
 
 TEST_F(BusEditors, StockDatesUniquenessAndTheStockServiceOnSave)

@@ -1,9 +1,13 @@
 // Calendar days and ride designations: the views over their flags and states, the period
 // captions and conflicts, and against the project's server the month with its breaks, the local
-// holiday, the designation lists and a designation written and read back whole.
+// holiday, a day's breaks read, written and deleted, the designation lists (also those offered to a
+// ride) and their filters, a designation written and read back whole, its copy, and the periods
+// shared, counted, listed, read and removed once nothing links them.
 #include "territory/model/CalendarAndSymbol.h"
 
 #include "core/objects/DatabaseItemList.h"
+#include "core/objects/Filter.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/strings/StringList.h"
 #include "server/methods/Privileges.h"
 #include "tests/core/ServerGlobalsFixture.h"
@@ -253,6 +257,308 @@ TEST_F(CalendarServer, ADesignationIsWrittenWholeAndReadBackWithEveryState)
     ASSERT_TRUE(again->ReadSubItems());
     EXPECT_TRUE(static_cast<const TRideDesignationCode *>(again->Codes()->Items(0))->IsSameDaysSettings(*readCode));
     EXPECT_EQ(again->CalendarPeriods()->Count(), 1);
+}
+
+// A day with winter breaks and its id, read from the server's calendar.
+std::pair<int, int> DayWithBreaks(TdmMain *aModule)
+{
+    const int year = QDate::currentDate().year();
+    for (int month : {1, 2, 3}) {
+        std::vector<std::unique_ptr<TCalendar>> days;
+        if (!TCalendar::ReadMonthFromDatabase(year, month, days, aModule))
+            continue;
+        for (const auto &day : days)
+            if (day->SchoolBreaks()->Count() > 1)
+                return {day->Id(), day->SchoolBreaks()->Count()};
+    }
+    return {0, 0};
+}
+
+std::unique_ptr<TCalendar> StoredDay(int aId, TdmMain *aModule)
+{
+    auto day = Create<TCalendar>();
+    day->SetId(aId);
+    day->SetdmMain(aModule);
+    return day;
+}
+
+TSchoolBreak &BreakAt(const TCalendar &aDay, int aIndex)
+{
+    return *static_cast<TSchoolBreak *>(aDay.SchoolBreaks()->Items(aIndex));
+}
+
+TEST_F(CalendarServer, ADaysBreaksAreReadWithTheirProvincesWrittenAndDeleted)
+{
+    const auto [winterId, breakCount] = DayWithBreaks(DataModule.get());
+    ASSERT_GT(winterId, 0);
+    auto winter = StoredDay(winterId, DataModule.get());
+    auto *actions = dynamic_cast<TAutoDBTransActions *>(winter->DBActions());
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->ReadSubItemsFromDatabase(winter.get()));
+    ASSERT_EQ(winter->SchoolBreaks()->Count(), breakCount);
+    TSchoolBreak &first = BreakAt(*winter, 0);
+    EXPECT_EQ(first.Owner(), winter.get());
+    EXPECT_EQ(first.Calendar_ID(), winterId);
+    EXPECT_FALSE(first.Changed());
+    ASSERT_GT(first.Province_ID(), 0);
+
+    // The province is read whole by its id; a break without one has its province cleared.
+    const QString listedName = first.ProvinceName();
+    first.Province()->SetName(QStringLiteral("cokolwiek"));
+    ASSERT_TRUE(dynamic_cast<TAutoDBTransActions *>(first.DBActions())->ReadSubItemsFromDatabase(&first));
+    EXPECT_EQ(first.ProvinceName(), listedName);
+    EXPECT_EQ(first.Province()->Id(), first.Province_ID());
+    auto loose = Create<TSchoolBreak>();
+    loose->Province()->SetName(QStringLiteral("mazowieckie"));
+    EXPECT_TRUE(loose->ReadProvinceFromDatabase());
+    EXPECT_TRUE(loose->ProvinceName().isEmpty());
+
+    // One break moves to a summer day (written as a new one there), another is deleted.
+    const int provinceId = first.Province_ID();
+    const int summerId =
+        TCalendar::IdFromDate(TDateTime::FromQDate(QDate(QDate::currentDate().year(), 7, 15)), DataModule.get());
+    ASSERT_GT(summerId, 0);
+    auto summer = StoredDay(summerId, DataModule.get());
+    ASSERT_TRUE(TSchoolBreak::ReadAllForOwner(summer.get(), *summer->SchoolBreaks(), DataModule.get()));
+    ASSERT_EQ(summer->SchoolBreaks()->Count(), 0);
+    auto added = Create<TSchoolBreak>();
+    added->SetOwner(summer.get());
+    added->SetProvince_ID(provinceId);
+    summer->SchoolBreaks()->Add(std::move(added));
+    int resultIndex = 0;
+    ASSERT_TRUE(dynamic_cast<TAutoDBTransActions *>(summer->DBActions())
+                    ->WriteSubItemsToDatabase(summer.get(), resultIndex, QString()));
+    EXPECT_GT(BreakAt(*summer, 0).Id(), 0);
+    auto summerRead = StoredDay(summerId, DataModule.get());
+    ASSERT_TRUE(TSchoolBreak::ReadAllForOwner(summerRead.get(), *summerRead->SchoolBreaks(), DataModule.get()));
+    ASSERT_EQ(summerRead->SchoolBreaks()->Count(), 1);
+    EXPECT_EQ(BreakAt(*summerRead, 0).ProvinceName(), listedName);
+
+    BreakAt(*winter, breakCount - 1).SetDeleted(true);
+    ASSERT_TRUE(actions->WriteSubItemsToDatabase(winter.get(), resultIndex, QString()));
+    EXPECT_EQ(winter->SchoolBreaks()->Count(), breakCount - 1);
+    auto winterRead = StoredDay(winterId, DataModule.get());
+    ASSERT_TRUE(TSchoolBreak::ReadAllForOwner(winterRead.get(), *winterRead->SchoolBreaks(), DataModule.get()));
+    EXPECT_EQ(winterRead->SchoolBreaks()->Count(), breakCount - 1);
+
+    // Refused, with the reason, and nothing stored: an unknown province, the same province twice
+    // on one day, a day that does not exist.
+    const struct
+    {
+        int Day;
+        int Province;
+        const char *Reason;
+    } refusals[] = {{summerId, 999999, "Nie ma województwa o identyfikatorze 999999."},
+                    {summerId, provinceId, "jest już dniem ferii zimowych województwa"},
+                    {999999, provinceId, "Nie ma dnia kalendarza o identyfikatorze 999999."}};
+    for (const auto &refusal : refusals) {
+        Messages.Errors.clear();
+        auto wrong = Create<TSchoolBreak>();
+        wrong->SetCalendar_ID(refusal.Day);
+        wrong->SetProvince_ID(refusal.Province);
+        EXPECT_FALSE(wrong->WriteToDatabase()) << refusal.Reason;
+        EXPECT_EQ(wrong->Id(), 0);
+        ASSERT_EQ(Messages.Errors.size(), 1);
+        EXPECT_TRUE(Messages.Errors.first().contains(QString::fromUtf8(refusal.Reason)))
+            << Messages.Errors.first().toStdString();
+    }
+    ASSERT_TRUE(TSchoolBreak::ReadAllForOwner(summerRead.get(), *summerRead->SchoolBreaks(), DataModule.get()));
+    EXPECT_EQ(summerRead->SchoolBreaks()->Count(), 1);
+
+    // A break deleted by its id; a second delete finds nothing.
+    const int summerBreakId = BreakAt(*summerRead, 0).Id();
+    EXPECT_TRUE(Create<TSchoolBreak>()->DeleteFromDatabase(summerBreakId, QString(), DataModule.get()));
+    ASSERT_TRUE(TSchoolBreak::ReadAllForOwner(summerRead.get(), *summerRead->SchoolBreaks(), DataModule.get()));
+    EXPECT_EQ(summerRead->SchoolBreaks()->Count(), 0);
+
+    // A calendar day is never fetched from elsewhere: the answer is no, not an error.
+    EXPECT_FALSE(winter->UserGetFromRemote());
+}
+
+std::unique_ptr<TRideDesignation> DesignationWithPeriod(const QString &aTag, int aCompany, const QDate &aFrom,
+                                                        const QDate &aTo)
+{
+    auto designation = Create<TRideDesignation>();
+    designation->SetDesignationTag(aTag);
+    designation->SetName(QStringLiteral("Oznaczenie ") + aTag);
+    designation->SetShortName(aTag);
+    designation->SetDesignationType(1);
+    designation->SetCompany_ID(aCompany);
+    designation->SetHasCode(true);
+    auto code = Create<TRideDesignationCode>();
+    code->SetValidFrom(Day(2024, 1, 1));
+    code->SetDayOfWeek(1, true);
+    designation->Codes()->Add(std::move(code));
+    auto link = Create<TRideDesignationPeriodInDesignation>();
+    link->RideDesignationPeriod()->SetValidFrom(TDateTime::FromQDate(aFrom));
+    link->RideDesignationPeriod()->SetValidTo(TDateTime::FromQDate(aTo));
+    link->SetRun(true);
+    designation->CalendarPeriods()->Add(std::move(link));
+    return designation;
+}
+
+int LinkedPeriodId(const TRideDesignation &aDesignation)
+{
+    return static_cast<const TRideDesignationPeriodInDesignation *>(aDesignation.CalendarPeriods()->Items(0))
+        ->ParentId();
+}
+
+TEST_F(CalendarServer, PeriodsAreSharedCountedListedReadAndGoWhenNothingLinksThem)
+{
+    const QDate from(2030, 6, 3);
+    const QDate to(2030, 6, 4);
+    auto first = DesignationWithPeriod(QStringLiteral("P1"), 0, from, to);
+    auto second = DesignationWithPeriod(QStringLiteral("P2"), 0, from, to);
+    ASSERT_TRUE(first->WriteToDatabase());
+    ASSERT_TRUE(second->WriteToDatabase());
+    const int periodId = LinkedPeriodId(*first);
+    ASSERT_GT(periodId, 0);
+    EXPECT_EQ(LinkedPeriodId(*second), periodId);
+
+    auto period = Create<TRideDesignationPeriod>();
+    period->SetdmMain(DataModule.get());
+    ASSERT_TRUE(period->ReadFromDatabase(periodId));
+    EXPECT_EQ(period->Caption(), QStringLiteral("03.06.2030 - 04.06.2030"));
+    EXPECT_EQ(period->AssignCount(), 2);
+    EXPECT_FALSE(period->ReadFromDatabase(999999));
+    EXPECT_EQ(period->Id(), 0);
+
+    TStringList periods;
+    TRideDesignationPeriod::ReadToStrings(periods, DataModule.get());
+    const int listed = periods.IndexOf(QStringLiteral("03.06.2030 - 04.06.2030"));
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(static_cast<const TRideDesignationPeriod *>(periods.Objects(listed))->Id(), periodId);
+    QStringList years;
+    TRideDesignationPeriod::ReadYearsToStrings(years, DataModule.get());
+    EXPECT_TRUE(years.contains(QStringLiteral("2030")));
+
+    // A link reads its period by the period's id; none: cleared; an unknown one: False.
+    auto link = Create<TRideDesignationPeriodInDesignation>();
+    link->SetdmMain(DataModule.get());
+    link->SetParentId(periodId);
+    ASSERT_TRUE(link->ReadRideDesignationPeriodFromDatabase());
+    EXPECT_EQ(link->ValidFrom().ToQDate(), from);
+    EXPECT_EQ(link->ValidTo().ToQDate(), to);
+    link->SetParentId(999999);
+    EXPECT_FALSE(link->ReadRideDesignationPeriodFromDatabase());
+    link->SetParentId(0);
+    EXPECT_TRUE(link->ReadRideDesignationPeriodFromDatabase());
+    EXPECT_EQ(link->ValidFrom().Value(), 0.0);
+
+    // A period no designation links is removed by its year; a used one stays.
+    auto unused = Create<TRideDesignationPeriod>();
+    unused->SetValidFrom(Day(2031, 1, 1));
+    unused->SetValidTo(Day(2031, 1, 2));
+    ASSERT_TRUE(unused->WriteToDatabase());
+    EXPECT_EQ(unused->AssignCount(), 0);
+    EXPECT_FALSE(TRideDesignationPeriod::DeleteUnusedFromDatabase(2030, DataModule.get()));
+    EXPECT_TRUE(TRideDesignationPeriod::DeleteUnusedFromDatabase(2031, DataModule.get()));
+    EXPECT_EQ(TRideDesignationPeriod::IdFromPeriod(Day(2031, 1, 1), Day(2031, 1, 2), DataModule.get()), 0);
+    EXPECT_EQ(TRideDesignationPeriod::IdFromPeriod(Day(2030, 6, 3), Day(2030, 6, 4), DataModule.get()), periodId);
+
+    // The period goes with the last link to it: dropped by a save, then by a delete.
+    first->CalendarPeriods()->Items(0)->SetDeleted(true);
+    ASSERT_TRUE(first->WriteToDatabase());
+    EXPECT_EQ(period->ReadFromDatabase(periodId) ? period->AssignCount() : -1, 1);
+    ASSERT_TRUE(Create<TRideDesignation>()->DeleteFromDatabase(second->Id(), DataModule.get()));
+    EXPECT_EQ(TRideDesignationPeriod::IdFromPeriod(Day(2030, 6, 3), Day(2030, 6, 4), DataModule.get()), 0);
+}
+
+TEST_F(CalendarServer, ARideIsOfferedItsCompanysAndTheGeneralDesignations)
+{
+    const QDate day(2030, 5, 2);
+    for (const auto &[tag, company] : {std::pair{"FA", 77}, std::pair{"FB", 78}, std::pair{"GA", 0}})
+        ASSERT_TRUE(DesignationWithPeriod(QString::fromLatin1(tag), company, day, day)->WriteToDatabase());
+    TStringList general;
+    ASSERT_TRUE(TRideDesignation::ReadListFromDatabase(1, 0, general, DataModule.get()));
+    TStringList forRide;
+    ASSERT_TRUE(TRideDesignation::ReadListFromDatabase(1, 77, forRide, DataModule.get(), 5));
+    EXPECT_EQ(forRide.Count(), general.Count() + 1);
+    EXPECT_GE(forRide.IndexOf(QStringLiteral("FA - Oznaczenie FA")), 0);
+    EXPECT_GE(forRide.IndexOf(QStringLiteral("GA - Oznaczenie GA")), 0);
+    EXPECT_LT(forRide.IndexOf(QStringLiteral("FB - Oznaczenie FB")), 0);
+    for (int i = 0; i < forRide.Count(); ++i) {
+        const auto *designation = static_cast<const TRideDesignation *>(forRide.Objects(i));
+        EXPECT_TRUE(designation->Company_ID() == 77 || designation->Company_ID() <= 0)
+            << designation->Name().toStdString();
+    }
+}
+
+TEST_F(CalendarServer, TheFiltersOfADesignationListSelectItsRows)
+{
+    const QDate day(2030, 5, 2);
+    ASSERT_TRUE(DesignationWithPeriod(QStringLiteral("FA"), 77, day, day)->WriteToDatabase());
+    auto city = DesignationWithPeriod(QStringLiteral("M"), 0, day, day);
+    city->SetCity(true);
+    city->SetHasCode(false);
+    ASSERT_TRUE(city->WriteToDatabase());
+
+    TFilterList filters;
+    Create<TRideDesignation>()->Filters(&filters, DataModule.get());
+    ASSERT_EQ(filters.Count(), 2);
+    QHash<QString, QString> expressions;
+    for (const auto &top : filters)
+        for (const auto &child : top->Children())
+            expressions.insert(child->Caption, child->Filter);
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("TT_RideDesignation_Select"),
+                                           QStringLiteral("@DesignationType=1"), 1, false));
+    TClientDataSet &rows = *DataModule->CustomDataSet(1);
+    const int all = rows.RecordCount();
+    const auto count = [&rows](const QString &aFilter) {
+        rows.SetFilter(aFilter);
+        rows.SetFiltered(true);
+        const int n = rows.RecordCount();
+        rows.SetFiltered(false);
+        return n;
+    };
+    EXPECT_EQ(count(expressions.value(QStringLiteral("Firmowe"))), 1);
+    EXPECT_EQ(count(expressions.value(QStringLiteral("Ogólne (bez firmy)"))), all - 1);
+    EXPECT_EQ(count(expressions.value(QStringLiteral("Miejskie"))), 1);
+    EXPECT_EQ(count(expressions.value(QStringLiteral("Bez reguł"))), 1);
+    EXPECT_EQ(count(expressions.value(QStringLiteral("Z regułami lub okresami"))), all - 1);
+    DataModule->StoredProcClose(1);
+}
+
+TEST_F(CalendarServer, ACopyIsANewDesignationWithTheStoredRulesAndPeriods)
+{
+    auto source = DesignationWithPeriod(QStringLiteral("K1"), 0, QDate(2030, 8, 1), QDate(2030, 8, 3));
+    source->SetdmMain(DataModule.get());
+    ASSERT_TRUE(source->WriteToDatabase());
+    const int periodId = LinkedPeriodId(*source);
+    // What the object holds in memory does not matter: the copy is of what is stored.
+    source->Codes()->Clear();
+    source->CalendarPeriods()->Clear();
+    source->SetReadOnly(true);
+    EXPECT_TRUE(source->CanCopy());
+
+    const std::unique_ptr<TRideDesignation> copy = source->CopyForInsert();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Id(), 0);
+    EXPECT_FALSE(copy->IsReadOnly());
+    ASSERT_EQ(copy->Codes()->Count(), 1);
+    EXPECT_EQ(copy->Codes()->Items(0)->Id(), 0);
+    ASSERT_EQ(copy->CalendarPeriods()->Count(), 1);
+    EXPECT_EQ(copy->CalendarPeriods()->Items(0)->Id(), 0);
+    EXPECT_EQ(LinkedPeriodId(*copy), periodId);
+
+    copy->SetDesignationTag(QStringLiteral("K2"));
+    ASSERT_TRUE(copy->WriteToDatabase());
+    EXPECT_NE(copy->Id(), source->Id());
+    auto read = Create<TRideDesignation>();
+    read->SetId(copy->Id());
+    ASSERT_TRUE(read->ReadSubItems());
+    ASSERT_EQ(read->Codes()->Count(), 1);
+    EXPECT_TRUE(static_cast<const TRideDesignationCode *>(read->Codes()->Items(0))->DayOfWeek(1) == Variant(true));
+    ASSERT_EQ(read->CalendarPeriods()->Count(), 1);
+    EXPECT_EQ(LinkedPeriodId(*read), periodId);
+    auto period = Create<TRideDesignationPeriod>();
+    ASSERT_TRUE(period->ReadFromDatabase(periodId));
+    EXPECT_EQ(period->AssignCount(), 2);
+    // The source as stored is untouched.
+    auto sourceRead = Create<TRideDesignation>();
+    sourceRead->SetId(source->Id());
+    ASSERT_TRUE(sourceRead->ReadSubItems());
+    EXPECT_EQ(sourceRead->Codes()->Count(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Roads and road points: the road point's limits and positions, its object JSON read leniently,
-// and both kinds against the project's server (objects, dictionaries, the road count, privileges).
+// and both kinds against the project's server (objects, a holder's read that keeps its point when the
+// server does not answer, dictionaries, the road count, privileges).
 #include "territory/model/RoadPoint.h"
 
 #include "core/app/Globals.h"
@@ -329,6 +330,33 @@ TEST_F(RoadPointServer, AMissingOrUnreadableRoadPointReadsTrueAndCleared)
     point->SetName(QStringLiteral("stary"));
     EXPECT_TRUE(point->ReadFromDatabase(5));
     EXPECT_TRUE(point->Name().isEmpty());
+}
+
+TEST_F(RoadPointServer, AHolderTakesOnlyAPointTheServerAnswered)
+{
+    const std::unique_ptr<TRoadPoint> stored = RoadPointAt(49.9871, 20.0612);
+    stored->SetName(QStringLiteral("Zajezdnia"));
+    stored->SetRoadPointType_ID(8);
+    ASSERT_TRUE(stored->WriteToDatabase());
+
+    const std::unique_ptr<TRoadPoint> held = RoadPointAt(50.0, 20.0);
+    held->SetName(QStringLiteral("dotychczasowy"));
+    held->SetId(77);
+    // A missing point, an unreadable one and no id at all: the held point stays whole.
+    Harness.AddFault(Fault::respond("GET",
+                                    QStringLiteral("GetObject/RoadPoint.TRoadPoint/%1").arg(stored->Id()).toUtf8(), 500,
+                                    "Internal Server Error"));
+    for (const int id : {4242, stored->Id(), 0}) {
+        EXPECT_FALSE(held->ReadStoredFromDatabase(id)) << id;
+        EXPECT_EQ(held->Name(), QStringLiteral("dotychczasowy")) << id;
+        EXPECT_EQ(held->Id(), 77) << id;
+        EXPECT_FALSE(held->NoLocalization()) << id;
+    }
+    Harness.Server().faults().clear();
+    ASSERT_TRUE(held->ReadStoredFromDatabase(stored->Id()));
+    EXPECT_EQ(held->Id(), stored->Id());
+    EXPECT_EQ(held->Name(), QStringLiteral("Zajezdnia"));
+    EXPECT_TRUE(held->IsEqualLocalization(stored.get()));
 }
 
 TEST_F(RoadPointServer, DictionariesFromTheServerAndARefusedOneEmpty)

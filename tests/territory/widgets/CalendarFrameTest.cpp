@@ -1,6 +1,6 @@
 // The calendar frame against the project's server: the month read once, the days outside the
-// dates grey, running days coloured by their kind, list mode marking the days every line runs,
-// and without a data module the marks alone.
+// dates grey, running days coloured by their kind, list mode marking the days every line runs
+// (and none when a line could not be read), and without a data module the marks alone.
 #include "territory/widgets/calendar/CalendarFrame.h"
 
 #include "core/objects/DatabaseItemList.h"
@@ -98,6 +98,30 @@ TEST_F(CalendarFrame, ListModeMarksTheDaysEveryLineRuns)
     for (const auto &day : Month(Year, 10)) {
         const bool weekend = day->DayOfWeek() >= 6 || day->Holyday();
         EXPECT_TRUE(Frame.Marks().Item(day->Day() - 1).Checked() == Variant(weekend)) << day->Day();
+    }
+}
+
+TEST_F(CalendarFrame, ListModeWithALineTheServerDidNotAnswerLeavesTheMonthUnmarked)
+{
+    // The second line's read fails, the first one's succeeds; either way no day is shown as one
+    // the lines do not run on.
+    for (const int failing : {1, 0}) {
+        const QString lines[] = {Designation("U"), Designation("UW")};
+        server::Fault fault = server::Fault::respond("POST", "", 500, "Blad", "{}");
+        fault.bodyContains = QStringLiteral("@DesignationsID=%1\\r\\n").arg(lines[failing]).toUtf8();
+        Harness.AddFault(fault);
+        Frame.PrepareFromList({lines[0], lines[1]}, -1, std::nullopt, std::nullopt, 0, QDate(Year, 10, 1), QString());
+        for (int day = 1; day <= 31; ++day) {
+            EXPECT_TRUE(Frame.Marks().Item(day - 1).Checked().IsEmptyOrNull()) << failing << " " << day;
+            EXPECT_EQ(Cell(day).Color, Frame.palette().color(QPalette::Button)) << failing << " " << day;
+        }
+        Harness.Server().faults().clear();
+        // Read again once the server answers: the marks come back.
+        Frame.PrepareFromList({lines[0], lines[1]}, -1, std::nullopt, std::nullopt, 0, QDate(Year, 10, 1), QString());
+        int marked = 0;
+        for (int day = 1; day <= 31; ++day)
+            marked += Frame.Marks().Item(day - 1).Checked() == Variant(true) ? 1 : 0;
+        EXPECT_GT(marked, 0) << failing;
     }
 }
 

@@ -396,4 +396,35 @@ TEST_F(DesignationEditor, ANewDesignationGetsOneVersionFromTheFirstOfTheMonth)
               1);
 }
 
+TEST_F(DesignationEditor, ACopyIsEditedUnderItsOwnTagAndSavedBesideTheSource)
+{
+    auto designation = Demo(QStringLiteral("6"));
+    const int sourceId = designation->Id();
+    const int links = designation->CalendarPeriods()->Count();
+    ASSERT_GT(links, 0);
+    EXPECT_TRUE(designation->CanCopy());
+    TOnModal<TfrmBaseEditor> copy([&](TfrmBaseEditor &aWindow) {
+        auto *frame = qobject_cast<TframeRideDesignation *>(aWindow.Frame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->findChild<QPlainTextEdit *>(QStringLiteral("edLongName"))->toPlainText(), designation->Name());
+        frame->findChild<QLineEdit *>(QStringLiteral("edTag"))->setText(QStringLiteral("6K"));
+        aWindow.SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(designation->UserCopy({}, -1, -1));
+    ASSERT_TRUE(copy.Ran);
+    EXPECT_NE(designation->Id(), sourceId);
+    EXPECT_EQ(designation->DesignationTag(), QStringLiteral("6K"));
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designation_period_links WHERE ride_designation_id = ?1"),
+              {qint64(designation->Id())}),
+        links);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designation_codes WHERE ride_designation_id = ?1"),
+                    {qint64(designation->Id())}),
+              Count(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designation_codes WHERE ride_designation_id = ?1"),
+                    {qint64(sourceId)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designations WHERE id = ?1 AND tag = '6'"),
+                    {qint64(sourceId)}),
+              1);
+}
+
 } // namespace

@@ -1,12 +1,14 @@
 // The period calendar of a ride designation: the months it shows, painting days with Ctrl and
 // Shift clicks, the grid's state cells, and against the project's server the painting turned into
-// periods and links, a link reaching before the rows split, and a refused period write that leaves
-// the links as they were.
+// periods and links, a link reaching before the rows split, a failed lookup that leaves the links as
+// they were, new periods stored only by a save that succeeds, and overlapping links shown as the
+// server runs them.
 #include "territory/widgets/calendar/RideDesignationPeriodCalendarEditor.h"
 
 #include "core/objects/DatabaseItemList.h"
 #include "server/methods/Privileges.h"
 #include "territory/model/CalendarAndSymbol.h"
+#include "territory/model/CalendarDates.h"
 #include "territory/widgets/calendar/InfoCalendar.h"
 #include "tests/core/ServerGlobalsFixture.h"
 #include "ui/lists/DBGridEx.h"
@@ -188,9 +190,8 @@ TEST_F(PeriodCalendarSave, DaysAcrossAMonthEndBecomeOnePeriodStoredOnTheServer)
     EXPECT_EQ(first.RideDesignationPeriod()->Caption(), QStringLiteral("30.01.2025 - 01.02.2025"));
     EXPECT_TRUE(first.Run());
     EXPECT_FALSE(first.AlwaysRun());
-    EXPECT_EQ(first.ParentId(), TRideDesignationPeriod::IdFromPeriod(PeriodTestDay(2025, 1, 30),
-                                                                     PeriodTestDay(2025, 2, 1), DataModule.get()));
-    EXPECT_GT(first.ParentId(), 0);
+    // New periods travel with their links and are stored by the designation's save.
+    EXPECT_EQ(first.ParentId(), 0);
     const auto &second = LinkAt(*Designation, 1);
     EXPECT_EQ(second.RideDesignationPeriod()->Caption(), QStringLiteral("10.02.2025"));
     EXPECT_TRUE(second.Run() && second.AlwaysRun());
@@ -200,6 +201,9 @@ TEST_F(PeriodCalendarSave, DaysAcrossAMonthEndBecomeOnePeriodStoredOnTheServer)
     Designation->SetName(QStringLiteral("Okresy"));
     Designation->SetDesignationType(1);
     ASSERT_TRUE(Designation->WriteToDatabase());
+    EXPECT_GT(first.ParentId(), 0);
+    EXPECT_EQ(first.ParentId(), TRideDesignationPeriod::IdFromPeriod(PeriodTestDay(2025, 1, 30),
+                                                                     PeriodTestDay(2025, 2, 1), DataModule.get()));
     auto read = Create<TRideDesignation>();
     read->SetdmMain(DataModule.get());
     read->SetId(Designation->Id());
@@ -244,41 +248,98 @@ TEST_F(PeriodCalendarSave, ALinkReachingBeforeTheMonthsKeepsItsEarlierPart)
                            QStringLiteral("01.11.2024 - 31.12.2024 NK")}));
 }
 
-TEST_F(PeriodCalendarSave, AFailedLookupOrWriteKeepsTheLinksAndTheWindow)
+TEST_F(PeriodCalendarSave, AFailedLookupKeepsTheLinksAndTheWindow)
 {
     SeedDemo({server::SettingsTag});
-    struct TCase
-    {
-        const char *What;
-        server::Fault Fault;
-    };
-    // The second of two new periods fails, after the first was stored (the first case stores the
-    // 20th, so in the second only the 25th is written).
     server::Fault lookup = server::Fault::respond("POST", "", 500, "Blad", "{}");
     lookup.bodyContains = "2025-01-25";
-    const TCase cases[] = {
-        {"lookup", lookup},
-        {"write", server::Fault::respond("POST", "TRideDesignationPeriod", 500, "Blad", "{}")},
-    };
-    for (const TCase &c : cases) {
-        auto designation = Create<TRideDesignation>();
-        designation->SetdmMain(DataModule.get());
-        AddLink(*designation, QDate(2025, 1, 5), QDate(2025, 1, 6), true, false);
-        Frame.PrepareInterface(designation.get(), false, {});
-        Frame.SetChosenState(rdsNotRide);
-        Frame.MarkDay(20, Qt::ControlModifier);
-        Frame.MarkDay(25, Qt::ControlModifier);
-        Harness.AddFault(c.Fault);
-        Messages.Errors.clear();
+    auto designation = Create<TRideDesignation>();
+    designation->SetdmMain(DataModule.get());
+    AddLink(*designation, QDate(2025, 1, 5), QDate(2025, 1, 6), true, false);
+    Frame.PrepareInterface(designation.get(), false, {});
+    Frame.SetChosenState(rdsNotRide);
+    Frame.MarkDay(20, Qt::ControlModifier);
+    Frame.MarkDay(25, Qt::ControlModifier);
+    Harness.AddFault(lookup);
+    Messages.Errors.clear();
 
-        EXPECT_FALSE(Frame.Validate()) << c.What;
-        EXPECT_EQ(Messages.Errors, QStringList{TframeRideDesignationPeriodCalendarEditor::SaveFailedMessage}) << c.What;
-        // The window stays open with the designation's links as they were.
-        ASSERT_EQ(designation->CalendarPeriods()->Count(), 1) << c.What;
-        EXPECT_FALSE(LinkAt(*designation, 0).Deleted()) << c.What;
-        EXPECT_EQ(LinkAt(*designation, 0).RideDesignationPeriod()->Caption(),
-                  QStringLiteral("05.01.2025 - 06.01.2025"));
-        Harness.Server().faults().clear();
+    EXPECT_FALSE(Frame.Validate());
+    EXPECT_EQ(Messages.Errors, QStringList{TframeRideDesignationPeriodCalendarEditor::SaveFailedMessage});
+    // The window stays open with the designation's links as they were.
+    ASSERT_EQ(designation->CalendarPeriods()->Count(), 1);
+    EXPECT_FALSE(LinkAt(*designation, 0).Deleted());
+    EXPECT_EQ(LinkAt(*designation, 0).RideDesignationPeriod()->Caption(), QStringLiteral("05.01.2025 - 06.01.2025"));
+}
+
+TEST_F(PeriodCalendarSave, NewPeriodsAreStoredOnlyByASaveThatSucceeds)
+{
+    SeedDemo({server::SettingsTag});
+    const auto periods = [this] {
+        return server::toInt64(
+            Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designation_periods")));
+    };
+    const qint64 before = periods();
+    Designation->SetDesignationTag(QStringLiteral("NP"));
+    Designation->SetName(QStringLiteral("Nowe okresy"));
+    Designation->SetDesignationType(1);
+    Frame.PrepareInterface(Designation.get(), false, {});
+    Frame.SetChosenState(rdsRide);
+    Frame.MarkDay(20, Qt::ControlModifier);
+    Frame.SetChosenState(rdsNeverRide);
+    Frame.MarkDay(25, Qt::ControlModifier);
+
+    // Validating writes nothing; a save the server refuses leaves nothing either.
+    ASSERT_TRUE(Frame.Validate());
+    Frame.GetValuesFromInterface(Designation.get());
+    EXPECT_EQ(periods(), before);
+    ASSERT_EQ(Designation->CalendarPeriods()->Count(), 2);
+    EXPECT_EQ(LinkAt(*Designation, 0).ParentId(), 0);
+    Harness.AddFault(server::Fault::respond("POST", "SetRideDesignation", 500, "Blad", "{}"));
+    EXPECT_FALSE(Designation->WriteToDatabase());
+    EXPECT_EQ(periods(), before);
+
+    // The same save once the server takes it stores both periods with their links.
+    Harness.Server().faults().clear();
+    ASSERT_TRUE(Designation->WriteToDatabase());
+    EXPECT_EQ(periods(), before + 2);
+    EXPECT_GT(LinkAt(*Designation, 0).ParentId(), 0);
+    EXPECT_EQ(
+        LinkAt(*Designation, 1).ParentId(),
+        TRideDesignationPeriod::IdFromPeriod(PeriodTestDay(2025, 1, 25), PeriodTestDay(2025, 1, 25), DataModule.get()));
+
+    // Saved again unchanged, the stored periods are looked up, read and kept, never doubled.
+    Frame.PrepareInterface(Designation.get(), false, {});
+    ASSERT_TRUE(Frame.Validate());
+    Frame.GetValuesFromInterface(Designation.get());
+    ASSERT_TRUE(Designation->WriteToDatabase());
+    EXPECT_EQ(periods(), before + 2);
+}
+
+TEST_F(PeriodCalendarSave, OverlappingLinksShowTheDaysTheServerRunsOn)
+{
+    SeedDemo({server::SettingsTag});
+    // Listed so that a later link overwriting an earlier one would show something else.
+    AddLink(*Designation, QDate(2025, 1, 5), QDate(2025, 1, 6), false, false);  // nie kursuje
+    AddLink(*Designation, QDate(2025, 1, 8), QDate(2025, 1, 9), false, true);   // nigdy nie kursuje
+    AddLink(*Designation, QDate(2025, 1, 1), QDate(2025, 1, 10), true, false);  // kursuje
+    AddLink(*Designation, QDate(2025, 1, 8), QDate(2025, 1, 8), true, true);    // zawsze kursuje
+    AddLink(*Designation, QDate(2025, 1, 12), QDate(2025, 1, 12), true, false); // kursuje
+    AddLink(*Designation, QDate(2025, 1, 12), QDate(2025, 1, 12), true, true);  // zawsze kursuje
+    Designation->SetDesignationTag(QStringLiteral("NA"));
+    Designation->SetName(QStringLiteral("Nakładanie"));
+    Designation->SetDesignationType(1);
+    ASSERT_TRUE(Designation->WriteToDatabase());
+    Frame.PrepareInterface(Designation.get(), false, {});
+    const int expected[] = {rdsRide, rdsRide,      rdsRide,      rdsRide, rdsNotRide, rdsNotRide,
+                            rdsRide, rdsNeverRide, rdsNeverRide, rdsRide, rdsNone,    rdsRideAlways};
+    TCalendarDates marks;
+    marks.ReadDesignations(2025, 1, QString::number(Designation->Id()), -1, QString(), DataModule.get());
+    for (int day = 1; day <= 12; ++day) {
+        const int state = Frame.DayState(2025, 1, day);
+        EXPECT_EQ(state, expected[day - 1]) << day;
+        // Without day rules the designation runs exactly on the days its periods say it runs.
+        const bool runs = state == rdsRide || state == rdsRideAlways;
+        EXPECT_EQ(marks.Checked(PeriodTestDay(2025, 1, day)) == Variant(true), runs) << day;
     }
 }
 
