@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "server/lists/ListColumns.h"
+#include "server/store/PolishCollation.h"
 
 #include <QString>
 
@@ -88,6 +89,8 @@ public:
         if (sqlite3_open_v2(aFile.toUtf8().constData(), &FDb, aWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the database file");
+        // The server's lists sort texts, and build their indexes, in the Polish alphabet's order.
+        server::registerPolishCollation(FDb);
     }
     ~TDirect()
     {

@@ -78,8 +78,10 @@ struct ServerConfig
     int passwordHashThreads = 2;
     // The log-ons that may wait for those threads; one more is answered 503 at once.
     int logOnQueue = 128;
-    // How long one list query may run (ms); a filter that would run longer is answered 400
-    // "zbyt złożony filtr". <= 0: without limit.
+    // How much of the processor's time one list query may use (ms); a filter that would use more
+    // is answered 400 "zbyt złożony filtr". Waiting for a processor while many clerks read at
+    // once does not count, so an indexed list is never refused however busy the server is.
+    // <= 0: without limit.
     int listQueryBudgetMs = 2000;
     // Failed log-ons of one login from one address that cost nothing; each further one makes the
     // next attempts of that login from that address wait, refused unchecked, twice as long as the

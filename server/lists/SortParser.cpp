@@ -2,6 +2,7 @@
 
 #include "server/lists/ListRequestError.h"
 #include "server/lists/ListTokens.h"
+#include "server/store/PolishCollation.h"
 
 #include <QStringList>
 
@@ -25,6 +26,16 @@ QString sortError(const QString &reason)
 bool isWord(const ListToken &token, const char *word)
 {
     return token.kind == ListToken::Kind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// Texts sort in the Polish alphabet's order; a column of numbers kept as text by its key.
+QString sortExpression(const ListColumn &column, const QString &key)
+{
+    if (!key.isEmpty())
+        return key;
+    if (column.kind == FieldKind::String)
+        return QLatin1Char('(') + column.expression + QLatin1String(") COLLATE ") + QLatin1String(PolishCollationName);
+    return column.expression;
 }
 
 } // namespace
@@ -52,7 +63,7 @@ QString parseListSort(const QString &text, const ListColumns &columns)
         if (terms.size() == MaxSortColumns)
             fail(QStringLiteral("za wiele kolumn"));
         const QString key = columns.numericKey(*column);
-        terms.append((key.isEmpty() ? column->expression : key) + direction);
+        terms.append(sortExpression(*column, key) + direction);
         if (i < tokens.size()) {
             if (tokens.at(i).kind != ListToken::Kind::Symbol || tokens.at(i).text != QLatin1String(","))
                 fail(QStringLiteral("oczekiwano ',' zamiast '%1'").arg(tokens.at(i).text));

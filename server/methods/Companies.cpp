@@ -60,7 +60,13 @@ void createCompaniesSchema(Database &db)
         if (!present.contains(name))
             db.exec(QStringLiteral("ALTER TABLE companies ADD COLUMN %1 %2").arg(name, type));
     }
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS companies_by_type_name ON companies (company_type_id, name, id);"
+    // The lists' order by name (of one company type or of all), in the Polish alphabet's order as
+    // the lists sort texts, read from an index; a look-up by name reads the plain one.
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS companies_by_type_name;"
+                           "CREATE INDEX IF NOT EXISTS companies_by_type_name_pl"
+                           " ON companies (company_type_id, name COLLATE POLISH, id);"
+                           "CREATE INDEX IF NOT EXISTS companies_by_name_pl"
+                           " ON companies (name COLLATE POLISH, id);"
                            "CREATE INDEX IF NOT EXISTS companies_by_name ON companies (name, id);"
                            "CREATE INDEX IF NOT EXISTS companies_by_code ON companies (code COLLATE NOCASE);"));
 }

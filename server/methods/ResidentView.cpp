@@ -75,14 +75,6 @@ QString anyApplication(const QString &condition)
         .arg(condition);
 }
 
-// A string of the stored person object the persons row does not hold.
-QString objectString(int index)
-{
-    return QStringLiteral("COALESCE((SELECT json_extract(o.json, '$.fStringProperties[%1]') FROM objects o"
-                          " WHERE o.class = 'person.tperson' AND o.id = p.id), '')")
-        .arg(index);
-}
-
 // A stored date-time as a data-set cell ("yyyy-MM-dd HH:mm:ss").
 QString dateCell(const char *column)
 {
@@ -96,9 +88,8 @@ ListColumns viewColumns(const ResidentViewClock &clock)
         {QStringLiteral("ID"), QStringLiteral("p.id"), FieldKind::Integer},
         {QStringLiteral("FirstName"), QStringLiteral("p.first_name"), FieldKind::String, 100},
         {QStringLiteral("LastName"), QStringLiteral("p.last_name"), FieldKind::String, 100},
-        {QStringLiteral("PESELNIP"),
-         QStringLiteral("CASE WHEN p.pesel <> '' THEN p.pesel ELSE %1 END").arg(objectString(23)), FieldKind::String,
-         20},
+        {QStringLiteral("PESELNIP"), QStringLiteral("CASE WHEN p.pesel <> '' THEN p.pesel ELSE p.nip END"),
+         FieldKind::String, 20},
         {QStringLiteral("PESEL"), QStringLiteral("p.pesel"), FieldKind::String, 11},
         {QStringLiteral("EMail"), QStringLiteral("p.email"), FieldKind::String, 100},
         {QStringLiteral("PhoneNumber"),
@@ -114,20 +105,16 @@ ListColumns viewColumns(const ResidentViewClock &clock)
         {QStringLiteral("MailPlace"), QStringLiteral("p.mail_place"), FieldKind::String, 100},
         {QStringLiteral("Status_WWW"), QStringLiteral("p.status_www"), FieldKind::String, 50},
         {QStringLiteral("Created"), dateCell("created"), FieldKind::DateTime},
-        {QStringLiteral("Applicant"),
-         QStringLiteral("COALESCE((SELECT TRIM(ap.first_name || ' ' || ap.last_name) FROM persons ap"
-                        " WHERE p.SIParent_ID > 0 AND ap.id = p.SIParent_ID), '')"),
-         FieldKind::String, 200},
-        {QStringLiteral("UserName"),
-         QStringLiteral("COALESCE((SELECT u.name FROM users u WHERE u.id = p.CreateUser_ID), p.user_name)"),
-         FieldKind::String, 100},
+        // The applicant's and the maker's names, kept in the row (PersonSchema.cpp).
+        {QStringLiteral("Applicant"), QStringLiteral("p.applicant_name"), FieldKind::String, 200},
+        {QStringLiteral("UserName"), QStringLiteral("p.creator_name"), FieldKind::String, 100},
         {QStringLiteral("Description"), QStringLiteral("p.Description"), FieldKind::String, 500},
         {QStringLiteral("DateOfBirth"), dateCell("DateOfBirth"), FieldKind::DateTime},
-        {QStringLiteral("BirthPlace"), objectString(18), FieldKind::String, 100},
-        {QStringLiteral("IDCardNumber"), objectString(8), FieldKind::String, 20},
-        {QStringLiteral("PassportNumber"), objectString(9), FieldKind::String, 20},
-        {QStringLiteral("Citizenship"), objectString(15), FieldKind::String, 50},
-        {QStringLiteral("BankAccountNo"), objectString(11), FieldKind::String, 40},
+        {QStringLiteral("BirthPlace"), QStringLiteral("p.birth_place"), FieldKind::String, 100},
+        {QStringLiteral("IDCardNumber"), QStringLiteral("p.id_card_number"), FieldKind::String, 20},
+        {QStringLiteral("PassportNumber"), QStringLiteral("p.passport_number"), FieldKind::String, 20},
+        {QStringLiteral("Citizenship"), QStringLiteral("p.citizenship"), FieldKind::String, 50},
+        {QStringLiteral("BankAccountNo"), QStringLiteral("p.bank_account_no"), FieldKind::String, 40},
         {QStringLiteral("DriverType_ID"), QStringLiteral("p.person_type_id"), FieldKind::Integer},
         {QStringLiteral("PersonType_ID"), QStringLiteral("p.person_type_id"), FieldKind::Integer},
         {QStringLiteral("Company_ID"), QStringLiteral("p.company_id"), FieldKind::Integer},
@@ -290,7 +277,10 @@ void createResidentViewSchema(Database &db)
         " Visible INTEGER NOT NULL DEFAULT 0, Label TEXT NOT NULL DEFAULT '');"
         "CREATE TABLE IF NOT EXISTS driver_streets (ID INTEGER PRIMARY KEY, Place_ID INTEGER NOT NULL,"
         " NAME TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS driver_streets_by_place ON driver_streets (Place_ID, NAME);"
+        // A place's streets in the Polish alphabet's order, and all streets by name.
+        "DROP INDEX IF EXISTS driver_streets_by_place;"
+        "CREATE INDEX IF NOT EXISTS driver_streets_by_place_pl ON driver_streets (Place_ID, NAME COLLATE POLISH, ID);"
+        "CREATE INDEX IF NOT EXISTS driver_streets_by_name_pl ON driver_streets (NAME COLLATE POLISH, ID);"
         "CREATE TABLE IF NOT EXISTS driver_street_buildings (ID INTEGER PRIMARY KEY,"
         " DriverStreet_ID INTEGER NOT NULL, NUMBER TEXT NOT NULL);"
         "CREATE INDEX IF NOT EXISTS driver_street_buildings_by_street"
@@ -354,13 +344,14 @@ void registerResidentView(MethodHost &server)
         },
         residents);
     server.procedures().add(QStringLiteral("PLAN_DriverStreet_Where_PlaceID"), [](const ProcCall &call) {
-        return ProcResult(tableFromSql(
-            call.db,
-            QStringLiteral("SELECT ID, Place_ID, NAME FROM driver_streets WHERE Place_ID = ?1 ORDER BY NAME, ID"),
-            {call.params.integer(QStringLiteral("place_id"))},
-            {{QStringLiteral("ID"), FieldKind::Integer},
-             {QStringLiteral("Place_ID"), FieldKind::Integer},
-             {QStringLiteral("NAME"), FieldKind::String, 100}}));
+        return ProcResult(
+            tableFromSql(call.db,
+                         QStringLiteral("SELECT ID, Place_ID, NAME FROM driver_streets WHERE Place_ID = ?1"
+                                        " ORDER BY NAME COLLATE POLISH, ID"),
+                         {call.params.integer(QStringLiteral("place_id"))},
+                         {{QStringLiteral("ID"), FieldKind::Integer},
+                          {QStringLiteral("Place_ID"), FieldKind::Integer},
+                          {QStringLiteral("NAME"), FieldKind::String, 100}}));
     });
     server.procedures().add(QStringLiteral("PLAN_DriverStreetBuilding_Where_DriverStreetID"), [](const ProcCall &call) {
         return ProcResult(tableFromSql(call.db,

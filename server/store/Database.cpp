@@ -2,11 +2,13 @@
 
 #include "server/base/ServerError.h"
 #include "server/base/ServerLog.h"
+#include "server/store/PolishCollation.h"
 #include "server/store/StatementCache.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,7 @@ sqlite3 *openConnection(const QByteArray &name, int flags, const QString &fileNa
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_create_collation_v2(db, "TEXT_CI", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
+    registerPolishCollation(db);
     return db;
 }
 
@@ -92,15 +95,28 @@ void restrictToOwner(const QByteArray &name)
         ::chmod((name + suffix).constData(), 0600);
 }
 
+// The processor time the calling thread has used (ns). A statement's budget counts the work it
+// does, not the time it waits for a processor or a lock: fifty clerks' lists at once on a busy
+// machine take longer, but each costs no more than alone.
+std::int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 struct Deadline
 {
-    std::chrono::steady_clock::time_point at;
+    std::int64_t cpuNs;
 };
 
 int pastDeadline(void *deadline)
 {
-    return std::chrono::steady_clock::now() > static_cast<Deadline *>(deadline)->at ? 1 : 0;
+    return threadCpuNs() > static_cast<Deadline *>(deadline)->cpuNs ? 1 : 0;
 }
+
+// How many virtual machine steps SQLite takes between two looks at the budget.
+constexpr int BudgetCheckSteps = 4000;
 
 void bindAll(sqlite3_stmt *raw, const QList<SqlValue> &params)
 {
@@ -133,9 +149,9 @@ sqlite3_stmt *prepared(sqlite3 *db, const PreparedStatement &statement, const QS
 SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs)
 {
     bindAll(raw, params);
-    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs)};
+    Deadline deadline{budgetMs > 0 ? threadCpuNs() + static_cast<std::int64_t>(budgetMs) * 1'000'000 : 0};
     if (budgetMs > 0)
-        sqlite3_progress_handler(db, 1000, &pastDeadline, &deadline);
+        sqlite3_progress_handler(db, BudgetCheckSteps, &pastDeadline, &deadline);
     struct NoHandlerAfter
     {
         sqlite3 *db;

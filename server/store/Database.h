@@ -68,7 +68,8 @@ public:
     // Runs one or more statements without parameters.
     void exec(const QString &sql);
     // Runs one statement with positional parameters (?1, ?2 ... or ?). budgetMs > 0: a statement
-    // that runs longer is stopped and QueryBudgetExceeded raised.
+    // that uses more of the processor's time is stopped and QueryBudgetExceeded raised (time spent
+    // waiting for the processor, a lock or the disk does not count).
     SqlResult query(const QString &sql, const QList<SqlValue> &params = {}, int budgetMs = 0);
     // Runs one INSERT on the writing connection and answers the row id it made, read there
     // before the lock is let go (another thread's insert cannot come between).
@@ -86,7 +87,8 @@ public:
     // SQLite's online backup copies it page by page; source stays as it is.
     void copyFrom(Database &source);
 
-    // How long one list query may run (ms; <= 0: without limit): the lists run under it.
+    // How much of the processor's time one list query may use (ms; <= 0: without limit): the
+    // lists run under it.
     void setListBudgetMs(int budgetMs) { FListBudgetMs = budgetMs; }
     int listBudgetMs() const { return FListBudgetMs; }
 

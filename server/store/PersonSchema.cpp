@@ -20,16 +20,20 @@ bool tableExists(Database &db, const QString &name)
 }
 
 // Adds, in place, the columns a table made before them lacks (names compare without case, as
-// SQLite's do).
-void addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
+// SQLite's do); answers the names it added.
+QStringList addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
 {
     QStringList present;
     for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_xinfo(%1)").arg(table)).Rows)
         present.append(toText(row.value(1)).toLower());
+    QStringList added;
     for (const auto &[name, type] : columns) {
-        if (!present.contains(name.toLower()))
+        if (!present.contains(name.toLower())) {
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type));
+            added.append(name);
+        }
     }
+    return added;
 }
 
 const QString Text = QStringLiteral("TEXT NOT NULL DEFAULT ''");
@@ -62,6 +66,18 @@ const QList<QPair<QString, QString>> PersonColumns = {
     {QStringLiteral("PersonGroup_ID"), Int},
     {QStringLiteral("CreateUser_ID"), Int},
     {QStringLiteral("MODIFIED"), Date},
+    // Strings of the person object the resident list shows and sorts by, kept beside it so that
+    // an index serves their order.
+    {QStringLiteral("birth_place"), Text},
+    {QStringLiteral("id_card_number"), Text},
+    {QStringLiteral("passport_number"), Text},
+    {QStringLiteral("citizenship"), Text},
+    {QStringLiteral("bank_account_no"), Text},
+    {QStringLiteral("nip"), Text},
+    // The names the resident list shows of a person's applicant and of the user who made the
+    // person, kept in step by triggers (createNameTriggers) so that an index serves their order.
+    {QStringLiteral("applicant_name"), Text},
+    {QStringLiteral("creator_name"), Text},
     // The newer names of older columns, computed from them.
     {QStringLiteral("FirstName"), QStringLiteral("TEXT GENERATED ALWAYS AS (first_name) VIRTUAL")},
     {QStringLiteral("LastName"), QStringLiteral("TEXT GENERATED ALWAYS AS (last_name) VIRTUAL")},
@@ -71,28 +87,175 @@ const QList<QPair<QString, QString>> PersonColumns = {
     {QStringLiteral("MailAddress"), QStringLiteral("TEXT GENERATED ALWAYS AS (mail_address) VIRTUAL")},
 };
 
+// The person's typed values the persons row holds: (column, array key, index, kind).
+enum class Kind
+{
+    Text,
+    Integer,
+    Boolean,
+    Date,
+};
+struct PersonColumn
+{
+    const char *column;
+    const char *array;
+    int index;
+    Kind kind;
+};
+constexpr PersonColumn PersonRowColumns[] = {
+    {"first_name", "fStringProperties", 1, Kind::Text},
+    {"last_name", "fStringProperties", 2, Kind::Text},
+    {"address", "fStringProperties", 3, Kind::Text},
+    {"ZipCode", "fStringProperties", 4, Kind::Text},
+    {"Phone", "fStringProperties", 5, Kind::Text},
+    {"MobilePhone", "fStringProperties", 6, Kind::Text},
+    {"email", "fStringProperties", 7, Kind::Text},
+    {"pesel", "fStringProperties", 10, Kind::Text},
+    {"Description", "fStringProperties", 16, Kind::Text},
+    {"mail_address", "fStringProperties", 19, Kind::Text},
+    {"id_card_number", "fStringProperties", 8, Kind::Text},
+    {"passport_number", "fStringProperties", 9, Kind::Text},
+    {"bank_account_no", "fStringProperties", 11, Kind::Text},
+    {"citizenship", "fStringProperties", 15, Kind::Text},
+    {"birth_place", "fStringProperties", 18, Kind::Text},
+    {"nip", "fStringProperties", 23, Kind::Text},
+    {"MailZipCode", "fStringProperties", 20, Kind::Text},
+    {"IDNumber", "fIntegerProperties", 0, Kind::Integer},
+    {"Place_ID", "fIntegerProperties", 1, Kind::Integer},
+    {"company_id", "fIntegerProperties", 3, Kind::Integer},
+    {"PersonGroup_ID", "fIntegerProperties", 4, Kind::Integer},
+    {"person_type_id", "fIntegerProperties", 5, Kind::Integer},
+    {"user_position_id", "fIntegerProperties", 6, Kind::Integer},
+    {"company_gov_id", "fIntegerProperties", 7, Kind::Integer},
+    {"SIParent_ID", "fIntegerProperties", 9, Kind::Integer},
+    {"MailPlace_ID", "fIntegerProperties", 13, Kind::Integer},
+    {"DateOfBirth", "fDateTimeProperties", 0, Kind::Date},
+    {"IsDeleted", "fBooleanProperties", 1, Kind::Boolean},
+};
+
+// The row's text columns named in `columns`, filled from the stored person objects (a row made
+// before the column was kept).
+void fillTextColumns(Database &db, const QStringList &columns)
+{
+    QStringList assignments;
+    for (const PersonColumn &column : PersonRowColumns) {
+        if (column.kind != Kind::Text || !columns.contains(QLatin1String(column.column), Qt::CaseInsensitive))
+            continue;
+        assignments.append(QStringLiteral("%1 = COALESCE((SELECT json_extract(o.json, '$.%2[%3]')"
+                                          " FROM objects o WHERE o.class = ?1 AND o.id = persons.id), '')")
+                               .arg(QLatin1String(column.column), QLatin1String(column.array))
+                               .arg(column.index));
+    }
+    if (!assignments.isEmpty())
+        db.query(QStringLiteral("UPDATE persons SET ") + assignments.join(QLatin1String(", ")),
+                 {PersonObjectClass.toLower()});
+}
+
+// The person's applicant's name (the person SIParent_ID names, none for 0) and the name of the
+// user who made it (else the name it was stored with), as the list shows them; triggers keep the
+// copies true however a person, its applicant or the user changes.
+const QString ApplicantName =
+    QStringLiteral("COALESCE((SELECT TRIM(ap.first_name || ' ' || ap.last_name) FROM persons ap"
+                   " WHERE %1.SIParent_ID > 0 AND ap.id = %1.SIParent_ID), '')");
+const QString CreatorName =
+    QStringLiteral("COALESCE((SELECT u.name FROM users u WHERE u.id = %1.CreateUser_ID), %1.user_name)");
+
+void createNameTriggers(Database &db, bool fillRows)
+{
+    const QString applicant = ApplicantName.arg(QLatin1String("NEW"));
+    const QString creator = CreatorName.arg(QLatin1String("NEW"));
+    const QString ownName = QStringLiteral("TRIM(NEW.first_name || ' ' || NEW.last_name)");
+    db.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_creator ON persons (CreateUser_ID);"
+                       "CREATE TRIGGER IF NOT EXISTS persons_names_on_insert AFTER INSERT ON persons BEGIN"
+                       " UPDATE persons SET applicant_name = %1, creator_name = %2 WHERE id = NEW.id;"
+                       " UPDATE persons SET applicant_name = %3 WHERE SIParent_ID = NEW.id AND NEW.id > 0; END;"
+                       "CREATE TRIGGER IF NOT EXISTS persons_applicant_on_change AFTER UPDATE OF SIParent_ID ON persons"
+                       " BEGIN UPDATE persons SET applicant_name = %1 WHERE id = NEW.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS persons_creator_on_change AFTER UPDATE OF CreateUser_ID, user_name"
+                       " ON persons BEGIN UPDATE persons SET creator_name = %2 WHERE id = NEW.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS persons_name_for_registered AFTER UPDATE OF first_name, last_name"
+                       " ON persons BEGIN UPDATE persons SET applicant_name = %3 WHERE SIParent_ID = NEW.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS persons_gone_for_registered AFTER DELETE ON persons"
+                       " BEGIN UPDATE persons SET applicant_name = '' WHERE SIParent_ID = OLD.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS users_name_for_persons AFTER UPDATE OF name ON users"
+                       " BEGIN UPDATE persons SET creator_name = NEW.name WHERE CreateUser_ID = NEW.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS users_new_for_persons AFTER INSERT ON users"
+                       " BEGIN UPDATE persons SET creator_name = NEW.name WHERE CreateUser_ID = NEW.id; END;"
+                       "CREATE TRIGGER IF NOT EXISTS users_gone_for_persons AFTER DELETE ON users"
+                       " BEGIN UPDATE persons SET creator_name = user_name WHERE CreateUser_ID = OLD.id; END;")
+            .arg(applicant, creator, ownName));
+    if (fillRows)
+        db.exec(QStringLiteral("UPDATE persons SET applicant_name = %1, creator_name = %2")
+                    .arg(ApplicantName.arg(QLatin1String("persons")), CreatorName.arg(QLatin1String("persons"))));
+}
+
+// The resident list's orders, each read from an index: the default one (newest first) and every
+// column the list offers to sort by, texts in the Polish alphabet's order as the list sorts them.
+// Each index ends with the id (the list's last sort key) and the person type (the list's filter),
+// so that a page is picked from the index alone.
+void createListIndexes(Database &db)
+{
+    const char *const ordered[][2] = {
+        {"created", "REPLACE(created, 'T', ' ')"},
+        {"date_of_birth", "REPLACE(DateOfBirth, 'T', ' ')"},
+        {"first_name_pl", "first_name COLLATE POLISH"},
+        {"last_name_pl", "last_name COLLATE POLISH"},
+        {"pesel_nip_pl", "(CASE WHEN pesel <> '' THEN pesel ELSE nip END) COLLATE POLISH"},
+        {"email_pl", "email COLLATE POLISH"},
+        {"phones_pl", "(Phone || CASE WHEN Phone <> '' AND MobilePhone <> '' THEN ', ' ELSE '' END || MobilePhone)"
+                      " COLLATE POLISH"},
+        {"address_pl", "address COLLATE POLISH"},
+        {"place_pl", "place COLLATE POLISH"},
+        {"mail_address_pl", "mail_address COLLATE POLISH"},
+        {"mail_place_pl", "mail_place COLLATE POLISH"},
+        {"status_www_pl", "status_www COLLATE POLISH"},
+        {"description_pl", "Description COLLATE POLISH"},
+        {"birth_place_pl", "birth_place COLLATE POLISH"},
+        {"id_card_number_pl", "id_card_number COLLATE POLISH"},
+        {"passport_number_pl", "passport_number COLLATE POLISH"},
+        {"citizenship_pl", "citizenship COLLATE POLISH"},
+        {"bank_account_no_pl", "bank_account_no COLLATE POLISH"},
+        {"applicant_name_pl", "applicant_name COLLATE POLISH"},
+        {"creator_name_pl", "creator_name COLLATE POLISH"},
+    };
+    QString sql;
+    for (const auto &[name, expression] : ordered)
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_%1 ON persons (%2, id, person_type_id);")
+                   .arg(QLatin1String(name), QLatin1String(expression));
+    // The pick lists' order: one person type by last name.
+    sql += QStringLiteral("DROP INDEX IF EXISTS persons_by_type_last_name;"
+                          "CREATE INDEX IF NOT EXISTS persons_by_type_last_name_pl"
+                          " ON persons (person_type_id, last_name COLLATE POLISH, id);");
+    db.exec(sql);
+}
+
 void createPersonsTable(Database &db)
 {
     const bool existed = tableExists(db, QStringLiteral("persons"));
-    // The list's orders by last name (of one person type or of all) read their pages from an
-    // index; the key ends each index, as it ends each order.
+    // A look-up by last name reads an index; so does every order of the resident list
+    // (createListIndexes).
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS persons ("
         " id INTEGER PRIMARY KEY, first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
         " company_id INTEGER NOT NULL DEFAULT 0, company_gov_id INTEGER NOT NULL DEFAULT 0,"
         " person_type_id INTEGER NOT NULL DEFAULT 0, user_position_id INTEGER NOT NULL DEFAULT 0);"
         "CREATE INDEX IF NOT EXISTS persons_by_last_name ON persons (last_name, id);"
-        "CREATE INDEX IF NOT EXISTS persons_by_type_last_name ON persons (person_type_id, last_name, id);"
         "CREATE INDEX IF NOT EXISTS persons_by_company ON persons (company_id);"));
-    addMissingColumns(db, QStringLiteral("persons"), PersonColumns);
+    const QStringList added = addMissingColumns(db, QStringLiteral("persons"), PersonColumns);
     // The residents an applicant registered, looked for by the applicant (the desk and the demo's
     // seeding ask for every applicant at once).
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_parent ON persons (SIParent_ID);"));
     // Whether a place is named by a resident (it may not be deleted then).
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_place ON persons (Place_ID);"
                            "CREATE INDEX IF NOT EXISTS persons_by_mail_place ON persons (MailPlace_ID);"));
-    if (existed)
+    createNameTriggers(db, existed && added.contains(QLatin1String("applicant_name")));
+    if (existed) {
+        // Persons stored before these object strings were kept in the row.
+        fillTextColumns(db, added);
+        createListIndexes(db);
         return;
+    }
     // A database whose persons were stored before the list existed.
     db.query(
         QStringLiteral("INSERT INTO persons (id, first_name, last_name, company_id, company_gov_id, person_type_id,"
@@ -105,6 +268,7 @@ void createPersonsTable(Database &db)
                        " COALESCE(json_extract(json, '$.fIntegerProperties[6]'), 0)"
                        " FROM objects WHERE class = ?1"),
         {PersonObjectClass.toLower()});
+    createListIndexes(db);
 }
 
 void createSubRecordTables(Database &db)
@@ -172,46 +336,6 @@ void createSubRecordTables(Database &db)
                        {QStringLiteral("CREATED"), Date},
                        {QStringLiteral("MODIFIED"), Date}});
 }
-
-// The person's typed values the persons row holds: (column, array key, index, kind).
-enum class Kind
-{
-    Text,
-    Integer,
-    Boolean,
-    Date,
-};
-struct PersonColumn
-{
-    const char *column;
-    const char *array;
-    int index;
-    Kind kind;
-};
-constexpr PersonColumn PersonRowColumns[] = {
-    {"first_name", "fStringProperties", 1, Kind::Text},
-    {"last_name", "fStringProperties", 2, Kind::Text},
-    {"address", "fStringProperties", 3, Kind::Text},
-    {"ZipCode", "fStringProperties", 4, Kind::Text},
-    {"Phone", "fStringProperties", 5, Kind::Text},
-    {"MobilePhone", "fStringProperties", 6, Kind::Text},
-    {"email", "fStringProperties", 7, Kind::Text},
-    {"pesel", "fStringProperties", 10, Kind::Text},
-    {"Description", "fStringProperties", 16, Kind::Text},
-    {"mail_address", "fStringProperties", 19, Kind::Text},
-    {"MailZipCode", "fStringProperties", 20, Kind::Text},
-    {"IDNumber", "fIntegerProperties", 0, Kind::Integer},
-    {"Place_ID", "fIntegerProperties", 1, Kind::Integer},
-    {"company_id", "fIntegerProperties", 3, Kind::Integer},
-    {"PersonGroup_ID", "fIntegerProperties", 4, Kind::Integer},
-    {"person_type_id", "fIntegerProperties", 5, Kind::Integer},
-    {"user_position_id", "fIntegerProperties", 6, Kind::Integer},
-    {"company_gov_id", "fIntegerProperties", 7, Kind::Integer},
-    {"SIParent_ID", "fIntegerProperties", 9, Kind::Integer},
-    {"MailPlace_ID", "fIntegerProperties", 13, Kind::Integer},
-    {"DateOfBirth", "fDateTimeProperties", 0, Kind::Date},
-    {"IsDeleted", "fBooleanProperties", 1, Kind::Boolean},
-};
 
 // The person's array lengths.
 constexpr int PersonIntegers = 19;

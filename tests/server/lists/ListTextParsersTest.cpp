@@ -119,8 +119,9 @@ TEST(ListSort, ColumnsAndDirectionsOnly)
 {
     const QList<QPair<QString, QString>> accepted = {
         {QString(), QString()},
-        {QStringLiteral("NAME"), QStringLiteral("c.name ASC")},
-        {QStringLiteral("NAME DESC"), QStringLiteral("c.name DESC")},
+        // Texts in the Polish alphabet's order.
+        {QStringLiteral("NAME"), QStringLiteral("(c.name) COLLATE POLISH ASC")},
+        {QStringLiteral("NAME DESC"), QStringLiteral("(c.name) COLLATE POLISH DESC")},
         {QStringLiteral(" price asc , id desc "), QStringLiteral("c.price ASC, c.id DESC")},
     };
     for (const auto &[text, order] : accepted)

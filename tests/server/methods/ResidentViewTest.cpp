@@ -106,9 +106,9 @@ TEST_F(ResidentView, TheAttributeConfigurationTheUsersAndTheStreetsComeFromTheSt
 
     const qint64 place =
         toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT MIN(Place_ID) FROM driver_streets")));
-    const QStringList streets =
-        Column(QStringLiteral("SELECT ID || '|' || NAME FROM driver_streets WHERE Place_ID = %1 ORDER BY NAME, ID")
-                   .arg(place));
+    const QStringList streets = Column(QStringLiteral("SELECT ID || '|' || NAME FROM driver_streets WHERE Place_ID = %1"
+                                                      " ORDER BY NAME COLLATE POLISH, ID")
+                                           .arg(place));
     ASSERT_GT(streets.size(), 2);
     EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_DriverStreet_Where_PlaceID", QStringLiteral("@place_id=%1").arg(place)),
                    {"ID", "NAME"}),
