@@ -255,6 +255,39 @@ TEST_F(CalendarCalls, AMonthHasItsDaysAndTheBreaksOfItsProvinces)
               1);
 }
 
+TEST_F(CalendarCalls, OnlyAHolderOfSettingsWritesBreaksAndRemovesUnusedPeriods)
+{
+    server::Database &db = Harness.Server().database();
+    const int year = QDate::currentDate().year();
+    const qint64 day = toInt64(db.scalar(QStringLiteral("SELECT id FROM calendar_days WHERE day = ?1"),
+                                         {QStringLiteral("%1-07-15").arg(year)}));
+    const qint64 province = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM tt_provinces")));
+    const QString params = QStringLiteral("@Calendar_ID=%1\r\n@Province_ID=%2").arg(day).arg(province);
+    const auto breaks = [&db, day] {
+        return toInt64(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM calendar_winter_breaks WHERE calendar_id = ?1"), {day}));
+    };
+    EXPECT_EQ(Procedure(As(Nobody), "ADMIN_CalendarWinterSchoolHolidays_Insert", params).Status, 403);
+    EXPECT_EQ(breaks(), 0);
+    const TReply added = Procedure(As(Admin), "ADMIN_CalendarWinterSchoolHolidays_Insert", params);
+    ASSERT_EQ(added.Status, 200);
+    EXPECT_GT(added.Element.toInteger(), 0);
+    EXPECT_EQ(breaks(), 1);
+    EXPECT_EQ(Procedure(As(Nobody), "ADMIN_CalendarWinterSchoolHolidays_Delete",
+                        QStringLiteral("@Id=%1").arg(added.Element.toInteger()))
+                  .Status,
+              403);
+    EXPECT_EQ(breaks(), 1);
+
+    db.query(QStringLiteral("INSERT INTO tt_ride_designation_periods (valid_from, valid_to) VALUES"
+                            " ('2032-01-01', '2032-01-02')"));
+    EXPECT_EQ(Procedure(As(Nobody), "TT_RideDesignationCalendarPeriod_DelUnused", QStringLiteral("@year=2032")).Status,
+              403);
+    EXPECT_EQ(Procedure(As(Admin), "TT_RideDesignationCalendarPeriod_DelUnused", QStringLiteral("@year=2032"))
+                  .Element.toInteger(),
+              1);
+}
+
 TEST_F(CalendarCalls, ASavedDesignationRunsOnTheDaysItsRulesName)
 {
     QJsonArray states;
