@@ -1,6 +1,6 @@
 // One card face filled, prepared and written as PDF through the program's own path (the demo's
 // card layout, the card-face filler over set 302 as the demo seeds it, a 1200 x 1500 JPEG
-// photograph, a Code 128 bar code and reduction symbols), beside a QPainter loop drawing the same
+// photograph on the card, a Code 128 bar code and reduction symbols), beside a QPainter loop drawing the same
 // texts, the photograph (QImageReader) and the bar code (libzint directly) into a QPdfWriter page
 // in the same run. Goal: the program's path within 2x of the loop. Prints the median and spread
 // of each and their ratio; an argument gives another number of runs.
@@ -9,6 +9,7 @@
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "core/print/BasePrintManager.h"
+#include "platform/report/FrxObjects.h"
 #include "platform/report/FrxRenderer.h"
 #include "reports/model/MIFARE1PrintHelper.h"
 #include "residents/model/Person.h"
@@ -208,6 +209,14 @@ int main(int argc, char **argv)
 
     // The photograph's stand-in leaves no file in the user's cache.
     QFile::remove(photo->CacheFileName());
+    // The figure counts only with the photograph on the card.
+    const auto *printed = dynamic_cast<const TfrxPictureView *>(manager.Report().FindObject(u"fpvPhoto"));
+    const QSize photoSize = printed && printed->Visible() ? QImage::fromData(printed->PictureData()).size() : QSize();
+    if (photoSize != QSize(1200, 1500)) {
+        std::fprintf(stderr, "the photograph is not on the card\n");
+        return 2;
+    }
+    std::printf("photograph on the card: %d x %d JPEG\n", photoSize.width(), photoSize.height());
     std::printf("card face, %d runs (ms): program median %.2f (min %.2f, max %.2f); QPainter loop median %.2f "
                 "(min %.2f, max %.2f); ratio %.2f (goal at most 2)\n",
                 runs, program.Median, program.Min, program.Max, loop.Median, loop.Min, loop.Max,

@@ -7,6 +7,7 @@
 #include "platform/report/FrxXml.h"
 
 #include <QBuffer>
+#include <QImage>
 
 namespace {
 
@@ -80,6 +81,21 @@ void TBasePrintManager::LoadPrintPicture(QByteArray aValue)
         picture->SetPictureData(png);
         FUnstoredPictures.remove(picture);
     }
+}
+
+QStringList TBasePrintManager::UndecodedPictures() const
+{
+    QStringList names;
+    FReport->ForEach([&names](TfrxComponent &c) {
+        if (auto *picture = dynamic_cast<TfrxPictureView *>(&c);
+            picture && picture->Visible() && !picture->RawProp(u"Picture.PropData").value_or(QByteArray()).isEmpty()) {
+            const QByteArray bytes = picture->PictureData();
+            if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
+                names << picture->Name();
+        }
+        return true;
+    });
+    return names;
 }
 
 std::vector<TfrxPictureView *> TBasePrintManager::PrintPictures() const

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,10 @@ public:
     void ClearPrintPictures();
     // Prepares the report over its data sets into PreparedPages.
     void PrepareReport();
+
+    // The names of the shown pictures whose stored image cannot be decoded: they print as empty
+    // frames and the rest of the printout as usual.
+    QStringList UndecodedPictures() const;
 
     // The objects whose name holds "fpvPrintPicture" (case ignored).
     std::vector<TfrxPictureView *> PrintPictures() const;

@@ -107,8 +107,14 @@ QByteArray PictureFromPropData(const QByteArray &aHex)
         const int nameLength = static_cast<unsigned char>(blob[0]);
         if (1 + nameLength > blob.size())
             return {};
-        const QByteArray className = blob.mid(1, nameLength);
+        QByteArray className = blob.mid(1, nameLength);
         QByteArray image = blob.mid(1 + nameLength);
+        // Earlier versions of this program wrote the JPEG class name with a length one too large,
+        // so the name swallowed the image's first byte (its 0xFF); such layouts are on servers.
+        if (className == QByteArray("TJPEGImage\xFF", 11) && image.startsWith('\xD8')) {
+            className.chop(1);
+            image.prepend('\xFF');
+        }
         if (className == "TBitmap" && image.size() >= 4 && !image.startsWith("BM"))
             image = image.mid(4, qFromLittleEndian<qint32>(image.constData()));
         return image;
@@ -120,17 +126,20 @@ QByteArray PictureFromPropData(const QByteArray &aHex)
 QByteArray PictureToPropData(const QByteArray &aImage)
 {
     QByteArray blob;
-    if (aImage.startsWith("BM")) {
-        blob.append(char(7)).append("TBitmap");
+    const auto className = [&blob](QByteArrayView aName) { blob.append(char(aName.size())).append(aName); };
+    if (aImage.startsWith("\x89PNG")) {
+        className("TPNGObject");
+    } else if (aImage.startsWith("\xFF\xD8")) {
+        className("TJPEGImage");
+    } else if (aImage.startsWith("GIF")) {
+        className("TGIFImage");
+    } else {
+        // A bitmap carries its own length first; any other image goes the same way, so that it
+        // reads back whole.
+        className("TBitmap");
         char length[4];
         qToLittleEndian(static_cast<qint32>(aImage.size()), length);
         blob.append(length, 4);
-    } else if (aImage.startsWith("\x89PNG")) {
-        blob.append(char(10)).append("TPNGObject");
-    } else if (aImage.startsWith("\xFF\xD8")) {
-        blob.append(char(11)).append("TJPEGImage");
-    } else {
-        blob.append(char(7)).append("TBitmap");
     }
     blob.append(aImage);
     TPropItem data{"Data", {}};

@@ -16,7 +16,7 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -58,20 +58,18 @@ QString TMIFARE1PrintHelper::ReductionSymbols(const TDatabaseItemList &aReductio
     const QString separator = aSpacer == 1   ? QStringLiteral("\r\n")
                               : aSpacer == 2 ? QStringLiteral(", ")
                                              : QStringLiteral(" ");
-    if (aReductions.Count() == 0)
-        return {};
-    int lowest = std::numeric_limits<int>::max();
-    int highest = std::numeric_limits<int>::min();
-    for (const TDatabaseItem *item : aReductions) {
-        const auto *reduction = static_cast<const TPersonReduction *>(item);
-        lowest = std::min(lowest, reduction->CardOrder());
-        highest = std::max(highest, reduction->CardOrder());
-    }
+    // The orders that exist, ascending: those between them hold no symbol.
+    std::vector<int> orders;
+    orders.reserve(static_cast<size_t>(aReductions.Count()));
+    for (const TDatabaseItem *item : aReductions)
+        orders.push_back(static_cast<const TPersonReduction *>(item)->CardOrder());
+    std::sort(orders.begin(), orders.end());
+    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
     QString text;
-    if (highest <= 0)
+    if (orders.empty() || orders.back() <= 0)
         return text;
     int taken = 0;
-    for (qint64 order = lowest; order <= highest; ++order) {
+    for (const int order : orders) {
         for (const TDatabaseItem *item : aReductions) {
             const auto *reduction = static_cast<const TPersonReduction *>(item);
             if (reduction->Deleted() || reduction->MifareSymbol().isEmpty() || reduction->CardOrder() != order)

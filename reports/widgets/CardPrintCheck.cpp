@@ -1,7 +1,6 @@
 #include "reports/widgets/CardPrintCheck.h"
 
 #include "core/app/Globals.h"
-#include "core/users/UserPrinters.h"
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/report/FrxObjects.h"
@@ -28,11 +27,13 @@ bool RefuseCardPrint(const QString &aWhy)
 
 } // namespace
 
+QString NoPrinterMessage()
+{
+    return QStringLiteral("Nie zainstalowano żadnej drukarki.\r\nZainstaluj drukarkę kart, aby drukować.");
+}
+
 bool CheckCardPrint(const TCardPrintRequest &aRequest)
 {
-    if (UserPrinters().InstalledPrinters().isEmpty())
-        return RefuseCardPrint(QStringLiteral("Nie zainstalowano żadnej drukarki.\r\nZainstaluj drukarkę kart, "
-                                              "aby drukować."));
     try {
         std::unique_ptr<TApplicationPrintOutTypeAttachment> type = Create<TApplicationPrintOutTypeAttachment>();
         if (!type->ReadFromDatabase(aRequest.PrintOutId.toInt()) || PrintOutLayoutStream()->isEmpty())

@@ -21,8 +21,10 @@
 #include "platform/seam/Seam.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/MIFARE1PrintHelper.h"
+#include "reports/widgets/CardPrintCheck.h"
 #include "residents/model/Person.h"
 #include "residents/model/PersonDocument.h"
+#include "residents/widgets/cards/CardPrint.h"
 #include "territory/model/TerritorialDivision.h"
 #include "ui/print/FrxPreview.h"
 #include "ui/print/FrxPrinting.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -366,6 +369,23 @@ void TframePrintVQWizardStep1::tsheetPrintPreviewShow()
             FInput.PrintManager->PrintPreview();
         }))
         FFramePrintPreview->SetPages(nullptr);
+    else
+        WarnUndecodedPictures(false);
+}
+
+void TframePrintVQWizardStep1::WarnUndecodedPictures(bool aAgain)
+{
+    QStringList names = FInput.PrintManager->UndecodedPictures();
+    if (!aAgain)
+        names.removeIf([this](const QString &aName) { return FWarnedPictures.contains(aName); });
+    if (names.isEmpty())
+        return;
+    for (const QString &name : names)
+        if (!FWarnedPictures.contains(name))
+            FWarnedPictures << name;
+    UserMessages().ShowWarning(
+        QStringLiteral("Nie można odczytać obrazu szablonu wydruku: %1\r\nWydruk pomija ten obraz.")
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 bool TframePrintVQWizardStep1::ConfirmMissingData()
@@ -401,19 +421,7 @@ bool TframePrintVQWizardStep1::CheckCardFace()
 {
     auto *face = dynamic_cast<TMIFARE1PrintHelper *>(FInput.PrintHelper);
     const TLPCPrintMIFARE1Parameters &p = *face->ElementsParams();
-    const QString barCode = FInput.Assignment->BarCode();
-    const QString refusal =
-        p.ShowBarCode() && barCode.isEmpty()
-            ? QStringLiteral("Brak kodu kreskowego!\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"")
-        : p.ShowBarCode() && barCode == QLatin1String("-")
-            ? QStringLiteral(
-                  "Brak przypisanego kodu kreskowego !\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"")
-        : p.ShowFoto() && face->APhotoFN.isEmpty()
-            ? QStringLiteral("Brak fotografii !\r\nDodaj fotografię lub zmień \"Opcje wydruku\"")
-        : p.ShowCardNumber() && FInput.Assignment->EMcard()->CardNumber().isEmpty()
-            ? QStringLiteral("Brak przypisanej karty !\r\nWłączony wydruk numeru karty.\r\nPrzypisz kartę lub zmień "
-                             "\"Opcje wydruku\"")
-            : QString();
+    const QString refusal = CardFaceRefusal(p, *FInput.Assignment, !face->APhotoFN.isEmpty());
     if (!refusal.isEmpty()) {
         UserMessages().ShowError(refusal);
         return false;
@@ -438,6 +446,11 @@ bool TframePrintVQWizardStep1::StorePrintDate(bool aAskAgain)
 
 void TframePrintVQWizardStep1::btnPrintClick()
 {
+    // Only paper needs a printer: the preview and the PDF do without one.
+    if (UserPrinters().InstalledPrinters().isEmpty()) {
+        UserMessages().ShowError(NoPrinterMessage());
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     TCardPrinterChoice choice(printer);
     ApplyUserPrinter(QStringLiteral("VQ"), choice);
@@ -453,6 +466,7 @@ void TframePrintVQWizardStep1::btnPrintClick()
     bool printed = false;
     if (!Attempt([&] {
             FillLayout();
+            WarnUndecodedPictures(true);
             printed = FInput.PrintManager->Print(true);
         }) ||
         !printed) {
@@ -515,6 +529,11 @@ void TframePrintVQWizardStep1::SavePrintCopy()
     TFileAttachment *attachment = document->AddFileAttachment(zip);
     attachment->UploadAttachment(true, false);
     WaitForTransfer(*attachment);
+    // A copy whose file did not reach the server is no copy: the attachment has said why.
+    if (!attachment->IsTransferDone()) {
+        qCWarning(lcPrintVQ) << "card copy not uploaded, no document stored";
+        return;
+    }
     attachment->SetName(QStringLiteral("Preview_CARD.zip"));
     FInput.Person->PersonDocumentList()->Add(std::move(document));
     if (!FInput.Person->WriteToDatabase())
@@ -568,9 +587,9 @@ void TframePrintVQWizardStep1::tbPreviewClick()
 
 void TframePrintVQWizardStep1::btnExportToPDFClick()
 {
-    if (FInput.Assignment->PrintDate().DatePart() == 0 &&
-        UserMessages().ShowQuestion(QStringLiteral("Czy chcesz zarejestrować wydruk ?")) && !StorePrintDate(true))
-        return;
+    // Asked first, stored only once the file is written.
+    const bool registerPrint = FInput.Assignment->PrintDate().DatePart() == 0 &&
+                               UserMessages().ShowQuestion(QStringLiteral("Czy chcesz zarejestrować wydruk ?"));
     auto *face = dynamic_cast<TMIFARE1PrintHelper *>(FInput.PrintHelper);
     FInput.PrintManager->SetPrintWithBackground(face ? face->ElementsParams()->PrintBackPicture() : false);
     if (!Attempt([this] {
@@ -580,46 +599,44 @@ void TframePrintVQWizardStep1::btnExportToPDFClick()
             FInput.PrintManager->PrepareReport();
         }))
         return;
+    WarnUndecodedPictures(true);
     FInput.PrintManager->SavePrintOut(true, true);
     FFramePrintPreview->SetPages(FInput.PrintManager->PreparedPages());
-    ExportToPDF(FInput.Person->LastName() + QLatin1Char(' ') + FInput.Person->FirstName());
+    const QString written = ExportToPDF(FInput.Person->LastName() + QLatin1Char(' ') + FInput.Person->FirstName());
     FInput.PrintManager->SavePrintOut(true, true);
+    if (written.isEmpty())
+        return;
+    if (registerPrint)
+        StorePrintDate(true);
+    if (!OpenAttachmentFile(written))
+        UserMessages().ShowInformation(QStringLiteral("Wydruk zapisano w pliku:\r\n%1").arg(written));
 }
 
-void TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
+QString TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
 {
     const TfrxPreparedReport *pages = FInput.PrintManager->PreparedPages();
     if (!pages)
-        return;
-    const QString fileName = UserMessages().ChooseFile(
-        TFileDialogKind::Save, QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"), aProposedName + ".pdf");
+        return {};
+    QString fileName =
+        UserMessages().ChooseFile(TFileDialogKind::Save, QStringLiteral("Pliki PDF|*.pdf|Wszystkie pliki|*.*"),
+                                  aProposedName + QStringLiteral(".pdf"));
     if (fileName.isEmpty())
-        return;
+        return {};
+    // The dialog's default extension: a name typed without one is a PDF file's.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".pdf");
     const bool written = Attempt([&] {
         QPdfWriter pdf(fileName);
         pdf.setTitle(aProposedName);
         pdf.setCreator(QStringLiteral("Tessaria"));
         pdf.setResolution(600);
         pdf.setDocumentXmpMetadata(PdfAuthorMetadata(aProposedName, GetOwnerCompanyName()));
-        const TfrxRenderer renderer(*pages);
-        QPainter painter;
-        for (int i = 0; i < renderer.PageCount(); ++i) {
-            const QSizeF size = renderer.PaperSize(i);
-            pdf.setPageSize(QPageSize(size, QPageSize::Millimeter));
-            pdf.setPageMargins(QMarginsF());
-            if (i == 0) {
-                if (!painter.begin(&pdf))
-                    throw Exception(QStringLiteral("Nie można zapisać pliku %1").arg(fileName));
-            } else {
-                pdf.newPage();
-            }
-            renderer.RenderPage(i, painter, true);
-        }
-        if (!painter.end())
+        // The page is the card's paper and the card fills it as on the card printer.
+        if (!PaintFrxPages(*pages, pdf, pdf.resolution(), false))
             throw Exception(QStringLiteral("Nie można zapisać pliku %1").arg(fileName));
     });
     if (!written)
-        return;
+        return {};
     // The office that issues the card is the file's author.
     AppendPdfDocumentInfo(fileName, {{"Title", aProposedName},
                                      {"Author", GetOwnerCompanyName()},
@@ -627,6 +644,7 @@ void TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
                                      {"Creator", QStringLiteral("Tessaria")}});
     if (FInput.Issued)
         FInput.Issued();
+    return fileName;
 }
 
 void TframePrintVQWizardStep1::BtnPrintChoiseClick()

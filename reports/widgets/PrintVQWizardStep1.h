@@ -2,6 +2,8 @@
 
 #include "ui/wizard/TBaseWizardStep.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QGroupBox;
@@ -82,7 +84,12 @@ private:
     bool StorePrintDate(bool aAskAgain);
     void SavePrintCopy();
     void ListPrintCopies();
-    void ExportToPDF(const QString &aProposedName);
+    // Writes the prepared pages into a PDF file the clerk names; the file written, empty when the
+    // clerk cancelled or it could not be written (said in an error box).
+    QString ExportToPDF(const QString &aProposedName);
+    // Tells the clerk which pictures of the layout cannot be decoded (aAgain: also those told
+    // before, as before printing).
+    void WarnUndecodedPictures(bool aAgain);
     // Shows a failure of the layout or its filling and answers false.
     bool Attempt(const std::function<void()> &aStep);
 
@@ -100,6 +107,7 @@ private:
     QTreeWidget *lviewDocuments = nullptr;
     QTabWidget *pgc1 = nullptr;
     QLabel *stxtMessage = nullptr;
+    QStringList FWarnedPictures;
 };
 
 // Runs "Panel Drukowania" over the input (docked nowhere, modal); the caller restores the

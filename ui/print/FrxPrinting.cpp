@@ -3,6 +3,7 @@
 #include "platform/report/FrxRenderer.h"
 
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -18,41 +19,46 @@ bool Scaled(const TfrxPreparedReport &aPages)
 
 } // namespace
 
-bool PrintFrxPages(const TfrxPreparedReport &aPages, QPrinter &aPrinter)
+bool PaintFrxPages(const TfrxPreparedReport &aPages, QPagedPaintDevice &aDevice, int aResolution, bool aFitOnA4)
 {
     const TfrxRenderer renderer(aPages);
-    const bool scaled = Scaled(aPages);
-    if (scaled)
-        aPrinter.setPageSize(QPageSize(QPageSize::A4));
-    aPrinter.setFullPage(true);
+    if (aFitOnA4)
+        aDevice.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter;
     for (int i = 0; i < renderer.PageCount(); ++i) {
         const QSizeF paper = renderer.PaperSize(i);
-        if (!scaled) {
+        if (!aFitOnA4) {
             const bool landscape = renderer.Landscape(i) || paper.width() > paper.height();
             const QSizeF portrait = landscape ? paper.transposed() : paper;
-            aPrinter.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                                               landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                               QMarginsF(0, 0, 0, 0)));
+            aDevice.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                                              landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                              QMarginsF(0, 0, 0, 0)));
         }
         if (i == 0) {
-            if (!painter.begin(&aPrinter))
+            if (!painter.begin(&aDevice))
                 return false;
-        } else if (!aPrinter.newPage()) {
+        } else if (!aDevice.newPage()) {
+            painter.end();
             return false;
         }
         painter.resetTransform();
-        double scale = aPrinter.resolution() / 96.0;
-        if (scaled) {
-            const QSizeF target = aPrinter.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        // Layouts are drawn in pixels of 96 to the inch.
+        double scale = aResolution / 96.0;
+        if (aFitOnA4) {
+            const QSizeF target = aDevice.pageLayout().fullRect(QPageLayout::Millimeter).size();
             scale *= std::min(target.width() / paper.width(), target.height() / paper.height());
         }
         painter.scale(scale, scale);
         renderer.RenderPage(i, painter, true);
     }
-    if (painter.isActive())
-        painter.end();
-    return renderer.PageCount() > 0;
+    // The job counts as printed only when the device took it whole.
+    return painter.isActive() && painter.end();
+}
+
+bool PrintFrxPages(const TfrxPreparedReport &aPages, QPrinter &aPrinter)
+{
+    aPrinter.setFullPage(true);
+    return PaintFrxPages(aPages, aPrinter, aPrinter.resolution(), Scaled(aPages));
 }
 
 bool PrintFrxPagesWithDialog(const TfrxPreparedReport &aPages, QWidget *aParent)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 class TfrxPreparedReport;
@@ -9,6 +10,11 @@ class TfrxPreparedReport;
 // out. A report whose print mode is "scale" onto a sheet (PrintOptions.PrintMode "pmScale") is
 // fitted onto the printer's page. False when the printer cannot be started.
 bool PrintFrxPages(const TfrxPreparedReport &aPages, QPrinter &aPrinter);
+
+// The same drawing onto any paged device (a printer, a PDF writer) of aResolution dots per inch:
+// each page as large as its paper, or fitted onto A4 when aFitOnA4. False when the device cannot
+// be started, takes no further page or does not end the job cleanly, and for a report of no page.
+bool PaintFrxPages(const TfrxPreparedReport &aPages, QPagedPaintDevice &aDevice, int aResolution, bool aFitOnA4);
 
 // The printer dialog, then PrintFrxPages; False when the user cancelled or printing failed.
 bool PrintFrxPagesWithDialog(const TfrxPreparedReport &aPages, QWidget *aParent);

@@ -87,8 +87,8 @@ QList<TComboBoxChoiceOption> ListedLayouts(TdmMain *admMain)
     return layouts;
 }
 
-// The back-picture switches of the chosen card-face layout.
-void ReadBackPicture(TCardPrintRequest &aRequest)
+// The parameter set of the chosen card-face layout, loaded.
+std::unique_ptr<TLPCPrintMIFARE1Parameters> CardFaceSet(const TCardPrintRequest &aRequest)
 {
     std::unique_ptr<TLPCPrintMIFARE1Parameters> set;
     switch (aRequest.ParameterId.toInt()) {
@@ -105,6 +105,13 @@ void ReadBackPicture(TCardPrintRequest &aRequest)
         set = std::make_unique<TLPCPrintMIFARE1Parameters>();
     }
     LoadLPCParameters(*set);
+    return set;
+}
+
+// The back-picture switches of the chosen card-face layout.
+void ReadBackPicture(TCardPrintRequest &aRequest)
+{
+    const std::unique_ptr<TLPCPrintMIFARE1Parameters> set = CardFaceSet(aRequest);
     aRequest.ShowBackPicture = set->ShowBackPicture();
     aRequest.PrintBackPicture = set->PrintBackPicture();
 }
@@ -177,6 +184,46 @@ TCardPrinter SetCardPrinter(TCardPrinter aPrinter)
 TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck)
 {
     return CardPrintCheckSeam().Set(std::move(aCheck));
+}
+
+QString CardFaceRefusal(const TLPCPrintMIFARE1Parameters &aFace, const TEmCardXPassanger &aAssignment,
+                        bool aHasPhotograph)
+{
+    const QString barCode = aAssignment.BarCode();
+    if (aFace.ShowBarCode() && barCode.isEmpty())
+        return QStringLiteral("Brak kodu kreskowego!\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"");
+    if (aFace.ShowBarCode() && barCode == QLatin1String("-"))
+        return QStringLiteral(
+            "Brak przypisanego kodu kreskowego !\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"");
+    if (aFace.ShowFoto() && !aHasPhotograph)
+        return QStringLiteral("Brak fotografii !\r\nDodaj fotografię lub zmień \"Opcje wydruku\"");
+    const TEmCard *card = aAssignment.EMcard();
+    if (aFace.ShowCardNumber() && (!card || card->CardNumber().isEmpty()))
+        return QStringLiteral(
+            "Brak przypisanej karty !\r\nWłączony wydruk numeru karty.\r\nPrzypisz kartę lub zmień \"Opcje wydruku\"");
+    return {};
+}
+
+bool CheckCardFaceData(const TCardPrintRequest &aRequest, const TPerson &aPerson, const TEmCardXPassanger &aAssignment)
+{
+    if (aRequest.Kind != TCardPrintKind::CardFace)
+        return true;
+    QString refusal;
+    try {
+        const std::unique_ptr<TLPCPrintMIFARE1Parameters> face = CardFaceSet(aRequest);
+        TCardPrintRequest photograph;
+        if (face->ShowFoto())
+            FindPhotograph(aPerson, photograph);
+        refusal = CardFaceRefusal(*face, aAssignment, photograph.Photo != nullptr);
+    } catch (const std::exception &e) {
+        // The print step reads the set again and says what is wrong with it.
+        qCWarning(lcCardPrint).noquote() << "card face not checked:" << e.what();
+        return true;
+    }
+    if (refusal.isEmpty())
+        return true;
+    UserMessages().ShowError(refusal);
+    return false;
 }
 
 bool ChooseCardFaceLayout(TdmMain *admMain, TCardPrintRequest &aRequest)

@@ -8,6 +8,7 @@
 class TdmMain;
 class TEmCardXPassanger;
 class TFileAttachment;
+class TLPCPrintMIFARE1Parameters;
 class TObject;
 class TPerson;
 
@@ -56,11 +57,21 @@ using TCardPrinter = std::function<void(const TCardPrintRequest &aRequest)>;
 // Installs aPrinter and answers the one it replaces.
 TCardPrinter SetCardPrinter(TCardPrinter aPrinter);
 
-// Whether a print can go ahead: its layout is stored and a printer is installed. The printouts
+// Whether a print can go ahead: its layout is stored and usable. The printouts
 // install it and say themselves why a print cannot go ahead; without one every print may.
 using TCardPrintCheck = std::function<bool(const TCardPrintRequest &aRequest)>;
 // Installs aCheck and answers the one it replaces.
 TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck);
+
+// Why the card face of aAssignment cannot be printed on its layout aFace, in the clerk's words:
+// shown bar code missing or "-" (an assignment without one), shown photograph missing, shown card
+// number missing; empty when it can.
+QString CardFaceRefusal(const TLPCPrintMIFARE1Parameters &aFace, const TEmCardXPassanger &aAssignment,
+                        bool aHasPhotograph);
+// The same asked before anything of the print is written, on the prepared request's layout and the
+// person's photograph as the print would find it; says why not in an error box and answers false.
+// Any other printout may go ahead.
+bool CheckCardFaceData(const TCardPrintRequest &aRequest, const TPerson &aPerson, const TEmCardXPassanger &aAssignment);
 
 // The card face's layout from "LPC_MIFIREPrints": set 302 unless more than one layout is listed
 // and the clerk picks another in "Wybierz wzór wydruku". False when the clerk did not confirm the

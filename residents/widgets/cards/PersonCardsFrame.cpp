@@ -350,6 +350,11 @@ void TframePersonCards::PrintCard(TCardPrintKind aKind)
     TCardPrintRequest request;
     if (!PrepareCardPrint(aKind, FHost.DataModule ? FHost.DataModule() : nullptr, request))
         return;
+    // A card face its layout refuses (no bar code, no photograph, no card number) is refused now,
+    // on the data as the clerk has entered them, before the validity is asked or anything written.
+    FHost.ReadBack();
+    if (!CheckCardFaceData(request, *person, *assignment))
+        return;
     TDateTime validTo = assignment->ValidToDate();
     if (!ChooseCardValidTo(FCardParams, FHost.Reductions ? FHost.Reductions() : QList<TCardReductionRow>(), validTo,
                            this))

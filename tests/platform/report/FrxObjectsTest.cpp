@@ -6,6 +6,10 @@
 #include "platform/report/PropStream.h"
 #include "platform/report/ReportErrors.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +147,63 @@ TEST(FrxObjects, FindingAndSettingWhatThePrintoutsSet)
     EXPECT_DOUBLE_EQ(again->FindPage(u"Page2")->PaperHeight(), 297) << "the engine's default";
     EXPECT_EQ(again->Pages().size(), 3u);
     EXPECT_EQ(again->DesignPages().size(), 2u);
+}
+
+QByteArray EncodedImage(const char *aFormat)
+{
+    if (QByteArrayView(aFormat) == "GIF") // Qt reads GIF but writes none: a 1 x 1 picture
+        return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00"
+                          "\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                          "D\x01\x00;",
+                          43);
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(QColor(20, 90, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, aFormat)) << aFormat;
+    return bytes;
+}
+
+// Every image the desk takes or loads comes back whole from the stored layout, under the class name
+// the engine reads: the name's length byte is the name's length.
+TEST(FrxObjects, PicturesOfEveryKindAreStoredWithTheirClassAndReadBackWhole)
+{
+    const struct
+    {
+        const char *Format;
+        QByteArray ClassName;
+    } cases[] = {{"JPG", "TJPEGImage"}, {"PNG", "TPNGObject"}, {"BMP", "TBitmap"}, {"GIF", "TGIFImage"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        const QByteArray image = EncodedImage(c.Format);
+        const std::unique_ptr<TfrxReport> report =
+            ReadFrxReport(Layout({}, {}, "      <TfrxPictureView Name=\"fpvPhoto\"/>\r\n"));
+        auto *photo = dynamic_cast<TfrxPictureView *>(report->FindObject(u"fpvPhoto"));
+        ASSERT_NE(photo, nullptr);
+        photo->SetPictureData(image);
+        const QByteArray stream = QByteArray::fromHex(photo->RawProp(u"Picture.PropData").value_or(QByteArray()));
+        EXPECT_TRUE(stream.contains(char(c.ClassName.size()) + c.ClassName)) << stream.left(40).toHex().toStdString();
+
+        const std::unique_ptr<TfrxReport> again = ReadFrxReport(WriteFrxXml(*report));
+        const QByteArray read = dynamic_cast<TfrxPictureView *>(again->FindObject(u"fpvPhoto"))->PictureData();
+        EXPECT_EQ(read, image);
+        EXPECT_FALSE(QImage::fromData(read).isNull());
+    }
+}
+
+// Layouts stored by earlier versions name the JPEG class with one byte too many, the image's first.
+TEST(FrxObjects, AJpegPictureStoredWithTheOldLengthByteShowsWhole)
+{
+    const QByteArray jpeg = EncodedImage("JPG");
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    const QByteArray views = "      <TfrxPictureView Name=\"fpvLogo\" Picture.PropData=\"" +
+                             FrxFixtures::PicturePropDataHex(QByteArray("TJPEGImage\xFF", 11), jpeg.mid(1)) +
+                             "\"/>\r\n";
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(Layout({}, {}, views));
+    const QByteArray read = dynamic_cast<TfrxPictureView *>(report->FindObject(u"fpvLogo"))->PictureData();
+    EXPECT_EQ(read, jpeg);
+    EXPECT_EQ(QImage::fromData(read).size(), QSize(24, 16));
 }
 
 TEST(FrxObjects, PropertyStreamsComeBackByteForByte)

@@ -18,6 +18,8 @@
 #include "territory/model/TerritorialDivision.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,14 @@ TEST_F(CardPrintoutFillers, ReductionSymbolsFollowTheirOrderAndTheCountLimit)
         {"no reductions", 2, 0, 2, {}, "H3", ""},
         {"designation 1 without symbols", 1, 0, 2, {{1, ""}}, "", "V3"},
         {"designation 0 leaves the texts", 0, 0, 2, {{1, "A"}}, "H3", "V3"},
+        // Only the orders that exist are walked: the whole range of orders takes no time.
+        {"orders at the ends of their range",
+         2,
+         0,
+         2,
+         {{std::numeric_limits<int>::max(), "Y"}, {std::numeric_limits<int>::min(), "X"}, {1, "A"}},
+         "H3",
+         "X, A, Y"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);

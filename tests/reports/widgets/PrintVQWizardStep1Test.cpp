@@ -16,6 +16,8 @@
 #include "core/users/UserPrinters.h"
 #include "core/users/Users.h"
 #include "platform/datetime/DateTime.h"
+#include "platform/report/FrxObjects.h"
+#include "platform/report/FrxXml.h"
 #include "platform/seam/Seam.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/MIFARE1PrintHelper.h"
@@ -31,9 +33,11 @@
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -46,6 +50,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,10 +59,74 @@ namespace {
 class TTestCardPrinters final : public IUserPrinters
 {
 public:
-    QString DefaultPrinterName() const override { return QStringLiteral("Biuro"); }
-    QStringList InstalledPrinters() const override { return {QStringLiteral("Biuro"), QStringLiteral("Karty")}; }
+    QString DefaultPrinterName() const override { return None ? QString() : QStringLiteral("Biuro"); }
+    QStringList InstalledPrinters() const override
+    {
+        return None ? QStringList() : QStringList{QStringLiteral("Biuro"), QStringLiteral("Karty")};
+    }
     void SelectPrinter(const QString &) override {}
+    // No printer installed on this workstation.
+    bool None = false;
 };
+
+// An image of one colour in the given format.
+QByteArray Encoded(const QSize &aSize, const QColor &aColour, const char *aFormat)
+{
+    QImage image(aSize, QImage::Format_RGB32);
+    image.fill(aColour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, aFormat)) << aFormat;
+    return bytes;
+}
+
+// The sizes of the images a PDF holds, as "width x height", read by another program.
+QStringList PdfImageSizes(const QString &aFileName)
+{
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), aFileName});
+    EXPECT_TRUE(list.waitForFinished(20000));
+    EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+    QStringList sizes;
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Two heading lines, then: page num type width height ...
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).simplified().split(QLatin1Char(' '));
+        if (fields.size() > 4 && fields.at(2) == QLatin1String("image"))
+            sizes << fields.at(3) + QStringLiteral(" x ") + fields.at(4);
+    }
+    return sizes;
+}
+
+// The first page of a PDF as an image of aDpi dots to the inch, drawn by another program.
+QImage PdfPage(const QString &aFileName, int aDpi)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(aDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                  aFileName, dir.filePath(QStringLiteral("p"))});
+    EXPECT_TRUE(render.waitForFinished(20000));
+    EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    return QImage(dir.filePath(QStringLiteral("p.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels that differ clearly between two images of the same size; 1 when the sizes differ.
+double DifferentShare(const QImage &aOne, const QImage &aOther)
+{
+    if (aOne.size() != aOther.size() || aOne.isNull())
+        return 1;
+    qint64 different = 0;
+    for (int y = 0; y < aOne.height(); ++y)
+        for (int x = 0; x < aOne.width(); ++x) {
+            const QColor a = aOne.pixelColor(x, y);
+            const QColor b = aOther.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++different;
+        }
+    return double(different) / (double(aOne.width()) * aOne.height());
+}
 
 class PrintVQStep : public TServerGlobalsFixture
 {
@@ -79,7 +149,7 @@ protected:
                                 {QStringLiteral("{22222222-0000-4000-8000-000000000101}"), QStringLiteral("layout.fr3"),
                                  server::demoCardFaceLayout(QStringLiteral("Karta"))},
                                 {}, {}, Harness.UserId());
-        FSeams.Install(&SetUserPrinters, std::make_shared<TTestCardPrinters>());
+        FSeams.Install(&SetUserPrinters, Printers);
         FSeams.Install(&SetCardPrinterDialog, TCardPrinterDialog([this](QPrinter &aPrinter, QWidget *) {
             ++PrinterDialogs;
             PrinterChosen = aPrinter.printerName();
@@ -143,6 +213,7 @@ protected:
         Helper->APerson = Person.get();
         Helper->ACard = Assignment().EMcard();
         Helper->AEmCardXPassanger = &Assignment();
+        Helper->AFileAttachment = Photo.get();
         Type = Create<TApplicationPrintOutTypeAttachment>();
         TPrintVQStepInput input;
         input.PrintOutTypeId = 101;
@@ -168,6 +239,40 @@ protected:
         return found;
     }
 
+    // The demo's card face with its office logo replaced as the designer stores a picture, stored as
+    // print-out type 101; aOldLengthByte: as earlier versions stored a JPEG picture.
+    void PutLayoutWithLogo(const QByteArray &aLogo, bool aOldLengthByte)
+    {
+        const std::unique_ptr<TfrxReport> layout = ReadFrxReport(server::demoCardFaceLayout(QStringLiteral("Karta")));
+        auto *logo = dynamic_cast<TfrxPictureView *>(layout->FindObject(u"fpvLogoOffice"));
+        ASSERT_NE(logo, nullptr);
+        logo->SetPictureData(aLogo);
+        QByteArray stored = WriteFrxXml(*layout);
+        if (aOldLengthByte) {
+            // The class name's length byte one too large: the name swallows the image's first byte.
+            const QByteArray right = QByteArray("\x0ATJPEGImage").toHex().toUpper();
+            ASSERT_TRUE(stored.contains(right));
+            stored.replace(right, QByteArray("\x0BTJPEGImage").toHex().toUpper());
+        }
+        server::putPrintOutType(
+            Harness.Server(), 101, QStringLiteral("Karta"), QString(), 1,
+            {QStringLiteral("{22222222-0000-4000-8000-000000000102}"), QStringLiteral("layout.fr3"), stored}, {}, {},
+            Harness.UserId());
+    }
+
+    // The resident's photograph as the print finds it: a scan in the attachments' cache.
+    void GivePhotograph(const QByteArray &aImage, const QString &aSuffix)
+    {
+        Photo = Create<TFileAttachment>();
+        Photo->SetGuid(QStringLiteral("{33333333-0000-4000-8000-00000000000%1}").arg(++Photos));
+        Photo->SetName(QStringLiteral("zdjecie.") + aSuffix);
+        QFile cache(Photo->CacheFileName());
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(aImage);
+        cache.close();
+        ASSERT_EQ(Photo->LoadAttachment(false, false, false), hfsTranferOk);
+    }
+
     double StoredPrintDate()
     {
         std::unique_ptr<TEmCardXPassanger> stored = Create<TEmCardXPassanger>();
@@ -175,6 +280,9 @@ protected:
         return stored->PrintDate().Value();
     }
 
+    std::shared_ptr<TTestCardPrinters> Printers = std::make_shared<TTestCardPrinters>();
+    std::unique_ptr<TFileAttachment> Photo;
+    int Photos = 0;
     TBasePrintManager Manager;
     std::unique_ptr<TMIFARE1PrintHelper> Helper;
     std::unique_ptr<TApplicationPrintOutTypeAttachment> Type;
@@ -282,9 +390,20 @@ TEST_F(PrintVQStep, ThePdfAsksToRegisterOnlyWhileThereIsNoPrintDate)
 {
     PutSetItem(302, 105, QStringLiteral("false"));
     const QString pdf = FOut.filePath(QStringLiteral("karta.pdf"));
-    Messages.ChosenFile = pdf;
     Messages.Answer = true;
     const auto step = Open();
+    // Registered only once the file is there: a cancelled dialog and a file that cannot be written
+    // leave the card unprinted.
+    for (const QString &chosen : {QString(), FOut.filePath(QStringLiteral("brak/karta.pdf"))}) {
+        SCOPED_TRACE(chosen.toStdString());
+        Messages.ChosenFile = chosen;
+        Named<QPushButton>(*step, "btnExportToPDF")->click();
+        EXPECT_EQ(StoredPrintDate(), 0);
+        EXPECT_EQ(Issued, 0);
+    }
+    EXPECT_EQ(Messages.Questions.size(), 2);
+    Messages.Questions.clear();
+    Messages.ChosenFile = pdf;
     Named<QPushButton>(*step, "btnExportToPDF")->click();
     EXPECT_EQ(Messages.Questions, QStringList{QStringLiteral("Czy chcesz zarejestrować wydruk ?")});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
@@ -367,6 +486,165 @@ TEST_F(PrintVQStep, ARefusedDateWriteAsksToRetry)
     EXPECT_TRUE(Messages.Questions.contains(
         QStringLiteral("Zapis daty wydruku nie powiódł się \r\nCzy chcesz spróbować zapisać ponownie ?")));
     EXPECT_EQ(StoredPrintDate(), 0);
+}
+
+// The photograph on the card as the desk takes it (JPEG) or loads it (BMP): on paper and in the
+// PDF, the picture is on the page at its own size.
+TEST_F(PrintVQStep, ThePhotographIsOnThePrintedCardAndInItsPdf)
+{
+    PutSetItem(302, 105, QStringLiteral("true"));
+    PutSetItem(306, 104, QStringLiteral("0"));
+    Messages.Answer = false;
+    const struct
+    {
+        const char *Format;
+        const char *Suffix;
+        QSize Size;
+    } photographs[] = {{"JPG", "jpg", QSize(90, 120)}, {"BMP", "bmp", QSize(84, 112)}};
+    for (const auto &photograph : photographs) {
+        SCOPED_TRACE(photograph.Format);
+        GivePhotograph(Encoded(photograph.Size, QColor(30, 110, 190), photograph.Format),
+                       QLatin1String(photograph.Suffix));
+        const QString size = QStringLiteral("%1 x %2").arg(photograph.Size.width()).arg(photograph.Size.height());
+        const auto step = Open();
+        Messages.Errors.clear();
+        Named<QPushButton>(*step, "btnPrint")->click();
+        EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(PdfImageSizes(FOut.filePath(QStringLiteral("printed.pdf"))).contains(size));
+
+        const QString pdf = FOut.filePath(QStringLiteral("karta-%1.pdf").arg(QLatin1String(photograph.Suffix)));
+        Messages.ChosenFile = pdf;
+        Named<QPushButton>(*step, "btnExportToPDF")->click();
+        EXPECT_TRUE(PdfImageSizes(pdf).contains(size));
+    }
+}
+
+// A JPEG picture the designer put into the layout shows, and so does one stored by earlier
+// versions with the class name's wrong length byte.
+TEST_F(PrintVQStep, AJpegPictureOfTheLayoutIsPrinted)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Messages.Answer = false;
+    for (const bool oldLengthByte : {false, true}) {
+        SCOPED_TRACE(oldLengthByte);
+        PutLayoutWithLogo(Encoded(QSize(70, 56), QColor(200, 40, 40), "JPG"), oldLengthByte);
+        const auto step = Open();
+        const QString pdf = FOut.filePath(QStringLiteral("logo-%1.pdf").arg(oldLengthByte));
+        Messages.ChosenFile = pdf;
+        Named<QPushButton>(*step, "btnExportToPDF")->click();
+        EXPECT_TRUE(PdfImageSizes(pdf).contains(QStringLiteral("70 x 56")));
+        EXPECT_TRUE(Messages.Warnings.isEmpty()) << Messages.Warnings.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A picture that cannot be decoded: the rest prints and the clerk is told which picture it is.
+TEST_F(PrintVQStep, AnUndecodablePictureIsNamedAndTheRestPrints)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    QByteArray broken = Encoded(QSize(70, 56), QColor(200, 40, 40), "JPG");
+    broken.truncate(20);
+    PutLayoutWithLogo(broken, false);
+    const auto step = Open();
+    ASSERT_EQ(Messages.Warnings.size(), 1);
+    EXPECT_TRUE(Messages.Warnings.first().contains(QStringLiteral("fpvLogoOffice")));
+    Named<QPushButton>(*step, "btnPrint")->click();
+    EXPECT_EQ(PrinterDialogs, 1);
+    EXPECT_EQ(Messages.Warnings.size(), 2);
+    EXPECT_GT(StoredPrintDate(), 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {FOut.filePath(QStringLiteral("printed.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Lis"), Qt::CaseInsensitive));
+}
+
+// "Wydruk do PDF" is the card as the card printer gets it: the page is the card's paper and the
+// drawing fills it the same way.
+TEST_F(PrintVQStep, ThePdfIsTheCardAsPrinted)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Messages.Answer = false;
+    const auto step = Open();
+    Named<QPushButton>(*step, "btnPrint")->click();
+    const QString pdf = FOut.filePath(QStringLiteral("karta.pdf"));
+    Messages.ChosenFile = pdf;
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
+
+    const QImage printed = PdfPage(FOut.filePath(QStringLiteral("printed.pdf")), 100);
+    const QImage exported = PdfPage(pdf, 100);
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_EQ(exported.size(), printed.size());
+    EXPECT_LT(DifferentShare(exported, printed), 0.01);
+    // Not a blank page: the card's texts are drawn across it.
+    QImage white(exported.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_GT(DifferentShare(exported, white), 0.01);
+}
+
+// The file dialog offers PDF files and a name typed without extension gets one; the file is opened
+// afterwards, and where no program opens it the clerk is told where it is.
+TEST_F(PrintVQStep, ThePdfDialogAddsTheExtensionAndTheFileIsOpened)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Messages.Answer = false;
+    QStringList opened;
+    const TSeamGuard<TAttachmentOpener> opener(&SetAttachmentOpener, [&opened](const QString &aFileName) {
+        opened << aFileName;
+        return true;
+    });
+    const auto step = Open();
+    Messages.ChosenFile = FOut.filePath(QStringLiteral("karta"));
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    ASSERT_FALSE(Messages.FileDialogs.isEmpty());
+    EXPECT_TRUE(Messages.FileDialogs.last().startsWith(QStringLiteral("Save Pliki PDF|*.pdf|Wszystkie pliki|*.* ")))
+        << Messages.FileDialogs.last().toStdString();
+    const QString written = FOut.filePath(QStringLiteral("karta.pdf"));
+    EXPECT_GT(QFileInfo(written).size(), 0);
+    EXPECT_EQ(opened, QStringList{written});
+
+    const TSeamGuard<TAttachmentOpener> none(&SetAttachmentOpener, [](const QString &) { return false; });
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    ASSERT_FALSE(Messages.Information.isEmpty());
+    EXPECT_TRUE(Messages.Information.last().contains(written));
+}
+
+// Without any printer the preview and the PDF work; only paper is refused.
+TEST_F(PrintVQStep, WithoutAPrinterThePreviewAndThePdfWork)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Printers->None = true;
+    Messages.Answer = true;
+    const auto step = Open();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    EXPECT_EQ(Manager.PreparedPages()->PageCount(), 1);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+
+    const QString pdf = FOut.filePath(QStringLiteral("karta.pdf"));
+    Messages.ChosenFile = pdf;
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_GT(StoredPrintDate(), 0);
+
+    Named<QPushButton>(*step, "btnPrint")->click();
+    EXPECT_EQ(PrinterDialogs, 0);
+    ASSERT_FALSE(Messages.Errors.isEmpty());
+    EXPECT_TRUE(Messages.Errors.last().startsWith(QStringLiteral("Nie zainstalowano żadnej drukarki.")));
+}
+
+// A copy whose upload failed is not stored as a document; the print itself is recorded.
+TEST_F(PrintVQStep, ACopyWhoseUploadFailedIsNotStored)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    const auto step = Open();
+    Harness.AddFault(server::Fault::respond("POST", "UploadFile", 500, "Internal Server Error"));
+    Named<QPushButton>(*step, "btnPrint")->click();
+    EXPECT_EQ(PrinterDialogs, 1);
+    EXPECT_GT(StoredPrintDate(), 0);
+    std::unique_ptr<TPerson> stored = Create<TPerson>();
+    ASSERT_TRUE(stored->ReadFromDatabase(Person->Id()));
+    for (TDatabaseItem *item : *stored->PersonDocumentList())
+        EXPECT_NE(static_cast<TPersonDocument *>(item)->PersonDocumentActionType_ID(), 41);
+    EXPECT_EQ(Named<QTreeWidget>(*step, "lviewDocuments")->topLevelItemCount(), 0);
 }
 
 } // namespace

@@ -72,17 +72,18 @@ protected:
     ~PersonCardsTab() override { FreeEMCardProgramList(); }
 
     // One item of the stored set 306 given another value.
-    void PutCardSetItem(int aItem, const QString &aValue)
+    void PutCardSetItem(int aItem, const QString &aValue) { PutSetItem(306, aItem, aValue); }
+    void PutSetItem(int aSet, int aItem, const QString &aValue)
     {
         const QJsonObject record =
-            QJsonDocument::fromJson(Harness.Server().objects().load(LpcClassPath, 306)->toUtf8()).object();
+            QJsonDocument::fromJson(Harness.Server().objects().load(LpcClassPath, aSet)->toUtf8()).object();
         const QJsonArray strings = record.value(QLatin1String("fStringProperties")).toArray();
         QString document = strings.at(1).toString();
         const QRegularExpression item(
             QStringLiteral("(<id>%1</id><name>[^<]*</name><value>)[^<]*(</value>)").arg(aItem));
         ASSERT_TRUE(document.contains(item)) << aItem;
         document.replace(item, QStringLiteral("\\1%1\\2").arg(aValue));
-        server::putLpcParameter(Harness.Server(), 306, strings.at(0).toString(), document);
+        server::putLpcParameter(Harness.Server(), aSet, strings.at(0).toString(), document);
         ClearLPCParameterCache();
     }
 
@@ -328,6 +329,9 @@ TEST_F(PersonCardsTab, AConfirmationCancelledAtThePrinterGivesItsNumberBack)
 TEST_F(PersonCardsTab, TheCardFaceLayoutIsChosenOnlyAmongSeveral)
 {
     PutCardSetItem(117, QStringLiteral("0"));
+    // This resident has no photograph: the layouts print none.
+    for (const int set : {302, 304})
+        PutSetItem(set, 105, QStringLiteral("false"));
     std::unique_ptr<TPerson> person = Resident({{QStringLiteral("3055012345"), {}, {}, {}, {}, {}}});
     const auto prints = RecordPrints();
     QStringList offered;
@@ -492,6 +496,53 @@ TEST_F(PersonCardsTab, APrintThatCannotGoAheadChangesNothing)
     const auto *assignment = static_cast<TEmCardXPassanger *>(stored->EmCardPassangerList()->Items(0));
     EXPECT_TRUE(assignment->EMcard()->CardNumber().isEmpty());
     EXPECT_EQ(assignment->ValidToDate().Value(), 0);
+}
+
+// A card face its layout refuses is refused before the validity is asked or anything is written.
+TEST_F(PersonCardsTab, ARefusedCardFaceChangesNothing)
+{
+    PutCardSetItem(117, QStringLiteral("0"));
+    // One card-face layout: printed on it without a choice.
+    for (const qint64 id : {303, 304, 305})
+        Harness.Server().objects().remove(LpcClassPath, id);
+    const auto prints = RecordPrints();
+    int validityAsked = 0;
+    const TSeamGuard<TCardValidToRunner> validity(&SetCardValidToRunner, [&](TfrmCardValidTo &) {
+        ++validityAsked;
+        return int(QDialog::Accepted);
+    });
+    const struct
+    {
+        const char *Case;
+        bool Photograph;
+        const char *BarCode;
+        const char *Message;
+    } cases[] = {{"no bar code", false, "", "Brak kodu kreskowego!"},
+                 {"bar code \"-\"", false, "-", "Brak przypisanego kodu kreskowego !"},
+                 {"no photograph", true, "293055012345", "Brak fotografii !"}};
+    std::unique_ptr<TPerson> person = Resident({{QStringLiteral("3055012345"), {}, {}, {}, {}, {}}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        PutSetItem(302, 105, c.Photograph ? QStringLiteral("true") : QStringLiteral("false"));
+        const auto window = Open(*person);
+        Select(*window, 0);
+        // As the clerk changed it in the editor, not yet saved.
+        Assignment(*window, 0).SetBarCode(QLatin1String(c.BarCode));
+        Messages.Errors.clear();
+        Harness.ClearJournal();
+        Button(*window, "tbtnCardPrint")->click();
+        ASSERT_FALSE(Messages.Errors.isEmpty());
+        EXPECT_TRUE(Messages.Errors.last().startsWith(QString::fromUtf8(c.Message)));
+        EXPECT_TRUE(Printed.isEmpty());
+        EXPECT_EQ(validityAsked, 0);
+        EXPECT_TRUE(Requests(QStringLiteral("SetPerson")).isEmpty());
+        std::unique_ptr<TPerson> stored = Create<TPerson>();
+        ASSERT_TRUE(stored->ReadFromDatabase(person->Id()));
+        const auto *assignment = static_cast<TEmCardXPassanger *>(stored->EmCardPassangerList()->Items(0));
+        EXPECT_EQ(assignment->BarCode(), QStringLiteral("293055012345"));
+        EXPECT_EQ(assignment->ValidToDate().Value(), 0);
+        EXPECT_EQ(assignment->PrintDate().Value(), 0);
+    }
 }
 
 TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithTheSameValidity)

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -191,6 +192,25 @@ TEST(FrxPrinting, PagesGoToThePrinterAtTheirSizeOrScaledToA4)
         EXPECT_TRUE(text.contains(scaled ? QStringLiteral("595 x 842 pts") : QStringLiteral("842 x 1191 pts")))
             << text.toStdString();
     }
+}
+
+// A printer that takes the first page and fails on the next: the job is no success.
+class TFailingOnSecondPage final : public QPdfWriter
+{
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override { return false; }
+};
+
+TEST(FrxPrinting, APrinterThatFailsMidJobIsNoSuccess)
+{
+    TPreparedList list;
+    ASSERT_GT(list.Manager.PreparedPages()->PageCount(), 1);
+    QTemporaryDir dir;
+    TFailingOnSecondPage writer(dir.filePath(QStringLiteral("druk.pdf")));
+    EXPECT_FALSE(PaintFrxPages(*list.Manager.PreparedPages(), writer, writer.resolution(), false));
+    QPdfWriter whole(dir.filePath(QStringLiteral("caly.pdf")));
+    EXPECT_TRUE(PaintFrxPages(*list.Manager.PreparedPages(), whole, whole.resolution(), false));
 }
 
 // The first page's size as pdfinfo tells it ("595 x 842 pts").

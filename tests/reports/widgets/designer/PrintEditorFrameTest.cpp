@@ -487,6 +487,32 @@ TEST_F(PrintEditorFrameTest, TheStatusBarShowsCentimetres)
     EXPECT_EQ(Status(3), QStringLiteral("Obiekt: Kod"));
 }
 
+// A JPEG picture put into the layout is stored so that the printout reads it whole.
+TEST_F(PrintEditorFrameTest, AJpegPictureOfTheLayoutIsStoredWhole)
+{
+    LoadLayout(DesignerFixtureLayout());
+    QImage image(48, 64, QImage::Format_RGB32);
+    image.fill(QColor(30, 110, 190));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("zdjecie.jpg"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(jpeg);
+    out.close();
+    Click(Frame->FindReportObject(QStringLiteral("fpvPhoto")));
+    ASSERT_TRUE(Frame->LoadElementImage(file));
+    ASSERT_TRUE(Save());
+    const std::unique_ptr<TfrxReport> stored = ReadFrxReport(Layout);
+    const auto *photo = dynamic_cast<const TfrxPictureView *>(stored->FindObject(u"fpvPhoto"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->PictureData(), jpeg);
+    EXPECT_EQ(QImage::fromData(photo->PictureData()).size(), QSize(48, 64));
+}
+
 TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
 {
     // An empty layout with a pattern: the pattern is loaded but not shown.
