@@ -78,7 +78,7 @@ TEST_F(SavedObjectChecks, TextsLongerThanTheirFieldAreRefusedWithTheirNameAndLim
         qsizetype length;
         const char *message; // nullptr: taken
     } cases[] = {
-        {2, 30 * 1024 * 1024, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
+        {2, 3 * 1024 * 1024, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
         {2, 101, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
         {4, 11, "Pole Kod pocztowy jest za długie (maks. 10 znaków)."},
         {16, 4001, "Pole Uwagi jest za długie (maks. 4000 znaków)."},
@@ -89,7 +89,8 @@ TEST_F(SavedObjectChecks, TextsLongerThanTheirFieldAreRefusedWithTheirNameAndLim
         strings[c.index] = QString(c.length, QLatin1Char('a'));
         changed.insert("fStringProperties", strings);
         for (const QByteArray &method : {QByteArray("SetPerson"), QByteArray("SetObject/Person.TPerson")}) {
-            // The 30 MB surname once, through the person's own save.
+            // The 3 MB surname once, through the person's own save (an object's body is bounded
+            // below that of a document).
             if (c.length > 1024 * 1024 && method != "SetPerson")
                 continue;
             const QByteArray body = method == "SetPerson" ? Json({{"Person", changed}}) : Json(changed);
