@@ -26,7 +26,13 @@ struct RequestLimits
     // request that large has no business before the log-on. Larger: 413.
     std::uint64_t bodyBeforeLogOn = 64 * 1024;
     // Any body; the largest data the program sends (an attachment, a data set) stays well below.
+    // An upload may send this much; the other methods no more than they can need, which the
+    // server knows from the head before it reads a byte of the body: a method that stores a
+    // document (a report's layout, a template, a mail) documentBody, any other (an object's JSON,
+    // a data set request) objectBody.
     std::uint64_t body = 256ull * 1024 * 1024;
+    std::uint64_t documentBody = 64ull * 1024 * 1024;
+    std::uint64_t objectBody = 8ull * 1024 * 1024;
 };
 
 // How long a connection may take, and how many the server keeps open.
@@ -83,12 +89,17 @@ struct ServerConfig
     // once does not count, so an indexed list is never refused however busy the server is.
     // <= 0: without limit.
     int listQueryBudgetMs = 2000;
-    // Failed log-ons of one login from one address that cost nothing; each further one makes the
-    // next attempts of that login from that address wait, refused unchecked, twice as long as the
-    // last, up to the longest. Failures elsewhere never hold back a log-on.
+    // Failed log-ons of one login from one client (a connection) that cost nothing; each further
+    // one makes the next attempts of that login from that client wait, refused unchecked, twice as
+    // long as the last, up to the longest. Once a login has failed that often from one address,
+    // the answers to it from there (right or wrong) leave one per turn; an attempt whose turn is
+    // further off than the turn wait is refused unchecked. Another client's failures never keep a
+    // right password out beyond its turn.
     int logOnFreeFailures = 3;
     int logOnBackoffMs = 1000;
     int logOnBackoffMaxMs = 60 * 1000;
+    int logOnTurnMs = 1000;
+    int logOnTurnWaitMs = 10 * 1000;
     // The folder where the server keeps attachments; empty: the server has none.
     QString attachmentsDirectory;
     // What one user's attachment files may take together (bytes; <= 0: without limit), and how

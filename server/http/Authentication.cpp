@@ -58,22 +58,35 @@ Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db)
 
 bool Authenticator::blocked(const QString &key, Clock::time_point now)
 {
-    const auto found = FFailures.constFind(key);
-    return found != FFailures.cend() && now < found->blockedUntil;
+    const auto found = FClientFailures.constFind(key);
+    return found != FClientFailures.cend() && now < found->blockedUntil;
 }
 
-void Authenticator::recordFailure(const QString &key, Clock::time_point now)
+void Authenticator::recordFailure(QHash<QString, Failures> &record, const QString &key, Clock::time_point now,
+                                  bool backoff)
 {
-    if (FFailures.size() >= FailureRecordLimit) {
-        FFailures.removeIf([now](const auto &entry) { return entry.value().blockedUntil <= now; });
+    if (record.size() >= FailureRecordLimit) {
+        record.removeIf([now](const auto &entry) {
+            return entry.value().blockedUntil <= now && entry.value().nextTurn <= now &&
+                   now - entry.value().last > std::chrono::seconds(1);
+        });
+        // Still full: the oldest half goes, so that the record stays bounded.
+        if (record.size() >= FailureRecordLimit) {
+            QList<Clock::time_point> times;
+            for (const Failures &failures : std::as_const(record))
+                times.append(failures.last);
+            std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+            const Clock::time_point median = times.at(times.size() / 2);
+            record.removeIf([median](const auto &entry) { return entry.value().last <= median; });
+        }
     }
-    Failures &failures = FFailures[key];
+    Failures &failures = record[key];
     if (now - failures.last > FailureMemory)
         failures = Failures{};
     failures.last = now;
     ++failures.count;
     const int beyond = failures.count - FConfig.logOnFreeFailures;
-    if (beyond > 0) {
+    if (backoff && beyond > 0) {
         const qint64 backoff =
             std::min<qint64>(qint64(FConfig.logOnBackoffMs) << std::min(beyond - 1, 20), FConfig.logOnBackoffMaxMs);
         failures.blockedUntil = now + std::chrono::milliseconds(backoff);
@@ -87,13 +100,27 @@ bool Authenticator::failedOfLate(const QString &login, const QByteArray &peer)
     return found != FFailures.cend() && Clock::now() - found->last <= FailureMemory;
 }
 
-Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, const QByteArray &peer)
+Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, const QByteArray &peer,
+                                            const QByteArray &client)
 {
     const Clock::time_point now = Clock::now();
+    const QString placeKey = attemptKey(credentials.login, peer);
+    const QString clientKey = attemptKey(credentials.login, client.isEmpty() ? peer : client);
+    int delayMs = 0;
     {
         std::lock_guard guard(FLock);
-        if (blocked(attemptKey(credentials.login, peer), now))
+        if (blocked(clientKey, now))
             return {Verdict::Kind::Throttled, {}};
+        // A login failing from this address: the answer waits for its turn.
+        const auto place = FFailures.find(placeKey);
+        if (place != FFailures.end() && now - place->last <= FailureMemory &&
+            place->count >= FConfig.logOnFreeFailures) {
+            const Clock::time_point turn = std::max(now, place->nextTurn);
+            if (turn - now > std::chrono::milliseconds(FConfig.logOnTurnWaitMs))
+                return {Verdict::Kind::Throttled, {}};
+            place->nextTurn = turn + std::chrono::milliseconds(FConfig.logOnTurnMs);
+            delayMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(turn - now).count());
+        }
     }
     const SqlResult rows = FDb.query(
         QStringLiteral("SELECT id, login, password FROM users WHERE login = ?1 AND enabled <> 0"), {credentials.login});
@@ -106,11 +133,14 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
     }
     std::lock_guard guard(FLock);
     if (!accepted) {
-        recordFailure(attemptKey(credentials.login, peer), Clock::now());
-        return {Verdict::Kind::Refused, {}};
+        recordFailure(FFailures, placeKey, Clock::now(), false);
+        recordFailure(FClientFailures, clientKey, Clock::now(), true);
+        return {Verdict::Kind::Refused, {}, delayMs};
     }
-    FFailures.remove(attemptKey(credentials.login, peer));
-    return {Verdict::Kind::Accepted, User{toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1))}};
+    // The client is cleared; the address keeps its failures (others may still be guessing there).
+    FClientFailures.remove(clientKey);
+    return {Verdict::Kind::Accepted, User{toInt64(rows.Rows.first().value(0)), toText(rows.Rows.first().value(1))},
+            delayMs};
 }
 
 } // namespace server

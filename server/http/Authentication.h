@@ -28,8 +28,15 @@ std::optional<Credentials> basicCredentials(const QByteArray &authorization);
 QString sessionIdOf(const QByteArray &pragma);
 
 // Checks log-on credentials against the password hashes the server stores, and slows down whoever
-// keeps guessing: after a few failed log-ons of one login from one address, further attempts of
-// that login from there are refused unchecked for a time that doubles with every failure.
+// keeps guessing without keeping out the one who knows the password, even from the same address:
+// - the failing client (its connection: address and port) after a few failed log-ons of one login
+//   has its further attempts of that login refused unchecked for a time that doubles with every
+//   failure, up to the longest;
+// - a client that has not failed is checked, but once a login has failed a few times from its
+//   address, the answers to that login from there (right or wrong alike, so that no early answer
+//   tells a guess) leave one by one, a turn apart; an attempt whose turn is too far off is refused
+//   unchecked. A right password is thus answered within a few turns while others fail, and
+//   guesses from one address come no faster than one a turn whatever the number of connections.
 class Authenticator
 {
 public:
@@ -52,8 +59,10 @@ public:
         };
         Kind kind = Kind::Refused;
         User user;
+        int delayMs = 0; // how long the answer waits for its turn
     };
-    Verdict logOn(const Credentials &credentials, const QByteArray &peer);
+    // aClient names the connection the attempt came over ("address:port"); empty: the address.
+    Verdict logOn(const Credentials &credentials, const QByteArray &peer, const QByteArray &client = {});
     // Whether log-ons of the login from the address failed of late.
     bool failedOfLate(const QString &login, const QByteArray &peer);
 
@@ -64,14 +73,16 @@ private:
         int count = 0;
         Clock::time_point blockedUntil;
         Clock::time_point last;
+        Clock::time_point nextTurn; // of a login from an address: when the next answer may leave
     };
     bool blocked(const QString &key, Clock::time_point now);
-    void recordFailure(const QString &key, Clock::time_point now);
+    void recordFailure(QHash<QString, Failures> &record, const QString &key, Clock::time_point now, bool backoff);
 
     Database &FDb;
     const ServerConfig &FConfig;
     std::mutex FLock;
-    QHash<QString, Failures> FFailures; // "<login>@<address>"
+    QHash<QString, Failures> FFailures;       // "<login>@<address>"
+    QHash<QString, Failures> FClientFailures; // "<login>@<address>:<port>"
 };
 
 } // namespace server

@@ -1,5 +1,6 @@
 #include "server/http/Connection.h"
 
+#include "server/base/ServerLog.h"
 #include "server/http/Server.h"
 
 #include <boost/asio/post.hpp>
@@ -65,8 +66,10 @@ Connection::Connection(Listener::Impl &owner, tcp::socket socket)
 {
     boost::system::error_code error;
     const tcp::endpoint peer = FSocket.remote_endpoint(error);
-    if (!error)
+    if (!error) {
         FPeer = QByteArray::fromStdString(peer.address().to_string());
+        FClient = FPeer + ':' + QByteArray::number(peer.port());
+    }
     if (owner.tls)
         FTls = std::make_unique<asio::ssl::stream<tcp::socket &>>(FSocket, *owner.tls);
 }
@@ -216,11 +219,14 @@ std::optional<Refusal> Connection::decideBodyLimit()
     // user has a place among the uploads one user sends at once.
     IncomingRequest head = FReader.head();
     head.peer = FPeer;
+    head.client = FClient;
     Server::BodyAdmission admission = FOwner.server.admitsBody(head);
+    if (admission.forbidden)
+        return Refusal{403, "Forbidden", *admission.forbidden};
     if (admission.busy)
         return Refusal{503, "Service Unavailable", *admission.busy};
     FUploadSlot = std::move(admission.uploadSlot);
-    FReader.setBodyLimit(admission.admitted ? limits.body : limits.bodyBeforeLogOn);
+    FReader.setBodyLimit(admission.admitted ? admission.limit : limits.bodyBeforeLogOn);
     return std::nullopt;
 }
 
@@ -233,6 +239,7 @@ void Connection::handleRequest()
     const bool keepAlive = FReader.keepAlive();
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
+    request.client = FClient;
     // The request is carried out on the request threads: a slow one (a long list) never holds up
     // the sockets of the others; a log-on (a password hash) goes to the log-on threads, so that
     // failing log-ons never hold up the requests of those logged on. The upload's place is given
@@ -456,6 +463,8 @@ void Connection::refuse(const Refusal &refusal)
     if (FPhase == Phase::Refusing || FPhase == Phase::Closed)
         return;
     FPhase = Phase::Refusing;
+    qCInfo(lcServer).noquote() << "Refused a request from" << QString::fromLatin1(FPeer) << "-" << refusal.status
+                               << refusal.message;
     FOwner.setIdle(*this, false);
     FOwner.setReading(*this, false);
     const Reply reply = refusalReply(refusal);

@@ -108,6 +108,7 @@ private:
     bool FDraining = false;
     std::size_t FDrained = 0;
     QByteArray FPeer;
+    QByteArray FClient;                // "address:port"
     std::shared_ptr<void> FUploadSlot; // the sender's place among its user's uploads, while one is read
 };
 

@@ -108,7 +108,7 @@ void RequestReader::parse()
             return;
         }
         if (error == http::error::body_limit) {
-            refuse(413, "Payload Too Large", QStringLiteral("The request body is too large"));
+            refuse(413, "Payload Too Large", QStringLiteral("Treść żądania jest zbyt duża."));
             return;
         }
         if (error) {
@@ -141,7 +141,7 @@ void RequestReader::setBodyLimit(std::uint64_t limit)
     limit = std::min(limit, FLimits.body);
     const boost::optional<std::uint64_t> length = parser.content_length();
     if (length && *length > limit) {
-        refuse(413, "Payload Too Large", QStringLiteral("The request body is too large"));
+        refuse(413, "Payload Too Large", QStringLiteral("Treść żądania jest zbyt duża."));
         return;
     }
     // A chunked body counts against what is left of the limit as it arrives.

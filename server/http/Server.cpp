@@ -261,6 +261,32 @@ bool isUploadTarget(const QByteArray &target)
     return path.toLower().endsWith("/thttptessaria/uploadfile");
 }
 
+// The most a method's body can need: an upload its file, a method that stores a document (a
+// report's layout, a template, a generated report, a mail) the document in its JSON, any other
+// an object's JSON or a data set request; a method without a body gets the allowance of a sender
+// who has not logged on.
+std::uint64_t methodBodyLimit(const QByteArray &verb, const QString &name, const RequestLimits &limits)
+{
+    static const QStringList documentMethods = {
+        QStringLiteral("UploadFile"),
+        QStringLiteral("SetObject"),
+        QStringLiteral("SetReportDef"),
+        QStringLiteral("SetReportResult"),
+        QStringLiteral("SetApplicationPrintOutTypeAttachment"),
+        QStringLiteral("SetPersonDocumentReportTemplates"),
+        QStringLiteral("SetLPCParameter"),
+        QStringLiteral("AddMail"),
+        QStringLiteral("AddSmses"),
+    };
+    if (name.compare(QLatin1String("UploadFile"), Qt::CaseInsensitive) == 0)
+        return limits.body;
+    if (verb != "POST" && verb != "PUT")
+        return limits.bodyBeforeLogOn;
+    if (documentMethods.contains(name, Qt::CaseInsensitive))
+        return std::min(limits.documentBody, limits.body);
+    return std::min(limits.objectBody, limits.body);
+}
+
 QByteArray spooledSha256(QIODevice &file)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -381,23 +407,45 @@ std::optional<bool> Server::logOnOrder(const IncomingRequest &request)
 Server::BodyAdmission Server::admitsBody(const IncomingRequest &head)
 {
     BodyAdmission result;
-    qint64 userId = 0;
+    SessionInfo caller;
     const QString sessionId = sessionIdOf(headerOf(head, "Pragma"));
     if (!sessionId.isEmpty()) {
         const std::optional<SessionInfo> session = d->sessions.touch(sessionId);
         if (!session)
             return result;
-        userId = session->userId;
+        caller = *session;
     } else {
         const std::optional<Credentials> credentials = basicCredentials(headerOf(head, "Authorization"));
         if (!credentials)
             return result;
-        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, head.peer);
+        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, head.peer, head.client);
         if (verdict.kind != Authenticator::Verdict::Kind::Accepted)
             return result;
-        userId = verdict.user.id;
+        caller.userId = verdict.user.id;
+        caller.userName = verdict.user.login;
     }
+    const qint64 userId = caller.userId;
     result.admitted = true;
+    result.limit = d->config.limits.bodyBeforeLogOn;
+    // The method the path names, and whether the caller may make that call at all: the table's
+    // gate as far as the head shows it (a gate that reads the body decides once it is read).
+    QByteArray path = head.target;
+    const qsizetype query = path.indexOf('?');
+    if (query >= 0)
+        path.truncate(query);
+    const QByteArray &base = d->config.basePath;
+    const QStringList segments =
+        path.toLower().startsWith(base.toLower()) ? decodedSegments(path.mid(base.size())) : QStringList();
+    if (segments.size() < 2 || segments.first().compare(QLatin1String("THttpTessaria"), Qt::CaseInsensitive) != 0 ||
+        !method(head.verb, segments.at(1)))
+        return result;
+    const MethodCall call{head.verb, segments.at(1), segments.mid(2), QByteArray(), caller, *this};
+    if (!admitsCallBeforeBody(call)) {
+        result.forbidden =
+            QStringLiteral("Brak uprawnień do wywołania %1: treść żądania nie została przyjęta.").arg(segments.at(1));
+        return result;
+    }
+    result.limit = methodBodyLimit(head.verb, segments.at(1), d->config.limits);
     const int allowed = d->config.uploadsPerUser;
     if (allowed <= 0 || !isUploadTarget(head.target))
         return result;
@@ -426,7 +474,11 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     if (query >= 0)
         path.truncate(query);
     // The map's page, tiles and geocoder come without log-on.
-    if (std::optional<Reply> page = mapPageReply(d->db, request.verb, request.target))
+    const auto loggedOn = [this, &request]() {
+        const QString session = sessionIdOf(headerOf(request, "Pragma"));
+        return !session.isEmpty() && d->sessions.isLive(session);
+    };
+    if (std::optional<Reply> page = mapPageReply(d->db, request.verb, request.target, loggedOn))
         return *page;
     // The SMS gateway's stand-in takes its account in the body, not a log-on.
     if (std::optional<Reply> sms = smsGatewayReply(*this, request.verb, path, request.body))
@@ -470,9 +522,12 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<Credentials> credentials = basicCredentials(headerOf(request, "Authorization"));
         if (!credentials)
             return refused("Forbidden");
-        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, request.peer);
+        const Authenticator::Verdict verdict = d->authenticator.logOn(*credentials, request.peer, request.client);
         if (verdict.kind == Authenticator::Verdict::Kind::Throttled)
-            return errorReply(403, "Forbidden", QStringLiteral("Forbidden: too many failed log-ons, try again later"));
+            return errorReply(403, "Forbidden",
+                              QStringLiteral("Zbyt wiele nieudanych logowań; spróbuj ponownie za chwilę."));
+        // The answer, right or wrong, waits for its turn.
+        outcome.delayMs = std::max(outcome.delayMs, verdict.delayMs);
         if (verdict.kind != Authenticator::Verdict::Kind::Accepted)
             return refused("Forbidden");
         const std::optional<SessionInfo> created = d->sessions.create(verdict.user.id, verdict.user.login);

@@ -29,7 +29,8 @@ struct IncomingRequest
     QByteArray target;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QByteArray peer = {}; // the client's address, empty without a socket
+    QByteArray peer = {};   // the client's address, empty without a socket
+    QByteArray client = {}; // the client's connection ("address:port"), empty without a socket
     // A large body is not in memory: it waits in this file (read from its start), bodySize long.
     std::shared_ptr<QIODevice> bodyFile = {};
     qint64 bodySize = 0;
@@ -113,14 +114,18 @@ public:
     // Whether the head of a request names a live session or carries valid credentials: only
     // then is a large body read at all.
     bool admits(const IncomingRequest &head);
-    // The same for a large body, which an upload's sender may send only while its user has a
+    // The same for a large body, decided on the head before a byte of it is read: the sender is
+    // logged on, may make the call the path names (else forbidden, with the reason), and may send
+    // no more than the method can need (limit); an upload's sender only while its user has a
     // place among the uploads one user sends at once: the place is held while the token lives;
     // busy (with the reason) when there is none.
     struct BodyAdmission
     {
         bool admitted = false;
+        std::uint64_t limit = 0;
         std::shared_ptr<void> uploadSlot;
         std::optional<QString> busy;
+        std::optional<QString> forbidden;
     };
     BodyAdmission admitsBody(const IncomingRequest &head);
     // Whether the request logs on (credentials, no session): nullopt when it does not, else

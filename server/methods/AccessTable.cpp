@@ -677,6 +677,29 @@ bool admitsCall(const MethodCall &call)
     return false;
 }
 
+bool admitsCallBeforeBody(const MethodCall &call)
+{
+    const AccessTable &table = call.server.access();
+    const std::optional<Gate> gate = table.method(call.verb, call.name);
+    if (!gate)
+        return false;
+    switch (gate->kind) {
+    case Gate::Kind::ByProcedure: {
+        if (!gate->procedureKey.isEmpty())
+            return true;
+        const std::optional<Gate> procedure = table.procedure(call.args.value(1));
+        // A procedure the table does not list is decided with the body (the generic deletes).
+        return !procedure || passes(*procedure, call);
+    }
+    case Gate::Kind::ByClass: {
+        const std::optional<ClassGates> gates = table.objectClass(call.args.value(0));
+        return gates && passes(gateFor(*gates, gate->operation), call);
+    }
+    default:
+        return passes(*gate, call);
+    }
+}
+
 QStringList unlistedRegistrations(MethodHost &host)
 {
     const AccessTable &table = host.access();

@@ -109,6 +109,10 @@ private:
 // Whether the caller passes the table's gate for the call (the method's own rule runs after);
 // a call the table has no entry for is refused and logged.
 bool admitsCall(const MethodCall &call);
+// Whether the caller may make the call as far as its head shows, before its body is read: false
+// only when the table refuses the caller whatever the body holds (a gate that reads the procedure
+// from the body passes here and decides with the body). Logs nothing; the caller reports it.
+bool admitsCallBeforeBody(const MethodCall &call);
 // Whether the caller passes the gate of a procedure run by name.
 bool admitsProcedure(const MethodCall &call, const QString &procedure);
 

@@ -1,6 +1,7 @@
 #include "server/methods/Buses.h"
 
 #include "server/base/ServerError.h"
+#include "server/store/ObjectChecks.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
@@ -226,6 +227,11 @@ Reply setBus(const MethodCall &call)
     if (bus.value(QLatin1String("fIntegerProperties")).toArray().size() <= busCompanyId ||
         bus.value(QLatin1String("fStringProperties")).toArray().size() <= busVin)
         refuseBus(QStringLiteral("Niepoprawna treść zapisu pojazdu: to nie jest pojazd."));
+    checkSavedObject(BusClassPath, bus);
+    for (const auto &[list, classPath] :
+         {std::pair{&documents, &BusDocumentClassPath}, std::pair{&services, &BusServiceClassPath}})
+        for (const QJsonValue &entry : *list)
+            checkSavedObject(*classPath, entry.toObject());
 
     MethodHost &server = call.server;
     Database &db = server.database();

@@ -147,6 +147,10 @@ QJsonObject checkedCard(const MethodCall &call, QJsonObject card)
     signDate(db, id, "DisposalDate", "DisposalUser_ID", dates, DisposalDateIndex, integers, DisposalUserIndex,
              call.session.userId);
     card.insert(QStringLiteral("fIntegerProperties"), integers);
+    // The number is stored as it was checked: " 123 " and "123" are one card.
+    QJsonArray storedStrings = strings;
+    storedStrings[0] = number;
+    card.insert(QStringLiteral("fStringProperties"), storedStrings);
     card.insert(QStringLiteral("fToDelete"), false);
     return card;
 }
@@ -256,6 +260,7 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
                         id);
     const AssignedCard card = storeAssignedCard(call, assignment, personId);
     const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, card.id, call.server.nowMs());
+    refuseCardsHeldTwice(db, personId);
     giveAutoBarcodes(db, personId, call.server.nowMs());
     together.commit();
     return idTree(assignment, saved, card.items);
@@ -405,11 +410,33 @@ AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assign
     return {cardId, QJsonArray{idTree(card, cardId)}};
 }
 
+void refuseCardsHeldTwice(Database &db, qint64 personId)
+{
+    const SqlResult doubled =
+        db.query(QStringLiteral("SELECT c.CardNumber, COUNT(*), SUM(o.Driver_ID <> ?1) FROM em_card_x_passanger x"
+                                " JOIN em_card_x_passanger o ON o.EmCard_ID = x.EmCard_ID AND o.ReturnDate IS NULL"
+                                " LEFT JOIN em_cards c ON c.ID = x.EmCard_ID"
+                                " WHERE x.Driver_ID = ?1 AND x.ReturnDate IS NULL AND x.EmCard_ID > 0"
+                                " GROUP BY x.ID HAVING COUNT(*) > 1 LIMIT 1"),
+                 {personId});
+    if (doubled.Rows.isEmpty())
+        return;
+    const QString number = toText(doubled.Rows.first().value(0));
+    if (toInt64(doubled.Rows.first().value(2)) > 0)
+        refuseCard(QStringLiteral("Karta jest już przypisana do innej osoby."));
+    refuseCard(QStringLiteral("Karta o numerze %1 jest już przypisana tej osobie (bez daty zwrotu).").arg(number));
+}
+
 void registerCardRecords(MethodHost &server)
 {
     if (server.procedures().handler(QStringLiteral("SLS_EmCardFreeGetId")))
         return;
     createCardSchema(server.database());
+    // Card numbers stored with blanks around them before they were stored as checked.
+    server.database().query(
+        QStringLiteral("UPDATE em_cards SET CardNumber = trim(CardNumber) WHERE CardNumber <> trim(CardNumber)"
+                       " AND NOT EXISTS (SELECT 1 FROM em_cards o WHERE o.CardNumber = trim(em_cards.CardNumber)"
+                       " AND o.CardType = em_cards.CardType)"));
 
     // Reading a card is open to both desks; the privilege table lets the call through to here.
     const AccessRule readAccess = server.methodAccess("GET", QStringLiteral("GetObject"));

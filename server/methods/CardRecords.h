@@ -6,6 +6,7 @@
 
 namespace server {
 
+class Database;
 class MethodHost;
 struct MethodCall;
 
@@ -63,6 +64,11 @@ struct AssignedCard
     QJsonArray items;
 };
 AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assignment, qint64 personId);
+
+// Refuses (400, inside the caller's transaction) a save after which a card the person holds has
+// another assignment without a return date, the person's own or another's: a card is held once,
+// whatever path and order of saves led there. Called once the person's assignments are written.
+void refuseCardsHeldTwice(Database &db, qint64 personId);
 
 // Adds (or renames) a card programme.
 void putCardProgram(MethodHost &server, qint64 id, const QString &name, const QString &description);

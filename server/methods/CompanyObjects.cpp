@@ -2,6 +2,7 @@
 
 #include "server/methods/MethodHost.h"
 #include "server/base/ServerError.h"
+#include "server/store/ObjectChecks.h"
 #include "server/methods/Privileges.h"
 #include "server/store/ObjectJson.h"
 
@@ -83,6 +84,7 @@ qint64 saveCompany(Database &db, const QJsonObject &object)
     const auto text = [&strings](int index) { return strings.at(index).toString().trimmed(); };
     if (text(0).isEmpty())
         throw ServerError(500, "Internal Server Error", QStringLiteral("SetObject: a company needs a name"));
+    checkSavedObject(QStringLiteral("Companies.TCompany"), object);
     qint64 id = object.value(QLatin1String("FId")).toInteger();
     // The row and every field of it land together.
     Transaction together(db);

@@ -1,6 +1,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 
 #include "server/base/ServerError.h"
+#include "server/store/ObjectChecks.h"
 #include "server/methods/BasicParams.h"
 #include "server/methods/CompanyRecordQueries.h"
 #include "server/methods/FileTransfer.h"
@@ -612,6 +613,13 @@ Reply setCompany(const MethodCall &call)
     const QJsonArray addresses = arrayMember(body, "Addresses");
     const QJsonArray documents = arrayMember(body, "Documents");
     const QJsonArray users = arrayMember(body, "HttpUsers");
+    // Every text within its field's limit before anything is written.
+    checkSavedObject(QStringLiteral("Companies.TCompany"), company);
+    for (const auto &[list, classPath] :
+         {std::pair{&addresses, "Address.TAddress"}, std::pair{&documents, "Companies.TCompanyDocument"},
+          std::pair{&users, "Users.THttpUser"}})
+        for (const QJsonValue &entry : *list)
+            checkSavedObject(QLatin1String(classPath), objectElement(entry));
 
     MethodHost &server = call.server;
     Database &db = server.database();

@@ -1,6 +1,7 @@
 #include "server/methods/Devices.h"
 
 #include "server/base/ServerError.h"
+#include "server/store/ObjectChecks.h"
 #include "server/base/ServerLog.h"
 #include "server/lists/PagedList.h"
 #include "server/methods/MethodHost.h"
@@ -185,6 +186,7 @@ bool serialTaken(Database &db, const QString &serial, qint64 exceptId)
 qint64 saveDevice(MethodHost &server, const QJsonObject &body)
 {
     const QJsonObject device = memberObject(body, "BusPC");
+    checkSavedObject(QStringLiteral("BusPCCityCard.TBusPCCityCard"), device);
     const qint64 postedId = device.value(QLatin1String("FId")).toInteger();
     const QString serial = stringSlot(device, StrSerial).trimmed();
     if (serial.isEmpty())
@@ -389,6 +391,7 @@ std::optional<QJsonObject> groupObject(Database &db, qint64 id)
 
 qint64 saveGroup(MethodHost &server, const QJsonObject &group)
 {
+    checkSavedObject(QStringLiteral("BusPCGroup.TBusPCGroup"), group);
     const qint64 postedId = group.value(QLatin1String("FId")).toInteger();
     const QString name = stringSlot(group, 0).trimmed();
     if (name.isEmpty())

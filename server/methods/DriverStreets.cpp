@@ -53,7 +53,9 @@ QString streetName(const ProcCall &call)
 {
     const QString name = call.params.text(QStringLiteral("NAME")).trimmed();
     if (name.size() > StreetNameMaxLength)
-        throw ServerError(400, "Bad Request", QStringLiteral("Street name longer than %1").arg(StreetNameMaxLength));
+        throw ServerError(
+            400, "Bad Request",
+            QStringLiteral("Pole Nazwa ulicy jest za długie (maks. %1 znaków).").arg(StreetNameMaxLength));
     return name;
 }
 

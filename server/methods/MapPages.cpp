@@ -155,7 +155,10 @@ QString placesSignature(Database &db)
         .arg(std::holds_alternative<double>(row.value(3)) ? std::get<double>(row.value(3)) : 0.0, 0, 'f', 6);
 }
 
-std::optional<Reply> tileReply(Database &db, const QByteArray &name)
+// The most tiles kept; past it the ones drawn longest ago go.
+constexpr int MaxKeptTiles = 4096;
+
+std::optional<Reply> tileReply(Database &db, const QByteArray &name, bool keep)
 {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,2})/([0-9]{1,7})/([0-9]{1,7})\\.svg$"));
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(name));
@@ -175,8 +178,13 @@ std::optional<Reply> tileReply(Database &db, const QByteArray &name)
     if (!kept.Rows.isEmpty())
         return contentReply(std::get<QByteArray>(kept.Rows.first().value(0)), "image/svg+xml");
     const QByteArray svg = drawTile(db, zoom, static_cast<int>(x), static_cast<int>(y));
+    if (!keep)
+        return contentReply(svg, "image/svg+xml");
     db.query(QStringLiteral("INSERT OR REPLACE INTO map_tiles (z, x, y, places, svg) VALUES (?1, ?2, ?3, ?4, ?5)"),
              {zoom, x, y, signature, svg});
+    db.query(QStringLiteral("DELETE FROM map_tiles WHERE rowid IN (SELECT rowid FROM map_tiles ORDER BY rowid"
+                            " LIMIT max(0, (SELECT COUNT(*) FROM map_tiles) - ?1))"),
+             {qint64(MaxKeptTiles)});
     return contentReply(svg, "image/svg+xml");
 }
 
@@ -235,7 +243,8 @@ QByteArray geocodeReply(Database &db, const QByteArray &query)
     return geocodeJson(results, results.isEmpty() ? "ZERO_RESULTS" : "OK");
 }
 
-std::optional<Reply> mapPageReply(Database &db, const QByteArray &verb, const QByteArray &target)
+std::optional<Reply> mapPageReply(Database &db, const QByteArray &verb, const QByteArray &target,
+                                  const std::function<bool()> &loggedOn)
 {
     if (verb != "GET" && verb != "HEAD")
         return std::nullopt;
@@ -251,7 +260,7 @@ std::optional<Reply> mapPageReply(Database &db, const QByteArray &verb, const QB
         if (!reply)
             reply = notFound();
     } else if (path.startsWith("/maps/tiles/")) {
-        reply = tileReply(db, path.mid(12));
+        reply = tileReply(db, path.mid(12), loggedOn && loggedOn());
     } else if (path == "/maps/api/geocode/json") {
         reply = contentReply(geocodeReply(db, query), "application/json; charset=utf-8");
     } else {

@@ -91,6 +91,18 @@ std::optional<QJsonObject> readTemplate(Database &db, qint64 id)
     throw ServerError(400, "Bad Request", message);
 }
 
+// A subject, an address or a sender goes into a header line of the message: a line break in it
+// would add headers (a "Bcc:") of the sender's choosing. The body keeps its own line breaks.
+bool breaksHeaderLine(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+[[noreturn]] void refuseHeaderBreak(const QString &field)
+{
+    throw ServerError(400, "Bad Request", QStringLiteral("Pole %1 nie może zawierać znaku końca wiersza.").arg(field));
+}
+
 Reply setTemplate(const MethodCall &call)
 {
     const QJsonObject body = call.bodyObject();
@@ -105,6 +117,9 @@ Reply setTemplate(const MethodCall &call)
     const QString content = strs.at(2).toString();
     if (name.isEmpty())
         refuseTemplate(QStringLiteral("Nazwa wiadomości nie może być pusta."));
+    // The name is the subject of the e-mails sent from the template.
+    if (breaksHeaderLine(name))
+        refuseHeaderBreak(QStringLiteral("Nazwa wiadomości"));
     if (content.trimmed().isEmpty())
         refuseTemplate(QStringLiteral("Treść wiadomości nie może być pusta."));
     if (name.size() > MaxNameLength || content.size() > MaxContentLength)
@@ -239,6 +254,8 @@ Reply addMail(const MethodCall &call)
     Database &db = call.server.database();
     const QString guid = canonicalMessageGuid(body.value(QLatin1String("GUID")).toString());
     const qint64 person = personOf(body, "Driver_ID");
+    if (breaksHeaderLine(body.value(QLatin1String("Subject")).toString()))
+        refuseHeaderBreak(QStringLiteral("Temat"));
     if (guid.isEmpty() || !personExists(db, person))
         return resultReply(0);
     if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM resident_messages WHERE Guid = ?1"), {guid})))
@@ -267,6 +284,8 @@ Reply addSmses(const MethodCall &call)
     const QJsonObject body = call.bodyObject();
     Database &db = call.server.database();
     const QJsonArray people = body.value(QLatin1String("Driver_IDs")).toArray();
+    if (breaksHeaderLine(body.value(QLatin1String("Subject")).toString()))
+        refuseHeaderBreak(QStringLiteral("Temat"));
     QList<qint64> ids;
     for (const QJsonValue &value : people) {
         const qint64 id = value.isString() ? value.toString().trimmed().toLongLong() : value.toInteger();
@@ -301,6 +320,12 @@ Reply mailProxy(const MethodCall &call)
     const SqlRow &row = rows.Rows.first();
     // A subject of the e-mail-to-SMS service names the key and number: the gateway turns it into an SMS.
     const QString subject = toText(row.value(2));
+    // A message stored before subjects were checked is not mailed with its line breaks.
+    if (breaksHeaderLine(subject)) {
+        qCWarning(lcServer).noquote() << "mail proxy: message" << guid
+                                      << "not sent, its subject breaks the header line";
+        return resultReply(false);
+    }
     const bool toSms = subject.startsWith(QLatin1String("klucz: "));
     OutboxEntry entry{toSms ? QStringLiteral("e-mail-sms") : QStringLiteral("e-mail"),
                       QStringLiteral("mieszkaniec %1").arg(toInt64(row.value(1))), subject, toText(row.value(3)),
@@ -449,6 +474,10 @@ std::optional<Reply> smsGatewayReply(MethodHost &server, const QByteArray &verb,
         request.value(QLatin1String("password")).toString() != password)
         return gatewayReply(401, {{QStringLiteral("error"), QStringLiteral("authorization failed")}});
     const QString text = request.value(QLatin1String("text")).toString();
+    const QString sender = request.value(QLatin1String("sender")).toString();
+    if (messages::breaksHeaderLine(sender))
+        return gatewayReply(
+            400, {{QStringLiteral("error"), QStringLiteral("Nadawca SMS nie może zawierać znaku końca wiersza.")}});
     static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{9,15}$"));
     int queued = 0;
     int unsent = 0;
@@ -458,8 +487,7 @@ std::optional<Reply> smsGatewayReply(MethodHost &server, const QByteArray &verb,
             ++unsent;
             continue;
         }
-        addToOutbox(server, {QStringLiteral("sms"), recipient, request.value(QLatin1String("sender")).toString(), text,
-                             server.nowMs()});
+        addToOutbox(server, {QStringLiteral("sms"), recipient, sender, text, server.nowMs()});
         ++queued;
     }
     return gatewayReply(200, {{QStringLiteral("queued"), queued}, {QStringLiteral("unsent"), unsent}});

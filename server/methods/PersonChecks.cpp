@@ -371,11 +371,14 @@ qint64 personsWithEmail(Database &db, const QString &email, qint64 personId)
     if (email.isEmpty())
         return 0;
     // An applicant keeps the e-mail of the resident he was made from: the two, and an applicant and
-    // his residents, may share it.
+    // his residents, may share it. The address and the link are the person's row's (its object
+    // carries them only when it is long enough to, and the demo's residents' objects are not).
     return countOf(db,
-                   QStringLiteral("SELECT COUNT(*) FROM %1 AS p WHERE p.id <> ?1 AND lower(trim(p.email)) = lower(?2)"
-                                  " AND NOT (?1 > 0 AND (p.parent_id = ?1 OR p.id = (SELECT s.parent_id FROM %1 AS s"
-                                  " WHERE s.id = ?1)))")
+                   QStringLiteral("SELECT COUNT(*) FROM %1 AS p LEFT JOIN persons AS r ON r.id = p.id"
+                                  " WHERE p.id <> ?1 AND lower(trim(COALESCE(r.email, p.email))) = lower(trim(?2))"
+                                  " AND NOT (?1 > 0 AND (p.parent_id = ?1 OR r.SIParent_ID = ?1"
+                                  " OR p.id = (SELECT s.parent_id FROM %1 AS s WHERE s.id = ?1)"
+                                  " OR p.id = (SELECT o.SIParent_ID FROM persons AS o WHERE o.id = ?1)))")
                        .arg(storedPersons()),
                    {personId, email});
 }

@@ -663,6 +663,7 @@ Reply setPerson(const MethodCall &call)
         cardTrees.append(
             idTree(assignment, saveRecord(db, assignmentShape(), assignment, personId, nowMs, extra), items));
     }
+    refuseCardsHeldTwice(db, personId);
     giveAutoBarcodes(db, personId, nowMs);
     together.commit();
 

@@ -1,6 +1,7 @@
 #include "server/methods/ReportDefs.h"
 
 #include "server/base/ServerError.h"
+#include "server/store/ObjectChecks.h"
 #include "server/methods/CitizenPrintouts.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PagedListMethods.h"
@@ -117,6 +118,7 @@ qint64 storedId(const MethodCall &call, const QJsonObject &object, const char *t
 Reply setReportType(const MethodCall &call)
 {
     const QJsonObject object = call.bodyObject().value(QLatin1String("ReportType")).toObject();
+    checkSavedObject(QStringLiteral("ReportTypeClasses.TReportType"), object);
     Database &db = call.server.database();
     const QString name = stringAt(object, 0).left(100);
     if (name.trimmed().isEmpty())
@@ -137,6 +139,7 @@ Reply setReportDef(const MethodCall &call)
 {
     const QJsonObject body = call.bodyObject();
     const QJsonObject object = body.value(QLatin1String("ReportDef")).toObject();
+    checkSavedObject(QStringLiteral("ReportDefClasses.TReportDef"), object);
     const QString layoutText = body.value(QLatin1String("ReportAsString")).toString();
     const std::optional<QByteArray> layout = hexLayout(layoutText);
     if (!layout && !layoutText.isEmpty() && layoutText != QLatin1String("null"))

@@ -20,10 +20,40 @@ struct TextField
 struct ClassTexts
 {
     const char *classPath;
-    std::vector<TextField> fields; // by index of "fStringProperties"
+    std::vector<TextField> fields;    // by index of "fStringProperties"
+    int otherLimit = ObjectTextLimit; // a text past those named
 };
 
-// The texts' limits of the classes that have them; a field missing here has ObjectTextLimit.
+// A note, a description or a remark: what a clerk may type, bounded where the field has no limit of its own.
+constexpr int NoteLimit = 64 * 1024;
+
+// A company's texts by index, as its editor bounds them (a note and the PESEL bounded here).
+std::vector<TextField> companyTexts()
+{
+    return {{"Nazwa", 1000},
+            {"Nazwa skrócona", 1000},
+            {"Numer identyfikacyjny", 100},
+            {"Kod firmy", 20},
+            {"Nazwa w kasowniku", 12},
+            {"NIP", 50},
+            {"REGON", 50},
+            {"KRS/EDG", 50},
+            {"E-mail", 100},
+            {"Adres WWW", 200},
+            {"Telefon 1", 20},
+            {"Telefon 2", 20},
+            {"Faks", 20},
+            {"Nazwa banku", 150},
+            {"Numer rachunku", 50},
+            {"Odbiorca faktury", 100},
+            {"Numer ewid.", 20},
+            {"Opis zmiany", 150},
+            {"Uwagi", NoteLimit},
+            {"PESEL", 20}};
+}
+
+// The texts' limits of the classes that have them; a field missing here has its class's
+// otherLimit, a class missing here ObjectTextLimit.
 const std::vector<ClassTexts> &classTexts()
 {
     static const std::vector<ClassTexts> table{
@@ -61,6 +91,48 @@ const std::vector<ClassTexts> &classTexts()
         {"EmCardXPassanger.TEmCardXPassanger",
          {{"ColGUID", 50}, {"Kod QR", 200}, {"Kod kreskowy", 200}, {"Opis wydruku", 200}}},
         {"EmCards.TEmCard", {{"Numer karty", 30}, {"Kod Corvanti", 200}}},
+        {"Companies.TCompany", companyTexts(), NoteLimit},
+        {"Companies.TCustomCompany", companyTexts(), NoteLimit},
+        {"Address.TAddress", {{"Ulica", 100}, {"Kod pocztowy", 10}, {"Opis", NoteLimit}, {"GUID", 200}}, NoteLimit},
+        {"Companies.TCompanyDocument", {{"Opis", NoteLimit}}, NoteLimit},
+        {"Users.THttpUser",
+         {{"E-mail", 100}, {"Opis", NoteLimit}, {"Login", 100}, {"Nazwa", 200}, {"Hasło", 200}},
+         NoteLimit},
+        {"BasicBusses.TBasicBus",
+         {{"Marka i model", 200},
+          {"Numer boczny", 50},
+          {"Numer rejestracyjny", 30},
+          {"Opis", NoteLimit},
+          {"VIN", 50},
+          {"Tachograf", 100},
+          {"DMC", 50},
+          {"Dyspozytornia", 200}},
+         NoteLimit},
+        {"BasicBusses.TBusDocument", {{"Opis", NoteLimit}}, NoteLimit},
+        {"BasicBusses.TBusService", {{"Opis", NoteLimit}}, NoteLimit},
+        {"BusPCCityCard.TBusPCCityCard",
+         {{"Kod aktywacyjny", 100},
+          {"Numer seryjny", 100},
+          {"Opis", NoteLimit},
+          {"Adres urządzenia", 500},
+          {"Oprogramowanie", 100},
+          {"IMEI", 50},
+          {"MAC", 50},
+          {"Telefon", 50},
+          {"Numer magazynowy", 100},
+          {"Grupa", 200},
+          {"E-mail", 100},
+          {"Firma", 1000}},
+         NoteLimit},
+        {"BusPCGroup.TBusPCGroup", {{"Nazwa", 200}, {"Opis", NoteLimit}, {"Konfiguracja", ObjectTextLimit}}, NoteLimit},
+        {"DriverStreet.TDriverStreet", {{"Nazwa ulicy", 100}, {"Miejscowość", 100}}, NoteLimit},
+        {"PersonDocumentReportTemplates.TPersonDocumentReportTemplates",
+         {{"Opis", 500}, {"Numer dokumentu", 500}},
+         NoteLimit},
+        {"ReportTypeClasses.TReportType", {{"Nazwa", 100}}, NoteLimit},
+        {"ReportDefClasses.TReportDef",
+         {{"Nazwa", 200}, {"Opis", NoteLimit}, {"Procedura", 128}, {"Szablon wydruku", ObjectTextLimit}},
+         NoteLimit},
     };
     return table;
 }
@@ -96,7 +168,13 @@ void checkSavedObject(const QString &classPath, const QJsonObject &object)
     const QJsonArray strings = object.value(QLatin1String("fStringProperties")).toArray();
     for (qsizetype i = 0; i < strings.size(); ++i) {
         const bool known = texts && i < std::ssize(texts->fields);
-        const int limit = known ? texts->fields[static_cast<size_t>(i)].limit : ObjectTextLimit;
+        const int limit =
+            known ? texts->fields[static_cast<size_t>(i)].limit : (texts ? texts->otherLimit : ObjectTextLimit);
+        // An address goes into a message's header line, where a line break would add headers.
+        if (known && QLatin1String(texts->fields[static_cast<size_t>(i)].name) == QLatin1String("E-mail") &&
+            (strings.at(i).toString().contains(QLatin1Char('\r')) ||
+             strings.at(i).toString().contains(QLatin1Char('\n'))))
+            refuseObject(QStringLiteral("Pole E-mail nie może zawierać znaku końca wiersza."));
         if (strings.at(i).toString().size() > limit) {
             const QString name =
                 known ? QString::fromUtf8(texts->fields[static_cast<size_t>(i)].name) : QStringLiteral("nr %1").arg(i);

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 int LogOnStatus(server::Server &aServer, const QString &aLogin, const QString &aPassword)
@@ -75,28 +79,80 @@ TEST(ServerPasswords, AreStoredAsSaltedHashesAlsoInAnOlderDatabase)
         << "the same password, salted apart";
 }
 
-TEST(ServerPasswords, GuessingALoginFromOneAddressIsSlowedDownThereAlone)
+// A client guessing on its connection is slowed down there: after the free failures its attempts
+// are refused unchecked, the right password too, until its wait is over. Another client from the
+// same address is checked and let in; the same login from another address and other logins from
+// this one are not held back.
+TEST(ServerPasswords, AGuessingClientIsSlowedDownAndAnotherClientOfItsAddressLetIn)
 {
     server::ServerConfig config;
     config.logOnFreeFailures = 3;
     config.logOnBackoffMs = 300;
+    config.logOnTurnMs = 50;
     TServerHarness harness(config);
     server::Server &server = harness.Server();
     const QString login = TServerHarness::UserLogin;
     const QString password = TServerHarness::UserPassword;
 
+    TRawConnection guesser(server.port());
+    const auto attempt = [&](TRawConnection &aConnection, const QString &aPassword) {
+        aConnection.Send("GET " + server.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\nHost: x\r\n" +
+                         BasicAuthorizationHeader(login, aPassword) + "\r\n\r\n");
+        return aConnection.ReadReply();
+    };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(LogOnStatus(server, login, QStringLiteral("zgadywane%1").arg(i)), 403);
-    EXPECT_EQ(LogOnStatus(server, login, password), 403) << "not even the right one, right after";
-    // The same login from another address is not held back by the guesses made here.
+        EXPECT_EQ(TRawConnection::Status(attempt(guesser, QStringLiteral("zgadywane%1").arg(i))), 403);
+    const QByteArray held = attempt(guesser, password);
+    EXPECT_EQ(TRawConnection::Status(held), 403) << "not even the right one, right after, from the guessing client";
+    EXPECT_TRUE(QString::fromUtf8(TRawConnection::Body(held)).contains(QStringLiteral("Zbyt wiele nieudanych logowań")))
+        << held.constData();
+    // Another client of the same address, and the same login from another address, are let in.
+    EXPECT_EQ(LogOnStatus(server, login, password), 200);
     EXPECT_EQ(LogOnFrom(server, "127.0.0.2", login, password), 200);
-    EXPECT_TRUE(WaitUntil([&]() { return LogOnStatus(server, login, password) == 200; }))
-        << "the right one is taken once the wait is over";
+    EXPECT_TRUE(WaitUntil([&]() { return TRawConnection::Status(attempt(guesser, password)) == 200; }))
+        << "the right one is taken from the guessing client once its wait is over";
 
     // Guesses of other logins from the same address keep the right password of this one in.
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(LogOnStatus(server, QStringLiteral("kto%1").arg(i % 2), QStringLiteral("x")), 403);
     EXPECT_EQ(LogOnStatus(server, login, password), 200);
+}
+
+// The administrator logs on again and again while another client of the same address sends a
+// wrong administrator password over and over, each on a new connection; the guesses' answers
+// leave one per turn, so that the many connections guess no faster than one client would.
+TEST(ServerPasswords, TheAdministratorLogsOnWhileAnotherClientOfTheAddressFails)
+{
+    server::ServerConfig config;
+    config.logOnTurnMs = 100;
+    TServerHarness harness(config);
+    server::Server &server = harness.Server();
+    const QString login = TServerHarness::UserLogin;
+    const QString password = TServerHarness::UserPassword;
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> failed = 0;
+    std::jthread guesser([&]() {
+        while (!stop) {
+            if (LogOnStatus(server, login, QStringLiteral("zle%1").arg(failed.load())) == 403)
+                ++failed;
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&]() { return failed >= 5; }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(LogOnStatus(server, login, password), 200) << "log-on " << i << " after " << failed << " failures";
+    stop = true;
+    guesser.join();
+
+    // Eight guesses at once on eight connections: their answers come a turn apart.
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::vector<std::jthread> guesses;
+        for (int i = 0; i < 8; ++i)
+            guesses.emplace_back(
+                [&, i]() { EXPECT_EQ(LogOnStatus(server, login, QStringLiteral("r%1").arg(i)), 403); });
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(7 * 100));
 }
 
 } // namespace

@@ -10,6 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 class RequestLimits : public ::testing::Test
@@ -115,6 +125,121 @@ TEST_F(RequestLimits, TheJournalKeepsTheLastRequestsAndLargeBodiesAsTheirSizeAnd
     EXPECT_TRUE(journal[4].body.isEmpty());
     EXPECT_EQ(journal[4].bodySize, large.size());
     EXPECT_EQ(journal[4].bodySha256, QCryptographicHash::hash(large, QCryptographicHash::Sha256));
+}
+
+// The process's peak resident memory (kB), and setting it back to what it holds now.
+qint64 PeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return 0;
+}
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Sends the head, then up to aBodyBytes of body for as long as the server takes them; answers the
+// reply that came (empty when none did).
+QByteArray PushBody(quint16 aPort, const QByteArray &aHead, qint64 aBodyBytes)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(aPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{2, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    QByteArray reply;
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(socket, aHead.constData(), static_cast<size_t>(aHead.size()), MSG_NOSIGNAL) == aHead.size()) {
+        static const QByteArray piece(64 * 1024, 'x');
+        for (qint64 sent = 0; sent < aBodyBytes;) {
+            const ssize_t n = ::send(socket, piece.constData(), static_cast<size_t>(piece.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        char buffer[4096];
+        for (ssize_t n = 0; (n = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) {
+            reply.append(buffer, n);
+            if (reply.contains("\r\n\r\n") && reply.contains("}"))
+                break;
+        }
+    }
+    ::close(socket);
+    return reply;
+}
+
+// A body is refused on its head, before a byte of it is read: a caller without the method's
+// privilege (403) and a body larger than the method can need (413), each answered while the body
+// has not been sent; eight such bodies of 32 MB pushed at once leave the server's memory as it was,
+// and the server serves others meanwhile. What a method needs still comes through.
+TEST(RequestBodies, AreRefusedOnTheirHeadBeforeTheyAreRead)
+{
+    TServerHarness harness;
+    server::Server &server = harness.Server();
+    server.addUser(QStringLiteral("nikt"), QStringLiteral("nikt"));
+    const QByteArray nobody = BasicAuthorizationHeader(QStringLiteral("nikt"), QStringLiteral("nikt")) + "\r\n";
+    const QByteArray admin = BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n";
+    const auto head = [&](const QByteArray &aMethod, qint64 aLength, const QByteArray &aAuth) {
+        return "POST " + server.config().basePath + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" + aAuth +
+               "Content-Length: " + QByteArray::number(aLength) + "\r\n\r\n";
+    };
+    struct Row
+    {
+        const char *What;
+        QByteArray Head;
+        int Status;
+    };
+    const Row rows[] = {
+        {"an object save without the privilege", head("SetObject/Person.TPerson", 250'000'000, nobody), 403},
+        {"a method without the privilege", head("SetReportDef", 250'000'000, nobody), 403},
+        {"an object save larger than an object", head("SetObject/Place.TPlace", 250'000'000, admin), 413},
+        {"a data set request larger than one", head("GetDataSet", 100'000'000, admin), 413},
+        {"a method of no body", head("Connection", 1'000'000, admin), 413},
+    };
+    for (const Row &row : rows) {
+        TRawConnection connection(server.port());
+        connection.Send(row.Head);
+        const QByteArray reply = connection.ReadReply();
+        EXPECT_EQ(TRawConnection::Status(reply), row.Status) << row.What << ": " << reply.left(300).toStdString();
+        const QString message = QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value("error").toString();
+        EXPECT_TRUE(
+            message.contains(row.Status == 403 ? QStringLiteral("Brak uprawnień") : QStringLiteral("zbyt duża")))
+            << row.What << ": " << message.toStdString();
+        EXPECT_TRUE(connection.WaitClosed()) << row.What;
+    }
+
+    // Eight bodies of 32 MB at once from the user without the privilege.
+    ResetPeak();
+    const qint64 before = PeakKilobytes();
+    {
+        std::vector<std::jthread> probes;
+        for (int i = 0; i < 8; ++i)
+            probes.emplace_back([&]() {
+                const QByteArray reply =
+                    PushBody(server.port(), head("SetObject/Person.TPerson", 250'000'000, nobody), 32 * 1024 * 1024);
+                EXPECT_EQ(TRawConnection::Status(reply), 403) << reply.left(200).toStdString();
+            });
+        // Others are served meanwhile.
+        TRawConnection other(server.port());
+        other.Send("GET " + server.config().basePath + "THttpTessaria/Connection HTTP/1.1\r\nHost: x\r\n" + admin +
+                   "\r\n");
+        EXPECT_EQ(TRawConnection::Status(other.ReadReply()), 200);
+    }
+    EXPECT_LT(PeakKilobytes() - before, 32 * 1024) << "kB the server's peak grew by under 256 MB of refused bodies";
+
+    // What a method can need is read: an object of 2 MB, past the allowance before the log-on.
+    const QByteArray json = R"({"FId":-1,"fStringProperties":[")" + QByteArray(2'000'000, 'a') + R"("]})";
+    TRawConnection saving(server.port());
+    saving.Send(head("SetObject/Place.TPlace", json.size(), admin) + json);
+    const QByteArray saved = saving.ReadReply(std::chrono::seconds(20));
+    EXPECT_NE(TRawConnection::Status(saved), 413) << saved.left(300).toStdString();
+    EXPECT_NE(TRawConnection::Status(saved), 403) << saved.left(300).toStdString();
 }
 
 TEST(RequestJournal, AServerThatWasNotAskedKeepsNone)

@@ -94,14 +94,15 @@ TEST_F(CompanyObjects, WhoMayWriteWhichCompany)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Who);
         const QJsonObject before = Read(row.Company);
-        const QString phone = QStringLiteral("22 %1").arg(row.Status);
-        const auto [status, element] = Call("POST", "SetObject/Companies.TCompany", row.Login, row.Password,
-                                            WithPhone(before, phone + QLatin1String(row.Who)));
+        // A telephone number of at most 20 characters, told apart by the row.
+        const QString phone = QStringLiteral("22 %1 %2").arg(row.Status).arg(&row - rows);
+        const auto [status, element] =
+            Call("POST", "SetObject/Companies.TCompany", row.Login, row.Password, WithPhone(before, phone));
         EXPECT_EQ(status, row.Status);
         const QString stored = Read(row.Company).value("fStringProperties").toArray().at(10).toString();
         if (row.Status == 200) {
             EXPECT_EQ(element.toInteger(), row.Company);
-            EXPECT_EQ(stored, phone + QLatin1String(row.Who));
+            EXPECT_EQ(stored, phone);
         } else {
             EXPECT_EQ(stored, before.value("fStringProperties").toArray().at(10).toString());
         }

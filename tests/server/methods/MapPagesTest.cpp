@@ -1,6 +1,6 @@
 // The map's page, tiles and geocoder on the demo server over real sockets, without log-on: only
-// the named files, tiles drawn from the places and kept per tile, the geocoder's answers from the
-// places (found, none, a wrong key, an address too long); and the demo's roads and road points.
+// the named files, tiles drawn from the places (kept per tile for a logged-on client only), the geocoder's answers from
+// the places (found, none, a wrong key, an address too long); and the demo's roads and road points.
 #include "tests/server/methods/DemoCalls.h"
 
 #include "server/methods/MapPages.h"
@@ -18,10 +18,11 @@ protected:
         QByteArray Head;
         QByteArray Body;
     };
-    TPage Get(const QByteArray &aTarget, const QByteArray &aVerb = "GET")
+    TPage Get(const QByteArray &aTarget, const QByteArray &aVerb = "GET", const QByteArray &aSession = {})
     {
         TRawConnection connection(Harness.Server().port());
-        connection.Send(aVerb + ' ' + aTarget + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+        connection.Send(aVerb + ' ' + aTarget + " HTTP/1.1\r\nHost: x\r\n" +
+                        (aSession.isEmpty() ? QByteArray() : As(aSession) + "\r\n") + "Content-Length: 0\r\n\r\n");
         const QByteArray reply = connection.ReadReply();
         return {TRawConnection::Status(reply), reply.left(reply.indexOf("\r\n\r\n")), TRawConnection::Body(reply)};
     }
@@ -78,18 +79,31 @@ TEST_F(MapPages, TilesShowThePlacesNamesAndAreKeptUntilThePlacesChange)
     const double latRad = lat * std::numbers::pi / 180.0;
     const int y = static_cast<int>((1.0 - std::asinh(std::tan(latRad)) / std::numbers::pi) / 2.0 * n);
     const QByteArray target = QStringLiteral("/maps/tiles/%1/%2/%3.svg").arg(zoom).arg(x).arg(y).toLatin1();
-    const TPage tile = Get(target);
+    const auto kept = [this]() {
+        return toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM map_tiles")));
+    };
+    // Without a session the tile is drawn and nothing is stored, however many are asked for.
+    const TPage anonymous = Get(target);
+    ASSERT_EQ(anonymous.Status, 200);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(Get(QStringLiteral("/maps/tiles/14/%1/%2.svg").arg(100 + i).arg(200).toLatin1()).Status, 200);
+    EXPECT_EQ(kept(), 0);
+    EXPECT_EQ(Get(target, "GET", "dssession=unknown").Status, 200);
+    EXPECT_EQ(kept(), 0);
+    // A logged-on client's tile is kept.
+    const TPage tile = Get(target, "GET", Clerk);
     ASSERT_EQ(tile.Status, 200);
     EXPECT_TRUE(tile.Head.contains("image/svg+xml"));
     EXPECT_TRUE(QString::fromUtf8(tile.Body).contains(toText(place.at(0)).toHtmlEscaped())) << tile.Body.constData();
-    EXPECT_EQ(toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM map_tiles"))), 1);
+    EXPECT_EQ(tile.Body, anonymous.Body);
+    EXPECT_EQ(kept(), 1);
     EXPECT_EQ(Get(target).Body, tile.Body);
 
     // A place renamed: the tile is drawn anew.
     Harness.Server().database().query(
         QStringLiteral("UPDATE tt_places SET name = 'Nowa <Nazwa> & Co', modified = modified + 1 WHERE name = ?1"),
         {place.at(0)});
-    const TPage redrawn = Get(target);
+    const TPage redrawn = Get(target, "GET", Clerk);
     EXPECT_TRUE(redrawn.Body.contains("Nowa &lt;Nazwa&gt; &amp; Co"));
     EXPECT_EQ(Get("/maps/tiles/0/0/0.svg").Status, 200);
 }

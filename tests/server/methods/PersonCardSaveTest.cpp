@@ -100,14 +100,15 @@ protected:
         card.insert(QStringLiteral("fDatabaseItemProperties"), QJsonArray());
         return card;
     }
-    static QJsonObject AssignmentJson(qint64 aId, qint64 aPerson, const CardSent &aCard, qint64 aCardId = 0)
+    static QJsonObject AssignmentJson(qint64 aId, qint64 aPerson, const CardSent &aCard, qint64 aCardId = 0,
+                                      qint64 aReturnedMs = 0)
     {
         ObjectArrays arrays;
         for (int i = 0; i < 13; ++i)
             arrays.integerProperties.append(0);
         arrays.integerProperties[0] = aCardId;
         arrays.int64Properties = {aPerson, 0, 0, 0, 0};
-        arrays.dateTimeProperties = {0, 0, 0, 0};
+        arrays.dateTimeProperties = {0, aReturnedMs, 0, 0};
         arrays.stringProperties = {QString(), QString(), QString(), QString()};
         QJsonObject assignment = objectJson(aId, arrays);
         assignment.insert(QStringLiteral("fDatabaseItemProperties"), QJsonArray{CardJson(aCard)});
@@ -292,6 +293,79 @@ TEST_F(PersonCardSave, RacingSavesOfOneFreeCardLeaveOneHolder)
         // The card goes back for the next round.
         Db().query(QStringLiteral("DELETE FROM em_card_x_passanger WHERE EmCard_ID = ?1"), {card});
     }
+}
+
+// A card one resident holds never becomes a second one's, whatever the path and order of saves:
+// an assignment saved as returned yesterday and then saved again without a card number and with
+// the return cleared, or an old returned assignment reopened after the card moved on; through the
+// person's envelope and the assignment save alike. The holder stays, nothing of the save lands.
+TEST_F(PersonCardSave, AReturnedAssignmentIsNeverReopenedOntoAHeldCard)
+{
+    const qint64 yesterdayMs = Harness.Server().nowMs() - 24 * 3600 * 1000;
+    int round = 0;
+    for (const char *methodName : {"SetPerson", "SetEmCardXPassanger"}) {
+        const QByteArray method(methodName);
+        const auto save = [&](const QJsonObject &aAssignment) {
+            return method == "SetPerson" ? SaveEnvelope(Anna, aAssignment, QStringLiteral("biurko"))
+                                         : Post(method, aAssignment, QStringLiteral("biurko"));
+        };
+        const QString number = QString::number(6000 + 10 * round++);
+        const qint64 card = StoreCard(number);
+        const qint64 jans = Assign(Jan, card);
+
+        // Returned yesterday: history, which the holder does not stop.
+        EnvelopeReply reply = save(AssignmentJson(0, Anna, {0, number}, 0, yesterdayMs));
+        ASSERT_EQ(reply.status, 200) << method.constData() << ": " << reply.error.toStdString();
+        const qint64 annas =
+            Scalar(QStringLiteral("SELECT MAX(ID) FROM em_card_x_passanger WHERE Driver_ID = ?1 AND EmCard_ID = ?2"),
+                   {Anna, card});
+        ASSERT_GT(annas, 0);
+        const QString before = Snapshot();
+        // The same assignment, its return cleared: once with the card's id alone, once by number.
+        for (const QJsonObject &reopened :
+             {AssignmentJson(annas, Anna, {}, card), AssignmentJson(annas, Anna, {0, number})}) {
+            reply = save(reopened);
+            EXPECT_EQ(reply.status, 400) << method.constData();
+            EXPECT_EQ(reply.error, QStringLiteral("Karta jest już przypisana do innej osoby.")) << method.constData();
+            EXPECT_EQ(Snapshot(), before) << method.constData();
+        }
+
+        // An old returned assignment of a card that has moved on since.
+        const QString movedNumber = QString::number(6001 + 10 * round);
+        const qint64 moved = StoreCard(movedNumber);
+        const qint64 old = Assign(Anna, moved);
+        Db().query(
+            QStringLiteral("UPDATE em_card_x_passanger SET ReturnDate = '2024-01-02T00:00:00.000' WHERE ID = ?1"),
+            {old});
+        Assign(Jan, moved);
+        const QString movedBefore = Snapshot();
+        reply = save(AssignmentJson(old, Anna, {}, moved));
+        EXPECT_EQ(reply.status, 400) << method.constData();
+        EXPECT_EQ(Snapshot(), movedBefore) << method.constData();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger WHERE EmCard_ID = ?1 AND"
+                                        " ReturnDate IS NULL AND Driver_ID = ?2"),
+                         {moved, Jan}),
+                  1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Driver_ID FROM em_card_x_passanger WHERE EmCard_ID = ?1 AND"
+                                        " ReturnDate IS NULL"),
+                         {card}),
+                  Jan);
+        EXPECT_GT(jans, 0);
+    }
+}
+
+// A card number is stored as it is checked: " 7001 " registers card 7001, which a later "7001"
+// finds as the same card, held by its first holder.
+TEST_F(PersonCardSave, ACardNumberIsStoredTrimmed)
+{
+    EnvelopeReply reply = SaveEnvelope(Anna, AssignmentJson(0, Anna, {0, " 7001 "}), QStringLiteral("biurko"));
+    ASSERT_EQ(reply.status, 200) << reply.error.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM em_cards WHERE CardNumber = '7001'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM em_cards WHERE CardNumber <> trim(CardNumber)")), 0);
+    reply = Post("SetEmCardXPassanger", AssignmentJson(0, Jan, {0, "7001"}), QStringLiteral("karty"));
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.error, QStringLiteral("Karta jest już przypisana do innej osoby."));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM em_cards")), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/server/methods/DemoCalls.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(SavedObjectChecks, TextsLongerThanTheirFieldAreRefusedWithTheirNameAndLim
         qsizetype length;
         const char *message; // nullptr: taken
     } cases[] = {
-        {2, 30 * 1024 * 1024, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
+        {2, 3 * 1024 * 1024, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
         {2, 101, "Pole Nazwisko jest za długie (maks. 100 znaków)."},
         {4, 11, "Pole Kod pocztowy jest za długie (maks. 10 znaków)."},
         {16, 4001, "Pole Uwagi jest za długie (maks. 4000 znaków)."},
@@ -89,7 +90,8 @@ TEST_F(SavedObjectChecks, TextsLongerThanTheirFieldAreRefusedWithTheirNameAndLim
         strings[c.index] = QString(c.length, QLatin1Char('a'));
         changed.insert("fStringProperties", strings);
         for (const QByteArray &method : {QByteArray("SetPerson"), QByteArray("SetObject/Person.TPerson")}) {
-            // The 30 MB surname once, through the person's own save.
+            // The 3 MB surname once, through the person's own save (an object's body is bounded
+            // below that of a document).
             if (c.length > 1024 * 1024 && method != "SetPerson")
                 continue;
             const QByteArray body = method == "SetPerson" ? Json({{"Person", changed}}) : Json(changed);
@@ -210,6 +212,145 @@ TEST_F(SavedObjectChecks, APlaceUnderParentsThatAreNotStoredIsRefused)
     copy.insert("FId", 0);
     EXPECT_EQ(TRawConnection::Status(Post("SetObject/TerritorialDivision.TPlace", Admin, Json(copy))), 200);
     EXPECT_EQ(Count("tt_places"), places + 1);
+}
+
+// Every stored text of a company, a vehicle, a device, a report definition and a street has the
+// limit its field needs: one character over it is refused with the field's name and limit, and a
+// 60 MB company name is refused, by the company's save before a byte of it is read, by the
+// generic object save once read; nothing of a refused save is stored.
+TEST_F(SavedObjectChecks, EveryDomainsTextsAreBoundedByTheirFields)
+{
+    Database &db = Harness.Server().database();
+    const auto first = [&db](const char *aTable) {
+        return toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM %1").arg(QLatin1String(aTable))));
+    };
+    const auto stored = [this](const QByteArray &aClass, qint64 aId) {
+        return QJsonDocument::fromJson(Call("GET", "GetObject/" + aClass + '/' + QByteArray::number(aId), As(Admin))
+                                           .Element.toString()
+                                           .toUtf8())
+            .object();
+    };
+    const auto withText = [](QJsonObject aObject, int aIndex, qsizetype aLength) {
+        QJsonArray strings = aObject.value("fStringProperties").toArray();
+        while (strings.size() <= aIndex)
+            strings.append(QString());
+        strings[aIndex] = QString(aLength, QLatin1Char('a'));
+        aObject.insert("fStringProperties", strings);
+        return aObject;
+    };
+    const QJsonObject company = stored("Companies.TCompany", first("companies"));
+    const QJsonObject bus = stored("BasicBusses.TBasicBus", first("buses"));
+    const QJsonObject device = stored("BusPCCityCard.TBusPCCityCard", first("bus_pcs"));
+    const QJsonObject definition = stored("ReportDefClasses.TReportDef", first("report_defs"));
+    ASSERT_FALSE(company.isEmpty());
+    ASSERT_FALSE(bus.isEmpty());
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_FALSE(definition.isEmpty());
+    const QString sixtyMegabytes(60 * 1024 * 1024, QLatin1Char('a'));
+    QJsonObject hugeName = withText(company, 0, 0);
+    QJsonArray hugeStrings = hugeName.value("fStringProperties").toArray();
+    hugeStrings[0] = sixtyMegabytes;
+    hugeName.insert("fStringProperties", hugeStrings);
+    const struct
+    {
+        const char *What;
+        QByteArray Method;
+        QByteArray Body;
+        int Status;
+        QString Message;
+    } cases[] = {
+        {"a company name one over", "SetCompany", Json({{"Company", withText(company, 0, 1001)}}), 400,
+         QStringLiteral("Pole Nazwa jest za długie (maks. 1000 znaków).")},
+        {"a company's ticket reader name", "SetCompany", Json({{"Company", withText(company, 4, 13)}}), 400,
+         QStringLiteral("Pole Nazwa w kasowniku jest za długie (maks. 12 znaków).")},
+        {"a 60 MB company name, saved as a company", "SetCompany", Json({{"Company", hugeName}}), 413,
+         QStringLiteral("Treść żądania jest zbyt duża.")},
+        {"a 60 MB company name, saved as an object", "SetObject/Companies.TCompany", Json(hugeName), 400,
+         QStringLiteral("Pole Nazwa jest za długie (maks. 1000 znaków).")},
+        {"a vehicle's registration", "SetBus", Json({{"Bus", withText(bus, 2, 31)}}), 400,
+         QStringLiteral("Pole Numer rejestracyjny jest za długie (maks. 30 znaków).")},
+        {"a device's serial number", "SetObject/BusPCCityCard.TBusPCCityCard",
+         Json({{"BusPC", withText(device, 1, 101)}, {"HTTPPrivilages", QJsonArray()}}), 400,
+         QStringLiteral("Pole Numer seryjny jest za długie (maks. 100 znaków).")},
+        {"a report definition's procedure", "SetReportDef",
+         Json({{"ReportDef", withText(definition, 2, 129)}, {"ReportAsString", ""}}), 400,
+         QStringLiteral("Pole Procedura jest za długie (maks. 128 znaków).")},
+        {"a street's name", "StoredFunc",
+         Json({{"schema", "dbo"},
+               {"proc", "PLAN_DriverStreet_Insert"},
+               {"params", QStringLiteral("@NAME=%1\r\n@Place_ID=1").arg(QString(101, QLatin1Char('u')))}}),
+         400, QStringLiteral("Pole Nazwa ulicy jest za długie (maks. 100 znaków).")},
+    };
+    const auto everything = [&db]() {
+        QStringList rows;
+        for (const char *table : {"companies", "buses", "bus_pcs", "report_defs", "driver_streets"})
+            for (const SqlRow &row :
+                 db.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table))).Rows) {
+                QStringList cells;
+                for (const SqlValue &cell : row)
+                    cells.append(toText(cell));
+                rows.append(cells.join(QLatin1Char('|')));
+            }
+        return rows.join(QLatin1Char('\n'));
+    };
+    const QString before = everything();
+    for (const auto &c : cases) {
+        // A body refused on its head is answered before it is sent.
+        QByteArray reply;
+        if (c.Status == 413) {
+            TRawConnection connection(Harness.Server().port());
+            connection.Send("POST " + Harness.Server().config().basePath + "THttpTessaria/" + c.Method +
+                            " HTTP/1.1\r\nHost: x\r\n" + As(Admin) +
+                            "\r\nContent-Length: " + QByteArray::number(c.Body.size()) + "\r\n\r\n");
+            reply = connection.ReadReply();
+        } else {
+            reply = Post(c.Method, Admin, c.Body);
+        }
+        EXPECT_EQ(TRawConnection::Status(reply), c.Status) << c.What << ": " << reply.left(300).toStdString();
+        EXPECT_EQ(ErrorOf(reply), c.Message) << c.What;
+        EXPECT_EQ(everything(), before) << c.What;
+    }
+    // Within the limits the same saves land.
+    EXPECT_EQ(TRawConnection::Status(Post("SetCompany", Admin, Json({{"Company", withText(company, 0, 1000)}}))), 200);
+}
+
+// A line break in what becomes a header line of a message (an e-mail's subject, a template's name,
+// the resident's address, the SMS gateway's sender) is refused; the body keeps its own.
+TEST_F(SavedObjectChecks, NoLineBreakReachesAMessagesHeaderLines)
+{
+    const qint64 person = FirstPersonId();
+    const auto mail = [&](const QString &aSubject, const QString &aContent) {
+        return Post("AddMail", Admin,
+                    Json({{"Driver_ID", person},
+                          {"User_ID", 1},
+                          {"GUID", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                          {"Subject", aSubject},
+                          {"Content", aContent}}));
+    };
+    const qint64 messages = Count("resident_messages");
+    for (const QString &subject : {QStringLiteral("Karta\r\nBcc: ktos@example.pl"), QStringLiteral("Karta\nBcc: x"),
+                                   QStringLiteral("Karta\rBcc: x")}) {
+        const QByteArray reply = mail(subject, QStringLiteral("Treść"));
+        EXPECT_EQ(TRawConnection::Status(reply), 400);
+        EXPECT_EQ(ErrorOf(reply), QStringLiteral("Pole Temat nie może zawierać znaku końca wiersza."));
+    }
+    EXPECT_EQ(Count("resident_messages"), messages);
+    EXPECT_EQ(
+        TRawConnection::Status(mail(QStringLiteral("Karta gotowa"), QStringLiteral("Dzień dobry,\r\nkarta czeka."))),
+        200);
+    EXPECT_EQ(Count("resident_messages"), messages + 1);
+
+    const QByteArray smses =
+        Post("AddSmses", Admin, Json({{"Driver_IDs", QJsonArray{person}}, {"Subject", "a\r\nb"}, {"Content", "c"}}));
+    EXPECT_EQ(TRawConnection::Status(smses), 400);
+
+    QJsonObject person_ = StoredPerson(person);
+    QJsonArray strings = person_.value("fStringProperties").toArray();
+    strings[7] = QStringLiteral("jan@example.pl\r\nBcc: ktos@example.pl");
+    person_.insert("fStringProperties", strings);
+    const QByteArray saved = Post("SetPerson", Admin, Json({{"Person", person_}}));
+    EXPECT_EQ(TRawConnection::Status(saved), 400);
+    EXPECT_EQ(ErrorOf(saved), QStringLiteral("Pole E-mail nie może zawierać znaku końca wiersza."));
 }
 
 } // namespace

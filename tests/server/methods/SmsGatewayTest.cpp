@@ -19,13 +19,14 @@ protected:
     }
     // The gateway's answer (status, body) to a send of aText to aPhones with that account.
     std::pair<int, QJsonObject> Send(const QString &aLogin, const QString &aPassword, const QString &aText,
-                                     const QStringList &aPhones, const QByteArray &aVerb = "POST")
+                                     const QStringList &aPhones, const QByteArray &aVerb = "POST",
+                                     const QString &aSender = QStringLiteral("Gmina Demo"))
     {
         const QByteArray body = QJsonDocument(QJsonObject{{"username", aLogin},
                                                           {"password", aPassword},
                                                           {"text", aText},
                                                           {"phone", QJsonArray::fromStringList(aPhones)},
-                                                          {"sender", "Gmina Demo"}})
+                                                          {"sender", aSender}})
                                     .toJson(QJsonDocument::Compact);
         TRawConnection connection(Harness.Server().port());
         connection.Send(aVerb +
@@ -81,6 +82,21 @@ TEST_F(SmsGatewayStandIn, QueuesTheWellFormedNumbersOfTheStoredAccountOnly)
     EXPECT_EQ(sent.at(1).recipient, QStringLiteral("600100201"));
     EXPECT_EQ(sent.at(1).text, QStringLiteral("Karta gotowa."));
     EXPECT_EQ(Send("urzad", "haslo", "x", {"600100201"}, "GET").first, 405);
+}
+
+// A sender with a line break would add header lines of its own: refused, nothing queued.
+TEST_F(SmsGatewayStandIn, RefusesASenderWithALineBreak)
+{
+    for (const QString &sender :
+         {QStringLiteral("Gmina\r\nBcc: x"), QStringLiteral("Gmina\nX"), QStringLiteral("G\rX")}) {
+        const auto [status, answer] =
+            Send(QStringLiteral("urzad"), QStringLiteral("haslo"), QStringLiteral("Karta gotowa."),
+                 {QStringLiteral("+48600100200")}, "POST", sender);
+        EXPECT_EQ(status, 400);
+        EXPECT_EQ(answer.value("error").toString(),
+                  QStringLiteral("Nadawca SMS nie może zawierać znaku końca wiersza."));
+    }
+    EXPECT_TRUE(outbox(Harness.Server()).isEmpty());
 }
 
 } // namespace
