@@ -1,14 +1,19 @@
 // The windows of the settings page on the smallest desk screen (1366 x 768) under a window manager,
 // as the administrator of the demo installation opens them: every parameter set's editor (the
 // card faces' and the confirmation's with the layout designer among them) and the editors of the
-// page's lists each lie within the screen's free area, frame and buttons included, and are saved
-// as PNGs for a look.
+// page's lists, and the desk's report window over each resident letter, each lie within the
+// screen's free area, frame and buttons included, and are saved as PNGs for a look.
+#include "core/objects/MetaClass.h"
+#include "core/print/BasePrintHelper.h"
+#include "reports/model/ReportDefClasses.h"
+#include "reports/widgets/ReportActions.h"
 #include "server/demo/DemoMessageTemplates.h"
 #include "server/http/Server.h"
 #include "server/lists/ParamText.h"
 #include "server/methods/Procedures.h"
 #include "server/store/Database.h"
 #include "shell/params/editors/EditLPCParameter.h"
+#include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "tests/shell/params/editors/NextWizard.h"
 #include "tests/shell/settings/SettingsFixture.h"
 #include "tests/support/SmallScreen.h"
@@ -145,6 +150,29 @@ TEST_F(WindowsFitScreenshot, TheEditorsOfThePagesListsFitTheScreen)
         EXPECT_TRUE(next.Looked()) << view;
         ASSERT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; }));
     }
+}
+
+// The desk's report window over each resident letter's definition: the letter's editor with its
+// layout designer beside the reports list.
+TEST_F(WindowsFitScreenshot, TheReportWindowOfEachLetterFitsTheScreen)
+{
+    LogInMaximized();
+    // The report's parameters open in the report window, as the program's composition has it.
+    TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
+    for (const int id : {71, 72, 73, 74}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<TReportDef> definition = Create<TReportDef>();
+        ASSERT_TRUE(definition->ReadFromDatabase(id));
+        const std::string name = "desk-report-" + std::to_string(id);
+        TNextEditor next([&](TfrmBaseEditor &aEditor) {
+            QWidget &window = *aEditor.window();
+            if (ShownOnDisplay(window))
+                ExpectWithinSmallScreen(window, name.c_str());
+        });
+        RunReportDef(*definition, false);
+        EXPECT_TRUE(next.Looked()) << Messages.Errors.join(u'|').toStdString();
+    }
+    TBasePrintHelper::SetParametersWizard({});
 }
 
 } // namespace
