@@ -29,11 +29,19 @@ QWidget *OpenedFrom(const QWidget *AForm)
 
 // What the window system draws around a window (title bar, borders): AForm's own once it is
 // shown with them, else that of the window it is opened from (or of any window shown), so that a
-// window placed before its first show keeps its title bar and its buttons on the screen.
+// window placed before its first show keeps its title bar and its buttons on the screen. A
+// maximized window has its title bar drawn but not its borders, which a window placed over it gets:
+// they are allowed for, so that its bottom edge stays on the screen too.
 QSize FrameAround(const QWidget *AForm, const QWidget *AFrom)
 {
-    const auto frameOf = [](const QWidget *aWindow) {
-        return aWindow ? (aWindow->frameGeometry().size() - aWindow->size()).expandedTo(QSize(0, 0)) : QSize();
+    constexpr int BorderAllowance = 8;
+    const auto frameOf = [AForm](const QWidget *aWindow) {
+        if (!aWindow)
+            return QSize();
+        QSize frame = (aWindow->frameGeometry().size() - aWindow->size()).expandedTo(QSize(0, 0));
+        if (aWindow != AForm && frame.height() > 0 && (aWindow->isMaximized() || aWindow->isFullScreen()))
+            frame += QSize(BorderAllowance, BorderAllowance);
+        return frame;
     };
     const auto drawn = [](QSize aFrame) { return aFrame.width() + aFrame.height() > 0; };
     if (const QSize own = frameOf(AForm); drawn(own))

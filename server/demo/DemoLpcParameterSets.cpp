@@ -143,17 +143,21 @@ QString confirmationItems()
     int id = 100;
     for (const char *name : switches)
         text += lpcItem("boolean", id++, QString::fromLatin1(name), True);
-    return text + items({{"string", 200, "TextTitle", QStringLiteral("Potwierdzenie wydania Karty Mieszkańca")},
-                         {"string", 201, "TextInfo",
-                          QStringLiteral("Karta Mieszkańca jest dostępna także w aplikacji mobilnej.")},
-                         {"string", 202, "TextLoginInfo",
-                          QStringLiteral("Zaloguj się numerem karty i kodem z tego potwierdzenia.")},
-                         {"string", 203, "TextDownloadInfo", QStringLiteral("Pobierz aplikację:")},
-                         {"string", 204, "TextGovData",
-                          QStringLiteral("Urząd Gminy Demonstracyjnej, ul. Rynek 1, 00-001 Demonstracyjna")},
-                         {"string", 205, "TextPlayStoreQR", QStringLiteral("Google Play")},
-                         {"string", 206, "TextAppleStoreQR", QStringLiteral("App Store")},
-                         {"string", 207, "TextPlace", QStringLiteral("Demonstracyjna")}});
+    return text +
+           items({{"string", 200, "TextTitle", QStringLiteral("Potwierdzenie wydania Karty Mieszkańca")},
+                  {"string", 201, "TextInfo",
+                   QStringLiteral("Karta Mieszkańca jest dostępna także w aplikacji mobilnej.")},
+                  {"string", 202, "TextLoginInfo",
+                   QStringLiteral("Zaloguj się numerem karty i kodem z tego potwierdzenia.")},
+                  {"string", 203, "TextDownloadInfo", QStringLiteral("Pobierz aplikację:")},
+                  {"string", 204, "TextGovData",
+                   QStringLiteral("Urząd Gminy Demonstracyjnej, ul. Rynek 1, 00-001 Demonstracyjna")},
+                  // The codes lead to the application's pages in the two stores.
+                  {"string", 205, "TextPlayStoreQR",
+                   QStringLiteral("https://play.google.com/store/apps/details?id=pl.gmina.demo.kartamieszkanca")},
+                  {"string", 206, "TextAppleStoreQR",
+                   QStringLiteral("https://apps.apple.com/pl/app/karta-mieszkanca-demo/id6450000000")},
+                  {"string", 207, "TextPlace", QStringLiteral("Demonstracyjna")}});
 }
 
 struct Seed

@@ -101,7 +101,7 @@ QByteArray demoCardFaceLayout(const QString &title)
     b.picture(QStringLiteral("fpvPrintPicture"), 0, 0, 85.6, 54);
     b.picture(QStringLiteral("fpvLogoOffice"), 3, 2, 10, 8);
     b.picture(QStringLiteral("fpvLogoCompany"), 72, 2, 10, 8);
-    b.picture(QStringLiteral("fpvLogoCorvanti"), 72, 44, 10, 6);
+    b.picture(QStringLiteral("fpvLogoCorvanti"), 44, 47.5, 10, 6);
     b.memo(QStringLiteral("mmoOfficeText"), 14, 2, 56, 4, QString(), -8, true);
     b.memo(QStringLiteral("mmoCompanyText"), 14, 6, 56, 4, title, -7);
     b.picture(QStringLiteral("fpvPhoto"), 3, 12, 20, 26);
@@ -121,17 +121,20 @@ QByteArray demoCardFaceLayout(const QString &title)
     b.memo(QStringLiteral("mmoDateText"), 25, 35, 18, 3.5, QStringLiteral("Wydano:"), -7);
     b.memo(QStringLiteral("mmoDate"), 43, 35, 20, 3.5, QString(), -7);
     b.memo(QStringLiteral("mmoValidToDateText"), 3, 47, 18, 3.5, QString(), -7);
-    b.memo(QStringLiteral("mmoValidToDate"), 21, 47, 20, 3.5, QString(), -7);
-    b.memo(QStringLiteral("mmoTextH1"), 35, 39, 30, 3, QString(), -6);
-    b.memo(QStringLiteral("mmoTextH2"), 35, 42, 30, 3, QString(), -6);
-    b.memo(QStringLiteral("mmoTextH3"), 35, 45, 30, 3, QString(), -6);
+    b.memo(QStringLiteral("mmoValidToDate"), 21, 47, 13, 3.5, QString(), -7);
+    // The free texts between the card number and the bar code, clear of both.
+    b.memo(QStringLiteral("mmoTextH1"), 35, 39, 20, 2.5, QString(), -6);
+    b.memo(QStringLiteral("mmoTextH2"), 35, 41.5, 20, 2.5, QString(), -6);
+    b.memo(QStringLiteral("mmoTextH3"), 35, 44, 20, 2.5, QString(), -6);
     b.memo(QStringLiteral("mmoTextV1"), 64, 12, 6, 20, QString(), -6);
     b.memo(QStringLiteral("mmoTextV2"), 70, 12, 6, 20, QString(), -6);
     b.memo(QStringLiteral("mmoTextV3"), 76, 12, 8, 26, QString(), -7, true);
-    TfrxBarCodeView *code = b.add<TfrxBarCodeView>("TfrxBarCodeView", QStringLiteral("mmoBarCode"), 44, 40, 26, 8);
+    TfrxBarCodeView *code = b.add<TfrxBarCodeView>("TfrxBarCodeView", QStringLiteral("mmoBarCode"), 57, 40, 26, 7);
     code->SetProp(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
     code->SetBoolProp(QStringLiteral("ShowText"), false);
-    b.memo(QStringLiteral("mmoBarcodeText"), 44, 48.5, 26, 3, QString(), -6);
+    b.memo(QStringLiteral("mmoBarcodeText"), 57, 47.5, 26, 3, QString(), -6);
+    // The card lies on its long side.
+    b.report->FindPage(u"Page1")->SetLandscape(true);
     return b.bytes();
 }
 
@@ -203,8 +206,6 @@ bool seedDemoPrintOutTypes(Server &server)
         return false;
     registerPrintOutTypeMethods(server);
     Database &db = server.database();
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM application_print_out_types"))) > 0)
-        return false;
     const qint64 administrator =
         toInt64(db.scalar(QStringLiteral("SELECT id FROM users WHERE login = ?1"), {DemoAccount::Login}));
     const struct
@@ -214,16 +215,23 @@ bool seedDemoPrintOutTypes(Server &server)
         const char *description;
     } types[] = {{101, "Karta mieszkańca 1", "Wygląd karty MIFARE 1"},
                  {102, "Karta mieszkańca 2", "Wygląd karty MIFARE 2"},
-                 {103, "Karta mieszkańca 3", "Wygląd karty MIFARE 3; informacja o karcie"},
-                 {104, "Karta mieszkańca 4", "Wygląd karty MIFARE 4; odmowa wydania karty"},
+                 {103, "Karta mieszkańca 3", "Wygląd karty MIFARE 3"},
+                 {104, "Karta mieszkańca 4", "Wygląd karty MIFARE 4"},
                  {105, "Wniosek o kartę", "Wniosek o wydanie karty"},
                  {106, "Aktywne ulgi", "Wykaz aktywnych ulg"},
+                 {107, "Informacja o karcie", "Informacja o karcie mieszkańca"},
+                 {108, "Odmowa wydania karty", "Odmowa wydania karty mieszkańca"},
                  {200, "Potwierdzenie aplikacji mobilnej", "Potwierdzenie wydania karty w aplikacji mobilnej"}};
     const QByteArray background = demoCardBackground();
+    bool added = false;
     for (const auto &type : types) {
+        // A type the office has stays as it is; one an older demo database lacks is added.
+        if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM application_print_out_types WHERE id = ?1"),
+                              {type.id})) > 0)
+            continue;
         const QString name = QString::fromUtf8(type.name);
-        // The application and the reductions list are letters of their own; 103 and 104 keep card faces
-        // (sets 304 and 305), so that those two letters are made of their definitions' layouts.
+        // The card faces (101 to 104, sets 302 to 305), the letters and the confirmation each have a
+        // layout of their own.
         QByteArray layout;
         switch (type.id) {
         case 105:
@@ -231,6 +239,12 @@ bool seedDemoPrintOutTypes(Server &server)
             break;
         case 106:
             layout = demoActiveDiscountsLayout();
+            break;
+        case 107:
+            layout = demoCardInfoLayout();
+            break;
+        case 108:
+            layout = demoCardRejectionLayout();
             break;
         case 200:
             layout = demoConfirmationLayout();
@@ -244,8 +258,9 @@ bool seedDemoPrintOutTypes(Server &server)
                         {fileGuid(2, type.id), QStringLiteral("layout_master.fr3"), layout},
                         {fileGuid(3, type.id), QStringLiteral("background.bmp"), face ? background : QByteArray()},
                         administrator);
+        added = true;
     }
-    return true;
+    return added;
 }
 
 } // namespace server

@@ -16,8 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -180,9 +178,8 @@ void TframePrintPreview::FindBClick()
 
 void TframePrintPreview::PageSettingsBClick()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
+    if (FPageSetupHandler)
+        FPageSetupHandler();
 }
 
 void TframePrintPreview::FirstBClick()

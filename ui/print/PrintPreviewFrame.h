@@ -28,6 +28,10 @@ public:
     bool CanPrint() const { return FCanPrint; }
     void SetCanPrint(bool aValue);
     void SetPrintHandler(TPrintHandler aHandler) { FPrintHandler = std::move(aHandler); }
+    // The page setup of the pages shown (their paper, orientation and margins, then shown again);
+    // without one the page-setup button does nothing.
+    using TPageSetupHandler = std::function<void()>;
+    void SetPageSetupHandler(TPageSetupHandler aHandler) { FPageSetupHandler = std::move(aHandler); }
     TfrxPreview *Preview() const { return fpPrintPreview; }
     void SetPages(const TfrxPreparedReport *aPages);
 
@@ -73,4 +77,5 @@ private:
 
     bool FCanPrint = false;
     TPrintHandler FPrintHandler;
+    TPageSetupHandler FPageSetupHandler;
 };

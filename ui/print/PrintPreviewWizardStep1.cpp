@@ -6,11 +6,16 @@
 #include "ui/print/PrintPreviewFrame.h"
 #include "ui/wizard/BaseWizard.h"
 
+#include "platform/report/FrxObjects.h"
+
 #include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 QString PrintPreviewStepCaption(int aPages, double aWidth, bool aLandscape, bool aOnlyPageCount, bool *aScaled)
@@ -50,7 +55,25 @@ void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &
 {
     FReport = aParams.empty() ? nullptr : dynamic_cast<TBasePrintManager *>(aParams[0].AsObject());
     FFramePrintPreview->SetCanPrint(aParams.size() > 1 && aParams[1].AsBoolean());
-    FFramePrintPreview->PageSettingsB->setVisible(aParams.size() > 2 && aParams[2].AsBoolean());
+    // The page setup changes the report's design pages and prepares it again: there is none to
+    // change over pages loaded as they were prepared.
+    const bool pageSetup =
+        aParams.size() > 2 && aParams[2].AsBoolean() && FReport && !FReport->Report().DesignPages().empty();
+    FFramePrintPreview->PageSettingsB->setVisible(pageSetup);
+    FFramePrintPreview->SetPageSetupHandler(pageSetup ? TframePrintPreview::TPageSetupHandler([this]() {
+        const std::vector<TfrxReportPage *> design = FReport->Report().DesignPages();
+        if (design.empty())
+            return;
+        QPrinter printer;
+        printer.setPageLayout(FrxPageLayout(*design.front()));
+        QPageSetupDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ApplyFrxPageLayout(FReport->Report(), printer.pageLayout());
+        FReport->PrepareReport();
+        FFramePrintPreview->SetPages(FReport->PreparedPages());
+    })
+                                                      : TframePrintPreview::TPageSetupHandler());
     const bool onlyPageCount = aParams.size() > 3 && aParams[3].AsBoolean();
     StepShowCaption = aParams.size() > 4 ? aParams[4].AsBoolean() : true;
     // A window of its own opens at most of the screen the clerk works on, so that a whole page reads
@@ -107,4 +130,33 @@ void TframePrintPreviewWizardStep1::InitializeDatabaseItem(const TVariantArray &
             for (TfrxBand *band : source->Bands())
                 if (band->BandType() == TfrxBandType::GroupHeader)
                     band->SetBoolProp(QStringLiteral("DrillDown"), false);
+}
+
+QPageLayout FrxPageLayout(const TfrxReportPage &aPage)
+{
+    // The report keeps the paper as it lies; the page layout its size upright and the orientation.
+    const double width = aPage.PaperWidth();
+    const double height = aPage.PaperHeight();
+    const bool landscape = aPage.Landscape() || width > height;
+    const QPageSize size(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(aPage.LeftMargin(), aPage.TopMargin(), aPage.RightMargin(), aPage.BottomMargin()),
+                       QPageLayout::Millimeter);
+}
+
+void ApplyFrxPageLayout(TfrxReport &aReport, const QPageLayout &aLayout)
+{
+    const QRectF paper = aLayout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = aLayout.margins(QPageLayout::Millimeter);
+    const bool landscape = aLayout.orientation() == QPageLayout::Landscape;
+    for (TfrxReportPage *page : aReport.DesignPages()) {
+        if (page->Landscape() != landscape)
+            page->SetLandscape(landscape);
+        page->SetPaperWidth(paper.width());
+        page->SetPaperHeight(paper.height());
+        page->SetFloatProp(QStringLiteral("LeftMargin"), margins.left());
+        page->SetFloatProp(QStringLiteral("TopMargin"), margins.top());
+        page->SetFloatProp(QStringLiteral("RightMargin"), margins.right());
+        page->SetFloatProp(QStringLiteral("BottomMargin"), margins.bottom());
+    }
 }

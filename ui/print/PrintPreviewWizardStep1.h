@@ -2,8 +2,17 @@
 
 #include "ui/wizard/TBaseWizardStep.h"
 
+#include <QPageLayout>
+
 class TBasePrintManager;
+class TfrxReport;
+class TfrxReportPage;
 class TframePrintPreview;
+
+// A design page's paper, orientation and margins as a page layout, and such a layout applied to
+// every design page of a report (the paper in millimetres, as the report keeps it).
+QPageLayout FrxPageLayout(const TfrxReportPage &aPage);
+void ApplyFrxPageLayout(TfrxReport &aReport, const QPageLayout &aLayout);
 
 // The caption of the preview step for N prepared pages of a report W millimetres wide: with the
 // page count alone, "Rozmiar raportu A4." for A4 (portrait 210, landscape 297), how many per cent
@@ -23,7 +32,8 @@ public:
     ~TframePrintPreviewWizardStep1() override;
 
     // 0 the print manager (an object reference), 1 CanPrint, 2 (when given) the page setup button
-    // shown, 3 (when given) the page count only, 4 (when given) the step's caption line shown.
+    // shown (only over a report of design pages, which it prepares again with the settings
+    // chosen), 3 (when given) the page count only, 4 (when given) the step's caption line shown.
     void InitializeDatabaseItem(const TVariantArray &aParams) override;
 
     TframePrintPreview *FramePrintPreview() const { return FFramePrintPreview; }

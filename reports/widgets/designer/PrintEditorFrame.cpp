@@ -173,7 +173,13 @@ void TframePrintEditor::BuildControls()
                 if (UserMessages().ShowQuestion(QStringLiteral("Czy na pewno przywrócić ustawienia domyślne?")))
                     ResetToPattern();
             });
-    tools->addSpacing(10);
+    tools->addStretch();
+    // The test print, the pages and the zoom on a row of their own, so that the designer fits
+    // beside its editor's settings on the smallest screen.
+    tools = new QHBoxLayout;
+    tools->setContentsMargins(2, 0, 2, 2);
+    tools->setSpacing(1);
+    outer->addLayout(tools);
     connect(AddToolButton(tools, QStringLiteral("btnPrintTest"), QString(), QStringLiteral("Test wydruku")),
             &QToolButton::clicked, this, &TframePrintEditor::TestPrint);
     QToolButton *changeUser =

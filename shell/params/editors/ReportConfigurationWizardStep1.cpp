@@ -29,7 +29,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The generated reports' list beside the editor: its width, and the least it keeps for its columns.
+constexpr int ReportsListWidth = 525;
+constexpr int ReportsListMinimumWidth = 320;
 
 TReportDef *DefinitionOf(const TBasePrintHelper *aHelper)
 {
@@ -50,7 +56,7 @@ TframeReportConfigurationWizardStep1::TframeReportConfigurationWizardStep1(QWidg
     pnlParameters->layout()->setContentsMargins(0, 0, 0, 0);
     pnlReportsList = new QWidget(Splitter1);
     pnlReportsList->setObjectName(QStringLiteral("pnlReportsList"));
-    pnlReportsList->setMinimumWidth(525);
+    pnlReportsList->setMinimumWidth(ReportsListMinimumWidth);
     new QVBoxLayout(pnlReportsList);
     pnlReportsList->layout()->setContentsMargins(0, 0, 0, 0);
     Splitter1->addWidget(pnlParameters);
@@ -109,8 +115,15 @@ void TframeReportConfigurationWizardStep1::InitializeDatabaseItem(const TVariant
     ShowWizardButtonClose();
     if (Wizard) {
         Wizard->SaveOrNextButton()->hide();
+        // Three quarters of the screen's width and four fifths of its height; an editor that needs
+        // more (a letter's with its layout designer) gets the room it asks for beside the list, up
+        // to the whole screen, and the list gives up width down to what its columns need.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        Wizard->resize(screen.width() * 3 / 4, screen.height() * 4 / 5);
+        const int editorWidth = FEditor->width();
+        const int width = std::min(screen.width(), std::max(screen.width() * 3 / 4, editorWidth + ReportsListWidth));
+        Wizard->resize(width, screen.height() * 4 / 5);
+        const int listWidth = std::clamp(width - editorWidth, ReportsListMinimumWidth, ReportsListWidth);
+        Splitter1->setSizes({width - listWidth, listWidth});
     }
     StepCaption = definition ? definition->Name() : QString();
 

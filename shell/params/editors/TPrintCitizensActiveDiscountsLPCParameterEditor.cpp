@@ -15,6 +15,7 @@ TPrintCitizensEditorKind TframePrintCitizensActiveDiscountsLPCParameterEditor::E
     TPrintCitizensEditorKind kind;
     A::Common(kind);
     kind.PrintOutType = 106;
+    kind.CurrentUsersLayout = true;
     kind.ProposesName = true;
     kind.ShowPicture = {"chkShowPicture", QStringLiteral("Pokazywać obraz"), A::Get(&P::ShowPicture),
                         A::Set(&P::SetShowPicture)};

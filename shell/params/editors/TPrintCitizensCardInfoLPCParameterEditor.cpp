@@ -13,7 +13,8 @@ TPrintCitizensEditorKind TframePrintCitizensCardInfoLPCParameterEditor::EditorKi
     using P = TLPCPrintCitizensCardInfoParameters;
     TPrintCitizensEditorKind kind;
     A::Common(kind);
-    kind.PrintOutType = 103;
+    kind.PrintOutType = 107;
+    kind.CurrentUsersLayout = true;
     kind.ShowPicture = {"chkShowPicture", QStringLiteral("Pokazywać obraz"), A::Get(&P::ShowPicture),
                         A::Set(&P::SetShowPicture)};
     kind.PrintPicture = {"chkPrintPicture", QStringLiteral("Drukować obraz"), A::Get(&P::PrintPicture),

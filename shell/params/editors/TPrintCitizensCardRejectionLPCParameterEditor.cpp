@@ -13,7 +13,7 @@ TPrintCitizensEditorKind TframePrintCitizensCardRejectionLPCParameterEditor::Edi
     using P = TLPCPrintCitizensCardRejectionParameters;
     TPrintCitizensEditorKind kind;
     A::Common(kind);
-    kind.PrintOutType = 104;
+    kind.PrintOutType = 108;
     kind.Refusal = true;
     kind.ShowPicture = {"chkShowBackPicture", QStringLiteral("Tło pokazywać"), A::Get(&P::ShowBackPicture),
                         A::Set(&P::SetShowBackPicture)};

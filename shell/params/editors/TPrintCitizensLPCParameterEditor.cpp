@@ -231,7 +231,8 @@ void TframePrintCitizensLPCParameterEditor::CreatePrintEditor()
     FPrintEditor->setObjectName(QStringLiteral("FPrintEditor"));
     static_cast<QVBoxLayout *>(FDesignPage->layout())->insertWidget(0, FPrintEditor, 1);
     // An unreadable type is said by the designer itself, which then stays empty.
-    FPrintEditor->Load(FKind.PrintOutType, 0, -1);
+    const auto *user = dynamic_cast<const TUser *>(CurrentUser());
+    FPrintEditor->Load(FKind.PrintOutType, FKind.CurrentUsersLayout && user ? user->Id() : 0, -1);
 }
 
 void TframePrintCitizensLPCParameterEditor::ShowPerson()

@@ -41,8 +41,10 @@ struct TPrintCitizensEditorKind
         TTextSet Set;
     };
 
-    // The print-out type the designer edits.
+    // The print-out type the designer edits, and whether it is the current user's layout of it
+    // (else the office's, user 0).
     int PrintOutType = 0;
+    bool CurrentUsersLayout = false;
     // The refusal: its switches on a page of their own, no print-settings button, the report made
     // without storing the set first.
     bool Refusal = false;

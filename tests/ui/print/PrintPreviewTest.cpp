@@ -3,6 +3,8 @@
 #include "core/print/BasePrintManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/CsvDataSet.h"
+#include "platform/report/FrxObjects.h"
+#include "platform/report/FrxXml.h"
 #include "tests/platform/report/paint/ListReport.h"
 #include "tests/support/TestBuild.h"
 #include "ui/print/FrxPreview.h"
@@ -284,6 +286,48 @@ TEST(InfoDialogFrm, WaitBoxWithItsCaption)
     EXPECT_EQ(label->text(), QStringLiteral("Gotowe"));
     EXPECT_EQ(label->width(), box.width());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// The page setup works on the report's design pages: a card lying on its long side comes to the
+// dialog lying, what the dialog gives goes to every design page, and over pages loaded as they were
+// prepared (nothing to prepare again) the button is not offered.
+TEST(PrintPreviewWizardStep, PageSetupChangesTheDesignPagesOrIsNotOffered)
+{
+    const std::unique_ptr<TfrxReport> card =
+        ReadFrxReport("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.9.3\">\n"
+                      "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"85.6\" PaperHeight=\"54\" LeftMargin=\"1\" "
+                      "RightMargin=\"2\" TopMargin=\"3\" BottomMargin=\"4\"/>\n"
+                      "  <TfrxReportPage Name=\"Page2\" PaperWidth=\"85.6\" PaperHeight=\"54\"/>\n"
+                      "</TfrxReport>\n");
+    const QPageLayout layout = FrxPageLayout(*card->DesignPages().front());
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(layout.fullRect(QPageLayout::Millimeter).width(), 85.6, 0.01);
+    EXPECT_NEAR(layout.margins(QPageLayout::Millimeter).bottom(), 4, 0.01);
+
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(5, 6, 7, 8),
+                         QPageLayout::Millimeter);
+    ApplyFrxPageLayout(*card, a5);
+    for (TfrxReportPage *page : card->DesignPages()) {
+        SCOPED_TRACE(page->Name().toStdString());
+        EXPECT_TRUE(page->Landscape());
+        EXPECT_NEAR(page->PaperWidth(), 210, 0.01);
+        EXPECT_NEAR(page->PaperHeight(), 148, 0.01);
+        EXPECT_NEAR(page->LeftMargin(), 5, 0.01);
+        EXPECT_NEAR(page->BottomMargin(), 8, 0.01);
+    }
+
+    // Offered over a template, not over prepared pages alone.
+    TPreparedList list;
+    TframePrintPreviewWizardStep1 withLayout;
+    withLayout.InitializeDatabaseItem(
+        {Variant(static_cast<TObject *>(&list.Manager)), Variant(false), Variant(true), Variant(false), Variant(true)});
+    EXPECT_FALSE(withLayout.FramePrintPreview()->PageSettingsB->isHidden());
+    TBasePrintManager prepared;
+    prepared.LoadPreparedPrintLayout(list.Manager.PreparedPages()->SaveToBytes());
+    TframePrintPreviewWizardStep1 pagesOnly;
+    pagesOnly.InitializeDatabaseItem(
+        {Variant(static_cast<TObject *>(&prepared)), Variant(false), Variant(true), Variant(false), Variant(true)});
+    EXPECT_TRUE(pagesOnly.FramePrintPreview()->PageSettingsB->isHidden());
 }
 
 } // namespace

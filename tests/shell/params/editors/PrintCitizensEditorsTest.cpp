@@ -86,8 +86,8 @@ struct TLetter
 
 const TLetter Letters[] = {
     {71, 309, "TframePrintCitizensActiveDiscountsLPCParameterEditor", 106},
-    {72, 311, "TframePrintCitizensCardInfoLPCParameterEditor", 103},
-    {73, 312, "TframePrintCitizensCardRejectionLPCParameterEditor", 104},
+    {72, 311, "TframePrintCitizensCardInfoLPCParameterEditor", 107},
+    {73, 312, "TframePrintCitizensCardRejectionLPCParameterEditor", 108},
     {74, 313, "TframePrintCitizensCardApplicationLPCParameterEditor", 105},
 };
 
@@ -451,10 +451,16 @@ TEST_F(CitizensEditors, TheLayoutGoesIntoTheDefinitionOnlyWhenItIsThatLetters)
         EXPECT_EQ(DefinitionLayout(74), designed);
         EXPECT_EQ(StoredLayout(105), designed);
     }
-    // The card information's type holds a card face: refused, nothing written anywhere.
+    // The card information's own type holds its letter; one holding a card face is refused, and
+    // nothing is written anywhere.
     {
+        std::unique_ptr<TOpenLetter> own = Open(Letters[1]);
+        ASSERT_TRUE(own->Editor->LayoutFits(StoredLayout(107)));
+    }
+    {
+        PutType(107, server::demoCardFaceLayout(QStringLiteral("Karta mieszkańca 3")));
         const QByteArray definition = DefinitionLayout(72);
-        const QByteArray type = StoredLayout(103);
+        const QByteArray type = StoredLayout(107);
         std::unique_ptr<TOpenLetter> open = Open(Letters[1]);
         Harness.ClearJournal();
         Messages.Errors.clear();
@@ -463,7 +469,7 @@ TEST_F(CitizensEditors, TheLayoutGoesIntoTheDefinitionOnlyWhenItIsThatLetters)
         EXPECT_TRUE(Requests(QStringLiteral("SetApplicationPrintOutTypeAttachment")).isEmpty());
         EXPECT_TRUE(Requests(QStringLiteral("SetReportDef")).isEmpty());
         EXPECT_EQ(DefinitionLayout(72), definition);
-        EXPECT_EQ(StoredLayout(103), type);
+        EXPECT_EQ(StoredLayout(107), type);
     }
     // Every demo definition's own layout is its letter's.
     for (const TLetter &letter : Letters) {

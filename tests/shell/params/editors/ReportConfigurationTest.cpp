@@ -149,7 +149,13 @@ TEST_F(ReportConfiguration, TheStepShowsTheEditorBesideTheDefinitionsReportsWith
                                             "Eksport do RTF", "Eksport do PDF", "Eksport do HTML"}));
             EXPECT_EQ(list->FrameBase->tbRemote->toolTip(), QStringLiteral("Edycja nazwy raportu"));
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-            EXPECT_EQ(aWizard.size(), QSize(screen.width() * 3 / 4, screen.height() * 4 / 5));
+            // Three quarters of the screen at least, widened up to the whole screen so that the
+            // editor keeps its own width beside the list.
+            EXPECT_EQ(aWizard.height(), screen.height() * 4 / 5);
+            EXPECT_GE(aWizard.width(), screen.width() * 3 / 4);
+            EXPECT_LE(aWizard.width(), screen.width());
+            const int editorWidth = step->Editor()->width();
+            EXPECT_TRUE(editorWidth >= 420 || aWizard.width() == screen.width()) << editorWidth;
             EXPECT_EQ(aWizard.CancelOrCloseButton()->text(), QStringLiteral("Zamknij"));
             EXPECT_EQ(step->Editor()->isEnabled(), !readOnly);
             EXPECT_EQ(step->Editor()->findChild<QLineEdit *>()->isEnabled(), !readOnly);

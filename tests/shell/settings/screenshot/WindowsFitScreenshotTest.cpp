@@ -1,0 +1,178 @@
+// The windows of the settings page on the smallest desk screen (1366 x 768) under a window manager,
+// as the administrator of the demo installation opens them: every parameter set's editor (the
+// card faces' and the confirmation's with the layout designer among them) and the editors of the
+// page's lists, and the desk's report window over each resident letter, each lie within the
+// screen's free area, frame and buttons included, and are saved as PNGs for a look.
+#include "core/objects/MetaClass.h"
+#include "core/print/BasePrintHelper.h"
+#include "reports/model/ReportDefClasses.h"
+#include "reports/widgets/ReportActions.h"
+#include "server/demo/DemoMessageTemplates.h"
+#include "server/http/Server.h"
+#include "server/lists/ParamText.h"
+#include "server/methods/Procedures.h"
+#include "server/store/Database.h"
+#include "shell/params/editors/EditLPCParameter.h"
+#include "shell/params/editors/ReportConfigurationWizardStep1.h"
+#include "tests/shell/params/editors/NextWizard.h"
+#include "tests/shell/settings/SettingsFixture.h"
+#include "tests/support/SmallScreen.h"
+#include "ui/editors/BaseEditorForm.h"
+#include "ui/wizard/BaseWizard.h"
+
+#include <QPushButton>
+
+#include <functional>
+#include <QSet>
+#include <QTest>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs aLook on the next editor window that shows, wherever it shows (in a window of its own or
+// floating in the main window), once it is on the screen, and then cancels it.
+class TNextEditor final : public QObject
+{
+public:
+    explicit TNextEditor(std::function<void(TfrmBaseEditor &)> aLook) : FLook(std::move(aLook))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TNextEditor() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Looked() const { return FLooked; }
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aEvent->type() == QEvent::Show && !FEditor)
+            if (auto *editor = qobject_cast<TfrmBaseEditor *>(aWatched)) {
+                FEditor = editor;
+                // Looked at once shown; cancelled until its loop, which may start after the
+                // show, has ended.
+                FTimer.setInterval(50);
+                connect(&FTimer, &QTimer::timeout, this, [this]() {
+                    if (!FEditor || !FEditor->isVisible()) {
+                        FTimer.stop();
+                        return;
+                    }
+                    if (!FLooked) {
+                        FLooked = true;
+                        FLook(*FEditor);
+                    }
+                    FEditor->SetModalResult(mrCancel);
+                });
+                FTimer.start();
+            }
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+
+private:
+    std::function<void(TfrmBaseEditor &)> FLook;
+    QPointer<TfrmBaseEditor> FEditor;
+    QTimer FTimer;
+    bool FLooked = false;
+};
+
+class WindowsFitScreenshot : public SettingsFixture
+{
+protected:
+    void LogInMaximized()
+    {
+        LogIn();
+        Window->showMaximized();
+        ASSERT_TRUE(ShownOnDisplay(*Window));
+        Action("actviewSettings")->trigger();
+    }
+};
+
+TEST_F(WindowsFitScreenshot, EveryParameterSetsEditorFitsTheScreen)
+{
+    LogInMaximized();
+    server::pointDemoWebPortal(Harness.Server());
+    Run("actParams");
+    const server::ResultTable tree = server::resultAsTable(Harness.Server().procedures().call(
+        {QStringLiteral("dbo"), QStringLiteral("LPC_Parameter_GetAll"),
+         server::parseParamText(QStringLiteral("@APP_ID=9")), Harness.Server().database(), 0}));
+    QSet<qint64> parents;
+    for (const auto &row : tree.rows)
+        parents.insert(server::toInt64(row.at(2)));
+    int shown = 0;
+    for (const auto &row : tree.rows) {
+        const int id = static_cast<int>(server::toInt64(row.at(0)));
+        if (parents.contains(id))
+            continue;
+        SCOPED_TRACE(server::toText(row.at(1)).toStdString());
+        const std::string name = "settings-set-" + std::to_string(id);
+        TNextWizard next({[&]() {
+            TfrmBaseWizard &wizard = *next.Wizard();
+            QWidget &window = *wizard.window();
+            if (ShownOnDisplay(window)) {
+                ExpectWithinSmallScreen(window, name.c_str());
+                ++shown;
+            }
+            wizard.CancelOrCloseButton()->click();
+        }});
+        EditLPCParameter(id);
+        EXPECT_TRUE(next.Finished()) << id;
+    }
+    EXPECT_GE(shown, 20);
+}
+
+TEST_F(WindowsFitScreenshot, TheEditorsOfThePagesListsFitTheScreen)
+{
+    LogInMaximized();
+    // Nothing is typed: an editor that still asks whether to save what it holds drops it.
+    Messages.ThreeWayAnswer = TQuestionAnswer::No;
+    for (const char *view : {"acMessageTemplates", "acPersonDocumentReportTemplates", "acStreetDictionary"}) {
+        SCOPED_TRACE(view);
+        Run(view);
+        QApplication::processEvents();
+        QToolButton *insert = nullptr;
+        for (QToolButton *button : Settings()->findChildren<QToolButton *>(QStringLiteral("tbtnInsert")))
+            if (button->isVisible() && button->isEnabled())
+                insert = button;
+        ASSERT_NE(insert, nullptr) << view;
+        const std::string name = std::string("settings-") + view;
+        // The editor opens in a window of its own or floating in the main window: either way its
+        // window must fit, with the editor's buttons.
+        TNextEditor next([&](TfrmBaseEditor &aEditor) {
+            QWidget &window = *aEditor.window();
+            if (ShownOnDisplay(window))
+                ExpectWithinSmallScreen(window, name.c_str());
+        });
+        insert->click();
+        EXPECT_TRUE(next.Looked()) << view;
+        ASSERT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; }));
+    }
+}
+
+// The desk's report window over each resident letter's definition: the letter's editor with its
+// layout designer beside the reports list.
+TEST_F(WindowsFitScreenshot, TheReportWindowOfEachLetterFitsTheScreen)
+{
+    LogInMaximized();
+    // The report's parameters open in the report window, as the program's composition has it.
+    TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
+    for (const int id : {71, 72, 73, 74}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<TReportDef> definition = Create<TReportDef>();
+        ASSERT_TRUE(definition->ReadFromDatabase(id));
+        const std::string name = "desk-report-" + std::to_string(id);
+        TNextEditor next([&](TfrmBaseEditor &aEditor) {
+            QWidget &window = *aEditor.window();
+            if (ShownOnDisplay(window))
+                ExpectWithinSmallScreen(window, name.c_str());
+        });
+        RunReportDef(*definition, false);
+        EXPECT_TRUE(next.Looked()) << Messages.Errors.join(u'|').toStdString();
+    }
+    TBasePrintHelper::SetParametersWizard({});
+}
+
+} // namespace
