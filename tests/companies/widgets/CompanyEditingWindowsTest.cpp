@@ -12,9 +12,7 @@
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 namespace {
 
@@ -94,19 +92,14 @@ TEST_F(CompanyEditingWindows, AManagerTheUserMayNotWriteKeepsTheWindowOpenWithTh
         clicked = true;
     });
     // Once the refused save is over, the same window is still the modal one, its managers kept.
-    QTimer after;
-    after.setInterval(10);
-    QObject::connect(&after, &QTimer::timeout, [&] {
-        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
-        if (!clicked || !window || window->IsClosing() || Messages.Errors.isEmpty())
-            return;
-        after.stop();
-        stayed = window->isVisible();
-        if (const auto *edited = dynamic_cast<const TCustomCompany *>(window->DatabaseItem()))
-            kept = edited->CompanyManagers()->Count();
-        Click(*window, "bitbtnCancel");
-    });
-    after.start();
+    TOnModal<TfrmBaseEditor> after(
+        [&](TfrmBaseEditor &aWindow) {
+            stayed = aWindow.isVisible();
+            if (const auto *edited = dynamic_cast<const TCustomCompany *>(aWindow.DatabaseItem()))
+                kept = edited->CompanyManagers()->Count();
+            Click(aWindow, "bitbtnCancel");
+        },
+        [&](TfrmBaseEditor &aWindow) { return clicked && !aWindow.IsClosing() && !Messages.Errors.isEmpty(); });
     EXPECT_FALSE(company->UserEdit({true}, -1, -1));
     EXPECT_TRUE(first.Ran);
     EXPECT_TRUE(stayed);
