@@ -22,8 +22,10 @@ namespace deviceMethods {
 
 const QString DeviceClass = QStringLiteral("BusPCCityCard.TBusPCCityCard");
 const QString GroupClass = QStringLiteral("BusPCGroup.TBusPCGroup");
-// What the registration answers when it refuses.
+// What the registration answers: the outcome only, never the new device's id (which the program
+// looks up by the serial number), so that no id can read as a refusal.
 constexpr qint64 RegistrationRefused = 500;
+constexpr qint64 RegistrationDone = 0;
 constexpr qint64 DocumentActionTypeKind = 9;
 
 // Object JSON slots of a device (the client's property indices).
@@ -84,6 +86,7 @@ void createDeviceSchema(Database &db)
         " CREATED INTEGER NOT NULL DEFAULT 0, MODIFIED INTEGER NOT NULL DEFAULT 0);"
         "CREATE UNIQUE INDEX IF NOT EXISTS bus_pcs_by_serial ON bus_pcs (BusPCSN COLLATE NOCASE);"
         "CREATE INDEX IF NOT EXISTS bus_pcs_by_group ON bus_pcs (BusPCGroup_ID);"
+        "CREATE INDEX IF NOT EXISTS bus_pcs_by_web_user ON bus_pcs (HTTPUser_ID);"
         "CREATE TABLE IF NOT EXISTS bus_pc_web_users (user_id INTEGER PRIMARY KEY, email TEXT NOT NULL DEFAULT '',"
         " activated INTEGER NOT NULL DEFAULT 0, blocked INTEGER NOT NULL DEFAULT 0,"
         " valid_from INTEGER NOT NULL DEFAULT 0, valid_to INTEGER NOT NULL DEFAULT 0);"
@@ -182,6 +185,13 @@ bool serialTaken(Database &db, const QString &serial, qint64 exceptId)
                              {serial.trimmed(), exceptId}));
 }
 
+// A device's PIN: four digits at the end, not four equal ones, not beginning with 19 or 20.
+bool isAcceptableDevicePin(const QString &pin)
+{
+    static const QRegularExpression rule(QStringLiteral("(?!(.)\\1{3})(?!19|20)\\d{4}$"));
+    return rule.match(pin).hasMatch();
+}
+
 // Stores the device and its web user's fields and privileges; answers the device's id.
 qint64 saveDevice(MethodHost &server, const QJsonObject &body)
 {
@@ -242,20 +252,32 @@ qint64 saveDevice(MethodHost &server, const QJsonObject &body)
     }
     const qint64 webUser = toInt64(db.scalar(QStringLiteral("SELECT HTTPUser_ID FROM bus_pcs WHERE ID = ?1"), {id}));
     if (webUser > 0) {
+        const bool wasBlocked =
+            toInt64(db.scalar(QStringLiteral("SELECT blocked FROM bus_pc_web_users WHERE user_id = ?1"), {webUser})) !=
+            0;
         db.query(QStringLiteral("INSERT OR IGNORE INTO bus_pc_web_users (user_id) VALUES (?1)"), {webUser});
         db.query(QStringLiteral("UPDATE bus_pc_web_users SET email = ?2, activated = ?3, blocked = ?4,"
                                 " valid_from = ?5, valid_to = ?6 WHERE user_id = ?1"),
                  {webUser, stringSlot(device, StrEmail), qint64(booleanSlot(device, BoolActivated)),
                   qint64(booleanSlot(device, BoolBlocked)), dateSlot(device, DateValidFrom),
                   dateSlot(device, DateValidTo)});
-        db.query(QStringLiteral("UPDATE users SET enabled = ?2 WHERE id = ?1"),
-                 {webUser, qint64(!booleanSlot(device, BoolBlocked))});
+        // Blocking the device disables its web user; only lifting the device's own block enables it
+        // again, so that a web user an administrator disabled stays disabled through a save.
+        const bool blocked = booleanSlot(device, BoolBlocked);
+        if (blocked)
+            db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = ?1"), {webUser});
+        else if (wasBlocked)
+            db.query(QStringLiteral("UPDATE users SET enabled = 1 WHERE id = ?1"), {webUser});
         // Each privilege belongs to the device's own web user, whatever user id it names.
         for (const QJsonValue &value : body.value(QLatin1String("HTTPPrivilages")).toArray()) {
             const QJsonObject privilege = value.toObject();
             const qint64 tag = slotArray(privilege, "fIntegerProperties").at(1).toInteger();
             if (tag <= 0)
                 continue;
+            if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM http_user_privilege_captions WHERE ID = ?1"), {tag})))
+                refuseDevice(QStringLiteral("Nieznana funkcja urządzenia (znacznik %1). Urządzenie nie zostało "
+                                            "zapisane.")
+                                 .arg(tag));
             db.query(QStringLiteral("INSERT INTO http_user_device_privileges (HTTPUSER_ID, TAG, ENABLED, Rules)"
                                     " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (HTTPUSER_ID, TAG) DO UPDATE SET"
                                     " ENABLED = excluded.ENABLED, Rules = excluded.Rules"),
@@ -273,7 +295,7 @@ qint64 registerDevice(MethodHost &server, const ProcCall &call)
     const QString serial = p.text(QStringLiteral("BusPCSN")).trimmed();
     const QString password = p.text(QStringLiteral("Password"));
     Database &db = call.db;
-    if (serial.isEmpty() || password.isEmpty() || serialTaken(db, serial, 0) ||
+    if (serial.isEmpty() || !isAcceptableDevicePin(password) || serialTaken(db, serial, 0) ||
         !isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE login = ?1"), {serial})))
         return RegistrationRefused;
     const QString code = p.text(QStringLiteral("companycode"));
@@ -290,14 +312,14 @@ qint64 registerDevice(MethodHost &server, const ProcCall &call)
              {userId, p.text(QStringLiteral("Email"))});
     const std::optional<QString> firmware = p.value(QStringLiteral("FirmwareVersion"));
     const bool noFirmware = !firmware || firmware->compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-    const qint64 id = db.insert(
+    db.insert(
         QStringLiteral("INSERT INTO bus_pcs (BusPCType_ID, CompanyOwner_ID, BusPCSN, FirmwareVersion, SIMPhoneNumber,"
                        " MacAddress, IMEI, HTTPUser_ID, CREATED, MODIFIED) VALUES (2, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8,"
                        " ?8)"),
         {owner, serial, noFirmware ? SqlValue() : SqlValue(*firmware), p.text(QStringLiteral("SIMPhoneNumber")),
          p.text(QStringLiteral("MacAddress")).trimmed(), p.text(QStringLiteral("IMEI")).trimmed(), userId, nowMs});
     together.commit();
-    return id;
+    return RegistrationDone;
 }
 
 QString deleteDeviceRefusal(Database &db, qint64 id)
@@ -619,8 +641,7 @@ bool isDeviceWebUser(Database &db, qint64 userId)
 
 qint64 resetDevicePin(MethodHost &server, qint64 userId, const QString &pin)
 {
-    static const QRegularExpression rule(QStringLiteral("(?!(.)\\1{3})(?!19|20)\\d{4}$"));
-    if (!isDeviceWebUser(server.database(), userId) || !rule.match(pin).hasMatch())
+    if (!isDeviceWebUser(server.database(), userId) || !deviceMethods::isAcceptableDevicePin(pin))
         return 0;
     server.database().query(QStringLiteral("UPDATE users SET password = ?1 WHERE id = ?2"),
                             {hashPassword(pin, server.config().passwordCost), userId});

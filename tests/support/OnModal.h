@@ -1,6 +1,7 @@
 #pragma once
 // Answers a modal window a test opens: the step runs once on the first modal window of the given
-// type that shows, from inside that window's own loop.
+// type that shows (and, given a readiness test, for which it holds: a window still open once
+// something it did is over), from inside that window's own loop.
 #include <QApplication>
 #include <QObject>
 #include <QTimer>
@@ -11,12 +12,13 @@
 template <class T> class TOnModal
 {
 public:
-    explicit TOnModal(std::function<void(T &)> aStep) : FStep(std::move(aStep))
+    explicit TOnModal(std::function<void(T &)> aStep, std::function<bool(T &)> aReady = {})
+        : FStep(std::move(aStep)), FReady(std::move(aReady))
     {
         FPoll.setInterval(10);
         QObject::connect(&FPoll, &QTimer::timeout, [this]() {
             auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!window)
+            if (!window || (FReady && !FReady(*window)))
                 return;
             FPoll.stop();
             FStep(*window);
@@ -28,5 +30,6 @@ public:
 
 private:
     std::function<void(T &)> FStep;
+    std::function<bool(T &)> FReady;
     QTimer FPoll;
 };

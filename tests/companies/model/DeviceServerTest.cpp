@@ -18,7 +18,9 @@
 #include "server/methods/UserAccounts.h"
 #include "server/store/PasswordHash.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/RawHttp.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -489,6 +491,108 @@ TEST_F(DeviceServer, GroupSavedReadCountedAndDeleted)
     EXPECT_TRUE(group->CanDeleteFromDatabase(&rows));
     EXPECT_TRUE(group->DeleteFromDatabase(id, DataModule.get()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pc_groups")), 0);
+}
+
+// One log-on as a device would make it: the status the server answers a request with its credentials.
+int LogOnStatus(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
+{
+    TRawConnection connection(aHarness.Server().port());
+    connection.Send("GET " + aHarness.Server().config().basePath + "THttpTessaria/CurrentDateTime HTTP/1.1\r\n" +
+                    "Host: x\r\n" + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
+    return TRawConnection::Status(connection.ReadReply());
+}
+
+TEST_F(DeviceServer, ARegistrationWhoseNewIdIs500SucceedsAndThePinRuleHolds)
+{
+    // The next device gets id 500.
+    Db().query(QStringLiteral("INSERT INTO bus_pcs (ID, BusPCSN) VALUES (499, 'TSM-499')"));
+    EXPECT_EQ(Register(QStringLiteral("TSM-500")), 500);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE ID = 500 AND BusPCSN = 'TSM-500'")), 1);
+
+    // PINs the rule refuses register nothing.
+    for (const char *pin : {"1", "123", "1111", "1987", "2045", "12a4"}) {
+        EXPECT_EQ(Register(QStringLiteral("TSM-PIN-%1").arg(QLatin1String(pin)), QString::fromLatin1(pin)), 0) << pin;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE BusPCSN LIKE 'TSM-PIN-%'")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE login LIKE 'TSM-PIN-%'")), 0);
+    EXPECT_GT(Register(QStringLiteral("TSM-PIN-OK"), QStringLiteral("7359")), 0);
+}
+
+TEST_F(DeviceServer, ADeviceLogsOnOnlyWhileActiveAndWithinItsValidity)
+{
+    const int id = Register(QStringLiteral("TSM-L1"), QStringLiteral("7359"));
+    ASSERT_GT(id, 0);
+    const qint64 user = Scalar(QStringLiteral("SELECT HTTPUser_ID FROM bus_pcs WHERE ID = ?1"), {id});
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 Day = 24 * 60 * 60 * 1000;
+    const struct
+    {
+        const char *What;
+        int Activated;
+        int Blocked;
+        qint64 From;
+        qint64 To;
+        bool LogsOn;
+    } cases[] = {
+        {"not activated", 0, 0, 0, 0, false},
+        {"activated, open validity", 1, 0, 0, 0, true},
+        {"blocked", 1, 1, 0, 0, false},
+        {"valid from tomorrow", 1, 0, now + Day, 0, false},
+        {"validity ended yesterday", 1, 0, 0, now - 2 * Day, false},
+        {"its last day today", 1, 0, now - Day, now - 60 * 60 * 1000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Db().query(QStringLiteral("UPDATE bus_pc_web_users SET activated = ?2, blocked = ?3, valid_from = ?4,"
+                                  " valid_to = ?5 WHERE user_id = ?1"),
+                   {user, qint64(c.Activated), qint64(c.Blocked), c.From, c.To});
+        const int status = LogOnStatus(Harness, QStringLiteral("TSM-L1"), QStringLiteral("7359"));
+        if (c.LogsOn)
+            EXPECT_EQ(status, 200);
+        else
+            EXPECT_NE(status, 200);
+    }
+    // The clerk's own log-on is not a device's.
+    EXPECT_EQ(LogOnStatus(Harness, TServerHarness::UserLogin, TServerHarness::UserPassword), 200);
+}
+
+TEST_F(DeviceServer, UnknownFunctionsAreRefusedAndASaveKeepsADisabledWebUserDisabled)
+{
+    const int id = Register(QStringLiteral("TSM-U1"));
+    ASSERT_GT(id, 0);
+    const qint64 user = Scalar(QStringLiteral("SELECT HTTPUser_ID FROM bus_pcs WHERE ID = ?1"), {id});
+    const qint64 known = Caption(QStringLiteral("Kontrola biletów"));
+    std::unique_ptr<TBusPCCityCard> device = Read(id);
+    for (const qint64 tag : {known, qint64(987654)}) {
+        std::unique_ptr<THTTPUserPrivilege> privilege = Create<THTTPUserPrivilege>();
+        privilege->SetHTTPUSER_ID(static_cast<int>(user));
+        privilege->SetTAG(static_cast<int>(tag));
+        privilege->SetENABLED(true);
+        device->HTTPUserPrivileges()->Add(std::move(privilege));
+    }
+    device->SetDescription(QStringLiteral("zmieniony"));
+    EXPECT_FALSE(device->WriteToDatabase());
+    const auto *actions = dynamic_cast<const TDBBusPCCityCard *>(device->DBActions());
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->LastWriteError().contains(QStringLiteral("Nieznana funkcja urządzenia (znacznik 987654)")))
+        << actions->LastWriteError().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM http_user_device_privileges WHERE HTTPUSER_ID = ?1"), {user}),
+              0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE Description = 'zmieniony'")), 0);
+
+    // An administrator disabled the device's web user: an ordinary save leaves it so.
+    Db().query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = ?1"), {user});
+    std::unique_ptr<TBusPCCityCard> again = Read(id);
+    again->SetDescription(QStringLiteral("opis"));
+    ASSERT_TRUE(again->WriteToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {user}), 0);
+    // Blocking the device and lifting the block is the device's own switch: that enables it again.
+    again->SetHTTPUser_Blocked(true);
+    ASSERT_TRUE(again->WriteToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {user}), 0);
+    again->SetHTTPUser_Blocked(false);
+    ASSERT_TRUE(again->WriteToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {user}), 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "companies/model/CompanyEntries.h"
 #include "core/app/MainDM.h"
 #include "platform/dataset/DataSet.h"
+#include "residents/model/Person.h"
+#include "server/faults/Faults.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
 
@@ -68,6 +70,44 @@ TEST_F(CompanyEditingWindows, OnlyOkBringsTheEditedCopyBack)
     }
     // Nothing was written: the window was told not to save.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM companies WHERE name = 'Nowa nazwa'")), 0);
+}
+
+TEST_F(CompanyEditingWindows, AManagerTheUserMayNotWriteKeepsTheWindowOpenWithTheReason)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    std::unique_ptr<TDatabaseItem> manager = company->CreateOwnedObjectListItem(TCustomCompany::listCompanyManagers);
+    auto *person = dynamic_cast<TPerson *>(manager.get());
+    ASSERT_NE(person, nullptr);
+    person->SetPersonType(TCustomCompany::ManagerPersonType);
+    person->SetFirstName(QStringLiteral("Anna"));
+    person->SetLastName(QStringLiteral("Zarządzająca"));
+    company->CompanyManagers()->Add(std::move(manager));
+    const int managers = company->CompanyManagers()->Count();
+    // The server refuses the manager's record.
+    Harness.AddFault(server::Fault::respond("POST", "SetPerson", 500, "Internal Server Error"));
+    bool clicked = false, stayed = false;
+    int kept = -1;
+    TOnModal<TfrmBaseEditor> first([&](TfrmBaseEditor &aWindow) {
+        Click(aWindow, "bitbtnSave");
+        clicked = true;
+    });
+    // Once the refused save is over, the same window is still the modal one, its managers kept.
+    TOnModal<TfrmBaseEditor> after(
+        [&](TfrmBaseEditor &aWindow) {
+            stayed = aWindow.isVisible();
+            if (const auto *edited = dynamic_cast<const TCustomCompany *>(aWindow.DatabaseItem()))
+                kept = edited->CompanyManagers()->Count();
+            Click(aWindow, "bitbtnCancel");
+        },
+        [&](TfrmBaseEditor &aWindow) { return clicked && !aWindow.IsClosing() && !Messages.Errors.isEmpty(); });
+    EXPECT_FALSE(company->UserEdit({true}, -1, -1));
+    EXPECT_TRUE(first.Ran);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, managers);
+    const QString shown = Messages.Errors.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("nie udało się zapisać zarządu (Anna Zarządzająca)")))
+        << shown.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM persons WHERE last_name = 'Zarządzająca'")), 0);
 }
 
 TEST_F(CompanyEditingWindows, TheDocumentWindowIsTitledByKindAndACancelledInsertChangesNothing)

@@ -18,10 +18,8 @@
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -215,18 +213,13 @@ TEST_F(StreetEditor, ARefusedSaveSaysSoAndTheWindowKeepsTheEdits)
         clicked = true;
     });
     // Once the failed save is over, the same window is still the modal one, with the edits.
-    QTimer after;
-    after.setInterval(10);
-    QObject::connect(&after, &QTimer::timeout, [&] {
-        auto *window = qobject_cast<TfrmBaseEditor *>(QApplication::activeModalWidget());
-        if (!clicked || !window || window->IsClosing() || Messages.Errors.isEmpty())
-            return;
-        after.stop();
-        stayed = window->isVisible();
-        kept = window->findChild<QLineEdit *>(QStringLiteral("edStreetName"))->text();
-        window->findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
-    });
-    after.start();
+    TOnModal<TfrmBaseEditor> after(
+        [&](TfrmBaseEditor &aWindow) {
+            stayed = aWindow.isVisible();
+            kept = aWindow.findChild<QLineEdit *>(QStringLiteral("edStreetName"))->text();
+            aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+        },
+        [&](TfrmBaseEditor &aWindow) { return clicked && !aWindow.IsClosing() && !Messages.Errors.isEmpty(); });
     EXPECT_FALSE(Street->UserEdit({}, -1, -1));
     EXPECT_TRUE(first.Ran);
     EXPECT_TRUE(stayed);
