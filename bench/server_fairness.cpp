@@ -9,7 +9,9 @@
 //      second;
 //  (e) eight logged-on users' reads, idle and while 32 clients fail log-ons (half with logins
 //      that exist, half with ones that do not), one after another;
-//  (f) the server's resident memory while 16 users each upload 100 MB at once.
+//  (f) the server's resident memory while 16 users each upload 100 MB at once;
+//  (g) the server's peak resident memory while eight users without the privilege post a 250 MB
+//      body to a method each, and four users post one past what the method can need.
 #include "bench/LoadClient.h"
 #include "server/demo/DemoSeed.h"
 #include "server/http/Server.h"
@@ -43,10 +45,17 @@ constexpr int Readers = 8;
 constexpr int FailingClients = 32;
 constexpr int Uploaders = 16;
 constexpr qint64 UploadBytes = 100ll * 1024 * 1024;
+constexpr int UnprivilegedPosters = 8;
 
 QString UploaderLogin(int aIndex)
 {
     return QStringLiteral("wysylka%1").arg(aIndex);
+}
+
+// Users who hold no privilege at all.
+QString UnprivilegedLogin(int aIndex)
+{
+    return QStringLiteral("bezprawa%1").arg(aIndex);
 }
 
 QString ChangerLogin(int aIndex)
@@ -67,6 +76,8 @@ void SetUp(server::Server &aServer)
                         {server::ResidentsTag});
     for (int i = 0; i < std::max(Readers, Uploaders); ++i)
         server::addDemoUser(aServer, UploaderLogin(i), ChangingPassword, UploaderLogin(i), {server::ResidentsTag});
+    for (int i = 0; i < UnprivilegedPosters; ++i)
+        server::addDemoUser(aServer, UnprivilegedLogin(i), ChangingPassword, UnprivilegedLogin(i), {});
     server::Database &db = aServer.database();
     server::Transaction together(db);
     for (int i = 0; i < CostlyRows; ++i)
@@ -227,6 +238,35 @@ int Upload(const TServerProcess &aServer, int aIndex, qint64 aBytes)
     char answer[64] = {};
     const ssize_t got = ::recv(client.Socket(), answer, sizeof answer - 1, 0);
     return got > 12 ? QByteArray(answer + 9, 3).toInt() : 0;
+}
+
+// Posts the head of a body of aBytes to aMethod as aLogin, then the body for as long as the server
+// takes it; the status of the reply and the megabytes the server took.
+std::pair<int, qint64> PostLargeBody(const TServerProcess &aServer, const QString &aLogin, const QByteArray &aMethod,
+                                     qint64 aBytes)
+{
+    TLoadClient client(aServer.Port);
+    client.SetCredentials(aLogin, ChangingPassword);
+    if (client.Get(aServer.Base, "Connection") != 200)
+        return {0, 0};
+    timeval patience{10, 0};
+    setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(client.Socket(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    const QByteArray head = "POST " + aServer.Base + "THttpTessaria/" + aMethod +
+                            " HTTP/1.1\r\nHost: x\r\nPragma: " + client.Session() +
+                            "\r\nContent-Length: " + QByteArray::number(aBytes) + "\r\n\r\n";
+    if (::send(client.Socket(), head.constData(), static_cast<size_t>(head.size()), MSG_NOSIGNAL) != head.size())
+        return {0, 0};
+    const QByteArray piece(1024 * 1024, 'b');
+    qint64 taken = 0;
+    for (ssize_t sent = 0; taken < aBytes; taken += sent) {
+        sent = ::send(client.Socket(), piece.constData(), static_cast<size_t>(piece.size()), MSG_NOSIGNAL);
+        if (sent <= 0)
+            break;
+    }
+    char answer[64] = {};
+    const ssize_t got = ::recv(client.Socket(), answer, sizeof answer - 1, 0);
+    return {got > 12 ? QByteArray(answer + 9, 3).toInt() : 0, taken / (1024 * 1024)};
 }
 
 } // namespace
@@ -428,6 +468,45 @@ int main(int argc, char **argv)
                 " %.1f MB at its peak (growth %.1f MB)\n",
                 stored.load(), Uploaders, uploadMs, before / 1024.0, peak.load() / 1024.0,
                 (peak.load() - before) / 1024.0);
+
+    // (g) Eight users without the privilege post 250 MB to a method each, and four users with it
+    // post 250 MB to a method whose objects are far smaller, all at once.
+    const qint64 gateBefore = ResidentKb(running.Pid);
+    std::atomic<qint64> gatePeak{gateBefore};
+    std::atomic<bool> posting{true};
+    std::thread gateWatch([&]() {
+        while (posting) {
+            gatePeak = std::max(gatePeak.load(), ResidentKb(running.Pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::atomic<int> forbidden{0};
+    std::atomic<int> tooLarge{0};
+    std::atomic<qint64> takenMb{0};
+    {
+        std::vector<std::thread> posts;
+        for (int i = 0; i < UnprivilegedPosters + 4; ++i)
+            posts.emplace_back([&, i]() {
+                const bool privileged = i >= UnprivilegedPosters;
+                const auto [status, taken] =
+                    PostLargeBody(running, privileged ? UploaderLogin(i) : UnprivilegedLogin(i),
+                                  privileged ? "SetPerson" : "SetObject/Users.TUser", 250ll * 1000 * 1000);
+                takenMb += taken;
+                if (status == 403)
+                    ++forbidden;
+                if (status == 413)
+                    ++tooLarge;
+            });
+        for (std::thread &post : posts)
+            post.join();
+    }
+    posting = false;
+    gateWatch.join();
+    std::printf("(g) 8 posts of 250 MB without the privilege answered 403: %d; 4 past the method's bound answered 413:"
+                " %d; the server took %lld MB of the 3000 MB before it answered; its resident memory %.1f MB before,"
+                " %.1f MB at its peak\n",
+                forbidden.load(), tooLarge.load(), static_cast<long long>(takenMb.load()), gateBefore / 1024.0,
+                gatePeak.load() / 1024.0);
     StopServerProcess(running);
     return 0;
 }
