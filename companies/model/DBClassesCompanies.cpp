@@ -335,12 +335,15 @@ int TDBCompany::CompanyCount(TdmMain *dmMain, const QString &aSearch, int aTypeC
 }
 
 int TDBCompany::TreeCompanyCount(TdmMain *dmMain, const QString &aSearch, int aTypeCompany, int aLicCompanyId,
-                                 const QString &aFilter)
+                                 const QString &aFilter, const QString &aSortBy)
 {
-    return CompanyCountOf(dmMain, QStringLiteral("TreeCompanyCount"),
-                          {{QStringLiteral("GovType"), TdmMain::IntToStrInParam(aTypeCompany, 0)},
-                           {QStringLiteral("Company_Id"), TdmMain::IntToStrInParam(aLicCompanyId, 0)},
-                           {QStringLiteral("search"), aSearch},
-                           {QStringLiteral("CntOnly"), QStringLiteral("1")},
-                           {QStringLiteral("Filter"), aFilter.trimmed()}});
+    QList<TProcParam> params{{QStringLiteral("GovType"), TdmMain::IntToStrInParam(aTypeCompany, 0)},
+                             {QStringLiteral("Company_Id"), TdmMain::IntToStrInParam(aLicCompanyId, 0)},
+                             {QStringLiteral("search"), aSearch},
+                             {QStringLiteral("CntOnly"), QStringLiteral("1")},
+                             {QStringLiteral("Filter"), aFilter.trimmed()}};
+    // The search looks in the column the list is sorted by: the count must look where the pages do.
+    if (!aSortBy.isEmpty())
+        params.append({QStringLiteral("sortby"), aSortBy});
+    return CompanyCountOf(dmMain, QStringLiteral("TreeCompanyCount"), params);
 }

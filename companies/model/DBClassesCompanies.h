@@ -108,11 +108,12 @@ public:
     static void ReadBranchesToStrings(TStringList &AStrings, int ACompany_ID, TdmMain *dmMain);
 
     // The rows of the company list (method "CompanyCount") and of the company tree
-    // ("TreeCompanyCount"); 0, with the error shown, when the call fails.
+    // ("TreeCompanyCount", with "@sortby" when the tree is sorted by a column: the search looks
+    // there); 0, with the error shown, when the call fails.
     static int CompanyCount(TdmMain *dmMain, const QString &aSearch, int aTypeCompany, int aLicCompanyId,
                             const QString &afilter);
     static int TreeCompanyCount(TdmMain *dmMain, const QString &aSearch, int aTypeCompany, int aLicCompanyId,
-                                const QString &aFilter);
+                                const QString &aFilter, const QString &aSortBy = QString());
 
 private:
     QString fLastWriteError;

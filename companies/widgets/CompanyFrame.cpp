@@ -541,6 +541,9 @@ void TframeCompany::HeaderClick(int aColumn)
         cols[aColumn].Sorted = 1;
     }
     const int focusedId = FocusedData() ? FocusedData()->ID : 0;
+    // A paged list is sorted on the server: the page is read again in the new order.
+    if (FPaged && FFramePagination && fTransporters && FTree->Model().rowCount() > 0)
+        fTransporters->Requery(nullptr, nullptr, {});
     if (FTree->Model().rowCount() > 0) {
         ApplySort();
         if (focusedId > 0)

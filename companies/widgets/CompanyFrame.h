@@ -40,6 +40,12 @@ public:
     TframeCompany(const TframeCompany &) = delete;
     TframeCompany &operator=(const TframeCompany &) = delete;
 
+    // The delete button's hint where the focused firm cannot be deleted.
+    static inline const QString DeletedCompanyHint =
+        QStringLiteral("Firma jest już usunięta (edycja przywraca ją na listę).");
+    static inline const QString OwnCompanyHint =
+        QStringLiteral("Nie można usunąć firmy, do której należy zalogowany użytkownik.");
+
     // The type names the page and the company windows show; empty for any other type.
     static QString CompanyTypName(int aType);
 
@@ -114,7 +120,9 @@ private:
     void SetOwnRegionFilters(bool aFullExpand);
     void ApplySort();
     void BuildClientIndex();
-    void RefreshAndFocus(int aId);
+    // The list read again with aId focused; with aSeekPage on the page that holds it (a company just
+    // added or renamed).
+    void RefreshAndFocus(int aId, bool aSeekPage = false);
     QModelIndex FocusedNode() const;
     const TUserNodeData *FocusedData() const;
     bool KindHasEditor() const;

@@ -86,11 +86,14 @@ std::unique_ptr<TCustomCompany> TframeCompany::ReadCompany(int aId) const
     return company;
 }
 
-void TframeCompany::RefreshAndFocus(int aId)
+void TframeCompany::RefreshAndFocus(int aId, bool aSeekPage)
 {
     // What the Refresh button does (it is disabled while the operation runs).
     FTree->WriteLayout();
     FTree->RefreshItems(nullptr);
+    // A company added or renamed may now stand on another page of the list: that page is shown.
+    if (aSeekPage && aId > 0 && FPaged && FFramePagination && fTransporters && !FTree->Model().FindId(aId).isValid())
+        (void)FFramePagination->ShowPageHolding([this, aId] { return FTree->Model().FindId(aId).isValid(); });
     FTree->ReadLayout();
     FTree->Tree()->setFocus();
     if (aId > 0) {
@@ -133,7 +136,7 @@ bool TframeCompany::Dodajfirm1Click(QObject *Sender)
         return false;
     UserMessages().SetBusy(true);
     const auto idle = qScopeGuard([] { UserMessages().SetBusy(false); });
-    RefreshAndFocus(company->Id());
+    RefreshAndFocus(company->Id(), true);
     return true;
 }
 
@@ -154,7 +157,7 @@ bool TframeCompany::EditClick()
     }
     if (!company->UserEdit({Variant(true), Variant(static_cast<TObject *>(FDatasets[1]))}, -1, -1))
         return false;
-    RefreshAndFocus(company->Id() > 0 ? company->Id() : id);
+    RefreshAndFocus(company->Id() > 0 ? company->Id() : id, true);
     return true;
 }
 
@@ -246,7 +249,7 @@ bool TframeCompany::RemoteClick()
     company->CompanyType()->SetId(fKindOfCompany);
     if (!company->UserGetFromRemote())
         return false;
-    RefreshAndFocus(company->Id());
+    RefreshAndFocus(company->Id(), true);
     return true;
 }
 
@@ -289,4 +292,11 @@ void TframeCompany::UpdateToolbar()
     g.tbtnMerge->setEnabled(edit && g.MergeEnabled && g.EditEnabled);
     const bool ownCompany = focused->ID == CompanyOwnId();
     g.tbtnDelete->setEnabled(!ownCompany && edit && !focused->Deleted() && g.DeleteEnabled);
+    // Why a firm cannot be deleted, where the button itself says it.
+    QString hint = QStringLiteral("Usuń pozycję");
+    if (focused->Deleted())
+        hint = DeletedCompanyHint;
+    else if (ownCompany)
+        hint = OwnCompanyHint;
+    g.tbtnDelete->setToolTip(hint);
 }

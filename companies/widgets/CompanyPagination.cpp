@@ -108,12 +108,22 @@ QString TTreeCompanyPagination::SearchText() const
     return TreeViewWithSearch() ? TreeViewWithSearch()->SearchEdit()->text() : QString();
 }
 
+QString TTreeCompanyPagination::SortText() const
+{
+    if (!TreeViewWithSearch())
+        return QString();
+    for (const TColumnInfo &column : TreeViewWithSearch()->Cols())
+        if (column.Sorted != 0 && !column.FieldName.isEmpty())
+            return column.Sorted == 2 ? column.FieldName + QStringLiteral(" DESC") : column.FieldName;
+    return QString();
+}
+
 void TTreeCompanyPagination::BeforeDataSetRequery(int &aRecordCount)
 {
     aRecordCount = 0;
     if (!TreeViewWithSearch())
         return;
-    aRecordCount = TDBCompany::TreeCompanyCount(dmMain(), SearchText(), CompanyType, 0, Filter());
+    aRecordCount = TDBCompany::TreeCompanyCount(dmMain(), SearchText(), CompanyType, 0, Filter(), SortText());
     QLabel *count = TreeViewWithSearch()->CountPanel();
     count->setText(QStringLiteral("Rekordów: %1").arg(aRecordCount));
     count->setProperty("Tag", 1);
@@ -126,7 +136,7 @@ QString TTreeCompanyPagination::PageText(int aPage, int aPagination) const
         .Add(QStringLiteral("Company_Id"), 0)
         .Search(SearchText())
         .Rows(aPage, aPagination)
-        .Add(QStringLiteral("sortby"), QString())
+        .Add(QStringLiteral("sortby"), SortText())
         .Add(QStringLiteral("CntOnly"), 0)
         .Add(QStringLiteral("Filter"), Filter());
     return request.Text();

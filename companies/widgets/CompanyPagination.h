@@ -72,6 +72,9 @@ public:
     // The parameter text of a page (rows counted from 1).
     QString PageText(int aPage, int aPagination) const;
     QString SearchText() const;
+    // The tree's sort column's field, with " DESC" when it sorts descending; empty without one. The
+    // pages come in that order and the search looks in that column, as in the residents' list.
+    QString SortText() const;
 
 private:
     void RequeryFirstPage();

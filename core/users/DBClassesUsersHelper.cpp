@@ -36,7 +36,7 @@ bool UserInsertHelper(TUser &AUser, const TVariantArray &AParams, int ATop, int 
 {
     if (!FindItemScreens(AUser))
         return false;
-    AUser.SetPassword(RandomPassword(NewUserPasswordLength));
+    AUser.SetPassword(ReadableRandomPassword(NewUserPasswordLength));
     if (!RunScreen(TItemScreen::Insert, AUser, AParams, ATop, ALeft))
         return false;
     if (!PersonGiven(AParams))

@@ -136,18 +136,30 @@ int MaxOf(int A, int B)
     return A > B ? A : B;
 }
 
-QString RandomPassword(int ALength)
+namespace {
+
+QString RandomText(int ALength, const QString &aAlphabet)
 {
-    static const QString alphabet =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#$%&");
     QString result;
     if (ALength <= 0)
         return result;
     result.reserve(ALength);
     QRandomGenerator *generator = QRandomGenerator::system();
     for (int i = 0; i < ALength; ++i)
-        result.append(alphabet.at(generator->bounded(static_cast<int>(alphabet.size()))));
+        result.append(aAlphabet.at(generator->bounded(static_cast<int>(aAlphabet.size()))));
     return result;
+}
+
+} // namespace
+
+QString RandomPassword(int ALength)
+{
+    return RandomText(ALength, QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#$%&"));
+}
+
+QString ReadableRandomPassword(int ALength)
+{
+    return RandomText(ALength, QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789@#$%&"));
 }
 
 std::unique_ptr<QBuffer> HexStrToStream(const QString &AText)

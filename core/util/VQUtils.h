@@ -28,6 +28,9 @@ int MaxOf(int A, int B);
 // ALength characters drawn uniformly from letters, digits and "@#$%&" by the system's
 // cryptographic generator; empty for a length of 0 or less.
 QString RandomPassword(int ALength);
+// The same draw from an alphabet without the characters read one for another (l, I, 1, O, 0):
+// a password someone copies from the screen by hand.
+QString ReadableRandomPassword(int ALength);
 // The bytes of a hexadecimal text after its two-character prefix ("0x"), converted pair by pair up
 // to the first pair that is not hexadecimal; the stream holds exactly the bytes converted and is
 // positioned at its start.

@@ -119,6 +119,7 @@ bool TframeSettings::ShowListView(const TListView &aView, TDatabaseItem *aProtot
     // to its driver: this list's grid does them itself until a driver binds it again.
     if (TframeGridWithSearch *grid = frameGridBase->GridWithSearch()) {
         grid->CustomSort = {};
+        grid->CustomShowPageHolding = {};
         grid->CustomSearch = {};
         grid->CustomFilter = {};
         grid->PaginationInUse = false;

@@ -11,7 +11,11 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,9 +54,15 @@ bool RunUserGroupEditor(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int
     }
 }
 
+// In a fixed-width font, where no character of the password passes for another.
 void ShowNewUserPassword(const QString &aText)
 {
-    (void)ShowCopyMessageDlg(aText, mtInformation, TMsgDlgButtons{mbOK}, 0);
+    TfrmCopyMessageDlg dialog(aText, mtInformation, TMsgDlgButtons{mbOK}, 0);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(std::max(fixed.pointSizeF(), dialog.Memo()->font().pointSizeF() + 1));
+    dialog.Memo()->setFont(fixed);
+    PlaceOverParentWindow(&dialog);
+    (void)dialog.exec();
 }
 
 bool RunPasswordReset(QWidget *aParent, int aUserId, bool aPIN, QString &aPassword)

@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -309,6 +310,13 @@ bool TDriverStreetEditorFrame::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     if (aWatched == edDriverPlace && aEvent->type() == QEvent::FocusOut)
         edDriverPlaceExit();
+    // Enter saves the window: a place typed but not chosen yet is chosen first, as leaving the
+    // field does.
+    if (aWatched == edDriverPlace && aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(aEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            edDriverPlaceExit();
+    }
     return TframeBaseEditor::eventFilter(aWatched, aEvent);
 }
 
@@ -426,6 +434,9 @@ bool ShowDriverStreetEditor(TDriverStreet &aStreet, bool aReadOnly, const QStrin
         };
         PlaceOverWindow(window.get(), nullptr);
         window->Initialize(&aStreet, aReadOnly, {});
+        // Enter in a field saves, as in the program's other small editors.
+        if (auto *save = window->findChild<QPushButton *>(QStringLiteral("bitbtnSave")); save && !aReadOnly)
+            save->setDefault(true);
     }
     return window->ShowModal() == mrOk && !aReadOnly;
 }

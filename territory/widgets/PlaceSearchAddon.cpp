@@ -3,6 +3,7 @@
 #include "core/util/UserMessages.h"
 #include "platform/dataset/DataSet.h"
 #include "ui/choice/ChoiceGrid.h"
+#include "ui/lists/DBGridEx.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/widgets/BusyCursor.h"
 
@@ -109,6 +110,9 @@ void TframePlaceSearchaddon::bitbtnSearchClick()
             FGridWithSearch->AutosizeGridColumns();
         if (form && form->OkButton())
             form->OkButton()->setEnabled(listNotEmpty());
+        // The box that had the keyboard is gone: the list takes it, so that Enter takes its row.
+        if (listNotEmpty() && FGridWithSearch->Grid())
+            FGridWithSearch->Grid()->setFocus(Qt::OtherFocusReason);
         if (OnAfterSearch)
             OnAfterSearch(bitbtnSearch);
     };

@@ -8,6 +8,7 @@
 #include "platform/strings/StringList.h"
 #include "platform/seam/Seam.h"
 #include "ui/lists/BasePagination.h"
+#include "ui/lists/DBGridEx.h"
 #include "ui/lists/FilterTreeView.h"
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/lists/FramePagination.h"
@@ -186,6 +187,34 @@ void TfrmChoiceGrid::showEvent(QShowEvent *aEvent)
     if (treeShown)
         tree->show();
     UpdateOkButton();
+    for (QToolButton *button : frameGridWithSearch->findChildren<QToolButton *>()) {
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
+    }
+    // The keyboard starts on the rows (Enter takes one), else in the search box; never on the
+    // column chooser's button, the first control of the window.
+    QWidget *focused = focusWidget();
+    if (!focused || qobject_cast<QToolButton *>(focused)) {
+        const TClientDataSet *rows = frameGridWithSearch->DataSet();
+        if (rows && rows->Active() && !rows->IsEmpty())
+            frameGridWithSearch->Grid()->setFocus(Qt::OtherFocusReason);
+        else
+            frameGridWithSearch->SearchEdit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TfrmChoiceGrid::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aEvent->type() == QEvent::KeyPress && qobject_cast<QToolButton *>(aWatched)) {
+        const auto *key = static_cast<QKeyEvent *>(aEvent);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (btnOk->isEnabled() && btnOk->isVisible())
+                btnOk->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(aWatched, aEvent);
 }
 
 void TfrmChoiceGrid::keyPressEvent(QKeyEvent *aEvent)

@@ -66,6 +66,9 @@ public:
 protected:
     void showEvent(QShowEvent *aEvent) override;
     void keyPressEvent(QKeyEvent *aEvent) override;
+    // Enter on a tool button of the list (the column chooser, export, print) takes the row as
+    // Enter anywhere else in the list does; the buttons answer to a click and to Space.
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     QPushButton *btnOk = nullptr;

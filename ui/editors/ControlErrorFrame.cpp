@@ -3,14 +3,18 @@
 #include "platform/exceptions/Exceptions.h"
 #include "ui/widgets/CommonDM.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,71 @@ protected:
 
 QPointer<TBalloonHint> GBalloon;
 
+// What a user may aim at in a window: the controls that take a click or the keyboard, without the
+// containers that hold aControl (they hold the balloon's every place too).
+QList<QRect> AimedControls(const QWidget &aControl)
+{
+    QList<QRect> aimed;
+    const QWidget *window = aControl.window();
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget == &aControl || !widget->isVisible() || !widget->isEnabled() || widget->isAncestorOf(&aControl) ||
+            aControl.isAncestorOf(widget))
+            continue;
+        if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<const QAbstractButton *>(widget))
+            continue;
+        aimed.append(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    }
+    return aimed;
+}
+
+qint64 CoveredArea(const QRect &aPlace, const QList<QRect> &aAimed)
+{
+    qint64 covered = 0;
+    for (const QRect &control : aAimed) {
+        const QRect common = aPlace.intersected(control);
+        if (!common.isEmpty())
+            covered += qint64(common.width()) * common.height();
+    }
+    return covered;
+}
+
+// Where the balloon of aControl goes: under it, else beside it on the right, above it or on the
+// left, the first place that leaves every other control of the window free (the field below, the
+// "Zapisz" button); where each covers one, the place that covers least. Always on the screen.
+QPoint BalloonPlace(const QWidget &aControl, const QSize &aSize)
+{
+    const QRect control(aControl.mapToGlobal(QPoint(0, 0)), aControl.size());
+    const QList<QPoint> places = {
+        {control.left(), control.bottom() + 3},
+        {control.right() + 5, control.top()},
+        {control.left(), control.top() - aSize.height() - 3},
+        {control.left() - aSize.width() - 5, control.top()},
+    };
+    const QScreen *screen = aControl.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QList<QRect> aimed = AimedControls(aControl);
+    QPoint best;
+    qint64 bestCovered = -1;
+    for (const QPoint &place : places) {
+        QRect balloon(place, aSize);
+        if (available.isValid()) {
+            balloon.moveLeft(std::clamp(balloon.left(), available.left(),
+                                        std::max(available.left(), available.right() - aSize.width() + 1)));
+            balloon.moveTop(std::clamp(balloon.top(), available.top(),
+                                       std::max(available.top(), available.bottom() - aSize.height() + 1)));
+        }
+        // A place the screen's edge pushed onto the control itself would hide what is typed.
+        const qint64 covered = CoveredArea(balloon, aimed) + (balloon.intersects(control) ? 1 : 0) * 1000000000LL;
+        if (bestCovered < 0 || covered < bestCovered) {
+            best = balloon.topLeft();
+            bestCovered = covered;
+        }
+        if (covered == 0)
+            break;
+    }
+    return best;
+}
+
 void DeleteBalloon()
 {
     delete GBalloon.data();
@@ -45,10 +114,16 @@ void DeleteBalloon()
 } // namespace
 
 TBalloonHint::TBalloonHint()
-    : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FIcon(new QLabel(this)), FTitle(new QLabel(this)),
-      FText(new QLabel(this))
+    : QFrame(nullptr,
+             Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+      FIcon(new QLabel(this)), FTitle(new QLabel(this)), FText(new QLabel(this))
 {
     setObjectName(QStringLiteral("BalloonHint"));
+    // The balloon only tells: a click meant for what lies under it goes there, and the keyboard
+    // stays with the control being typed into.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
@@ -79,7 +154,7 @@ void TBalloonHint::ShowFor(QWidget *aControl)
     FIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
     FIcon->setVisible(!icon.isNull());
     adjustSize();
-    move(aControl->mapToGlobal(QPoint(0, aControl->height() + 2)));
+    move(BalloonPlace(*aControl, size()));
     show();
     raise();
 }

@@ -12,7 +12,9 @@ class QLabel;
 
 // The shared balloon that shows an invalid control's reason: the control's hint in three parts
 // joined by bars, "caption|message|image index": the caption as the title, the message as the
-// text and the image of the message list at that index.
+// text and the image of the message list at that index. It takes neither the mouse nor the
+// focus, and goes where it covers no other control of the window (under the control, else
+// beside or above it).
 class TBalloonHint final : public QFrame
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
 
     TBalloonHint();
 
-    // Shows the balloon under aControl with aControl's hint; hides it for a control without one.
+    // Shows the balloon by aControl with aControl's hint; hides it for a control without one.
     void ShowFor(QWidget *aControl);
     void HideFor(const QWidget *aControl);
     QWidget *Control() const { return FControl; }

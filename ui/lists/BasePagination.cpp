@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "ui/lists/FrameGridWithSearch.h"
+#include "ui/lists/FramePagination.h"
 #include "ui/models/DataSetModel.h"
 
 void TBasePagination::SetGridWithSearch(TframeGridWithSearch *aValue)
@@ -57,5 +58,8 @@ void BindGridPagination(TframeGridWithSearch &aGrid, TBasePagination &aDriver)
     aGrid.CustomFilter = [&aDriver](QObject *Sender, QTreeWidgetItem *Node) { aDriver.CustomFilter(Sender, Node); };
     aGrid.CustomSearch = [&aDriver](QObject *Sender) { aDriver.CustomSearch(Sender); };
     aGrid.CustomSort = [&aDriver](int aColumn) { aDriver.CustomSort(aColumn); };
+    aGrid.CustomShowPageHolding = [&aDriver](const std::function<bool()> &aOnPage) {
+        return aDriver.Pagination() && aDriver.Pagination()->ShowPageHolding(aOnPage);
+    };
     aDriver.SetGridWithSearch(&aGrid);
 }

@@ -238,6 +238,14 @@ bool TframeGlossaryBase::UserInsertItem(TDatabaseItem *AItem)
         RefreshAfterChange(AItem, newId, kept);
     else
         RepositionAfterChange(newId);
+    // A paged list shows the page the new record stands on, whatever page the user was on.
+    if (FGrid && FGrid->CustomShowPageHolding && newId > 0 && FGrid->CurrentDatabaseItem_ID() != newId) {
+        (void)FGrid->CustomShowPageHolding([this, AItem, newId] {
+            DoLocate(AItem, FGrid, newId);
+            return FGrid->CurrentDatabaseItem_ID() == newId;
+        });
+        UpdateToolButtons(FGrid);
+    }
     return true;
 }
 

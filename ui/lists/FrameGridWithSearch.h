@@ -120,6 +120,9 @@ public:
     TListNotifyEvent CustomSearch;
     TTVChangedEvent CustomFilter;
     TListNotifyEvent CustomAlphaFilter;
+    // A paged list's way to a record on another page: reads the pages until aOnPage (which
+    // locates the record on the page loaded) answers true; answers whether it did.
+    std::function<bool(const std::function<bool()> &aOnPage)> CustomShowPageHolding;
     TListNotifyEvent CustomSaveReport;
     TListNotifyEvent AfterSearch;
     TDrawColumnCellEvent OnCustomDrawColumnCell;

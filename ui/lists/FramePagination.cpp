@@ -161,6 +161,38 @@ void TframePagination::RunRequery()
         fDataSetRequery(fPage, fPagination, fSort);
 }
 
+bool TframePagination::ShowPageHolding(const std::function<bool()> &aOnPage, int aMaxPages)
+{
+    const int start = fPage;
+    RunRequery();
+    if (aOnPage())
+        return true;
+    const int pages = PageCount();
+    QList<int> order{pages, 1};
+    for (int page = 2; page < pages; ++page)
+        order.append(page);
+    QList<int> read{fPage};
+    const auto readPage = [this](int aPage) {
+        const TBusyCursor busy;
+        SetPage(aPage);
+        if (fDataSetRequery)
+            fDataSetRequery(fPage, fPagination, fSort);
+    };
+    for (const int page : std::as_const(order)) {
+        if (read.size() >= aMaxPages)
+            break;
+        if (page < 1 || read.contains(page))
+            continue;
+        read.append(page);
+        readPage(page);
+        if (aOnPage())
+            return true;
+    }
+    if (fPage != start)
+        readPage(start);
+    return false;
+}
+
 void TframePagination::SetRecordCount(int aValue)
 {
     fRecordCount = aValue;

@@ -54,6 +54,12 @@ public:
     // caller (the cursor restored).
     void RunRequery();
     void DoDataSetRequery() { RunRequery(); }
+    // Brings into view the page that holds a record (one just added or changed), which aOnPage
+    // looks for on the page loaded and selects: the current page first (the rows counted again),
+    // then the last and the first, then the others in order, at most aMaxPages pages read.
+    // Stays on the page where aOnPage answered true, else goes back to the page it started on.
+    bool ShowPageHolding(const std::function<bool()> &aOnPage, int aMaxPages = DefaultPagesSearched);
+    static constexpr int DefaultPagesSearched = 50;
     void SetDefaultPagination() { SetPagination(DefaultPagination()); }
     // With all rows shown, reads the size box again and fetches.
     void RefreshPaginationWhenAll();

@@ -1,5 +1,8 @@
 #include "ui/models/TreeModel.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <algorithm>
 
 struct TTreeModel::TNode
@@ -206,6 +209,23 @@ QVariant TTreeModel::data(const QModelIndex &aIndex, int aRole) const
         return Text(aIndex, aIndex.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(int(FColumns[aIndex.column()].Alignment | Qt::AlignVCenter));
+    default:
+        break;
+    }
+    // A record deleted on the server stays in the list greyed and struck through.
+    const TTreeNodeData *data = NodeData(aIndex);
+    if (!data || !data->Deleted())
+        return QVariant();
+    switch (aRole) {
+    case Qt::ForegroundRole:
+        return QColor(Qt::gray);
+    case Qt::FontRole: {
+        QFont font;
+        font.setStrikeOut(true);
+        return font;
+    }
+    case Qt::ToolTipRole:
+        return DeletedRowHint;
     default:
         return QVariant();
     }

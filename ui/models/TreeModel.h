@@ -88,6 +88,9 @@ public:
     // Loads the children of a node whose children are pending (AppendChildren / ReplaceChildren).
     using TTreeChildrenLoader = std::function<void(const QModelIndex &aParent)>;
 
+    // The hint of a row whose record is deleted on the server (shown greyed and struck through).
+    static inline const QString DeletedRowHint = QStringLiteral("Rekord usunięty");
+
     explicit TTreeModel(QObject *aParent = nullptr);
     ~TTreeModel() override;
 

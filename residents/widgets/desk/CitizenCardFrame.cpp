@@ -304,6 +304,7 @@ void TframeCitizenCard::TearDown()
     fPagination->SetOnDataSetRequery({});
     if (grid) {
         grid->CustomSort = {};
+        grid->CustomShowPageHolding = {};
         grid->CustomSearch = {};
         grid->CustomFilter = {};
     }

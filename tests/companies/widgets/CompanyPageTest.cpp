@@ -18,6 +18,8 @@
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,7 +139,7 @@ TEST_F(CompanyPage, PartnerFirmsShowAsATreeSortedByNameAndPaged)
     EXPECT_EQ(Model().headerData(2, Qt::Horizontal).toString(), "Opis skrócony");
     ASSERT_FALSE(PageRequests().isEmpty());
     EXPECT_TRUE(PageRequests().last().startsWith("@GovType=19|@Company_Id=0|@search=|@rowfrom=1|@rowto="));
-    EXPECT_TRUE(PageRequests().last().endsWith("|@sortby=|@CntOnly=0|@Filter="));
+    EXPECT_TRUE(PageRequests().last().endsWith("|@sortby=Name|@CntOnly=0|@Filter="));
 
     Pager.SetPagination(2);
     Pager.SetPage(3);
@@ -345,6 +347,108 @@ TEST_F(CompanyPage, TheSearchGoesToTheServerAndAnUnsafeTextIsRefused)
     EXPECT_FALSE(Messages.Warnings.isEmpty());
 }
 
+TEST_F(CompanyPage, ANewFirmIsShownAndFocusedOnThePageItStandsOn)
+{
+    RegisterEditor(true);
+    Open();
+    Pager.SetPagination(2);
+    Pager.SetPage(1);
+    Pager.DoDataSetRequery();
+    const auto newest = [this] {
+        return static_cast<int>(server::toInt64(
+            Harness.Server().database().scalar(QStringLiteral("SELECT MAX(id) FROM companies WHERE name = 'Nowa'"))));
+    };
+    const auto focusedId = [this] {
+        const TTreeNodeData *data = Model().NodeData(Page.TreeFrame()->FocusedRow());
+        return data ? data->ID : 0;
+    };
+    // By name ascending "Nowa" follows the five firms: the third page of two.
+    Button("tbtnInsert")->click();
+    EXPECT_EQ(Page.GlossaryFrame()->MessageText(), "Dodano nowy rekord!");
+    EXPECT_EQ(Pager.Page(), 3);
+    EXPECT_EQ(focusedId(), newest());
+    EXPECT_EQ(Pager.RecordCount(), 6);
+
+    // Sorted descending, from the last page: the next "Nowa" stands first.
+    emit Page.TreeFrame()->Tree()->header()->sectionClicked(0);
+    EXPECT_TRUE(PageRequests().last().contains("|@sortby=Name DESC|")) << "the pages come in the header's order";
+    Pager.SetPage(3);
+    Pager.DoDataSetRequery();
+    ASSERT_FALSE(Model().FindId(newest()).isValid());
+    Button("tbtnInsert")->click();
+    EXPECT_EQ(Pager.Page(), 1);
+    EXPECT_EQ(focusedId(), newest());
+    EXPECT_EQ(Model().Text(Page.TreeFrame()->FocusedRow(), 0), "Nowa");
+}
+
+TEST_F(CompanyPage, DeletedFirmsLookDeletedAndTheDeleteButtonSaysWhy)
+{
+    Pager.SetPagination(100);
+    Open();
+    Focus(Firms.at(4));
+    const QModelIndex deleted = Page.TreeFrame()->FocusedRow();
+    EXPECT_EQ(Model().data(deleted, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    EXPECT_TRUE(Model().data(deleted, Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_EQ(Model().data(deleted, Qt::ToolTipRole).toString(), TTreeModel::DeletedRowHint);
+    EXPECT_FALSE(Button("tbtnDelete")->isEnabled());
+    EXPECT_EQ(Button("tbtnDelete")->toolTip(), TframeCompany::DeletedCompanyHint);
+
+    Focus(Firms.at(2));
+    const QModelIndex live = Page.TreeFrame()->FocusedRow();
+    EXPECT_FALSE(Model().data(live, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(Model().data(live, Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(Button("tbtnDelete")->isEnabled());
+    EXPECT_EQ(Button("tbtnDelete")->toolTip(), "Usuń pozycję");
+}
+
+TEST_F(CompanyPage, TheSearchLooksInTheSortedColumnAndTakesQuotesAndSigns)
+{
+    server::Database &db = Harness.Server().database();
+    const int quoted = Add(QStringLiteral("Usługi Przewozowe \"Kowal\" Radom"), 19, 0, false);
+    const int signs = Add(QStringLiteral("O'Neill & Syn [AB_1] \\ (a|b)"), 19, 0, false);
+    db.query(QStringLiteral("UPDATE companies SET short_name = 'Skrót ' || id"), {});
+    Pager.SetPagination(100);
+    Open();
+    const struct
+    {
+        const char *Search;
+        QStringList Found;
+    } cases[] = {
+        {"Usługi Przewozowe \"K", {"Usługi Przewozowe \"Kowal\" Radom"}},
+        {"\"Kowal\"", {"Usługi Przewozowe \"Kowal\" Radom"}},
+        {"O'Neill", {"O'Neill & Syn [AB_1] \\ (a|b)"}},
+        {"[AB_1]", {"O'Neill & Syn [AB_1] \\ (a|b)"}},
+        {"\\ (a|b)", {"O'Neill & Syn [AB_1] \\ (a|b)"}},
+        {"' or '1'='1", {}},
+        {"\"", {"Usługi Przewozowe \"Kowal\" Radom"}},
+    };
+    for (const auto &entry : cases) {
+        const QString search = QString::fromUtf8(entry.Search);
+        Page.TreeFrame()->SearchEdit()->setText(search);
+        Page.TreeFrame()->SearchButton()->click();
+        EXPECT_TRUE(PageRequests().last().contains("|@search=" + search + "|")) << entry.Search;
+        EXPECT_EQ(TopNames(), entry.Found) << entry.Search;
+        EXPECT_EQ(Pager.RecordCount(), entry.Found.size()) << entry.Search;
+    }
+    EXPECT_EQ(Messages.Errors, QStringList());
+    EXPECT_EQ(Messages.Warnings, QStringList());
+
+    // Sorted by the short name, the search looks there and no longer in the name.
+    QHeaderView *header = Page.TreeFrame()->Tree()->header();
+    emit header->sectionClicked(2);
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("Skrót %1").arg(signs));
+    Page.TreeFrame()->SearchButton()->click();
+    EXPECT_TRUE(PageRequests().last().contains("|@sortby=ShortName|"));
+    EXPECT_EQ(TopNames(), QStringList{"O'Neill & Syn [AB_1] \\ (a|b)"});
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("Kowal"));
+    Page.TreeFrame()->SearchButton()->click();
+    EXPECT_EQ(TopNames(), QStringList());
+    EXPECT_EQ(Pager.RecordCount(), 0) << "the count looks where the pages do";
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("Skrót %1").arg(quoted));
+    Page.TreeFrame()->SearchButton()->click();
+    EXPECT_EQ(TopNames(), QStringList{"Usługi Przewozowe \"Kowal\" Radom"});
+}
+
 } // namespace
 
 namespace {
@@ -399,6 +503,25 @@ TEST_F(CompanyPageOnDemo, TheFirstPageShowsFirmsWithBranchesThatExpand)
     EXPECT_TRUE(model.Text(branch, 0).startsWith(model.Text(withBranches, 0) + QStringLiteral(" - oddział")))
         << model.Text(branch, 0).toStdString();
     EXPECT_TRUE(tree->visualRect(branch).isValid()) << "the branch is drawn under its firm";
+}
+
+TEST_F(CompanyPageOnDemo, ANameWithQuotesIsFound)
+{
+    Page.LoadCompanies(QStringLiteral("Firmy"), 19, DataModule->cdsStoredProcGovOffice);
+    // A firm's name up to the first letter inside its quotes, as a clerk types it.
+    const QString name = server::toText(Harness.Server().database().scalar(
+        QStringLiteral("SELECT name FROM companies WHERE name LIKE 'Usługi Przewozowe \"%' AND deleted = 0"
+                       " AND company_type_id = 19 AND COALESCE(parent_id, 0) = 0 ORDER BY id LIMIT 1")));
+    ASSERT_FALSE(name.isEmpty());
+    const QString typed = name.left(name.indexOf(QLatin1Char('"')) + 2);
+    Page.TreeFrame()->SearchEdit()->setText(typed);
+    Page.TreeFrame()->SearchButton()->click();
+    TTreeModel &model = Page.TreeFrame()->Model();
+    ASSERT_GT(model.rowCount(), 0) << Messages.Errors.join(",").toStdString()
+                                   << Messages.Warnings.join(",").toStdString();
+    for (int row = 0; row < model.rowCount(); ++row)
+        EXPECT_TRUE(model.Text(model.index(row, 0), 0).startsWith(typed))
+            << model.Text(model.index(row, 0), 0).toStdString();
 }
 
 } // namespace

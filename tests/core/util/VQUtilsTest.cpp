@@ -106,6 +106,20 @@ TEST(VQUtilsTest, RandomPasswordDrawsFromTheWholeAlphabet)
     EXPECT_NE(RandomPassword(16), RandomPassword(16));
 }
 
+TEST(VQUtilsTest, AReadablePasswordHasNoCharacterReadForAnother)
+{
+    EXPECT_EQ(ReadableRandomPassword(0), "");
+    const QString password = ReadableRandomPassword(20000);
+    ASSERT_EQ(password.size(), 20000);
+    QSet<QChar> seen(password.cbegin(), password.cend());
+    for (const QChar lookAlike : QStringLiteral("lI1O0"))
+        EXPECT_FALSE(seen.contains(lookAlike)) << int(lookAlike.unicode());
+    // Every other letter, digit and sign of the program's passwords is still drawn.
+    EXPECT_EQ(seen.size(), 67 - 5);
+    for (const QChar kept : QStringLiteral("oLi2@&"))
+        EXPECT_TRUE(seen.contains(kept)) << int(kept.unicode());
+}
+
 TEST(VQUtilsTest, HexStrToStreamHoldsExactlyTheBytesConverted)
 {
     struct Case

@@ -13,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -187,6 +189,9 @@ TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
     TModalAnswers<TfrmCopyMessageDlg> box({{nullptr, [&shown](TfrmCopyMessageDlg &aBox) {
                                                 shown.append(aBox.Memo()->toPlainText());
                                                 EXPECT_TRUE(aBox.Memo()->isReadOnly());
+                                                // Each character as wide as the next: none is read for
+                                                // another.
+                                                EXPECT_TRUE(QFontInfo(aBox.Memo()->font()).fixedPitch());
                                                 aBox.Buttons().front()->click();
                                             }}});
     std::unique_ptr<TUser> user = NewUser(QString(), QString());
@@ -197,6 +202,7 @@ TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
     ASSERT_TRUE(shown.front().startsWith(prefix)) << shown.front().toStdString();
     const QString password = shown.front().mid(prefix.size());
     EXPECT_EQ(password.size(), NewUserPasswordLength);
+    EXPECT_FALSE(password.contains(QRegularExpression(QStringLiteral("[lI1O0]")))) << password.toStdString();
     EXPECT_TRUE(Messages.Information.isEmpty());
 
     std::unique_ptr<TUser> ewa = NewUser(QString(), QStringLiteral("ewa"));

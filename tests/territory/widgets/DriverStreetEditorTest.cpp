@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -197,6 +198,59 @@ TEST_F(StreetEditor, LeavingThePlaceEditOpensTheChooserOnlyForAnotherPlace)
     EXPECT_EQ(frame.PlaceId(), 0);
     frame.findChild<QLineEdit *>(QStringLiteral("edStreetName"))->setText(QStringLiteral("  "));
     EXPECT_FALSE(frame.Validate());
+}
+
+TEST_F(StreetEditor, EnterInThePlacePickListTakesTheRow)
+{
+    TDriverStreetEditorFrame frame;
+    Prepare(frame);
+    frame.findChild<QLineEdit *>(QStringLiteral("edDriverPlace"))->setText(QStringLiteral("Krak"));
+    for (const bool onColumnsButton : {false, true}) {
+        SCOPED_TRACE(onColumnsButton);
+        QString focusedAfterSearch;
+        int row = 0;
+        TOnModal<TfrmChoiceGrid> chooser([&](TfrmChoiceGrid &aForm) {
+            // The search found the places: the list has the keyboard, not the box that was over it.
+            QWidget *focused = aForm.focusWidget();
+            focusedAfterSearch = focused ? focused->objectName() : QString();
+            row = aForm.GetValue(QStringLiteral("ID")).AsInteger();
+            if (onColumnsButton) {
+                // The column chooser's button answers to its click; Enter on it still takes the row.
+                focused = aForm.findChild<QToolButton *>(QStringLiteral("btnColumnsVisibility"));
+                focused->setFocus();
+            }
+            QTest::keyClick(focused, Qt::Key_Return);
+        });
+        EXPECT_TRUE(frame.BitBtnPlaceClick() || frame.PlaceId() == row);
+        EXPECT_TRUE(chooser.Ran);
+        EXPECT_EQ(focusedAfterSearch, QStringLiteral("dbgChoice"));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(frame.PlaceId(), row);
+        EXPECT_TRUE(frame.findChild<QLineEdit *>(QStringLiteral("edDriverPlace"))->text().startsWith("Krak"));
+    }
+}
+
+TEST_F(StreetEditor, EnterInAFieldSavesTheStreet)
+{
+    TScreenRegistry registry = Screens();
+    RegisterDriverStreetScreens(registry);
+    TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
+        auto *name = aWindow.findChild<QLineEdit *>(QStringLiteral("edStreetName"));
+        name->setFocus();
+        name->setText(QStringLiteral("ul. Zapisana Enterem"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(Street->UserEdit({}, -1, -1));
+    EXPECT_TRUE(window.Ran);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME = 'ul. Zapisana Enterem'")), 1);
+
+    // A window only for looking saves nothing.
+    TOnModal<TfrmBaseEditor> properties([&](TfrmBaseEditor &aWindow) {
+        EXPECT_FALSE(aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->isDefault());
+        aWindow.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    Street->UserShowProperty({}, -1, -1);
+    EXPECT_TRUE(properties.Ran);
 }
 
 TEST_F(StreetEditor, ARefusedSaveSaysSoAndTheWindowKeepsTheEdits)
