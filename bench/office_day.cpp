@@ -13,6 +13,7 @@
 // pause at all, every clerk asking again the moment an answer comes; --request-threads: the
 // server's request threads instead of its settings' number, to compare).
 #include "bench/LoadClient.h"
+#include "bench/LoadAverage.h"
 #include "server/http/Server.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
@@ -118,17 +119,6 @@ double ProcessCpuMs(pid_t aPid)
     // utime and stime: the 14th and 15th fields, the 12th and 13th after the name.
     const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double LoadAverage()
-{
-    double load = 0;
-    if (std::FILE *file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(file);
-    }
-    return load;
 }
 
 QByteArray Json(const QJsonObject &aObject)
