@@ -14,6 +14,7 @@
 #include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"
 #include "bench/DirectSqlite.h"
+#include "bench/LoadAverage.h"
 #include "bench/ResidentsDatabase.h"
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
@@ -66,17 +67,6 @@ void GenerateStreets(server::Database &db)
         db.query(QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"),
                  {qint64(1 + s % Places), QStringLiteral("ul. Ulica %1").arg(s)});
     db.exec(QStringLiteral("COMMIT"));
-}
-
-double LoadAverage()
-{
-    double load = 0;
-    if (std::FILE *file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(file);
-    }
-    return load;
 }
 
 // The median and the quartiles of aValues (seconds), in ms.

@@ -8,6 +8,7 @@
 // Usage: bench_template_list [database file]; the default file in the temporary folder is generated
 // on the first run and reused afterwards.
 #include "bench/DirectSqlite.h"
+#include "bench/LoadAverage.h"
 #include "bench/ResidentsDatabase.h"
 #include "core/app/Globals.h"
 #include "core/app/MainDM.h"
@@ -51,17 +52,6 @@ void GenerateTemplates(server::Database &db)
                  {qint64(1 + i % 2), QStringLiteral("Szablon %1").arg(i, 6, 10, QLatin1Char('0')),
                   QStringLiteral("<p>Treść %1</p>").arg(i), qint64(1767222000000LL + i * 1000)});
     db.exec(QStringLiteral("COMMIT"));
-}
-
-double LoadAverage()
-{
-    double load = 0;
-    if (std::FILE *file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(file);
-    }
-    return load;
 }
 
 // The server on aFile in a child process until this process ends (the pipe closes): its method URL.

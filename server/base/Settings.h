@@ -47,8 +47,12 @@ struct ConnectionLimits
     // The connections one client address may hold at once; a newcomer beyond them is answered
     // 503, so that one address cannot take every place. <= 0: no limit of its own.
     int maxConnectionsPerAddress = 64;
-    int workerThreads = 4;   // the sockets' threads
-    int requestThreads = 16; // the threads that carry out requests, off the sockets' threads
+    int workerThreads = 4; // the sockets' threads
+    // The threads that carry out requests, off the sockets' threads; the others wait their turn
+    // in the order they came. 0: one per processor, at least four. More threads than processors
+    // serve fifty clerks no sooner: the readers then evict one another's pages and wait on one
+    // another's locks, and every answer comes later.
+    int requestThreads = 0;
 };
 
 struct ServerConfig

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <thread>
 #include <future>
 
 namespace server {
@@ -31,6 +32,15 @@ int connectionsTheProcessCanHold(int wanted)
     const auto available = static_cast<long long>(limit.rlim_cur);
     const long long reserve = std::min<long long>(64, available / 4);
     return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
+}
+
+// The request threads the settings ask for; for 0, one per processor and at least four, so that a
+// costly list or two never leave the others' requests without a thread.
+int requestThreadCount(int configured)
+{
+    if (configured > 0)
+        return configured;
+    return std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool outOfDescriptors(const boost::system::error_code &error)
@@ -276,7 +286,7 @@ void Listener::start(const QString &host, quint16 port)
     d->open();
     d->accept();
     d->sweepSessions();
-    d->requests = std::make_unique<asio::thread_pool>(std::max(d->config.connections.requestThreads, 1));
+    d->requests = std::make_unique<asio::thread_pool>(requestThreadCount(d->config.connections.requestThreads));
     d->logOns = std::make_unique<LogOnQueue>(std::max(d->config.passwordHashThreads, 1),
                                              static_cast<std::size_t>(std::max(d->config.logOnQueue, 1)));
     const int threads = std::max(d->config.connections.workerThreads, 1);

@@ -223,6 +223,8 @@ void createListIndexes(Database &db)
     for (const auto &[name, expression] : ordered)
         sql += QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_%1 ON persons (%2, id, person_type_id);")
                    .arg(QLatin1String(name), QLatin1String(expression));
+    // The list's count: the person types alone, the narrowest index to count in.
+    sql += QStringLiteral("CREATE INDEX IF NOT EXISTS persons_by_type ON persons (person_type_id);");
     // The pick lists' order: one person type by last name.
     sql += QStringLiteral("DROP INDEX IF EXISTS persons_by_type_last_name;"
                           "CREATE INDEX IF NOT EXISTS persons_by_type_last_name_pl"

@@ -5,6 +5,9 @@
 
 #include "tests/ui/choice/ChoiceFormsFixture.h"
 
+#include <QCollator>
+#include <QLocale>
+
 TEST_F(ChoiceForms, APagedResidentListAsksTheServerPageByPageAndShowsTheTotal)
 {
     int chosenRow = -1;
@@ -33,8 +36,11 @@ TEST_F(ChoiceForms, APagedResidentListAsksTheServerPageByPageAndShowsTheTotal)
         QStringList names;
         for (int row = 0; row < grid.Model().rowCount(); ++row)
             names << grid.Model().DisplayText(row, 1);
-        EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(),
-                                   [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; }));
+        // In the Polish alphabet's order, as the server sorts texts ("Lis" before "Łoś").
+        QCollator polish{QLocale(QLocale::Polish, QLocale::Poland)};
+        EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(), [&polish](const QString &a, const QString &b) {
+            return polish.compare(a, b) < 0;
+        })) << names.join(u',').toStdString();
 
         // A search that finds nobody leaves nothing to choose; F3 runs the search.
         Search(aForm, QStringLiteral("Żadnego"));
