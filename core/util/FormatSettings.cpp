@@ -376,6 +376,89 @@ QString FormatDateTime(const QString &aFormat, TDateTime aValue)
     return result;
 }
 
+QString QtDateTimeFormat(const QString &aFormat)
+{
+    const TFormatSettings &settings = FormatSettings();
+    QString result;
+    QString literal;
+    const auto flushLiteral = [&] {
+        if (literal.isEmpty())
+            return;
+        // Qt writes a quote inside quoted text as two.
+        result +=
+            QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        literal.clear();
+    };
+    QChar lastLetter;
+    const qsizetype length = aFormat.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = aFormat.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = aFormat.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? length : end;
+            literal += aFormat.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (!IsFormatLetter(c)) {
+            if (c == QLatin1Char('/'))
+                literal += settings.DateSeparator;
+            else if (c == QLatin1Char(':'))
+                literal += settings.TimeSeparator;
+            else
+                literal += c;
+            ++i;
+            continue;
+        }
+        QChar letter = c.toLower();
+        qsizetype run = 1;
+        while (i + run < length && aFormat.at(i + run).toLower() == letter)
+            ++run;
+        i += run;
+        if (letter == QLatin1Char('m') && lastLetter == QLatin1Char('h'))
+            letter = QLatin1Char('n');
+        lastLetter = letter;
+        QString qt;
+        switch (letter.unicode()) {
+        case 'd':
+            qt = run >= 2 ? QStringLiteral("dd") : QStringLiteral("d");
+            break;
+        case 'm':
+            qt = run >= 2 ? QStringLiteral("MM") : QStringLiteral("M");
+            break;
+        case 'y':
+            qt = run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            break;
+        case 'h':
+            qt = run >= 2 ? QStringLiteral("HH") : QStringLiteral("H");
+            break;
+        case 'n':
+            qt = run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+            break;
+        case 's':
+            qt = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
+            break;
+        case 'z':
+            qt = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+            break;
+        default:
+            // A letter the program's formats do not use is copied as text, as the formatter does.
+            literal += aFormat.mid(i - run, run);
+            continue;
+        }
+        flushLiteral();
+        result += qt;
+    }
+    flushLiteral();
+    return result;
+}
+
+QString QtShortDateFormat()
+{
+    return QtDateTimeFormat(FormatSettings().ShortDateFormat);
+}
+
 QString DateToStr(TDateTime aValue)
 {
     return FormatDateTime(FormatSettings().ShortDateFormat, aValue);
