@@ -110,6 +110,19 @@ protected:
             {qint64(ResidentId)}));
     }
 
+    // Set 561 sending through the gateway's API, its stand-in beside the server, with its account.
+    void PutApiGateway(TSmsApisParameters &aSms)
+    {
+        LoadLPCParameters(aSms);
+        aSms.Setglobal_SmsAPI(1);
+        aSms.SetserverSMS_useAPI(true);
+        aSms.SetserverSMS_login(QStringLiteral("urzad"));
+        aSms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
+        aSms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
+        server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), aSms.GetXML());
+        ClearLPCParameterCache();
+    }
+
     TSeamGuards Seams;
     const TSeamGuard<TCitizenSendInfoFrameFactory> Frames{
         &SetCitizenSendInfoFrameFactory, TCitizenSendInfoFrameFactory([] { return new TframeCitizenSendInfoByEMail; })};
@@ -391,18 +404,12 @@ TEST_F(SendingMessagesBySms, WithoutTheGatewaysApiAnSmsGoesAsAnEMailToTheResiden
 
 // Through the gateway's API (the server's stand-in beside it): the SMS goes to the number of the
 // recipient the clerk chose and is recorded for the resident; a chosen recipient without a number
-// is told so and nothing goes out; a history the server does not write is said after the sending.
+// is told so and nothing goes out; a gateway answering an error, or none, is told and nothing is
+// recorded.
 TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
 {
     TSmsApisParameters sms;
-    LoadLPCParameters(sms);
-    sms.Setglobal_SmsAPI(1);
-    sms.SetserverSMS_useAPI(true);
-    sms.SetserverSMS_login(QStringLiteral("urzad"));
-    sms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
-    sms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
-    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
-    ClearLPCParameterCache();
+    PutApiGateway(sms);
     server::Database &db = Harness.Server().database();
     const qint64 applicant =
         server::toInt64(db.scalar(QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
@@ -506,14 +513,7 @@ TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
 TEST_F(SendingMessagesBySms, TheServerSendsForTheWindowAndTheHistoryShowsIt)
 {
     TSmsApisParameters sms;
-    LoadLPCParameters(sms);
-    sms.Setglobal_SmsAPI(1);
-    sms.SetserverSMS_useAPI(true);
-    sms.SetserverSMS_login(QStringLiteral("urzad"));
-    sms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
-    sms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
-    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
-    ClearLPCParameterCache();
+    PutApiGateway(sms);
     server::Database &db = Harness.Server().database();
     db.query(QStringLiteral("UPDATE persons SET MobilePhone = '600 100 200' WHERE id = ?1"), {qint64(ResidentId)});
     db.query(QStringLiteral("UPDATE objects SET json = json_set(json, '$.fStringProperties[6]', '600 100 200')"
