@@ -100,7 +100,8 @@ QString HandLoop(const QString &aTemplate, const TMessageRecipient &aResident)
     return text;
 }
 
-const TMessageTagOptions BenchOptions{QStringLiteral("Jan Urzędnik"), BenchToday, true, BenchDateFormat};
+// The program's letters for the same format ("mm" is the month).
+const TMessageTagOptions BenchOptions{QStringLiteral("Jan Urzędnik"), BenchToday, true, QStringLiteral("dd.mm.yyyy")};
 
 void CheckSidesAgree()
 {

@@ -8,6 +8,7 @@
 #include "companies/widgets/CompanyCooperationFrame.h"
 #include "core/dictionaries/BasicParamList.h"
 #include "core/users/HTTPUser.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "platform/datetime/DateTime.h"
 #include "ui/widgets/BusyCursor.h"
@@ -30,7 +31,7 @@ constexpr int DocumentRole = Qt::UserRole + 1;
 
 QString CompanyListDate(TDateTime aValue)
 {
-    return aValue.Value() > 0 ? aValue.ToQDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return aValue.Value() > 0 ? DateToStr(aValue) : QString();
 }
 
 TCompanyDocument *DocumentOf(const QTreeWidgetItem *aItem)

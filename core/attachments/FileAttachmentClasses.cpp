@@ -8,9 +8,11 @@
 #include "platform/seam/Seam.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -473,6 +475,58 @@ QString NoDesktopHandlerMessage(const QString &aFileName)
     const QString type =
         suffix.isEmpty() ? QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name() : u'.' + suffix;
     return QStringLiteral("Brak programu do otwarcia plików typu %1.").arg(type);
+}
+
+bool DesktopHandlerRegistered(const QString &aFileName)
+{
+    // The types of the files the program exports, known without the system's MIME database (which
+    // a stripped-down desktop may lack), then whatever that database says.
+    static const QHash<QString, QStringList> exported{
+        {QStringLiteral("csv"), {QStringLiteral("text/csv")}},
+        {QStringLiteral("xlsx"), {QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")}},
+        {QStringLiteral("xml"), {QStringLiteral("application/xml"), QStringLiteral("text/xml")}},
+        {QStringLiteral("rtf"), {QStringLiteral("application/rtf"), QStringLiteral("text/rtf")}},
+        {QStringLiteral("html"), {QStringLiteral("text/html")}},
+        {QStringLiteral("pdf"), {QStringLiteral("application/pdf")}}};
+    const QFileInfo file(aFileName);
+    QStringList names = exported.value(file.suffix().toLower());
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    if (!type.isDefault())
+        names << type.name() << type.aliases();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            QFile file(entries.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            bool hidden = false;
+            bool handles = false;
+            while (!file.atEnd()) {
+                const QByteArray line = file.readLine().trimmed();
+                if (line.startsWith("MimeType=")) {
+                    for (const QByteArray &listed : line.mid(9).split(';'))
+                        handles = handles || (!listed.isEmpty() && names.contains(QString::fromLatin1(listed)));
+                } else if (line == "Hidden=true") {
+                    hidden = true;
+                }
+            }
+            if (handles && !hidden)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString ExportedFileMessage(const QString &aFileName)
+{
+    return QStringLiteral("Zapisano plik: %1").arg(QDir::toNativeSeparators(QFileInfo(aFileName).absoluteFilePath()));
+}
+
+void OpenExportedFile(const QString &aFileName)
+{
+    if (DesktopHandlerRegistered(aFileName) && OpenAttachmentFile(aFileName))
+        return;
+    UserMessages().ShowInformation(ExportedFileMessage(aFileName));
 }
 
 bool OpenAttachmentFile(const QString &aFileName)

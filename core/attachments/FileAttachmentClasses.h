@@ -176,6 +176,15 @@ QString AttachmentCacheDir();
 // plików typu .pdf." (the file's suffix; its MIME type when it has none).
 QString NoDesktopHandlerMessage(const QString &aFileName);
 
+// Whether the desktop has a program registered for the file's type (a desktop entry naming its
+// MIME type, in the applications folders of the user and the system).
+bool DesktopHandlerRegistered(const QString &aFileName);
+// What the user is told of an exported file no program opens: "Zapisano plik: <path>".
+QString ExportedFileMessage(const QString &aFileName);
+// After an export, of any kind: the file opened with the desktop's program for its type; without
+// one, the user is told where it was written.
+void OpenExportedFile(const QString &aFileName);
+
 // Opens a file with the desktop's handler. Files that would run rather than open (desktop entries,
 // scripts, programs) are refused with a message; false then, or when the handler fails.
 bool OpenAttachmentFile(const QString &aFileName);

@@ -1,7 +1,9 @@
 #include "core/print/BasePrintManager.h"
 
 #include "core/print/ImageUtils.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
+#include "platform/report/FrxExpression.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/report/FrxPreparer.h"
 #include "platform/report/FrxXml.h"
@@ -133,6 +135,8 @@ void TBasePrintManager::ShowPrintPictures()
 
 void TBasePrintManager::PrepareReport()
 {
+    // Dates the layout writes without a format of its own, as the program writes them.
+    SetFrxShortDateFormat(QtShortDateFormat());
     TfrxPreparer preparer(*FReport);
     for (auto it = FDataSets.begin(); it != FDataSets.end(); ++it)
         preparer.SetDataSet(it.key(), it.value());

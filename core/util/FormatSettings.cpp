@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -308,14 +309,15 @@ void RegionalSettingsChanged()
     settings.DateSeparator = locale.DateSeparator;
 }
 
-QString FormatDateTime(const QString &aFormat, TDateTime aValue)
+namespace {
+
+// Walks a format of the program's letters: aText gets the text to copy (quoted text, and the date
+// and time separators in force for "/" and ":"), aLetter each run of one format letter, lower
+// case, with its length ("n" for an "m" after an hour: minutes) and the run as written.
+void WalkFormat(const QString &aFormat, const std::function<void(const QString &)> &aText,
+                const std::function<void(QChar, qsizetype, const QString &)> &aLetter)
 {
     const TFormatSettings &settings = FormatSettings();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    aValue.DecodeDate(year, month, day);
-    aValue.DecodeTime(hour, minute, second, msec);
-
-    QString result;
     QChar lastLetter;
     const qsizetype length = aFormat.size();
     qsizetype i = 0;
@@ -324,17 +326,17 @@ QString FormatDateTime(const QString &aFormat, TDateTime aValue)
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const qsizetype end = aFormat.indexOf(c, i + 1);
             const qsizetype stop = end < 0 ? length : end;
-            result += aFormat.mid(i + 1, stop - i - 1);
+            aText(aFormat.mid(i + 1, stop - i - 1));
             i = stop + 1;
             continue;
         }
         if (!IsFormatLetter(c)) {
             if (c == QLatin1Char('/'))
-                result += settings.DateSeparator;
+                aText(QString(settings.DateSeparator));
             else if (c == QLatin1Char(':'))
-                result += settings.TimeSeparator;
+                aText(QString(settings.TimeSeparator));
             else
-                result += c;
+                aText(QString(c));
             ++i;
             continue;
         }
@@ -346,34 +348,106 @@ QString FormatDateTime(const QString &aFormat, TDateTime aValue)
         if (letter == QLatin1Char('m') && lastLetter == QLatin1Char('h'))
             letter = QLatin1Char('n');
         lastLetter = letter;
-        switch (letter.unicode()) {
-        case 'd':
-            result += run >= 2 ? Padded(day, 2) : QString::number(day);
-            break;
-        case 'm':
-            result += run >= 2 ? Padded(month, 2) : QString::number(month);
-            break;
-        case 'y':
-            result += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
-            break;
-        case 'h':
-            result += run >= 2 ? Padded(hour, 2) : QString::number(hour);
-            break;
-        case 'n':
-            result += run >= 2 ? Padded(minute, 2) : QString::number(minute);
-            break;
-        case 's':
-            result += run >= 2 ? Padded(second, 2) : QString::number(second);
-            break;
-        case 'z':
-            result += run >= 3 ? Padded(msec, 3) : QString::number(msec);
-            break;
-        default:
-            result += aFormat.mid(i - run, run);
-            break;
-        }
+        aLetter(letter, run, aFormat.mid(i - run, run));
     }
+}
+
+} // namespace
+
+QString FormatDateTime(const QString &aFormat, TDateTime aValue)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    aValue.DecodeDate(year, month, day);
+    aValue.DecodeTime(hour, minute, second, msec);
+
+    QString result;
+    WalkFormat(
+        aFormat, [&result](const QString &aText) { result += aText; },
+        [&](QChar aLetter, qsizetype aRun, const QString &aWritten) {
+            switch (aLetter.unicode()) {
+            case 'd':
+                result += aRun >= 2 ? Padded(day, 2) : QString::number(day);
+                break;
+            case 'm':
+                result += aRun >= 2 ? Padded(month, 2) : QString::number(month);
+                break;
+            case 'y':
+                result += aRun <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
+                break;
+            case 'h':
+                result += aRun >= 2 ? Padded(hour, 2) : QString::number(hour);
+                break;
+            case 'n':
+                result += aRun >= 2 ? Padded(minute, 2) : QString::number(minute);
+                break;
+            case 's':
+                result += aRun >= 2 ? Padded(second, 2) : QString::number(second);
+                break;
+            case 'z':
+                result += aRun >= 3 ? Padded(msec, 3) : QString::number(msec);
+                break;
+            default:
+                // A letter the formats do not use is written as it stands.
+                result += aWritten;
+                break;
+            }
+        });
     return result;
+}
+
+QString QtDateTimeFormat(const QString &aFormat)
+{
+    QString result;
+    QString literal;
+    const auto flushLiteral = [&] {
+        if (literal.isEmpty())
+            return;
+        // Qt writes a quote inside quoted text as two.
+        result +=
+            QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        literal.clear();
+    };
+    WalkFormat(
+        aFormat, [&literal](const QString &aText) { literal += aText; },
+        [&](QChar aLetter, qsizetype aRun, const QString &aWritten) {
+            QString qt;
+            switch (aLetter.unicode()) {
+            case 'd':
+                qt = aRun >= 2 ? QStringLiteral("dd") : QStringLiteral("d");
+                break;
+            case 'm':
+                qt = aRun >= 2 ? QStringLiteral("MM") : QStringLiteral("M");
+                break;
+            case 'y':
+                qt = aRun <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+                break;
+            case 'h':
+                qt = aRun >= 2 ? QStringLiteral("HH") : QStringLiteral("H");
+                break;
+            case 'n':
+                qt = aRun >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+                break;
+            case 's':
+                qt = aRun >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
+                break;
+            case 'z':
+                qt = aRun >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+                break;
+            default:
+                // A letter the program's formats do not use is text, as the formatter writes it.
+                literal += aWritten;
+                return;
+            }
+            flushLiteral();
+            result += qt;
+        });
+    flushLiteral();
+    return result;
+}
+
+QString QtShortDateFormat()
+{
+    return QtDateTimeFormat(FormatSettings().ShortDateFormat);
 }
 
 QString DateToStr(TDateTime aValue)

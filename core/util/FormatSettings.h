@@ -64,6 +64,13 @@ void RegionalSettingsChanged();
 
 // The value written with aFormat (letters as above).
 QString FormatDateTime(const QString &aFormat, TDateTime aValue);
+// aFormat (letters as above) in Qt's letters, for what formats through Qt (date fields, the report
+// engine): "m" after an hour and "n" become minutes, other "m" the month, "h" the 24-hour clock,
+// "/" and ":" the separators in force; text in quotes stays text. The one conversion of the
+// program's format into Qt's: everything that shows a date through Qt takes its format from here.
+QString QtDateTimeFormat(const QString &aFormat);
+// The short date format in force in Qt's letters.
+QString QtShortDateFormat();
 // The short date format in force.
 QString DateToStr(TDateTime aValue);
 // The date, then a blank and the time when the value has one.

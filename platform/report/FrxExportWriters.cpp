@@ -50,6 +50,10 @@ bool SpreadsheetNumber(const QString &aText, QString *aNumber)
         return false; // codes with leading zeros stay texts
     if (!number.match(text).hasMatch())
         return false;
+    // A fraction written with a trailing zero ("1.10", a version or a paragraph) would lose it as
+    // a number: it stays the text it is.
+    if ((text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) && text.endsWith(QLatin1Char('0')))
+        return false;
     *aNumber = text.replace(QLatin1Char(','), QLatin1Char('.'));
     return true;
 }

@@ -12,7 +12,33 @@ namespace {
 
 constexpr int MaxDepth = 8;
 
+QString &ShortDateFormatInForce()
+{
+    static QString format = QStringLiteral("dd.MM.yyyy");
+    return format;
+}
+
+QString DateText(const QDateTime &aValue)
+{
+    return aValue.toString(ShortDateFormatInForce());
+}
+
+QString DateTimeText(const QDateTime &aValue)
+{
+    return aValue.toString(ShortDateFormatInForce() + QStringLiteral(" HH:mm:ss"));
+}
+
 } // namespace
+
+void SetFrxShortDateFormat(const QString &aQtFormat)
+{
+    ShortDateFormatInForce() = aQtFormat.isEmpty() ? QStringLiteral("dd.MM.yyyy") : aQtFormat;
+}
+
+QString FrxShortDateFormat()
+{
+    return ShortDateFormatInForce();
+}
 
 TfrxValue TfrxValue::FromNumber(double aValue)
 {
@@ -40,8 +66,7 @@ QString TfrxValue::ToString() const
     case TKind::Text:
         return Text;
     case TKind::DateTime:
-        return DateTime.time() == QTime(0, 0) ? DateTime.toString(QStringLiteral("dd.MM.yyyy"))
-                                              : DateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return DateTime.time() == QTime(0, 0) ? DateText(DateTime) : DateTimeText(DateTime);
     case TKind::Boolean:
         return Boolean ? QStringLiteral("True") : QStringLiteral("False");
     }
@@ -143,6 +168,12 @@ bool Truth(const TfrxValue &aValue)
 QDateTime ParseDate(const QString &aText)
 {
     const QString text = aText.trimmed();
+    // A date the engine wrote itself reads back.
+    for (const QString &format : {ShortDateFormatInForce() + QStringLiteral(" HH:mm:ss"), ShortDateFormatInForce()}) {
+        const QDateTime value = QDateTime::fromString(text, format);
+        if (value.isValid())
+            return value;
+    }
     for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "yyyy-MM-ddTHH:mm:ss",
                                "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
@@ -688,7 +719,7 @@ private:
         }
         if (name == u"DATETOSTR") {
             const QDateTime when = date(0);
-            return when.isValid() ? TfrxValue::FromText(when.toString(QStringLiteral("dd.MM.yyyy"))) : TfrxValue();
+            return when.isValid() ? TfrxValue::FromText(DateText(when)) : TfrxValue();
         }
         if (name == u"TIMETOSTR") {
             const QDateTime when = date(0);
@@ -696,8 +727,7 @@ private:
         }
         if (name == u"DATETIMETOSTR") {
             const QDateTime when = date(0);
-            return when.isValid() ? TfrxValue::FromText(when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
-                                  : TfrxValue();
+            return when.isValid() ? TfrxValue::FromText(DateTimeText(when)) : TfrxValue();
         }
         if (name == u"STRTODATE") {
             const QDateTime when = ParseDate(text(0));

@@ -35,6 +35,13 @@ struct TfrxValue
 // The value of a field of the current record; null for a null field.
 TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField);
 
+// The date format (Qt's letters) the engine writes a date with where the layout gives none: a
+// date's own text and DateToStr / DateTimeToStr in expressions, the time following as
+// "HH:mm:ss". "dd.MM.yyyy" until the program sets its own. Process-wide, as the platform's
+// format settings the layouts were written for; GUI thread only.
+void SetFrxShortDateFormat(const QString &aQtFormat);
+QString FrxShortDateFormat();
+
 // What a bracket expression may name, given by the preparer.
 struct TfrxEvalContext
 {

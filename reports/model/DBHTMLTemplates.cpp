@@ -175,14 +175,16 @@ int TDBHTMLTemplate::Count(TdmMain *dmMain, const QString &aSearch)
 }
 
 bool TDBHTMLTemplate::SendMail(int aDriverID, int aUserID, const QString &aContent, const QString &aSubject,
-                               const QString &aURL)
+                               const QString &aURL, const QString &aEmail)
 {
     const QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject request{{QStringLiteral("Driver_ID"), aDriverID},
-                              {QStringLiteral("User_ID"), aUserID},
-                              {QStringLiteral("GUID"), guid},
-                              {QStringLiteral("Subject"), aSubject},
-                              {QStringLiteral("Content"), ServerLineEnds(aContent)}};
+    QJsonObject request{{QStringLiteral("Driver_ID"), aDriverID},
+                        {QStringLiteral("User_ID"), aUserID},
+                        {QStringLiteral("GUID"), guid},
+                        {QStringLiteral("Subject"), aSubject},
+                        {QStringLiteral("Content"), ServerLineEnds(aContent)}};
+    if (!aEmail.trimmed().isEmpty())
+        request.insert(QStringLiteral("Email"), aEmail.trimmed());
     const std::optional<qint64> added = PostForInteger(QStringLiteral("AddMail"), request);
     if (!added || *added != 1)
         return false;
@@ -224,6 +226,46 @@ bool TDBHTMLTemplate::SaveSentSMSes(const QList<TSentSMS> &aList, int aUserId, c
                               {QStringLiteral("Content"), ServerLineEnds(aContent)}};
     const std::optional<qint64> recorded = PostForInteger(QStringLiteral("AddSmses"), request);
     return recorded && *recorded > 0;
+}
+
+TSmsSendOutcome TDBHTMLTemplate::SendSmses(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
+                                           const QString &aSubject)
+{
+    TSmsSendOutcome outcome;
+    if (aList.isEmpty()) {
+        outcome.Message = QStringLiteral("Brak numeru telefonu.");
+        return outcome;
+    }
+    QJsonArray people;
+    QJsonArray phones;
+    for (const TSentSMS &sms : aList) {
+        people.append(QString::number(sms.PersonId));
+        phones.append(sms.Phone);
+    }
+    const QJsonObject request{{QStringLiteral("Driver_IDs"), people},
+                              {QStringLiteral("Phones"), phones},
+                              {QStringLiteral("User_ID"), aUserId},
+                              {QStringLiteral("Subject"), aSubject},
+                              {QStringLiteral("Content"), ServerLineEnds(aContent)}};
+    const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
+    QString reply;
+    try {
+        reply = client->Update(QStringLiteral("SendSmses"), CompactJson(request));
+    } catch (const std::exception &e) {
+        qCWarning(lcServerAccess).noquote() << "SendSmses failed:" << e.what();
+        outcome.Message = QString::fromUtf8(e.what());
+        return outcome;
+    }
+    const std::optional<QJsonValue> element = TemplateReplyElement(*client, reply);
+    if (!element || !element->isObject()) {
+        outcome.Message = QStringLiteral("Serwer nie odpowiedział.");
+        return outcome;
+    }
+    const QJsonObject answer = element->toObject();
+    outcome.Sent =
+        answer.value(QLatin1String("Sent")).toInteger() > 0 && answer.value(QLatin1String("NotSent")).toInteger() == 0;
+    outcome.Message = answer.value(QLatin1String("Message")).toString();
+    return outcome;
 }
 
 bool TDBHTMLTemplateList::ReadList(THTMLTemplateList &aList, const QString &aJSONParams)

@@ -24,6 +24,14 @@ struct TSentSMS
     int PersonId = 0;
 };
 
+// What the server answered when asked to send SMS: sent when the gateway took every message;
+// otherwise why not, in words for the clerk.
+struct TSmsSendOutcome
+{
+    bool Sent = false;
+    QString Message;
+};
+
 class TDBHTMLTemplate : public TDBActions
 {
 public:
@@ -45,13 +53,18 @@ public:
     [[nodiscard]] static bool GetContent(THTMLTemplate &aTemplate);
     // The templates whose names hold aSearch; 0 after a failure, whose message the clerk is shown.
     static int Count(TdmMain *dmMain, const QString &aSearch);
-    // Records the e-mail ("AddMail"), has the web portal at aURL mail it, and marks it sent.
+    // Records the e-mail ("AddMail"), has the web portal at aURL mail it, and marks it sent. It goes
+    // to aEmail when given (the resident's applicant), else to the resident's own address.
     [[nodiscard]] static bool SendMail(int aDriverID, int aUserID, const QString &aContent, const QString &aSubject,
-                                       const QString &aURL);
+                                       const QString &aURL, const QString &aEmail = QString());
     [[nodiscard]] static bool SetMailAsSended(const QString &aGuid);
     // Records SMS sent ("AddSmses"), one per number, for its resident; true without a call for none.
     [[nodiscard]] static bool SaveSentSMSes(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
                                             const QString &aSubject);
+    // Asks the server to send the SMS through the gateway ("SendSmses"): the gateway's account
+    // stays on the server, which records the history rows of what was sent.
+    [[nodiscard]] static TSmsSendOutcome SendSmses(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
+                                                   const QString &aSubject);
 };
 
 class TDBHTMLTemplateList : public TDBActions

@@ -134,6 +134,7 @@ void TReportPrintHelper::FillPrintLayout()
 {
     if (FFillParamsOnFillPrintLayout)
         FillSQLProcParameters();
+    FReportDataFailed = false;
     if (FCustomDataSet)
         return;
     SetReportData();
@@ -144,21 +145,30 @@ void TReportPrintHelper::SetReportData()
 {
     UserMessages().SetBusy(true);
     const auto idle = qScopeGuard([] { UserMessages().SetBusy(false); });
+    // The rows of an earlier run never stand in for those of this one.
+    FReportDataFailed = true;
+    TClientDataSet *rows = ReportDataSet();
+    rows->Close();
     try {
-        TClientDataSet *rows = ReportDataSet();
         const TDataModuleRef module = RequireDataModule(nullptr);
         {
             const auto close = qScopeGuard([&module] { module.StoredProcClose(ReportDataModuleSetTag); });
             const QString procedure = ReportDef() ? ReportDef()->SQLProcName() : QString();
-            if (module.StoredProcOpen(DboSchema, procedure, GetSQLProcParameters(), ReportDataModuleSetTag, true))
+            if (module.StoredProcOpen(DboSchema, procedure, GetSQLProcParameters(), ReportDataModuleSetTag, true)) {
                 rows->CloneCursor(*module.CustomDataSet(ReportDataModuleSetTag), true);
+                FReportDataFailed = false;
+            }
         }
         PrepareSorting();
         if (rows->Active())
             rows->SetIndexFieldNames(FSortingFields.join(QLatin1Char(';')));
     } catch (const Exception &e) {
+        FReportDataFailed = true;
+        rows->Close();
         UserMessages().ShowError(QStringLiteral("TReportPrintHelper.SetReportData:\r\n") + e.Message());
     } catch (const std::exception &e) {
+        FReportDataFailed = true;
+        rows->Close();
         UserMessages().ShowError(QStringLiteral("TReportPrintHelper.SetReportData:\r\n") + QString::fromUtf8(e.what()));
     }
 }

@@ -43,6 +43,9 @@ public:
     // The subclass supplies its own rows: no stored procedure is run.
     bool CustomDataSet() const { return FCustomDataSet; }
     void SetCustomDataSet(bool aValue) { FCustomDataSet = aValue; }
+    // The last filling's stored procedure failed (the user was told why): the report has no rows,
+    // not those of an earlier run, and there is nothing to print, store or export.
+    bool ReportDataFailed() const { return FReportDataFailed; }
     const QStringList &SQLProcParameterLines() const { return FSQLProcParameters; }
 
     // One parameter line "@name=value". A text value is one line: CR and LF are dropped (a text
@@ -112,5 +115,6 @@ private:
     QStringList FReportColumnsPure;
     bool FReportColumnsBuilt = false;
     bool FCustomDataSet = false;
+    bool FReportDataFailed = false;
     TBasePrintManager *FPrintManager = nullptr;
 };

@@ -145,6 +145,11 @@ TframeCitizenSendInfoByEMail::TframeCitizenSendInfoByEMail(QWidget *aParent)
     panError->setWordWrap(true);
     panError->hide();
 
+    lbSmsParts = new QLabel(right);
+    lbSmsParts->setObjectName(QStringLiteral("lbSmsParts"));
+    lbSmsParts->setWordWrap(true);
+    lbSmsParts->hide();
+
     previews = new QStackedWidget(right);
     Memo1 = new QPlainTextEdit(previews);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -162,6 +167,7 @@ TframeCitizenSendInfoByEMail::TframeCitizenSendInfoByEMail(QWidget *aParent)
     rightLayout->addWidget(panApplicant);
     rightLayout->addWidget(header);
     rightLayout->addWidget(panError);
+    rightLayout->addWidget(lbSmsParts);
     rightLayout->addWidget(previews, 1);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -244,7 +250,10 @@ void TframeCitizenSendInfoByEMail::DoPrepareInterface(TDatabaseItem *ADatabaseIt
     fUrl = GetUrlAddress();
     fCanSendEMail = !fUrl.isEmpty();
     try {
-        fCanSendSMS = fSmsParams->CanSendSMS(fCanSendEMail);
+        // Through the API the server sends with the gateway's account, which a clerk's program
+        // never reads: the set need only say that SMS go that way.
+        fCanSendSMS = fSmsParams->global_SmsAPI() == 1 &&
+                      (fSmsParams->serverSMS_useAPI() || fSmsParams->CanSendSMS(fCanSendEMail));
     } catch (const std::exception &) {
         fCanSendSMS = false;
     }
@@ -293,7 +302,6 @@ void TframeCitizenSendInfoByEMail::ReadApplicant()
 {
     QString text = QStringLiteral("wnioskodawcy");
     TdmMain *module = dmMain() ? dmMain() : fPerson->dmMain();
-    qint64 ownerId = 0;
     if (module) {
         try {
             const auto close = qScopeGuard([module] { module->StoredProcClose(SendInfoOwnerDataSet); });
@@ -302,24 +310,24 @@ void TframeCitizenSendInfoByEMail::ReadApplicant()
                                        true)) {
                 TClientDataSet &rows = *module->CustomDataSet(SendInfoOwnerDataSet);
                 rows.First();
-                if (!rows.Eof())
-                    ownerId = rows.FieldByName(QStringLiteral("Owner_Id")).AsInteger();
+                const auto column = [&rows](const char *aName) {
+                    const TField *field = rows.FindField(QLatin1String(aName));
+                    return field ? field->AsString().trimmed() : QString();
+                };
+                if (!rows.Eof()) {
+                    fOwnerFirstName = column("FirstName");
+                    fOwnerLastName = column("LastName");
+                    fOwnerEmail = column("Email");
+                    fOwnerPhone = column("Phone");
+                    fOwnerPesel = column("PESEL");
+                    // A row naming nobody (a server answering one for a person without an
+                    // applicant) is no applicant.
+                    fHasOwner = !(fOwnerFirstName.isEmpty() && fOwnerLastName.isEmpty() && fOwnerEmail.isEmpty() &&
+                                  fOwnerPhone.isEmpty() && fOwnerPesel.isEmpty());
+                }
             }
         } catch (const std::exception &) {
             // The data module showed its error; the window goes on without an applicant.
-        }
-    }
-    // The server names the applicant by his id only: his contact data come with the person.
-    if (ownerId > 0 && ownerId != fPerson->Id()) {
-        const std::unique_ptr<TPerson> owner = Create<TPerson>();
-        owner->SetdmMain(module);
-        if (owner->ReadFromDatabase(int(ownerId))) {
-            fHasOwner = true;
-            fOwnerFirstName = owner->FirstName();
-            fOwnerLastName = owner->LastName();
-            fOwnerEmail = owner->Email();
-            fOwnerPhone = !owner->MobilePhone().isEmpty() ? owner->MobilePhone() : owner->Phone();
-            fOwnerPesel = owner->PESEL();
         }
     }
     if (fHasOwner) {
@@ -335,6 +343,14 @@ void TframeCitizenSendInfoByEMail::ReadApplicant()
             text += QStringLiteral(" tel.: ") + fOwnerPhone;
             rbApplicant->setEnabled(true);
         }
+    } else {
+        fOwnerFirstName.clear();
+        fOwnerLastName.clear();
+        fOwnerEmail.clear();
+        fOwnerPhone.clear();
+        fOwnerPesel.clear();
+        edApplicant->setText(QStringLiteral("brak wnioskodawcy"));
+        text += QStringLiteral(" (brak)");
     }
     rbApplicant->setText(text);
     panApplicant->show();
@@ -402,12 +418,20 @@ void TframeCitizenSendInfoByEMail::tvTemplateListChange()
         (void)TDBHTMLTemplate::GetContent(*chosen);
     fKind = chosen->Kind();
     fContent = FilledContent(*chosen);
+    lbSmsParts->hide();
     if (fKind == THTMLTemplate::KindEMail) {
         ShowEMail();
     } else {
         QString text = fContent;
         Memo1->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         previews->setCurrentWidget(Memo1);
+        // Sent with CR LF line ends, as the gateway gets it.
+        const int parts = SmsPartCount(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        if (parts > 1) {
+            lbSmsParts->setText(
+                QStringLiteral("Wiadomość jest dłuższa niż jeden SMS: zostanie wysłana w %1 częściach.").arg(parts));
+            lbSmsParts->show();
+        }
     }
     CheckAvailability();
 }
@@ -450,7 +474,9 @@ void TframeCitizenSendInfoByEMail::GetValuesFromInterface(TDatabaseItem *)
     const int userId = SendInfoUserId();
     const QString subject = node->text(0);
     if (fKind == THTMLTemplate::KindEMail) {
-        if (!TDBHTMLTemplate::SendMail(fPerson->Id(), userId, fContent, subject, fUrl))
+        // Recorded for the resident; mailed to the applicant when the clerk chose him.
+        const QString address = rbApplicant->isChecked() ? fOwnerEmail : QString();
+        if (!TDBHTMLTemplate::SendMail(fPerson->Id(), userId, fContent, subject, fUrl, address))
             UserMessages().ShowError(QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną."));
     } else if (fKind == THTMLTemplate::KindSMS && fSmsParams->global_SmsAPI() == 1) {
         SendSMS(userId, subject);
@@ -473,13 +499,10 @@ void TframeCitizenSendInfoByEMail::SendSMS(int aUserId, const QString &aSubject)
     if (fSmsParams->serverSMS_useAPI()) {
         QString text = fContent;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        const TSentSMSResult result = fSmsParams->SendSMS({number}, text);
-        if (!result.success) {
-            UserMessages().ShowError(failed);
-            return;
-        }
-        if (!TDBHTMLTemplate::SaveSentSMSes({TSentSMS{number, fPerson->Id()}}, aUserId, text, aSubject))
-            UserMessages().ShowWarning(QStringLiteral("Wiadomość wysłano, ale nie zapisano jej w historii."));
+        const TSmsSendOutcome outcome =
+            TDBHTMLTemplate::SendSmses({TSentSMS{number, fPerson->Id()}}, aUserId, text, aSubject);
+        if (!outcome.Sent)
+            UserMessages().ShowError(outcome.Message.isEmpty() ? failed : failed + QLatin1Char('\n') + outcome.Message);
         return;
     }
     QString subject = QStringLiteral("klucz: ") + fSmsParams->serverSMS_key() + QStringLiteral(", numer: ") + number;

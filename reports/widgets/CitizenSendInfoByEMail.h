@@ -90,6 +90,8 @@ private:
     QLabel *Panel1 = nullptr;
     QLabel *lbCitizen = nullptr;
     QLabel *panError = nullptr;
+    // How many messages a long SMS takes, said before it is sent.
+    QLabel *lbSmsParts = nullptr;
     QStackedWidget *previews = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     TMessagePreview *fPreview = nullptr;

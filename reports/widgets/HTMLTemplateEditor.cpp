@@ -260,6 +260,7 @@ void TframeHTMLTemplateEditor::DoPrepareInterface(TDatabaseItem *ADatabaseItem, 
     lbName->setText(item->Name());
     Label1->setText(QStringLiteral("Nazwa"));
     rbSysEmail->hide();
+    fUnknownKind = 0;
     if (item->Kind() == THTMLTemplate::KindSMS) {
         rbSMS->setChecked(true);
     } else if (item->Kind() >= 3 && item->Kind() <= 6) {
@@ -267,8 +268,16 @@ void TframeHTMLTemplateEditor::DoPrepareInterface(TDatabaseItem *ADatabaseItem, 
         rbSysEmail->setChecked(true);
         rbSysEmail->setText(item->KindName());
         Label1->setText(QStringLiteral("Tytuł wiadomości"));
-    } else {
+    } else if (item->Kind() == THTMLTemplate::KindEMail || item->Id() <= 0) {
         rbEMAIL->setChecked(true);
+    } else {
+        // No button stands for it.
+        fUnknownKind = item->Kind();
+        for (QRadioButton *button : {rbEMAIL, rbSMS, rbSysEmail}) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
     }
     // Plain text has no colours: an SMS is shown as it is sent.
     fHighlighter->setDocument(rbSMS->isChecked() ? nullptr : edContentEmail->document());
@@ -359,6 +368,11 @@ void TframeHTMLTemplateEditor::ShowError(const QString &aText)
 bool TframeHTMLTemplateEditor::Validate()
 {
     const QString text = edContentEmail->toPlainText();
+    if (fUnknownKind != 0) {
+        ShowError(
+            QStringLiteral("Nieznany rodzaj szablonu wiadomości (%1): szablonu nie można zapisać.").arg(fUnknownKind));
+        return false;
+    }
     if (Trim(lbName->text()).isEmpty()) {
         ShowError(QStringLiteral("Nazwa wiadomości nie może być pusta."));
         return false;

@@ -76,6 +76,9 @@ private:
     void ShowError(const QString &aText);
 
     int fId = 0;
+    // The stored template's kind is none the program knows (a newer server's): it is not saved,
+    // least of all as an e-mail.
+    int fUnknownKind = 0;
     QLabel *Label1;
     QLineEdit *lbName;
     QRadioButton *rbEMAIL;

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString XlsxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+const QString ReportGoneMessage = QStringLiteral("Ten raport już nie istnieje (został usunięty).");
 
 // The file the user names for an export, proposed in the documents folder; empty when cancelled.
 QString AskExportFile(const QString &AName, const QString &AExt, const QString &AFilter)
@@ -67,7 +67,7 @@ void WriteBesideAndRename(const QString &aTarget, const std::function<void(const
 // The stored pages, asked of the user where to write them, changed by aChange and written.
 void ExportReportResult(int AReportResultId, const QString &AName, const QString &AExt, const QString &AFilter,
                         const std::function<void(TfrxPreparedReport &)> &aChange,
-                        const std::function<void(const TfrxPreparedReport &, const QString &)> &aWrite, bool aOpen)
+                        const std::function<void(const TfrxPreparedReport &, const QString &)> &aWrite)
 {
     TReportPrintManager manager;
     LoadReportResultPages(manager, AReportResultId);
@@ -78,8 +78,7 @@ void ExportReportResult(int AReportResultId, const QString &AName, const QString
     if (target.isEmpty())
         return;
     WriteBesideAndRename(target, [&](const QString &aFile) { aWrite(pages, aFile); });
-    if (aOpen)
-        OpenAttachmentFile(target);
+    OpenExportedFile(target);
 }
 
 std::function<void(const TfrxPreparedReport &, const QString &)> Writer(TfrxExportFormat aFormat)
@@ -166,13 +165,10 @@ void PrintReportResult(int AReportResultId, QWidget *AParent)
 
 void ExportReportResultToXls(int AReportResultId, const QString &AName)
 {
-    if (!SpreadsheetProgramRegistered()) {
-        UserMessages().ShowError(QStringLiteral("Należy zainstalować Microsoft Excel!"));
-        return;
-    }
+    // The workbook is written whether a spreadsheet program is there or not: without one the
+    // clerk is told where it lies.
     ExportReportResult(AReportResultId, AName, QStringLiteral("xlsx"),
-                       QStringLiteral("Skoroszyt programu Excel (*.xlsx)|*.xlsx"), {}, Writer(TfrxExportFormat::Xlsx),
-                       true);
+                       QStringLiteral("Skoroszyt programu Excel (*.xlsx)|*.xlsx"), {}, Writer(TfrxExportFormat::Xlsx));
 }
 
 void ExportReportResultToPdf(int AReportResultId, const QString &AName, bool AUseGivenFileName)
@@ -186,24 +182,25 @@ void ExportReportResultToPdf(int AReportResultId, const QString &AName, bool AUs
         return;
     const TfrxPdfInfo info{QFileInfo(target).completeBaseName(), QString(), QString()};
     WriteBesideAndRename(target, [&](const QString &aFile) { ExportFrxPdf(*manager.PreparedPages(), aFile, info); });
+    OpenExportedFile(target);
 }
 
 void ExportReportResultToHtml(int AReportResultId, const QString &AName)
 {
     ExportReportResult(AReportResultId, AName, QStringLiteral("html"), QStringLiteral("Plik HTML (*.html)|*.html"), {},
-                       Writer(TfrxExportFormat::Html), false);
+                       Writer(TfrxExportFormat::Html));
 }
 
 void ExportReportResultToRtf(int AReportResultId, const QString &AName)
 {
     ExportReportResult(AReportResultId, AName, QStringLiteral("rtf"), QStringLiteral("Plik RTF (*.rtf)|*.rtf"), {},
-                       Writer(TfrxExportFormat::Rtf), false);
+                       Writer(TfrxExportFormat::Rtf));
 }
 
 void ExportReportResultToCsv(int AReportResultId, const QString &AName)
 {
     ExportReportResult(AReportResultId, AName, QStringLiteral("csv"), QStringLiteral("Plik CSV (*.csv)|*.csv"),
-                       NarrowReportFooters, Writer(TfrxExportFormat::Csv), true);
+                       NarrowReportFooters, Writer(TfrxExportFormat::Csv));
 }
 
 void ExportReportResultToXml(int AReportResultId, const QString &AName, bool AWithoutFooters)
@@ -212,31 +209,12 @@ void ExportReportResultToXml(int AReportResultId, const QString &AName, bool AWi
     if (AWithoutFooters)
         change = RemoveReportFooters;
     ExportReportResult(AReportResultId, AName, QStringLiteral("xml"), QStringLiteral("Arkusz XML (*.xml)|*.xml"),
-                       change, Writer(TfrxExportFormat::SpreadsheetXml), true);
+                       change, Writer(TfrxExportFormat::SpreadsheetXml));
 }
 
 bool SpreadsheetProgramRegistered()
 {
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        const QDir applications(folder);
-        for (const QString &entry : applications.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
-            QFile file(applications.filePath(entry));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            bool hidden = false;
-            bool handles = false;
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine().trimmed();
-                if (line.startsWith("MimeType="))
-                    handles = line.mid(9).split(';').contains(XlsxMimeType.toLatin1());
-                else if (line == "Hidden=true")
-                    hidden = true;
-            }
-            if (handles && !hidden)
-                return true;
-        }
-    }
-    return false;
+    return DesktopHandlerRegistered(QStringLiteral("arkusz.xlsx"));
 }
 
 QString ReportExportFileName(const QString &AName, const QString &AExt)
@@ -259,9 +237,13 @@ void RegisterReportDefScreens(TScreenRegistry &aRegistry)
                                  if (aScreen != TItemScreen::Edit && aScreen != TItemScreen::ShowProperty)
                                      return false;
                                  auto &definition = static_cast<TReportDef &>(aItem);
-                                 // The list's row may be older than the server's definition.
-                                 if (!definition.ReadFromDatabase(definition.Id()))
+                                 // The list's row may be older than the server's definition, which
+                                 // may since have been deleted.
+                                 const int id = definition.Id();
+                                 if (!definition.ReadFromDatabase(id) || definition.Id() != id) {
+                                     UserMessages().ShowError(ReportGoneMessage);
                                      return false;
+                                 }
                                  return RunReportDef(definition, aScreen == TItemScreen::ShowProperty);
                              });
 }

@@ -28,17 +28,17 @@ void PrintReportResult(int AReportResultId, QWidget *AParent = nullptr);
 QString ExportFolder();
 // The exports ask where to write (ExportFolder, ReportExportFileName of AName); the file
 // is written beside the chosen one and renamed over it, so that a failure leaves no half-written
-// file. A failure raises its message.
-// A workbook (.xlsx) opened afterwards in the desktop's spreadsheet program; without one only
-// "Należy zainstalować Microsoft Excel!" and nothing written.
+// file. A failure raises its message. Every exported file is then opened with the desktop's
+// program for its type, or the user told where it was written (OpenExportedFile).
+// A workbook (.xlsx): its texts stay texts, its numbers numbers.
 void ExportReportResultToXls(int AReportResultId, const QString &AName);
 // With AUseGivenFileName AName is the file, no dialog.
 void ExportReportResultToPdf(int AReportResultId, const QString &AName, bool AUseGivenFileName);
 void ExportReportResultToHtml(int AReportResultId, const QString &AName);
 void ExportReportResultToRtf(int AReportResultId, const QString &AName);
-// The footers made 0 wide first; the file opened afterwards.
+// The footers made 0 wide first.
 void ExportReportResultToCsv(int AReportResultId, const QString &AName);
-// Spreadsheet XML, opened afterwards; AWithoutFooters removes the printed pages' footers first.
+// Spreadsheet XML; AWithoutFooters removes the printed pages' footers first.
 void ExportReportResultToXml(int AReportResultId, const QString &AName, bool AWithoutFooters);
 
 // Whether the desktop has a program for .xlsx workbooks (a desktop entry of the XDG applications

@@ -1,5 +1,6 @@
 #include "reports/widgets/ReportColumnsFrame.h"
 
+#include "core/util/UserMessages.h"
 #include "reports/model/ReportPrintHelper.h"
 
 #include <QEvent>
@@ -135,7 +136,19 @@ void TFrameReportColumns::LoadColumns(const QString &AVisibleColumns)
     for (QString &line : FVisibleColumns)
         line.remove(QLatin1Char('\r'));
     FVisibleColumns.removeAll(QString());
+    FSkippedColumns.clear();
+    if (FReportPrintHelper) {
+        const QStringList &pure = FReportPrintHelper->GetReportColumnsPure();
+        for (const QString &name : FVisibleColumns)
+            if (!pure.contains(name))
+                FSkippedColumns.append(name);
+        for (const QString &name : FSkippedColumns)
+            FVisibleColumns.removeAll(name);
+    }
     ApplyVisibleColumns();
+    if (!FSkippedColumns.isEmpty())
+        UserMessages().ShowWarning(QStringLiteral("Pominięto kolumny, których nie ma w raporcie: ") +
+                                   FSkippedColumns.join(QStringLiteral(", ")));
 }
 
 void TFrameReportColumns::ApplyVisibleColumns()

@@ -26,8 +26,12 @@ public:
     void SetReportPrintHelper(TReportPrintHelper *aValue) { FReportPrintHelper = aValue; }
 
     // Fills both lists from the helper's columns and shows AVisibleColumns (pure names one per
-    // line, or "SHOW_ALL"); an unknown name raises "Nie można odnaleźć kolumny: " and the name.
+    // line, or "SHOW_ALL"). A name the report does not have (a column since removed from its
+    // layout) is left out, and the user told which: "Pominięto kolumny, których nie ma w
+    // raporcie: " and the names.
     void LoadColumns(const QString &AVisibleColumns);
+    // The names the last loading left out.
+    const QStringList &SkippedColumns() const { return FSkippedColumns; }
     // The pure names shown, in order, each line ending with CR LF.
     QString GetVisibleColumns() const;
     QStringList VisibleColumnList() const;
@@ -65,4 +69,5 @@ private:
 
     TReportPrintHelper *FReportPrintHelper = nullptr;
     QStringList FVisibleColumns;
+    QStringList FSkippedColumns;
 };

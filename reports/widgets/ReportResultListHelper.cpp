@@ -1,5 +1,6 @@
 #include "reports/widgets/ReportResultListHelper.h"
 
+#include "core/util/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "ui/lists/TreeViewWithSearch.h"
 
@@ -60,9 +61,7 @@ QString TReportResultListHelper::GetText(const TTreeNodeData &aData, int aColumn
 {
     if (const auto *item = dynamic_cast<const TReportResultListItem *>(&aData)) {
         if (aColumn == 0)
-            return item->Created.Value() > 0
-                       ? item->Created.ToQDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
-                       : QString();
+            return item->Created.Value() > 0 ? DateTimeToStr(item->Created) : QString();
         return aColumn == 1 ? item->Name : QString();
     }
     if (dynamic_cast<const TBaseListSubItem *>(&aData))
@@ -90,7 +89,7 @@ void TReportResultListHelper::ItemToStr(TTreeNodeData *aItem, QString &aStr)
         return;
     aStr = item->Name;
     if (item->Created.Value() > 0)
-        aStr += item->Created.ToQDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+        aStr += DateToStr(item->Created);
 }
 
 QString TReportResultListHelper::GetReloadItemParams()

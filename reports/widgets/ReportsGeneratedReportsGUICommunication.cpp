@@ -32,6 +32,9 @@ bool TReportsGeneratedReportsGUICommunication::InsertNew()
     helper->SetDataBaseItem(definition.get());
     helper->FillSQLProcParameters(Params);
     helper->FillPrintLayout();
+    // A run that failed was reported: nothing is stored.
+    if (helper->ReportDataFailed())
+        return false;
     manager.SavePrintOut(true, true);
     SaveReportResult(*definition, manager.PrintPreparedOut(), ReportOwnerId, QString());
     return false;

@@ -28,7 +28,7 @@ bool seedDemoPersonTabs(Server &server)
     registerPersonTabs(server);
     Database &db = server.database();
     std::lock_guard guard(db.lock());
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM email_sms_history"))) > 0)
+    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM resident_messages"))) > 0)
         return false;
     SqlResult residents =
         db.query(QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1 ORDER BY id"), {TabsResidentType});

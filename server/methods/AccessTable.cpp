@@ -96,6 +96,7 @@ QList<MethodEntry> methodEntries()
         {"POST", "AddMail", Gate::privilege(ResidentsTag)},
         {"POST", "SetMailAsSended", Gate::privilege(ResidentsTag)},
         {"POST", "AddSmses", Gate::privilege(ResidentsTag)},
+        {"POST", "SendSmses", Gate::privilege(ResidentsTag)},
         {"GET", "tvqProxy.php", Gate::privilege(ResidentsTag)},
         // The resident list's count (ResidentView.h).
         {"POST", "CitizenCount", Gate::privilege(ResidentsTag)},

@@ -210,8 +210,19 @@ ProcResult personOwner(const ProcCall &call)
         storedApplicantPerson(call.db, call.params.integer(QStringLiteral("driver_id")));
     // No row for an unknown person.
     const qint64 owner = person && person->type != ApplicantOwnType ? applicantOf(*person) : 0;
-    return tableFromSql(call.db, QStringLiteral("SELECT ?1 WHERE ?2"), {owner, qint64(person.has_value())},
-                        {{QStringLiteral("Owner_Id"), FieldKind::Integer}});
+    // The applicant's name and contacts beside his id: the send-message window reads those.
+    return tableFromSql(call.db,
+                        QStringLiteral("SELECT ?1, COALESCE(p.first_name, ''), COALESCE(p.last_name, ''),"
+                                       " COALESCE(p.email, ''), COALESCE(NULLIF(p.MobilePhone, ''), p.Phone, ''),"
+                                       " COALESCE(p.pesel, '') FROM (SELECT 1) LEFT JOIN persons p ON p.id = ?1"
+                                       " WHERE ?2"),
+                        {owner, qint64(person.has_value())},
+                        {{QStringLiteral("Owner_Id"), FieldKind::Integer},
+                         {QStringLiteral("FirstName"), FieldKind::String, 100},
+                         {QStringLiteral("LastName"), FieldKind::String, 100},
+                         {QStringLiteral("Email"), FieldKind::String, 100},
+                         {QStringLiteral("Phone"), FieldKind::String, 50},
+                         {QStringLiteral("PESEL"), FieldKind::String, 11}});
 }
 
 } // namespace

@@ -27,7 +27,9 @@ class MethodHost;
 //     e-mail another person has, or with the PESEL of an existing applicant, an id that is no
 //     number, and an added person who is no resident.
 //   "Person_GetOwner" ("@driver_id"): one row "Owner_Id": the applicant the person belongs to,
-//     0 for none (an applicant himself included); no row for an unknown person.
+//     0 for none (an applicant himself included), with his FirstName, LastName, Email, Phone (the
+//     mobile number, else the other) and PESEL (empty without an applicant); no row for an
+//     unknown person.
 // Who may ask: holders of "Mieszkańcy" (43001).
 void registerApplicants(MethodHost &server);
 

@@ -5,15 +5,21 @@
 #include "server/lists/PagedList.h"
 #include "server/methods/LpcParameters.h"
 #include "server/methods/MethodHost.h"
+#include "server/methods/PersonTabs.h"
 #include "server/methods/Privileges.h"
 #include "server/methods/Procedures.h"
+#include "platform/http/CurlTransport.h"
+#include "platform/http/TransferRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QUrl>
 #include <QUuid>
+
+#include <exception>
 
 namespace server {
 
@@ -41,11 +47,9 @@ void createMessageTables(Database &db)
                            " (1, 'e-mail'), (2, 'SMS'), (3, 'e-mail systemowy: założenie konta'),"
                            " (4, 'e-mail systemowy: potwierdzenie wniosku'),"
                            " (5, 'e-mail systemowy: zmiana hasła'), (6, 'e-mail systemowy: koniec ważności karty')"));
-    // The messages sent to residents: e-mails wait there for the portal's proxy, SMS are history.
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS resident_messages (ID INTEGER PRIMARY KEY,"
-                           " Guid TEXT, Kind TEXT NOT NULL, Driver_ID INTEGER NOT NULL, User_ID INTEGER NOT NULL,"
-                           " Subject TEXT NOT NULL DEFAULT '', Content TEXT NOT NULL DEFAULT '',"
-                           " Sent INTEGER NOT NULL DEFAULT 0, CREATED INTEGER NOT NULL DEFAULT 0)"));
+    // The messages sent to residents: e-mails wait there for the portal's proxy; the person
+    // editor's history reads what was sent.
+    createResidentMessagesSchema(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS message_outbox (ID INTEGER PRIMARY KEY, Kind TEXT NOT NULL,"
                            " Recipient TEXT NOT NULL, Subject TEXT NOT NULL, Text TEXT NOT NULL,"
                            " CREATED INTEGER NOT NULL)"));
@@ -261,9 +265,10 @@ Reply addMail(const MethodCall &call)
     if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM resident_messages WHERE Guid = ?1"), {guid})))
         return resultReply(0);
     db.query(QStringLiteral("INSERT INTO resident_messages (Guid, Kind, Driver_ID, User_ID, Subject, Content,"
-                            " CREATED) VALUES (?1, 'e-mail', ?2, ?3, ?4, ?5, ?6)"),
+                            " CREATED, Recipient) VALUES (?1, 'e-mail', ?2, ?3, ?4, ?5, ?6, ?7)"),
              {guid, person, call.session.userId, body.value(QLatin1String("Subject")).toString(),
-              body.value(QLatin1String("Content")).toString(), call.server.nowMs()});
+              body.value(QLatin1String("Content")).toString(), call.server.nowMs(),
+              body.value(QLatin1String("Email")).toString().trimmed()});
     return resultReply(1);
 }
 
@@ -304,6 +309,113 @@ Reply addSmses(const MethodCall &call)
     return resultReply(qint64(ids.size()));
 }
 
+// The SMS gateway's account stays on the server: the program asks the server to send, as it asks
+// the portal's proxy to send an e-mail.
+constexpr qint64 SmsSet = 561;
+constexpr int SmsGatewayConnectTimeout = 15000;
+constexpr int SmsGatewayReadTimeout = 30000;
+
+Reply smsSendReply(qint64 sent, qint64 notSent, const QString &message)
+{
+    return resultReply(QJsonObject{
+        {QStringLiteral("Sent"), sent}, {QStringLiteral("NotSent"), notSent}, {QStringLiteral("Message"), message}});
+}
+
+// The send request's address: https, or plain http to this machine only (the account travels in it).
+QString smsGatewayUrl(const QString &base, const QString &resource)
+{
+    const QUrl url(base.trimmed());
+    const QString host = url.host();
+    const bool local =
+        host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+    if (!url.isValid() || host.isEmpty() ||
+        !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && local)))
+        return QString();
+    QString text = base.trimmed();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    const QString path = resource.trimmed();
+    return text + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+}
+
+Reply sendSmses(const MethodCall &call)
+{
+    const QJsonObject body = call.bodyObject();
+    Database &db = call.server.database();
+    const QJsonArray people = body.value(QLatin1String("Driver_IDs")).toArray();
+    const QJsonArray phones = body.value(QLatin1String("Phones")).toArray();
+    const QString content = body.value(QLatin1String("Content")).toString();
+    if (people.isEmpty() || people.size() != phones.size() || content.trimmed().isEmpty())
+        return smsSendReply(0, phones.size(), QStringLiteral("Brak numeru telefonu lub treści wiadomości."));
+    QList<qint64> ids;
+    QJsonArray numbers;
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const QJsonValue value = people.at(i);
+        const qint64 id = value.isString() ? value.toString().trimmed().toLongLong() : value.toInteger();
+        if (!personExists(db, id))
+            return smsSendReply(0, phones.size(), QStringLiteral("Nie ma takiego mieszkańca (%1).").arg(id));
+        ids.append(id);
+        numbers.append(phones.at(i).toString());
+    }
+
+    ObjectStore &objects = call.server.objects();
+    const auto item = [&objects](int id) { return storedLpcItem(objects, SmsSet, id).trimmed(); };
+    if (item(100) != QLatin1String("1"))
+        return smsSendReply(0, ids.size(), QStringLiteral("Wysyłanie SMS-ów jest wyłączone w parametrach bramki SMS."));
+    if (item(200).compare(QLatin1String("true"), Qt::CaseInsensitive) != 0 && item(200) != QLatin1String("1"))
+        return smsSendReply(0, ids.size(), QStringLiteral("Bramka SMS nie jest ustawiona do wysyłania przez API."));
+    const QString login = item(204);
+    const QString password = storedLpcItem(objects, SmsSet, 205);
+    if (login.isEmpty() || password.isEmpty())
+        return smsSendReply(0, ids.size(), QStringLiteral("W parametrach bramki SMS brak konta (login i hasło)."));
+    THttpRequest request;
+    request.Method = "POST";
+    request.Url = smsGatewayUrl(item(206), item(207));
+    if (request.Url.isEmpty())
+        return smsSendReply(0, ids.size(), QStringLiteral("Adres bramki SMS w parametrach jest niepoprawny."));
+    QJsonObject gatewayBody{{QStringLiteral("username"), login},
+                            {QStringLiteral("password"), password},
+                            {QStringLiteral("text"), content},
+                            {QStringLiteral("phone"), numbers}};
+    if (!item(101).isEmpty())
+        gatewayBody.insert(QStringLiteral("sender"), item(101));
+    request.Headers = {
+        {"User-Agent", "Velto - Tessaria"}, {"Accept", "application/json"}, {"Content-Type", "application/json"}};
+    request.Body = QJsonDocument(gatewayBody).toJson(QJsonDocument::Compact);
+    request.ConnectTimeout = SmsGatewayConnectTimeout;
+    request.ReadTimeout = SmsGatewayReadTimeout;
+    THttpResponse response;
+    try {
+        TCurlTransport transport;
+        response = RunTransfer(transport, request);
+    } catch (const std::exception &e) {
+        qCWarning(lcServer).noquote() << "SMS gateway not reached:" << e.what();
+        return smsSendReply(0, ids.size(), QStringLiteral("Bramka SMS nie odpowiada."));
+    }
+    if (response.Status == 401 || response.Status == 403)
+        return smsSendReply(0, ids.size(), QStringLiteral("Bramka SMS odrzuciła konto zapisane w parametrach."));
+    if (response.Status != 200)
+        return smsSendReply(0, ids.size(),
+                            QStringLiteral("Bramka SMS odpowiedziała błędem (HTTP %1).").arg(response.Status));
+    const QJsonObject counts = QJsonDocument::fromJson(response.Body).object();
+    const qint64 queued = counts.value(QLatin1String("queued")).toInteger();
+    const qint64 unsent = counts.value(QLatin1String("unsent")).toInteger();
+    if (queued <= 0 || unsent > 0)
+        return smsSendReply(queued, std::max<qint64>(unsent, ids.size() - queued),
+                            QStringLiteral("Bramka SMS nie przyjęła wiadomości (przyjęte: %1, odrzucone: %2).")
+                                .arg(queued)
+                                .arg(unsent));
+    // Sent: the history of each resident gets its row.
+    const qint64 now = call.server.nowMs();
+    Transaction together(db);
+    for (qint64 id : ids)
+        db.query(QStringLiteral("INSERT INTO resident_messages (Kind, Driver_ID, User_ID, Subject, Content, Sent,"
+                                " CREATED) VALUES ('sms', ?1, ?2, ?3, ?4, 1, ?5)"),
+                 {id, call.session.userId, body.value(QLatin1String("Subject")).toString(), content, now});
+    together.commit();
+    return smsSendReply(queued, 0, QString());
+}
+
 // The portal's mail proxy: the portal would read the stored message and mail it to the resident.
 Reply mailProxy(const MethodCall &call)
 {
@@ -312,9 +424,11 @@ Reply mailProxy(const MethodCall &call)
         return resultReply(false);
     const QString guid = canonicalMessageGuid(query.queryItemValue(QStringLiteral("guid")));
     Database &db = call.server.database();
-    const SqlResult rows = db.query(QStringLiteral("SELECT ID, Driver_ID, Subject, Content FROM resident_messages"
-                                                   " WHERE Guid = ?1 AND Kind = 'e-mail' AND Sent = 0"),
-                                    {guid});
+    const SqlResult rows = db.query(
+        QStringLiteral("SELECT m.ID, m.Driver_ID, m.Subject, m.Content, COALESCE(NULLIF(m.Recipient, ''), p.email, '')"
+                       " FROM resident_messages m LEFT JOIN persons p ON p.id = m.Driver_ID"
+                       " WHERE m.Guid = ?1 AND m.Kind = 'e-mail' AND m.Sent = 0"),
+        {guid});
     if (guid.isEmpty() || rows.Rows.isEmpty())
         return resultReply(false);
     const SqlRow &row = rows.Rows.first();
@@ -327,9 +441,14 @@ Reply mailProxy(const MethodCall &call)
         return resultReply(false);
     }
     const bool toSms = subject.startsWith(QLatin1String("klucz: "));
+    // An e-mail goes to the address it was given (the applicant's), else to the resident's own:
+    // with neither there is no one to mail it to.
+    const QString address = toText(row.value(4)).trimmed();
+    if (!toSms && address.isEmpty())
+        return resultReply(false);
     OutboxEntry entry{toSms ? QStringLiteral("e-mail-sms") : QStringLiteral("e-mail"),
-                      QStringLiteral("mieszkaniec %1").arg(toInt64(row.value(1))), subject, toText(row.value(3)),
-                      call.server.nowMs()};
+                      toSms ? QStringLiteral("mieszkaniec %1").arg(toInt64(row.value(1))) : address, subject,
+                      toText(row.value(3)), call.server.nowMs()};
     Transaction together(db);
     db.query(QStringLiteral("UPDATE resident_messages SET Sent = 1 WHERE ID = ?1"), {toInt64(row.value(0))});
     addToOutbox(call.server, entry);
@@ -374,6 +493,7 @@ void registerMessageTemplateMethods(MethodHost &server)
     server.addMethod("POST", QStringLiteral("AddMail"), messages::addMail);
     server.addMethod("POST", QStringLiteral("SetMailAsSended"), messages::setMailAsSent);
     server.addMethod("POST", QStringLiteral("AddSmses"), messages::addSmses);
+    server.addMethod("POST", QStringLiteral("SendSmses"), messages::sendSmses);
     server.addMethod("GET", QStringLiteral("tvqProxy.php"), messages::mailProxy);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_DELETE"), messages::deleteTemplate);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_Filters"), messages::templateFilters);

@@ -10,27 +10,20 @@ namespace server {
 
 namespace {
 
-void createSentMessagesSchema(Database &db)
-{
-    db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS email_sms_history ("
-        " ID INTEGER PRIMARY KEY, Driver_ID INTEGER NOT NULL, User_ID INTEGER NOT NULL DEFAULT 0,"
-        " Kind INTEGER NOT NULL DEFAULT 1, Subject TEXT NOT NULL DEFAULT '', Content TEXT NOT NULL DEFAULT '',"
-        " Sent TEXT NOT NULL);"
-        "CREATE INDEX IF NOT EXISTS email_sms_history_by_driver ON email_sms_history (Driver_ID, Sent);"));
-}
-
 ProcResult emailSmsHistory(const ProcCall &call)
 {
-    return tableFromSql(call.db,
-                        QStringLiteral("SELECT h.Sent, COALESCE(NULLIF(u.name, ''), u.login, ''), h.Subject, h.Content"
-                                       " FROM email_sms_history h LEFT JOIN users u ON u.id = h.User_ID"
-                                       " WHERE h.Driver_ID = ?1 ORDER BY h.Sent DESC, h.ID DESC"),
-                        {call.params.integer(QStringLiteral("driver_id"))},
-                        {{QStringLiteral("Sent"), FieldKind::DateTime},
-                         {QStringLiteral("UserName"), FieldKind::String, 100},
-                         {QStringLiteral("Subject"), FieldKind::String, 200},
-                         {QStringLiteral("Content"), FieldKind::Memo}});
+    // What was sent: an e-mail the mail proxy has not delivered is not in the history.
+    return tableFromSql(
+        call.db,
+        QStringLiteral("SELECT strftime('%Y-%m-%dT%H:%M:%S', m.CREATED / 1000, 'unixepoch', 'localtime'),"
+                       " COALESCE(NULLIF(u.name, ''), u.login, ''), m.Subject, m.Content"
+                       " FROM resident_messages m LEFT JOIN users u ON u.id = m.User_ID"
+                       " WHERE m.Driver_ID = ?1 AND m.Sent = 1 ORDER BY m.CREATED DESC, m.ID DESC"),
+        {call.params.integer(QStringLiteral("driver_id"))},
+        {{QStringLiteral("Sent"), FieldKind::DateTime},
+         {QStringLiteral("UserName"), FieldKind::String, 100},
+         {QStringLiteral("Subject"), FieldKind::String, 200},
+         {QStringLiteral("Content"), FieldKind::Memo}});
 }
 
 ProcResult applicantPersons(const ProcCall &call)
@@ -64,21 +57,46 @@ void registerPersonTabs(MethodHost &server)
     if (server.procedures().handler(QStringLiteral("VELTOVQ_GetEmailSmsHistory")))
         return;
     createPersonSchema(server.database());
-    createSentMessagesSchema(server.database());
+    createResidentMessagesSchema(server.database());
     const ProcAccess residents = [](const ProcCall &call) { return callerHolds(call, ResidentsTag); };
     server.procedures().add(QStringLiteral("VELTOVQ_GetEmailSmsHistory"), emailSmsHistory, residents);
     server.procedures().add(QStringLiteral("PLAN_Driver_ApplicantPersons"), applicantPersons, residents);
+}
+
+void createResidentMessagesSchema(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS resident_messages (ID INTEGER PRIMARY KEY,"
+                           " Guid TEXT, Kind TEXT NOT NULL, Driver_ID INTEGER NOT NULL, User_ID INTEGER NOT NULL,"
+                           " Subject TEXT NOT NULL DEFAULT '', Content TEXT NOT NULL DEFAULT '',"
+                           " Sent INTEGER NOT NULL DEFAULT 0, CREATED INTEGER NOT NULL DEFAULT 0,"
+                           " Recipient TEXT NOT NULL DEFAULT '');"
+                           "CREATE INDEX IF NOT EXISTS resident_messages_by_driver"
+                           " ON resident_messages (Driver_ID, CREATED)"));
+    // The address an e-mail goes to, when not the resident's own (his applicant's).
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('resident_messages')"
+                                        " WHERE name = 'Recipient'"))))
+        db.exec(QStringLiteral("ALTER TABLE resident_messages ADD COLUMN Recipient TEXT NOT NULL DEFAULT ''"));
+    // A database of an earlier version kept the history in a table of its own, which nothing
+    // wrote to: its rows join the one store.
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                        " AND name = 'email_sms_history'"))))
+        return;
+    db.exec(QStringLiteral("INSERT INTO resident_messages (Kind, Driver_ID, User_ID, Subject, Content, Sent, CREATED)"
+                           " SELECT CASE Kind WHEN 2 THEN 'sms' ELSE 'e-mail' END, Driver_ID, User_ID, Subject,"
+                           " Content, 1, CAST(strftime('%s', Sent, 'utc') AS INTEGER) * 1000"
+                           " FROM email_sms_history;"
+                           "DROP TABLE email_sms_history"));
 }
 
 qint64 putSentMessage(MethodHost &server, qint64 personId, qint64 userId, int kind, const QString &subject,
                       const QString &content, qint64 sentMs)
 {
     Database &db = server.database();
-    createSentMessagesSchema(db);
-    return db.insert(QStringLiteral("INSERT INTO email_sms_history (Driver_ID, User_ID, Kind, Subject, Content, Sent)"
-                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                     {personId, userId, qint64(kind), subject, content,
-                      QDateTime::fromMSecsSinceEpoch(sentMs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))});
+    createResidentMessagesSchema(db);
+    return db.insert(
+        QStringLiteral("INSERT INTO resident_messages (Kind, Driver_ID, User_ID, Subject, Content, Sent,"
+                       " CREATED) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)"),
+        {kind == 2 ? QStringLiteral("sms") : QStringLiteral("e-mail"), personId, userId, subject, content, sentMs});
 }
 
 } // namespace server

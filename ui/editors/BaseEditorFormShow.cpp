@@ -46,17 +46,6 @@ private:
     std::function<void()> FRestore;
 };
 
-// The program's short date format for date pickers: the platform's letters in Qt's ("m" is the
-// month in a date) and the date separator in place of "/".
-QString PickerDateFormat()
-{
-    const TFormatSettings &settings = FormatSettings();
-    QString format = settings.ShortDateFormat.toLower();
-    format.replace(QLatin1Char('m'), QLatin1Char('M'));
-    format.replace(QLatin1Char('/'), settings.DateSeparator);
-    return format;
-}
-
 // A modal dialog stands over the main window (the users and groups dialog): an editor docked or
 // floating in the main window behind it would take no input, so it opens as a modal window above
 // the dialog instead.
@@ -91,7 +80,7 @@ void TakeFocusInside(QWidget *aEditor)
 
 void TfrmBaseEditor::ApplyDatePickerFormats()
 {
-    const QString format = PickerDateFormat();
+    const QString format = QtShortDateFormat();
     if (format.isEmpty())
         return;
     for (TDateTimePicker *picker : findChildren<TDateTimePicker *>())

@@ -1,14 +1,13 @@
 #include "ui/export/CsvExport.h"
 
+#include "core/attachments/FileAttachmentClasses.h"
 #include "core/util/UserMessages.h"
 #include "platform/seam/Seam.h"
 
 #include <QAbstractItemModel>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <array>
 
@@ -56,8 +55,8 @@ void AppendLine(QString &aFile, QString aLine)
 
 TSeam<TCsvFileOpener> &OpenerSeam()
 {
-    static TSeam<TCsvFileOpener> seam(
-        [](const QString &aFileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(aFileName)); });
+    // Opened as every export is, or the user told where it was written.
+    static TSeam<TCsvFileOpener> seam([](const QString &aFileName) { OpenExportedFile(aFileName); });
     return seam;
 }
 

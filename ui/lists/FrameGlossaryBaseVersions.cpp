@@ -2,6 +2,7 @@
 // version with the one before it, merge duplicates, fetch from the remote server, currency rates
 // and the custom buttons.
 #include "core/objects/BasicClasses.h"
+#include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/FrameCompareChanges.h"
@@ -10,7 +11,6 @@
 #include "ui/lists/FrameGridWithSearch.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-#include <QLocale>
 #include <QToolButton>
 
 namespace {
@@ -25,7 +25,7 @@ std::unique_ptr<TDatabaseItem> NewItemLike(const TDatabaseItem &aItem)
 
 QString StampText(TDateTime aStamp)
 {
-    return QLocale::system().toString(aStamp.ToQDateTime(), QLocale::ShortFormat);
+    return DateTimeToStr(aStamp);
 }
 
 } // namespace

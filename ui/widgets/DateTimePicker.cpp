@@ -8,18 +8,13 @@
 
 namespace {
 
-// The program's date format in Qt's letters ("m" is the month in a date, "/" the separator): a
-// picker made after the log-on set the format shows dates as every other window does; before,
-// day, month and year with dots.
+// The program's date format in Qt's letters: a picker made after the log-on set the format shows dates as every other
+// window does; before, day, month and year with dots.
 QString ProgramPickerDateFormat()
 {
     if (DateDisplayFormat().isEmpty())
         return QStringLiteral("dd.MM.yyyy");
-    const TFormatSettings &settings = FormatSettings();
-    QString format = settings.ShortDateFormat.toLower();
-    format.replace(QLatin1Char('m'), QLatin1Char('M'));
-    format.replace(QLatin1Char('/'), settings.DateSeparator);
-    return format;
+    return QtShortDateFormat();
 }
 
 // Where a new date field starts, as Qt's own field does.

@@ -20,6 +20,7 @@
 #include "ui/wizard/BaseWizard.h"
 #include "ui/wizard/FramesHelpers.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -98,6 +99,18 @@ void TframeReportConfigurationWizardStep1::InitializeDatabaseItem(const TVariant
         if (auto *set = dynamic_cast<TBaseLPCParameters *>(AParams[i].AsObject()))
             FEditor->AddParameters(set);
     pnlParameters->layout()->addWidget(FEditor);
+    // A report whose set keeps its columns ("ReportColumns") lets the user choose them below its
+    // parameters.
+    if (FEditor->HasReportColumns()) {
+        gbReportColumns = new QGroupBox(QStringLiteral("Kolumny raportu"), pnlParameters);
+        gbReportColumns->setObjectName(QStringLiteral("gbReportColumns"));
+        // As wide as the parameters leave it: the window keeps its size beside the reports' list.
+        gbReportColumns->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        new QVBoxLayout(gbReportColumns);
+        pnlParameters->layout()->addWidget(gbReportColumns);
+        static_cast<QVBoxLayout *>(pnlParameters->layout())->setStretchFactor(gbReportColumns, 1);
+        FEditor->SetReportColumnsParent(gbReportColumns);
+    }
     FEditor->PrepareGUI();
 
     const TReportDef *definition = DefinitionOf(helper);

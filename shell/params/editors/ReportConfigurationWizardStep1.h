@@ -2,6 +2,7 @@
 
 #include "ui/wizard/TBaseWizardStep.h"
 
+class QGroupBox;
 class QSplitter;
 class QWidget;
 class TframeBaseParameterEditor;
@@ -30,6 +31,8 @@ public:
 
     QWidget *pnlParameters = nullptr;
     QWidget *pnlReportsList = nullptr;
+    // The column chooser's place, when the report's set keeps its columns.
+    QGroupBox *gbReportColumns = nullptr;
     QSplitter *Splitter1 = nullptr;
 
 private:

@@ -1,5 +1,6 @@
 #include "shell/params/editors/TBaseParameterEditor.h"
 
+#include "core/attachments/FileAttachmentClasses.h"
 #include "core/lpc/BaseLPCParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/print/BasePrintManager.h"
@@ -165,8 +166,11 @@ void TframeBaseParameterEditor::PrintPreview(bool UseColumnVisible, bool AReload
     if (!FPrintHelper)
         return;
     FPrintHelper->FillPrintLayout();
-    SetColumsOrder();
     TReportPrintHelper *helper = ReportPrintHelper();
+    // A run that failed was reported: nothing of it is shown.
+    if (helper && helper->ReportDataFailed())
+        return;
+    SetColumsOrder();
     // Every report helper starts set to show its source data first, but the program has no view of
     // them: without one the preview opens, or the user would see nothing at all.
     if (helper && helper->ShowSourceDataInsteadPreview() && helper->CanShowSourceData()) {
@@ -220,6 +224,9 @@ void TframeBaseParameterEditor::GenerateReport(bool AUseColumnVisible, const QSt
     {
         const TBusyCursor busy;
         helper->FillPrintLayout();
+        // A run that failed was reported: nothing is stored or shown.
+        if (helper->ReportDataFailed())
+            return;
         SetColumsOrder();
         manager.SavePrintOut(true, true);
     }
@@ -239,6 +246,8 @@ void TframeBaseParameterEditor::ExportReportToXls()
     if (!manager)
         return;
     helper->FillPrintLayout();
+    if (helper->ReportDataFailed())
+        return;
     SetColumsOrder();
     manager->PrepareReport();
     const QString target = UserMessages().ChooseFile(
@@ -248,6 +257,7 @@ void TframeBaseParameterEditor::ExportReportToXls()
     if (target.isEmpty())
         return;
     ExportFrxReport(*manager->PreparedPages(), TfrxExportFormat::Xlsx, target);
+    OpenExportedFile(target);
 }
 
 void TframeBaseParameterEditor::StoreColumns()

@@ -86,6 +86,55 @@ TEST_F(FormatSettingsTest, WritingDates)
     EXPECT_EQ(DateTimeToStr(TDateTime::EncodeDate(2024, 2, 9)), "09.02.2024");
 }
 
+TEST_F(FormatSettingsTest, TheProgramsFormatInQtsLetters)
+{
+    Use("dd/mm/yyyy", '.');
+    const TDateTime moment = TDateTime::EncodeDateTime(2029, 11, 16, 7, 5, 3, 45);
+    struct Case
+    {
+        const char *Format;
+        const char *Qt;
+    };
+    // Every letter the program's formats use, alone and doubled, and what is text.
+    const Case cases[] = {
+        {"d", "d"},
+        {"dd", "dd"},
+        {"m", "M"},
+        {"mm", "MM"},
+        {"yy", "yy"},
+        {"yyyy", "yyyy"},
+        {"h", "H"},
+        {"hh", "HH"},
+        {"n", "m"},
+        {"nn", "mm"},
+        {"s", "s"},
+        {"ss", "ss"},
+        {"z", "z"},
+        {"zzz", "zzz"},
+        {"yyyy-mm-dd", "yyyy'-'MM'-'dd"},
+        {"dd/mm/yyyy", "dd'.'MM'.'yyyy"}, // "/" is the separator in force
+        {"DD.MM.YYYY", "dd'.'MM'.'yyyy"},
+        {"hh:mm", "HH':'mm"}, // m after an hour means minutes
+        {"hh:nn:ss", "HH':'mm':'ss"},
+        {"'rok' yyyy", "'rok 'yyyy"},
+        {"\"o'clock\" h", "'o''clock 'H"},
+        {"yyyy-mm-dd ddd", "yyyy'-'MM'-'dd' 'dd"},
+    };
+    for (const Case &c : cases) {
+        const QString format = QString::fromUtf8(c.Format);
+        EXPECT_EQ(QtDateTimeFormat(format), c.Qt) << c.Format;
+        // Qt writes with it what the program's own formatter writes.
+        // Qt has no milliseconds without their leading zeros: "z" is the nearest it has.
+        if (format != QLatin1String("z")) {
+            EXPECT_EQ(moment.ToQDateTime().toString(QtDateTimeFormat(format)), FormatDateTime(format, moment))
+                << c.Format;
+        }
+    }
+    Use("yyyy-mm-dd", '-');
+    EXPECT_EQ(QtShortDateFormat(), "yyyy'-'MM'-'dd");
+    EXPECT_EQ(moment.ToQDate().toString(QtShortDateFormat()), "2029-11-16");
+}
+
 TEST_F(FormatSettingsTest, AnUnsetDateIsShownEmpty)
 {
     Use("dd/mm/yyyy", '.');

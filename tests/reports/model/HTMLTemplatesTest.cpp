@@ -28,7 +28,8 @@ protected:
     {
         RegisterHTMLTemplateClasses();
         Harness.Server().database().query(
-            QStringLiteral("INSERT OR REPLACE INTO persons (id, first_name, last_name) VALUES (?1, 'Anna', 'Nowak')"),
+            QStringLiteral("INSERT OR REPLACE INTO persons (id, first_name, last_name, email)"
+                           " VALUES (?1, 'Anna', 'Nowak', 'anna.nowak@example.org')"),
             {qint64(ResidentId)});
     }
 
@@ -303,7 +304,7 @@ TEST_F(MessageTemplates, AnEMailIsRecordedDeliveredByThePortalAndMarkedSent)
     const QList<server::OutboxEntry> outbox = Outbox();
     ASSERT_EQ(outbox.size(), 1);
     EXPECT_EQ(outbox.first().kind, QStringLiteral("e-mail"));
-    EXPECT_EQ(outbox.first().recipient, QStringLiteral("mieszkaniec %1").arg(ResidentId));
+    EXPECT_EQ(outbox.first().recipient, QStringLiteral("anna.nowak@example.org"));
     EXPECT_EQ(outbox.first().subject, QStringLiteral("Odbiór karty"));
     EXPECT_EQ(SentMails(), 1);
 
@@ -328,6 +329,27 @@ TEST_F(MessageTemplates, AnEMailIsRecordedDeliveredByThePortalAndMarkedSent)
     EXPECT_EQ(Outbox().size(), 2); // only the proxy that went through before its mark failed
     EXPECT_FALSE(TDBHTMLTemplate::SendMail(999999, 3, content, QStringLiteral("x"), Harness.BaseUrl()));
     EXPECT_FALSE(TDBHTMLTemplate::SendMail(ResidentId, 3, content, QStringLiteral("x"), QString()));
+}
+
+// An e-mail given an address (the resident's applicant's) goes there and is recorded for the
+// resident; one with no address at all is not sent, and the sending says so.
+TEST_F(MessageTemplates, AnEMailGoesToTheAddressGivenElseTheResidentsOwn)
+{
+    Grant({server::ResidentsTag});
+    ASSERT_TRUE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Do wnioskodawcy"),
+                                          Harness.BaseUrl(), QStringLiteral(" wniosek@example.org ")));
+    EXPECT_EQ(LastBody(QStringLiteral("AddMail")).value(QLatin1String("Email")).toString(),
+              QStringLiteral("wniosek@example.org"));
+    ASSERT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(Outbox().first().recipient, QStringLiteral("wniosek@example.org"));
+    EXPECT_EQ(SentMails(), 1);
+
+    Harness.Server().database().query(QStringLiteral("UPDATE persons SET email = '' WHERE id = ?1"),
+                                      {qint64(ResidentId)});
+    EXPECT_FALSE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Bez adresu"),
+                                           Harness.BaseUrl()));
+    EXPECT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(SentMails(), 1);
 }
 
 TEST_F(MessageTemplates, SentSmsAreRecordedPerResident)

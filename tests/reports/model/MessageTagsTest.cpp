@@ -14,7 +14,7 @@ TDateTime Day(int aYear, int aMonth, int aDay)
 
 TMessageTagOptions Options(bool aHtml = true)
 {
-    return {QStringLiteral("Jan <Urzędnik>"), Today, aHtml, QStringLiteral("dd.MM.yyyy")};
+    return {QStringLiteral("Jan <Urzędnik>"), Today, aHtml, QStringLiteral("dd.mm.yyyy")};
 }
 
 TMessageRecipient Resident()
@@ -112,6 +112,61 @@ TEST(MessageTags, AnSmsTakesTheDataAsItIs)
               QStringLiteral("Nowak & Syn <1003> Jan <Urzędnik>"));
 }
 
+TEST(MessageTags, DatesFollowTheProgramsDateFormat)
+{
+    const QString content = QStringLiteral("ważna do %KARTA_WAŻNOŚĆ_WAŻNA_DO%");
+    struct Case
+    {
+        const char *format;
+        const char *expected;
+    };
+    // "mm" is the month in a date, as everywhere in the program.
+    const Case cases[] = {{"yyyy-mm-dd", "ważna do 2026-06-20"},
+                          {"dd.mm.yyyy", "ważna do 20.06.2026"},
+                          {"d/m/yy", "ważna do 20/6/26"},
+                          {"DD-MM-YYYY", "ważna do 20-06-2026"}};
+    for (const Case &c : cases) {
+        TMessageTagOptions options = Options();
+        options.DateFormat = QString::fromUtf8(c.format);
+        EXPECT_EQ(ReplaceMessageTags(content, Resident(), options), QString::fromUtf8(c.expected)) << c.format;
+    }
+}
+
+TEST(MessageTags, DataThatReadsLikeATagGoesInAsItIs)
+{
+    TMessageRecipient resident{QStringLiteral("%PRACOWNIK%"), QStringLiteral("%MIESZKANIEC_IMIĘ%"), {}, {}};
+    resident.Cards.append({QStringLiteral("%KARTA_WAŻNOŚĆ_KOD_KRESKOWY%"),
+                           QStringLiteral("1"),
+                           QStringLiteral("%LISTA_KART_ODBIÓR_START%%KARTA_ODBIÓR_NUMER%"),
+                           Day(2026, 6, 20),
+                           {}});
+    resident.Reductions.append({QStringLiteral("%ULGA_NAZWA% %LISTA_ULG_KONIEC%"), Day(2026, 6, 10), {}});
+    struct Case
+    {
+        const char *content;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // A bar code naming a tag of another kind does not take the whole message away.
+        {"Karta %KARTA_WAŻNOŚĆ_NUMER% (%KARTA_WAŻNOŚĆ_KOD_KRESKOWY%), pozdrawia %PRACOWNIK%",
+         "Karta %KARTA_WAŻNOŚĆ_KOD_KRESKOWY% (%LISTA_KART_ODBIÓR_START%%KARTA_ODBIÓR_NUMER%), pozdrawia Jan "
+         "Urzędnik"},
+        {"%LISTA_ULG_START%[%ULGA_NAZWA%]%LISTA_ULG_KONIEC% dla %MIESZKANIEC_IMIĘ% %MIESZKANIEC_NAZWISKO%",
+         "[%ULGA_NAZWA% %LISTA_ULG_KONIEC%] dla %PRACOWNIK% %MIESZKANIEC_IMIĘ%"},
+        // A reduction reading like a tag in a message with no reduction tag is not a reduction tag.
+        {"%MIESZKANIEC_NAZWISKO%", "%MIESZKANIEC_IMIĘ%"},
+    };
+    TMessageTagOptions options = Options(false);
+    options.Employee = QStringLiteral("Jan Urzędnik");
+    for (const Case &c : cases)
+        EXPECT_EQ(ReplaceMessageTags(QString::fromUtf8(c.content), resident, options), QString::fromUtf8(c.expected))
+            << c.content;
+    // In an e-mail the same data is escaped, and still not filled.
+    options.Html = true;
+    EXPECT_EQ(ReplaceMessageTags(QStringLiteral("<b>%MIESZKANIEC_IMIĘ%</b>"), resident, options),
+              QStringLiteral("<b>%PRACOWNIK%</b>"));
+}
+
 TEST(MessageTags, AnSmsGoesToTheDialledCharactersOfTheMobileElseTheOtherNumber)
 {
     struct Case
@@ -129,6 +184,31 @@ TEST(MessageTags, AnSmsGoesToTheDialledCharactersOfTheMobileElseTheOtherNumber)
     for (const Case &c : cases)
         EXPECT_EQ(SmsNumber(QString::fromUtf8(c.mobile), QString::fromUtf8(c.phone)), QString::fromUtf8(c.number))
             << c.mobile << " " << c.phone;
+}
+
+TEST(MessageTags, AnSmsTakesAsManyPartsAsItsAlphabetAllows)
+{
+    struct Case
+    {
+        QString text;
+        int parts;
+    };
+    const Case cases[] = {
+        {QString(), 0},
+        {QString(160, QLatin1Char('a')), 1},
+        {QString(161, QLatin1Char('a')), 2},
+        {QString(306, QLatin1Char('a')), 2},
+        {QString(307, QLatin1Char('a')), 3},
+        {QString(80, QLatin1Char('[')), 1}, // twice each: 160
+        {QString(81, QLatin1Char('[')), 2},
+        {QString(70, QChar(0x105)), 1}, // "ą": a Unicode message
+        {QString(71, QChar(0x105)), 2},
+        {QString(134, QChar(0x105)), 2},
+        {QString(135, QChar(0x105)), 3},
+        {QStringLiteral("Karta czeka na odbiór.") + QString(60, QLatin1Char('x')), 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SmsPartCount(c.text), c.parts) << c.text.size() << " " << c.text.left(3).toStdString();
 }
 
 } // namespace

@@ -210,8 +210,12 @@ TEST_F(ReportPrintHelper, TheProcedureRowsAreSortedBoundAndPrinted)
     EXPECT_EQ(Column(QStringLiteral("Params")).value(0), QStringLiteral("Od=2024-01-01;"));
 }
 
-TEST_F(ReportPrintHelper, AFailedProcedureIsShownAndThePrintoutGoesOn)
+TEST_F(ReportPrintHelper, AFailedProcedureIsShownAndLeavesNoRowsOfAnEarlierRun)
 {
+    // A good run first: its rows are there.
+    Helper->FillPrintLayout();
+    ASSERT_FALSE(Helper->ReportDataFailed());
+    ASSERT_FALSE(Column(QStringLiteral("Name")).isEmpty());
     Harness.Server().procedures().add(QStringLiteral("X_Do"), [](const server::ProcCall &) -> server::ProcResult {
         throw server::ServerError(500, "Internal Server Error", QStringLiteral("Brak tabeli raportu"));
     });
@@ -221,7 +225,12 @@ TEST_F(ReportPrintHelper, AFailedProcedureIsShownAndThePrintoutGoesOn)
     EXPECT_TRUE(Messages.Errors.last().startsWith(QStringLiteral("TReportPrintHelper.SetReportData:\r\n")) ||
                 Messages.Errors.last().contains(QStringLiteral("serwera")))
         << Messages.Errors.last().toStdString();
+    // The failed run has no rows, not the earlier run's: nothing of them prints.
+    EXPECT_TRUE(Helper->ReportDataFailed());
+    EXPECT_FALSE(Helper->ReportDataSet()->Active());
     EXPECT_NO_THROW(Manager.PrepareReport());
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    EXPECT_FALSE(QString::fromUtf8(Manager.PreparedPages()->SaveToBytes()).contains(QStringLiteral("Adamski")));
 }
 
 TEST_F(ReportPrintHelper, ColumnsFollowTheirLeftPositionWhateverTheLayoutOrder)

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -104,8 +105,22 @@ protected:
     {
         return server::toInt64(Harness.Server().database().scalar(
             QStringLiteral(
-                "SELECT COUNT(*) FROM resident_messages WHERE Kind = 'e-mail' AND Sent = 1 AND Driver_ID = ?1"),
+                "SELECT COUNT(*) FROM resident_messages WHERE Kind = 'e-mail' AND Sent = 1 AND Guid IS NOT NULL"
+                " AND Driver_ID = ?1"),
             {qint64(ResidentId)}));
+    }
+
+    // Set 561 sending through the gateway's API, its stand-in beside the server, with its account.
+    void PutApiGateway(TSmsApisParameters &aSms)
+    {
+        LoadLPCParameters(aSms);
+        aSms.Setglobal_SmsAPI(1);
+        aSms.SetserverSMS_useAPI(true);
+        aSms.SetserverSMS_login(QStringLiteral("urzad"));
+        aSms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
+        aSms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
+        server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), aSms.GetXML());
+        ClearLPCParameterCache();
     }
 
     TSeamGuards Seams;
@@ -142,7 +157,10 @@ TEST_F(SendingMessages, AnEMailWithItsTagsFilledReachesTheOutboxAndIsMarkedSent)
     const QList<server::OutboxEntry> outbox = Outbox();
     ASSERT_EQ(outbox.size(), 1);
     EXPECT_EQ(outbox.first().kind, QStringLiteral("e-mail"));
-    EXPECT_EQ(outbox.first().recipient, QStringLiteral("mieszkaniec %1").arg(ResidentId));
+    // To the resident's own address.
+    EXPECT_EQ(outbox.first().recipient,
+              server::toText(Harness.Server().database().scalar(
+                  QStringLiteral("SELECT email FROM persons WHERE id = ?1"), {qint64(ResidentId)})));
     EXPECT_EQ(outbox.first().subject, QStringLiteral("Karta do odbioru"));
     EXPECT_EQ(outbox.first().text, content);
     EXPECT_EQ(SentMails(), 1);
@@ -280,6 +298,49 @@ TEST_F(SendingMessages, WithoutAChosenTemplateOrAnAddressNothingIsSent)
     EXPECT_TRUE(Outbox().isEmpty());
 }
 
+// The applicant comes from the server's row of his name and contacts; an e-mail to him goes to his
+// address and is recorded for the resident; a resident without one is told so.
+TEST_F(SendingMessages, AnEMailToTheApplicantReachesTheApplicantsAddress)
+{
+    server::Database &db = Harness.Server().database();
+    const qint64 applicant =
+        server::toInt64(db.scalar(QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
+    db.query(
+        QStringLiteral("UPDATE persons SET person_type_id = 62, SIParent_ID = id, IsDeleted = 0,"
+                       " email = 'wnioskodawca@example.org', first_name = 'Barbara', last_name = 'Wnioskodawczyni',"
+                       " pesel = '' WHERE id = ?1"),
+        {applicant});
+    db.query(
+        QStringLiteral("UPDATE persons SET email = '', Phone = '', MobilePhone = '', SIParent_ID = ?2 WHERE id = ?1"),
+        {qint64(ResidentId), applicant});
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        EXPECT_EQ(aWindow.findChild<QLineEdit *>(QStringLiteral("edApplicant"))->text(),
+                  QStringLiteral("Barbara Wnioskodawczyni"));
+        auto *toApplicant = aWindow.findChild<QRadioButton *>(QStringLiteral("rbApplicant"));
+        EXPECT_TRUE(toApplicant->isChecked()) << "the resident has no contact of his own";
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+        EXPECT_EQ(Error(aWindow), QString());
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    const QList<server::OutboxEntry> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().recipient, QStringLiteral("wnioskodawca@example.org"));
+    EXPECT_EQ(SentMails(), 1);
+
+    // Without an applicant the window offers none and says so.
+    db.query(QStringLiteral("UPDATE persons SET email = 'anna@example.org', SIParent_ID = 0 WHERE id = ?1"),
+             {qint64(ResidentId)});
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        auto *toApplicant = aWindow.findChild<QRadioButton *>(QStringLiteral("rbApplicant"));
+        EXPECT_FALSE(toApplicant->isEnabled());
+        EXPECT_EQ(toApplicant->text(), QStringLiteral("wnioskodawcy (brak)"));
+        EXPECT_EQ(aWindow.findChild<QLineEdit *>(QStringLiteral("edApplicant"))->text(),
+                  QStringLiteral("brak wnioskodawcy"));
+    });
+}
+
 TEST_F(SendingMessages, AFailingStepIsReportedAndNothingIsSent)
 {
     struct Failure
@@ -343,18 +404,12 @@ TEST_F(SendingMessagesBySms, WithoutTheGatewaysApiAnSmsGoesAsAnEMailToTheResiden
 
 // Through the gateway's API (the server's stand-in beside it): the SMS goes to the number of the
 // recipient the clerk chose and is recorded for the resident; a chosen recipient without a number
-// is told so and nothing goes out; a history the server does not write is said after the sending.
+// is told so and nothing goes out; a gateway answering an error, or none, is told and nothing is
+// recorded.
 TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
 {
     TSmsApisParameters sms;
-    LoadLPCParameters(sms);
-    sms.Setglobal_SmsAPI(1);
-    sms.SetserverSMS_useAPI(true);
-    sms.SetserverSMS_login(QStringLiteral("urzad"));
-    sms.SetserverSMS_password(QStringLiteral("haslo-bramki"));
-    sms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
-    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
-    ClearLPCParameterCache();
+    PutApiGateway(sms);
     server::Database &db = Harness.Server().database();
     const qint64 applicant =
         server::toInt64(db.scalar(QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
@@ -423,12 +478,103 @@ TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
     EXPECT_EQ(refusal, QStringLiteral("Brak możliwości wysłania SMS-a do wnioskodawcy."));
     EXPECT_EQ(Outbox().size(), sent);
 
-    // The server does not keep the history: the message went, and the clerk hears both.
-    Harness.AddFault(server::Fault::respond("POST", "AddSmses", 500, "Internal Server Error"));
-    send(false);
-    EXPECT_EQ(Outbox().size(), sent + 1);
-    EXPECT_EQ(historyOfResident(), history);
-    EXPECT_EQ(Messages.Warnings.count(QStringLiteral("Wiadomość wysłano, ale nie zapisano jej w historii.")), 1);
+    // The gateway answers with an error, or does not answer: the clerk hears why, nothing went out
+    // and the history has no row.
+    const QString failed = QStringLiteral("Nie udało się wysłać wiadomości SMS-em.");
+    const struct
+    {
+        const char *what;
+        QString url;
+        QString resource;
+        QString why;
+    } refusals[] = {
+        {"a gateway answering an error", QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()),
+         QStringLiteral("/brak/send_sms.json"), QStringLiteral("Bramka SMS odpowiedziała błędem (HTTP 404).")},
+        {"a gateway that does not answer", QStringLiteral("http://127.0.0.1:1"),
+         QStringLiteral("/messages/send_sms.json"), QStringLiteral("Bramka SMS nie odpowiada.")},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.what);
+        sms.SetserverSMS_apiUrl(c.url);
+        sms.SetserverSMS_apiResource(c.resource);
+        server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+        ClearLPCParameterCache();
+        Messages.Errors.clear();
+        send(false);
+        EXPECT_EQ(Messages.Errors, QStringList{failed + QLatin1Char('\n') + c.why});
+        EXPECT_EQ(Outbox().size(), sent);
+        EXPECT_EQ(historyOfResident(), history);
+    }
+}
+
+// The gateway's account stays on the server, which sends for the window: the SMS reaches the
+// gateway's stand-in and its row is read back from the resident's history as the person editor
+// reads it.
+TEST_F(SendingMessagesBySms, TheServerSendsForTheWindowAndTheHistoryShowsIt)
+{
+    TSmsApisParameters sms;
+    PutApiGateway(sms);
+    server::Database &db = Harness.Server().database();
+    db.query(QStringLiteral("UPDATE persons SET MobilePhone = '600 100 200' WHERE id = ?1"), {qint64(ResidentId)});
+    db.query(QStringLiteral("UPDATE objects SET json = json_set(json, '$.fStringProperties[6]', '600 100 200')"
+                            " WHERE class = 'person.tperson' AND id = ?1"),
+             {qint64(ResidentId)});
+    QString content;
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        EXPECT_TRUE(Frame(aWindow).CanSendSMS());
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru (SMS)")), nullptr);
+        content = Frame(aWindow).Content();
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    const QList<server::OutboxEntry> outbox = Outbox();
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().kind, QStringLiteral("sms"));
+    EXPECT_EQ(outbox.first().recipient, QStringLiteral("600100200"));
+    EXPECT_EQ(outbox.first().text, content);
+
+    // Read back as the person editor reads it.
+    ASSERT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("VELTOVQ_GetEmailSmsHistory"),
+                                           QStringLiteral("@driver_id=%1").arg(ResidentId), 1, true));
+    TClientDataSet &rows = *DataModule->CustomDataSet(1);
+    rows.First();
+    ASSERT_FALSE(rows.Eof());
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("Subject")).AsString(), QStringLiteral("Karta do odbioru (SMS)"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("Content")).AsString(), content);
+    DataModule->StoredProcClose(1);
+}
+
+// A sent e-mail is in the resident's history, read as the person editor reads it; one the mail
+// proxy did not deliver is not.
+TEST_F(SendingMessages, ASentEMailIsInTheResidentsHistory)
+{
+    const auto history = [this] {
+        QStringList subjects;
+        EXPECT_TRUE(DataModule->StoredProcOpen(QStringLiteral("dbo"), QStringLiteral("VELTOVQ_GetEmailSmsHistory"),
+                                               QStringLiteral("@driver_id=%1").arg(ResidentId), 1, true));
+        TClientDataSet &rows = *DataModule->CustomDataSet(1);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            subjects << rows.FieldByName(QStringLiteral("Subject")).AsString();
+        DataModule->StoredProcClose(1);
+        return subjects;
+    };
+    const QStringList before = history();
+    Harness.AddFault(server::Fault::respond("GET", "tvqProxy.php", 502, "Bad Gateway"));
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Ulgi kończące się")), nullptr);
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(history(), before) << "an e-mail the proxy did not deliver";
+    InWindow([&](TfrmBaseEditor &aWindow) {
+        ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+        Button(aWindow, "bitbtnSave")->click();
+        QApplication::processEvents();
+    });
+    const QStringList after = history();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.first(), QStringLiteral("Karta do odbioru")) << "the newest first";
 }
 
 } // namespace

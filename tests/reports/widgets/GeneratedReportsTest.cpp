@@ -1,6 +1,7 @@
 // The generated reports' list of a definition against the project's server with the demo's
 // results: the server's refusals to delete, the reports without a printout, sorting by creation
 // time, the read-only list, and the name step with renaming.
+#include "core/util/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "reports/model/ReportResultClasses.h"
 #include "reports/widgets/ReportNameWizardStep1.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,11 @@ TEST_F(GeneratedReports, AReportWithoutItsPrintoutRefusesPreviewAndPrintButShows
 TEST_F(GeneratedReports, SortingByTheFirstColumnOrdersByTheTimeNotItsText)
 {
     Show(72);
+    // The list writes the times in the program's date format.
+    const TFormatSettings saved = FormatSettings();
+    const auto restore = qScopeGuard([saved] { FormatSettings() = saved; });
+    FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
     TReportResultListHelper &helper = static_cast<TReportResultListHelper &>(*Frame->ListHelper());
     TReportResultListItem february;
     february.Created = TDateTime::FromQDateTime(QDateTime(QDate(2025, 2, 10), QTime(8, 0)));
@@ -162,6 +170,11 @@ TEST_F(GeneratedReports, SortingByTheFirstColumnOrdersByTheTimeNotItsText)
     QString text;
     helper.ItemToStr(&march, text);
     EXPECT_EQ(text, QStringLiteral("A09.03.2025"));
+    EXPECT_EQ(helper.GetText(march, 0), QStringLiteral("09.03.2025 08:00:00"));
+    // In another format, that one.
+    FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    FormatSettings().DateSeparator = QLatin1Char('-');
+    EXPECT_EQ(helper.GetText(march, 0), QStringLiteral("2025-03-09 08:00:00"));
 }
 
 TEST_F(GeneratedReports, AReadOnlyListOffersPreviewButNeitherGeneratingNorDeleting)

@@ -99,6 +99,23 @@ TEST_F(HTMLTemplateEditor, TheKindIsChosenOnlyForANewTemplateAndSmsHasNoPreview)
     EXPECT_EQ(item->Kind(), 2);
 }
 
+// A stored template of a kind the program does not know is refused, never saved as an e-mail.
+TEST_F(HTMLTemplateEditor, ATemplateOfAnUnknownKindIsRefused)
+{
+    const auto item = Template(9, 8);
+    Prepare(*item);
+    for (const char *button : {"rbEMAIL", "rbSMS", "rbSysEmail"})
+        EXPECT_FALSE(Find<QRadioButton>(button)->isChecked()) << button;
+    EXPECT_FALSE(Frame.Validate());
+    EXPECT_EQ(Error(), QStringLiteral("Nieznany rodzaj szablonu wiadomości (8): szablonu nie można zapisać."));
+    Frame.GetValuesFromInterface(item.get());
+    EXPECT_EQ(item->Kind(), 8);
+    // A known one after it is saved as before.
+    const auto known = Template(9, 1);
+    Prepare(*known);
+    EXPECT_TRUE(Frame.Validate());
+}
+
 TEST_F(HTMLTemplateEditor, AProtectedTemplateKeepsItsNameAndTheExpiryNoticesTheirTags)
 {
     const auto notice = Template(2, 1, QStringLiteral("%LISTA_KART_WAŻNOŚĆ_START%x%LISTA_KART_WAŻNOŚĆ_KONIEC%"), true);

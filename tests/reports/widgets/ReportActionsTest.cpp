@@ -133,8 +133,10 @@ TEST_F(ReportActions, ExportsProposeTheNameInTheDocumentsFolderWriteTheFileAndOp
         const char *extension;
         bool opened;
     } cases[] = {
+        // The desktop's spreadsheet program takes CSV and workbooks; for the other files there is
+        // none, and the clerk is told where the file lies.
         {"csv", [id](const QString &n) { ExportReportResultToCsv(id, n); }, "csv", true},
-        {"xml", [id](const QString &n) { ExportReportResultToXml(id, n, true); }, "xml", true},
+        {"xml", [id](const QString &n) { ExportReportResultToXml(id, n, true); }, "xml", false},
         {"xlsx", [id](const QString &n) { ExportReportResultToXls(id, n); }, "xlsx", true},
         {"rtf", [id](const QString &n) { ExportReportResultToRtf(id, n); }, "rtf", false},
         {"html", [id](const QString &n) { ExportReportResultToHtml(id, n); }, "html", false},
@@ -143,6 +145,7 @@ TEST_F(ReportActions, ExportsProposeTheNameInTheDocumentsFolderWriteTheFileAndOp
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
         Messages.FileDialogs.clear();
+        Messages.Information.clear();
         Opened.clear();
         const QString target = Target(QStringLiteral("odmowa.") + QLatin1String(c.extension));
         Messages.ChosenFile = target;
@@ -154,6 +157,8 @@ TEST_F(ReportActions, ExportsProposeTheNameInTheDocumentsFolderWriteTheFileAndOp
         EXPECT_TRUE(Messages.FileDialogs.first().startsWith(QStringLiteral("Save ")));
         EXPECT_GT(QFileInfo(target).size(), 0);
         EXPECT_EQ(Opened, c.opened ? QStringList{target} : QStringList());
+        EXPECT_EQ(Messages.Information,
+                  c.opened ? QStringList() : QStringList{QStringLiteral("Zapisano plik: ") + target});
         // Nothing but the file itself is left in the folder.
         EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral(".odmowa*")}, QDir::Files | QDir::Hidden), QStringList());
     }
@@ -207,15 +212,18 @@ TEST_F(ReportActions, TheSaveDialogStartsInTheDocumentsFolderOrElseAtHome)
     EXPECT_TRUE(Opened.isEmpty()) << "a cancelled dialog writes and opens nothing";
 }
 
-TEST_F(ReportActions, WithoutASpreadsheetProgramTheWorkbookExportOnlyTellsSo)
+// Without a spreadsheet program the workbook is still written, and the clerk told where.
+TEST_F(ReportActions, WithoutASpreadsheetProgramTheWorkbookIsWrittenAndItsPlaceTold)
 {
     const int id = ResultId(QStringLiteral("Odmowa"));
     Messages.ChosenFile = Target(QStringLiteral("x.xlsx"));
-    ExportReportResultToXls(id, QStringLiteral("Raport"));
-    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Należy zainstalować Microsoft Excel!")});
-    EXPECT_TRUE(Messages.FileDialogs.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("x.xlsx"))));
     EXPECT_FALSE(SpreadsheetProgramRegistered());
+    ExportReportResultToXls(id, QStringLiteral("Raport"));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    EXPECT_EQ(Messages.FileDialogs.size(), 1);
+    EXPECT_GT(QFileInfo(Target(QStringLiteral("x.xlsx"))).size(), 0);
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Zapisano plik: ") + Target(QStringLiteral("x.xlsx"))});
     AddSpreadsheetProgram();
     EXPECT_TRUE(SpreadsheetProgramRegistered());
 }

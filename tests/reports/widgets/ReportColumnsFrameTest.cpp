@@ -1,8 +1,9 @@
 // The report column chooser over a layout of five columns: loading "SHOW_ALL" and a list, an
-// unknown column, the moves between and within the lists, and the texts it gives back.
+// column the layout no longer has, the moves between and within the lists, and the texts it gives back.
 #include "platform/exceptions/Exceptions.h"
 #include "reports/widgets/ReportColumnsFrame.h"
 #include "tests/reports/support/ColumnReport.h"
+#include "tests/support/RecordingUserMessages.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -37,9 +38,10 @@ protected:
                           {QStringLiteral("Age"), QStringLiteral("Wiek")},
                           {QStringLiteral("Card"), QStringLiteral("Karta")}}};
     TFrameReportColumns Frame;
+    TRecordingUserMessages Messages;
 };
 
-TEST_F(ReportColumns, LoadingShowsTheNamedColumnsInTheirOrderAndRefusesAnUnknownOne)
+TEST_F(ReportColumns, LoadingShowsTheNamedColumnsInTheirOrderAndSkipsAnUnknownOne)
 {
     Frame.LoadColumns(QStringLiteral("SHOW_ALL"));
     EXPECT_EQ(Texts(Frame.lstShowColumns), (QStringList{"Numer", "Nazwisko", "Miasto", "Wiek", "Karta"}));
@@ -55,12 +57,13 @@ TEST_F(ReportColumns, LoadingShowsTheNamedColumnsInTheirOrderAndRefusesAnUnknown
     EXPECT_TRUE(Frame.IsReportColumnShow(QStringLiteral("Karta"), false));
     EXPECT_FALSE(Frame.IsReportColumnShow(QStringLiteral("Age"), true));
 
-    try {
-        Frame.LoadColumns(QStringLiteral("Num\r\nPESEL\r\n"));
-        ADD_FAILURE() << "no message";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Nie można odnaleźć kolumny: PESEL"));
-    }
+    // A column the layout no longer has is left out, and the user told: the others still load.
+    Frame.LoadColumns(QStringLiteral("Num\r\nPESEL\r\nCard\r\nUlica\r\n"));
+    EXPECT_EQ(Texts(Frame.lstShowColumns), (QStringList{"Numer", "Karta"}));
+    EXPECT_EQ(Frame.SkippedColumns(), (QStringList{"PESEL", "Ulica"}));
+    EXPECT_EQ(Frame.GetVisibleColumns(), QStringLiteral("Num\r\nCard\r\n"));
+    EXPECT_EQ(Messages.Warnings,
+              QStringList{QStringLiteral("Pominięto kolumny, których nie ma w raporcie: PESEL, Ulica")});
 }
 
 TEST_F(ReportColumns, TheFirstNeverGoesUpNorTheLastDownAndSelectedOnesMoveTogether)

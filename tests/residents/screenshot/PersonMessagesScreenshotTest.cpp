@@ -21,7 +21,7 @@ TEST_F(PersonMessagesScreenshot, ADemoResidentsMessagesWithTheNewestShown)
 {
     // The first demo resident with three messages: the card's, the SMS and the reduction's.
     std::unique_ptr<TPerson> person =
-        DemoResident(QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM email_sms_history"
+        DemoResident(QStringLiteral("SELECT MIN(Driver_ID) FROM (SELECT Driver_ID FROM resident_messages"
                                     " GROUP BY Driver_ID HAVING COUNT(*) = 3)"));
     ASSERT_TRUE(person);
 

@@ -3,6 +3,7 @@
 #include "core/config/VQParams.h"
 #include "core/objects/ItemTraits.h"
 #include "server/faults/Faults.h"
+#include "core/util/FormatSettings.h"
 #include "tests/ui/glossary/GlossaryFixture.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/DBGridEx.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -669,7 +669,8 @@ TEST_F(GlossaryBase, RestoreAsksThenSavesTheChosenVersion)
     std::unique_ptr<TframeGlossaryBase> frame = NewFrame(false, PaymentTypes, record.get());
     ASSERT_NE(frame, nullptr);
     frame->tbtnRestore->show();
-    const QString stamp = QLocale::system().toString(QDateTime(QDate(2026, 3, 14), QTime(9, 30)), QLocale::ShortFormat);
+    // The version's stamp as the program writes dates and times.
+    const QString stamp = DateTimeToStr(TDateTime::EncodeDateTime(2026, 3, 14, 9, 30, 0, 0));
     const QString question = QStringLiteral("Nastąpi przywrócenie wybranej wersji. Czy chcesz kontynuować?");
 
     Messages.Answer = false;

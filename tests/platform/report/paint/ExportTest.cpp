@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 class FrxExportTest : public ::testing::Test
@@ -210,6 +212,41 @@ TEST_F(FrxExportTest, WorkbooksAndRtfOpenInLibreOffice)
             }
         }
     }
+}
+
+// A workbook keeps what each cell is: a text that reads like a number but would change as one (a
+// trailing zero, a card number of 20 digits, a leading zero) stays the text, a text beginning with
+// "=" stays a text and is never computed, and a number is a number.
+TEST_F(FrxExportTest, AWorkbooksCellsKeepTheirTexts)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice missing";
+    const QStringList texts{QStringLiteral("1.10"), QStringLiteral("12345678901234567890"),
+                            QStringLiteral("=1+1"), QStringLiteral("=SUM(A1:A9)"),
+                            QStringLiteral("007"),  QStringLiteral("120.5"),
+                            QStringLiteral("2,50"), QString::fromUtf8("Zażółć \"gęślą\" jaźń")};
+    TfrxExportGrid grid;
+    grid.Columns = 1;
+    for (int i = 0; i < texts.size(); ++i)
+        grid.AllCells.push_back({0, texts.at(i), false});
+    for (size_t i = 0; i < grid.AllCells.size(); ++i)
+        grid.Rows.push_back({0, std::span<const TfrxExportCell>(&grid.AllCells[i], 1)});
+    const QString workbook = Path(QStringLiteral("typy.xlsx"));
+    WriteFrxXlsx(grid, workbook);
+    const QStringList converted =
+        Converted({workbook}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("csv"));
+    ASSERT_EQ(converted.size(), 1);
+    QStringList lines = converted.first().split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    for (QString &line : lines) {
+        line.remove(QLatin1Char('\r'));
+        if (line.startsWith(QLatin1Char('"')) && line.endsWith(QLatin1Char('"')))
+            line = line.mid(1, line.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    // Written as shown: a number that had been read from "1.10" would show "1.1", a formula its result.
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("1.10"), QStringLiteral("12345678901234567890"), QStringLiteral("=1+1"),
+                           QStringLiteral("=SUM(A1:A9)"), QStringLiteral("007"), QStringLiteral("120.5"),
+                           QStringLiteral("2,50"), QString::fromUtf8("Zażółć \"gęślą\" jaźń")}));
 }
 
 // A layout prepared over the rows of a CSV text bound as "Rows", its pages saved as the server keeps

@@ -80,6 +80,20 @@ TEST_F(FrxExpressionTest, OperatorsFunctionsFieldsAndVariables)
     EXPECT_TRUE(FWarnings.isEmpty()) << FWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// A date written without a format of the layout's own follows the format the program set, and
+// reads back.
+TEST_F(FrxExpressionTest, DatesWithoutTheirOwnFormatFollowTheFormatInForce)
+{
+    SetFrxShortDateFormat(QStringLiteral("yyyy'-'MM'-'dd"));
+    EXPECT_EQ(Eval("DateToStr(Date)"), "2024-05-01");
+    EXPECT_EQ(Eval("DateTimeToStr(Now)"), "2024-05-01 08:30:00");
+    EXPECT_EQ(Eval("<Orders.\"Issued\">"), "2024-03-07");
+    EXPECT_EQ(Eval("DateToStr(StrToDate('2024-05-03'))"), "2024-05-03");
+    SetFrxShortDateFormat(QString());
+    EXPECT_EQ(FrxShortDateFormat(), "dd.MM.yyyy");
+    EXPECT_EQ(Eval("DateToStr(Date)"), "01.05.2024");
+}
+
 TEST_F(FrxExpressionTest, BadInputPrintsEmptyAndWarnsOncePerUnknownFunction)
 {
     const char *empty[] = {

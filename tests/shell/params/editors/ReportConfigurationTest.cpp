@@ -15,8 +15,10 @@
 #include "reports/widgets/ReportsGeneratedReportsGUICommunication.h"
 #include "reports/widgets/ReportsPage.h"
 #include "residents/widgets/desk/DeskViews.h"
+#include "server/base/ServerError.h"
 #include "server/demo/DemoReportResults.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/Procedures.h"
 #include "server/methods/ReportDefs.h"
 #include "server/methods/ReportResults.h"
 #include "shell/params/editors/ParameterEditorClasses.h"
@@ -32,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -176,6 +179,57 @@ TEST_F(ReportConfiguration, TheStepShowsTheEditorBesideTheDefinitionsReportsWith
     }
 }
 
+// A set keeping its columns shows the column chooser in the step, loaded from them; a column the
+// report no longer has is left out with a note, and the step still opens whole.
+TEST_F(ReportConfiguration, TheStepOpensTheColumnChooserFromTheSetsColumns)
+{
+    LoadSet(QStringLiteral("Name\r\nUlica\r\n"));
+    bool looked = false;
+    auto look = std::make_unique<TWizardAnswers>([&](TfrmBaseWizard &aWizard) {
+        looked = true;
+        auto *step = aWizard.findChild<TframeReportConfigurationWizardStep1 *>();
+        ASSERT_NE(step, nullptr);
+        auto *box = step->findChild<QGroupBox *>(QStringLiteral("gbReportColumns"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), QStringLiteral("Kolumny raportu"));
+        TFrameReportColumns *chooser = step->Editor()->ReportColumnsFrame();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(box->isAncestorOf(chooser));
+        EXPECT_TRUE(chooser->isVisible());
+        ASSERT_EQ(chooser->lstShowColumns->count(), 1);
+        EXPECT_EQ(chooser->lstShowColumns->item(0)->text(), QStringLiteral("Nazwisko"));
+        ASSERT_EQ(chooser->lstAvailableColumns->count(), 1);
+        EXPECT_EQ(chooser->lstAvailableColumns->item(0)->text(), QStringLiteral("Numer"));
+        EXPECT_EQ(step->FrameReports()->SearchFrame()->Model().rowCount(), 2) << "the step is filled whole";
+        aWizard.close();
+    });
+    ExecuteReportConfigurationWizard(Options(), false);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(Messages.Warnings, QStringList{QStringLiteral("Pominięto kolumny, których nie ma w raporcie: Ulica")});
+    look.reset();
+
+    // Without the item, no chooser.
+    PutAndLoad(Set, {{"string", 101, "global_Sender", QStringLiteral("Gmina")}});
+    TWizardAnswers plain([&](TfrmBaseWizard &aWizard) {
+        EXPECT_EQ(aWizard.findChild<QGroupBox *>(QStringLiteral("gbReportColumns")), nullptr);
+        aWizard.close();
+    });
+    ExecuteReportConfigurationWizard(Options(), false);
+    EXPECT_EQ(plain.Count, 1);
+}
+
+// A definition deleted since its row was listed says so rather than naming an unknown id.
+TEST_F(ReportConfiguration, ADeletedDefinitionSaysTheReportIsGone)
+{
+    std::unique_ptr<TReportDef> gone = Create<TReportDef>();
+    gone->SetId(9876);
+    gone->SetName(QStringLiteral("Usunięty"));
+    TWizardAnswers never([](TfrmBaseWizard &aWizard) { aWizard.close(); });
+    EXPECT_FALSE(gone->UserEdit({}, 0, 0));
+    EXPECT_EQ(never.Count, 0);
+    EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Ten raport już nie istnieje (został usunięty).")});
+}
+
 // The reports beside the editor show their columns as wide as the list gives them, once shown.
 TEST_F(ReportConfiguration, TheReportsListShowsItsColumnsAtTheirWidths)
 {
@@ -250,6 +304,36 @@ TEST_F(ReportConfiguration, GeneratingStoresTheReportUnderTheTypedNameAndPreview
     // The helper is back on its own report.
     EXPECT_EQ(Report.Helper->Report(), &Report.Manager.Report());
     EXPECT_EQ(Report.Helper->PrintManager(), &Report.Manager);
+}
+
+// A report whose procedure fails after a good run stores nothing and shows nothing: the clerk is
+// told why, and the earlier run's rows print nowhere.
+TEST_F(ReportConfiguration, AFailedProcedureStoresAndShowsNothing)
+{
+    LoadSet(QStringLiteral("Name\r\n"));
+    Harness.Server().procedures().add(QStringLiteral("X"), [](const server::ProcCall &) -> server::ProcResult {
+        throw server::ServerError(500, "Internal Server Error", QStringLiteral("Brak tabeli raportu"));
+    });
+    Report.Helper->SetCustomDataSet(false);
+    TframeTestLPCParameterEditor editor;
+    editor.SetPrintHelper(Report.Helper.get());
+    editor.AddParameters(&Set);
+    editor.PrepareGUI();
+    const int before = StoredResults();
+    TWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
+        if (auto *name = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"))) {
+            name->setText(QStringLiteral("Nieudany"));
+            aWizard.SaveOrNextButton()->click();
+            return;
+        }
+        aWizard.close();
+    });
+    editor.GenerateReport(true, QString(), false, QString());
+    EXPECT_EQ(answers.Count, 1) << "the name only: no preview";
+    EXPECT_EQ(StoredResults(), before);
+    EXPECT_FALSE(Messages.Errors.isEmpty());
+    editor.PrintPreview(true, false, true, false);
+    EXPECT_EQ(answers.Count, 1) << "no preview of a failed run";
 }
 
 TEST_F(ReportConfiguration, ThePreviewOffersNoPrintingWhenNotAskedAndNeedsAColumn)
