@@ -13,6 +13,7 @@
 #include "server/store/Database.h"
 #include "shell/params/editors/TBaseParameterEditor.h"
 #include "tests/shell/params/ParameterSetFixture.h"
+#include "tests/shell/params/editors/DemoParameterSets.h"
 #include "tests/shell/params/editors/NextWizard.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
 #include "ui/wizard/BaseWizard.h"
@@ -201,18 +202,10 @@ protected:
 
 TEST_F(DemoSets, EveryParameterSetOfTheDemoOpensItsEditor)
 {
-    const server::ResultTable tree = server::resultAsTable(Harness.Server().procedures().call(
-        {QStringLiteral("dbo"), QStringLiteral("LPC_Parameter_GetAll"),
-         server::parseParamText(QStringLiteral("@APP_ID=9")), Harness.Server().database(), 0}));
-    QSet<qint64> parents;
-    for (const auto &row : tree.rows)
-        parents.insert(server::toInt64(row.at(2)));
     int opened = 0;
-    for (const auto &row : tree.rows) {
-        const int id = static_cast<int>(server::toInt64(row.at(0)));
-        if (parents.contains(id))
-            continue;
-        SCOPED_TRACE(server::toText(row.at(1)).toStdString());
+    for (const auto &set : DemoLeafParameterSets(Harness.Server())) {
+        const int id = set.first;
+        SCOPED_TRACE(set.second.toStdString());
         Messages.Information.clear();
         Messages.Errors.clear();
         QString editor;

@@ -14,6 +14,7 @@
 #include "server/store/Database.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/params/editors/ReportConfigurationWizardStep1.h"
+#include "tests/shell/params/editors/DemoParameterSets.h"
 #include "tests/shell/params/editors/NextWizard.h"
 #include "tests/shell/settings/SettingsFixture.h"
 #include "tests/support/SmallScreen.h"
@@ -96,18 +97,10 @@ TEST_F(WindowsFitScreenshot, EveryParameterSetsEditorFitsTheScreen)
     LogInMaximized();
     server::pointDemoWebPortal(Harness.Server());
     Run("actParams");
-    const server::ResultTable tree = server::resultAsTable(Harness.Server().procedures().call(
-        {QStringLiteral("dbo"), QStringLiteral("LPC_Parameter_GetAll"),
-         server::parseParamText(QStringLiteral("@APP_ID=9")), Harness.Server().database(), 0}));
-    QSet<qint64> parents;
-    for (const auto &row : tree.rows)
-        parents.insert(server::toInt64(row.at(2)));
     int shown = 0;
-    for (const auto &row : tree.rows) {
-        const int id = static_cast<int>(server::toInt64(row.at(0)));
-        if (parents.contains(id))
-            continue;
-        SCOPED_TRACE(server::toText(row.at(1)).toStdString());
+    for (const auto &set : DemoLeafParameterSets(Harness.Server())) {
+        const int id = set.first;
+        SCOPED_TRACE(set.second.toStdString());
         const std::string name = "settings-set-" + std::to_string(id);
         TNextWizard next({[&]() {
             TfrmBaseWizard &wizard = *next.Wizard();
