@@ -336,11 +336,6 @@ QString busParamDay(const ParamList &params, const QString &name)
     return day.isValid() ? day.toString(Qt::ISODate) : QString();
 }
 
-bool isClassCall(const MethodCall &call, const QString &classPath)
-{
-    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
-}
-
 void registerBusProcedures(MethodHost &server)
 {
     ProcedureRegistry &procs = server.procedures();

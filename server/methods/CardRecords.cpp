@@ -39,11 +39,6 @@ constexpr int UnrecognisedCardType = -1;
     throw ServerError(400, "Bad Request", message);
 }
 
-bool isClass(const MethodCall &call, const QString &classPath)
-{
-    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
-}
-
 bool seesCards(const MethodCall &call)
 {
     return callerHolds(call, CardsTag) || callerHolds(call, ResidentsTag);
@@ -441,7 +436,7 @@ void registerCardRecords(MethodHost &server)
     // Reading a card is open to both desks; the privilege table lets the call through to here.
     const AccessRule readAccess = server.methodAccess("GET", QStringLiteral("GetObject"));
     server.setMethodAccess("GET", QStringLiteral("GetObject"), [readAccess](const MethodCall &call) {
-        if (isClass(call, CardClass))
+        if (isClassCall(call, CardClass))
             return seesCards(call);
         return !readAccess || readAccess(call);
     });
@@ -449,11 +444,11 @@ void registerCardRecords(MethodHost &server)
     server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
         const qint64 id = call.args.value(1).trimmed().toLongLong();
         Database &db = call.server.database();
-        if (isClass(call, CardClass)) {
+        if (isClassCall(call, CardClass)) {
             const std::optional<QJsonObject> card = readCardRecord(db, id);
             return resultReply(card ? jsonText(*card) : QString());
         }
-        if (isClass(call, AssignmentClass)) {
+        if (isClassCall(call, AssignmentClass)) {
             const std::optional<QJsonObject> assignment = readAssignment(db, id);
             return resultReply(assignment ? jsonText(*assignment) : QString());
         }
@@ -462,9 +457,9 @@ void registerCardRecords(MethodHost &server)
 
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
     server.addMethod("POST", QStringLiteral("SetObject"), [setObject](const MethodCall &call) {
-        if (isClass(call, CardClass))
+        if (isClassCall(call, CardClass))
             return resultReply(saveCard(call, call.bodyObject()));
-        if (isClass(call, AssignmentClass)) {
+        if (isClassCall(call, AssignmentClass)) {
             const std::optional<QJsonObject> tree = saveAssignment(call, call.bodyObject());
             return resultReply(tree ? tree->value(QLatin1String("id")).toInteger() : qint64(-1));
         }
@@ -474,9 +469,9 @@ void registerCardRecords(MethodHost &server)
     const MethodHandler delObject = server.method("GET", QStringLiteral("DelObject"));
     server.addMethod("GET", QStringLiteral("DelObject"), [delObject](const MethodCall &call) {
         const qint64 id = call.args.value(1).trimmed().toLongLong();
-        if (isClass(call, CardClass))
+        if (isClassCall(call, CardClass))
             return resultReply(disposeCard(call, id));
-        if (isClass(call, AssignmentClass)) {
+        if (isClassCall(call, AssignmentClass)) {
             Database &db = call.server.database();
             return resultReply(db.change(QStringLiteral("DELETE FROM em_card_x_passanger WHERE ID = ?1"), {id}) > 0);
         }

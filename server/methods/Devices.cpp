@@ -620,11 +620,6 @@ void registerDeviceProcedures(MethodHost &server)
         devices);
 }
 
-bool isClassCall(const MethodCall &call, const QString &classPath)
-{
-    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace deviceMethods
 
 SqlFragment deviceListQuery(const QString &paramText)

@@ -36,6 +36,11 @@ void refuseUnknownId(bool stored, qint64 id)
                           QStringLiteral("Zapisywany obiekt (numer %1) nie istnieje: mógł zostać usunięty.").arg(id));
 }
 
+bool isClassCall(const MethodCall &call, const QString &classPath)
+{
+    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
+}
+
 QJsonObject MethodCall::bodyObject() const
 {
     if (parsedBody)

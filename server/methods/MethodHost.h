@@ -66,6 +66,8 @@ struct MethodCall
     // The body as a JSON object; a body that is not one fails with 500.
     QJsonObject bodyObject() const;
 };
+// Whether the call's first path segment names the class path (in any case).
+bool isClassCall(const MethodCall &call, const QString &classPath);
 using MethodHandler = std::function<Reply(const MethodCall &)>;
 // Whether the caller may make a call; one it may not make is answered 403 before the handler runs.
 using AccessRule = std::function<bool(const MethodCall &)>;

@@ -36,11 +36,6 @@ bool mayReadReports(const MethodCall &call)
     return callerHolds(call, ReportGeneratorTag) || callerHolds(call, ResidentsTag);
 }
 
-bool isClass(const MethodCall &call, const QString &classPath)
-{
-    return call.args.value(0).compare(classPath, Qt::CaseInsensitive) == 0;
-}
-
 QString compact(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -180,7 +175,7 @@ Reply reportDefPrintLayout(const MethodCall &call)
 bool removeReportObject(const MethodCall &call, qint64 id)
 {
     Database &db = call.server.database();
-    if (isClass(call, ReportTypeClass)) {
+    if (isClassCall(call, ReportTypeClass)) {
         if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM report_defs WHERE ReportType_ID = ?1"), {id})))
             return false;
         return db.change(QStringLiteral("DELETE FROM report_types WHERE ID = ?1"), {id}) > 0;
@@ -230,8 +225,8 @@ void registerReportDefMethods(MethodHost &server)
     createReportDefTables(server.database());
     const MethodHandler load = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [load](const MethodCall &call) {
-        const bool type = isClass(call, ReportTypeClass);
-        if (!type && !isClass(call, ReportDefClass))
+        const bool type = isClassCall(call, ReportTypeClass);
+        if (!type && !isClassCall(call, ReportDefClass))
             return load(call);
         if (!mayReadReports(call))
             return forbiddenReply();
@@ -242,7 +237,7 @@ void registerReportDefMethods(MethodHost &server)
     });
     const MethodHandler remove = server.method("GET", QStringLiteral("DelObject"));
     server.addMethod("GET", QStringLiteral("DelObject"), [remove](const MethodCall &call) {
-        if (!isClass(call, ReportTypeClass) && !isClass(call, ReportDefClass))
+        if (!isClassCall(call, ReportTypeClass) && !isClassCall(call, ReportDefClass))
             return remove(call);
         return resultReply(removeReportObject(call, call.args.value(1).trimmed().toLongLong()));
     });

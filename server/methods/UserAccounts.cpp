@@ -437,11 +437,6 @@ void registerProcedures(MethodHost &server)
     });
 }
 
-bool isClass(const MethodCall &call, const QString &classPath)
-{
-    return !call.args.isEmpty() && call.args.first().toLower() == classPath;
-}
-
 // The caller's own user record, or any for the administrator of users.
 bool ownOrAdministeredUser(const MethodCall &call, qint64 id)
 {
@@ -464,7 +459,7 @@ void restrictClass(MethodHost &server, const QByteArray &verb, const QString &na
 {
     const AccessRule previous = server.methodAccess(verb, name);
     server.setMethodAccess(verb, name, [previous, classPath, aRule](const MethodCall &call) {
-        if (isClass(call, classPath))
+        if (isClassCall(call, classPath))
             return aRule(call);
         return !previous || previous(call);
     });
@@ -483,22 +478,22 @@ void registerMethods(MethodHost &server)
 
     const MethodHandler getObject = server.method("GET", QStringLiteral("GetObject"));
     server.addMethod("GET", QStringLiteral("GetObject"), [getObject](const MethodCall &call) {
-        if (!isClass(call, UserClass) || call.args.size() < 2)
+        if (!isClassCall(call, UserClass) || call.args.size() < 2)
             return getObject(call);
         return resultReply(userObject(call.server.database(), call.args[1].toLongLong()).value_or(QString()));
     });
     const MethodHandler getObjectByStr = server.method("GET", QStringLiteral("GetObjectByStr"));
     server.addMethod("GET", QStringLiteral("GetObjectByStr"), [getObjectByStr](const MethodCall &call) {
-        if (!isClass(call, UserClass) || call.args.size() < 2)
+        if (!isClassCall(call, UserClass) || call.args.size() < 2)
             return getObjectByStr(call);
         Database &db = call.server.database();
         return resultReply(userObject(db, userIdOfKey(db, call.args[1])).value_or(QString()));
     });
     const MethodHandler setObject = server.method("POST", QStringLiteral("SetObject"));
     server.addMethod("POST", QStringLiteral("SetObject"), [setObject](const MethodCall &call) {
-        if (isClass(call, UserClass))
+        if (isClassCall(call, UserClass))
             return resultReply(saveUser(call.server, call.bodyObject()));
-        if (isClass(call, GroupClass))
+        if (isClassCall(call, GroupClass))
             return resultReply(saveGroup(call.server, call.bodyObject()));
         return setObject(call);
     });
