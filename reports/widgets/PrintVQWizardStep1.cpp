@@ -608,8 +608,9 @@ void TframePrintVQWizardStep1::btnExportToPDFClick()
         return;
     if (registerPrint)
         StorePrintDate(true);
-    if (!OpenAttachmentFile(written))
-        UserMessages().ShowInformation(QStringLiteral("Wydruk zapisano w pliku:\r\n%1").arg(written));
+    // Opened by the desktop's program for PDF files; where there is none, the clerk is told where
+    // the file is, as after every export (no error: the print itself succeeded).
+    OpenExportedFile(written);
 }
 
 QString TframePrintVQWizardStep1::ExportToPDF(const QString &aProposedName)
