@@ -77,14 +77,6 @@ QByteArray portrait(int seed)
     return bmp;
 }
 
-QList<qint64> idsOf(Database &db, const QString &sql, const QList<SqlValue> &params = {})
-{
-    QList<qint64> ids;
-    for (const SqlRow &row : db.query(sql, params).Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
-}
-
 qint64 insertDocument(Database &db, qint64 personId, qint64 type, const QString &number, const QDateTime &date,
                       const QDateTime &validTo, const QString &description)
 {

@@ -71,8 +71,7 @@ bool seedDemoReductionNumbering(Server &server)
         version.cardOrder = 5;
         putReductionNumbering(server, version);
         // The office's version carries the seniors' own number, so the two stand together.
-        if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
-                                             " WHERE name = 'reduction_number'"))))
+        if (hasColumn(db, QStringLiteral("fare_price_reductions"), QStringLiteral("reduction_number")))
             db.query(
                 QStringLiteral("UPDATE fare_price_reductions SET reduction_number ="
                                " (SELECT reduction_number FROM fare_price_reductions WHERE id = ?2) WHERE id = ?1"),

@@ -21,12 +21,8 @@ bool isEmpty(Database &db, const QString &table)
 
 QList<qint64> residentIds(Database &db)
 {
-    QList<qint64> ids;
-    for (const SqlRow &row : db.query(QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1 ORDER BY id"),
-                                      {DemoViewResidentType})
-                                 .Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
+    return idsOf(db, QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1 ORDER BY id"),
+                 {DemoViewResidentType});
 }
 
 bool seedAttributeConfiguration(Database &db)
@@ -102,15 +98,10 @@ bool seedCreators(Database &db)
     const SqlResult users = db.query(QStringLiteral("SELECT id FROM users ORDER BY id"));
     if (users.Rows.isEmpty())
         return false;
-    const QList<qint64> residents = [&db] {
-        QList<qint64> ids;
-        for (const SqlRow &row : db.query(QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1"
+    const QList<qint64> residents = idsOf(db,
+                                          QStringLiteral("SELECT id FROM persons WHERE person_type_id = ?1"
                                                          " AND CreateUser_ID = 0 ORDER BY id"),
-                                          {DemoViewResidentType})
-                                     .Rows)
-            ids.append(toInt64(row.value(0)));
-        return ids;
-    }();
+                                          {DemoViewResidentType});
     for (qsizetype i = 0; i < residents.size(); ++i)
         db.query(QStringLiteral("UPDATE persons SET CreateUser_ID = ?1 WHERE id = ?2"),
                  {toInt64(users.Rows.at(i % users.Rows.size()).value(0)), residents.at(i)});

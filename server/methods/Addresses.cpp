@@ -24,12 +24,8 @@ void registerAddressMethods(MethodHost &server)
     });
     ProcedureRegistry &procedures = server.procedures();
     procedures.add(QStringLiteral("ADMIN_CompanyAddressTypeGetAll"), [](const ProcCall &call) {
-        QList<qint64> ids;
-        const SqlResult rows =
-            call.db.query(QStringLiteral("SELECT id FROM basic_params WHERE kind = ?1 ORDER BY id"), {AddressTypeKind});
-        for (const SqlRow &row : rows.Rows)
-            ids.append(toInt64(row.value(0)));
-        return ProcResult(ids);
+        return ProcResult(idsOf(call.db, QStringLiteral("SELECT id FROM basic_params WHERE kind = ?1 ORDER BY id"),
+                                {AddressTypeKind}));
     });
     procedures.add(QStringLiteral("ADMIN_CompanyAddressType_CanDel"), [](const ProcCall &call) {
         return ProcResult(

@@ -104,14 +104,6 @@ QJsonArray busArrayMember(const QJsonObject &body, const char *key)
     return value.toArray();
 }
 
-QList<qint64> busIds(Database &db, const QString &sql, const QList<SqlValue> &params)
-{
-    QList<qint64> ids;
-    for (const SqlRow &row : db.query(sql, params).Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
-}
-
 std::optional<QString> storedBusObject(Database &db, const char *table, qint64 id)
 {
     const SqlResult rows =
@@ -300,7 +292,7 @@ bool deleteBus(MethodHost &server, qint64 id)
     Transaction together(db);
     if (isNull(db.scalar(QStringLiteral("SELECT id FROM buses WHERE id = ?1"), {id})))
         return false;
-    for (const qint64 documentId : busIds(db, QStringLiteral("SELECT id FROM bus_documents WHERE bus_id = ?1"), {id}))
+    for (const qint64 documentId : idsOf(db, QStringLiteral("SELECT id FROM bus_documents WHERE bus_id = ?1"), {id}))
         releaseBusDocumentFiles(db, documentId);
     db.query(QStringLiteral("DELETE FROM bus_documents WHERE bus_id = ?1"), {id});
     db.query(QStringLiteral("DELETE FROM bus_services WHERE bus_id = ?1"), {id});
@@ -346,18 +338,18 @@ void registerBusProcedures(MethodHost &server)
         access.listProcedure(name, Gate::ownRule());
     };
     add(QStringLiteral("MAT_BusDocument_GetAll"), [](const ProcCall &call) {
-        return ProcResult(busIds(call.db, QStringLiteral("SELECT id FROM bus_documents WHERE bus_id = ?1 ORDER BY id"),
-                                 {call.params.integer(QStringLiteral("Bus_ID"))}));
+        return ProcResult(idsOf(call.db, QStringLiteral("SELECT id FROM bus_documents WHERE bus_id = ?1 ORDER BY id"),
+                                {call.params.integer(QStringLiteral("Bus_ID"))}));
     });
     add(QStringLiteral("MAT_BusService_GetAll"), [](const ProcCall &call) {
-        return ProcResult(busIds(call.db, QStringLiteral("SELECT id FROM bus_services WHERE bus_id = ?1 ORDER BY id"),
-                                 {call.params.integer(QStringLiteral("Bus_ID"))}));
+        return ProcResult(idsOf(call.db, QStringLiteral("SELECT id FROM bus_services WHERE bus_id = ?1 ORDER BY id"),
+                                {call.params.integer(QStringLiteral("Bus_ID"))}));
     });
     add(QStringLiteral("MAT_BusTypeXBusDocumentActionType_Get"), [](const ProcCall &call) {
-        return ProcResult(busIds(call.db,
-                                 QStringLiteral("SELECT identifier FROM bus_type_rules WHERE bus_type = ?1"
-                                                " ORDER BY identifier"),
-                                 {call.params.integer(QStringLiteral("BusType"))}));
+        return ProcResult(idsOf(call.db,
+                                QStringLiteral("SELECT identifier FROM bus_type_rules WHERE bus_type = ?1"
+                                               " ORDER BY identifier"),
+                                {call.params.integer(QStringLiteral("BusType"))}));
     });
     add(QStringLiteral("Mat_Bus_CanBusDelete"), [](const ProcCall &call) {
         return ProcResult(QString::number(busHolders(call.db, call.params.integer(QStringLiteral("BusId")))));
@@ -435,7 +427,7 @@ void registerBusProcedures(MethodHost &server)
         [fileIds, busRef](const ProcCall &call) -> ProcResult {
             if (!busRef(call))
                 return fileIds ? fileIds(call) : ProcResult(QList<qint64>());
-            return busIds(
+            return idsOf(
                 call.db,
                 QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1 AND ref_type = ?2"
                                " ORDER BY rowid"),

@@ -18,18 +18,12 @@ void createCardOfficeSchema(Database &db)
         "CREATE TABLE IF NOT EXISTS person_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS card_barcodes ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, barcode TEXT NOT NULL UNIQUE, used INTEGER NOT NULL DEFAULT 0);"));
-    // Reductions stored before they were grouped.
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
-                                        " WHERE name = 'group_id'"))))
-        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN group_id INTEGER"));
-    // The text a card face prints for a company reduction.
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
-                                        " WHERE name = 'document_description'"))))
-        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN document_description TEXT"));
-    // The reduction's remark, offered with it to a resident.
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('fare_price_reductions')"
-                                        " WHERE name = 'description'"))))
-        db.exec(QStringLiteral("ALTER TABLE fare_price_reductions ADD COLUMN description TEXT NOT NULL DEFAULT ''"));
+    // Reductions stored before they were grouped; the text a card face prints for a company
+    // reduction; the reduction's remark, offered with it to a resident.
+    addMissingColumns(db, QStringLiteral("fare_price_reductions"),
+                      {{QStringLiteral("group_id"), QStringLiteral("INTEGER")},
+                       {QStringLiteral("document_description"), QStringLiteral("TEXT")},
+                       {QStringLiteral("description"), QStringLiteral("TEXT NOT NULL DEFAULT ''")}});
 }
 
 QString dayText(const QDate &day)

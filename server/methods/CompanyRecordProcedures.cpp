@@ -44,33 +44,32 @@ void registerCompanyRecordProcedures(MethodHost &server)
     ProcedureRegistry &procs = server.procedures();
     const ProcAccess companies = [](const ProcCall &call) { return callerHolds(call, CompaniesTag); };
     procs.add(QStringLiteral("ADMIN_CompanyDocument_GetAll"), [](const ProcCall &call) {
-        return ProcResult(
-            companyIdsOf(call.db, QStringLiteral("SELECT id FROM company_documents WHERE company_id = ?1 ORDER BY id"),
-                         {call.params.integer(QStringLiteral("Company_id"))}));
+        return ProcResult(idsOf(call.db,
+                                QStringLiteral("SELECT id FROM company_documents WHERE company_id = ?1 ORDER BY id"),
+                                {call.params.integer(QStringLiteral("Company_id"))}));
     });
     procs.add(QStringLiteral("ADMIN_CompanyAddress_GetAll"), [](const ProcCall &call) {
-        return ProcResult(companyIdsOf(
+        return ProcResult(idsOf(
             call.db, QStringLiteral("SELECT id FROM addresses WHERE owner_class = ?1 AND owner_id = ?2 ORDER BY id"),
             {CompanyRecordClass, call.params.integer(QStringLiteral("Company_id"))}));
     });
     procs.add(QStringLiteral("ADMIN_CompanyManager_GetAll"), [](const ProcCall &call) {
         // A version shows the managers of its live company.
-        return ProcResult(companyIdsOf(
+        return ProcResult(idsOf(
             call.db, QStringLiteral("SELECT id FROM persons WHERE company_id = ?1 AND person_type_id = ?2 ORDER BY id"),
             {liveCompanyOf(call.db, call.params.integer(QStringLiteral("Company_id"))), ManagerPersonType}));
     });
     procs.add(QStringLiteral("ADMIN_HTTPUser_GetAll"), [](const ProcCall &call) {
-        return ProcResult(
-            companyIdsOf(call.db, QStringLiteral("SELECT id FROM company_http_users WHERE company_id = ?1 ORDER BY id"),
-                         {liveCompanyOf(call.db, call.params.integer(QStringLiteral("Company_id")))}));
+        return ProcResult(idsOf(call.db,
+                                QStringLiteral("SELECT id FROM company_http_users WHERE company_id = ?1 ORDER BY id"),
+                                {liveCompanyOf(call.db, call.params.integer(QStringLiteral("Company_id")))}));
     });
     procs.add(QStringLiteral("ADMIN_CompanyStatus_GetAll"), [](const ProcCall &call) {
         return ProcResult(
-            companyIdsOf(call.db, QStringLiteral("SELECT id FROM basic_params WHERE kind = 44 ORDER BY id"), {}));
+            idsOf(call.db, QStringLiteral("SELECT id FROM basic_params WHERE kind = 44 ORDER BY id"), {}));
     });
     procs.add(QStringLiteral("ADMIN_CompanyDocumentTypeGetAll"), [](const ProcCall &call) {
-        return ProcResult(
-            companyIdsOf(call.db, QStringLiteral("SELECT id FROM basic_params WHERE kind = 7 ORDER BY id"), {}));
+        return ProcResult(idsOf(call.db, QStringLiteral("SELECT id FROM basic_params WHERE kind = 7 ORDER BY id"), {}));
     });
     procs.add(QStringLiteral("ADMIN_Company_NIP_Unique"),
               [](const ProcCall &call) { return uniqueCount(call, "nip", QStringLiteral("NIP"), true); });
@@ -171,12 +170,12 @@ void registerCompanyRecordProcedures(MethodHost &server)
             const qint64 reference = call.params.integer(QStringLiteral("Reference_Id"));
             const AttachmentOwnerKind kind =
                 warning ? AttachmentOwnerKind::CompanyWarning : AttachmentOwnerKind::CompanyDocument;
-            QList<qint64> ids = companyIdsOf(call.db,
-                                             QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1"
-                                                            " AND ref_type = ?2 ORDER BY rowid"),
-                                             {reference, qint64(kind)});
+            QList<qint64> ids = idsOf(call.db,
+                                      QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1"
+                                                     " AND ref_type = ?2 ORDER BY rowid"),
+                                      {reference, qint64(kind)});
             if (!warning)
-                ids += companyIdsOf(
+                ids += idsOf(
                     call.db,
                     QStringLiteral("SELECT file_id FROM company_version_files WHERE document_id = ?1 ORDER BY file_id"),
                     {reference});

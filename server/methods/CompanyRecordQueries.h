@@ -17,8 +17,6 @@ inline constexpr qint64 CompanyWarningRefType = 110;
 // The person type of a company's managers.
 inline constexpr qint64 ManagerPersonType = 12;
 
-// The ids the query's first column gives.
-QList<qint64> companyIdsOf(Database &db, const QString &sql, const QList<SqlValue> &params);
 // The live company of a version; the company itself otherwise.
 qint64 liveCompanyOf(Database &db, qint64 id);
 // The procedures of stored companies (uniqueness, branches, entries, versions, document files).

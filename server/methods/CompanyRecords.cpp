@@ -500,23 +500,23 @@ void keepCompanyVersion(Database &db, qint64 liveId, const SessionInfo &who, qin
     SessionInfo author = who;
     author.userName = toText(savedBy);
     const qint64 versionId = writeCompanyRow(db, version, 0, liveId, author, savedMs > 0 ? savedMs : nowMs);
-    for (const qint64 documentId : companyIdsOf(
-             db, QStringLiteral("SELECT id FROM company_documents WHERE company_id = ?1 ORDER BY id"), {liveId})) {
+    for (const qint64 documentId :
+         idsOf(db, QStringLiteral("SELECT id FROM company_documents WHERE company_id = ?1 ORDER BY id"), {liveId})) {
         QJsonObject document = *documentRecord(db, documentId);
         document.insert(QStringLiteral("FId"), 0);
         const qint64 copy = writeDocument(db, document, versionId);
         // The copy shows the same files; they stay the live document's.
-        for (const qint64 fileId : companyIdsOf(
-                 db, QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1 AND ref_type = ?2"),
-                 {documentId, qint64(AttachmentOwnerKind::CompanyDocument)}))
+        for (const qint64 fileId :
+             idsOf(db, QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1 AND ref_type = ?2"),
+                   {documentId, qint64(AttachmentOwnerKind::CompanyDocument)}))
             db.query(QStringLiteral("INSERT INTO company_version_files (document_id, file_id) VALUES (?1, ?2)"),
                      {copy, fileId});
     }
     for (const qint64 addressId :
-         companyIdsOf(db,
-                      QStringLiteral("SELECT id FROM addresses WHERE owner_class = ?1 AND owner_id = ?2"
-                                     " ORDER BY id"),
-                      {CompanyRecordClass, liveId})) {
+         idsOf(db,
+               QStringLiteral("SELECT id FROM addresses WHERE owner_class = ?1 AND owner_id = ?2"
+                              " ORDER BY id"),
+               {CompanyRecordClass, liveId})) {
         QJsonObject address = *addressRecord(db, addressId);
         address.insert(QStringLiteral("FId"), 0);
         writeAddress(db, address, versionId);
@@ -664,14 +664,6 @@ bool isCompanyPath(const QString &classPath)
 
 } // namespace
 
-QList<qint64> companyIdsOf(Database &db, const QString &sql, const QList<SqlValue> &params)
-{
-    QList<qint64> ids;
-    for (const SqlRow &row : db.query(sql, params).Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
-}
-
 // The live company of a version; the company itself otherwise.
 qint64 liveCompanyOf(Database &db, qint64 id)
 {
@@ -755,7 +747,7 @@ void registerCompanyRecords(MethodHost &server)
         if (const QString why = whyCompanyIsHeld(db, id); !why.isEmpty())
             throw ServerError(400, "Bad Request", why);
         const QList<qint64> versions =
-            companyIdsOf(db, QStringLiteral("SELECT id FROM companies WHERE company_master_id = ?1"), {id}) << id;
+            idsOf(db, QStringLiteral("SELECT id FROM companies WHERE company_master_id = ?1"), {id}) << id;
         QStringList files;
         for (const qint64 company : versions) {
             files << removeDocumentFiles(db, company);

@@ -13,15 +13,12 @@ constexpr qint64 PersonDocumentRefType = 6;
 
 ProcResult documentFileIds(const ProcCall &call)
 {
-    QList<qint64> ids;
     if (call.params.integer(QStringLiteral("RefType")) != PersonDocumentRefType)
-        return ids;
-    const SqlResult rows = call.db.query(
+        return {};
+    return idsOf(
+        call.db,
         QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1 AND ref_type = ?2 ORDER BY rowid"),
         {call.params.integer(QStringLiteral("Reference_Id")), qint64(AttachmentOwnerKind::PersonDocument)});
-    for (const SqlRow &row : rows.Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
 }
 
 } // namespace

@@ -290,13 +290,8 @@ ProcResult documentsOf(const ProcCall &call)
 
 ProcResult actionsOf(const ProcCall &call)
 {
-    QList<qint64> ids;
-    const SqlResult rows =
-        call.db.query(QStringLiteral("SELECT ID FROM driver_actions WHERE Driver_ID = ?1 ORDER BY Date, ID"),
-                      {call.params.integer(QStringLiteral("Driver_ID"))});
-    for (const SqlRow &row : rows.Rows)
-        ids.append(toInt64(row.value(0)));
-    return ids;
+    return idsOf(call.db, QStringLiteral("SELECT ID FROM driver_actions WHERE Driver_ID = ?1 ORDER BY Date, ID"),
+                 {call.params.integer(QStringLiteral("Driver_ID"))});
 }
 
 ProcResult membershipsOf(const ProcCall &call)

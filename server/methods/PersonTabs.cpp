@@ -73,9 +73,8 @@ void createResidentMessagesSchema(Database &db)
                            "CREATE INDEX IF NOT EXISTS resident_messages_by_driver"
                            " ON resident_messages (Driver_ID, CREATED)"));
     // The address an e-mail goes to, when not the resident's own (his applicant's).
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('resident_messages')"
-                                        " WHERE name = 'Recipient'"))))
-        db.exec(QStringLiteral("ALTER TABLE resident_messages ADD COLUMN Recipient TEXT NOT NULL DEFAULT ''"));
+    addMissingColumns(db, QStringLiteral("resident_messages"),
+                      {{QStringLiteral("Recipient"), QStringLiteral("TEXT NOT NULL DEFAULT ''")}});
     // A database of an earlier version kept the history in a table of its own, which nothing
     // wrote to: its rows join the one store.
     if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"

@@ -365,8 +365,8 @@ void createReductionEditorSchema(Database &db)
                            " group_id INTEGER NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL,"
                            " PRIMARY KEY (group_id, number))"));
     // The company number the reduction's row carries, as the companies' own methods add it.
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info('companies') WHERE name = 'inumber'"))))
-        db.exec(QStringLiteral("ALTER TABLE companies ADD COLUMN inumber TEXT NOT NULL DEFAULT ''"));
+    addMissingColumns(db, QStringLiteral("companies"),
+                      {{QStringLiteral("inumber"), QStringLiteral("TEXT NOT NULL DEFAULT ''")}});
 }
 
 } // namespace

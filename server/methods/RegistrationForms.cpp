@@ -521,14 +521,11 @@ void registerRegistrationForms(MethodHost &server)
     server.procedures().add(QStringLiteral("LPC_FileAttachmentGetAll"), [fileIds](const ProcCall &call) -> ProcResult {
         if (call.params.integer(QStringLiteral("RefType")) != printforms::TemplateRefType)
             return fileIds ? fileIds(call) : ProcResult(QList<qint64>());
-        QList<qint64> ids;
-        const SqlResult rows = call.db.query(QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1"
-                                                            " AND ref_type = ?2 ORDER BY rowid"),
-                                             {call.params.integer(QStringLiteral("Reference_Id")),
-                                              qint64(AttachmentOwnerKind::PersonDocumentReportTemplate)});
-        for (const SqlRow &row : rows.Rows)
-            ids.append(toInt64(row.value(0)));
-        return ids;
+        return ProcResult(idsOf(call.db,
+                                QStringLiteral("SELECT rowid FROM file_attachments WHERE reference_id = ?1"
+                                               " AND ref_type = ?2 ORDER BY rowid"),
+                                {call.params.integer(QStringLiteral("Reference_Id")),
+                                 qint64(AttachmentOwnerKind::PersonDocumentReportTemplate)}));
     });
 }
 

@@ -343,13 +343,10 @@ void removeUnlinkedPeriods(Database &db, const QList<qint64> &periodIds)
 
 QList<qint64> linkedPeriods(Database &db, qint64 designationId)
 {
-    QList<qint64> ids;
-    for (const SqlRow &r : db.query(QStringLiteral("SELECT DISTINCT period_id FROM tt_ride_designation_period_links"
-                                                   " WHERE ride_designation_id = ?1"),
-                                    {designationId})
-                               .Rows)
-        ids.append(toInt64(r.at(0)));
-    return ids;
+    return idsOf(db,
+                 QStringLiteral("SELECT DISTINCT period_id FROM tt_ride_designation_period_links"
+                                " WHERE ride_designation_id = ?1"),
+                 {designationId});
 }
 
 QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint64 now)

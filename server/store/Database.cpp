@@ -397,4 +397,34 @@ bool isNull(const SqlValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
+QList<qint64> idsOf(Database &db, const QString &sql, const QList<SqlValue> &params)
+{
+    QList<qint64> ids;
+    for (const SqlRow &row : db.query(sql, params).Rows)
+        ids.append(toInt64(row.value(0)));
+    return ids;
+}
+
+bool hasColumn(Database &db, const QString &table, const QString &column)
+{
+    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_xinfo(?1) WHERE name = ?2 COLLATE NOCASE"),
+                             {table, column}));
+}
+
+QStringList addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
+{
+    QStringList present;
+    for (const SqlRow &row : db.query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?1)"), {table}).Rows)
+        present.append(toText(row.value(0)).toLower());
+    QStringList added;
+    for (const auto &[name, definition] : columns) {
+        if (!present.contains(name.toLower())) {
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, definition));
+            present.append(name.toLower());
+            added.append(name);
+        }
+    }
+    return added;
+}
+
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -132,5 +133,13 @@ private:
 qint64 toInt64(const SqlValue &value);
 QString toText(const SqlValue &value);
 bool isNull(const SqlValue &value);
+
+// The first column of every row a query answers, as ids (NULL as 0), in the query's order.
+QList<qint64> idsOf(Database &db, const QString &sql, const QList<SqlValue> &params = {});
+// Whether a table has a column; names compare without case, as SQLite's do.
+bool hasColumn(Database &db, const QString &table, const QString &column);
+// Adds, in place, the columns (name, definition) a table made before them lacks; answers the
+// names it added.
+QStringList addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns);
 
 } // namespace server

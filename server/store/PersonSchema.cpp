@@ -19,23 +19,6 @@ bool tableExists(Database &db, const QString &name)
     return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), {name}));
 }
 
-// Adds, in place, the columns a table made before them lacks (names compare without case, as
-// SQLite's do); answers the names it added.
-QStringList addMissingColumns(Database &db, const QString &table, const QList<QPair<QString, QString>> &columns)
-{
-    QStringList present;
-    for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_xinfo(%1)").arg(table)).Rows)
-        present.append(toText(row.value(1)).toLower());
-    QStringList added;
-    for (const auto &[name, type] : columns) {
-        if (!present.contains(name.toLower())) {
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type));
-            added.append(name);
-        }
-    }
-    return added;
-}
-
 const QString Text = QStringLiteral("TEXT NOT NULL DEFAULT ''");
 const QString Int = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 const QString Date = QStringLiteral("TEXT");

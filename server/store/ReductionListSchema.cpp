@@ -4,20 +4,6 @@
 
 namespace server {
 
-namespace {
-
-void addReductionColumns(Database &db, const char *table,
-                         std::initializer_list<std::pair<const char *, const char *>> columns)
-{
-    for (const auto &[name, definition] : columns)
-        if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2"),
-                             {QLatin1String(table), QLatin1String(name)})))
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                        .arg(QLatin1String(table), QLatin1String(name), QLatin1String(definition)));
-}
-
-} // namespace
-
 void createReductionListSchema(Database &db)
 {
     db.exec(
@@ -29,21 +15,21 @@ void createReductionListSchema(Database &db)
                        " CHECK (percent BETWEEN 0 AND 100), CHECK (valid_to IS NULL OR valid_to >= valid_from));"
                        "CREATE INDEX IF NOT EXISTS fare_price_reduction_versions_by_reduction"
                        " ON fare_price_reduction_versions (reduction_id, id);"));
-    addReductionColumns(db, "fare_price_reductions",
-                        {{"reduction_number", "INTEGER NOT NULL DEFAULT 0"},
-                         {"reduction_code", "INTEGER NOT NULL DEFAULT 0"},
-                         {"description", "TEXT NOT NULL DEFAULT ''"},
-                         {"document_description", "TEXT NOT NULL DEFAULT ''"},
-                         {"legal_basis", "TEXT NOT NULL DEFAULT ''"},
-                         {"company_id", "INTEGER NOT NULL DEFAULT 0"},
-                         {"reduction_object", "TEXT"},
-                         {"created", "INTEGER NOT NULL DEFAULT 0"},
-                         {"modified", "INTEGER NOT NULL DEFAULT 0"}});
-    addReductionColumns(db, "fare_price_reduction_groups",
-                        {{"description", "TEXT NOT NULL DEFAULT ''"},
-                         {"readonly", "INTEGER NOT NULL DEFAULT 1"},
-                         {"created", "INTEGER NOT NULL DEFAULT 0"},
-                         {"modified", "INTEGER NOT NULL DEFAULT 0"}});
+    addMissingColumns(db, QStringLiteral("fare_price_reductions"),
+                      {{QStringLiteral("reduction_number"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                       {QStringLiteral("reduction_code"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                       {QStringLiteral("description"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+                       {QStringLiteral("document_description"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+                       {QStringLiteral("legal_basis"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+                       {QStringLiteral("company_id"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                       {QStringLiteral("reduction_object"), QStringLiteral("TEXT")},
+                       {QStringLiteral("created"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                       {QStringLiteral("modified"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")}});
+    addMissingColumns(db, QStringLiteral("fare_price_reduction_groups"),
+                      {{QStringLiteral("description"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+                       {QStringLiteral("readonly"), QStringLiteral("INTEGER NOT NULL DEFAULT 1")},
+                       {QStringLiteral("created"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                       {QStringLiteral("modified"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")}});
 }
 
 } // namespace server
