@@ -5,6 +5,7 @@
 #include "server/methods/FileTransfer.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/SavedLists.h"
 #include "server/store/ObjectJson.h"
 
 #include <QDateTime>
@@ -91,17 +92,6 @@ QString busDayAt(const QJsonObject &object, int index)
     if (moment.date().year() < 1900)
         return QString();
     return moment.date().toString(Qt::ISODate);
-}
-
-QJsonArray busArrayMember(const QJsonObject &body, const char *key)
-{
-    const QJsonValue value = body.value(QLatin1String(key));
-    if (!value.isUndefined() && !value.isNull() && !value.isArray())
-        refuseBus(QStringLiteral("Niepoprawna treść zapisu pojazdu: \"%1\" nie jest listą.").arg(QLatin1String(key)));
-    for (const QJsonValue &element : value.toArray())
-        if (!element.isObject())
-            refuseBus(QStringLiteral("Niepoprawna treść zapisu pojazdu: element listy nie jest obiektem."));
-    return value.toArray();
 }
 
 std::optional<QString> storedBusObject(Database &db, const char *table, qint64 id)
@@ -214,8 +204,8 @@ Reply setBus(const MethodCall &call)
         refuseBus(QStringLiteral("Niepoprawna treść zapisu pojazdu: brak pojazdu."));
     const QJsonObject body = document.object();
     QJsonObject bus = body.value(QLatin1String("Bus")).toObject();
-    const QJsonArray documents = busArrayMember(body, "Documents");
-    const QJsonArray services = busArrayMember(body, "Services");
+    const QJsonArray documents = savedObjectList(body, "Documents", QStringLiteral("pojazdu"));
+    const QJsonArray services = savedObjectList(body, "Services", QStringLiteral("pojazdu"));
     if (bus.value(QLatin1String("fIntegerProperties")).toArray().size() <= busCompanyId ||
         bus.value(QLatin1String("fStringProperties")).toArray().size() <= busVin)
         refuseBus(QStringLiteral("Niepoprawna treść zapisu pojazdu: to nie jest pojazd."));

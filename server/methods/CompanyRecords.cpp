@@ -8,6 +8,7 @@
 #include "server/methods/FileTransfer.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/SavedLists.h"
 #include "server/store/ObjectJson.h"
 #include "server/store/PasswordHash.h"
 
@@ -117,21 +118,6 @@ QJsonObject parsedObject(const QString &text)
 [[noreturn]] void refuseCompany(const QString &message)
 {
     throw ServerError(400, "Bad Request", message);
-}
-
-QJsonArray arrayMember(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isUndefined() && !value.isNull() && !value.isArray())
-        refuseCompany(QStringLiteral("Niepoprawna treść zapisu firmy: \"%1\" nie jest listą.").arg(QLatin1String(key)));
-    return value.toArray();
-}
-
-QJsonObject objectElement(const QJsonValue &value)
-{
-    if (!value.isObject())
-        refuseCompany(QStringLiteral("Niepoprawna treść zapisu firmy: element listy nie jest obiektem."));
-    return value.toObject();
 }
 
 qint64 integerAt(const QJsonObject &object, int index)
@@ -532,16 +518,16 @@ Reply setCompany(const MethodCall &call)
     const QJsonObject company = body.value(QLatin1String("Company")).toObject();
     if (stringAt(company, 0).trimmed().isEmpty())
         refuseCompany(QStringLiteral("Firma musi mieć nazwę."));
-    const QJsonArray addresses = arrayMember(body, "Addresses");
-    const QJsonArray documents = arrayMember(body, "Documents");
-    const QJsonArray users = arrayMember(body, "HttpUsers");
+    const QJsonArray addresses = savedObjectList(body, "Addresses", QStringLiteral("firmy"));
+    const QJsonArray documents = savedObjectList(body, "Documents", QStringLiteral("firmy"));
+    const QJsonArray users = savedObjectList(body, "HttpUsers", QStringLiteral("firmy"));
     // Every text within its field's limit before anything is written.
     checkSavedObject(QStringLiteral("Companies.TCompany"), company);
     for (const auto &[list, classPath] :
          {std::pair{&addresses, "Address.TAddress"}, std::pair{&documents, "Companies.TCompanyDocument"},
           std::pair{&users, "Users.THttpUser"}})
         for (const QJsonValue &entry : *list)
-            checkSavedObject(QLatin1String(classPath), objectElement(entry));
+            checkSavedObject(QLatin1String(classPath), entry.toObject());
 
     MethodHost &server = call.server;
     Database &db = server.database();
@@ -567,7 +553,7 @@ Reply setCompany(const MethodCall &call)
     QStringList released;
     for (const bool deletedPass : {true, false})
         for (qsizetype i = 0; i < documents.size(); ++i) {
-            const QJsonObject entry = objectElement(documents.at(i));
+            const QJsonObject entry = documents.at(i).toObject();
             if (entry.value(QLatin1String("fToDelete")).toBool() != deletedPass)
                 continue;
             const qint64 sentId = entry.value(QLatin1String("FId")).toInteger();
@@ -582,7 +568,7 @@ Reply setCompany(const MethodCall &call)
         documentTrees.append(tree);
     QJsonArray addressTrees;
     for (const QJsonValue &value : addresses) {
-        const QJsonObject entry = objectElement(value);
+        const QJsonObject entry = value.toObject();
         addressTrees.append(companyIdTree(entry, writeAddress(db, entry, id)));
     }
     QJsonArray userTrees;
@@ -590,7 +576,7 @@ Reply setCompany(const MethodCall &call)
     // Only the types whose logins the program reads have them replaced.
     if (type == 10 || type == 14)
         for (const QJsonValue &value : users) {
-            const QJsonObject entry = objectElement(value);
+            const QJsonObject entry = value.toObject();
             userTrees.append(companyIdTree(entry, writeHttpUser(server, entry, id, integerAt(company, 4))));
         }
     together.commit();

@@ -8,6 +8,7 @@
 #include "server/methods/History.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
+#include "server/methods/SavedLists.h"
 #include "server/store/ObjectChecks.h"
 #include "server/store/ObjectJson.h"
 #include "server/store/PersonSchema.h"
@@ -524,21 +525,6 @@ QJsonObject idTree(const QJsonObject &item, qint64 id, const QJsonArray &items =
                        {QStringLiteral("Lists"), lists}};
 }
 
-QJsonArray arrayOf(const QJsonObject &body, const char *key)
-{
-    const QJsonValue value = body.value(QLatin1String(key));
-    if (!value.isUndefined() && !value.isNull() && !value.isArray())
-        refuse(QStringLiteral("Niepoprawna treść zapisu osoby: \"%1\" nie jest listą.").arg(QLatin1String(key)));
-    return value.toArray();
-}
-
-QJsonObject objectAt(const QJsonValue &value)
-{
-    if (!value.isObject())
-        refuse(QStringLiteral("Niepoprawna treść zapisu osoby: element listy nie jest obiektem."));
-    return value.toObject();
-}
-
 // A document's files: one the caller sent and nobody holds yet, or one the document already holds,
 // is tied to it; one marked deleted, or every one of a deleted document, is let go. A file that
 // never reached the server, or that another record holds, stays without an id.
@@ -592,11 +578,11 @@ Reply setPerson(const MethodCall &call)
     if (!body.value(QLatin1String("Person")).isObject())
         refuse(QStringLiteral("Niepoprawna treść zapisu osoby: brak osoby."));
     const QJsonObject person = body.value(QLatin1String("Person")).toObject();
-    const QJsonArray documents = arrayOf(body, "Documents");
-    const QJsonArray actions = arrayOf(body, "PersonAction");
-    const QJsonArray reductions = arrayOf(body, "Reduction");
-    const QJsonArray groups = arrayOf(body, "Groups");
-    const QJsonArray cards = arrayOf(body, "EMCardList");
+    const QJsonArray documents = savedObjectList(body, "Documents", QStringLiteral("osoby"));
+    const QJsonArray actions = savedObjectList(body, "PersonAction", QStringLiteral("osoby"));
+    const QJsonArray reductions = savedObjectList(body, "Reduction", QStringLiteral("osoby"));
+    const QJsonArray groups = savedObjectList(body, "Groups", QStringLiteral("osoby"));
+    const QJsonArray cards = savedObjectList(body, "EMCardList", QStringLiteral("osoby"));
 
     MethodHost &server = call.server;
     Database &db = server.database();
@@ -611,7 +597,7 @@ Reply setPerson(const MethodCall &call)
 
     QJsonArray documentTrees;
     for (const QJsonValue &value : documents) {
-        const QJsonObject document = objectAt(value);
+        const QJsonObject document = value.toObject();
         const qint64 postedId = document.value(QLatin1String("FId")).toInteger();
         const qint64 id = saveRecord(db, documentShape(), document, personId, nowMs);
         const QJsonArray attachments =
@@ -620,13 +606,13 @@ Reply setPerson(const MethodCall &call)
     }
     QJsonArray actionTrees;
     for (const QJsonValue &value : actions) {
-        const QJsonObject action = objectAt(value);
+        const QJsonObject action = value.toObject();
         actionTrees.append(
             idTree(action, saveRecord(db, actionShape(), action, personId, nowMs), QJsonArray{QJsonObject()}));
     }
     QJsonArray reductionTrees;
     for (const QJsonValue &value : reductions) {
-        const QJsonObject reduction = objectAt(value);
+        const QJsonObject reduction = value.toObject();
         if (!reduction.value(QLatin1String("fToDelete")).toBool())
             requireKnown(db, "fare_price_reductions",
                          reduction.value(QLatin1String("fIntegerProperties")).toArray().at(1).toInteger(),
@@ -635,7 +621,7 @@ Reply setPerson(const MethodCall &call)
     }
     QJsonArray groupTrees;
     for (const QJsonValue &value : groups) {
-        const QJsonObject membership = objectAt(value);
+        const QJsonObject membership = value.toObject();
         if (!membership.value(QLatin1String("fToDelete")).toBool())
             requireKnown(db, "person_groups",
                          membership.value(QLatin1String("fIntegerProperties")).toArray().at(1).toInteger(),
@@ -644,7 +630,7 @@ Reply setPerson(const MethodCall &call)
     }
     QJsonArray cardTrees;
     for (const QJsonValue &value : cards) {
-        const QJsonObject assignment = objectAt(value);
+        const QJsonObject assignment = value.toObject();
         // The assigned card first, checked as the card desk's own saves check it; an item that
         // names another person's assignment is refused before its card is looked at.
         QJsonArray items{QJsonObject()};

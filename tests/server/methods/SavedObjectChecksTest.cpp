@@ -354,3 +354,38 @@ TEST_F(SavedObjectChecks, NoLineBreakReachesAMessagesHeaderLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SavedObjectChecks, AListMemberThatIsNoListOfObjectsRefusesTheWholeSave)
+{
+    const struct
+    {
+        const char *method;
+        const char *envelope;
+        QJsonObject saved;
+        const char *list;
+        const char *what;
+    } saves[] = {
+        {"SetPerson", "Person", QJsonObject(), "Reduction", "osoby"},
+        {"SetCompany", "Company", QJsonObject{{"fStringProperties", QJsonArray{"Nowa firma"}}}, "Addresses", "firmy"},
+        {"SetBus", "Bus", QJsonObject(), "Services", "pojazdu"},
+    };
+    const QString before = Snapshot();
+    for (const auto &save : saves) {
+        for (const QJsonValue &list : {QJsonValue(QStringLiteral("x")), QJsonValue(QJsonArray{QJsonObject(), 1})}) {
+            const QJsonObject body{{save.envelope, save.saved}, {save.list, list}};
+            const QByteArray reply = Post(save.method, Admin, Json(body));
+            EXPECT_EQ(TRawConnection::Status(reply), 400) << save.method;
+            const QString expected =
+                list.isArray() ? QStringLiteral("Niepoprawna treść zapisu %1: element listy nie jest obiektem.")
+                                     .arg(QLatin1String(save.what))
+                               : QStringLiteral("Niepoprawna treść zapisu %1: \"%2\" nie jest listą.")
+                                     .arg(QLatin1String(save.what), QLatin1String(save.list));
+            EXPECT_EQ(ErrorOf(reply), expected) << save.method;
+        }
+    }
+    EXPECT_EQ(Snapshot(), before) << "nothing of a refused save is stored";
+}
+
+} // namespace
