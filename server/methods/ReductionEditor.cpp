@@ -185,15 +185,16 @@ ProcResult groupsSelect(const ProcCall &call)
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
 }
 
-ProcResult groupParameters(const ProcCall &call)
+// The parameters of a reduction group the condition picks, with the one id it names.
+ProcResult groupParameterRows(const ProcCall &call, const char *condition, const char *idParam)
 {
     return tableFromSql(call.db,
                         QStringLiteral("SELECT id, name, number, value,"
                                        " datetime(created / 1000, 'unixepoch', 'localtime'),"
                                        " datetime(modified / 1000, 'unixepoch', 'localtime')"
-                                       " FROM fare_price_reduction_group_parameters WHERE group_id = ?1"
-                                       " ORDER BY number, id"),
-                        {requiredId(call, "OwnerId")},
+                                       " FROM fare_price_reduction_group_parameters WHERE %1")
+                            .arg(QLatin1String(condition)),
+                        {requiredId(call, idParam)},
                         {{QStringLiteral("ID"), FieldKind::Integer},
                          {QStringLiteral("NAME"), FieldKind::String, 50},
                          {QStringLiteral("Number"), FieldKind::Integer},
@@ -202,20 +203,14 @@ ProcResult groupParameters(const ProcCall &call)
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
 }
 
+ProcResult groupParameters(const ProcCall &call)
+{
+    return groupParameterRows(call, "group_id = ?1 ORDER BY number, id", "OwnerId");
+}
+
 ProcResult groupParameter(const ProcCall &call)
 {
-    return tableFromSql(call.db,
-                        QStringLiteral("SELECT id, name, number, value,"
-                                       " datetime(created / 1000, 'unixepoch', 'localtime'),"
-                                       " datetime(modified / 1000, 'unixepoch', 'localtime')"
-                                       " FROM fare_price_reduction_group_parameters WHERE id = ?1"),
-                        {requiredId(call, "ID")},
-                        {{QStringLiteral("ID"), FieldKind::Integer},
-                         {QStringLiteral("NAME"), FieldKind::String, 50},
-                         {QStringLiteral("Number"), FieldKind::Integer},
-                         {QStringLiteral("Value"), FieldKind::String, 21},
-                         {QStringLiteral("CREATED"), FieldKind::DateTime},
-                         {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
+    return groupParameterRows(call, "id = ?1", "ID");
 }
 
 [[noreturn]] void refuseReductionDelete(const QString &message)
