@@ -6,6 +6,7 @@
 #include "platform/report/FrxExpression.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/report/FrxPreparer.h"
+#include "platform/report/FrxRenderer.h"
 #include "platform/report/FrxXml.h"
 
 #include <QBuffer>
@@ -87,17 +88,7 @@ void TBasePrintManager::LoadPrintPicture(QByteArray aValue)
 
 QStringList TBasePrintManager::UndecodedPictures() const
 {
-    QStringList names;
-    FReport->ForEach([&names](TfrxComponent &c) {
-        if (auto *picture = dynamic_cast<TfrxPictureView *>(&c);
-            picture && picture->Visible() && !picture->RawProp(u"Picture.PropData").value_or(QByteArray()).isEmpty()) {
-            const QByteArray bytes = picture->PictureData();
-            if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
-                names << picture->Name();
-        }
-        return true;
-    });
-    return names;
+    return ::UndecodedPictures(*FReport);
 }
 
 std::vector<TfrxPictureView *> TBasePrintManager::PrintPictures() const

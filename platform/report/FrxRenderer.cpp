@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -453,4 +454,25 @@ void ExportFrxPdf(const TfrxPreparedReport &aPrepared, const QString &aFileName)
     for (int i = 0; i < renderer.PageCount(); ++i)
         output.Page(renderer, *aPrepared.ReadPage(i));
     output.Finish();
+}
+
+QStringList UndecodedPictures(TfrxComponent &aRoot)
+{
+    QStringList names;
+    aRoot.ForEach([&names](TfrxComponent &c) {
+        if (auto *picture = dynamic_cast<TfrxPictureView *>(&c);
+            picture && picture->Visible() && !picture->RawProp(u"Picture.PropData").value_or(QByteArray()).isEmpty()) {
+            const QByteArray bytes = picture->PictureData();
+            if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
+                names << picture->Name();
+        }
+        return true;
+    });
+    return names;
+}
+
+QString UndecodedPicturesMessage(const QStringList &aNames)
+{
+    return QStringLiteral("Nie można odczytać obrazu szablonu wydruku: %1\r\nWydruk pomija ten obraz.")
+        .arg(aNames.join(QStringLiteral(", ")));
 }

@@ -7,8 +7,15 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
+
+// The names of the shown pictures under aRoot whose stored image cannot be decoded: they print as
+// empty frames and the rest of the printout as usual.
+QStringList UndecodedPictures(TfrxComponent &aRoot);
+// What the user is told of them: which pictures, and that the print leaves them out.
+QString UndecodedPicturesMessage(const QStringList &aNames);
 
 // Draws prepared pages with QPainter: the one renderer of the preview, the printer and PDF. The
 // painter's unit is the engine's pixel (1/96 inch) from the paper's top-left corner; the caller

@@ -383,9 +383,7 @@ void TframePrintVQWizardStep1::WarnUndecodedPictures(bool aAgain)
     for (const QString &name : names)
         if (!FWarnedPictures.contains(name))
             FWarnedPictures << name;
-    UserMessages().ShowWarning(
-        QStringLiteral("Nie można odczytać obrazu szablonu wydruku: %1\r\nWydruk pomija ten obraz.")
-            .arg(names.join(QStringLiteral(", "))));
+    UserMessages().ShowWarning(UndecodedPicturesMessage(names));
 }
 
 bool TframePrintVQWizardStep1::ConfirmMissingData()
@@ -587,6 +585,10 @@ void TframePrintVQWizardStep1::tbPreviewClick()
 
 void TframePrintVQWizardStep1::btnExportToPDFClick()
 {
+    // A card written to a file is a card handed out as one printed on paper: the clerk is asked
+    // about what the face shows but the data leave empty (a validity not chosen) before either.
+    if (IsCardFace() && !ConfirmMissingData())
+        return;
     // Asked first, stored only once the file is written.
     const bool registerPrint = FInput.Assignment->PrintDate().DatePart() == 0 &&
                                UserMessages().ShowQuestion(QStringLiteral("Czy chcesz zarejestrować wydruk ?"));
@@ -606,8 +608,9 @@ void TframePrintVQWizardStep1::btnExportToPDFClick()
     FInput.PrintManager->SavePrintOut(true, true);
     if (written.isEmpty())
         return;
-    if (registerPrint)
-        StorePrintDate(true);
+    // A registered print is kept as one printed on paper: its copy is listed in "Wykonane wydruki".
+    if (registerPrint && StorePrintDate(true))
+        SavePrintCopy();
     // Opened by the desktop's program for PDF files; where there is none, the clerk is told where
     // the file is, as after every export (no error: the print itself succeeded).
     OpenExportedFile(written);

@@ -33,7 +33,13 @@ QString items(std::initializer_list<Item> list)
 const QString True = QStringLiteral("true");
 const QString False = QStringLiteral("false");
 
-QString cardFaceItems(int layout)
+// The card face prints the resident's address the person editor keeps as the main one: the
+// demo's default address (set 308) is the residence address, so AdressKind 0. Earlier demo
+// databases were seeded with the registration address (1), which a new resident does not have.
+constexpr int CardFaceAddressKind = 0;
+constexpr int FormerCardFaceAddressKind = 1;
+
+QString cardFaceItems(int layout, int addressKind = CardFaceAddressKind)
 {
     QString text = items({{"string", 100, "NumberFont", QStringLiteral("Arial,14,B")},
                           {"string", 101, "TextFont", QStringLiteral("Arial,9")},
@@ -77,7 +83,7 @@ QString cardFaceItems(int layout)
                    {"boolean", 146, "ShowDateOfBirthText", False},
                    {"boolean", 147, "ShowDateOfBirth", False},
                    {"boolean", 148, "ShowAddress2M", False},
-                   {"integer", 149, "AdressKind", QStringLiteral("1")},
+                   {"integer", 149, "AdressKind", QString::number(addressKind)},
                    {"integer", 150, "PrintFarePriceReductionDesignation", QStringLiteral("0")},
                    {"integer", 151, "PrintFarePriceReductionCount", QStringLiteral("0")},
                    {"integer", 152, "PrintFarePriceReductionSpacer", QStringLiteral("2")}});
@@ -264,14 +270,30 @@ QList<Seed> seeds()
     };
 }
 
+// A card face stored exactly as earlier demo databases were seeded, with the registration
+// address, gets the residence address; one an administrator changed keeps its own.
+bool mendFormerCardFace(Server &server, const Seed &seed)
+{
+    const int layout = static_cast<int>(seed.id) - 301;
+    if (layout < 1 || layout > 4)
+        return false;
+    if (storedLpcDocument(server.objects(), seed.id) !=
+        lpcDocument(seed.editor, seed.name, cardFaceItems(layout, FormerCardFaceAddressKind)))
+        return false;
+    putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));
+    return true;
+}
+
 } // namespace
 
 bool seedLpcParameterSetsDemo(Server &server)
 {
     bool added = false;
     for (const Seed &seed : seeds()) {
-        if (server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), seed.id))
+        if (server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), seed.id)) {
+            added = mendFormerCardFace(server, seed) || added;
             continue;
+        }
         putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));
         putLpcParameterTreeEntry(server, seed.id, seed.name, seed.group, AppId);
         added = true;

@@ -101,7 +101,7 @@ QByteArray demoCardFaceLayout(const QString &title)
     b.picture(QStringLiteral("fpvPrintPicture"), 0, 0, 85.6, 54);
     b.picture(QStringLiteral("fpvLogoOffice"), 3, 2, 10, 8);
     b.picture(QStringLiteral("fpvLogoCompany"), 72, 2, 10, 8);
-    b.picture(QStringLiteral("fpvLogoCorvanti"), 44, 47.5, 10, 6);
+    b.picture(QStringLiteral("fpvLogoCorvanti"), 73, 39, 10, 5);
     b.memo(QStringLiteral("mmoOfficeText"), 14, 2, 56, 4, QString(), -8, true);
     b.memo(QStringLiteral("mmoCompanyText"), 14, 6, 56, 4, title, -7);
     b.picture(QStringLiteral("fpvPhoto"), 3, 12, 20, 26);
@@ -129,10 +129,12 @@ QByteArray demoCardFaceLayout(const QString &title)
     b.memo(QStringLiteral("mmoTextV1"), 64, 12, 6, 20, QString(), -6);
     b.memo(QStringLiteral("mmoTextV2"), 70, 12, 6, 20, QString(), -6);
     b.memo(QStringLiteral("mmoTextV3"), 76, 12, 8, 26, QString(), -7, true);
-    TfrxBarCodeView *code = b.add<TfrxBarCodeView>("TfrxBarCodeView", QStringLiteral("mmoBarCode"), 57, 40, 26, 7);
+    // The bar code along the card's foot, its bars a third of a millimetre wide for the office's
+    // 13-digit codes (so that a page drawn at 150 dpi still reads), blank card on both sides.
+    TfrxBarCodeView *code = b.add<TfrxBarCodeView>("TfrxBarCodeView", QStringLiteral("mmoBarCode"), 38, 47, 43, 6);
     code->SetProp(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
     code->SetBoolProp(QStringLiteral("ShowText"), false);
-    b.memo(QStringLiteral("mmoBarcodeText"), 57, 47.5, 26, 3, QString(), -6);
+    b.memo(QStringLiteral("mmoBarcodeText"), 57, 44, 26, 2.8, QString(), -6);
     // The card lies on its long side.
     b.report->FindPage(u"Page1")->SetLandscape(true);
     return b.bytes();

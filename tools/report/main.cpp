@@ -8,8 +8,9 @@
 // report design IN.fr3 [PICTURE] [PATTERN]: the print layout designer on the layout (its
 // background picture and the pattern its reset goes back to, the layout itself when none is given),
 // saved back into IN.fr3 (and a changed background into PICTURE).
-// A file that is not one of them prints the error and exits with status 1; wrong arguments print
-// the usage and exit with status 2. Without a display the headless platform is used.
+// A layout picture that cannot be decoded is named on the error output as the program names it,
+// and the rest is written. A file that is not one of them prints the error and exits with status 1; wrong arguments
+// print the usage and exit with status 2. Without a display the headless platform is used.
 #include "platform/exceptions/Exceptions.h"
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
@@ -43,6 +44,17 @@ void WriteFile(const QString &aName, const QByteArray &aBytes)
     QFile file(aName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) != aBytes.size() || !file.flush())
         throw Exception(QStringLiteral("Nie można zapisać pliku %1: %2").arg(aName, file.errorString()));
+}
+
+// The layout's pictures that cannot be decoded, named as the program names them: the pages are
+// written without them.
+void WarnUndecodedPictures(TfrxReport &aReport)
+{
+    const QStringList names = UndecodedPictures(aReport);
+    if (!names.isEmpty())
+        std::fprintf(
+            stderr, "%s\n",
+            UndecodedPicturesMessage(names).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().constData());
 }
 
 int Usage()
@@ -111,6 +123,7 @@ std::unique_ptr<TfrxPreparedReport> Pages(const QByteArray &aBytes, const TOptio
         return prepared;
     }
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(aBytes);
+    WarnUndecodedPictures(*report);
     TfrxPreparer preparer(*report);
     for (const auto &[alias, dataSet] : aOptions.Aliases)
         preparer.SetDataSet(alias, dataSet);
@@ -131,6 +144,7 @@ int Pdf(const QStringList &aArgs)
     } else {
         // Long reports are drawn page by page while they are prepared.
         const std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
+        WarnUndecodedPictures(*report);
         TfrxPreparer preparer(*report);
         for (const auto &[alias, dataSet] : options.Aliases)
             preparer.SetDataSet(alias, dataSet);

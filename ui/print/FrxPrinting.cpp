@@ -30,9 +30,14 @@ bool PaintFrxPages(const TfrxPreparedReport &aPages, QPagedPaintDevice &aDevice,
         if (!aFitOnA4) {
             const bool landscape = renderer.Landscape(i) || paper.width() > paper.height();
             const QSizeF portrait = landscape ? paper.transposed() : paper;
-            aDevice.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                                              landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                              QMarginsF(0, 0, 0, 0)));
+            // A printer that lists the paper only as it lies (a card printer's card, wider than high)
+            // takes it so, not turned: without it the page would go out on the printer's last paper.
+            if (!aDevice.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                                                   landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                                   QMarginsF(0, 0, 0, 0))) &&
+                landscape)
+                aDevice.setPageLayout(QPageLayout(QPageSize(portrait.transposed(), QPageSize::Millimeter),
+                                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         }
         if (i == 0) {
             if (!painter.begin(&aDevice))

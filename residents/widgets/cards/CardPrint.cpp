@@ -3,6 +3,7 @@
 #include "cards/model/EMCardProgram.h"
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardXPassanger.h"
+#include "cards/model/EmCardXPassangerCode.h"
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/attachments/HTTPFileTransfer.h"
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
@@ -187,12 +188,12 @@ TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck)
 }
 
 QString CardFaceRefusal(const TLPCPrintMIFARE1Parameters &aFace, const TEmCardXPassanger &aAssignment,
-                        bool aHasPhotograph)
+                        bool aHasPhotograph, bool aBarCodeComesWithSave)
 {
     const QString barCode = aAssignment.BarCode();
     if (aFace.ShowBarCode() && barCode.isEmpty())
         return QStringLiteral("Brak kodu kreskowego!\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"");
-    if (aFace.ShowBarCode() && barCode == QLatin1String("-"))
+    if (aFace.ShowBarCode() && barCode == QLatin1String("-") && !aBarCodeComesWithSave)
         return QStringLiteral(
             "Brak przypisanego kodu kreskowego !\r\nUzupełnij kod kreskowy lub zmień \"Opcje wydruku\"");
     if (aFace.ShowFoto() && !aHasPhotograph)
@@ -214,7 +215,8 @@ bool CheckCardFaceData(const TCardPrintRequest &aRequest, const TPerson &aPerson
         TCardPrintRequest photograph;
         if (face->ShowFoto())
             FindPhotograph(aPerson, photograph);
-        refusal = CardFaceRefusal(*face, aAssignment, photograph.Photo != nullptr);
+        refusal = CardFaceRefusal(*face, aAssignment, photograph.Photo != nullptr,
+                                  aAssignment.Id() == 0 && IsAutoBarCode(aAssignment));
     } catch (const std::exception &e) {
         // The print step reads the set again and says what is wrong with it.
         qCWarning(lcCardPrint).noquote() << "card face not checked:" << e.what();

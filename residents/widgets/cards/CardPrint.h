@@ -65,11 +65,14 @@ TCardPrintCheck SetCardPrintCheck(TCardPrintCheck aCheck);
 
 // Why the card face of aAssignment cannot be printed on its layout aFace, in the clerk's words:
 // shown bar code missing or "-" (an assignment without one), shown photograph missing, shown card
-// number missing; empty when it can.
+// number missing; empty when it can. aBarCodeComesWithSave: the assignment's "-" is the automatic
+// bar code's mark that the coming save replaces by a code, no refusal.
 QString CardFaceRefusal(const TLPCPrintMIFARE1Parameters &aFace, const TEmCardXPassanger &aAssignment,
-                        bool aHasPhotograph);
+                        bool aHasPhotograph, bool aBarCodeComesWithSave = false);
 // The same asked before anything of the print is written, on the prepared request's layout and the
 // person's photograph as the print would find it; says why not in an error box and answers false.
+// A new assignment waiting for its automatic bar code is not refused for it: the person's save
+// before the print gives the code, and the print step asks again once it is saved.
 // Any other printout may go ahead.
 bool CheckCardFaceData(const TCardPrintRequest &aRequest, const TPerson &aPerson, const TEmCardXPassanger &aAssignment);
 

@@ -3,301 +3,15 @@
 // bar-code refusals, the copies hidden when none are kept, the PDF and its registration question,
 // the retry of a refused date write, the message line, the PDF's document information and
 // "Opcje wydruku" by the user's privilege.
-#include "cards/model/EmCard.h"
-#include "cards/model/EmCardXPassanger.h"
-#include "core/app/ProgramSeams.h"
-#include "core/attachments/FileAttachmentClasses.h"
-#include "core/attachments/HTTPFileTransfer.h"
-#include "core/lpc/LPCParameterClasses.h"
-#include "core/lpc/LPCPrintMIFARE1Parameters.h"
-#include "core/print/BasePrintManager.h"
-#include "core/users/CurrentUser.h"
-#include "core/users/OwnerCompanyUnit.h"
-#include "core/users/UserPrinters.h"
-#include "core/users/Users.h"
-#include "platform/datetime/DateTime.h"
-#include "platform/report/FrxObjects.h"
-#include "platform/report/FrxXml.h"
-#include "platform/seam/Seam.h"
-#include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
-#include "reports/model/MIFARE1PrintHelper.h"
-#include "reports/widgets/CardPrintPanel.h"
-#include "reports/widgets/PrintVQWizardStep1.h"
-#include "residents/model/Person.h"
-#include "residents/model/PersonDocument.h"
-#include "server/demo/DemoLpcParameterSets.h"
-#include "server/demo/DemoPrintOutTypes.h"
-#include "server/methods/LpcParameters.h"
-#include "server/methods/PrintOutTypes.h"
-#include "server/methods/Privileges.h"
-#include "server/methods/ResidentsAndCompanies.h"
-#include "tests/core/ServerGlobalsFixture.h"
+#include "tests/reports/widgets/PrintVQStepFixture.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QGroupBox>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLabel>
-#include <QMap>
-#include <QPrinter>
+#include <QFileInfo>
 #include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <QTreeWidget>
-
-#include <cstdlib>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class TTestCardPrinters final : public IUserPrinters
-{
-public:
-    QString DefaultPrinterName() const override { return None ? QString() : QStringLiteral("Biuro"); }
-    QStringList InstalledPrinters() const override
-    {
-        return None ? QStringList() : QStringList{QStringLiteral("Biuro"), QStringLiteral("Karty")};
-    }
-    void SelectPrinter(const QString &) override {}
-    // No printer installed on this workstation.
-    bool None = false;
-};
-
-// An image of one colour in the given format.
-QByteArray Encoded(const QSize &aSize, const QColor &aColour, const char *aFormat)
-{
-    QImage image(aSize, QImage::Format_RGB32);
-    image.fill(aColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, aFormat)) << aFormat;
-    return bytes;
-}
-
-// The sizes of the images a PDF holds, as "width x height", read by another program.
-QStringList PdfImageSizes(const QString &aFileName)
-{
-    QProcess list;
-    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), aFileName});
-    EXPECT_TRUE(list.waitForFinished(20000));
-    EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
-    QStringList sizes;
-    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
-    // Two heading lines, then: page num type width height ...
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QStringList fields = lines.at(i).simplified().split(QLatin1Char(' '));
-        if (fields.size() > 4 && fields.at(2) == QLatin1String("image"))
-            sizes << fields.at(3) + QStringLiteral(" x ") + fields.at(4);
-    }
-    return sizes;
-}
-
-// The first page of a PDF as an image of aDpi dots to the inch, drawn by another program.
-QImage PdfPage(const QString &aFileName, int aDpi)
-{
-    QTemporaryDir dir;
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QString::number(aDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                  aFileName, dir.filePath(QStringLiteral("p"))});
-    EXPECT_TRUE(render.waitForFinished(20000));
-    EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    return QImage(dir.filePath(QStringLiteral("p.png"))).convertToFormat(QImage::Format_RGB32);
-}
-
-// The share of pixels that differ clearly between two images of the same size; 1 when the sizes differ.
-double DifferentShare(const QImage &aOne, const QImage &aOther)
-{
-    if (aOne.size() != aOther.size() || aOne.isNull())
-        return 1;
-    qint64 different = 0;
-    for (int y = 0; y < aOne.height(); ++y)
-        for (int x = 0; x < aOne.width(); ++x) {
-            const QColor a = aOne.pixelColor(x, y);
-            const QColor b = aOther.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
-                ++different;
-        }
-    return double(different) / (double(aOne.width()) * aOne.height());
-}
-
-class PrintVQStep : public TServerGlobalsFixture
-{
-protected:
-    PrintVQStep()
-    {
-        RegisterPersonClasses();
-        RegisterCardClasses();
-        RegisterFileAttachmentClasses();
-        RegisterApplicationPrintOutTypeClasses();
-        server::Server &srv = Harness.Server();
-        server::registerResidentsAndCompanies(srv);
-        server::grantPrivileges(srv.database(), Harness.UserId(), {server::ResidentsTag});
-        server::seedLpcParameterSetsDemo(srv);
-        ClearLPCParameterCache();
-        InstallServerSeams(FSeams, [] {});
-        QDir(AttachmentCacheDir()).removeRecursively();
-        CreateHttpFileManager(Harness.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
-        server::putPrintOutType(srv, 101, QStringLiteral("Karta"), QString(), 1,
-                                {QStringLiteral("{22222222-0000-4000-8000-000000000101}"), QStringLiteral("layout.fr3"),
-                                 server::demoCardFaceLayout(QStringLiteral("Karta"))},
-                                {}, {}, Harness.UserId());
-        FSeams.Install(&SetUserPrinters, Printers);
-        FSeams.Install(&SetCardPrinterDialog, TCardPrinterDialog([this](QPrinter &aPrinter, QWidget *) {
-            ++PrinterDialogs;
-            PrinterChosen = aPrinter.printerName();
-            aPrinter.setOutputFormat(QPrinter::PdfFormat);
-            aPrinter.setOutputFileName(FOut.filePath(QStringLiteral("printed.pdf")));
-            return PrinterAccepts;
-        }));
-
-        Person = Create<TPerson>();
-        Person->SetFirstName(QStringLiteral("Ewa"));
-        Person->SetLastName(QStringLiteral("Lis"));
-        // Everything the demo's face shows is there: no missing-data question.
-        Person->SetAddress(QStringLiteral("Długa 1"));
-        Person->SetZipCode(QStringLiteral("00-950"));
-        std::unique_ptr<TEmCardXPassanger> assignment =
-            Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(Person.get()));
-        assignment->SetPrintDesc(QStringLiteral("KM 3055012345"));
-        assignment->SetValidToDate(TDateTime(Date().Value() + 365));
-        assignment->SetBarCode(QStringLiteral("293055012345"));
-        assignment->EMcard()->SetCardNumber(QStringLiteral("3055012345"));
-        assignment->EMcard()->SetCardType(2);
-        Person->EmCardPassangerList()->Add(std::move(assignment));
-        EXPECT_TRUE(Person->WriteToDatabase());
-        // As the cards tab hands it over: read again after the person's save.
-        EXPECT_TRUE(Assignment().ReadFromDatabase(Assignment().Id()));
-    }
-    ~PrintVQStep() override
-    {
-        FreeHttpFileManager();
-        ClearLPCParameterCache();
-    }
-
-    TEmCardXPassanger &Assignment() const
-    {
-        return *static_cast<TEmCardXPassanger *>(Person->EmCardPassangerList()->Items(0));
-    }
-
-    // Set 302 and 306 items as a test needs them.
-    void PutSetItem(int aSet, int aItem, const QString &aValue)
-    {
-        const QJsonObject record =
-            QJsonDocument::fromJson(
-                Harness.Server().objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), aSet)->toUtf8())
-                .object();
-        const QJsonArray strings = record.value(QLatin1String("fStringProperties")).toArray();
-        QString document = strings.at(1).toString();
-        const QRegularExpression item(
-            QStringLiteral("(<id>%1</id><name>[^<]*</name><value>)[^<]*(</value>)").arg(aItem));
-        ASSERT_TRUE(document.contains(item)) << aItem;
-        document.replace(item, QStringLiteral("\\1%1\\2").arg(aValue));
-        server::putLpcParameter(Harness.Server(), aSet, strings.at(0).toString(), document);
-        ClearLPCParameterCache();
-    }
-
-    std::unique_ptr<TframePrintVQWizardStep1> Open(int aOldId = -1)
-    {
-        Helper = std::make_unique<TMIFARE1PrintHelper>(
-            &Manager.Report(), std::vector<TLPCParametersClass>{[]() -> std::unique_ptr<TBaseLPCParameters> {
-                return std::make_unique<TLPCPrintMIFARE1Parameters>();
-            }});
-        Helper->APerson = Person.get();
-        Helper->ACard = Assignment().EMcard();
-        Helper->AEmCardXPassanger = &Assignment();
-        Helper->AFileAttachment = Photo.get();
-        Type = Create<TApplicationPrintOutTypeAttachment>();
-        TPrintVQStepInput input;
-        input.PrintOutTypeId = 101;
-        input.ParameterId = 302;
-        input.OldId = aOldId;
-        input.PrintManager = &Manager;
-        input.PrintHelper = Helper.get();
-        input.Assignment = &Assignment();
-        input.Person = Person.get();
-        input.ApplicationPrint = Type.get();
-        input.MayEditOptions = MayEditOptions;
-        input.Issued = [this] { ++Issued; };
-        auto step = std::make_unique<TframePrintVQWizardStep1>(input);
-        step->InitializeDatabaseItem({});
-        step->PrepareInterface(nullptr, false, {});
-        return step;
-    }
-
-    template <class T> static T *Named(const QWidget &aStep, const char *aName)
-    {
-        T *found = aStep.findChild<T *>(QLatin1String(aName));
-        EXPECT_TRUE(found) << aName;
-        return found;
-    }
-
-    // The demo's card face with its office logo replaced as the designer stores a picture, stored as
-    // print-out type 101; aOldLengthByte: as earlier versions stored a JPEG picture.
-    void PutLayoutWithLogo(const QByteArray &aLogo, bool aOldLengthByte)
-    {
-        const std::unique_ptr<TfrxReport> layout = ReadFrxReport(server::demoCardFaceLayout(QStringLiteral("Karta")));
-        auto *logo = dynamic_cast<TfrxPictureView *>(layout->FindObject(u"fpvLogoOffice"));
-        ASSERT_NE(logo, nullptr);
-        logo->SetPictureData(aLogo);
-        QByteArray stored = WriteFrxXml(*layout);
-        if (aOldLengthByte) {
-            // The class name's length byte one too large: the name swallows the image's first byte.
-            const QByteArray right = QByteArray("\x0ATJPEGImage").toHex().toUpper();
-            ASSERT_TRUE(stored.contains(right));
-            stored.replace(right, QByteArray("\x0BTJPEGImage").toHex().toUpper());
-        }
-        server::putPrintOutType(
-            Harness.Server(), 101, QStringLiteral("Karta"), QString(), 1,
-            {QStringLiteral("{22222222-0000-4000-8000-000000000102}"), QStringLiteral("layout.fr3"), stored}, {}, {},
-            Harness.UserId());
-    }
-
-    // The resident's photograph as the print finds it: a scan in the attachments' cache.
-    void GivePhotograph(const QByteArray &aImage, const QString &aSuffix)
-    {
-        Photo = Create<TFileAttachment>();
-        Photo->SetGuid(QStringLiteral("{33333333-0000-4000-8000-00000000000%1}").arg(++Photos));
-        Photo->SetName(QStringLiteral("zdjecie.") + aSuffix);
-        QFile cache(Photo->CacheFileName());
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write(aImage);
-        cache.close();
-        ASSERT_EQ(Photo->LoadAttachment(false, false, false), hfsTranferOk);
-    }
-
-    double StoredPrintDate()
-    {
-        std::unique_ptr<TEmCardXPassanger> stored = Create<TEmCardXPassanger>();
-        EXPECT_TRUE(stored->ReadFromDatabase(Assignment().Id()));
-        return stored->PrintDate().Value();
-    }
-
-    std::shared_ptr<TTestCardPrinters> Printers = std::make_shared<TTestCardPrinters>();
-    std::unique_ptr<TFileAttachment> Photo;
-    int Photos = 0;
-    TBasePrintManager Manager;
-    std::unique_ptr<TMIFARE1PrintHelper> Helper;
-    std::unique_ptr<TApplicationPrintOutTypeAttachment> Type;
-    std::unique_ptr<TPerson> Person;
-    int PrinterDialogs = 0;
-    // How often the printout left the program (printed or written as a PDF file).
-    int Issued = 0;
-    bool MayEditOptions = false;
-    bool PrinterAccepts = true;
-    QString PrinterChosen;
-    QTemporaryDir FOut;
-
-private:
-    TSeamGuards FSeams;
-};
 
 TEST_F(PrintVQStep, APrintStoresItsDateAndAZippedCopyListedForItsAssignment)
 {
@@ -419,6 +133,49 @@ TEST_F(PrintVQStep, ThePdfAsksToRegisterOnlyWhileThereIsNoPrintDate)
     EXPECT_EQ(Issued, 2);
 }
 
+// A registered "Wydruk do PDF" is a print like one on paper: its copy is stored on the server and
+// listed in "Wykonane wydruki" with the date the server gave it; an unregistered one keeps none.
+TEST_F(PrintVQStep, ARegisteredPdfPrintIsListedAmongThePrintsMade)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    const auto step = Open();
+    QTreeWidget *list = Named<QTreeWidget>(*step, "lviewDocuments");
+    const auto storedCopies = [this] {
+        std::unique_ptr<TPerson> stored = Create<TPerson>();
+        EXPECT_TRUE(stored->ReadFromDatabase(Person->Id()));
+        QStringList captions;
+        for (TDatabaseItem *item : *stored->PersonDocumentList()) {
+            auto *document = static_cast<TPersonDocument *>(item);
+            if (document->PersonDocumentActionType_ID() == 41 &&
+                document->DocumentNumber() == QString::number(Assignment().Id()))
+                captions << DateToStr(TDateTime(document->Created().DatePart())) +
+                                FormatDateTime(QStringLiteral(" hh:nn:ss"), document->Created());
+        }
+        return captions;
+    };
+    Messages.Answer = false;
+    Messages.ChosenFile = FOut.filePath(QStringLiteral("bez-rejestracji.pdf"));
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(storedCopies().isEmpty());
+
+    Messages.Answer = true;
+    Messages.ChosenFile = FOut.filePath(QStringLiteral("karta.pdf"));
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_GT(StoredPrintDate(), 0);
+    const QStringList stored = storedCopies();
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), stored.first());
+    EXPECT_TRUE(stored.first().startsWith(DateToStr(Date()))) << stored.first().toStdString();
+
+    // Opened again from the server's copy.
+    list->setCurrentItem(list->topLevelItem(0));
+    Named<QToolButton>(*step, "tbPreview")->click();
+    ASSERT_NE(Manager.PreparedPages(), nullptr);
+    EXPECT_EQ(Manager.PreparedPages()->PageCount(), 1);
+}
+
 TEST_F(PrintVQStep, ThePdfNamesItsTitleAuthorAndSubjectInItsDocumentInformation)
 {
     PutSetItem(302, 105, QStringLiteral("false"));
@@ -486,6 +243,69 @@ TEST_F(PrintVQStep, ARefusedDateWriteAsksToRetry)
     EXPECT_TRUE(Messages.Questions.contains(
         QStringLiteral("Zapis daty wydruku nie powiódł się \r\nCzy chcesz spróbować zapisać ponownie ?")));
     EXPECT_EQ(StoredPrintDate(), 0);
+}
+
+// The text of a PDF's pages, read by another program.
+QString CardPdfText(const QString &aFileName)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {aFileName, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(20000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// A new resident has only the address the person editor keeps as the main one (set 308): that is
+// the address the card prints, without a missing-data question.
+TEST_F(PrintVQStep, TheCardPrintsTheAddressANewResidentHas)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    server::seedLpcParameterDemo(Harness.Server());
+    ClearLPCParameterCache();
+    const bool registration = GetAddressParameters()->SetAdresZameldowania() == 1;
+    Person->SetAddress(registration ? QStringLiteral("Kwiatowa 7") : QString());
+    Person->SetZipCode(registration ? QStringLiteral("05-077") : QString());
+    Person->SetMailAddress(registration ? QString() : QStringLiteral("Kwiatowa 7"));
+    Person->SetMailZipCode(registration ? QString() : QStringLiteral("05-077"));
+    Messages.Answer = false;
+    const auto step = Open();
+    const QString pdf = FOut.filePath(QStringLiteral("adres.pdf"));
+    Messages.ChosenFile = pdf;
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    for (const QString &question : Messages.Questions)
+        EXPECT_FALSE(question.startsWith(QStringLiteral("Dane niewypełnione"))) << question.toStdString();
+    const QString text = CardPdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Kwiatowa 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("05-077"))) << text.toStdString();
+}
+
+// A card added without a validity ("Dodanie karty" leaves the date unticked) is given out with an
+// empty "Ważna do:" only when the clerk says so, on paper and as a PDF alike; "Nie" gives out nothing.
+TEST_F(PrintVQStep, ACardWithoutValidityIsGivenOutOnlyWhenTheClerkSaysSo)
+{
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Assignment().SetValidToDate(TDateTime());
+    const QString question =
+        QStringLiteral("Dane niewypełnione:\r\nTermin ważności karty; \r\nCzy chcesz kontynuować ??");
+    const QString pdf = FOut.filePath(QStringLiteral("bez-terminu.pdf"));
+    Messages.ChosenFile = pdf;
+    Messages.Answer = false;
+    const auto step = Open();
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_EQ(Messages.Questions, QStringList{question});
+    EXPECT_TRUE(Messages.FileDialogs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    Named<QPushButton>(*step, "btnPrint")->click();
+    EXPECT_EQ(Messages.Questions, (QStringList{question, question}));
+    EXPECT_EQ(PrinterDialogs, 0);
+    EXPECT_EQ(Issued, 0);
+    EXPECT_EQ(StoredPrintDate(), 0);
+
+    Messages.Questions.clear();
+    Messages.Answer = true;
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    EXPECT_EQ(Messages.Questions, (QStringList{question, QStringLiteral("Czy chcesz zarejestrować wydruk ?")}));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_EQ(Issued, 1);
 }
 
 // The photograph on the card as the desk takes it (JPEG) or loads it (BMP): on paper and in the
@@ -579,6 +399,33 @@ TEST_F(PrintVQStep, ThePdfIsTheCardAsPrinted)
     QImage white(exported.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_GT(DifferentShare(exported, white), 0.01);
+}
+
+// The card's bar code reads from its PDF drawn at the resolutions a desk's viewer or scanner uses,
+// not only at print resolution (decoded by another program where it is installed).
+TEST_F(PrintVQStep, TheBarCodeOfThePdfReadsAtOrdinaryResolutions)
+{
+    for (const char *tool : {"pdftoppm", "zbarimg"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is missing";
+    PutSetItem(302, 105, QStringLiteral("false"));
+    Messages.Answer = false;
+    // A code of the office's pool: 13 digits, the longest Code 128 the card carries.
+    Assignment().SetBarCode(QStringLiteral("2900000000017"));
+    const auto step = Open();
+    const QString pdf = FOut.filePath(QStringLiteral("karta.pdf"));
+    Messages.ChosenFile = pdf;
+    Named<QPushButton>(*step, "btnExportToPDF")->click();
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
+    for (const int dpi : {150, 200, 300}) {
+        SCOPED_TRACE(dpi);
+        const QString png = FOut.filePath(QStringLiteral("karta-%1.png").arg(dpi));
+        ASSERT_TRUE(PdfPage(pdf, dpi).save(png));
+        QProcess decode;
+        decode.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png});
+        ASSERT_TRUE(decode.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(decode.readAllStandardOutput()).trimmed(), Assignment().BarCode());
+    }
 }
 
 // The file dialog offers PDF files and a name typed without extension gets one; the file is opened

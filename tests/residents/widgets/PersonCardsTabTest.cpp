@@ -5,6 +5,7 @@
 #include "cards/model/EMCardProgram.h"
 #include "cards/model/EmCard.h"
 #include "cards/model/EmCardXPassanger.h"
+#include "cards/model/EmCardXPassangerCode.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/users/CurrentUser.h"
 #include "platform/seam/Seam.h"
@@ -15,6 +16,7 @@
 #include "residents/widgets/cards/PersonCardRows.h"
 #include "residents/widgets/cards/PersonCardsFrame.h"
 #include "server/demo/DemoFareReductions.h"
+#include "server/methods/FareReductions.h"
 #include "server/methods/PersonTypeConfig.h"
 #include "server/store/ObjectStore.h"
 #include "tests/residents/widgets/PersonEditorFixture.h"
@@ -543,6 +545,48 @@ TEST_F(PersonCardsTab, ARefusedCardFaceChangesNothing)
         EXPECT_EQ(assignment->ValidToDate().Value(), 0);
         EXPECT_EQ(assignment->PrintDate().Value(), 0);
     }
+}
+
+// A new resident's card waiting for its automatic bar code ("-") is not refused before the first
+// save: the save gives it the pool's code and the card goes to the print with it.
+TEST_F(PersonCardsTab, ANewResidentsAutomaticBarCodeComesWithTheSaveBeforeThePrint)
+{
+    PutCardSetItem(117, QStringLiteral("0"));
+    for (const qint64 id : {303, 304, 305})
+        Harness.Server().objects().remove(LpcClassPath, id);
+    PutSetItem(302, 105, QStringLiteral("false"));
+    server::putPoolBarcode(Harness.Server(), QStringLiteral("2900000000017"), QStringLiteral("KM 2900000000017"));
+    const auto prints = RecordPrints();
+    std::unique_ptr<TPerson> person =
+        Person(TPerson::ptResident, QStringLiteral("Ewa"), QStringLiteral("Lis"), QStringLiteral("44051401359"));
+    std::unique_ptr<TEmCardXPassanger> first = Create<TEmCardXPassanger>(static_cast<TDatabaseItem *>(person.get()));
+    first->SetCreated(Date());
+    first->SetValidToDate(TDateTime(Date().Value() + 365));
+    SetAutoBarCode(*first);
+    first->EMcard()->SetCardNumber(QStringLiteral("3055012345"));
+    first->EMcard()->SetCardType(2);
+    person->EmCardPassangerList()->Add(std::move(first));
+    const auto window = Open(*person);
+    Select(*window, 0);
+    Button(*window, "tbtnCardPrint")->click();
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_GT(Frame(*window).Person()->Id(), 0);
+    EXPECT_EQ(Assignment(*window, 0).BarCode(), QStringLiteral("2900000000017"));
+
+    // Saved before with the mark (the pool was empty then): refused before anything is written.
+    std::unique_ptr<TPerson> waiting = Resident({{QStringLiteral("3055012346"), {}, {}, {}, {}, {}}});
+    Db().query(QStringLiteral("UPDATE em_card_x_passanger SET BarCode = '-', PrintDesc = '-' WHERE Driver_ID = ?1"),
+               {qint64(waiting->Id())});
+    Db().query(QStringLiteral("UPDATE card_barcodes SET used = 1"));
+    ASSERT_TRUE(waiting->ReadFromDatabase(waiting->Id()));
+    Printed.clear();
+    const auto again = Open(*waiting);
+    Select(*again, 0);
+    Button(*again, "tbtnCardPrint")->click();
+    ASSERT_FALSE(Messages.Errors.isEmpty());
+    EXPECT_TRUE(Messages.Errors.last().startsWith(QStringLiteral("Brak przypisanego kodu kreskowego !")));
+    EXPECT_TRUE(Printed.isEmpty());
 }
 
 TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithTheSameValidity)

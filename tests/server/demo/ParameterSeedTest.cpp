@@ -104,3 +104,37 @@ TEST(ParameterSeed, ListSavesLeaveReadOnlyEntriesAlone)
     EXPECT_EQ(server::toText(after.rows[0][3]), "23%");
     EXPECT_EQ(server::toText(after.rows[1][3]), "5%");
 }
+
+// The card faces print the address a new resident has: the one the person editor keeps as the main
+// address by set 308. A database seeded before with the registration address is mended; a face an
+// administrator changed keeps its own choice.
+TEST(ParameterSeed, TheCardFacesPrintTheMainAddressOfTheResidents)
+{
+    server::Server demo{TServerHarness::Config()};
+    server::registerDemoProcedures(demo);
+    ASSERT_TRUE(server::seedDemoDatabase(demo));
+    const QString registration = server::storedLpcItem(demo.objects(), 308, 101);
+    ASSERT_FALSE(registration.isEmpty());
+    const QString expected = registration == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    for (const int set : {302, 303, 304, 305})
+        EXPECT_EQ(server::storedLpcItem(demo.objects(), set, 149), expected) << set;
+
+    // 302 as earlier demo databases had it; 303 with the registration address chosen and a text
+    // of its own, as an administrator saved it.
+    const auto former = [&demo, &expected](int aSet, const QString &aText) {
+        QString document = server::storedLpcDocument(demo.objects(), aSet);
+        document.replace(QStringLiteral("<name>AdressKind</name><value>%1</value>").arg(expected),
+                         QStringLiteral("<name>AdressKind</name><value>1</value>"));
+        document.replace(QStringLiteral("Karta Mieszkańca</value>"), aText + QStringLiteral("</value>"));
+        server::putLpcParameter(demo, aSet, *server::storedLpcName(demo.objects(), aSet), document);
+    };
+    former(302, QStringLiteral("Karta Mieszkańca"));
+    former(303, QStringLiteral("Karta Seniora"));
+    if (expected == QLatin1String("1"))
+        GTEST_SKIP() << "the demo's main address is the registration address: nothing to mend";
+    EXPECT_TRUE(server::seedLpcParameterSetsDemo(demo));
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 302, 149), expected);
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 303, 149), QStringLiteral("1"));
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 303, 137), QStringLiteral("Karta Seniora"));
+    EXPECT_FALSE(server::seedLpcParameterSetsDemo(demo));
+}
