@@ -4,8 +4,9 @@ namespace server {
 
 class Server;
 
-// The demo's parameter sets of the card office, the card faces, the printouts, the person editor,
-// the fare-reduction rules and the SMS gateway (2, 302-307, 393, 559-561), in two groups of the
+// The demo's parameter sets of the card office, the card faces, the printouts, the list of cards
+// handed to residents, the person editor, the fare-reduction rules and the SMS gateway (2, 302-307,
+// 309, 311-313, 320, 393, 559-561), in two groups of the
 // settings tree of application 9. Adds only what is missing; answers whether it added any.
 bool seedLpcParameterSetsDemo(Server &server);
 
