@@ -6,6 +6,7 @@
 #include "reports/model/CitizensCardApplicationPrintHelper.h"
 #include "reports/model/CitizensCardInfoPrintHelper.h"
 #include "reports/model/CitizensCardRejectionPrintHelper.h"
+#include "reports/model/IssuedCardsReportPrintHelper.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ std::unique_ptr<TReportPrintHelper> CreateReportPrintHelper(TReportPrintManager 
     case 74:
         return NewReportHelper<TCitizensCardApplicationPrintHelper, TLPCPrintCitizensCardApplicationParameters>(
             AManager);
+    case 75:
+        return NewReportHelper<TIssuedCardsReportPrintHelper, TLPCReportIssuedCardsParameters>(AManager);
     default:
         throw Exception(QStringLiteral("Nieznany AReportID (CreateReportPrintHelper)!"));
     }

@@ -13,7 +13,7 @@ class TScreenRegistry;
 
 // The definition's print helper on a new manager with the definition's layout, its parameters
 // loaded and its parameter wizard shown (read-only when asked); false, as the list expects. An id
-// outside 71-74 raises "Nieznany AReportID (CreateReportPrintHelper)!".
+// outside 71-75 raises "Nieznany AReportID (CreateReportPrintHelper)!".
 bool RunReportDef(TReportDef &AReportDef, bool AReadOnly);
 // Stores the prepared pages as a generated report of the definition (the definition's name when
 // AName is empty) and answers the server's id (0 or less when it did not store it).

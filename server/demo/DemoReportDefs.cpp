@@ -5,6 +5,7 @@
 #include "server/demo/DemoReportResults.h"
 #include "server/http/Server.h"
 #include "server/methods/CitizenPrintouts.h"
+#include "server/methods/IssuedCardsReport.h"
 #include "server/methods/ReportDefs.h"
 
 #include <QString>
@@ -147,6 +148,22 @@ struct ReportLayoutBuilder
     QByteArray bytes() const { return WriteFrxXml(*report); }
 };
 
+struct IssuedCardsColumn
+{
+    const char *name;
+    const char *caption;
+    double widthMm;
+};
+
+// The columns of the list of cards, as its procedure names them, with their captions and widths.
+const QList<IssuedCardsColumn> &issuedCardsColumns()
+{
+    static const QList<IssuedCardsColumn> columns = {
+        {"CardNumber", "Numer karty", 36}, {"Person", "Mieszkaniec", 46},    {"PESEL", "PESEL", 26},
+        {"Created", "Przypisana", 30},     {"PrintDate", "Wydrukowana", 30}, {"ValidToDate", "Ważna do", 22}};
+    return columns;
+}
+
 } // namespace
 
 QByteArray demoActiveDiscountsLayout()
@@ -269,12 +286,50 @@ QByteArray demoCardApplicationLayout()
     return b.bytes();
 }
 
+QByteArray demoIssuedCardsLayout()
+{
+    ReportLayoutBuilder b;
+    using B = ReportLayoutBuilder;
+    TfrxComponent *title = b.band("TfrxReportTitle", QStringLiteral("ReportTitle1"), 16);
+    B::memo(title, QStringLiteral("mmoTitleLine"), 0, 4, 190, 8, QStringLiteral("Karty przypisane mieszkańcom"), -16,
+            true);
+    // The column headers over the rows, repeated on every page, the rows under them: a header cell
+    // "mmo<name>Header" and a data cell "dbmmo<name>" per column, left to right; the chosen columns
+    // close up to the left. The headers are the rows' own band, not the page's: a workbook or CSV
+    // written from the report keeps them.
+    TfrxComponent *header = b.band("TfrxHeader", QStringLiteral("Header1"), 7);
+    header->SetBoolProp(QStringLiteral("ReprintOnNewPage"), true);
+    TfrxComponent *rows = b.band("TfrxMasterData", QStringLiteral("MasterData"), 6);
+    double left = 0;
+    for (const IssuedCardsColumn &column : issuedCardsColumns()) {
+        const QString name = QLatin1String(column.name);
+        B::memo(header, QStringLiteral("mmo%1Header").arg(name), left, 0, column.widthMm, 7,
+                QString::fromUtf8(column.caption), -11, true, 15);
+        B::memo(rows, QStringLiteral("dbmmo%1").arg(name), left, 0, column.widthMm, 6,
+                QStringLiteral("[MasterDataSet.\"%1\"]").arg(name), -10, false, 15);
+        left += column.widthMm;
+    }
+    TfrxComponent *footer = b.band("TfrxPageFooter", QStringLiteral("PageFooter1"), 8);
+    B::memo(footer, QStringLiteral("mmoFooterPages"), 0, 1, 190, 5,
+            QStringLiteral("Wydrukowano [Date] [Time], strona [Page#] z [TotalPages#]"), -9);
+    return b.bytes();
+}
+
 bool seedDemoReportDefs(Server &server)
 {
     Database &db = server.database();
+    // The list of cards came after the letters: a demo that has them gets it too.
+    bool added = false;
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM report_defs WHERE ID = 75")))) {
+        putReportType(server, CitizenReportType, QStringLiteral("Wydruki dla mieszkańca"));
+        putReportDef(server, 75, CitizenReportType, QStringLiteral("Karty przypisane mieszkańcom"),
+                     QStringLiteral("Wykaz kart przypisanych mieszkańcom w wybranym okresie"), IssuedCardsProcedure,
+                     demoIssuedCardsLayout());
+        added = true;
+    }
     // The generated reports come with the definitions, or after them into a demo that had these.
     if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM report_defs WHERE ID = 74"))))
-        return seedDemoReportResults(server);
+        return seedDemoReportResults(server) || added;
     putReportType(server, CitizenReportType, QStringLiteral("Wydruki dla mieszkańca"));
     putReportDef(server, 71, CitizenReportType, QStringLiteral("Aktywne ulgi mieszkańca"),
                  QStringLiteral("Wykaz ulg mieszkańca ważnych w dniu wydruku"), CitizenActiveDiscountsProcedure,

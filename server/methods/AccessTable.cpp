@@ -407,6 +407,8 @@ QList<NamedEntry> procedureEntries()
         {"PLAN_Report_CitizenCardInfo", Gate::privilege(ResidentsTag)},
         {"PLAN_Report_CitizenActiveDiscounts", Gate::privilege(ResidentsTag)},
         {"PLAN_Report_CitizenCardRejection", Gate::privilege(ResidentsTag)},
+        // The list of the cards handed to residents, a report of the generator (IssuedCardsReport.h).
+        {"PLAN_Report_IssuedCards", Gate::privilege(ReportGeneratorTag)},
     };
 }
 

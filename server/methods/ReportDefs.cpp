@@ -3,6 +3,7 @@
 #include "server/base/ServerError.h"
 #include "server/store/ObjectChecks.h"
 #include "server/methods/CitizenPrintouts.h"
+#include "server/methods/IssuedCardsReport.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/PagedListMethods.h"
 #include "server/methods/Privileges.h"
@@ -254,6 +255,7 @@ void registerReportDefMethods(MethodHost &server)
         },
         [](const ProcCall &call) { return callerHolds(call, ReportGeneratorTag); });
     registerCitizenPrintoutProcedures(server);
+    registerIssuedCardsReportProcedure(server);
     registerReportResultMethods(server);
 }
 

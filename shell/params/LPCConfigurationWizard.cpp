@@ -10,6 +10,7 @@
 #include "core/lpc/LPCPrintMIFARE1Parameters.h"
 #include "core/lpc/LPCPrintParameters.h"
 #include "core/lpc/LPCPrinterNameVQParameters.h"
+#include "core/lpc/LPCReportIssuedCardsParameters.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQDevicesParameters.h"
 #include "core/lpc/LPCVQParametersParameters.h"
@@ -56,6 +57,8 @@ constexpr TLPCParameterRegistration Registrations[] = {
     Row<TLPCPrintCitizensCardInfoParameters>("TframePrintCitizensCardInfoLPCParameterEditor"),
     Row<TLPCPrintCitizensCardRejectionParameters>("TframePrintCitizensCardRejectionLPCParameterEditor"),
     Row<TLPCPrintCitizensCardApplicationParameters>("TframePrintCitizensCardApplicationLPCParameterEditor"),
+    // The list of the cards handed to residents: edited in the report wizard with its columns.
+    Row<TLPCReportIssuedCardsParameters>("TframeReportIssuedCardsLPCParameterEditor"),
     Row<TLPCFarePriceReductionAssignParameters>("TframeFarePriceReductionAssignLPCParameterEditor"),
     Row<TLPCpersonEditorElementsRequiredParameters>("TframepersonEditorElementsRequiredLPCParameterEditor"),
     Row<TSmsApisParameters>("TSmsApisEditor"),

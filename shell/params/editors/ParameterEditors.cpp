@@ -14,6 +14,7 @@
 #include "shell/params/editors/TPrintCitizensCardRejectionLPCParameterEditor.h"
 #include "shell/params/editors/TPrintMIFARE1LPCParameterEditor.h"
 #include "shell/params/editors/TPrinterNameVQLPCParameterEditor.h"
+#include "shell/params/editors/TReportIssuedCardsLPCParameterEditor.h"
 #include "shell/params/editors/TVQAddressLPCParameterEditor.h"
 #include "shell/params/editors/TVQDevicesLPCParameterEditor.h"
 #include "shell/params/editors/TVQParametersLPCParameterEditor.h"
@@ -43,4 +44,6 @@ void RegisterParameterEditors()
     RegisterParameterEditorClass<TframePrintCitizensCardInfoLPCParameterEditor>();
     RegisterParameterEditorClass<TframePrintCitizensCardRejectionLPCParameterEditor>();
     RegisterParameterEditorClass<TframePrintCitizensCardApplicationLPCParameterEditor>();
+    // The list of the cards handed to residents, a report of columns.
+    RegisterParameterEditorClass<TframeReportIssuedCardsLPCParameterEditor>();
 }

@@ -29,6 +29,7 @@
 #include "shell/params/editors/ParameterEditorClasses.h"
 #include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "shell/params/editors/TPrintCitizensLPCParameterEditor.h"
+#include "tests/shell/params/editors/WizardAnswers.h"
 #include "tests/shell/params/editors/PrintEditorFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ServerHarness.h"
@@ -50,31 +51,6 @@
 #include <functional>
 
 namespace {
-
-// Answers every modal wizard that shows, each once, in the order they come.
-class TCitizensWizardAnswers
-{
-public:
-    explicit TCitizensWizardAnswers(std::function<void(TfrmBaseWizard &)> aAnswer) : FAnswer(std::move(aAnswer))
-    {
-        FPoll.setInterval(10);
-        QObject::connect(&FPoll, &QTimer::timeout, [this]() {
-            auto *wizard = qobject_cast<TfrmBaseWizard *>(QApplication::activeModalWidget());
-            if (!wizard || FLast == wizard)
-                return;
-            FLast = wizard;
-            ++Count;
-            FAnswer(*wizard);
-        });
-        FPoll.start();
-    }
-    int Count = 0;
-
-private:
-    std::function<void(TfrmBaseWizard &)> FAnswer;
-    QPointer<TfrmBaseWizard> FLast;
-    QTimer FPoll;
-};
 
 struct TLetter
 {
@@ -260,7 +236,7 @@ TEST_F(CitizensEditors, TheDesksReportWizardOpensEachLettersEditorOnItsPrintOutT
         std::unique_ptr<TReportDef> definition = Create<TReportDef>();
         ASSERT_TRUE(definition->ReadFromDatabase(c.Letter.Definition));
         int shown = 0;
-        TCitizensWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
+        TWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
             auto *step = aWizard.findChild<TframeReportConfigurationWizardStep1 *>();
             if (!step) {
                 ADD_FAILURE() << "a window other than the report's";
@@ -305,7 +281,7 @@ TEST_F(CitizensEditors, TheChosenResidentsLetterIsPreviewedAndOnlyTheRefusalStor
         Harness.ClearJournal();
 
         bool printOffered = true;
-        TCitizensWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+        TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
             if (auto *preview = aWizard.findChild<TframePrintPreview *>())
                 printOffered = !preview->PrintB->isHidden();
             EXPECT_FALSE(Control<QPushButton>(editor, "btnPreviewReport")->isEnabled()) << "while previewing";
@@ -419,7 +395,7 @@ TEST_F(CitizensEditors, StoringAndPrintingProposesTheResidentsNameAndCancellingS
         server::toInt64(Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM report_results")));
     QString proposed;
     bool printOffered = false;
-    TCitizensWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
+    TWizardAnswers answers([&](TfrmBaseWizard &aWizard) {
         if (auto *name = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName")))
             proposed = name->text();
         else if (auto *preview = aWizard.findChild<TframePrintPreview *>())
@@ -511,7 +487,7 @@ TEST_F(CitizensEditors, ASetTheServerRefusesMakesNoReport)
         {Harness.UserId(),
          QStringLiteral("%\"fIntegerProperties\":[%1,0,%2]%").arg(Harness.UserId()).arg(server::ParametersTag)});
     Messages.Errors.clear();
-    TCitizensWizardAnswers look([&](TfrmBaseWizard &aWizard) { aWizard.close(); });
+    TWizardAnswers look([&](TfrmBaseWizard &aWizard) { aWizard.close(); });
     try {
         Control<QPushButton>(editor, "btnPreviewReport")->click();
     } catch (const Exception &) {
@@ -545,7 +521,7 @@ TEST_F(CitizensEditors, AClerkWhoMayNotStoreSetsMakesTheLetterFromTheScreen)
     // The preview shows the resident and the text on screen; nothing is stored.
     QString printed;
     {
-        TCitizensWizardAnswers look([&](TfrmBaseWizard &aWizard) {
+        TWizardAnswers look([&](TfrmBaseWizard &aWizard) {
             if (aWizard.findChild<TframePrintPreview *>() && open->Manager.PreparedPages()) {
                 const TfrxExportGrid grid = FrxExportGrid(*open->Manager.PreparedPages(), false);
                 for (const TfrxExportCell &cell : grid.AllCells)
@@ -570,7 +546,7 @@ TEST_F(CitizensEditors, AClerkWhoMayNotStoreSetsMakesTheLetterFromTheScreen)
             Harness.Server().database().scalar(QStringLiteral("SELECT COUNT(*) FROM report_results")));
     };
     const qint64 before = results();
-    TCitizensWizardAnswers store([&](TfrmBaseWizard &aWizard) {
+    TWizardAnswers store([&](TfrmBaseWizard &aWizard) {
         if (auto *name = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"))) {
             name->setText(QStringLiteral("Wniosek klienta"));
             aWizard.SaveOrNextButton()->click();

@@ -25,6 +25,7 @@
 #include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "tests/reports/support/ColumnReport.h"
 #include "tests/shell/params/ParameterSetFixture.h"
+#include "tests/shell/params/editors/WizardAnswers.h"
 #include "tests/shell/params/editors/TestParameterEditor.h"
 #include "ui/lists/BasePagination.h"
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
@@ -52,32 +53,6 @@
 #include <functional>
 
 namespace {
-
-// Answers every modal wizard that shows, each once, in the order they come.
-class TWizardAnswers
-{
-public:
-    explicit TWizardAnswers(std::function<void(TfrmBaseWizard &)> aAnswer) : FAnswer(std::move(aAnswer))
-    {
-        FPoll.setInterval(10);
-        QObject::connect(&FPoll, &QTimer::timeout, [this]() {
-            auto *wizard = qobject_cast<TfrmBaseWizard *>(QApplication::activeModalWidget());
-            // A wizard that went is forgotten: the next may be made at the same address.
-            if (!wizard || FLast == wizard)
-                return;
-            FLast = wizard;
-            ++Count;
-            FAnswer(*wizard);
-        });
-        FPoll.start();
-    }
-    int Count = 0;
-
-private:
-    std::function<void(TfrmBaseWizard &)> FAnswer;
-    QPointer<TfrmBaseWizard> FLast;
-    QTimer FPoll;
-};
 
 class ReportConfiguration : public TParameterSetFixture
 {
