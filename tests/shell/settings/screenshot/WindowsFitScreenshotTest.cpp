@@ -24,6 +24,7 @@
 #include "tests/support/SmallScreen.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/FrameGridWithSearch.h"
 #include "ui/wizard/BaseWizard.h"
 
 #include <QDialog>
@@ -240,6 +241,36 @@ TEST_F(WindowsFitScreenshot, TheDesksWindowsFitTheScreen)
         }
     }
     EXPECT_GE(looked, 12);
+
+    // The residents' own buttons, each over the first resident it is offered for: the message,
+    // the forms and applications, the validity extension and the applicant management (not the
+    // erasure of the resident's data).
+    Action("actPerson")->trigger();
+    QApplication::processEvents();
+    TframeGridWithSearch &grid = *desk->ListFrame()->GridWithSearch();
+    for (const char *buttonName : {"tbtnCustom1", "tbtnCustom2", "tbtnCustom3", "tbtnCustom4", "tbtnCurrency"}) {
+        QToolButton *button = desk->ListFrame()->findChild<QToolButton *>(QLatin1String(buttonName));
+        if (!button || !button->isVisible() || button->toolTip().contains(QStringLiteral("Usunięcie")))
+            continue;
+        SCOPED_TRACE(button->toolTip().toStdString());
+        grid.FirstItem();
+        for (int row = 0; row < 20 && !button->isEnabled() && !grid.IsLast(); ++row)
+            grid.NextItem();
+        QApplication::processEvents();
+        if (!button->isEnabled())
+            continue;
+        const std::string name = std::string("desk-resident-") + buttonName;
+        const auto look = [&](QWidget &aWindow) {
+            if (ShownOnDisplay(aWindow))
+                ExpectWithinSmallScreen(aWindow, name.c_str());
+        };
+        TNextEditor next([&](TfrmBaseEditor &aEditor) { look(*aEditor.window()); },
+                         [&](QDialog &aDialog) { look(aDialog); });
+        button->click();
+        EXPECT_TRUE(WaitUntil([&]() { return next.Looked(); }, std::chrono::seconds(10)))
+            << Messages.Errors.join(u'|').toStdString();
+        ASSERT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; }));
+    }
 }
 
 } // namespace
