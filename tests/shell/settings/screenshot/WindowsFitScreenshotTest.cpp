@@ -122,6 +122,21 @@ protected:
         ASSERT_TRUE(ShownOnDisplay(*Window));
         Action("actviewSettings")->trigger();
     }
+    // Clicks aButton and checks the editor or dialog it opens, saved as aName; whether one opened.
+    bool ExpectWhatOpensWithinTheScreen(QToolButton &aButton, const std::string &aName)
+    {
+        const auto look = [&aName](QWidget &aWindow) {
+            if (ShownOnDisplay(aWindow))
+                ExpectWithinSmallScreen(aWindow, aName.c_str());
+        };
+        TNextEditor next([&](TfrmBaseEditor &aEditor) { look(*aEditor.window()); },
+                         [&](QDialog &aDialog) { look(aDialog); });
+        aButton.click();
+        EXPECT_TRUE(WaitUntil([&]() { return next.Looked(); }, std::chrono::seconds(10)))
+            << aName << ": " << Messages.Errors.join(u'|').toStdString();
+        EXPECT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; })) << aName;
+        return next.Looked();
+    }
 };
 
 TEST_F(WindowsFitScreenshot, EveryParameterSetsEditorFitsTheScreen)
@@ -226,18 +241,7 @@ TEST_F(WindowsFitScreenshot, TheDesksWindowsFitTheScreen)
             if (!button || !button->isVisible() || !button->isEnabled())
                 continue;
             SCOPED_TRACE(buttonName);
-            const std::string name = std::string("desk-") + view + "-" + buttonName;
-            const auto look = [&](QWidget &aWindow) {
-                if (ShownOnDisplay(aWindow))
-                    ExpectWithinSmallScreen(aWindow, name.c_str());
-            };
-            TNextEditor next([&](TfrmBaseEditor &aEditor) { look(*aEditor.window()); },
-                             [&](QDialog &aDialog) { look(aDialog); });
-            button->click();
-            EXPECT_TRUE(WaitUntil([&]() { return next.Looked(); }, std::chrono::seconds(10)))
-                << Messages.Errors.join(u'|').toStdString();
-            ASSERT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; }));
-            looked += next.Looked() ? 1 : 0;
+            looked += ExpectWhatOpensWithinTheScreen(*button, std::string("desk-") + view + "-" + buttonName) ? 1 : 0;
         }
     }
     EXPECT_GE(looked, 12);
@@ -259,17 +263,7 @@ TEST_F(WindowsFitScreenshot, TheDesksWindowsFitTheScreen)
         QApplication::processEvents();
         if (!button->isEnabled())
             continue;
-        const std::string name = std::string("desk-resident-") + buttonName;
-        const auto look = [&](QWidget &aWindow) {
-            if (ShownOnDisplay(aWindow))
-                ExpectWithinSmallScreen(aWindow, name.c_str());
-        };
-        TNextEditor next([&](TfrmBaseEditor &aEditor) { look(*aEditor.window()); },
-                         [&](QDialog &aDialog) { look(aDialog); });
-        button->click();
-        EXPECT_TRUE(WaitUntil([&]() { return next.Looked(); }, std::chrono::seconds(10)))
-            << Messages.Errors.join(u'|').toStdString();
-        ASSERT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; }));
+        ExpectWhatOpensWithinTheScreen(*button, std::string("desk-resident-") + buttonName);
     }
 }
 
