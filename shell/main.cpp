@@ -41,5 +41,7 @@ int main(int argc, char **argv)
     const int exitCode = RunApplication(options);
     FinalizeGlobals();
     SetStartFolder(QString());
+    // Nothing of the program's own is left open: what remains is the browser engine's shutdown.
+    EndBeforeBrowserEngineShutdown(exitCode);
     return exitCode;
 }

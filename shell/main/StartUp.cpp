@@ -26,6 +26,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 // The splash from showing until the main window stands (or failed), also when it throws.
@@ -103,6 +105,7 @@ public:
                 return;
             poll->stop();
             std::printf("Tessaria: logged on as %s\n", qPrintable(FLogin));
+            std::printf("Tessaria: browser engine loaded: %s\n", BrowserEngineLibraryLoaded() ? "yes" : "no");
             std::fflush(stdout);
             if (auto *exit = aWindow.findChild<QAction *>(QStringLiteral("actFileExit")))
                 exit->trigger();
@@ -195,6 +198,14 @@ int RunApplication(const TRunOptions &aOptions)
     if (smokeLogin && !smokeLogin->LoggedOn())
         return 1;
     return exitCode;
+}
+
+void EndBeforeBrowserEngineShutdown(int aExitCode)
+{
+    if (!BrowserEngineLibraryLoaded())
+        return;
+    std::fflush(nullptr);
+    _exit(aExitCode);
 }
 
 void LogoutMainWindow()

@@ -34,5 +34,12 @@ struct TRunOptions
 // Shows the splash, makes the main window (its update check runs meanwhile), shows it and runs
 // the message loop. Answers the exit code; for the smoke log-on 1 when the user was not logged on.
 int RunApplication(const TRunOptions &aOptions);
+// Ends the process with aExitCode at once when the browser engine ran in it; otherwise returns and
+// the program ends as usual. Call it when the program's own work is over: the windows closed with
+// the server session, the prints written, the globals freed. The engine's own shutdown (its threads
+// joined one by one, its render process waited for) was most of the time the program took to end,
+// for nothing kept: its cache and cookies are emptied at every start, and its render processes end
+// by themselves when their channel to this process closes.
+void EndBeforeBrowserEngineShutdown(int aExitCode);
 // The main window's log-out by the user (the session-limit handler's), when the window exists.
 void LogoutMainWindow();

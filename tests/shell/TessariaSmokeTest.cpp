@@ -7,7 +7,12 @@
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,35 @@ TRun RunSmokeTest(const TProgramFolder &aFolder)
     run.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.Errors = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// The processes descended from aPid now, read from the kernel's lists of each thread's children.
+void AddDescendants(qint64 aPid, std::set<qint64> &aFound)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(aPid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : file.readAll().split(' ')) {
+            bool ok = false;
+            const qint64 pid = child.trimmed().toLongLong(&ok);
+            if (ok && aFound.insert(pid).second)
+                AddDescendants(pid, aFound);
+        }
+    }
+}
+
+// Whether aPid is a running (not ended, not a zombie) browser engine process.
+bool EngineProcessRunning(qint64 aPid)
+{
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(aPid));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(aPid));
+    if (!command.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray state = stat.readAll();
+    const qsizetype nameEnd = state.lastIndexOf(')');
+    return command.readAll().contains("QtWebEngineProcess") && nameEnd >= 0 && state.mid(nameEnd + 2, 1) != "Z";
 }
 
 TEST(TessariaSmoke, WithoutParamsFileItSaysSoAndEnds)
@@ -93,6 +127,52 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
                   std::string::npos)
             << output;
     EXPECT_NE(at("Tessaria: logged on as "), std::string::npos) << output;
+}
+
+TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsItsSessionAndLeavesNoEngineProcess)
+{
+    TServerHarness harness;
+    server::registerUserAccounts(harness.Server());
+    server::registerDemoProcedures(harness.Server());
+    server::seedDemoDatabase(harness.Server());
+    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
+    const TProgramFolder folder(harness.BaseUrl());
+    ASSERT_TRUE(folder.IsValid());
+    QProcess program;
+    QProcessEnvironment environment = folder.Environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    folder.StartSmokeLogin(program, server::DemoAccount::Login, server::DemoAccount::Password, environment);
+    ASSERT_TRUE(program.waitForStarted());
+    const qint64 pid = program.processId();
+    // The engine's processes, gathered while the program runs (the server answers meanwhile).
+    std::set<qint64> descendants;
+    const bool ended = WaitUntil(
+        [&]() {
+            AddDescendants(pid, descendants);
+            return program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60));
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const std::string output = program.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output << program.readAllStandardError().toStdString();
+    EXPECT_NE(output.find("Tessaria: logged on as "), std::string::npos) << output;
+    EXPECT_NE(output.find("Tessaria: browser engine loaded: yes\n"), std::string::npos) << output;
+    bool closedSession = false;
+    for (const server::JournalEntry &entry : harness.Journal())
+        closedSession = closedSession || entry.target.contains("CloseSession/");
+    EXPECT_TRUE(closedSession);
+    // Left alone by the ended program, its render processes end as their channel to it closes.
+    EXPECT_TRUE(WaitUntil(
+        [&]() {
+            return std::none_of(descendants.begin(), descendants.end(),
+                                [](qint64 aChild) { return EngineProcessRunning(aChild); });
+        },
+        std::chrono::seconds(10)));
 }
 
 } // namespace

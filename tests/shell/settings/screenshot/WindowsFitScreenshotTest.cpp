@@ -2,11 +2,15 @@
 // as the administrator of the demo installation opens them: every parameter set's editor (the
 // card faces' and the confirmation's with the layout designer among them) and the editors of the
 // page's lists, and the desk's report window over each resident letter, each lie within the
-// screen's free area, frame and buttons included, and are saved as PNGs for a look.
+// screen's free area, frame and buttons included, and are saved as PNGs for a look. So do the
+// windows the desk ("Tessmira") opens over each of its lists: the editor of a new record and of the
+// first record shown (a resident, a card, a group, a device, a reduction), and whatever dialog
+// opens in their place.
 #include "core/objects/MetaClass.h"
 #include "core/print/BasePrintHelper.h"
 #include "reports/model/ReportDefClasses.h"
 #include "reports/widgets/ReportActions.h"
+#include "residents/widgets/desk/CitizenCardFrame.h"
 #include "server/demo/DemoMessageTemplates.h"
 #include "server/http/Server.h"
 #include "server/lists/ParamText.h"
@@ -19,8 +23,11 @@
 #include "tests/shell/settings/SettingsFixture.h"
 #include "tests/support/SmallScreen.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/FrameGridWithSearch.h"
 #include "ui/wizard/BaseWizard.h"
 
+#include <QDialog>
 #include <QPushButton>
 
 #include <functional>
@@ -37,11 +44,14 @@
 namespace {
 
 // Runs aLook on the next editor window that shows, wherever it shows (in a window of its own or
-// floating in the main window), once it is on the screen, and then cancels it.
+// floating in the main window), once it is on the screen, and then cancels it. With aDialogsToo,
+// a dialog window that shows first (a choice asked before the editor) is looked at and rejected
+// the same way.
 class TNextEditor final : public QObject
 {
 public:
-    explicit TNextEditor(std::function<void(TfrmBaseEditor &)> aLook) : FLook(std::move(aLook))
+    explicit TNextEditor(std::function<void(TfrmBaseEditor &)> aLook, std::function<void(QDialog &)> aLookAtDialog = {})
+        : FLook(std::move(aLook)), FLookAtDialog(std::move(aLookAtDialog))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -51,7 +61,27 @@ public:
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override
     {
-        if (aEvent->type() == QEvent::Show && !FEditor)
+        if (aEvent->type() == QEvent::Show && !FEditor && !FDialog && FLookAtDialog)
+            if (auto *dialog = qobject_cast<QDialog *>(aWatched);
+                dialog && dialog->isWindow() && !qobject_cast<TfrmBaseEditor *>(dialog)) {
+                FDialog = dialog;
+                FTimer.setInterval(50);
+                connect(&FTimer, &QTimer::timeout, this, [this]() {
+                    if (!FDialog || !FDialog->isVisible()) {
+                        FTimer.stop();
+                        FDialog.clear();
+                        FTimer.disconnect(this);
+                        return;
+                    }
+                    if (!FLooked) {
+                        FLooked = true;
+                        FLookAtDialog(*FDialog);
+                    }
+                    FDialog->reject();
+                });
+                FTimer.start();
+            }
+        if (aEvent->type() == QEvent::Show && !FEditor && !FDialog)
             if (auto *editor = qobject_cast<TfrmBaseEditor *>(aWatched)) {
                 FEditor = editor;
                 // Looked at once shown; cancelled until its loop, which may start after the
@@ -75,7 +105,9 @@ protected:
 
 private:
     std::function<void(TfrmBaseEditor &)> FLook;
+    std::function<void(QDialog &)> FLookAtDialog;
     QPointer<TfrmBaseEditor> FEditor;
+    QPointer<QDialog> FDialog;
     QTimer FTimer;
     bool FLooked = false;
 };
@@ -89,6 +121,21 @@ protected:
         Window->showMaximized();
         ASSERT_TRUE(ShownOnDisplay(*Window));
         Action("actviewSettings")->trigger();
+    }
+    // Clicks aButton and checks the editor or dialog it opens, saved as aName; whether one opened.
+    bool ExpectWhatOpensWithinTheScreen(QToolButton &aButton, const std::string &aName)
+    {
+        const auto look = [&aName](QWidget &aWindow) {
+            if (ShownOnDisplay(aWindow))
+                ExpectWithinSmallScreen(aWindow, aName.c_str());
+        };
+        TNextEditor next([&](TfrmBaseEditor &aEditor) { look(*aEditor.window()); },
+                         [&](QDialog &aDialog) { look(aDialog); });
+        aButton.click();
+        EXPECT_TRUE(WaitUntil([&]() { return next.Looked(); }, std::chrono::seconds(10)))
+            << aName << ": " << Messages.Errors.join(u'|').toStdString();
+        EXPECT_TRUE(WaitUntil([]() { return QApplication::activeModalWidget() == nullptr; })) << aName;
+        return next.Looked();
     }
 };
 
@@ -166,6 +213,58 @@ TEST_F(WindowsFitScreenshot, TheReportWindowOfEachLetterFitsTheScreen)
         EXPECT_TRUE(next.Looked()) << Messages.Errors.join(u'|').toStdString();
     }
     TBasePrintHelper::SetParametersWizard({});
+}
+
+// The desk's lists, each with the editor of a new record and of the first record shown where the
+// list offers them.
+TEST_F(WindowsFitScreenshot, TheDesksWindowsFitTheScreen)
+{
+    LogInMaximized();
+    // Nothing is typed: an editor that still asks whether to save what it holds drops it.
+    Messages.ThreeWayAnswer = TQuestionAnswer::No;
+    Action("actviewVQ")->trigger();
+    auto *desk = Window->findChild<TframeCitizenCard *>();
+    ASSERT_NE(desk, nullptr);
+    int looked = 0;
+    for (const char *view : {"actPerson", "actPersonGroupType", "actPersonGroup", "actEmCard", "actBusPCGroup",
+                             "actBusPC", "actReductionGroup", "actReductionAct", "actReduction"}) {
+        SCOPED_TRACE(view);
+        QAction *action = Action(view);
+        ASSERT_NE(action, nullptr);
+        // A list the demo's parameters leave out ("Ulgi ustawowe") is not on the desk.
+        if (!action->isEnabled())
+            continue;
+        action->trigger();
+        QApplication::processEvents();
+        for (const char *buttonName : {"tbtnInsert", "tbtnEdit"}) {
+            QToolButton *button = desk->ListFrame()->findChild<QToolButton *>(QLatin1String(buttonName));
+            if (!button || !button->isVisible() || !button->isEnabled())
+                continue;
+            SCOPED_TRACE(buttonName);
+            looked += ExpectWhatOpensWithinTheScreen(*button, std::string("desk-") + view + "-" + buttonName) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(looked, 12);
+
+    // The residents' own buttons, each over the first resident it is offered for: the message,
+    // the forms and applications, the validity extension and the applicant management (not the
+    // erasure of the resident's data).
+    Action("actPerson")->trigger();
+    QApplication::processEvents();
+    TframeGridWithSearch &grid = *desk->ListFrame()->GridWithSearch();
+    for (const char *buttonName : {"tbtnCustom1", "tbtnCustom2", "tbtnCustom3", "tbtnCustom4", "tbtnCurrency"}) {
+        QToolButton *button = desk->ListFrame()->findChild<QToolButton *>(QLatin1String(buttonName));
+        if (!button || !button->isVisible() || button->toolTip().contains(QStringLiteral("Usunięcie")))
+            continue;
+        SCOPED_TRACE(button->toolTip().toStdString());
+        grid.FirstItem();
+        for (int row = 0; row < 20 && !button->isEnabled() && !grid.IsLast(); ++row)
+            grid.NextItem();
+        QApplication::processEvents();
+        if (!button->isEnabled())
+            continue;
+        ExpectWhatOpensWithinTheScreen(*button, std::string("desk-resident-") + buttonName);
+    }
 }
 
 } // namespace
