@@ -58,6 +58,8 @@ inline double CurlReplay(const std::vector<TJournalRequest> &aRequests, const QS
                 throw std::runtime_error("a request body could not be written for curl");
             body.write(request.body);
             config.write("header = \"Content-Type: application/json\"\n");
+            // curl would ask for "100 Continue" before a large body, a round trip our client skips.
+            config.write("header = \"Expect:\"\n");
             config.write("data-binary = \"@" + file.toUtf8() + "\"\n");
         }
     }

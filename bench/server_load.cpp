@@ -5,6 +5,9 @@
 //  2. 20,000 idle connections: how long a further good client waits for its answer.
 //  3. 300,000 live sessions: the median latency of a session request, against 100 sessions.
 // Steps 1 and 2 run the server in a process of its own, so its memory is its own.
+// Usage: bench_server_load [--step1]; with --step1 only the 50 clients' log-ons and their 200
+// requests each are run (a short run to repeat, in turn with another build, on a busy machine).
+#include "bench/LoadAverage.h"
 #include "bench/LoadClient.h"
 #include "server/http/Server.h"
 
@@ -63,7 +66,7 @@ server::ServerConfig BenchConfig(const QString &aDatabase)
 }
 
 // Step 1: the clients log on, then each sends its share of requests with its session.
-std::vector<std::unique_ptr<TLoadClient>> ConcurrentClients(const TServerProcess &aServer)
+std::vector<std::unique_ptr<TLoadClient>> ConcurrentClients(const TServerProcess &aServer, bool aStepOneOnly)
 {
     std::vector<std::unique_ptr<TLoadClient>> clients;
     for (int i = 0; i < Clients; ++i) {
@@ -100,9 +103,12 @@ std::vector<std::unique_ptr<TLoadClient>> ConcurrentClients(const TServerProcess
     const double seconds = Milliseconds(Clock::now() - start) / 1000.0;
     const long after10k = ResidentKb(aServer.Pid);
     std::printf("1. %d clients x %d requests with sessions: %zu requests, %d errors, %.0f requests/s, "
-                "p50 %.2f ms, p99 %.2f ms (log-on p50 %.1f ms)\n",
+                "p50 %.2f ms, p99 %.2f ms (log-on p50 %.1f ms, slowest %.1f ms); load average %.2f\n",
                 Clients, RequestsEach, latencies.size(), errors.load(), static_cast<double>(latencies.size()) / seconds,
-                Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(logOns, 0.5));
+                Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(logOns, 0.5),
+                Percentile(logOns, 1.0), LoadAverage());
+    if (aStepOneOnly)
+        return clients;
 
     std::vector<double> more;
     run((RequestsInAll - Clients * (RequestsEach + 1)) / Clients, more, errors);
@@ -223,11 +229,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the server did not start\n");
         return 1;
     }
+    const bool stepOneOnly = argc > 1 && QByteArray(argv[1]) == "--step1";
     {
-        const std::vector<std::unique_ptr<TLoadClient>> clients = ConcurrentClients(running);
-        IdleConnectionsAndAGoodClient(running, clients.front()->Session());
+        const std::vector<std::unique_ptr<TLoadClient>> clients = ConcurrentClients(running, stepOneOnly);
+        if (!stepOneOnly)
+            IdleConnectionsAndAGoodClient(running, clients.front()->Session());
     }
     StopServerProcess(running);
+    if (stepOneOnly)
+        return 0;
     ManySessions(folder.filePath(QStringLiteral("sessions.sqlite")));
     return 0;
 }

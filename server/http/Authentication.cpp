@@ -5,6 +5,10 @@
 #include "server/store/PasswordHash.h"
 
 #include <QDateTime>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <openssl/crypto.h>
 
 namespace server {
 
@@ -69,6 +73,9 @@ namespace {
 constexpr auto FailureMemory = std::chrono::minutes(15);
 // The record holds no more entries than this; beyond it, those that block nobody go.
 constexpr int FailureRecordLimit = 10000;
+// A right password is taken without its hash this long after it was last checked in full.
+constexpr auto VerifiedMemory = std::chrono::minutes(10);
+constexpr int VerifiedLimit = 10000;
 
 // Failures count per login and address together: guessing from one place slows down that place
 // alone, and never keeps the right password out from elsewhere, nor another login from there.
@@ -79,7 +86,31 @@ QString attemptKey(const QString &login, const QByteArray &peer)
 
 } // namespace
 
-Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db), FConfig(config) {}
+Authenticator::Authenticator(Database &db, const ServerConfig &config) : FDb(db), FConfig(config)
+{
+    FVerifiedKey.resize(32);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(FVerifiedKey.data()),
+                                         reinterpret_cast<quint32 *>(FVerifiedKey.data() + FVerifiedKey.size()));
+}
+
+bool Authenticator::verifiedOfLate(const QString &aStored, const QByteArray &aMac, Clock::time_point now)
+{
+    std::lock_guard guard(FLock);
+    const auto found = FVerified.constFind(aStored);
+    return found != FVerified.cend() && now - found->at <= VerifiedMemory && found->mac.size() == aMac.size() &&
+           CRYPTO_memcmp(found->mac.constData(), aMac.constData(), static_cast<size_t>(aMac.size())) == 0;
+}
+
+void Authenticator::rememberVerified(const QString &aStored, const QByteArray &aMac, Clock::time_point now)
+{
+    std::lock_guard guard(FLock);
+    if (FVerified.size() >= VerifiedLimit && !FVerified.contains(aStored)) {
+        FVerified.removeIf([now](const auto &entry) { return now - entry.value().at > VerifiedMemory; });
+        if (FVerified.size() >= VerifiedLimit)
+            FVerified.clear();
+    }
+    FVerified.insert(aStored, Verified{aMac, now});
+}
 
 bool Authenticator::blocked(const QString &key, Clock::time_point now)
 {
@@ -154,7 +185,15 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
         // An unknown login takes as long as a known one.
         verifyNothing(FConfig.passwordCost);
     } else {
-        accepted = verifyPassword(toText(rows.Rows.first().value(2)), credentials.password);
+        const QString stored = toText(rows.Rows.first().value(2));
+        const QByteArray mac =
+            QMessageAuthenticationCode::hash(credentials.password.toUtf8(), FVerifiedKey, QCryptographicHash::Sha256);
+        // A right password is hashed again once its last full check is older than the memory.
+        accepted = verifiedOfLate(stored, mac, now);
+        if (!accepted && verifyPassword(stored, credentials.password)) {
+            accepted = true;
+            rememberVerified(stored, mac, Clock::now());
+        }
     }
     if (accepted && !deviceMayLogOn(FDb, toInt64(rows.Rows.first().value(0))))
         return {Verdict::Kind::Refused, {}};

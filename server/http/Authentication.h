@@ -76,6 +76,9 @@ private:
         Clock::time_point nextTurn; // of a login from an address: when the next answer may leave
     };
     bool blocked(const QString &key, Clock::time_point now);
+    // Whether aPassword passed against the stored hash aStored of late; remembers that it did.
+    bool verifiedOfLate(const QString &aStored, const QByteArray &aMac, Clock::time_point now);
+    void rememberVerified(const QString &aStored, const QByteArray &aMac, Clock::time_point now);
     void recordFailure(QHash<QString, Failures> &record, const QString &key, Clock::time_point now, bool backoff);
 
     Database &FDb;
@@ -83,6 +86,18 @@ private:
     std::mutex FLock;
     QHash<QString, Failures> FFailures;       // "<login>@<address>"
     QHash<QString, Failures> FClientFailures; // "<login>@<address>:<port>"
+    // Right passwords checked of late, so that clerks logging on together (an office's morning,
+    // a desk's several windows) wait for one password hash of each login, not one of each log-on:
+    // by the stored hash (salted: the user's own, and no longer matched once the password
+    // changes), a keyed hash of the password that passed it, under a key of this process alone.
+    // A wrong password never matches and is checked in full.
+    struct Verified
+    {
+        QByteArray mac;
+        Clock::time_point at;
+    };
+    QHash<QString, Verified> FVerified;
+    QByteArray FVerifiedKey;
 };
 
 } // namespace server

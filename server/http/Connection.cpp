@@ -200,6 +200,12 @@ void Connection::step()
             refuse(*FReader.refusal());
             return;
         }
+        // The body is welcome: a sender that waits to hear so is told before it is read. (A
+        // refused one has had its final answer above, and its body is never asked for.)
+        if (FReader.expectsContinue()) {
+            write("HTTP/1.1 100 Continue\r\n\r\n", [this, self = shared_from_this()]() { step(); });
+            return;
+        }
     }
     if (FReader.done()) {
         handleRequest();

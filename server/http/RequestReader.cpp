@@ -150,6 +150,19 @@ void RequestReader::setBodyLimit(std::uint64_t limit)
     parse();
 }
 
+bool RequestReader::expectsContinue() const
+{
+    const http::request_parser<SpooledBody> &parser = FParser->parser;
+    if (FRefusal || !parser.is_header_done() || parser.is_done() || !FPending.isEmpty())
+        return false;
+    // An HTTP/1.0 sender knows no interim replies: its expectation is ignored.
+    const http::request_header<> &head = parser.get().base();
+    if (head.version() < 11)
+        return false;
+    const auto expect = head.find(http::field::expect);
+    return expect != head.end() && boost::beast::iequals(expect->value(), "100-continue");
+}
+
 IncomingRequest RequestReader::take()
 {
     IncomingRequest request = toIncoming(FParser->parser.get());

@@ -48,6 +48,9 @@ public:
     // The body limit of the current request once its sender is known (at most the reader's own
     // limit); a body declared larger is refused at once.
     void setBodyLimit(std::uint64_t limit);
+    // Whether the sender of the current request waits for "100 Continue" before it sends the body
+    // ("Expect: 100-continue" in an HTTP/1.1 head, a body to come and none of it here yet).
+    bool expectsContinue() const;
 
     // The request once done; the reader then starts on the next one with the bytes left over.
     IncomingRequest take();

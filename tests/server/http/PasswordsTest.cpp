@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,51 @@ TEST(ServerPasswords, AreStoredAsSaltedHashesAlsoInAnOlderDatabase)
     }
     EXPECT_NE(StoredPassword(demo, QStringLiteral("drugi")), StoredPassword(demo, server::DemoAccount::Login))
         << "the same password, salted apart";
+}
+
+// A right password is hashed once, and for a while after taken on its keyed hash alone: that
+// memory lets no wrong password in, nor the old one once the password changed, nor a user since
+// disabled, nor another user who has the same password.
+TEST(ServerPasswords, ARightPasswordCheckedOfLateLetsInNothingElse)
+{
+    TServerHarness harness;
+    server::Server &server = harness.Server();
+    const QString login = TServerHarness::UserLogin;
+    const QString password = TServerHarness::UserPassword;
+    server.addUser(QStringLiteral("drugi"), QStringLiteral("inne"));
+    const auto setPassword = [&](const QString &aLogin, const QString &aPassword) {
+        server.database().query(QStringLiteral("UPDATE users SET password = ?1 WHERE login = ?2"),
+                                {server::hashPassword(aPassword, server.config().passwordCost), aLogin});
+    };
+    const struct
+    {
+        const char *What;
+        QString Login;
+        QString Password;
+        int Status;
+        std::function<void()> Before;
+    } rows[] = {
+        {"the right password", login, password, 200, {}},
+        {"the right password again", login, password, 200, {}},
+        {"a wrong one after the right one", login, QStringLiteral("zle"), 403, {}},
+        {"the password with a character less", login, password.chopped(1), 403, {}},
+        {"another user with the same password", QStringLiteral("drugi"), password, 403, {}},
+        {"the old password once changed", login, password, 403,
+         [&]() { setPassword(login, QStringLiteral("nowe-haslo")); }},
+        {"the new password", login, QStringLiteral("nowe-haslo"), 200, {}},
+        {"the other user, given the same password", QStringLiteral("drugi"), QStringLiteral("nowe-haslo"), 200,
+         [&]() { setPassword(QStringLiteral("drugi"), QStringLiteral("nowe-haslo")); }},
+        {"the user once disabled", login, QStringLiteral("nowe-haslo"), 403,
+         [&]() { server.database().query(QStringLiteral("UPDATE users SET enabled = 0 WHERE login = ?1"), {login}); }},
+    };
+    // Each from an address of its own, so that the failures hold up none of the others.
+    int address = 1;
+    for (const auto &row : rows) {
+        if (row.Before)
+            row.Before();
+        EXPECT_EQ(LogOnFrom(server, "127.0.1." + QByteArray::number(address++), row.Login, row.Password), row.Status)
+            << row.What;
+    }
 }
 
 // A client guessing on its connection is slowed down there: after the free failures its attempts

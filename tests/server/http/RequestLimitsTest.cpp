@@ -5,8 +5,11 @@
 #include "tests/support/ServerHarness.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,87 @@ TEST(RequestBodies, AreRefusedOnTheirHeadBeforeTheyAreRead)
     const QByteArray saved = saving.ReadReply(std::chrono::seconds(20));
     EXPECT_NE(TRawConnection::Status(saved), 413) << saved.left(300).toStdString();
     EXPECT_NE(TRawConnection::Status(saved), 403) << saved.left(300).toStdString();
+}
+
+// A sender that says "Expect: 100-continue" waits for the server's word before it sends the body:
+// the server says "100 Continue" once the head is accepted, and gives its final answer at once,
+// without asking for the body, when the head is refused. Over a raw socket (the interim reply
+// seen on its own, then the body, twice on one connection) and with curl as the client.
+TEST(RequestBodies, ASenderThatExpectsToContinueIsToldBeforeTheBodyIsRead)
+{
+    TServerHarness harness;
+    server::Server &server = harness.Server();
+    server.addUser(QStringLiteral("nikt"), QStringLiteral("nikt"));
+    const QByteArray admin = BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n";
+    const QByteArray nobody = BasicAuthorizationHeader(QStringLiteral("nikt"), QStringLiteral("nikt")) + "\r\n";
+    const QByteArray path = server.config().basePath + "THttpTessaria/";
+    const auto head = [&](const QByteArray &aMethod, qint64 aLength, const QByteArray &aAuth) {
+        return "POST " + path + aMethod + " HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n" + aAuth +
+               "Content-Length: " + QByteArray::number(aLength) + "\r\n\r\n";
+    };
+    // Past what is read before the log-on, and a small one.
+    const QByteArray large = R"({"FId":-1,"fStringProperties":[")" + QByteArray(200'000, 'a') + R"("]})";
+    const QByteArray small = R"({"FId":-1,"fStringProperties":["a"]})";
+
+    TRawConnection connection(server.port());
+    ASSERT_TRUE(connection.Connected());
+    for (const QByteArray &body : {large, small}) {
+        connection.Send(head("SetObject/Place.TPlace", body.size(), admin));
+        const QByteArray interim = connection.ReadReply();
+        ASSERT_EQ(TRawConnection::Status(interim), 100) << interim.left(300).toStdString();
+        connection.Send(body);
+        const QByteArray reply = connection.ReadReply(std::chrono::seconds(20));
+        EXPECT_EQ(TRawConnection::Status(reply), 200) << reply.left(300).toStdString();
+    }
+
+    struct Row
+    {
+        const char *What;
+        QByteArray Head;
+        int Status;
+    };
+    const Row refused[] = {
+        {"a body without the privilege", head("SetObject/Person.TPerson", 250'000'000, nobody), 403},
+        {"a body larger than the method can need", head("GetDataSet", 100'000'000, admin), 413},
+        {"a large body before the log-on", head("SetObject/Place.TPlace", 200'000'000, {}), 413},
+    };
+    for (const Row &row : refused) {
+        TRawConnection refusedConnection(server.port());
+        refusedConnection.Send(row.Head);
+        const QByteArray reply = refusedConnection.ReadReply();
+        EXPECT_EQ(TRawConnection::Status(reply), row.Status) << row.What << ": " << reply.left(300).toStdString();
+        EXPECT_TRUE(refusedConnection.WaitClosed()) << row.What;
+    }
+
+    // curl waits a minute for the interim reply here, and tells what it sent of the body.
+    QTemporaryDir folder;
+    const QString bodyFile = folder.filePath(QStringLiteral("body.json"));
+    {
+        QFile file(bodyFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(large);
+    }
+    const auto curl = [&](const QString &aMethod, const QString &aUser) {
+        QProcess process;
+        process.start(QStringLiteral("curl"),
+                      {QStringLiteral("-sS"), QStringLiteral("-v"), QStringLiteral("--expect100-timeout"),
+                       QStringLiteral("60"), QStringLiteral("-m"), QStringLiteral("30"), QStringLiteral("-H"),
+                       QStringLiteral("Expect: 100-continue"), QStringLiteral("-H"),
+                       QStringLiteral("Content-Type: application/json"), QStringLiteral("-u"), aUser,
+                       QStringLiteral("--data-binary"), QLatin1Char('@') + bodyFile, QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"), QStringLiteral("-w"), QStringLiteral("%{http_code} %{size_upload}"),
+                       harness.BaseUrl() + aMethod});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{QString::fromLatin1(process.readAllStandardOutput()),
+                         QString::fromLatin1(process.readAllStandardError())};
+    };
+    const QString admitted = TServerHarness::UserLogin + QLatin1Char(':') + TServerHarness::UserPassword;
+    const auto [stored, storedTrace] = curl(QStringLiteral("SetObject/Place.TPlace"), admitted);
+    EXPECT_EQ(stored, QStringLiteral("200 %1").arg(large.size())) << storedTrace.toStdString();
+    EXPECT_TRUE(storedTrace.contains(QStringLiteral("< HTTP/1.1 100 Continue"))) << storedTrace.toStdString();
+    const auto [turnedAway, turnedAwayTrace] =
+        curl(QStringLiteral("SetObject/Person.TPerson"), QStringLiteral("nikt:nikt"));
+    EXPECT_EQ(turnedAway, QStringLiteral("403 0")) << turnedAwayTrace.toStdString();
 }
 
 TEST(RequestJournal, AServerThatWasNotAskedKeepsNone)
