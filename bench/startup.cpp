@@ -3,10 +3,12 @@
 // minimal Qt Widgets program that shows one empty QDialog and quits, the yardstick of the goal; and,
 // for scale, the same dialog holding two labelled edits and a button (the font found, loaded and
 // drawn, which every window with text pays and the empty dialog never does). All run in turn on the
-// headless platform, after one warm-up each; the program prints each one's wall time and peak
-// resident memory (median, min, max) and the ratios of the medians and the medians of the
-// pairwise ratios.
+// headless platform, after one warm-up each; the program prints each one's wall time, processor
+// time (user and system, the kernel's accounting of the child, which a loaded machine's waits for a
+// core leave out) and peak resident memory (median, min, max), the ratios of the medians and the
+// medians of the pairwise ratios, and the load average.
 //   bench_startup [RUNS]        (default 21)
+#include "bench/LoadAverage.h"
 #include "core/config/XniFile.h"
 
 #include <QByteArray>
@@ -31,6 +33,7 @@ namespace {
 struct TRun
 {
     double WallMs = 0;
+    double CpuMs = 0;
     long PeakKb = 0;
     int ExitCode = -1;
 };
@@ -61,6 +64,8 @@ TRun RunOnce(const std::string &aProgram, const std::vector<std::string> &aArgum
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return run;
     run.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = [](const timeval &aTime) { return aTime.tv_sec * 1e3 + aTime.tv_usec / 1e3; };
+    run.CpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     run.PeakKb = usage.ru_maxrss;
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -110,11 +115,12 @@ int main(int argc, char **argv)
         std::string Program;
         std::vector<std::string> Arguments;
         std::vector<double> Ms;
+        std::vector<double> CpuMs;
         std::vector<long> Kb;
     };
-    TSide sides[] = {{"Tessaria --smoke-test", tessaria, {"--smoke-test"}, {}, {}},
-                     {"one empty QDialog", dialog, {}, {}, {}},
-                     {"one QDialog with text", dialog, {"--text"}, {}, {}}};
+    TSide sides[] = {{"Tessaria --smoke-test", tessaria, {"--smoke-test"}, {}, {}, {}},
+                     {"one empty QDialog", dialog, {}, {}, {}, {}},
+                     {"one QDialog with text", dialog, {"--text"}, {}, {}, {}}};
     // Warm-up: the libraries in the page cache for all.
     for (const TSide &side : sides) {
         if (RunOnce(side.Program, side.Arguments).ExitCode != 0) {
@@ -122,7 +128,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::vector<double> ratios, textRatios;
+    const double loadBefore = LoadAverage();
+    std::vector<double> ratios, textRatios, cpuRatios, cpuTextRatios;
     for (int i = 0; i < runs; ++i) {
         for (TSide &side : sides) {
             const TRun run = RunOnce(side.Program, side.Arguments);
@@ -131,14 +138,20 @@ int main(int argc, char **argv)
                 return 1;
             }
             side.Ms.push_back(run.WallMs);
+            side.CpuMs.push_back(run.CpuMs);
             side.Kb.push_back(run.PeakKb);
         }
         ratios.push_back(sides[0].Ms.back() / sides[1].Ms.back());
         textRatios.push_back(sides[0].Ms.back() / sides[2].Ms.back());
+        cpuRatios.push_back(sides[0].CpuMs.back() / sides[1].CpuMs.back());
+        cpuTextRatios.push_back(sides[0].CpuMs.back() / sides[2].CpuMs.back());
     }
-    std::printf("cold start, %d runs each, in turn, headless platform\n", runs);
+    std::printf("cold start, %d runs each, in turn, headless platform, load average %.2f before, %.2f after\n", runs,
+                loadBefore, LoadAverage());
     for (const TSide &side : sides)
         PrintRow((std::string(side.Name) + " wall").c_str(), "ms", side.Ms);
+    for (const TSide &side : sides)
+        PrintRow((std::string(side.Name) + " processor").c_str(), "ms", side.CpuMs);
     for (const TSide &side : sides)
         PrintRow((std::string(side.Name) + " peak RSS").c_str(), "kB", side.Kb);
     const auto memoryRatio = [&sides](const TSide &aYardstick) {
@@ -146,9 +159,15 @@ int main(int argc, char **argv)
     };
     std::printf("  against the empty dialog: ratio of medians %.2fx, median of pairwise ratios %.2fx (goal <= 1.5x)\n",
                 Median(sides[0].Ms) / Median(sides[1].Ms), Median(ratios));
+    std::printf("  against the empty dialog: processor time ratio of medians %.2fx, median of pairwise ratios %.2fx "
+                "(goal <= 1.5x)\n",
+                Median(sides[0].CpuMs) / Median(sides[1].CpuMs), Median(cpuRatios));
     std::printf("  against the empty dialog: peak memory ratio %.2fx (goal <= 1.4x)\n", memoryRatio(sides[1]));
     std::printf("  against the dialog with text: ratio of medians %.2fx, median of pairwise ratios %.2fx, "
                 "peak memory ratio %.2fx\n",
                 Median(sides[0].Ms) / Median(sides[2].Ms), Median(textRatios), memoryRatio(sides[2]));
+    std::printf("  against the dialog with text: processor time ratio of medians %.2fx, median of pairwise ratios "
+                "%.2fx\n",
+                Median(sides[0].CpuMs) / Median(sides[2].CpuMs), Median(cpuTextRatios));
     return 0;
 }

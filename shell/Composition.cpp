@@ -2,7 +2,6 @@
 
 #include "cards/model/FarePriceReduction.h"
 #include "cards/model/FarePriceReductionNumbering.h"
-#include "cards/readers/WinSCard.h"
 #include "cards/widgets/AssignReductionsWizard.h"
 #include "cards/widgets/DBClassesEmCardsHelper.h"
 #include "cards/widgets/DBClassesEmCardXPassangerHelper.h"
@@ -111,8 +110,8 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     InstallServerSeams(seams, std::move(aParts.LogoutUser));
     InstallTrustedCAFile(seams);
     RegisterProgramScreens();
-    // PC/SC is bound once here; without pcsc-lite the card-reading screens list no readers.
-    LoadWinSCard();
+    // PC/SC is bound by the first screen that reads cards (WinSCard()), on the main thread as
+    // every such screen is made there; without pcsc-lite those screens list no readers.
     // Beside "NoChromiumOnStart.ini" the editor windows get no browser at all; otherwise their map
     // views run on the program's engine, which starts with the first of them. A map window shows
     // its map when the map page's own server answers: the office may have no internet at all.

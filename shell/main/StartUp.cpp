@@ -81,6 +81,7 @@ public:
                 {"libzip", "/libzip"},
                 {"libbz2", "/libbz2"},
                 {"an image format plugin", "/imageformats/"},
+                {"the PC/SC library", "/libpcsclite"},
             };
             for (const auto &[name, path] : libraries) {
                 std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", name,
