@@ -524,12 +524,14 @@ QString ExportedFileMessage(const QString &aFileName)
 
 void OpenExportedFile(const QString &aFileName)
 {
-    if (DesktopHandlerRegistered(aFileName) && OpenAttachmentFile(aFileName))
+    // A handler registered that then cannot open the file (a viewer gone, a broken entry) ends in
+    // the same words as none: the file is written, and the clerk learns where.
+    if (DesktopHandlerRegistered(aFileName) && OpenAttachmentFile(aFileName, false))
         return;
     UserMessages().ShowInformation(ExportedFileMessage(aFileName));
 }
 
-bool OpenAttachmentFile(const QString &aFileName)
+bool OpenAttachmentFile(const QString &aFileName, bool aSayWhenNotOpened)
 {
     if (RunsWhenOpened(aFileName)) {
         UserMessages().ShowError(
@@ -538,7 +540,12 @@ bool OpenAttachmentFile(const QString &aFileName)
         return false;
     }
     const TAttachmentOpener opener = OpenerSeam().Get();
-    return opener && opener(aFileName);
+    if (opener && opener(aFileName))
+        return true;
+    // No handler (or none the desktop could start): the clerk is told rather than left waiting.
+    if (aSayWhenNotOpened)
+        UserMessages().ShowError(NoDesktopHandlerMessage(aFileName));
+    return false;
 }
 
 TAttachmentOpener SetAttachmentOpener(TAttachmentOpener aOpener)

@@ -186,8 +186,9 @@ QString ExportedFileMessage(const QString &aFileName);
 void OpenExportedFile(const QString &aFileName);
 
 // Opens a file with the desktop's handler. Files that would run rather than open (desktop entries,
-// scripts, programs) are refused with a message; false then, or when the handler fails.
-bool OpenAttachmentFile(const QString &aFileName);
+// scripts, programs) are refused with a message; false then, or when the handler fails (said in
+// NoDesktopHandlerMessage's words unless aSayWhenNotOpened is false).
+bool OpenAttachmentFile(const QString &aFileName, bool aSayWhenNotOpened = true);
 // The desktop's handler (the program installs it; tests record); answers the previous one.
 using TAttachmentOpener = std::function<bool(const QString &aFileName)>;
 TAttachmentOpener SetAttachmentOpener(TAttachmentOpener aOpener);

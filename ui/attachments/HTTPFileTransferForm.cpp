@@ -247,11 +247,7 @@ TfrmHTTPFileTransfer *HttpFileTransferWindow()
 
 bool OpenWithDesktopHandler(const QString &aFileName)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(aFileName)))
-        return true;
-    // No handler (or none the desktop could start): the clerk is told rather than left waiting.
-    UserMessages().ShowError(NoDesktopHandlerMessage(aFileName));
-    return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(aFileName));
 }
 
 THttpFileTransferHandlers HttpFileTransferWindowHandlers()

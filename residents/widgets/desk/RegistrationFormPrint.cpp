@@ -230,7 +230,7 @@ void PrintRegistrationForm(int aId, TdmMain &aModule)
             pairs = PrintValues(aId, *registration, aModule);
         }
     }
-    if (FillDocumentTemplate(working, pairs) && !OpenAttachmentFile(working))
+    if (FillDocumentTemplate(working, pairs) && !OpenAttachmentFile(working, false))
         UserMessages().ShowError(QStringLiteral("Nie można otworzyć pliku: ") + working);
 }
 

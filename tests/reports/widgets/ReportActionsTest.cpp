@@ -226,6 +226,14 @@ TEST_F(ReportActions, WithoutASpreadsheetProgramTheWorkbookIsWrittenAndItsPlaceT
     EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Zapisano plik: ") + Target(QStringLiteral("x.xlsx"))});
     AddSpreadsheetProgram();
     EXPECT_TRUE(SpreadsheetProgramRegistered());
+
+    // A program registered for workbooks that then cannot open the file: the same words, no error.
+    const TSeamGuard<TAttachmentOpener> failing(&SetAttachmentOpener, [](const QString &) { return false; });
+    Messages.Information.clear();
+    Messages.ChosenFile = Target(QStringLiteral("y.xlsx"));
+    ExportReportResultToXls(id, QStringLiteral("Raport"));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Zapisano plik: ") + Target(QStringLiteral("y.xlsx"))});
 }
 
 TEST_F(ReportActions, PagesThatAreNoPagesAFolderThatCannotBeWrittenAndACancelledDialog)
