@@ -34,6 +34,14 @@ QStringList ReadLastLoggedUsers(const TRegistryRoots &aRoots)
 bool WriteLastLoggedUsers(const QStringList &aLogins, const TRegistryRoots &aRoots)
 {
     try {
+        // The list as stored is not stored again. Each value written replaces the hive file and
+        // waits for the disk, a dozen times for the list: on a busy disk that held the closing
+        // log-on dialog, and with it the program's end, for seconds.
+        QStringList logins = aLogins.mid(0, LastLoggedUsersCount);
+        while (logins.size() < LastLoggedUsersCount)
+            logins.append(QString());
+        if (ReadLastLoggedUsers(aRoots) == logins)
+            return true;
         const std::unique_ptr<TRegPreferences> preferences = CreateLastLoggedUsers(aRoots);
         for (int i = 0; i < LastLoggedUsersCount; ++i)
             preferences->Items(i)->SetValue(i < aLogins.size() ? aLogins[i] : QString());

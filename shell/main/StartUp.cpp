@@ -87,6 +87,8 @@ public:
                 std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", name,
                             SharedLibraryMapped(path) ? "yes" : "no");
             }
+            std::printf("Tessaria: browser engine loaded at the log-on dialog: %s\n",
+                        BrowserEngineLibraryLoaded() ? "yes" : "no");
             dialog.cbLogin()->setEditText(FLogin);
             dialog.edPassword()->setText(FPassword);
             dialog.bitbtnOk()->click();
@@ -106,7 +108,6 @@ public:
                 return;
             poll->stop();
             std::printf("Tessaria: logged on as %s\n", qPrintable(FLogin));
-            std::printf("Tessaria: browser engine loaded: %s\n", BrowserEngineLibraryLoaded() ? "yes" : "no");
             std::fflush(stdout);
             if (auto *exit = aWindow.findChild<QAction *>(QStringLiteral("actFileExit")))
                 exit->trigger();

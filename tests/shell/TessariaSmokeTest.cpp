@@ -1,7 +1,8 @@
 // Tessaria starts and quits: without "params.xni" it says so and ends, with one it reaches the
 // login (quitting there in the smoke-test mode); logging on through its login dialog, it loads
 // the HTTP library with the first request, not before; the crypto and ZIP libraries are not there
-// while the log-on dialog shows.
+// while the log-on dialog shows. Closed with the start page's browser running, after a log-on or
+// at the log-on dialog, it ends and leaves none of the engine's processes behind.
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
 #include "tests/support/ProgramFolder.h"
@@ -129,50 +130,67 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
     EXPECT_NE(at("Tessaria: logged on as "), std::string::npos) << output;
 }
 
-TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsItsSessionAndLeavesNoEngineProcess)
+// Logged on and closed, or the log-on dialog closed without a log-on: either way the program ends
+// with the browser engine running, and its render processes do not outlive it.
+TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsAndLeavesNoEngineProcess)
 {
     TServerHarness harness;
     server::registerUserAccounts(harness.Server());
     server::registerDemoProcedures(harness.Server());
     server::seedDemoDatabase(harness.Server());
     server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
-    const TProgramFolder folder(harness.BaseUrl());
-    ASSERT_TRUE(folder.IsValid());
-    QProcess program;
-    QProcessEnvironment environment = folder.Environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    folder.StartSmokeLogin(program, server::DemoAccount::Login, server::DemoAccount::Password, environment);
-    ASSERT_TRUE(program.waitForStarted());
-    const qint64 pid = program.processId();
-    // The engine's processes, gathered while the program runs (the server answers meanwhile).
-    std::set<qint64> descendants;
-    const bool ended = WaitUntil(
-        [&]() {
-            AddDescendants(pid, descendants);
-            return program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(60));
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
+    const struct
+    {
+        QString Password;
+        bool LoggedOn;
+    } cases[] = {
+        {server::DemoAccount::Password, true},
+        // The smoke log-on closes the dialog after a refused password.
+        {QStringLiteral("not-the-password"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.LoggedOn ? "logged on" : "log-on dialog closed");
+        harness.ClearJournal();
+        const TProgramFolder folder(harness.BaseUrl());
+        ASSERT_TRUE(folder.IsValid());
+        QProcess program;
+        QProcessEnvironment environment = folder.Environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        folder.StartSmokeLogin(program, server::DemoAccount::Login, c.Password, environment);
+        ASSERT_TRUE(program.waitForStarted());
+        const qint64 pid = program.processId();
+        // The engine's processes, gathered while the program runs (the server answers meanwhile).
+        std::set<qint64> descendants;
+        const bool ended = WaitUntil(
+            [&]() {
+                AddDescendants(pid, descendants);
+                return program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60));
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const std::string output = program.readAllStandardOutput().toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        // The smoke log-on answers 1 when it did not log on.
+        EXPECT_EQ(program.exitCode(), c.LoggedOn ? 0 : 1) << output << program.readAllStandardError().toStdString();
+        EXPECT_NE(output.find("Tessaria: browser engine loaded at the log-on dialog: yes\n"), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Tessaria: logged on as ") != std::string::npos, c.LoggedOn) << output;
+        bool closedSession = false;
+        for (const server::JournalEntry &entry : harness.Journal())
+            closedSession = closedSession || entry.target.contains("CloseSession/");
+        EXPECT_EQ(closedSession, c.LoggedOn);
+        // Left alone by the ended program, its render processes end as their channel to it closes.
+        EXPECT_TRUE(WaitUntil(
+            [&]() {
+                return std::none_of(descendants.begin(), descendants.end(),
+                                    [](qint64 aChild) { return EngineProcessRunning(aChild); });
+            },
+            std::chrono::seconds(10)));
     }
-    const std::string output = program.readAllStandardOutput().toStdString();
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output << program.readAllStandardError().toStdString();
-    EXPECT_NE(output.find("Tessaria: logged on as "), std::string::npos) << output;
-    EXPECT_NE(output.find("Tessaria: browser engine loaded: yes\n"), std::string::npos) << output;
-    bool closedSession = false;
-    for (const server::JournalEntry &entry : harness.Journal())
-        closedSession = closedSession || entry.target.contains("CloseSession/");
-    EXPECT_TRUE(closedSession);
-    // Left alone by the ended program, its render processes end as their channel to it closes.
-    EXPECT_TRUE(WaitUntil(
-        [&]() {
-            return std::none_of(descendants.begin(), descendants.end(),
-                                [](qint64 aChild) { return EngineProcessRunning(aChild); });
-        },
-        std::chrono::seconds(10)));
 }
 
 } // namespace

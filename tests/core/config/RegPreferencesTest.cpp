@@ -367,6 +367,23 @@ TEST_F(RegPreferencesTest, LastLoginsAreRewrittenWholeAndAFailureIsNotThrown)
     expected[1] = "anna";
     EXPECT_EQ(ReadLastLoggedUsers(Roots()), expected);
 
+    // The same list again (as the log-on dialog closed without a new login stores it) leaves the
+    // hive file as it is (a write would replace it with a new file); another order is stored.
+    const QByteArray hive = QFile::encodeName(TRegistryRoots::HiveFileName(Roots().User));
+    const auto fileId = [&hive]() {
+        struct stat status
+        {
+        };
+        return ::stat(hive.constData(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const ino_t before = fileId();
+    ASSERT_NE(before, ino_t{0});
+    EXPECT_TRUE(WriteLastLoggedUsers({"jan", "anna"}, Roots()));
+    EXPECT_TRUE(WriteLastLoggedUsers(expected, Roots()));
+    EXPECT_EQ(fileId(), before);
+    ASSERT_TRUE(WriteLastLoggedUsers({"anna", "jan"}, Roots()));
+    EXPECT_EQ(ReadLastLoggedUsers(Roots()).mid(0, 3), QStringList({"anna", "jan", QString()}));
+
     QFile blocker(FDir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     EXPECT_FALSE(WriteLastLoggedUsers({"x"}, {FDir.filePath("file/user"), FDir.filePath("machine")}));
