@@ -4,10 +4,13 @@
 // paint after each step beside 530 plain QFrames sized and moved the same way (goal: at most 2x);
 // and the resident memory a 6000 x 8000 background on a three-page layout adds, with every page
 // shown once, against the decoded picture (goal: under 3x). Rounds are interleaved; medians with
-// their spread (lowest - highest) and the load average are printed.
+// their spread (lowest - highest) and the load average are printed. Beside them, the demo's card
+// face (its layout, master copy and background) opened in the designer and saved back, against the
+// engine layer reading and writing the same layout; both write the very same bytes.
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
 #include "reports/widgets/designer/PrintEditorFrame.h"
+#include "server/demo/DemoPrintOutTypes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -129,12 +132,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QByteArray layout = BenchLayout(1);
+    const QByteArray cardFace = server::demoCardFaceLayout(QStringLiteral("Karta miejska"));
+    const QByteArray cardBackground = server::demoCardBackground();
 
     TFigures designerLoad;
     TFigures designerPaint;
     TFigures engineLoad;
     TFigures designerZoom;
     TFigures framesZoom;
+    TFigures cardDesigner;
+    TFigures cardEngine;
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer timer;
         {
@@ -189,6 +196,29 @@ int main(int argc, char **argv)
             surface.grab();
         }
         framesZoom.Add(Milliseconds(timer));
+
+        // The card face: opened (layout, master copy, background) and saved, beside the engine alone.
+        {
+            timer.start();
+            std::unique_ptr<TfrxReport> report = ReadFrxReport(cardFace);
+            const QByteArray saved = WriteFrxXml(*report);
+            cardEngine.Add(Milliseconds(timer));
+            auto *card = new TframePrintEditor(&window, PrintEditorFrame::TFrameEditorMode::femFull);
+            card->resize(1200, 900);
+            card->show();
+            QApplication::processEvents();
+            QByteArray cardStream = cardFace;
+            QByteArray cardPicture = cardBackground;
+            QByteArray cardPattern = cardFace;
+            QByteArray written;
+            timer.start();
+            card->LoadFromStream(&cardStream, &cardPicture, &cardPattern, false);
+            card->SaveToStream(written);
+            cardDesigner.Add(Milliseconds(timer));
+            if (written != saved || written != cardFace)
+                std::fprintf(stderr, "the designer's round trip changed the card face\n");
+            delete card;
+        }
     }
 
     // A large background on three pages: what the designer keeps resident for it.
@@ -243,6 +273,11 @@ int main(int argc, char **argv)
     std::printf("530 plain QFrames sized and moved the same way, painted each step        %8.2f ms (%.2f - %.2f)\n",
                 frames, framesZoom.Low(), framesZoom.High());
     std::printf("  ratio %.2f (goal at most 2)\n", zoom / frames);
+    std::printf("designer: open and save the demo's card face (layout, master, background) %8.2f ms (%.2f - %.2f)\n",
+                cardDesigner.Median(), cardDesigner.Low(), cardDesigner.High());
+    std::printf("engine layer: read and write the same card face alone                    %8.2f ms (%.2f - %.2f)\n",
+                cardEngine.Median(), cardEngine.Low(), cardEngine.High());
+    std::printf("  ratio %.2f\n", cardDesigner.Median() / cardEngine.Median());
     std::printf("6000 x 8000 background on three pages: decoded %lld KiB, resident growth %lld KiB, ratio %.2f "
                 "(goal under 3)\n",
                 static_cast<long long>(decodedKb), static_cast<long long>(growthKb),

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +180,38 @@ void TExtPanel::SetVerticalAlignment(Qt::Alignment aAlign)
     update();
 }
 
+QWidget *TExtPanel::Content()
+{
+    if (FLabelPending) {
+        FLabelPending = false;
+        auto *label = new QLabel(FLabelText, this);
+        label->setObjectName(FLabelName);
+        label->setWordWrap(true);
+        label->setAlignment(FLabelAlignment);
+        if (FLabelColor.isValid()) {
+            QPalette colour = label->palette();
+            colour.setColor(QPalette::WindowText, FLabelColor);
+            label->setPalette(colour);
+        }
+        SetContent(label);
+        label->show();
+    }
+    return FContent;
+}
+
+void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign, const QString &aName)
+{
+    FLabelText = aText;
+    FLabelColor = aColor;
+    FLabelAlignment = aAlign;
+    FLabelName = aName;
+    FLabelPending = true;
+    // Rich text is laid out by the label alone.
+    if (Qt::mightBeRichText(aText))
+        Content();
+    update();
+}
+
 void TExtPanel::SetContent(QWidget *aContent)
 {
     FContent = aContent;
@@ -234,6 +268,15 @@ void TExtPanel::paintEvent(QPaintEvent *)
     }
     if (Selected())
         PaintHandles(painter);
+    // The memo's text over all of it, where its label would draw it.
+    if (FLabelPending && !FLabelText.isEmpty()) {
+        QPalette colours = palette();
+        if (FLabelColor.isValid())
+            colours.setColor(QPalette::WindowText, FLabelColor);
+        painter.setFont(font());
+        style()->drawItemText(&painter, client, static_cast<int>(FLabelAlignment) | Qt::TextWordWrap, colours,
+                              isEnabled(), FLabelText, QPalette::WindowText);
+    }
 }
 
 // ---- TDesignSurfacePanel ----

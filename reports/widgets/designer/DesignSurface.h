@@ -160,9 +160,13 @@ public:
     void SetTag(int aTag) { FTag = aTag; }
 
     // The child control by kind ("lbl", "img", "chk" or "shp" + name); none for bar codes and
-    // subreports.
-    QWidget *Content() const { return FContent; }
+    // subreports. A memo's label is made when first asked for: until then the panel draws its text
+    // itself, as the label would.
+    QWidget *Content();
     void SetContent(QWidget *aContent);
+    // A memo's text in aColor (the label's own colour; invalid: the panel's), word-wrapped at
+    // aAlign, its label "lbl" + aName.
+    void SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign, const QString &aName);
     TDesignImage *Image() const;
 
     TLook Look() const { return {font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
@@ -186,6 +190,12 @@ private:
     int FTag = 0;
     QWidget *FContent = nullptr;
     TLook FLoadedLook;
+    // The memo's label not made yet.
+    bool FLabelPending = false;
+    QString FLabelText;
+    QColor FLabelColor;
+    Qt::Alignment FLabelAlignment;
+    QString FLabelName;
 };
 
 // The page of the surface: its background picture scaled into the page, the printable area

@@ -534,7 +534,10 @@ void TframePrintEditor::UpdateStrip()
     const int stripHeight = FPrintPicture.height() / FPageCount;
     if (stripHeight < 1)
         return;
-    FPrintPicturePage = FPrintPicture.copy(0, stripHeight * (FPageNo - 1), FPrintPicture.width(), stripHeight);
+    // A one-page layout shows the whole picture: it is shared, not copied.
+    FPrintPicturePage = FPageCount == 1 && stripHeight == FPrintPicture.height()
+                            ? FPrintPicture
+                            : FPrintPicture.copy(0, stripHeight * (FPageNo - 1), FPrintPicture.width(), stripHeight);
 }
 
 void TframePrintEditor::ClearSurface()

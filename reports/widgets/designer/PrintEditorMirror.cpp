@@ -41,6 +41,18 @@ Qt::Alignment DesignWrittenHAlign(const TExtPanel &aPanel)
                                                                     : aPanel.Alignment();
 }
 
+// Exactly the same, as the object's numbers are compared when written back.
+bool SameRect(const QRectF &a, const QRectF &b)
+{
+    return a.left() == b.left() && a.top() == b.top() && a.width() == b.width() && a.height() == b.height();
+}
+
+bool SameLook(const TExtPanel::TLook &a, const TExtPanel::TLook &b)
+{
+    return a.Font == b.Font && a.Color == b.Color && a.Frame == b.Frame && a.HAlign == b.HAlign &&
+           a.VAlign == b.VAlign && a.Tag == b.Tag;
+}
+
 QRectF DesignObjectRect(const TfrxComponent &aObject)
 {
     return QRectF(aObject.Left(), aObject.Top(), aObject.Width(), aObject.Height());
@@ -119,17 +131,9 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         if (text.isEmpty())
             text = name;
         DecodeTextCodes(text);
-        auto *label = new QLabel(text, panel);
-        label->setObjectName(QStringLiteral("lbl") + name);
-        label->setWordWrap(true);
-        label->setAlignment(panel->Alignment() | panel->VerticalAlignment());
         // The font comes from the element; a colour of its own only where the memo has one.
-        if (style.TextColor != QColor(Qt::black)) {
-            QPalette textColour = label->palette();
-            textColour.setColor(QPalette::WindowText, style.TextColor);
-            label->setPalette(textColour);
-        }
-        panel->SetContent(label);
+        panel->SetLabel(text, style.TextColor != QColor(Qt::black) ? style.TextColor : QColor(),
+                        panel->Alignment() | panel->VerticalAlignment(), QStringLiteral("lbl") + name);
         break;
     }
     case TExtPanel::TKind::Picture: {
@@ -205,11 +209,17 @@ void TframePrintEditor::WriteDesign()
     for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
         if (element->Locked())
             continue;
+        const QRectF now = element->DesignRect();
+        const QRectF was = element->LoadedRect();
+        auto *panel = qobject_cast<TExtPanel *>(element);
+        // An element as it was loaded (or last written) has nothing to write: its object is not
+        // looked for.
+        if (SameRect(now, was) && (!panel || (SameLook(panel->Look(), panel->LoadedLook()) &&
+                                              !(panel->Image() && panel->Image()->PictureChanged()))))
+            continue;
         TfrxComponent *object = page->FindObject(element->objectName());
         if (!object)
             continue;
-        const QRectF now = element->DesignRect();
-        const QRectF was = element->LoadedRect();
         if (now.left() != was.left())
             object->SetLeft(now.left());
         if (now.top() != was.top())
@@ -219,7 +229,6 @@ void TframePrintEditor::WriteDesign()
         if (now.height() != was.height())
             object->SetHeight(now.height());
         element->SetLoadedRect(now);
-        auto *panel = qobject_cast<TExtPanel *>(element);
         if (!panel)
             continue;
         const TExtPanel::TLook look = panel->LoadedLook();

@@ -199,7 +199,8 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
 
     gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi ")), "gbReductionDoc");
     edReductionDoc = Edit("edReductionDoc");
-    dtpReductionDoc = Picker("dtpReductionDoc", false);
+    // Only a passenger's editor shows the certificate: its date field is made when first shown or read.
+    dtpReductionDoc = Picker("dtpReductionDoc", false, true);
     auto *certificate = new QHBoxLayout(gbReductionDoc);
     certificate->addWidget(Label(QStringLiteral("Nr dokumentu"), edReductionDoc));
     certificate->addWidget(edReductionDoc, 1);

@@ -178,6 +178,20 @@ protected:
     QByteArray Pattern;
 };
 
+// A memo shows its text before anything asks for its label, and exactly as the label shows it then.
+TEST_F(PrintEditorFrameTest, MemoTextLooksTheSameBeforeAndAfterItsLabelIsMade)
+{
+    LoadLayout(DesignerFixtureLayout());
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    for (const char *name : {"mmoName", "mmoEmpty", "mmoCoded"}) {
+        TExtPanel *panel = Frame->FindReportObject(QLatin1String(name));
+        ASSERT_TRUE(panel) << name;
+        const QImage drawn = panel->grab().toImage();
+        ASSERT_TRUE(qobject_cast<QLabel *>(panel->Content())) << name;
+        EXPECT_EQ(panel->grab().toImage(), drawn) << name;
+    }
+}
+
 TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
 {
     LoadLayout(DesignerFixtureLayout());
