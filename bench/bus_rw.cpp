@@ -1,9 +1,8 @@
 // A vehicle with 30 documents (one file each) and 30 services read whole through TDBBasicBus and
-// saved with one changed document, against the server stand-in over loopback, each beside the curl
-// command-line tool sending the very same requests in the same run (taken from the server's
-// journal of our own call, interleaved round by round, each side timed as the sum of its
-// transfers). Prints the number of requests, the medians with their spread (quartiles) and both
-// ratios beside the goal of 1.3.
+// saved with one changed document, against the server stand-in over loopback, each beside libcurl
+// sending the very same requests in the same run (taken from the server's journal of our own call,
+// interleaved round by round, each side timed by the same wall clock around its whole work). Prints the number of
+// requests, the medians with their spread (quartiles) and both ratios beside the goal of 1.3.
 #include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"
 #include "companies/model/BasicBusses.h"

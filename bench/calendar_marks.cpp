@@ -1,6 +1,6 @@
-// The month marks of ride designations against the server stand-in over loopback, each beside the
-// curl command-line tool sending the very same requests in the same run (taken from the server's
-// journal, interleaved round by round, each side the sum of its transfers):
+// The month marks of ride designations against the server stand-in over loopback, each beside
+// libcurl sending the very same requests in the same run (taken from the server's journal,
+// interleaved round by round, each side timed by the same wall clock around its whole work):
 // - ReadDesignations for the 12 months of a year, 200 designations at once (goal: at most 1.3x
 //   curl), with the server's own evaluation time per request (the procedure called in-process);
 // - one month change of the calendar frame: the month's days with the winter breaks of the 16

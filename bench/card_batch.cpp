@@ -1,9 +1,9 @@
 // The batch registration's save: a batch of 1,000 new cards written by the card batch's own write
 // (one "SetObject" per card, through the program's REST client) against the server stand-in over
-// loopback, beside the curl command-line tool sending the very same requests (taken from the
+// loopback, beside libcurl sending the very same requests (taken from the
 // server's journal of our own save) in the same run. The two take turns round by round, the
 // cards removed from the server before each side, so both register the same 1,000 new cards;
-// ours is timed as the wall time of the save, curl's as the sum of its own time_total per request.
+// each side is timed as the wall time of its whole run, over a connection each keeps between runs.
 // Prints the medians and their ratio beside the goal of 1.5.
 #include "bench/BenchLogOn.h"
 #include "bench/CurlReplay.h"

@@ -1,7 +1,7 @@
 // A company read with all its lists through TDBCompany and saved with one changed document and one
-// changed manager, against the server stand-in over loopback, each beside the curl command-line
-// tool sending the very same requests in the same run (taken from the server's journal of our own
-// call, interleaved round by round, each side timed as the sum of its transfers). The company: 40
+// changed manager, against the server stand-in over loopback, each beside libcurl sending the very
+// same requests in the same run (taken from the server's journal of our own call, interleaved round
+// by round, each side timed by the same wall clock around its whole work). The company: 40
 // documents of two files each, 5 addresses, 10 managers with 3 documents each, 20 web logins.
 // Prints the number of requests, the medians with their spread (quartiles) and both ratios beside
 // the goal of 1.3.

@@ -1,8 +1,8 @@
 // A resident read with its lists and saved with one changed entitlement, against the server
-// stand-in over loopback, each beside the curl command-line tool sending the very same requests in
-// the same run (taken from the server's journal of our own call, interleaved round by round, each
-// side timed as the sum of its transfers: our wall time of the call, curl's own time_total per
-// request). Before timing, curl's answers are compared with what our client receives for the same
+// stand-in over loopback, each beside libcurl sending the very same requests in the same run (taken
+// from the server's journal of our own call, interleaved round by round, each side timed by the
+// same wall clock: our call whole, curl's replay whole, over a connection each keeps between
+// calls). Before timing, curl's answers are compared with what our client receives for the same
 // requests. The person: 10 documents, 5 card assignments, 5 entitlements, 3 group memberships.
 // Prints both ratios beside the goal of 1.3.
 #include "bench/BenchLogOn.h"
@@ -72,8 +72,8 @@ public:
     // The requests the server received since the journal was cleared.
     std::vector<Request> Journal() { return bench::JournalRequests(Server); }
 
-    // curl sending the requests in one process over one kept-alive connection; the answers go to
-    // files of aDir when given. Answers the sum of curl's own transfer times (s).
+    // libcurl sending the requests over one kept-alive connection; the answers go to files of aDir
+    // when given. Answers the wall time of the replay (s).
     double Curl(const std::vector<Request> &aRequests, const QString &aDir = {}) const
     {
         return bench::CurlReplay(aRequests, Session, aDir);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -249,19 +251,91 @@ QString SocketText(int aCode, const char *aText)
     }
 }
 
+// The handles of clients that have ended, with the connections their multi handle keeps open:
+// the program makes a client for a call or a few, and the next client takes these up, so a run of
+// calls (a batch of a thousand saves) goes over one kept-alive connection as a browser's would,
+// instead of connecting anew for each. Handles pass from thread to thread here, never in use on two
+// at once. The library itself checks a kept connection before it sends on it (one the server
+// closed while it idled is dropped and a new one made), and drops one idle longer than it trusts.
+class TIdleHandles
+{
+public:
+    struct THandles
+    {
+        CURL *Easy = nullptr;
+        CURLM *Multi = nullptr;
+    };
+
+    ~TIdleHandles()
+    {
+        for (const THandles &handles : FIdle)
+            Free(handles);
+    }
+
+    std::optional<THandles> Take()
+    {
+        const std::lock_guard guard(FLock);
+        if (FIdle.empty())
+            return std::nullopt;
+        const THandles handles = FIdle.back();
+        FIdle.pop_back();
+        return handles;
+    }
+
+    void Give(const THandles &aHandles)
+    {
+        {
+            const std::lock_guard guard(FLock);
+            if (FIdle.size() < MaxIdle) {
+                FIdle.push_back(aHandles);
+                return;
+            }
+        }
+        Free(aHandles);
+    }
+
+    static void Free(const THandles &aHandles)
+    {
+        if (aHandles.Multi)
+            Curl().multi_cleanup(aHandles.Multi);
+        if (aHandles.Easy)
+            Curl().easy_cleanup(aHandles.Easy);
+    }
+
+private:
+    // As many as the program's threads call the server at once, and more than enough.
+    static constexpr size_t MaxIdle = 8;
+    std::mutex FLock;
+    std::vector<THandles> FIdle;
+};
+
+TIdleHandles &IdleHandles()
+{
+    // The library first, so that it outlives the handles freed at the program's end.
+    Curl();
+    static TIdleHandles handles;
+    return handles;
+}
+
 } // namespace
 
-// The library is loaded and the handles made by the first exchange, not here: a program holds its
-// client long before it sends anything.
+// The library is loaded and the handles made (or taken up from an ended client) by the first
+// exchange, not here: a program holds its client long before it sends anything.
 TCurlTransport::TCurlTransport() = default;
 
 TCurlTransport::~TCurlTransport()
 {
-    Destroy();
+    if (FEasy)
+        IdleHandles().Give({FEasy, FMulti});
 }
 
 void TCurlTransport::Create()
 {
+    if (const std::optional<TIdleHandles::THandles> idle = IdleHandles().Take()) {
+        FEasy = idle->Easy;
+        FMulti = idle->Multi;
+        return;
+    }
     FEasy = Curl().easy_init();
     FMulti = Curl().multi_init();
     if (!FEasy || !FMulti) {
@@ -272,10 +346,7 @@ void TCurlTransport::Create()
 
 void TCurlTransport::Destroy()
 {
-    if (FMulti)
-        Curl().multi_cleanup(FMulti);
-    if (FEasy)
-        Curl().easy_cleanup(FEasy);
+    TIdleHandles::Free({FEasy, FMulti});
     FMulti = nullptr;
     FEasy = nullptr;
 }
@@ -412,6 +483,14 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     } headerGuard{headerList};
 
     CURL *easy = FEasy;
+    // A request sent on a kept connection that ends before the first byte of its answer is sent
+    // once more by the library, on a new connection (once: a new connection is not a kept one).
+    // That is how a server closing a connection while it idled (its idle time-out, a restart)
+    // looks when the close crossed the request on the wire: a server answers a request it has
+    // read, at least with a status line, before it closes, so the request went unread and sending
+    // it again does not repeat it. One the server closed long before is seen closed and not used
+    // at all. A failure after the first byte of an answer, or on a new connection, is never sent
+    // again here.
     Curl().multi_add_handle(FMulti, easy);
     CURLcode result = CURLE_OK;
     bool done = false;

@@ -354,6 +354,12 @@ int Listener::acceptedCount() const
     return d->acceptedCount;
 }
 
+int Listener::openCount() const
+{
+    std::lock_guard guard(d->lock);
+    return static_cast<int>(d->connections.size());
+}
+
 quint16 Listener::port() const
 {
     return d->endpoint.port();

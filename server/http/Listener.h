@@ -33,6 +33,8 @@ public:
     int readingCount() const;
     // Connections accepted since the start, admitted or refused.
     int acceptedCount() const;
+    // Connections open now, whatever they are doing.
+    int openCount() const;
 
     struct Impl; // shared with the connections (ListenerImpl.h)
 

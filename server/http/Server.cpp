@@ -101,6 +101,11 @@ int Server::acceptedConnections() const
     return d->listener ? d->listener->acceptedCount() : 0;
 }
 
+int Server::openConnections() const
+{
+    return d->listener ? d->listener->openCount() : 0;
+}
+
 quint16 Server::port() const
 {
     return d->listener ? d->listener->port() : 0;

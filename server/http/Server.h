@@ -77,6 +77,8 @@ public:
     int readingConnections() const;
     // Connections accepted since the start (whether a client keeps its connection).
     int acceptedConnections() const;
+    // Connections open now (whether the server has closed a kept-alive one).
+    int openConnections() const;
     // "http://127.0.0.1:<port>", "https://..." with a certificate
     QString rootUrl() const;
     // rootUrl + basePath + "THttpTessaria/": the client's ServerBaseURL.

@@ -202,6 +202,8 @@ TEST_F(MainDM, ProceduresAndFunctionsReportAMissingAnswer)
 
     Harness.AddFault(Fault::respond("POST", "StoredFunc", 200, "OK", "-2"));
     EXPECT_THROW(dm().StoredFunc(QStringLiteral("dbo"), QStringLiteral("X_Name"), QStringLiteral("@b=1")), Exception);
+    // Unanswered on the kept connection, the call goes once more over a new one: closed there too.
+    Harness.AddFault(Fault::closeWithoutReply("POST", "StoredProc"));
     Harness.AddFault(Fault::closeWithoutReply("POST", "StoredProc"));
     EXPECT_THROW(dm().StoredProc(QStringLiteral("dbo"), QStringLiteral("X_Do"), QStringLiteral("@a=1")),
                  std::exception);

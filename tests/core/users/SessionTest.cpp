@@ -87,9 +87,12 @@ TEST_F(Sessions, AnEndTheServerNeverGotIsNoEnd)
 {
     const server::SessionInfo other = OtherSession();
     std::unique_ptr<THTTPSession> session = Create<THTTPSession>();
+    // Reset unanswered on the kept connection, the request goes once more over a new one: reset
+    // there too, it is not sent a third time.
+    Harness.AddFault(Fault::resetAfterBody("GET", "CloseSession"));
     Harness.AddFault(Fault::resetAfterBody("GET", "CloseSession"));
     EXPECT_FALSE(session->DeleteFromDatabase(static_cast<int>(other.rowId), DataModule.get()));
-    EXPECT_EQ(Requests("CloseSession").size(), 1);
+    EXPECT_EQ(Requests("CloseSession").size(), 2);
     EXPECT_TRUE(Harness.Server().sessions().touch(other.id).has_value()) << "the session lives on";
     EXPECT_EQ(SessionPragma(), OwnSession);
 }

@@ -169,7 +169,9 @@ TEST_F(MyIdHTTPGet, TransportFailures)
     EXPECT_EQ(client->LastSocketError(), WSAECONNRESET);
     EXPECT_EQ(client->Get(Url("Connection")), R"({"result":[true]})");
 
-    // Closed without a reply: raised with the URL.
+    // Closed without a reply: raised with the URL. The first close meets the kept connection,
+    // and an unanswered request on a kept one goes once more over a new one: both are closed.
+    Harness.AddFault(Fault::closeWithoutReply("GET", "Connection"));
     Harness.AddFault(Fault::closeWithoutReply("GET", "Connection"));
     client = NewClient();
     try {

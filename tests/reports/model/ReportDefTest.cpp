@@ -102,13 +102,16 @@ TEST_F(ReportDefs, ALayoutAnswerThatIsNoLayoutGivesNilNeverAnException)
     EXPECT_EQ(TDBReportDefActions::GetReportDefPrintLayout(80, nullptr), nullptr);
     EXPECT_EQ(TDBReportDefActions::GetReportDefPrintLayout(999, nullptr), nullptr);
 
+    // Closed on the kept connection and on the new one the request is sent once more over.
+    server::Fault closed = server::Fault::closeWithoutReply("POST", "ReportDefPrintLayout");
+    closed.times = 2;
     const struct
     {
         const char *name;
         server::Fault fault;
     } cases[] = {
         {"status 500", server::Fault::respond("POST", "ReportDefPrintLayout", 500, "Internal Server Error")},
-        {"connection closed", server::Fault::closeWithoutReply("POST", "ReportDefPrintLayout")},
+        {"connection closed", closed},
         {"empty result", server::Fault::respond("POST", "ReportDefPrintLayout", 200, "OK", R"({"result":[]})")},
         {"odd length", server::Fault::respond("POST", "ReportDefPrintLayout", 200, "OK", R"({"result":["0x01A"]})")},
         {"not hexadecimal",

@@ -178,13 +178,16 @@ TEST_F(ReportResults, APagesAnswerThatIsNoPagesGivesNil)
     EXPECT_EQ(TDBReportResultActions::GetReportResultPrintLayout(empty, nullptr), nullptr);
     EXPECT_EQ(TDBReportResultActions::GetReportResultPrintLayout(99999, nullptr), nullptr);
     const char *method = "ReportResultPrintLayout";
+    // Closed on the kept connection and on the new one the request is sent once more over.
+    server::Fault closed = server::Fault::closeWithoutReply("POST", method);
+    closed.times = 2;
     const struct
     {
         const char *name;
         server::Fault fault;
     } cases[] = {
         {"status 500", server::Fault::respond("POST", method, 500, "Internal Server Error")},
-        {"connection closed", server::Fault::closeWithoutReply("POST", method)},
+        {"connection closed", closed},
         {"empty result", server::Fault::respond("POST", method, 200, "OK", R"({"result":[]})")},
         {"odd length", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x01A"]})")},
         {"not hexadecimal", server::Fault::respond("POST", method, 200, "OK", R"({"result":["0x01ZZ"]})")},

@@ -182,10 +182,12 @@ TEST_F(PersonOperations, TheDeleteGuardNamesWhatKeepsThePerson)
     EXPECT_EQ(Requests(QStringLiteral("CanDeletedPerson")).size(), asked);
     EXPECT_TRUE(Messages.Errors.isEmpty());
 
-    // A check that fails refuses, whichever way it fails: its failure is shown.
+    // A check that fails refuses, whichever way it fails: its failure is shown. The close meets
+    // the kept connection and the new one the check is sent once more over.
+    Fault closed = Fault::closeWithoutReply("POST", "CanDeletedPerson");
+    closed.times = 2;
     const Fault failures[] = {Fault::respond("POST", "CanDeletedPerson", 500, "Internal Server Error"),
-                              Fault::respond("POST", "CanDeletedPerson", 200, "OK", "nie liczba"),
-                              Fault::closeWithoutReply("POST", "CanDeletedPerson")};
+                              Fault::respond("POST", "CanDeletedPerson", 200, "OK", "nie liczba"), closed};
     for (const Fault &failure : failures) {
         Messages.Errors.clear();
         Harness.AddFault(failure);
