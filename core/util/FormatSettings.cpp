@@ -468,7 +468,12 @@ QString DateDisplayText(TDateTime aValue, bool aDateOnly)
 {
     if (aValue.Value() == 0.0)
         return QString();
-    return aDateOnly ? DateToStr(aValue) : DateTimeToStr(aValue);
+    if (aDateOnly)
+        return DateToStr(aValue);
+    // Always with its time, midnight too: one column never shows two shapes.
+    const TFormatSettings &settings = FormatSettings();
+    return FormatDateTime(settings.ShortDateFormat, aValue) + QLatin1Char(' ') +
+           FormatDateTime(settings.LongTimeFormat, aValue);
 }
 
 bool TryStrToDateTime(const QString &aText, TDateTime &aValue)

@@ -76,8 +76,9 @@ QString DateToStr(TDateTime aValue);
 // The date, then a blank and the time when the value has one.
 QString DateTimeToStr(TDateTime aValue);
 // A date or date and time as the windows show it: empty when unset (the zero date, 1899-12-30, is
-// what the server and the data packets give for a missing date), else as DateTimeToStr, or as
-// DateToStr with aDateOnly.
+// what the server and the data packets give for a missing date); with aDateOnly (a date column) the
+// date alone, as DateToStr; otherwise (a date-time column) the date and the time, also at midnight,
+// so that every value of a column has one shape.
 QString DateDisplayText(TDateTime aValue, bool aDateOnly = false);
 
 // The platform's general text-to-date-time conversion with the settings in force: a date whose

@@ -66,6 +66,16 @@ QString TfrxValue::ToString() const
     case TKind::Text:
         return Text;
     case TKind::DateTime:
+        switch (DateShape) {
+        case TDateShape::Date:
+            return DateText(DateTime);
+        case TDateShape::DateTime:
+            return DateTimeText(DateTime);
+        case TDateShape::Time:
+            return DateTime.time().toString(QStringLiteral("HH:mm:ss"));
+        case TDateShape::Auto:
+            break;
+        }
         return DateTime.time() == QTime(0, 0) ? DateText(DateTime) : DateTimeText(DateTime);
     case TKind::Boolean:
         return Boolean ? QStringLiteral("True") : QStringLiteral("False");
@@ -98,6 +108,9 @@ TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField)
     case TFieldType::ftDateTime:
         value.Kind = TfrxValue::TKind::DateTime;
         value.DateTime = field->AsDateTime().ToQDateTime();
+        value.DateShape = field->DataType() == TFieldType::ftDate   ? TfrxValue::TDateShape::Date
+                          : field->DataType() == TFieldType::ftTime ? TfrxValue::TDateShape::Time
+                                                                    : TfrxValue::TDateShape::DateTime;
         return value;
     case TFieldType::ftBoolean:
         value.Kind = TfrxValue::TKind::Boolean;
@@ -110,13 +123,14 @@ TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField)
 
 namespace {
 
-TfrxValue DateValue(const QDateTime &aValue)
+TfrxValue DateValue(const QDateTime &aValue, TfrxValue::TDateShape aShape = TfrxValue::TDateShape::Auto)
 {
     TfrxValue value;
     if (!aValue.isValid())
         return value;
     value.Kind = TfrxValue::TKind::DateTime;
     value.DateTime = aValue;
+    value.DateShape = aShape;
     return value;
 }
 
@@ -585,6 +599,15 @@ private:
         return NamedValue(name);
     }
 
+    // Today (its date), the time now (its time) or now (date and time); aName in upper case.
+    TfrxValue Clock(QStringView aName) const
+    {
+        if (aName == u"DATE")
+            return DateValue(QDateTime(FContext.Now.date(), QTime(0, 0)), TfrxValue::TDateShape::Date);
+        return DateValue(FContext.Now,
+                         aName == u"TIME" ? TfrxValue::TDateShape::Time : TfrxValue::TDateShape::DateTime);
+    }
+
     TfrxValue NamedValue(const QString &aName)
     {
         const QString upper = aName.toUpper();
@@ -594,10 +617,8 @@ private:
             return TfrxValue::FromText(FContext.TotalPagesText);
         if (upper == u"LINE#" || upper == u"LINE")
             return TfrxValue::FromNumber(FContext.Line);
-        if (upper == u"DATE")
-            return DateValue(QDateTime(FContext.Now.date(), QTime(0, 0)));
-        if (upper == u"TIME" || upper == u"NOW")
-            return DateValue(FContext.Now);
+        if (upper == u"DATE" || upper == u"TIME" || upper == u"NOW")
+            return Clock(upper);
         if (upper == u"TRUE")
             return BoolValue(true);
         if (upper == u"FALSE")
@@ -758,10 +779,8 @@ private:
             return number(0, &a) ? TfrxValue::FromNumber(a - std::trunc(a)) : TfrxValue();
         if (name == u"ABS")
             return number(0, &a) ? TfrxValue::FromNumber(std::fabs(a)) : TfrxValue();
-        if (name == u"DATE" && spans.empty())
-            return DateValue(QDateTime(FContext.Now.date(), QTime(0, 0)));
-        if ((name == u"NOW" || name == u"TIME") && spans.empty())
-            return DateValue(FContext.Now);
+        if ((name == u"DATE" || name == u"NOW" || name == u"TIME") && spans.empty())
+            return Clock(name);
         if (FContext.Warn)
             FContext.Warn(QStringLiteral("Nieznana funkcja w wyrażeniu: %1").arg(aName));
         return {};

@@ -20,10 +20,21 @@ struct TfrxValue
         DateTime,
         Boolean,
     };
+    // How a date-time value is written: a date field's as its date, a date-time field's as its date
+    // and time (midnight too, so that a column has one shape), a time field's as its time; a value
+    // of an expression (today, now, date arithmetic) with its time when it has one.
+    enum class TDateShape
+    {
+        Auto,
+        Date,
+        DateTime,
+        Time,
+    };
     TKind Kind = TKind::Null;
     double Number = 0;
     QString Text;
     QDateTime DateTime;
+    TDateShape DateShape = TDateShape::Auto;
     bool Boolean = false;
 
     static TfrxValue FromNumber(double aValue);

@@ -61,7 +61,7 @@ QString TReportResultListHelper::GetText(const TTreeNodeData &aData, int aColumn
 {
     if (const auto *item = dynamic_cast<const TReportResultListItem *>(&aData)) {
         if (aColumn == 0)
-            return item->Created.Value() > 0 ? DateTimeToStr(item->Created) : QString();
+            return item->Created.Value() > 0 ? DateDisplayText(item->Created) : QString();
         return aColumn == 1 ? item->Name : QString();
     }
     if (dynamic_cast<const TBaseListSubItem *>(&aData))

@@ -165,7 +165,7 @@ QTreeWidgetItem *TframeFileAttachmentsEditor::AddListItem(TFileAttachment *aAtta
     auto *item = new TAttachmentRow(lvFiles);
     item->setText(0, QFileInfo(aAttachment->Name()).fileName());
     item->setToolTip(0, item->text(0));
-    item->setText(1, aAttachment->Modified().Value() == 0 ? QString() : DateTimeToStr(aAttachment->Modified()));
+    item->setText(1, DateDisplayText(aAttachment->Modified()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(aAttachment)));
     item->setData(0, Qt::UserRole + 1, aAttachment->Modified().Value());
     return item;

@@ -145,8 +145,8 @@ void TframeFarePriceReductionAssignLPCParameterEditor::PrepareGUI()
                 const TDateTime validFrom = reductions->FieldByName(QStringLiteral("RedValidFrom")).AsDateTime();
                 const TDateTime validTo = reductions->FieldByName(QStringLiteral("ValidTo")).AsDateTime();
                 row->setText(colName, reductions->FieldByName(QStringLiteral("NAME")).AsString());
-                row->setText(colValidFrom, DateDisplayText(validFrom));
-                row->setText(colValidTo, DateDisplayText(validTo));
+                row->setText(colValidFrom, DateDisplayText(validFrom, true));
+                row->setText(colValidTo, DateDisplayText(validTo, true));
                 std::unique_ptr<TFarePriceReductionAssignParameter> rule = set->GetValueFromReductionsList4ID(id);
                 if (!rule) {
                     rule = std::make_unique<TFarePriceReductionAssignParameter>();
@@ -160,7 +160,7 @@ void TframeFarePriceReductionAssignLPCParameterEditor::PrepareGUI()
                     }
                     row->setText(colGroupID, QString::number(rule->Group_ID));
                     if (rule->BirthDate.Value() > 0)
-                        row->setText(colBirthDate, Sign(rule->BirthCond) + DateDisplayText(rule->BirthDate));
+                        row->setText(colBirthDate, Sign(rule->BirthCond) + DateDisplayText(rule->BirthDate, true));
                     if (rule->AgeValue >= 1)
                         row->setText(colAge, Sign(rule->AgeCond) + QString::number(rule->AgeValue));
                     row->setText(colAdd, Yes);
@@ -189,7 +189,7 @@ void TframeFarePriceReductionAssignLPCParameterEditor::RefreshRow(QTreeWidgetIte
         ARow->setText(colGroup, ARule.GroupName);
         ARow->setText(colGroupID, QString::number(ARule.Group_ID));
         if (ARule.BirthDate.Value() > 0)
-            ARow->setText(colBirthDate, Sign(ARule.BirthCond) + DateDisplayText(ARule.BirthDate));
+            ARow->setText(colBirthDate, Sign(ARule.BirthCond) + DateDisplayText(ARule.BirthDate, true));
         if (ARule.AgeValue > 0)
             ARow->setText(colAge, Sign(ARule.AgeCond) + QString::number(ARule.AgeValue));
         ARow->setText(colAdd, Yes);

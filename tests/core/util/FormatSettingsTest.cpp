@@ -148,7 +148,9 @@ TEST_F(FormatSettingsTest, AnUnsetDateIsShownEmpty)
     const Case cases[] = {
         {"the zero date", TDateTime(0.0), false, ""},
         {"the zero date, date only", TDateTime(0.0), true, ""},
-        {"a date", TDateTime::EncodeDate(2024, 2, 9), false, "09.02.2024"},
+        // A date-time column shows its midnights with their time, as every other value of it.
+        {"a midnight", TDateTime::EncodeDate(2024, 2, 9), false, "09.02.2024 00:00:00"},
+        {"a midnight, date only", TDateTime::EncodeDate(2024, 2, 9), true, "09.02.2024"},
         {"a moment", TDateTime::EncodeDateTime(2024, 2, 9, 7, 5, 3, 0), false, "09.02.2024 07:05:03"},
         {"a moment, date only", TDateTime::EncodeDateTime(2024, 2, 9, 7, 5, 3, 0), true, "09.02.2024"},
         {"a time on the zero day", TDateTime(0.5), false, "30.12.1899 12:00:00"},

@@ -36,7 +36,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_FALSE(server::seedBasicParamDemo(demo));
 
     for (const int id :
-         {224, 243, 228, 308, 309, 310, 311, 312, 313, 2, 302, 303, 304, 305, 306, 307, 393, 559, 560, 561}) {
+         {224, 243, 228, 308, 309, 310, 311, 312, 313, 320, 2, 302, 303, 304, 305, 306, 307, 393, 559, 560, 561}) {
         const std::optional<QString> record =
             demo.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), id);
         ASSERT_TRUE(record.has_value()) << id;
@@ -52,7 +52,7 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_EQ(tree.columns[0].name, "ID");
     EXPECT_EQ(tree.columns[1].name, "Name");
     EXPECT_EQ(tree.columns[2].name, "ParentId");
-    EXPECT_EQ(tree.rows.size(), 23) << "three groups and twenty sets";
+    EXPECT_EQ(tree.rows.size(), 24) << "three groups and twenty-one sets";
     EXPECT_TRUE(CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=3")).rows.isEmpty());
 
     const server::ResultTable payments =

@@ -2,6 +2,7 @@
 // editing and closing the data set; display texts with display formats; sort marks; row colours.
 #include "ui/models/DataSetModel.h"
 
+#include "core/util/FormatSettings.h"
 #include "ui/models/FloatFormat.h"
 
 #include <QAbstractItemModelTester>
@@ -124,6 +125,34 @@ TEST(DataSetModel, ShowsDisplayFormatsMemosMarksAndColours)
     });
     EXPECT_EQ(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
+}
+
+// Each kind of date column has one shape in the program's date format: a date column the date
+// alone, a date-time column the date and the time (also at midnight), a time column the time; an
+// unset value nothing.
+TEST(DataSetModel, EachDateColumnKindHasOneShapeAtMidnightAndAfter)
+{
+    FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    FormatSettings().DateSeparator = QLatin1Char('.');
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add(QStringLiteral("DAY"), TFieldType::ftDate);
+    dataSet.FieldDefs().Add(QStringLiteral("MOMENT"), TFieldType::ftDateTime);
+    dataSet.FieldDefs().Add(QStringLiteral("HOUR"), TFieldType::ftTime);
+    dataSet.CreateDataSet();
+    const TDateTime values[] = {TDateTime::EncodeDate(2024, 2, 9), TDateTime::EncodeDateTime(2024, 2, 9, 7, 5, 3, 0),
+                                TDateTime(0.0)};
+    for (const TDateTime value : values) {
+        dataSet.Append();
+        for (int field = 0; field < 3; ++field)
+            dataSet.Fields(field).SetAsDateTime(value);
+        dataSet.Post();
+    }
+    TDataSetModel model;
+    model.SetDataSet(&dataSet);
+    EXPECT_EQ(Column(model, 0), QStringList({"09.02.2024", "09.02.2024", ""}));
+    EXPECT_EQ(Column(model, 1), QStringList({"09.02.2024 00:00:00", "09.02.2024 07:05:03", ""}));
+    EXPECT_EQ(Column(model, 2), QStringList({"00:00:00", "07:05:03", "00:00:00"}));
+    ResetFormatSettings();
 }
 
 TEST(FloatFormat, WritesValuesAsThePlatformsDisplayFormatsDo)

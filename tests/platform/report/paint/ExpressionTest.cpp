@@ -94,6 +94,36 @@ TEST_F(FrxExpressionTest, DatesWithoutTheirOwnFormatFollowTheFormatInForce)
     EXPECT_EQ(Eval("DateToStr(Date)"), "01.05.2024");
 }
 
+// A column has one shape whatever its values: a date column shows the date alone, a date-time
+// column the date and the time, midnight too; today is a date, the time now a time and now both.
+TEST_F(FrxExpressionTest, EachDateColumnKindHasOneShapeAtMidnightAndAfter)
+{
+    SetFrxShortDateFormat(QStringLiteral("yyyy'-'MM'-'dd"));
+    TClientDataSet moments(QStringLiteral("Moments"));
+    LoadCsvDataSet(moments, "Day,Moment\n2024-03-07,2024-03-07T00:00:00\n2024-03-08,2024-03-08T14:05:09\n");
+    ASSERT_EQ(moments.FieldByName(QStringLiteral("Day")).DataType(), TFieldType::ftDate);
+    ASSERT_EQ(moments.FieldByName(QStringLiteral("Moment")).DataType(), TFieldType::ftDateTime);
+    FContext.DataSets.insert(QStringLiteral("Moments"), &moments);
+    const struct
+    {
+        const char *Row;
+        const char *Day;
+        const char *Moment;
+    } rows[] = {{"midnight", "2024-03-07", "2024-03-07 00:00:00"}, {"afternoon", "2024-03-08", "2024-03-08 14:05:09"}};
+    moments.First();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Row);
+        EXPECT_EQ(Eval("<Moments.\"Day\">"), QString::fromUtf8(row.Day));
+        EXPECT_EQ(Eval("<Moments.\"Moment\">"), QString::fromUtf8(row.Moment));
+        moments.Next();
+    }
+    FContext.Now = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    EXPECT_EQ(Eval("[Date]"), "2024-05-01");
+    EXPECT_EQ(Eval("[Time]"), "00:00:00");
+    EXPECT_EQ(Eval("[Now]"), "2024-05-01 00:00:00");
+    SetFrxShortDateFormat(QString());
+}
+
 TEST_F(FrxExpressionTest, BadInputPrintsEmptyAndWarnsOncePerUnknownFunction)
 {
     const char *empty[] = {
