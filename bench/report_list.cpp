@@ -4,7 +4,7 @@
 // overlay), beside a hand-written QPainter loop drawing the same cells, lines, texts and page
 // numbers into a PDF in the same run. Then the 1,000 prepared pages exported to CSV, HTML and .xlsx,
 // each beside a plain loop writing the same cells (Qt's file streams, the zip archive writer).
-// Targets: within 2x of the loop's time; resident memory while preparing and rendering under 2x
+// Targets: within 1.3x of the loop's time; resident memory while preparing and rendering under 2x
 // what the data set takes. Times are wall-clock medians with their spread over the runs (five for
 // the PDF, nine for the exports, each taken in turn with its plain loop); the PDF's sides are also
 // timed as the thread's processor time, which other work on a shared machine does not blur, with
@@ -333,7 +333,7 @@ int main(int argc, char **argv)
     std::printf("%d rows, %d pages; load average %.2f %.2f %.2f\n", rows, pages, load[0], load[1], load[2]);
     line("hand-written QPainter loop to PDF:", hand);
     line("prepare (two passes) and render to PDF:", ours);
-    std::printf("ratio to the loop (medians):                  %9.2f (target <= 2)\n", ours.Median / hand.Median);
+    std::printf("ratio to the loop (medians):                  %9.2f (target <= 1.3)\n", ours.Median / hand.Median);
     const TFigure handThread = Figure(handCpu);
     const TFigure oursThread = Figure(oursCpu);
     const TFigure threadRatio = Figure(cpuRatios);
