@@ -121,6 +121,8 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
     const double scale = writer.resolution() / 96.0;
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
+    QPen framePen(Qt::black, 1);
+    framePen.setJoinStyle(Qt::MiterJoin);
     const int rowsPerPage = 50;
     const int pages = (aRows.RecordCount() + rowsPerPage - 1) / rowsPerPage;
     const QStringList fields{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("City"),
@@ -133,6 +135,8 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
         painter.scale(scale, scale);
         painter.translate(10 * FrxPixelsPerMm, 10 * FrxPixelsPerMm);
         painter.setFont(font);
+        // The report's frames: each cell's four sides alike, their corners square.
+        painter.setPen(framePen);
         auto cell = [&painter](double x, double y, const QString &text) {
             const QRectF r(x, y, 170, RowHeight);
             painter.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
