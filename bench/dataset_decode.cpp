@@ -6,7 +6,7 @@
 // Time: the whole load (Base64 text to open data set) beside OpenSSL's EVP_DecodeBlock of the
 // same text, both timed the same way (the thread's processor time), in turn, after a warm-up of
 // each side, the reference decoding into a buffer it has written before; the load's decoded
-// data set is checked against the packet it came from. Goal: load <= 2x the reference.
+// data set is checked against the packet it came from. Goal: load <= 1.5x the reference.
 // Memory: the resident (anonymous) memory of the loaded data set against the raw packet, each size
 // measured in a process of its own. Goal: <= 1.3x from 10,000 to 1,000,000 rows.
 //   bench_dataset_decode [ROWS [ROUNDS]]   (default 1000000 rows, 9 rounds)
@@ -233,7 +233,7 @@ int main(int argc, char **argv)
                 packet.size() / 1e6, text.size() / 1e6, rounds);
     std::printf("  %-34s median %8.1f ms\n", "OpenSSL EVP_DecodeBlock", Median(evpMs));
     for (const TSide &side : sides)
-        std::printf("  %-34s median %8.1f ms  x%.2f the reference (median of pairs; goal <= 2)\n", side.Name,
+        std::printf("  %-34s median %8.1f ms  x%.2f the reference (median of pairs; goal <= 1.5)\n", side.Name,
                     Median(side.Ms), Median(side.Ratios));
 
     // The two halves of a load: Base64 into a packet, and the packet into a data set.

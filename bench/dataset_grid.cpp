@@ -4,13 +4,13 @@
 // and Locate are set beside a hand-written loop that compares the stored bytes and numbers of the
 // same columns (no string made per row).
 //
-// Targets: filter and Locate within 2x of the loop; resident memory <= 2x the packet's size; the
+// Targets: filter within 1.5x and Locate within 2x of the loop; resident memory <= 2x the packet's size; the
 // text sort no worse than n log n from a tenth of the rows to all of them.
 //
 // Beside each figure, what a Qt developer would use instead: a QSortFilterProxyModel over a
 // QStandardItemModel holding the same values (sort, a filterAcceptsRow equivalent to the filter
 // text, match() for Locate, resident memory), and data() for one screen of 50 rows x 8 columns
-// after a sort through the grid's own item model. Targets: text sort >= 5x and integer sort and
+// after a sort through the grid's own item model. Targets: text sort >= 15x and integer sort and
 // filtering >= 3x faster than the proxy model; the screen of data() under 1 ms.
 //
 // Both sides run under the Polish locale (the proxy model's locale-aware sort then uses the same
@@ -323,7 +323,7 @@ int main(int argc, char **argv)
     ds.SetFiltered(false);
     const double filterMs = filterPair.Ours;
     const double loopFilterMs = filterPair.Theirs;
-    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f (goal <= 2), %s\n",
+    std::printf("filter %s: %d rows  %8.1f ms; hand-written loop %8.1f ms (%zu rows): x%.2f (goal <= 1.5), %s\n",
                 qPrintable(filter), kept, filterMs, loopFilterMs, loopKept.size(), filterMs / loopFilterMs,
                 filterPair.Spread().c_str());
 
@@ -470,7 +470,7 @@ int main(int argc, char **argv)
         20);
 
     std::printf("\n%-44s %12s %12s %10s\n", "side by side", "ours", "proxy model", "proxy/ours");
-    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 5)\n", "sort by NAME (text)", sortText.Ours, sortText.Theirs,
+    std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 15)\n", "sort by NAME (text)", sortText.Ours, sortText.Theirs,
                 Ratio(sortText.Theirs, sortText.Ours));
     std::printf("%-44s %9.1f ms %9.1f ms %9.2fx  (goal >= 3)\n", "sort by AGE (integer)", sortInt.Ours, sortInt.Theirs,
                 Ratio(sortInt.Theirs, sortInt.Ours));

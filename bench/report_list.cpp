@@ -4,11 +4,14 @@
 // overlay), beside a hand-written QPainter loop drawing the same cells, lines, texts and page
 // numbers into a PDF in the same run. Then the 1,000 prepared pages exported to CSV, HTML and .xlsx,
 // each beside a plain loop writing the same cells (Qt's file streams, the zip archive writer).
-// Targets: within 2x of the loop's time; resident memory while preparing and rendering under 2x
-// what the data set takes. Times are wall-clock medians with their spread over the runs (three for
-// the PDF, nine for the exports, each taken in turn with its plain loop); the first argument gives
-// another number of rows, the second another number of PDF runs. The two PDFs' texts (pdftotext's
-// words, in any order) are compared: both sides must have drawn the same words.
+// Targets: within 1.3x of the loop's time; resident memory while preparing and rendering under 2x
+// what the data set takes. Times are wall-clock medians with their spread over the runs (five for
+// the PDF, nine for the exports, each taken in turn with its plain loop); the PDF's sides are also
+// timed as the thread's processor time, which other work on a shared machine does not blur, with
+// the median of the runs' ratios. The first argument gives another number of rows, the second
+// another number of PDF runs, the third a folder that keeps both PDFs (bench_report_hand.pdf,
+// bench_report_ours.pdf) for a comparison of their texts and positions. The two PDFs' texts
+// (pdftotext's words, in any order) are compared: both sides must have drawn the same words.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/libraries/ZipArchive.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iterator>
 
@@ -99,6 +103,14 @@ double Ms(const std::function<void()> &aRun)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of this thread, in milliseconds.
+double ThreadMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
 void HandLoop(TClientDataSet &aRows, const QString &aFile)
 {
     QPdfWriter writer(aFile);
@@ -109,6 +121,8 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
     const double scale = writer.resolution() / 96.0;
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
+    QPen framePen(Qt::black, 1);
+    framePen.setJoinStyle(Qt::MiterJoin);
     const int rowsPerPage = 50;
     const int pages = (aRows.RecordCount() + rowsPerPage - 1) / rowsPerPage;
     const QStringList fields{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("City"),
@@ -121,6 +135,8 @@ void HandLoop(TClientDataSet &aRows, const QString &aFile)
         painter.scale(scale, scale);
         painter.translate(10 * FrxPixelsPerMm, 10 * FrxPixelsPerMm);
         painter.setFont(font);
+        // The report's frames: each cell's four sides alike, their corners square.
+        painter.setPen(framePen);
         auto cell = [&painter](double x, double y, const QString &text) {
             const QRectF r(x, y, 170, RowHeight);
             painter.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -269,9 +285,11 @@ int main(int argc, char **argv)
     }
     const double dataSetMb = StatusMb("VmRSS:") - before;
     const QString dir = QDir::tempPath();
-    const int pdfRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const QString handFile = dir + QStringLiteral("/bench_report_hand.pdf");
-    const QString oursFile = dir + QStringLiteral("/bench_report_ours.pdf");
+    const int pdfRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QString keepDir = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString pdfDir = keepDir.isEmpty() ? dir : keepDir;
+    const QString handFile = pdfDir + QStringLiteral("/bench_report_hand.pdf");
+    const QString oursFile = pdfDir + QStringLiteral("/bench_report_ours.pdf");
     // The loop once alone first, for its own peak; then both in turn.
     std::vector<double> handTimes{Ms([&] { HandLoop(data, handFile); })};
     const double afterHand = StatusMb("VmRSS:");
@@ -281,14 +299,21 @@ int main(int argc, char **argv)
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(Template());
     int pages = 0;
     std::vector<double> oursTimes;
+    std::vector<double> handCpu;
+    std::vector<double> oursCpu;
+    std::vector<double> cpuRatios;
     for (int run = 0; run < pdfRuns; ++run) {
-        if (run > 0)
-            handTimes.push_back(Ms([&] { HandLoop(data, handFile); }));
+        double start = ThreadMs();
+        handTimes.push_back(Ms([&] { HandLoop(data, handFile); }));
+        handCpu.push_back(ThreadMs() - start);
+        start = ThreadMs();
         oursTimes.push_back(Ms([&] {
             TfrxPreparer preparer(*report);
             preparer.SetDataSet(QStringLiteral("Rows"), &data);
             pages = ExportFrxPdf(preparer, oursFile);
         }));
+        oursCpu.push_back(ThreadMs() - start);
+        cpuRatios.push_back(oursCpu.back() / handCpu.back());
     }
     const TFigure hand = Figure(handTimes);
     const TFigure ours = Figure(oursTimes);
@@ -312,7 +337,14 @@ int main(int argc, char **argv)
     std::printf("%d rows, %d pages; load average %.2f %.2f %.2f\n", rows, pages, load[0], load[1], load[2]);
     line("hand-written QPainter loop to PDF:", hand);
     line("prepare (two passes) and render to PDF:", ours);
-    std::printf("ratio to the loop (medians):                  %9.2f (target <= 2)\n", ours.Median / hand.Median);
+    std::printf("ratio to the loop (medians):                  %9.2f (target <= 1.3)\n", ours.Median / hand.Median);
+    const TFigure handThread = Figure(handCpu);
+    const TFigure oursThread = Figure(oursCpu);
+    const TFigure threadRatio = Figure(cpuRatios);
+    line("hand loop, thread processor time:", handThread);
+    line("ours, thread processor time:", oursThread);
+    std::printf("ratio of processor times (median of %zu runs):   %6.2f (spread %.2f..%.2f)\n", cpuRatios.size(),
+                threadRatio.Median, threadRatio.Min, threadRatio.Max);
     const QString compared = SameWords(handFile, oursFile);
     std::printf("the two PDFs' words:                          %s\n", qPrintable(compared));
     std::printf("for information, preparing all pages in memory: %7.0f ms\n", inMemory);
@@ -355,7 +387,9 @@ int main(int argc, char **argv)
         QFile::remove(plainFile);
         QFile::remove(oursFile);
     }
-    QFile::remove(handFile);
-    QFile::remove(oursFile);
+    if (keepDir.isEmpty()) {
+        QFile::remove(handFile);
+        QFile::remove(oursFile);
+    }
     return compared.startsWith(QLatin1String("differ")) ? 1 : 0;
 }

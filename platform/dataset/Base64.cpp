@@ -4,6 +4,10 @@
 
 #include <QStringEncoder>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -51,13 +55,76 @@ constexpr TDecodeTables MakeDecodeTables(bool aPaddingValid)
 constexpr TDecodeTables DecodeTables = MakeDecodeTables(true);
 constexpr TDecodeTables StrictDecodeTables = MakeDecodeTables(false);
 
-// Decodes aSize characters (a multiple of 4) into aSize / 4 * 3 bytes at aOut; false at a
-// character outside the alphabet (then aOut holds partial output). Char is a byte, or a UTF-16 code
-// unit whose high byte must be zero.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TESSARIA_BASE64_AVX2 1
+
+// Blocks of 32 characters into 24 bytes with AVX2, as long as every character of a block is in
+// the alphabet ('=' is not); answers how many characters it decoded (a multiple of 32), leaving the
+// rest, and any block holding another character, to the tables. Each block writes 32 bytes, the
+// last 8 of them scratch: aOut needs 8 bytes of room past the decoded bytes.
+__attribute__((target("avx2"))) std::size_t DecodeBlocksAvx2(const unsigned char *aText, std::size_t aSize,
+                                                             unsigned char *aOut)
+{
+    // By each character's low and high four bits: two masks that share a bit only for a character
+    // outside the alphabet; and by its high four bits (with '/' apart), what turns it into its six
+    // bits.
+    const __m256i lowMasks = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
+                                              0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                              0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highMasks = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                                               0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                                               0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                                            -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slash = _mm256_set1_epi8(0x2F);
+    // Four six-bit values into three bytes, high bits first, and the lanes' twelve bytes together.
+    const __m256i pairs = _mm256_set1_epi32(0x01400140);
+    const __m256i quads = _mm256_set1_epi32(0x00011000);
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                           9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    std::size_t at = 0;
+    for (; at + 32 <= aSize; at += 32, aOut += 24) {
+        __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText + at));
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), slash);
+        const __m256i low = _mm256_and_si256(text, slash);
+        if (!_mm256_testz_si256(_mm256_shuffle_epi8(lowMasks, low), _mm256_shuffle_epi8(highMasks, high)))
+            break;
+        const __m256i isSlash = _mm256_cmpeq_epi8(text, slash);
+        text = _mm256_add_epi8(text, _mm256_shuffle_epi8(shifts, _mm256_add_epi8(isSlash, high)));
+        const __m256i merged = _mm256_madd_epi16(_mm256_maddubs_epi16(text, pairs), quads);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(merged, order), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(aOut), bytes);
+    }
+    return at;
+}
+
+bool HasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// Decodes aSize characters (a multiple of 4) into aSize / 4 * 3 bytes at aOut, which has 8 bytes
+// of room past them; false at a character outside the alphabet (then aOut holds partial output).
+// Char is a byte, or a UTF-16 code unit whose high byte must be zero.
 template <class Char>
 bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut,
                   const TDecodeTables &aTables = DecodeTables)
 {
+#ifdef TESSARIA_BASE64_AVX2
+    // The tables read '=' as zero bits where padding is allowed; the blocks refuse it, and the
+    // tables then decode from that block on.
+    if constexpr (sizeof(Char) == 1) {
+        if (HasAvx2()) {
+            const std::size_t done = DecodeBlocksAvx2(reinterpret_cast<const unsigned char *>(aText), aSize, aOut);
+            aText += done;
+            aSize -= done;
+            aOut += done / 4 * 3;
+        }
+    }
+#endif
     const auto &t = aTables.Place;
     quint32 bad = 0;
     // The high bytes of UTF-16 code units, gathered the same way.
@@ -161,7 +228,7 @@ public:
                 if (FStaged != 0 || FPadded)
                     break;
             }
-            FOut.reserveMore(LineBytes);
+            FOut.reserveMore(LineBytes + 8); // and the decoder's scratch
             // A line with a padding sign (or anything outside the alphabet) goes to Feed.
             if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
                               StrictDecodeTables))
@@ -244,7 +311,7 @@ private:
             FPadded = true;
         }
         const std::size_t bytes = aSize / 4 * 3;
-        FOut.reserveMore(bytes);
+        FOut.reserveMore(bytes + 8); // and the decoder's scratch
         if (!DecodeGroups(reinterpret_cast<const unsigned char *>(aText), aSize,
                           reinterpret_cast<unsigned char *>(FOut.data() + FOut.size())))
             Malformed(QStringLiteral("the Base64 text holds a character outside the Base64 alphabet"));

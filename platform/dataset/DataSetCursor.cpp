@@ -314,9 +314,13 @@ void TClientDataSet::RefreshView(qint64 aRecord)
         const TPodArray<quint32> &order = FStore->Order();
         std::vector<quint32> view;
         view.reserve(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (!filtering || AcceptsRecord(order[i]))
-                view.push_back(order[i]);
+        if (filtering && FFilterExpression && !FOnFilterRecord) {
+            FFilterExpression->Select(order.data(), order.size(), view);
+        } else {
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if (!filtering || AcceptsRecord(order[i]))
+                    view.push_back(order[i]);
+        }
         SortRecords(*FStore, keys, view);
         FView = std::move(view);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -93,9 +94,141 @@ struct TFilterExpression::TNode
     QByteArray Utf16;
 };
 
+// A comparison of a column with a literal decided on the cell's stored bytes or number.
+struct TFilterExpression::TStoredTest
+{
+    const TColumn *Column = nullptr;
+    bool Text = false;     // the stored bytes equal (Eq) or differ from (Ne) Wanted
+    QByteArrayView Wanted; // the literal as the column stores text
+    TCompare Op = TCompare::Eq;
+    bool FieldLeft = true; // the column stands left of the operator
+    double Literal = 0;    // for a number column
+};
+
 namespace {
 
 using TNode = TFilterExpression::TNode;
+using TStoredTest = TFilterExpression::TStoredTest;
+
+bool Holds(TCompare aOp, int aOrder)
+{
+    switch (aOp) {
+    case TCompare::Eq:
+        return aOrder == 0;
+    case TCompare::Ne:
+        return aOrder != 0;
+    case TCompare::Lt:
+        return aOrder < 0;
+    case TCompare::Gt:
+        return aOrder > 0;
+    case TCompare::Le:
+        return aOrder <= 0;
+    case TCompare::Ge:
+        return aOrder >= 0;
+    }
+    return false;
+}
+
+// The number in a cell of a number column (not NULL).
+double CellNumber(const TColumn &aColumn, quint32 aRecord)
+{
+    switch (aColumn.Storage) {
+    case TStorage::Int32:
+        return aColumn.Int32s[aRecord];
+    case TStorage::Int64: {
+        const auto value = static_cast<double>(aColumn.Int64s[aRecord]);
+        const bool money =
+            aColumn.Def.DataType() == TFieldType::ftCurrency || aColumn.Def.DataType() == TFieldType::ftBCD;
+        return money ? value / 10000.0 : value;
+    }
+    case TStorage::Bool:
+        return aColumn.Bools[aRecord] ? 1 : 0;
+    case TStorage::Double:
+        return aColumn.Doubles[aRecord];
+    case TStorage::Decimal:
+        return aColumn.Decimals[aRecord].ToDouble();
+    case TStorage::Bytes:
+    case TStorage::Nested:
+        break;
+    }
+    return 0;
+}
+
+// A column against a literal, on the stored bytes or number of the cell: equality of text (the
+// same as QString's exact comparison, since each encoding reads back one way only) and every
+// comparison of numbers. Empty when the slow way must decide.
+std::optional<TStoredTest> StoredTestOf(const TNode &aNode, const TDataStore &aStore)
+{
+    if (aNode.Kind != TKind::Compare)
+        return std::nullopt;
+    const bool fieldLeft = aNode.Left->Kind == TKind::Field;
+    const TNode &field = fieldLeft ? *aNode.Left : *aNode.Right;
+    const TNode &literal = fieldLeft ? *aNode.Right : *aNode.Left;
+    if (field.Kind != TKind::Field || (literal.Kind != TKind::Text && literal.Kind != TKind::Number))
+        return std::nullopt;
+    TStoredTest test;
+    test.Column = &aStore.Column(field.Column);
+    test.Op = aNode.Op;
+    test.FieldLeft = fieldLeft;
+    const TColumn &column = *test.Column;
+    if (column.Storage == TStorage::Nested)
+        return std::nullopt;
+    if (column.Storage == TStorage::Bytes) {
+        if (literal.Kind != TKind::Text || (aNode.Op != TCompare::Eq && aNode.Op != TCompare::Ne))
+            return std::nullopt;
+        const QByteArray *wanted = nullptr;
+        switch (column.Encoding) {
+        case TColumnEncoding::Utf16:
+            wanted = &literal.Utf16;
+            break;
+        case TColumnEncoding::Ansi:
+            wanted = literal.Ansi ? &*literal.Ansi : nullptr;
+            break;
+        case TColumnEncoding::Binary:
+            wanted = literal.Latin1 ? &*literal.Latin1 : nullptr;
+            break;
+        }
+        if (!wanted)
+            return std::nullopt;
+        test.Text = true;
+        test.Wanted = QByteArrayView(*wanted);
+        return test;
+    }
+    if (literal.Kind != TKind::Number)
+        return std::nullopt;
+    test.Literal = literal.Num;
+    return test;
+}
+
+// Whether a record passes a stored test; aPool is the store's byte pool.
+inline bool Passes(const TStoredTest &aTest, const char *aPool, quint32 aRecord)
+{
+    const TColumn &column = *aTest.Column;
+    if (column.IsNull(aRecord))
+        return false;
+    if (aTest.Text) {
+        const TSpan span = column.Spans[aRecord];
+        const bool equal = span.Length == static_cast<quint32>(aTest.Wanted.size()) &&
+                           std::memcmp(aPool + span.Offset, aTest.Wanted.data(), span.Length) == 0;
+        return equal == (aTest.Op == TCompare::Eq);
+    }
+    const double cell = CellNumber(column, aRecord);
+    const double a = aTest.FieldLeft ? cell : aTest.Literal;
+    const double b = aTest.FieldLeft ? aTest.Literal : cell;
+    return Holds(aTest.Op, a < b ? -1 : (a > b ? 1 : 0));
+}
+
+// The comparisons of a tree of "and"s into aTests; false when any part is something else.
+bool CollectStoredTests(const TNode &aNode, const TDataStore &aStore, std::vector<TStoredTest> &aTests)
+{
+    if (aNode.Kind == TKind::And)
+        return CollectStoredTests(*aNode.Left, aStore, aTests) && CollectStoredTests(*aNode.Right, aStore, aTests);
+    const std::optional<TStoredTest> test = StoredTestOf(aNode, aStore);
+    if (!test)
+        return false;
+    aTests.push_back(*test);
+    return true;
+}
 
 [[noreturn]] void SyntaxError(const QString &aText, qsizetype aPosition, const QString &aWhat)
 {
@@ -394,68 +527,12 @@ private:
         return value;
     }
 
-    // A column against a literal, on the stored bytes or number of the cell: equality of text
-    // (the same as QString's exact comparison, since each encoding reads back one way only) and
-    // every comparison of numbers. Empty when the slow way must decide.
     std::optional<bool> CompareStored(const TNode &aNode) const
     {
-        const bool fieldLeft = aNode.Left->Kind == TKind::Field;
-        const TNode &field = fieldLeft ? *aNode.Left : *aNode.Right;
-        const TNode &literal = fieldLeft ? *aNode.Right : *aNode.Left;
-        if (field.Kind != TKind::Field || (literal.Kind != TKind::Text && literal.Kind != TKind::Number))
+        const std::optional<TStoredTest> test = StoredTestOf(aNode, FStore);
+        if (!test)
             return std::nullopt;
-        const TColumn &column = FStore.Column(field.Column);
-        if (column.Storage == TStorage::Nested)
-            return std::nullopt;
-        if (column.Storage == TStorage::Bytes) {
-            if (literal.Kind != TKind::Text || (aNode.Op != TCompare::Eq && aNode.Op != TCompare::Ne))
-                return std::nullopt;
-            const QByteArray *wanted = nullptr;
-            switch (column.Encoding) {
-            case TColumnEncoding::Utf16:
-                wanted = &literal.Utf16;
-                break;
-            case TColumnEncoding::Ansi:
-                wanted = literal.Ansi ? &*literal.Ansi : nullptr;
-                break;
-            case TColumnEncoding::Binary:
-                wanted = literal.Latin1 ? &*literal.Latin1 : nullptr;
-                break;
-            }
-            if (!wanted)
-                return std::nullopt;
-            if (column.IsNull(FRecord))
-                return false;
-            const bool equal = FStore.Bytes(field.Column, FRecord) == QByteArrayView(*wanted);
-            return equal == (aNode.Op == TCompare::Eq);
-        }
-        if (literal.Kind != TKind::Number)
-            return std::nullopt;
-        if (column.IsNull(FRecord))
-            return false;
-        const double cell = CellNumber(column);
-        const double a = fieldLeft ? cell : literal.Num;
-        const double b = fieldLeft ? literal.Num : cell;
-        return Holds(aNode.Op, a < b ? -1 : (a > b ? 1 : 0));
-    }
-
-    static bool Holds(TCompare aOp, int aOrder)
-    {
-        switch (aOp) {
-        case TCompare::Eq:
-            return aOrder == 0;
-        case TCompare::Ne:
-            return aOrder != 0;
-        case TCompare::Lt:
-            return aOrder < 0;
-        case TCompare::Gt:
-            return aOrder > 0;
-        case TCompare::Le:
-            return aOrder <= 0;
-        case TCompare::Ge:
-            return aOrder >= 0;
-        }
-        return false;
+        return Passes(*test, FStore.Pool().data(), FRecord);
     }
 
     bool Compare(const TNode &aNode) const
@@ -506,31 +583,6 @@ private:
         return value;
     }
 
-    // The number in a cell of a number column (not NULL).
-    double CellNumber(const TColumn &aColumn) const
-    {
-        switch (aColumn.Storage) {
-        case TStorage::Int32:
-            return aColumn.Int32s[FRecord];
-        case TStorage::Int64: {
-            const auto value = static_cast<double>(aColumn.Int64s[FRecord]);
-            const bool money =
-                aColumn.Def.DataType() == TFieldType::ftCurrency || aColumn.Def.DataType() == TFieldType::ftBCD;
-            return money ? value / 10000.0 : value;
-        }
-        case TStorage::Bool:
-            return aColumn.Bools[FRecord] ? 1 : 0;
-        case TStorage::Double:
-            return aColumn.Doubles[FRecord];
-        case TStorage::Decimal:
-            return aColumn.Decimals[FRecord].ToDouble();
-        case TStorage::Bytes:
-        case TStorage::Nested:
-            break;
-        }
-        return 0;
-    }
-
     TValue Cell(int aColumn) const
     {
         TValue value;
@@ -546,7 +598,7 @@ private:
             break; // a nested data set compares with nothing
         default:
             value.Kind = TValue::Number;
-            value.Num = CellNumber(column);
+            value.Num = CellNumber(column, FRecord);
             break;
         }
         return value;
@@ -562,6 +614,7 @@ private:
 TFilterExpression::TFilterExpression(const QString &aText, const TDataStore &aStore)
     : FText(aText), FStore(aStore), FRoot(TParser(FText, aStore).Parse())
 {
+    FAllStored = CollectStoredTests(*FRoot, FStore, FStoredTests);
 }
 
 TFilterExpression::~TFilterExpression() = default;
@@ -569,4 +622,25 @@ TFilterExpression::~TFilterExpression() = default;
 bool TFilterExpression::Matches(quint32 aRecord) const
 {
     return TEvaluator(FText, FStore, aRecord).Test(*FRoot);
+}
+
+void TFilterExpression::Select(const quint32 *aRecords, std::size_t aCount, std::vector<quint32> &aKept) const
+{
+    if (!FAllStored) {
+        for (std::size_t i = 0; i < aCount; ++i)
+            if (Matches(aRecords[i]))
+                aKept.push_back(aRecords[i]);
+        return;
+    }
+    const char *const pool = FStore.Pool().data();
+    const TStoredTest *const first = FStoredTests.data();
+    const TStoredTest *const end = first + FStoredTests.size();
+    for (std::size_t i = 0; i < aCount; ++i) {
+        const quint32 record = aRecords[i];
+        const TStoredTest *test = first;
+        while (test != end && Passes(*test, pool, record))
+            ++test;
+        if (test == end)
+            aKept.push_back(record);
+    }
 }

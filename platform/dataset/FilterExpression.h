@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class TDataStore;
 
@@ -25,11 +27,18 @@ public:
 
     const QString &Text() const { return FText; }
     bool Matches(quint32 aRecord) const;
+    // Appends to aKept the records among aRecords (aCount of them) that match, in their order.
+    void Select(const quint32 *aRecords, std::size_t aCount, std::vector<quint32> &aKept) const;
 
     struct TNode;
+    struct TStoredTest;
 
 private:
     QString FText;
     const TDataStore &FStore;
     std::unique_ptr<TNode> FRoot;
+    // A filter that is only comparisons of columns with literals on their stored bytes and numbers,
+    // joined by "and": those comparisons, tested on each record without walking the tree.
+    std::vector<TStoredTest> FStoredTests;
+    bool FAllStored = false;
 };

@@ -35,6 +35,19 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
 {
     if (!aStyle.FrameSides)
         return;
+    // Four sides alike, solid, with square ends: one rectangle with mitred corners covers exactly
+    // what the four lines cover, in a quarter of the drawing (and of a PDF page's content).
+    const QPen &first = aStyle.SidePens[0];
+    if (aStyle.FrameSides == 15 && !aStyle.FrameDouble && first.style() == Qt::SolidLine &&
+        first.capStyle() == Qt::SquareCap && aRect.width() > first.widthF() && aRect.height() > first.widthF() &&
+        aStyle.SidePens[1] == first && aStyle.SidePens[2] == first && aStyle.SidePens[3] == first) {
+        QPen pen = first;
+        pen.setJoinStyle(Qt::MiterJoin);
+        aPainter.setPen(pen);
+        aPainter.setBrush(Qt::NoBrush);
+        aPainter.drawRect(aRect);
+        return;
+    }
     const QLineF sides[] = {{aRect.topLeft(), aRect.bottomLeft()},
                             {aRect.topRight(), aRect.bottomRight()},
                             {aRect.topLeft(), aRect.topRight()},

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <random>
+
 namespace {
 
 // ID, NAME (single-byte text), CITY (UTF-16 text), AGE; rows in the order given.
@@ -79,6 +85,66 @@ TEST(DataSetCursorTest, IndexesOrderTheCursorNotTheRecords)
     EXPECT_EQ(dataSet.IndexName(), QStringLiteral("CityDown"));
     dataSet.SetIndexFieldNames(QString());
     EXPECT_EQ(Ids(dataSet), (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// A text index orders as Qt's Polish collator does, case and accents included, on single-byte and
+// UTF-16 columns: texts of Polish and other Latin letters, blanks, signs and digits, then the same
+// with characters among them that weigh otherwise (a Greek letter, a combining ogonek, a soft
+// hyphen, a ligature, a digraph letter), with empty texts and NULLs; equal texts keep their order.
+TEST(DataSetCursorTest, TextIndexesFollowPolishCollation)
+{
+    const auto texts = [](std::initializer_list<const char *> aTexts) {
+        QStringList list;
+        for (const char *text : aTexts)
+            list << QString::fromUtf8(text);
+        return list;
+    };
+    const QStringList latin = texts({"a", "A", "ą", "Ą", "b", "c", "ć", "Ć", "e", "ę", "l", "ł", "Ł", "n",  "ń", "o",
+                                     "ó", "Ó", "s", "ś", "z", "ź", "ż", "Ż", " ", "-", "'", "0", "9", "ch", "cz"});
+    const QStringList others = texts({"é", "ü", "ß", "Ω", "a\xCC\xA8", "\xC2\xAD", "ﬁ", "ǆ"});
+    for (const bool withOthers : {false, true}) {
+        for (const TFieldType type : {TFieldType::ftString, TFieldType::ftWideString}) {
+            SCOPED_TRACE(std::string(type == TFieldType::ftString ? "single-byte" : "UTF-16") + " column, " +
+                         (withOthers ? "other characters" : "Latin only"));
+            std::mt19937 random(withOthers ? 7 : 3);
+            const QStringList &pieces = withOthers ? latin + others : latin;
+            TClientDataSet dataSet;
+            dataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+            dataSet.FieldDefs().Add(QStringLiteral("NAME"), type, 40);
+            dataSet.CreateDataSet();
+            std::vector<std::pair<int, QString>> rows; // NULL as a null string
+            for (int id = 1; id <= 600; ++id) {
+                QString text;
+                const int length = static_cast<int>(random() % 7);
+                for (int i = 0; i < length; ++i)
+                    text += pieces[static_cast<qsizetype>(random() % pieces.size())];
+                dataSet.Append();
+                dataSet.Fields(0).SetAsInteger(id);
+                if (id % 97 != 0)
+                    dataSet.Fields(1).SetAsString(text.isNull() ? QString(QLatin1String("")) : text);
+                dataSet.Post();
+                rows.emplace_back(id, id % 97 != 0 ? (text.isNull() ? QString(QLatin1String("")) : text) : QString());
+            }
+            for (const bool caseInsensitive : {false, true}) {
+                QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+                collator.setCaseSensitivity(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                std::vector<std::pair<int, QString>> expected = rows;
+                std::stable_sort(expected.begin(), expected.end(), [&collator](const auto &a, const auto &b) {
+                    if (a.second.isNull() || b.second.isNull())
+                        return a.second.isNull() && !b.second.isNull();
+                    return collator.compare(a.second, b.second) < 0;
+                });
+                QList<int> expectedIds;
+                for (const auto &row : expected)
+                    expectedIds << row.first;
+                dataSet.AddIndex(QStringLiteral("ByName"), QStringLiteral("NAME"),
+                                 caseInsensitive ? TIndexOptions{TIndexOption::ixCaseInsensitive} : TIndexOptions{});
+                dataSet.SetIndexName(QStringLiteral("ByName"));
+                EXPECT_EQ(Ids(dataSet), expectedIds) << (caseInsensitive ? "case ignored" : "case counts");
+                dataSet.SetIndexName(QString());
+            }
+        }
+    }
 }
 
 TEST(DataSetCursorTest, FiltersKeepTheMatchingRecordsAndRefuseBadText)

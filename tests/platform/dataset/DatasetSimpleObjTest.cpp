@@ -60,6 +60,37 @@ TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
         EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
 }
 
+// Long texts are decoded many characters at a time where the processor can: every byte value
+// comes back, in a line of its own and in lines of 76, and any character outside the alphabet (or a
+// padding sign before the end) is refused wherever it stands in a block.
+TEST(PacketBase64, LongTextsDecodeEveryByteAndRefuseEveryStrayCharacter)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
+    for (const int length : {95, 96, 97, 144, 3000}) {
+        const QByteArray part = bytes.left(length);
+        EXPECT_EQ(DecodePacketBase64(QByteArrayView(EncodePacketBase64(part, false))), part) << length;
+        EXPECT_EQ(DecodePacketBase64(QByteArrayView(EncodePacketBase64(part, true))), part) << length;
+    }
+    const QByteArray text = EncodePacketBase64(bytes.left(300), false);
+    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int value = 0; value < 256; ++value) {
+        const char stray = static_cast<char>(value);
+        if (alphabet.contains(stray))
+            continue;
+        for (const int place : {0, 5, 31, 32, 63, 64, 200, 395}) {
+            QByteArray spoilt = text;
+            spoilt[place] = stray;
+            // A blank may only stand between lines, and padding only at the end.
+            const bool blankBetween = (value == ' ' || value == '\t' || value == '\r' || value == '\n') && place == 0;
+            if (!blankBetween) {
+                EXPECT_NE(Base64ErrorOf(spoilt), QStringLiteral("<no error>")) << "byte " << value << " at " << place;
+            }
+        }
+    }
+}
+
 // Lines of 76 characters are decoded straight from the text; a line that only looks like one (a
 // blank in it, a padding sign, a shorter line before it) reads as the general rules say.
 TEST(PacketBase64, WholeLinesFollowTheSameRulesAsAnyText)
