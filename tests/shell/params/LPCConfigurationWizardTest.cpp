@@ -36,8 +36,8 @@ TEST_F(ConfigurationWizard, EveryRowCreatesItsOwnSet)
         ids.insert(row.Id);
         classes.insert(set->ClassName());
     }
-    EXPECT_EQ(ids, (QSet<int>{2,   224, 228, 229, 230, 243, 302, 303, 304, 305, 306,
-                              307, 308, 309, 310, 311, 312, 313, 393, 559, 560, 561}));
+    EXPECT_EQ(ids, (QSet<int>{2,   224, 228, 229, 230, 243, 302, 303, 304, 305, 306, 307,
+                              308, 309, 310, 311, 312, 313, 320, 393, 559, 560, 561}));
     EXPECT_EQ(classes.size(), ids.size());
 }
 
