@@ -7,6 +7,7 @@
 #include "server/methods/UserAccounts.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/TestBuild.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,11 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
 // with the browser engine running, and its render processes do not outlive it.
 TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsAndLeavesNoEngineProcess)
 {
+    // The engine is not built with the sanitizers, and its own code frees objects through a base of
+    // another size, which the sanitized program's allocator reports: as the browser tests, this one
+    // runs in the normal build only.
+    if (RunningUnderSanitizers())
+        GTEST_SKIP() << "the browser engine runs in the normal build only";
     TServerHarness harness;
     server::registerUserAccounts(harness.Server());
     server::registerDemoProcedures(harness.Server());
