@@ -1,8 +1,6 @@
 #include "platform/report/FrxExpression.h"
 
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
-#include "platform/report/FrxFormat.h"
+#include "platform/report/FrxFunctions.h"
 
 #include <QRegularExpression>
 
@@ -11,191 +9,6 @@
 namespace {
 
 constexpr int MaxDepth = 8;
-
-QString &ShortDateFormatInForce()
-{
-    static QString format = QStringLiteral("dd.MM.yyyy");
-    return format;
-}
-
-QString DateText(const QDateTime &aValue)
-{
-    return aValue.toString(ShortDateFormatInForce());
-}
-
-QString DateTimeText(const QDateTime &aValue)
-{
-    return aValue.toString(ShortDateFormatInForce() + QStringLiteral(" HH:mm:ss"));
-}
-
-} // namespace
-
-void SetFrxShortDateFormat(const QString &aQtFormat)
-{
-    ShortDateFormatInForce() = aQtFormat.isEmpty() ? QStringLiteral("dd.MM.yyyy") : aQtFormat;
-}
-
-QString FrxShortDateFormat()
-{
-    return ShortDateFormatInForce();
-}
-
-TfrxValue TfrxValue::FromNumber(double aValue)
-{
-    TfrxValue value;
-    value.Kind = TKind::Number;
-    value.Number = aValue;
-    return value;
-}
-
-TfrxValue TfrxValue::FromText(const QString &aValue)
-{
-    TfrxValue value;
-    value.Kind = TKind::Text;
-    value.Text = aValue;
-    return value;
-}
-
-QString TfrxValue::ToString() const
-{
-    switch (Kind) {
-    case TKind::Null:
-        return {};
-    case TKind::Number:
-        return QString::number(Number, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    case TKind::Text:
-        return Text;
-    case TKind::DateTime:
-        switch (DateShape) {
-        case TDateShape::Date:
-            return DateText(DateTime);
-        case TDateShape::DateTime:
-            return DateTimeText(DateTime);
-        case TDateShape::Time:
-            return DateTime.time().toString(QStringLiteral("HH:mm:ss"));
-        case TDateShape::Auto:
-            break;
-        }
-        return DateTime.time() == QTime(0, 0) ? DateText(DateTime) : DateTimeText(DateTime);
-    case TKind::Boolean:
-        return Boolean ? QStringLiteral("True") : QStringLiteral("False");
-    }
-    return {};
-}
-
-bool TfrxValue::operator==(const TfrxValue &aOther) const
-{
-    return Kind == aOther.Kind && Number == aOther.Number && Text == aOther.Text && DateTime == aOther.DateTime &&
-           Boolean == aOther.Boolean;
-}
-
-TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField)
-{
-    const TField *field = aDataSet.Active() ? aDataSet.FindField(aField) : nullptr;
-    if (!field || field->IsNull() || (aDataSet.Eof() && aDataSet.Bof()))
-        return {};
-    TfrxValue value;
-    switch (field->DataType()) {
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        return TfrxValue::FromNumber(field->AsFloat());
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-        value.Kind = TfrxValue::TKind::DateTime;
-        value.DateTime = field->AsDateTime().ToQDateTime();
-        value.DateShape = field->DataType() == TFieldType::ftDate   ? TfrxValue::TDateShape::Date
-                          : field->DataType() == TFieldType::ftTime ? TfrxValue::TDateShape::Time
-                                                                    : TfrxValue::TDateShape::DateTime;
-        return value;
-    case TFieldType::ftBoolean:
-        value.Kind = TfrxValue::TKind::Boolean;
-        value.Boolean = field->AsBoolean();
-        return value;
-    default:
-        return TfrxValue::FromText(field->AsString());
-    }
-}
-
-namespace {
-
-TfrxValue DateValue(const QDateTime &aValue, TfrxValue::TDateShape aShape = TfrxValue::TDateShape::Auto)
-{
-    TfrxValue value;
-    if (!aValue.isValid())
-        return value;
-    value.Kind = TfrxValue::TKind::DateTime;
-    value.DateTime = aValue;
-    value.DateShape = aShape;
-    return value;
-}
-
-TfrxValue BoolValue(bool aValue)
-{
-    TfrxValue value;
-    value.Kind = TfrxValue::TKind::Boolean;
-    value.Boolean = aValue;
-    return value;
-}
-
-// A number out of a value: numbers as they are, texts that read as one ("12,5" or "12.5"), booleans
-// as 0/1; null for anything else.
-bool AsNumber(const TfrxValue &aValue, double *aNumber)
-{
-    switch (aValue.Kind) {
-    case TfrxValue::TKind::Number:
-        *aNumber = aValue.Number;
-        return true;
-    case TfrxValue::TKind::Null:
-        *aNumber = 0;
-        return true;
-    case TfrxValue::TKind::Boolean:
-        *aNumber = aValue.Boolean ? 1 : 0;
-        return true;
-    case TfrxValue::TKind::Text: {
-        bool ok = false;
-        *aNumber = QString(aValue.Text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok && std::isfinite(*aNumber);
-    }
-    case TfrxValue::TKind::DateTime:
-        // Days since 30.12.1899 with the time as the fraction, as the layouts' scripts count them.
-        *aNumber = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(aValue.DateTime) / 86400000.0;
-        return true;
-    }
-    return false;
-}
-
-bool Truth(const TfrxValue &aValue)
-{
-    double number = 0;
-    if (aValue.Kind == TfrxValue::TKind::Boolean)
-        return aValue.Boolean;
-    if (aValue.Kind == TfrxValue::TKind::Text)
-        return aValue.Text.compare(u"true", Qt::CaseInsensitive) == 0;
-    return AsNumber(aValue, &number) && number != 0;
-}
-
-QDateTime ParseDate(const QString &aText)
-{
-    const QString text = aText.trimmed();
-    // A date the engine wrote itself reads back.
-    for (const QString &format : {ShortDateFormatInForce() + QStringLiteral(" HH:mm:ss"), ShortDateFormatInForce()}) {
-        const QDateTime value = QDateTime::fromString(text, format);
-        if (value.isValid())
-            return value;
-    }
-    for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "yyyy-MM-ddTHH:mm:ss",
-                               "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
-        if (value.isValid())
-            return value;
-    }
-    return {};
-}
 
 // A recursive-descent reader of the engine's expression language (the part without a script):
 // literals, fields ("<ds."F">", "ds."F"", "ds.F"), variables, system variables, arithmetic,
@@ -266,10 +79,10 @@ private:
         for (;;) {
             if (TakeWord(u"or")) {
                 const TfrxValue right = And();
-                left = BoolValue(Truth(left) || Truth(right));
+                left = FrxBoolValue(FrxTruth(left) || FrxTruth(right));
             } else if (TakeWord(u"xor")) {
                 const TfrxValue right = And();
-                left = BoolValue(Truth(left) != Truth(right));
+                left = FrxBoolValue(FrxTruth(left) != FrxTruth(right));
             } else {
                 break;
             }
@@ -283,7 +96,7 @@ private:
         TfrxValue left = Not();
         while (TakeWord(u"and")) {
             const TfrxValue right = Not();
-            left = BoolValue(Truth(left) && Truth(right));
+            left = FrxBoolValue(FrxTruth(left) && FrxTruth(right));
         }
         return left;
     }
@@ -293,7 +106,7 @@ private:
         if (TakeWord(u"not")) {
             if (++FNesting > MaxNesting)
                 return Fail();
-            const TfrxValue value = BoolValue(!Truth(Not()));
+            const TfrxValue value = FrxBoolValue(!FrxTruth(Not()));
             --FNesting;
             return value;
         }
@@ -310,18 +123,18 @@ private:
             const TfrxValue right = Sum();
             const int order = Compare(left, right);
             if (op == u"=")
-                return BoolValue(order == 0);
+                return FrxBoolValue(order == 0);
             if (op == u"<>")
-                return BoolValue(order != 0);
+                return FrxBoolValue(order != 0);
             if (order == 2) // not comparable
                 return {};
             if (op == u"<")
-                return BoolValue(order < 0);
+                return FrxBoolValue(order < 0);
             if (op == u">")
-                return BoolValue(order > 0);
+                return FrxBoolValue(order > 0);
             if (op == u"<=")
-                return BoolValue(order <= 0);
-            return BoolValue(order >= 0);
+                return FrxBoolValue(order <= 0);
+            return FrxBoolValue(order >= 0);
         }
         return left;
     }
@@ -336,15 +149,15 @@ private:
             double a = 0;
             double b = 0;
             const bool numeric = aLeft.Kind != K::Text || aRight.Kind != K::Text;
-            if (numeric && aLeft.Kind != K::Null && aRight.Kind != K::Null && AsNumber(aLeft, &a) &&
-                AsNumber(aRight, &b))
+            if (numeric && aLeft.Kind != K::Null && aRight.Kind != K::Null && FrxAsNumber(aLeft, &a) &&
+                FrxAsNumber(aRight, &b))
                 return a < b ? -1 : a > b ? 1 : 0;
             const int order = aLeft.ToString().compare(aRight.ToString());
             return order < 0 ? -1 : order > 0 ? 1 : 0;
         }
         double a = 0;
         double b = 0;
-        if (!AsNumber(aLeft, &a) || !AsNumber(aRight, &b))
+        if (!FrxAsNumber(aLeft, &a) || !FrxAsNumber(aRight, &b))
             return 2;
         return a < b ? -1 : a > b ? 1 : 0;
     }
@@ -375,13 +188,13 @@ private:
             return {};
         if (aLeft.Kind == K::DateTime && aRight.Kind != K::DateTime) {
             double days = 0;
-            if (!AsNumber(aRight, &days))
+            if (!FrxAsNumber(aRight, &days))
                 return {};
-            return DateValue(aLeft.DateTime.addMSecs(static_cast<qint64>(aSign * days * 86400000.0)));
+            return FrxDateValue(aLeft.DateTime.addMSecs(static_cast<qint64>(aSign * days * 86400000.0)));
         }
         double a = 0;
         double b = 0;
-        if (!AsNumber(aLeft, &a) || !AsNumber(aRight, &b))
+        if (!FrxAsNumber(aLeft, &a) || !FrxAsNumber(aRight, &b))
             return {};
         return TfrxValue::FromNumber(a + aSign * b);
     }
@@ -404,8 +217,8 @@ private:
             const TfrxValue right = Unary();
             double a = 0;
             double b = 0;
-            if (left.Kind == TfrxValue::TKind::Null || right.Kind == TfrxValue::TKind::Null || !AsNumber(left, &a) ||
-                !AsNumber(right, &b)) {
+            if (left.Kind == TfrxValue::TKind::Null || right.Kind == TfrxValue::TKind::Null || !FrxAsNumber(left, &a) ||
+                !FrxAsNumber(right, &b)) {
                 left = {};
                 continue;
             }
@@ -432,7 +245,7 @@ private:
             const TfrxValue value = Unary();
             --FNesting;
             double number = 0;
-            if (value.Kind == TfrxValue::TKind::Null || !AsNumber(value, &number))
+            if (value.Kind == TfrxValue::TKind::Null || !FrxAsNumber(value, &number))
                 return {};
             return TfrxValue::FromNumber(-number);
         }
@@ -603,9 +416,9 @@ private:
     TfrxValue Clock(QStringView aName) const
     {
         if (aName == u"DATE")
-            return DateValue(QDateTime(FContext.Now.date(), QTime(0, 0)), TfrxValue::TDateShape::Date);
-        return DateValue(FContext.Now,
-                         aName == u"TIME" ? TfrxValue::TDateShape::Time : TfrxValue::TDateShape::DateTime);
+            return FrxDateValue(QDateTime(FContext.Now.date(), QTime(0, 0)), TfrxValue::TDateShape::Date);
+        return FrxDateValue(FContext.Now,
+                            aName == u"TIME" ? TfrxValue::TDateShape::Time : TfrxValue::TDateShape::DateTime);
     }
 
     TfrxValue NamedValue(const QString &aName)
@@ -620,9 +433,9 @@ private:
         if (upper == u"DATE" || upper == u"TIME" || upper == u"NOW")
             return Clock(upper);
         if (upper == u"TRUE")
-            return BoolValue(true);
+            return FrxBoolValue(true);
         if (upper == u"FALSE")
-            return BoolValue(false);
+            return FrxBoolValue(false);
         if (upper == u"VALUE")
             return FContext.Value;
         if (upper == u"NULL")
@@ -689,96 +502,13 @@ private:
         if (name == u"IIF") {
             if (spans.size() != 3)
                 return {};
-            return Argument(spans, Truth(Argument(spans, 0)) ? 1 : 2);
+            return Argument(spans, FrxTruth(Argument(spans, 0)) ? 1 : 2);
         }
         std::vector<TfrxValue> args;
         for (size_t i = 0; i < spans.size(); ++i)
             args.push_back(Argument(spans, i));
-        auto text = [&args](size_t aIndex) { return aIndex < args.size() ? args[aIndex].ToString() : QString(); };
-        auto number = [&args](size_t aIndex, double *aValue) {
-            return aIndex < args.size() && args[aIndex].Kind != TfrxValue::TKind::Null &&
-                   AsNumber(args[aIndex], aValue);
-        };
-        auto date = [&args](size_t aIndex) {
-            if (aIndex >= args.size())
-                return QDateTime();
-            if (args[aIndex].Kind == TfrxValue::TKind::DateTime)
-                return args[aIndex].DateTime;
-            if (args[aIndex].Kind == TfrxValue::TKind::Text)
-                return ParseDate(args[aIndex].Text);
-            return QDateTime();
-        };
-        double a = 0;
-        double b = 0;
-        if (name == u"UPPERCASE" || name == u"ANSIUPPERCASE")
-            return TfrxValue::FromText(text(0).toUpper());
-        if (name == u"LOWERCASE" || name == u"ANSILOWERCASE")
-            return TfrxValue::FromText(text(0).toLower());
-        if (name == u"TRIM")
-            return TfrxValue::FromText(text(0).trimmed());
-        if (name == u"LENGTH")
-            return TfrxValue::FromNumber(static_cast<double>(text(0).size()));
-        if (name == u"POS")
-            return TfrxValue::FromNumber(static_cast<double>(text(1).indexOf(text(0)) + 1));
-        if (name == u"COPY") {
-            if (!number(1, &a) || !number(2, &b))
-                return {};
-            const QString s = text(0);
-            const qsizetype from = std::max<qsizetype>(0, static_cast<qsizetype>(a) - 1);
-            if (from >= s.size() || b <= 0)
-                return TfrxValue::FromText(QString());
-            return TfrxValue::FromText(s.mid(from, static_cast<qsizetype>(std::min<double>(b, s.size()))));
-        }
-        if (name == u"FORMATFLOAT") {
-            if (!number(1, &a))
-                return {};
-            return TfrxValue::FromText(FormatFrxNumber(a, text(0), QLatin1Char(',')));
-        }
-        if (name == u"FORMATDATETIME") {
-            const QDateTime when = date(1);
-            return when.isValid() ? TfrxValue::FromText(FormatFrxDateTime(when, text(0))) : TfrxValue();
-        }
-        if (name == u"DATETOSTR") {
-            const QDateTime when = date(0);
-            return when.isValid() ? TfrxValue::FromText(DateText(when)) : TfrxValue();
-        }
-        if (name == u"TIMETOSTR") {
-            const QDateTime when = date(0);
-            return when.isValid() ? TfrxValue::FromText(when.toString(QStringLiteral("HH:mm:ss"))) : TfrxValue();
-        }
-        if (name == u"DATETIMETOSTR") {
-            const QDateTime when = date(0);
-            return when.isValid() ? TfrxValue::FromText(DateTimeText(when)) : TfrxValue();
-        }
-        if (name == u"STRTODATE") {
-            const QDateTime when = ParseDate(text(0));
-            return DateValue(when);
-        }
-        if (name == u"INTTOSTR") {
-            if (!number(0, &a) || std::fabs(a) > 9e18)
-                return {};
-            return TfrxValue::FromText(QString::number(static_cast<qint64>(std::trunc(a))));
-        }
-        if (name == u"FLOATTOSTR")
-            return number(0, &a) ? TfrxValue::FromText(TfrxValue::FromNumber(a).ToString()) : TfrxValue();
-        if (name == u"STRTOINT") {
-            bool ok = false;
-            const qint64 value = text(0).trimmed().toLongLong(&ok);
-            return ok ? TfrxValue::FromNumber(static_cast<double>(value)) : TfrxValue();
-        }
-        if (name == u"STRTOFLOAT") {
-            if (args.empty() || args[0].Kind == TfrxValue::TKind::Null || !AsNumber(args[0], &a))
-                return {};
-            return TfrxValue::FromNumber(a);
-        }
-        if (name == u"ROUND")
-            return number(0, &a) ? TfrxValue::FromNumber(std::nearbyint(a)) : TfrxValue();
-        if (name == u"TRUNC" || name == u"INT")
-            return number(0, &a) ? TfrxValue::FromNumber(std::trunc(a)) : TfrxValue();
-        if (name == u"FRAC")
-            return number(0, &a) ? TfrxValue::FromNumber(a - std::trunc(a)) : TfrxValue();
-        if (name == u"ABS")
-            return number(0, &a) ? TfrxValue::FromNumber(std::fabs(a)) : TfrxValue();
+        if (const std::optional<TfrxValue> value = CallFrxFunction(name, args))
+            return *value;
         if ((name == u"DATE" || name == u"NOW" || name == u"TIME") && spans.empty())
             return Clock(name);
         if (FContext.Warn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/FrxValue.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -8,50 +10,6 @@
 #include <functional>
 
 class TClientDataSet;
-
-// A value met while preparing: a data field, a variable, a page number or an aggregate.
-struct TfrxValue
-{
-    enum class TKind
-    {
-        Null,
-        Number,
-        Text,
-        DateTime,
-        Boolean,
-    };
-    // How a date-time value is written: a date field's as its date, a date-time field's as its date
-    // and time (midnight too, so that a column has one shape), a time field's as its time; a value
-    // of an expression (today, now, date arithmetic) with its time when it has one.
-    enum class TDateShape
-    {
-        Auto,
-        Date,
-        DateTime,
-        Time,
-    };
-    TKind Kind = TKind::Null;
-    double Number = 0;
-    QString Text;
-    QDateTime DateTime;
-    TDateShape DateShape = TDateShape::Auto;
-    bool Boolean = false;
-
-    static TfrxValue FromNumber(double aValue);
-    static TfrxValue FromText(const QString &aValue);
-    QString ToString() const;
-    bool operator==(const TfrxValue &aOther) const;
-};
-
-// The value of a field of the current record; null for a null field.
-TfrxValue FieldValue(const TClientDataSet &aDataSet, const QString &aField);
-
-// The date format (Qt's letters) the engine writes a date with where the layout gives none: a
-// date's own text and DateToStr / DateTimeToStr in expressions, the time following as
-// "HH:mm:ss". "dd.MM.yyyy" until the program sets its own. Process-wide, as the platform's
-// format settings the layouts were written for; GUI thread only.
-void SetFrxShortDateFormat(const QString &aQtFormat);
-QString FrxShortDateFormat();
 
 // What a bracket expression may name, given by the preparer.
 struct TfrxEvalContext
