@@ -27,22 +27,25 @@
 #   about a tenth longer from an empty cache (7.5 minutes against 6.9 on two cores) and half a
 #   minute instead of five from a filled one.
 # - the targets under tests/ (test programs, their helpers and fixtures) carry the property
-#   TESSARIA_TEST_CODE and compile at -O1, with the same flags in the normal and the sanitizer build
+#   TESSARIA_TEST_CODE and compile at -O0, with the same flags in the normal and the sanitizer build
 #   (CMakeLists.txt instruments only the program's own code): the sanitizer build takes the test
 #   objects the normal build compiled from the compiler cache, when both builds are configured with
 #   the same build type and flags, as tools/test does. Their moc output compiles as a unit of its
 #   own: the file that would put it into a batch lies in the build folder, and a batch including it
-#   would differ between the two builds. -O1 compiles faster than both -O2 and -O0 (at -O0 nothing
-#   is inlined and far more code is emitted). Test code builds without g++'s possibly-uninitialised
-#   warning, which the sanitizer build cannot have (see CMakeLists.txt) and which must not differ
-#   between the builds.
+#   would differ between the two builds. With line tables only (-g1, as CI builds), -O0 compiles a
+#   test batch in about a quarter less processor time than -O1 (the data set's tests with the
+#   tests' precompiled header: 16.6 against 24 seconds; the companies' first batch, without it: 50
+#   against 62), and the tests' objects are the larger part of the normal build on a small machine;
+#   the tests' own code only drives the program's libraries, which keep the build's level. Test
+#   code builds without g++'s possibly-uninitialised warning, which the sanitizer build cannot have
+#   (see CMakeLists.txt) and which must not differ between the builds.
 
 set(TESSARIA_PCH_HEADERS
     <algorithm> <array> <chrono> <cstdint> <functional> <limits> <memory> <mutex> <optional> <vector>
     <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
     <QJsonValue> <QList> <QString> <QStringList>)
 
-set(TESSARIA_TEST_COMPILE_OPTIONS -O1 -Wno-maybe-uninitialized)
+set(TESSARIA_TEST_COMPILE_OPTIONS -O0 -Wno-maybe-uninitialized)
 
 # The top folders whose libraries serve only the benchmarks, fuzz targets and tools: they compile
 # file by file (the tests' own targets are batched apart, see below).
