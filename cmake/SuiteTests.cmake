@@ -6,7 +6,10 @@
 
 # Besides, one entry "<prefix>/WHOLE" (label "whole") runs the program's every suite in one process,
 # as a developer runs it: a test that leaves state another suite trips over fails there. The
-# suites' entries carry the label "suite".
+# suites' entries carry the label "suite". A build configured with -DTESSARIA_TEST_SUITES=OFF has the
+# whole entries only and never lists the suites: each listing starts the program once, one after
+# another while ctest reads its tests, and a sanitizer build's program takes about a second of
+# processor time to start and end; CI's sanitizer build runs the programs whole only (tools/test).
 
 # tessaria_entry_cost(entry costs out): the seconds costs gives for entry, else 0.
 function(tessaria_entry_cost entry costs out)
@@ -19,12 +22,28 @@ function(tessaria_entry_cost entry costs out)
     set(${out} ${cost} PARENT_SCOPE)
 endfunction()
 
-# tessaria_add_suite_tests(program list_file prefix qpa costs): the entries "<prefix>/<Suite>" and
-# "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time; an entry named in costs
-# ("<entry>=<seconds>", see tests/CMakeLists.txt) gets that cost.
-function(tessaria_add_suite_tests program list_file prefix qpa costs)
+# tessaria_whole_test(program prefix qpa costs out): the commands that add the entry "<prefix>/WHOLE".
+function(tessaria_whole_test program prefix qpa costs out)
+    tessaria_entry_cost("${prefix}/WHOLE" "${costs}" cost)
+    string(CONCAT content
+           "add_test(\"${prefix}/WHOLE\" \"${program}\")\n"
+           "set_tests_properties(\"${prefix}/WHOLE\" PROPERTIES LABELS whole COST ${cost} "
+           "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
+    set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+# tessaria_add_suite_tests(program list_file prefix qpa costs suites): the entries "<prefix>/<Suite>"
+# (unless suites is OFF) and "<prefix>/WHOLE" with the headless Qt platform qpa and Warsaw time; an
+# entry named in costs ("<entry>=<seconds>", see tests/CMakeLists.txt) gets that cost.
+function(tessaria_add_suite_tests program list_file prefix qpa costs suites)
     if(NOT EXISTS "${program}")
         add_test("${prefix}/NOT_BUILT" "${program}")
+        return()
+    endif()
+    if(NOT suites)
+        tessaria_whole_test("${program}" "${prefix}" "${qpa}" "${costs}" whole)
+        file(WRITE "${list_file}.whole" "${whole}")
+        include("${list_file}.whole")
         return()
     endif()
     if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
@@ -51,11 +70,8 @@ function(tessaria_add_suite_tests program list_file prefix qpa costs)
                    "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" "
                    "ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
         endforeach()
-        tessaria_entry_cost("${prefix}/WHOLE" "${costs}" cost)
-        string(APPEND content
-               "add_test(\"${prefix}/WHOLE\" \"${program}\")\n"
-               "set_tests_properties(\"${prefix}/WHOLE\" PROPERTIES LABELS whole COST ${cost} "
-               "ENVIRONMENT \"QT_QPA_PLATFORM=${qpa}\" ENVIRONMENT_MODIFICATION \"TZ=set:Europe/Warsaw\")\n")
+        tessaria_whole_test("${program}" "${prefix}" "${qpa}" "${costs}" whole)
+        string(APPEND content "${whole}")
         file(WRITE "${list_file}" "${content}")
     endif()
     include("${list_file}")
