@@ -58,12 +58,9 @@ constexpr TDecodeTables StrictDecodeTables = MakeDecodeTables(false);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TESSARIA_BASE64_AVX2 1
 
-// Blocks of 32 characters into 24 bytes with AVX2, as long as every character of a block is in
-// the alphabet ('=' is not); answers how many characters it decoded (a multiple of 32), leaving the
-// rest, and any block holding another character, to the tables. Each block writes 32 bytes, the
-// last 8 of them scratch: aOut needs 8 bytes of room past the decoded bytes.
-__attribute__((target("avx2"))) std::size_t DecodeBlocksAvx2(const unsigned char *aText, std::size_t aSize,
-                                                             unsigned char *aOut)
+// One block of 32 characters into 24 bytes with AVX2, written as 32 bytes (the last 8 scratch);
+// false, with nothing written, when a character of the block is outside the alphabet ('=' is).
+__attribute__((target("avx2"), always_inline)) inline bool DecodeBlockAvx2(__m256i aText, unsigned char *aOut)
 {
     // By each character's low and high four bits: two masks that share a bit only for a character
     // outside the alphabet; and by its high four bits (with '/' apart), what turns it into its six
@@ -83,20 +80,60 @@ __attribute__((target("avx2"))) std::size_t DecodeBlocksAvx2(const unsigned char
     const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
                                            9, 8, 14, 13, 12, -1, -1, -1, -1);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(aText, 4), slash);
+    const __m256i low = _mm256_and_si256(aText, slash);
+    if (!_mm256_testz_si256(_mm256_shuffle_epi8(lowMasks, low), _mm256_shuffle_epi8(highMasks, high)))
+        return false;
+    const __m256i isSlash = _mm256_cmpeq_epi8(aText, slash);
+    const __m256i text = _mm256_add_epi8(aText, _mm256_shuffle_epi8(shifts, _mm256_add_epi8(isSlash, high)));
+    const __m256i merged = _mm256_madd_epi16(_mm256_maddubs_epi16(text, pairs), quads);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(merged, order), lanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(aOut), bytes);
+    return true;
+}
+
+// 32 characters as bytes. A UTF-16 code unit above 0xFF becomes 0xFF (0 from 0x8000 on, which the
+// pack takes as negative): either is outside the alphabet.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadBlockAvx2(const char *aText)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadBlockAvx2(const unsigned char *aText)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadBlockAvx2(const char16_t *aText)
+{
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText + 16));
+    // The pack works within each 128-bit lane: the middle quarters change places after it.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+// Blocks of 32 characters into 24 bytes with AVX2, as long as every character of a block is in
+// the alphabet; answers how many characters it decoded (a multiple of 32), leaving the rest, and
+// any block holding another character, to the tables. aOut needs 8 bytes of room past the
+// decoded bytes.
+template <class Char>
+__attribute__((target("avx2"))) std::size_t DecodeBlocksAvx2(const Char *aText, std::size_t aSize, unsigned char *aOut)
+{
     std::size_t at = 0;
     for (; at + 32 <= aSize; at += 32, aOut += 24) {
-        __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(aText + at));
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), slash);
-        const __m256i low = _mm256_and_si256(text, slash);
-        if (!_mm256_testz_si256(_mm256_shuffle_epi8(lowMasks, low), _mm256_shuffle_epi8(highMasks, high)))
+        if (!DecodeBlockAvx2(LoadBlockAvx2(aText + at), aOut))
             break;
-        const __m256i isSlash = _mm256_cmpeq_epi8(text, slash);
-        text = _mm256_add_epi8(text, _mm256_shuffle_epi8(shifts, _mm256_add_epi8(isSlash, high)));
-        const __m256i merged = _mm256_madd_epi16(_mm256_maddubs_epi16(text, pairs), quads);
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(merged, order), lanes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(aOut), bytes);
     }
     return at;
+}
+
+// A line of 76 characters into its 57 bytes: blocks from characters 0, 32 and 44 (the last one
+// overlapping the second by five groups, decoded again the same). aOut needs 8 bytes of room past
+// the line's bytes. False when a character is outside the alphabet.
+template <class Char> __attribute__((target("avx2"))) bool DecodeLineAvx2(const Char *aText, unsigned char *aOut)
+{
+    return DecodeBlockAvx2(LoadBlockAvx2(aText), aOut) && DecodeBlockAvx2(LoadBlockAvx2(aText + 32), aOut + 24) &&
+           DecodeBlockAvx2(LoadBlockAvx2(aText + 44), aOut + 33);
 }
 
 bool HasAvx2()
@@ -116,20 +153,18 @@ bool DecodeGroups(const Char *aText, std::size_t aSize, unsigned char *aOut,
 #ifdef TESSARIA_BASE64_AVX2
     // The tables read '=' as zero bits where padding is allowed; the blocks refuse it, and the
     // tables then decode from that block on.
-    if constexpr (sizeof(Char) == 1) {
-        if (HasAvx2()) {
-            const std::size_t done = DecodeBlocksAvx2(reinterpret_cast<const unsigned char *>(aText), aSize, aOut);
-            aText += done;
-            aSize -= done;
-            aOut += done / 4 * 3;
-        }
+    if (HasAvx2()) {
+        const std::size_t done = DecodeBlocksAvx2(aText, aSize, aOut);
+        aText += done;
+        aSize -= done;
+        aOut += done / 4 * 3;
     }
 #endif
     const auto &t = aTables.Place;
     quint32 bad = 0;
     // The high bytes of UTF-16 code units, gathered the same way.
     quint32 high = 0;
-    const auto low = [&high](Char aChar) {
+    const auto low = [&](Char aChar) {
         if constexpr (sizeof(Char) > 1)
             high |= aChar;
         return static_cast<unsigned char>(aChar);
@@ -219,8 +254,18 @@ public:
         if (FLine != TLine::Start || FPadded)
             return aText;
         const std::size_t lineAndBreak = LineLength + aBreak.size();
-        while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak &&
-               std::basic_string_view<Char>(aText + LineLength, aBreak.size()) == aBreak) {
+#ifdef TESSARIA_BASE64_AVX2
+        const bool avx2 = HasAvx2();
+#endif
+        // The break after the line, compared without a call (it is one to four characters).
+        const auto breakFollows = [aBreak](const Char *aLine) {
+            for (std::size_t i = 0; i < aBreak.size(); ++i) {
+                if (aLine[LineLength + i] != aBreak[i])
+                    return false;
+            }
+            return true;
+        };
+        while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak && breakFollows(aText)) {
             // What earlier lines left goes first; a padding sign in it ends the text, which Feed
             // then reports.
             if (FStaged != 0) {
@@ -230,9 +275,14 @@ public:
             }
             FOut.reserveMore(LineBytes + 8); // and the decoder's scratch
             // A line with a padding sign (or anything outside the alphabet) goes to Feed.
-            if (!DecodeGroups(aText, LineLength, reinterpret_cast<unsigned char *>(FOut.data() + FOut.size()),
-                              StrictDecodeTables))
+            auto *out = reinterpret_cast<unsigned char *>(FOut.data() + FOut.size());
+#ifdef TESSARIA_BASE64_AVX2
+            if (avx2 ? !DecodeLineAvx2(aText, out) : !DecodeGroups(aText, LineLength, out, StrictDecodeTables))
                 break;
+#else
+            if (!DecodeGroups(aText, LineLength, out, StrictDecodeTables))
+                break;
+#endif
             FOut.resize(FOut.size() + LineBytes);
             FSeenAny = true;
             aText += lineAndBreak;
@@ -261,6 +311,7 @@ private:
     // The line length of Base64 text broken into lines (as MIME writes it), and its bytes.
     static constexpr std::size_t LineLength = 76;
     static constexpr std::size_t LineBytes = LineLength / 4 * 3;
+    static_assert(LineLength == 76, "DecodeLineAvx2 decodes lines of 76 characters");
     static constexpr std::size_t StageSize = 64 * 1024;
     static constexpr std::size_t DirectSize = 16 * 1024;
 

@@ -39,6 +39,11 @@ struct TFieldTarget
     TSpan *Spans;
     TDecimal *Decimals;
     std::vector<std::shared_ptr<TDataStore>> *Children;
+    bool CutAtNul;
+    bool Utf16;
+    // The bytes the fields after this one take at most when they hold fixed-size values (a varying
+    // one counted by its length prefix): what must follow a varying value in a whole record.
+    std::size_t FixedAfter;
 };
 
 // The status bytes of every record, kept when a change log needs them after the read.
@@ -47,6 +52,12 @@ struct TRecordStates
     std::vector<quint8> Status;
     std::vector<quint8> FieldStatus; // ceil(F/4) bytes per record
 };
+
+bool HasNested(const std::vector<TFieldLayout> &aFields)
+{
+    return std::any_of(aFields.begin(), aFields.end(),
+                       [](const TFieldLayout &aField) { return aField.Op == TValueOp::Nested; });
+}
 
 std::size_t MinimalRecordSize(std::size_t aFieldCount)
 {
@@ -61,6 +72,22 @@ inline std::size_t VaryingLength(const unsigned char *aPrefix, std::size_t aWidt
                          : qFromLittleEndian<quint32>(aPrefix);
 }
 
+// The value of up to sixteen BCD digits held right-aligned in aNibbles (the unused high nibbles
+// zero), or false when a nibble is not a digit: every nibble checked at once, then pairs of
+// digits, pairs of pairs and so on merged in place.
+inline bool PackedDigits(quint64 aNibbles, quint64 &aValue)
+{
+    const quint64 low = aNibbles & 0x0F0F0F0F0F0F0F0FULL;
+    const quint64 high = (aNibbles >> 4) & 0x0F0F0F0F0F0F0F0FULL;
+    if (((low + 0x0606060606060606ULL) | (high + 0x0606060606060606ULL)) & 0xF0F0F0F0F0F0F0F0ULL)
+        return false;
+    quint64 value = high * 10 + low;
+    value = (value & 0x00FF00FF00FF00FFULL) + ((value >> 8) & 0x00FF00FF00FF00FFULL) * 100;
+    value = (value & 0x0000FFFF0000FFFFULL) + ((value >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+    aValue = (value & 0xFFFFFFFFULL) + (value >> 32) * 100000000ULL;
+    return true;
+}
+
 // The common case of money and small decimals, in 64-bit arithmetic: up to 19 digits and four
 // places. False when the slot is anything else (or invalid), for the exact path to decide.
 inline bool BcdToCurrencyRaw(const unsigned char *aSlot, qint64 &aRaw)
@@ -70,27 +97,31 @@ inline bool BcdToCurrencyRaw(const unsigned char *aSlot, qint64 &aRaw)
     const unsigned places = aSlot[1] & 0x3F;
     if (precision > 19 || places > 4)
         return false;
-    quint64 value = 0;
+    // The digits stand first digit highest, two to a byte; a nibble past the precision is not read.
     const unsigned char *digits = aSlot + 2;
-    for (unsigned i = 0; i + 1 < precision; i += 2) {
-        const unsigned high = digits[i / 2] >> 4;
-        const unsigned low = digits[i / 2] & 0x0F;
-        if (high > 9 || low > 9)
+    quint64 value = 0;
+    if (precision <= 16) {
+        if (precision != 0 && !PackedDigits(qFromBigEndian<quint64>(digits) >> (4 * (16 - precision)), value))
             return false;
-        value = value * 100 + high * 10 + low;
-    }
-    if (precision % 2 != 0) {
-        const unsigned high = digits[precision / 2] >> 4;
-        if (high > 9)
+    } else {
+        // Sixteen digits, then the one to three after them (below 10^19: no overflow).
+        static constexpr quint64 Tens[] = {1, 10, 100, 1000};
+        const unsigned rest = precision - 16;
+        quint64 last = 0;
+        if (!PackedDigits(qFromBigEndian<quint64>(digits), value) ||
+            !PackedDigits(qFromBigEndian<quint16>(digits + 8) >> (4 * (4 - rest)), last))
             return false;
-        value = value * 10 + high;
+        value = value * Tens[rest] + last;
     }
     const bool negative = (aSlot[1] & 0x80) != 0;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    const quint64 scale = Scales[places];
-    if (value > limit / scale)
+    // The largest value that fits Currency's raw range once scaled, by sign and places.
+    static constexpr quint64 Limit = quint64(std::numeric_limits<qint64>::max());
+    static constexpr quint64 Largest[2][5] = {
+        {Limit / 10000, Limit / 1000, Limit / 100, Limit / 10, Limit},
+        {(Limit + 1) / 10000, (Limit + 1) / 1000, (Limit + 1) / 100, (Limit + 1) / 10, Limit + 1}};
+    if (value > Largest[negative ? 1 : 0][places])
         return false;
-    value *= scale;
+    value *= Scales[places];
     aRaw = negative ? static_cast<qint64>(quint64(0) - value) : static_cast<qint64>(value);
     return true;
 }
@@ -120,6 +151,12 @@ private:
     {
         Malformed(QStringLiteral("the packet ends inside record %1").arg(aRecord + 1));
     }
+    // The fields of a record whose fixed-size values all lie before aEnd (FFixedBytes from the
+    // record's start), from aPos (past the status bytes, aStates their first eight bytes) on; false,
+    // with nothing but this row's cells and NULL bits and the pool's end past aPoolMark written,
+    // where the general path must decide (the record runs past aEnd, an uncommon value).
+    bool ReadFields(const unsigned char *&aPos, const unsigned char *aEnd, quint64 aStates, quint32 aRecord,
+                    quint32 aRow);
     void ReadVarying(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
                      const unsigned char *aEnd);
     void ReadBytes(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
@@ -133,6 +170,10 @@ private:
     bool Refill(const unsigned char *&aKeep, const unsigned char *&aPos, const unsigned char *&aEnd, std::size_t aNeed);
 
     std::vector<TFieldTarget> FTargets;
+    // The bytes of a record whose fields all hold fixed-size values (or a varying one's prefix) and
+    // that ReadFields needs in hand; 0 where ReadFields does not serve (nested fields, or more
+    // fields than 64 bits of status tell).
+    std::size_t FFixedBytes = 0;
     TPacketStream *FStream = nullptr;
     std::size_t FSizeBound = 0;
     TPacketCursor &FCursor;
@@ -148,11 +189,20 @@ TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout>
 {
     for (std::size_t i = 0; i < aFields.size(); ++i) {
         TColumn &column = aStore.Column(static_cast<int>(i));
-        FTargets.push_back(TFieldTarget{&aFields[i], aFields[i].Op, static_cast<std::size_t>(aFields[i].Width),
-                                        column.Nulls.data(), column.Int32s.data(), column.Int64s.data(),
-                                        column.Bools.data(), column.Doubles.data(), column.Spans.data(),
-                                        column.Decimals.data(), &column.Children});
+        FTargets.push_back(TFieldTarget{
+            &aFields[i], aFields[i].Op, static_cast<std::size_t>(aFields[i].Width), column.Nulls.data(),
+            column.Int32s.data(), column.Int64s.data(), column.Bools.data(), column.Doubles.data(), column.Spans.data(),
+            column.Decimals.data(), &column.Children, aFields[i].CutAtNul, aFields[i].Utf16, 0});
     }
+    std::size_t fixed = 0;
+    for (auto it = FTargets.rbegin(); it != FTargets.rend(); ++it) {
+        it->FixedAfter = fixed;
+        fixed += it->Width;
+    }
+    const std::size_t statusBytes = (FTargets.size() + 3) / 4;
+    // The status bytes are read as one 64-bit word, which the record's bytes must cover.
+    if (!HasNested(aFields) && statusBytes <= 8)
+        FFixedBytes = std::max<std::size_t>(1 + statusBytes + fixed, 9);
 }
 
 TRecordReader::TRecordReader(TDataStore &aStore, const std::vector<TFieldLayout> &aFields, TPacketCursor &aCursor,
@@ -205,6 +255,32 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
     for (quint32 record = 0; record < aCount; ++record) {
         // Where the record starts: a slice that arrives while it is read keeps it whole.
         const unsigned char *recordStart = pos;
+        const std::size_t poolMark = FPoolSize;
+        const quint64 nullBit = quint64(1) << (row & 63);
+        const std::size_t nullWord = row >> 6;
+        if (static_cast<std::size_t>(end - pos) >= FFixedBytes && FFixedBytes != 0) {
+            const unsigned char *fields = pos + 1 + statusBytes;
+            if (ReadFields(fields, end, qFromLittleEndian<quint64>(pos + 1), record, row)) {
+                const quint8 status = *pos;
+                if (aStates) {
+                    aStates->Status.push_back(status);
+                    aStates->FieldStatus.insert(aStates->FieldStatus.end(), pos + 1, pos + 1 + statusBytes);
+                }
+                pos = fields;
+                if (status & dropped) {
+                    FPoolSize = poolMark;
+                    for (const TFieldTarget &field : FTargets)
+                        field.Nulls[nullWord] &= ~nullBit;
+                } else {
+                    ++row;
+                }
+                continue;
+            }
+            // Read again by the general rules, from a clean row.
+            FPoolSize = poolMark;
+            for (const TFieldTarget &field : FTargets)
+                field.Nulls[nullWord] &= ~nullBit;
+        }
         if (static_cast<std::size_t>(end - pos) < 1 + statusBytes && !Refill(recordStart, pos, end, 1 + statusBytes))
             Truncated(record);
         const quint8 status = *pos++;
@@ -220,9 +296,6 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
             aStates->Status.push_back(status);
             aStates->FieldStatus.insert(aStates->FieldStatus.end(), fieldStatus, fieldStatus + statusBytes);
         }
-        const std::size_t poolMark = FPoolSize;
-        const quint64 nullBit = quint64(1) << (row & 63);
-        const std::size_t nullWord = row >> 6;
         for (std::size_t i = 0; i < fieldCount; ++i) {
             const TFieldTarget &field = FTargets[i];
             const unsigned fieldState = (fieldStatus[i >> 2] >> ((i & 3) * 2)) & 3;
@@ -295,6 +368,106 @@ quint32 TRecordReader::Read(quint32 aCount, TRecordStates *aStates)
     if (!FStream)
         FCursor.MoveTo(pos);
     return row;
+}
+
+bool TRecordReader::ReadFields(const unsigned char *&aPos, const unsigned char *aEnd, quint64 aStates, quint32 aRecord,
+                               quint32 aRow)
+{
+    const unsigned char *pos = aPos;
+    const quint64 nullBit = quint64(1) << (aRow & 63);
+    const std::size_t nullWord = aRow >> 6;
+    for (const TFieldTarget &field : FTargets) {
+        const unsigned fieldState = aStates & 3;
+        aStates >>= 2;
+        if (fieldState != FieldValue) {
+            if (fieldState == 3)
+                return false;
+            field.Nulls[nullWord] |= nullBit;
+            continue;
+        }
+        switch (field.Op) {
+        case TValueOp::Int32:
+            field.Int32s[aRow] = qFromLittleEndian<qint32>(pos);
+            break;
+        case TValueOp::Int64:
+            field.Int64s[aRow] = qFromLittleEndian<qint64>(pos);
+            break;
+        case TValueOp::Float64:
+            field.Doubles[aRow] = qFromLittleEndian<double>(pos);
+            break;
+        case TValueOp::Bool:
+            if (field.Width == 2)
+                field.Bools[aRow] = qFromUnaligned<quint16>(pos) != 0 ? 1 : 0;
+            else if (field.Width == 1)
+                field.Bools[aRow] = pos[0] != 0 ? 1 : 0;
+            else
+                field.Bools[aRow] = qFromUnaligned<quint32>(pos) != 0 ? 1 : 0;
+            break;
+        case TValueOp::DateTime: {
+            const double stamp = qFromLittleEndian<double>(pos);
+            if (!(stamp >= MSecsPerDayInt && stamp <= MaxTimeStampMSec))
+                return false;
+            const auto total = static_cast<qint64>(stamp + 0.5);
+            field.Doubles[aRow] = ComposeDateTime(total / MSecsPerDayInt - DateDelta, total % MSecsPerDayInt);
+            break;
+        }
+        case TValueOp::Money: {
+            if (field.Width != 8)
+                return false;
+            // Currency's rounding (half away from zero) without a call: the truncated value and
+            // the exact fraction it left, for values well inside Currency's range.
+            const double scaled = qFromLittleEndian<double>(pos) * double(Currency::Scale);
+            if (!(std::fabs(scaled) < 0x1p62))
+                return false;
+            auto raw = static_cast<qint64>(scaled);
+            const double fraction = scaled - static_cast<double>(raw);
+            raw += fraction >= 0.5 ? 1 : fraction <= -0.5 ? -1 : 0;
+            field.Int64s[aRow] = raw;
+            break;
+        }
+        case TValueOp::BcdCurrency:
+            if (!BcdToCurrencyRaw(pos, field.Int64s[aRow]))
+                return false;
+            break;
+        case TValueOp::Varying:
+        case TValueOp::Fixed: {
+            std::size_t length = field.Width;
+            const unsigned char *p = pos;
+            if (field.Op == TValueOp::Varying) {
+                length = VaryingLength(p, field.Width);
+                p += field.Width;
+                // The value and the fixed-size values of the fields after it.
+                if (length + field.FixedAfter > static_cast<std::size_t>(aEnd - p))
+                    return false;
+            }
+            std::size_t stored = length;
+            if (field.CutAtNul) {
+                if (const void *nul = std::memchr(p, 0, length))
+                    stored = static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - p);
+            }
+            if ((field.Utf16 && stored % 2 != 0) || stored > std::numeric_limits<quint32>::max() - FPoolSize)
+                return false;
+            // As ReadBytes: a short value copied as one 32-byte block where both sides have room.
+            constexpr std::size_t Block = 32;
+            if (stored <= Block && static_cast<std::size_t>(aEnd - p) >= Block)
+                std::memcpy(FPool + FPoolSize, p, Block);
+            else
+                std::memcpy(FPool + FPoolSize, p, stored);
+            field.Spans[aRow] = TSpan{static_cast<quint32>(FPoolSize), static_cast<quint32>(stored)};
+            FPoolSize += stored;
+            pos = p + length;
+            continue;
+        }
+        case TValueOp::Nested:
+            return false;
+        default:
+            ReadConverted(field, aRecord, aRow, pos);
+            break;
+        }
+        pos += field.Width;
+    }
+    aPos = pos;
+    return true;
 }
 
 void TRecordReader::ReadVarying(const TFieldTarget &aField, quint32 aRecord, quint32 aRow, const unsigned char *&aPos,
@@ -605,12 +778,6 @@ std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::ve
     TPacketCursor cursor(begin, begin + aPacket.size());
     const TPacketHeader header = ReadHeader(cursor, aDecimal);
     return ReadRecords(header, cursor, cursor.Remaining(), nullptr);
-}
-
-bool HasNested(const std::vector<TFieldLayout> &aFields)
-{
-    return std::any_of(aFields.begin(), aFields.end(),
-                       [](const TFieldLayout &aField) { return aField.Op == TValueOp::Nested; });
 }
 
 std::unique_ptr<TDataStore> ReadStreamOnce(TPacketStream &aStream, const std::vector<bool> &aDecimal)

@@ -111,6 +111,11 @@ TEST(PacketBase64, WholeLinesFollowTheSameRulesAsAnyText)
         {"QQ==\r\n" + line + "\r\n", ""},
         {line.left(40) + " " + line.left(35) + "\r\n" + line, ""},
         {line.left(40) + "\xC5\x81" + line.left(35) + "\r\n" + line, ""}, // "Ł" in the UTF-16 form
+        // A stray character in each stretch of a line: its first 32 characters, the next, its last 12;
+        // in the UTF-16 form U+8041, whose low byte is 'A'.
+        {line.left(5) + "-" + line.left(70) + "\r\n" + line, ""},
+        {line.left(70) + "\xE8\x81\x81" + line.left(5) + "\r\n" + line, ""},
+        {line + "\r\n" + line.left(75) + "!\r\n" + line, ""},
     };
     enum TForm
     {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <vector>
 
 using namespace PacketBytes;
 
@@ -124,6 +126,71 @@ TEST(PlatformPacket, BcdValuesTakeEighteenByteSlotsAndStayExact)
     ds.Next();
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Saldo")).AsCurrency(),
               Currency::FromRaw(std::numeric_limits<qint64>::min()));
+}
+
+TEST(PlatformPacket, BcdDigitsOfEveryPrecisionReadExactlyAndABadDigitIsRefused)
+{
+    // One field per precision from 1 to 19 digits, with as many places as keep the value within
+    // Currency; odd precisions negative. The slot's stale nibbles past the digits are not read.
+    const QByteArray allDigits = "1234567890123456789";
+    QByteArray descriptors;
+    QByteArray values;
+    std::vector<qint64> expected;
+    for (int precision = 1; precision <= 19; ++precision) {
+        const int places = precision >= 15 ? 4 : precision % 5;
+        const bool negative = precision % 2 != 0;
+        descriptors += Field("P" + QByteArray::number(precision), static_cast<quint16>(2 + (precision + 1) / 2), 5,
+                             {Word("WIDTH", static_cast<quint16>(precision)), Word("DECIMALS", places)});
+        values += Bcd(precision, places, negative, allDigits.left(precision));
+        qint64 raw = allDigits.left(precision).toLongLong();
+        for (int i = places; i < 4; ++i)
+            raw *= 10;
+        expected.push_back(negative ? -raw : raw);
+    }
+    TClientDataSet ds;
+    // Every field holds a value: five status bytes of zeros.
+    ds.LoadFromBytes(
+        Packet(1, 19, 1, descriptors, Properties({}), TBytes().U8(0).Raw(QByteArray(5, '\0')).Raw(values).Data));
+    for (int precision = 1; precision <= 19; ++precision) {
+        SCOPED_TRACE(precision);
+        const TField &field = ds.FieldByName(QStringLiteral("P%1").arg(precision));
+        EXPECT_EQ(field.DataType(), TFieldType::ftBCD);
+        EXPECT_EQ(field.AsCurrency(), Currency::FromRaw(expected[static_cast<std::size_t>(precision - 1)]));
+    }
+
+    // A nibble above 9 anywhere among the digits (':' makes the nibble 10) refuses the packet.
+    for (const int precision : {1, 2, 8, 15, 16, 17, 19}) {
+        for (int at = 0; at < precision; ++at) {
+            QByteArray digits = allDigits.left(precision);
+            digits[at] = ':';
+            const QByteArray packet = Packet(1, 1, 1, Field("Saldo", 12, 5, {Word("WIDTH", 19), Word("DECIMALS", 4)}),
+                                             Properties({}), Record(0, {0}, Bcd(precision, 4, false, digits)));
+            EXPECT_TRUE(ErrorOf(packet).contains(QStringLiteral("an invalid BCD value of field 'Saldo'")))
+                << precision << " " << at;
+        }
+    }
+}
+
+TEST(PlatformPacket, MoneyRoundsHalfAwayFromZeroToTenThousandths)
+{
+    const double values[] = {0.00005,  -0.00005, 0.00015, -0.00025, 0.000049999, 1234.56,
+                             -7.12345, 4.6e14,   -4.6e14, 9.2e14,   -9.2e14,     0.0};
+    QByteArray records;
+    for (const double value : values)
+        records += Record(0, {0}, TBytes().Le<double>(value).Data);
+    const int count = static_cast<int>(std::size(values));
+    TClientDataSet ds;
+    ds.LoadFromBytes(
+        Packet(1, 1, count, Field("Kwota", 8, 4, {PacketBytes::Text("SUBTYPE", "Money")}), Properties({}), records));
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Kwota")).AsCurrency(), Currency::FromDouble(value));
+        ds.Next();
+    }
+    // Past Currency's range.
+    const QByteArray tooLarge = Packet(1, 1, 1, Field("Kwota", 8, 4, {PacketBytes::Text("SUBTYPE", "Money")}),
+                                       Properties({}), Record(0, {0}, TBytes().Le<double>(1e15).Data));
+    EXPECT_TRUE(ErrorOf(tooLarge).contains(QStringLiteral("a currency value out of range")));
 }
 
 TEST(PlatformPacket, FmtBcdSqlTimeStampsAndSingles)
