@@ -10,6 +10,36 @@ namespace {
 
 constexpr int MaxDepth = 8;
 
+// A field of one of the context's data sets (its alias in any case); null when there is none.
+TfrxValue DataSetField(const TfrxEvalContext &aContext, QStringView aDataSet, const QString &aField)
+{
+    for (auto it = aContext.DataSets.begin(); it != aContext.DataSets.end(); ++it)
+        if (it.key().compare(aDataSet, Qt::CaseInsensitive) == 0)
+            return it.value() ? FieldValue(*it.value(), aField) : TfrxValue();
+    return {};
+}
+
+// The commonest expression, a field alone ("ds.\"Field\""), read as the reader below reads it
+// but without its descent through every operator's level; false for anything else.
+bool ReadLoneField(QStringView aExpression, const TfrxEvalContext &aContext, TfrxValue *aValue)
+{
+    qsizetype dot = 0;
+    while (dot < aExpression.size() && (aExpression[dot].isLetterOrNumber() || aExpression[dot] == u'_'))
+        ++dot;
+    // A name begins with a letter; "not" is the operator, not a data set.
+    if (dot == 0 || !(aExpression[0].isLetter() || aExpression[0] == u'_') ||
+        aExpression.first(dot).compare(u"not", Qt::CaseInsensitive) == 0)
+        return false;
+    if (dot + 2 >= aExpression.size() || aExpression[dot] != u'.' || aExpression[dot + 1] != u'"' ||
+        aExpression.back() != u'"')
+        return false;
+    const QStringView field = aExpression.sliced(dot + 2, aExpression.size() - dot - 3);
+    if (field.contains(u'"'))
+        return false;
+    *aValue = DataSetField(aContext, aExpression.first(dot), field.toString());
+    return true;
+}
+
 // A recursive-descent reader of the engine's expression language (the part without a script):
 // literals, fields ("<ds."F">", "ds."F"", "ds.F"), variables, system variables, arithmetic,
 // comparison, string concatenation, and/or/not/xor, parentheses and the common functions. What
@@ -399,10 +429,7 @@ private:
                 field = FText.mid(fieldStart, end - fieldStart).toString();
             }
             FPos = end;
-            for (auto it = FContext.DataSets.begin(); it != FContext.DataSets.end(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                    return it.value() ? FieldValue(*it.value(), field) : TfrxValue();
-            return {};
+            return DataSetField(FContext, name, field);
         }
         SkipBlanks();
         if (FPos < FText.size() && FText[FPos] == u'(') {
@@ -532,7 +559,7 @@ TfrxValue EvaluateExpression(QStringView aExpression, const TfrxEvalContext &aCo
     if (expression.isEmpty() || aDepth > MaxDepth)
         return {};
     TfrxValue value;
-    if (TExpressionReader(expression, aContext, aDepth).Read(&value))
+    if (ReadLoneField(expression, aContext, &value) || TExpressionReader(expression, aContext, aDepth).Read(&value))
         return value;
     // A variable whose name holds blanks or signs ("<Nazwa firmy>") is no expression of its own.
     const auto variable = aContext.Variables.constFind(expression.toString().toLower());

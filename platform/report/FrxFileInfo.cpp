@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,6 +162,20 @@ bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator)
 
 bool ParseFrxFloat(QStringView aText, double *aValue)
 {
+    // Whole numbers (most places and sizes) read straight: up to 15 digits are exact in a double.
+    if (const QStringView whole = aText.trimmed(); !whole.isEmpty() && whole.size() <= 16) {
+        const bool negative = whole.front() == u'-';
+        const QStringView digits = whole.sliced(negative ? 1 : 0);
+        if (!digits.isEmpty() && digits.size() <= 15 &&
+            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            qint64 number = 0;
+            for (const QChar c : digits)
+                number = number * 10 + (c.unicode() - u'0');
+            if (aValue)
+                *aValue = negative ? -static_cast<double>(number) : static_cast<double>(number);
+            return true;
+        }
+    }
     QString text = aText.trimmed().toString();
     qsizetype at = 0;
     qsizetype length = 0;

@@ -398,6 +398,8 @@ QString TfrxPreparer::TRun::RichPlainText(const TfrxView &aView)
 // "Visible" of False hides it).
 void TfrxPreparer::TRun::ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPlaced)
 {
+    if (!MemoSetup(aMemo).Highlights)
+        return;
     std::vector<const TfrxComponent *> sources;
     if (aMemo.HasProp(u"Highlight.Condition"))
         sources.push_back(&aMemo);
@@ -441,7 +443,7 @@ void TfrxPreparer::TRun::ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPla
 
 double TfrxPreparer::TRun::MemoHeight(const TfrxMemoView &aMemo, const QString &aText) const
 {
-    const QString mode = aMemo.Prop(u"StretchMode", QStringLiteral("smDontStretch"));
+    const QString &mode = MemoSetup(aMemo).StretchMode;
     if (mode == u"smDontStretch")
         return aMemo.Height();
     const TfrxMemoStyle style = MemoStyle(aMemo);
@@ -454,21 +456,35 @@ double TfrxPreparer::TRun::MemoHeight(const TfrxMemoView &aMemo, const QString &
     return mode == u"smActualHeight" ? needed : std::max(aMemo.Height(), needed);
 }
 
+const TfrxPreparer::TRun::TMemoSetup &TfrxPreparer::TRun::MemoSetup(const TfrxMemoView &aMemo) const
+{
+    auto it = FMemoSetups.find(&aMemo);
+    if (it != FMemoSetups.end())
+        return it->second;
+    TMemoSetup setup;
+    const QString separatorText = aMemo.Prop(u"DisplayFormat.DecimalSeparator", QStringLiteral(","));
+    setup.Separator = separatorText.isEmpty() ? QLatin1Char(',') : separatorText[0];
+    setup.Text = aMemo.Text();
+    const bool field = !aMemo.DataField().isEmpty() && !aMemo.DataSetName().isEmpty();
+    setup.Source = field ? QStringLiteral("[%1.\"%2\"]").arg(aMemo.DataSetName(), aMemo.DataField()) : setup.Text;
+    setup.Expand = field || aMemo.BoolProp(u"AllowExpressions", true);
+    setup.FormatKind = aMemo.DisplayFormatKind();
+    setup.Format = aMemo.DisplayFormat();
+    setup.HideZeros = aMemo.BoolProp(u"HideZeros", false);
+    setup.StretchMode = aMemo.Prop(u"StretchMode", QStringLiteral("smDontStretch"));
+    setup.Highlights = aMemo.HasProp(u"Highlight.Condition") || aMemo.ChildElement(u"Highlights");
+    return FMemoSetups.emplace(&aMemo, std::move(setup)).first->second;
+}
+
 QString TfrxPreparer::TRun::MemoText(const TfrxMemoView &aMemo)
 {
+    const TMemoSetup &setup = MemoSetup(aMemo);
     FCurrentMemo = &aMemo;
-    const QString separatorText = aMemo.Prop(u"DisplayFormat.DecimalSeparator", QStringLiteral(","));
-    const QChar separator = separatorText.isEmpty() ? QLatin1Char(',') : separatorText[0];
-    QString text;
-    if (!aMemo.DataField().isEmpty() && !aMemo.DataSetName().isEmpty())
-        text = ExpandMemoText(QStringLiteral("[%1.\"%2\"]").arg(aMemo.DataSetName(), aMemo.DataField()), FContext,
-                              aMemo.DisplayFormatKind(), aMemo.DisplayFormat(), separator);
-    else if (aMemo.BoolProp(u"AllowExpressions", true))
-        text = ExpandMemoText(aMemo.Text(), FContext, aMemo.DisplayFormatKind(), aMemo.DisplayFormat(), separator);
-    else
-        text = aMemo.Text();
+    QString text = setup.Expand
+                       ? ExpandMemoText(setup.Source, FContext, setup.FormatKind, setup.Format, setup.Separator)
+                       : setup.Source;
     FCurrentMemo = nullptr;
-    if (aMemo.BoolProp(u"HideZeros", false) && text.trimmed() == u"0")
+    if (setup.HideZeros && text.trimmed() == u"0")
         text.clear();
     return text;
 }
@@ -524,14 +540,14 @@ void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced
         object->SetFloatProp(QStringLiteral("w"), aPlaced.Width);
     double height = aPlaced.Height;
     if (auto *memo = dynamic_cast<TfrxMemoView *>(&view);
-        memo && !aPlaced.Positioned && memo->Prop(u"StretchMode") == u"smMaxHeight")
+        memo && !aPlaced.Positioned && MemoSetup(*memo).StretchMode == u"smMaxHeight")
         height = std::max(height, aBandHeight - aPlaced.Top);
     if (height != view.Height())
         object->SetFloatProp(QStringLiteral("h"), height);
     for (const auto &[name, value] : aPlaced.Overrides)
         object->SetProp(name, value);
     if (auto *memo = dynamic_cast<TfrxMemoView *>(&view)) {
-        if (aPlaced.Text != memo->Text())
+        if (aPlaced.Text != MemoSetup(*memo).Text)
             object->SetProp(QStringLiteral("u"), aPlaced.Text);
     } else if (aPlaced.HasText) {
         object->SetProp(QStringLiteral("u"), aPlaced.Text);

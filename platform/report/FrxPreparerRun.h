@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,24 @@ private:
     void ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPlaced);
     double MemoHeight(const TfrxMemoView &aMemo, const QString &aText) const;
     QString MemoText(const TfrxMemoView &aMemo);
+    // What a memo gives every row alike, read once: a long list prints the same memos again and
+    // again.
+    struct TMemoSetup
+    {
+        // The text to expand (the memo's text, or its data field as an expression), or to print as
+        // it stands.
+        QString Source;
+        bool Expand = true;
+        QString FormatKind;
+        QString Format;
+        QChar Separator;
+        bool HideZeros = false;
+        QString StretchMode;
+        // The memo's own text, as the template holds it.
+        QString Text;
+        bool Highlights = false;
+    };
+    const TMemoSetup &MemoSetup(const TfrxMemoView &aMemo) const;
     QString ViewText(const TfrxView &aView, const QString &aExpression, const QString &aText);
     void Emit(TfrxBand &aBand, const TLayout &aLayout);
     void EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight);
@@ -163,4 +182,6 @@ private:
     QSet<QString> FWarned;
     QHash<const TfrxMemoView *, QList<TAccumulator>> FAccumulators;
     const TfrxMemoView *FCurrentMemo = nullptr;
+    // Node-based: a setup stays where it is while others are added.
+    mutable std::unordered_map<const TfrxMemoView *, TMemoSetup> FMemoSetups;
 };

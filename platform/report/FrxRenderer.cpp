@@ -31,7 +31,7 @@ double Number(const QString &aText, double aDefault)
     return value;
 }
 
-void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aStyle)
+void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aStyle, TfrxFramePen &aMitred)
 {
     if (!aStyle.FrameSides)
         return;
@@ -41,10 +41,16 @@ void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aSt
     if (aStyle.FrameSides == 15 && !aStyle.FrameDouble && first.style() == Qt::SolidLine &&
         first.capStyle() == Qt::SquareCap && aRect.width() > first.widthF() && aRect.height() > first.widthF() &&
         aStyle.SidePens[1] == first && aStyle.SidePens[2] == first && aStyle.SidePens[3] == first) {
-        QPen pen = first;
-        pen.setJoinStyle(Qt::MiterJoin);
-        aPainter.setPen(pen);
-        aPainter.setBrush(Qt::NoBrush);
+        if (!aMitred.Made || !(aMitred.Side == first)) {
+            aMitred.Made = true;
+            aMitred.Side = first;
+            aMitred.Mitred = first;
+            aMitred.Mitred.setJoinStyle(Qt::MiterJoin);
+        }
+        if (!(aPainter.pen() == aMitred.Mitred))
+            aPainter.setPen(aMitred.Mitred);
+        if (aPainter.brush().style() != Qt::NoBrush)
+            aPainter.setBrush(Qt::NoBrush);
         aPainter.drawRect(aRect);
         return;
     }
@@ -189,15 +195,12 @@ void TfrxRenderer::RenderPage(int aPage, QPainter &aPainter, bool aPrinting) con
         RenderPage(*page, aPainter, aPrinting);
 }
 
-const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const
+const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource,
+                                           bool aOwnLook) const
 {
-    for (const TfrxAttributeView attribute : aObject.AttributeViews()) {
-        const QByteArrayView name = attribute.Name;
-        if (name != "u" && name != "l" && name != "t" && name != "w" && name != "h" && name != "ImageIndex" &&
-            name != "Checked" && name != "Visible") {
-            FOwnStyle = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
-            return FOwnStyle;
-        }
+    if (aOwnLook) {
+        FOwnStyle = MemoStyle([this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); });
+        return FOwnStyle;
     }
     auto it = FStyles.find(&aSource);
     if (it == FStyles.end()) {
@@ -206,6 +209,25 @@ const TfrxMemoStyle &TfrxRenderer::StyleOf(const TfrxComponent &aObject, const T
         if (FStyles.size() >= 1024)
             FStyles.clear();
         it = FStyles.insert(&aSource, MemoStyle(aSource));
+    }
+    return *it;
+}
+
+const TfrxRenderer::TSourcePlace &TfrxRenderer::PlaceOf(const TfrxComponent &aSource) const
+{
+    auto it = FPlaces.find(&aSource);
+    if (it == FPlaces.end()) {
+        // Bounded as the looks are.
+        if (FPlaces.size() >= 1024)
+            FPlaces.clear();
+        TSourcePlace place;
+        place.Hidden = aSource.Prop(u"Visible") == u"False";
+        place.NotPrintable = aSource.Prop(u"Printable") == u"False";
+        place.Box = QRectF(Number(aSource.Prop(u"Left"), 0), Number(aSource.Prop(u"Top"), 0),
+                           Number(aSource.Prop(u"Width"), 0), Number(aSource.Prop(u"Height"), 0));
+        const auto *memo = dynamic_cast<const TfrxMemoView *>(&aSource);
+        place.Text = memo ? memo->Text() : aSource.Prop(u"Text");
+        it = FPlaces.insert(&aSource, place);
     }
     return *it;
 }
@@ -253,20 +275,60 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
     if (!source)
         return;
     const TfrxPropGetter prop = [this, &aObject](QStringView aName) { return FPrepared.ObjectProp(aObject, aName); };
-    if (prop(u"Visible") == u"False" || (aPrinting && prop(u"Printable") == u"False"))
-        return;
-    const QRectF rect(aOrigin.x() + Number(prop(u"Left"), 0), aOrigin.y() + Number(prop(u"Top"), 0),
+    // Most objects of a prepared page give no more than their place and text: the rest is their
+    // source's, read once per source.
+    bool ownLook = false;
+    bool placeOnly = true;
+    bool own[5] = {false, false, false, false, false}; // u, l, t, w, h
+    for (const TfrxAttributeView attribute : aObject.AttributeViews()) {
+        const QByteArrayView name = attribute.Name;
+        const int shortName = name == "u"   ? 0
+                              : name == "l" ? 1
+                              : name == "t" ? 2
+                              : name == "w" ? 3
+                              : name == "h" ? 4
+                                            : -1;
+        if (shortName >= 0) {
+            own[shortName] = true;
+            continue;
+        }
+        placeOnly = false;
+        if (name != "ImageIndex" && name != "Checked" && name != "Visible")
+            ownLook = true;
+    }
+    QRectF rect;
+    QString placedText;
+    if (placeOnly) {
+        const TSourcePlace &place = PlaceOf(*source);
+        if (place.Hidden || (aPrinting && place.NotPrintable))
+            return;
+        auto number = [&aObject](const bool aOwn, QStringView aName, double aSource) {
+            return aOwn ? Number(aObject.Prop(aName), 0) : aSource;
+        };
+        rect =
+            QRectF(aOrigin.x() + number(own[1], u"l", place.Box.x()), aOrigin.y() + number(own[2], u"t", place.Box.y()),
+                   number(own[3], u"w", place.Box.width()), number(own[4], u"h", place.Box.height()));
+        placedText = own[0] ? aObject.Prop(u"u") : place.Text;
+    } else {
+        if (prop(u"Visible") == u"False" || (aPrinting && prop(u"Printable") == u"False"))
+            return;
+        rect = QRectF(aOrigin.x() + Number(prop(u"Left"), 0), aOrigin.y() + Number(prop(u"Top"), 0),
                       Number(prop(u"Width"), 0), Number(prop(u"Height"), 0));
-    const TfrxMemoStyle &style = StyleOf(aObject, *source);
+    }
+    const TfrxMemoStyle &style = StyleOf(aObject, *source, ownLook);
 
     if (dynamic_cast<const TfrxMemoView *>(source) || dynamic_cast<const TfrxRichView *>(source)) {
         if (style.Fill.isValid())
             aPainter.fillRect(rect, style.Fill);
-        const QString text = prop(u"Text");
+        const QString text = placeOnly ? placedText : prop(u"Text");
         if (style.Rotation == 0 && !style.Html && style.LineSpacing <= 0 && !style.Underlines) {
-            // drawText clips to its rectangle; every drawing below sets its own font, pen and brush.
+            // drawText clips to its rectangle; every drawing below sets its own font, pen and brush
+            // where it needs another. Text takes only the pen's colour: a frame's pen of the same
+            // colour stays.
             aPainter.setFont(style.Font);
-            aPainter.setPen(style.TextColor);
+            if (const QPen &pen = aPainter.pen();
+                pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != style.TextColor)
+                aPainter.setPen(style.TextColor);
             aPainter.drawText(rect.adjusted(style.GapX, style.GapY, -style.GapX, -style.GapY), style.Flags, text);
         } else {
             // Turned text runs along the turned box (90: upwards) and is clipped to the memo.
@@ -305,12 +367,13 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
             }
             aPainter.restore();
         }
-        DrawFrame(aPainter, rect, style);
+        DrawFrame(aPainter, rect, style, FFramePen);
     } else if (source->ElementName() == u"TfrxDBCrossView") {
         // A cross-tab's cell: its text in a thin frame.
         aPainter.setFont(style.Font);
         aPainter.setPen(style.TextColor);
-        aPainter.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, prop(u"Text"));
+        aPainter.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter,
+                          placeOnly ? placedText : prop(u"Text"));
         aPainter.setPen(QPen(Qt::black, 0.5));
         aPainter.setBrush(Qt::NoBrush);
         aPainter.drawRect(rect);
@@ -359,7 +422,7 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
             }
             aPainter.drawImage(target, image);
         }
-        DrawFrame(aPainter, rect, style);
+        DrawFrame(aPainter, rect, style, FFramePen);
     } else if (auto *check = dynamic_cast<const TfrxCheckBoxView *>(source)) {
         const bool checked = aObject.HasProp(u"Checked") ? aObject.BoolProp(u"Checked", true) : check->Checked();
         const QRectF box = QRectF(rect.topLeft(),

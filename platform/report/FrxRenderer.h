@@ -5,11 +5,21 @@
 
 #include <QHash>
 
+#include <QPen>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 class QPainter;
+
+// A frame's side pen and the same pen with mitred corners, made once for frames drawn alike.
+struct TfrxFramePen
+{
+    bool Made = false;
+    QPen Side;
+    QPen Mitred;
+};
 
 // The names of the shown pictures under aRoot whose stored image cannot be decoded: they print as
 // empty frames and the rest of the printout as usual.
@@ -39,13 +49,26 @@ public:
 private:
     QString PageProp(const TfrxComponent &aPage, QStringView aName) const;
     void DrawObject(QPainter &aPainter, const TfrxComponent &aObject, QPointF aOrigin, bool aPrinting) const;
-    const TfrxMemoStyle &StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource) const;
+    // aOwnLook: the object gives look properties of its own over its source's.
+    const TfrxMemoStyle &StyleOf(const TfrxComponent &aObject, const TfrxComponent &aSource, bool aOwnLook) const;
+
+    // What an object takes from its source when it gives no more than its place and text.
+    struct TSourcePlace
+    {
+        QRectF Box;
+        bool Hidden = false;
+        bool NotPrintable = false;
+        QString Text;
+    };
+    const TSourcePlace &PlaceOf(const TfrxComponent &aSource) const;
 
     const TfrxPreparedReport &FPrepared;
     // Looks of source objects, for rendered objects that change none of them.
     mutable QHash<const TfrxComponent *, TfrxMemoStyle> FStyles;
     // The look of the object being drawn when it changes its source's.
     mutable TfrxMemoStyle FOwnStyle;
+    mutable QHash<const TfrxComponent *, TSourcePlace> FPlaces;
+    mutable TfrxFramePen FFramePen;
 };
 
 class TfrxPreparer;

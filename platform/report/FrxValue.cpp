@@ -57,6 +57,9 @@ QString TfrxValue::ToString() const
     case TKind::Null:
         return {};
     case TKind::Number:
+        // Whole numbers below 15 digits read the same with 15 significant digits: written as whole.
+        if (std::trunc(Number) == Number && std::abs(Number) < 1e15)
+            return QString::number(static_cast<qint64>(Number));
         return QString::number(Number, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     case TKind::Text:
         return Text;

@@ -130,6 +130,11 @@ TEST(WindowsLayouts, SeparatorsOfNumbers)
         {"12", 12, false},
         {"1E5", 1E5, false},
         {"-3", -3, false},
+        {" 170 ", 170, false},
+        {"0042", 42, false},
+        {"-0", 0, false},
+        {"123456789012345", 123456789012345.0, false},
+        {"12345678901234567", 12345678901234567.0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -142,6 +147,12 @@ TEST(WindowsLayouts, SeparatorsOfNumbers)
     for (const char *bad : {"", "1,2,3", "1 2", "1-2", "abc", "1,", ",5", "1,,5", "1,5x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(FrxDecimalSeparatorOf(QString::fromLatin1(bad), nullptr));
+    }
+    for (const char *bad : {"", "-", "--1", "1-", "1 2", "abc"}) {
+        SCOPED_TRACE(bad);
+        double value = 7;
+        EXPECT_FALSE(ParseFrxFloat(QString::fromLatin1(bad), &value));
+        EXPECT_EQ(value, 7);
     }
 }
 
