@@ -295,6 +295,12 @@ TEST_F(PrintEditorFrameTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
     const QByteArray first = Layout;
     ASSERT_TRUE(Save());
     EXPECT_EQ(Layout, first);
+
+    // The pattern (loaded with the very bytes of the layout) is the layout as it was opened.
+    Messages.Answer = true;
+    Button("btnReset")->click();
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Layout, DesignerFixtureLayout());
 }
 
 TEST_F(PrintEditorFrameTest, FormattingWritesTheLookAttributes)
@@ -553,6 +559,10 @@ TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
     EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Szablon jest niepoprawny.")));
     EXPECT_FALSE(Frame->Save());
     EXPECT_EQ(Layout, QByteArray("this is no layout"));
+    // Its pattern, the same bytes, has nothing to go back to.
+    Button("btnReset")->click();
+    EXPECT_EQ(Frame->PageNo(), 0);
+    EXPECT_FALSE(Frame->Save());
 
     // Pictures: no image, a metafile, one claiming more pixels than is sensible.
     LoadLayout(DesignerFixtureLayout());
