@@ -609,6 +609,7 @@ void TframePrintEditor::ApplyPageGeometry()
     const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
     FDesignPanel->SetPrintableArea(QRect(origin, QPoint(width - 1 - static_cast<int>(std::lround(FRight * FPerc)),
                                                         height - 1 - static_cast<int>(std::lround(FBottom * FPerc)))));
+    const TDesignSurfacePanel::THold hold(FDesignPanel);
     for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
         const bool band = element->parentWidget() == FDesignPanel;
         element->ApplyZoom(FPerc, band ? origin : QPoint());
