@@ -50,11 +50,62 @@ int ClampDesignStep(int aStep, int aLow, int aHigh, int aLimit)
     return 0;
 }
 
+// The elements are never shown; one hidden on purpose is not drawn on the page either.
+bool ExplicitlyHidden(const QWidget *aElement)
+{
+    return aElement->isHidden() && aElement->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 } // namespace
 
 // ---- TDesignElement ----
 
 TDesignElement::TDesignElement(QWidget *aParent) : QFrame(aParent) {}
+
+TDesignSurfacePanel *TDesignElement::Surface() const
+{
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *surface = qobject_cast<TDesignSurfacePanel *>(parent))
+            return surface;
+    return nullptr;
+}
+
+QRect TDesignElement::SurfaceRect() const
+{
+    QPoint at = pos();
+    for (QWidget *parent = parentWidget(); parent && !qobject_cast<TDesignSurfacePanel *>(parent);
+         parent = parent->parentWidget())
+        at += parent->pos();
+    return QRect(at, size());
+}
+
+void TDesignElement::Refresh()
+{
+    if (TDesignSurfacePanel *surface = Surface())
+        surface->RefreshRect(SurfaceRect());
+}
+
+bool TDesignElement::event(QEvent *aEvent)
+{
+    // Never shown, the element is polished only when it is drawn on its own (render() does it).
+    if (aEvent->type() == QEvent::PolishRequest && !isVisible())
+        return true;
+    return QFrame::event(aEvent);
+}
+
+void TDesignElement::changeEvent(QEvent *aEvent)
+{
+    QFrame::changeEvent(aEvent);
+    switch (aEvent->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+        Refresh();
+        break;
+    default:
+        break;
+    }
+}
 
 void TDesignElement::SetSelected(bool aValue)
 {
@@ -64,6 +115,7 @@ void TDesignElement::SetSelected(bool aValue)
     update();
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->update();
+    Refresh();
 }
 
 void TDesignElement::SetLoadedRect(const QRectF &aRect)
@@ -86,7 +138,14 @@ void TDesignElement::ApplyZoom(double aZoom, QPoint aOrigin)
     const int top = static_cast<int>(std::lround(FDesignRect.top() * aZoom)) + aOrigin.y();
     const int width = std::max(1, static_cast<int>(std::lround(FDesignRect.width() * aZoom)));
     const int height = std::max(1, static_cast<int>(std::lround(FDesignRect.height() * aZoom)));
-    setGeometry(left, top, width, height);
+    const QRect geometry(left, top, width, height);
+    if (geometry == this->geometry())
+        return;
+    // Where it was and where it is now; a band takes its views along.
+    Refresh();
+    setGeometry(geometry);
+    Placed();
+    Refresh();
 }
 
 void TDesignElement::paintEvent(QPaintEvent *aEvent)
@@ -96,6 +155,12 @@ void TDesignElement::paintEvent(QPaintEvent *aEvent)
         QPainter painter(this);
         PaintHandles(painter);
     }
+}
+
+void TDesignElement::PaintOnSurface(QPainter &aPainter)
+{
+    if (FSelected)
+        PaintHandles(aPainter);
 }
 
 void TDesignElement::PaintHandles(QPainter &aPainter)
@@ -114,30 +179,39 @@ void TDesignImage::SetPicture(const QImage &aPicture)
 {
     FPicture = aPicture;
     update();
+    if (auto *element = qobject_cast<TDesignElement *>(parentWidget()))
+        element->Refresh();
 }
 
 void TDesignImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    PaintPicture(painter, rect());
+}
+
+void TDesignImage::PaintPicture(QPainter &aPainter, const QRect &aRect)
+{
     if (!FPicture.isNull()) {
-        QRectF target(QPointF(0, 0), QSizeF(FPicture.size()));
+        aPainter.save();
+        QRectF target(aRect.topLeft(), QSizeF(FPicture.size()));
         if (Stretch) {
-            target = QRectF(rect());
+            target = QRectF(aRect);
             if (Proportional) {
-                QSizeF size = QSizeF(FPicture.size()).scaled(QSizeF(rect().size()), Qt::KeepAspectRatio);
-                target = QRectF(QPointF(0, 0), size);
+                QSizeF size = QSizeF(FPicture.size()).scaled(QSizeF(aRect.size()), Qt::KeepAspectRatio);
+                target = QRectF(aRect.topLeft(), size);
                 if (Center)
-                    target.moveCenter(QRectF(rect()).center());
+                    target.moveCenter(QRectF(aRect).center());
             }
         } else if (Center) {
-            target.moveCenter(QRectF(rect()).center());
+            target.moveCenter(QRectF(aRect).center());
         }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, FPicture);
+        aPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        aPainter.drawImage(target, FPicture);
+        aPainter.restore();
     }
     auto *element = qobject_cast<TDesignElement *>(parentWidget());
     if (element && element->Selected())
-        PaintSelectionHandles(painter, rect());
+        PaintSelectionHandles(aPainter, aRect);
 }
 
 // ---- TExtPanel ----
@@ -147,37 +221,37 @@ TExtPanel::TExtPanel(QWidget *aParent) : TDesignElement(aParent) {}
 void TExtPanel::SetCaptionBackgroundColor(const QColor &aColor)
 {
     FCaptionBackgroundColor = aColor;
-    update();
+    Refresh();
 }
 
 void TExtPanel::SetFrame(const TExtPanelFrame &aFrame)
 {
     FFrame = aFrame;
-    update();
+    Refresh();
 }
 
 void TExtPanel::SetCaption(const QString &aCaption)
 {
     FCaption = aCaption;
-    update();
+    Refresh();
 }
 
 void TExtPanel::SetShowCaption(bool aValue)
 {
     FShowCaption = aValue;
-    update();
+    Refresh();
 }
 
 void TExtPanel::SetAlignment(Qt::Alignment aAlign)
 {
     FAlignment = aAlign & Qt::AlignHorizontal_Mask;
-    update();
+    Refresh();
 }
 
 void TExtPanel::SetVerticalAlignment(Qt::Alignment aAlign)
 {
     FVerticalAlignment = aAlign & Qt::AlignVertical_Mask;
-    update();
+    Refresh();
 }
 
 QWidget *TExtPanel::Content()
@@ -194,7 +268,6 @@ QWidget *TExtPanel::Content()
             label->setPalette(colour);
         }
         SetContent(label);
-        label->show();
     }
     return FContent;
 }
@@ -209,7 +282,16 @@ void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignme
     // Rich text is laid out by the label alone.
     if (Qt::mightBeRichText(aText))
         Content();
-    update();
+    Refresh();
+}
+
+void TExtPanel::SetLabelText(const QString &aText)
+{
+    if (FLabelPending && !Qt::mightBeRichText(aText))
+        FLabelText = aText;
+    else if (auto *label = qobject_cast<QLabel *>(Content()))
+        label->setText(aText);
+    Refresh();
 }
 
 void TExtPanel::SetContent(QWidget *aContent)
@@ -218,12 +300,19 @@ void TExtPanel::SetContent(QWidget *aContent)
     if (aContent) {
         aContent->setAttribute(Qt::WA_TransparentForMouseEvents);
         aContent->setGeometry(rect());
+        // Shown with the element: drawn wherever the element is drawn.
+        aContent->show();
     }
 }
 
 void TExtPanel::resizeEvent(QResizeEvent *aEvent)
 {
     TDesignElement::resizeEvent(aEvent);
+    Placed();
+}
+
+void TExtPanel::Placed()
+{
     // The content fills the element.
     if (FContent)
         FContent->setGeometry(rect());
@@ -237,44 +326,64 @@ TDesignImage *TExtPanel::Image() const
 void TExtPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    PaintPanel(painter);
+}
+
+void TExtPanel::PaintOnSurface(QPainter &aPainter)
+{
+    PaintPanel(aPainter);
+    if (!FContent)
+        return;
+    if (TDesignImage *image = Image()) {
+        image->PaintPicture(aPainter, rect());
+        return;
+    }
+    // The content's own painting (the memo's label, the check box, the shape's frame), with the
+    // painter's place and clip.
+    if (!FContent->isHidden())
+        FContent->render(&aPainter, FContent->pos(), QRegion(), QWidget::DrawChildren);
+}
+
+void TExtPanel::PaintPanel(QPainter &aPainter)
+{
     const QRect client = rect();
     // The element's outline over the page, light enough to leave the background readable.
-    painter.fillRect(client, FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor
-                                                                                : QColor(255, 255, 255, 70));
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawRect(client.adjusted(0, 0, -1, -1));
+    aPainter.fillRect(client, FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor
+                                                                                 : QColor(255, 255, 255, 70));
+    aPainter.setPen(QColor(160, 160, 160));
+    aPainter.drawRect(client.adjusted(0, 0, -1, -1));
     if (FShowCaption && !FCaption.isEmpty()) {
-        painter.setFont(font());
+        aPainter.setFont(font());
         QString text = FCaption;
         text.replace(QLatin1Char('\t'), QStringLiteral("        "));
         const int flags = static_cast<int>(FAlignment | FVerticalAlignment) | Qt::TextSingleLine;
-        const QRect textRect = painter.boundingRect(client, flags, text);
+        const QRect textRect = aPainter.boundingRect(client, flags, text);
         if (FCaptionBackgroundColor.isValid())
-            painter.fillRect(textRect, FCaptionBackgroundColor);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(client, flags, text);
+            aPainter.fillRect(textRect, FCaptionBackgroundColor);
+        aPainter.setPen(palette().color(QPalette::WindowText));
+        aPainter.drawText(client, flags, text);
     }
     if (FFrame.Typ & TExtPanelFrame::ftAll) {
-        painter.setPen(QPen(FFrame.Color, std::max(1L, std::lround(FFrame.Width))));
+        aPainter.setPen(QPen(FFrame.Color, std::max(1L, std::lround(FFrame.Width))));
         const QRect r = client.adjusted(0, 0, -1, -1);
         if (FFrame.Typ & TExtPanelFrame::ftLeft)
-            painter.drawLine(r.topLeft(), r.bottomLeft());
+            aPainter.drawLine(r.topLeft(), r.bottomLeft());
         if (FFrame.Typ & TExtPanelFrame::ftTop)
-            painter.drawLine(r.topLeft(), r.topRight());
+            aPainter.drawLine(r.topLeft(), r.topRight());
         if (FFrame.Typ & TExtPanelFrame::ftRight)
-            painter.drawLine(r.topRight(), r.bottomRight());
+            aPainter.drawLine(r.topRight(), r.bottomRight());
         if (FFrame.Typ & TExtPanelFrame::ftBottom)
-            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            aPainter.drawLine(r.bottomLeft(), r.bottomRight());
     }
     if (Selected())
-        PaintHandles(painter);
+        PaintHandles(aPainter);
     // The memo's text over all of it, where its label would draw it.
     if (FLabelPending && !FLabelText.isEmpty()) {
         QPalette colours = palette();
         if (FLabelColor.isValid())
             colours.setColor(QPalette::WindowText, FLabelColor);
-        painter.setFont(font());
-        style()->drawItemText(&painter, client, static_cast<int>(FLabelAlignment) | Qt::TextWordWrap, colours,
+        aPainter.setFont(font());
+        style()->drawItemText(&aPainter, client, static_cast<int>(FLabelAlignment) | Qt::TextWordWrap, colours,
                               isEnabled(), FLabelText, QPalette::WindowText);
     }
 }
@@ -290,7 +399,7 @@ TDesignSurfacePanel::TDesignSurfacePanel(QWidget *aParent) : QWidget(aParent)
     setForegroundRole(QPalette::WindowText);
 }
 
-void TDesignSurfacePanel::paintEvent(QPaintEvent *)
+void TDesignSurfacePanel::paintEvent(QPaintEvent *aEvent)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
@@ -312,6 +421,78 @@ void TDesignSurfacePanel::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(FPrintable.adjusted(0, 0, -1, -1));
     }
+    // The bands, each with its views over it, in the order they were placed, each clipped to its
+    // band and the page as their widgets would be.
+    const QRect exposed = aEvent->rect();
+    for (QObject *child : children()) {
+        auto *band = qobject_cast<TDesignElement *>(child);
+        if (!band || ExplicitlyHidden(band))
+            continue;
+        const QRect bandRect = band->geometry().intersected(rect());
+        if (!bandRect.intersects(exposed))
+            continue;
+        const auto paintElement = [&painter](TDesignElement *aElement, const QRect &aAt, const QRect &aClip) {
+            painter.save();
+            painter.setClipRect(aClip);
+            painter.translate(aAt.topLeft());
+            aElement->PaintOnSurface(painter);
+            painter.restore();
+        };
+        paintElement(band, band->geometry(), bandRect);
+        for (QObject *grandChild : band->children()) {
+            auto *view = qobject_cast<TDesignElement *>(grandChild);
+            if (!view || ExplicitlyHidden(view))
+                continue;
+            const QRect viewRect = view->geometry().translated(band->pos());
+            const QRect clip = viewRect.intersected(bandRect);
+            if (clip.intersects(exposed))
+                paintElement(view, viewRect, clip);
+        }
+    }
+}
+
+TDesignElement *TDesignSurfacePanel::ElementAt(QPoint aPoint) const
+{
+    if (!rect().contains(aPoint))
+        return nullptr;
+    const QObjectList &bands = children();
+    for (auto band = bands.crbegin(); band != bands.crend(); ++band) {
+        auto *element = qobject_cast<TDesignElement *>(*band);
+        if (!element || ExplicitlyHidden(element) || !element->geometry().contains(aPoint))
+            continue;
+        const QPoint inBand = aPoint - element->pos();
+        const QObjectList &views = element->children();
+        for (auto view = views.crbegin(); view != views.crend(); ++view) {
+            auto *found = qobject_cast<TDesignElement *>(*view);
+            if (found && !ExplicitlyHidden(found) && found->geometry().contains(inBand))
+                return found;
+        }
+        return element;
+    }
+    return nullptr;
+}
+
+void TDesignSurfacePanel::RefreshRect(const QRect &aRect)
+{
+    if (FHolds > 0)
+        FPending |= aRect;
+    else
+        update(aRect);
+}
+
+TDesignSurfacePanel::THold::THold(TDesignSurfacePanel *aSurface) : FSurface(aSurface)
+{
+    if (aSurface)
+        ++aSurface->FHolds;
+}
+
+TDesignSurfacePanel::THold::~THold()
+{
+    if (!FSurface || --FSurface->FHolds > 0)
+        return;
+    if (!FSurface->FPending.isEmpty())
+        FSurface->update(FSurface->FPending);
+    FSurface->FPending = QRect();
 }
 
 // ---- TVQDesignController ----
@@ -341,6 +522,7 @@ void TVQDesignController::ClearSelection()
 {
     if (FSelection.isEmpty())
         return;
+    const TDesignSurfacePanel::THold hold(FSurface);
     for (TDesignElement *element : std::as_const(FSelection))
         element->SetSelected(false);
     FSelection.clear();
@@ -349,6 +531,7 @@ void TVQDesignController::ClearSelection()
 
 void TVQDesignController::Select(TDesignElement *aElement, bool aAdd)
 {
+    const TDesignSurfacePanel::THold hold(FSurface);
     if (!aAdd) {
         for (TDesignElement *element : std::as_const(FSelection))
             if (element != aElement)
@@ -366,6 +549,7 @@ void TVQDesignController::SelectAll()
 {
     if (!FSurface || FReadOnly)
         return;
+    const TDesignSurfacePanel::THold hold(FSurface);
     for (TDesignElement *element : FSurface->findChildren<TDesignElement *>()) {
         if (element->metaObject() != &TExtPanel::staticMetaObject || element->Locked())
             continue;
@@ -405,6 +589,7 @@ void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
     }
     if (aDx == 0 && aDy == 0)
         return;
+    const TDesignSurfacePanel::THold hold(FSurface);
     for (TDesignElement *element : std::as_const(FSelection)) {
         QRectF rect = element->DesignRect();
         const double zoom = element->Zoom();
@@ -425,6 +610,7 @@ void TVQDesignController::DragTo(QPoint aGlobal)
     int dy = aGlobal.y() - FPressGlobal.y();
     // Back to where the press found the selection, then the whole way at once, so that the parent's
     // edge is where the drag stops whatever the mouse did on its way.
+    const TDesignSurfacePanel::THold hold(FSurface);
     QList<QRectF> pressed;
     for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
         TDesignElement *element = FSelection[i];
@@ -474,7 +660,9 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         FMouseDown = true;
         if (FFocusTarget && (aWatched == FSurface || ElementAt(aWatched)))
             FFocusTarget->setFocus(Qt::MouseFocusReason);
-        TDesignElement *element = ElementAt(aWatched);
+        // On the page, the element drawn under the mouse.
+        TDesignElement *element =
+            FSurface && aWatched == FSurface ? FSurface->ElementAt(mouse->position().toPoint()) : ElementAt(aWatched);
         FClicked = element;
         if (FReadOnly || !element || element->Locked()) {
             ClearSelection();
@@ -495,7 +683,8 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         FPressRects.clear();
         for (TDesignElement *selected : std::as_const(FSelection))
             FPressRects.append(selected->geometry());
-        const QPoint local = element->mapFromGlobal(FPressGlobal);
+        const QPoint local = aWatched == FSurface ? mouse->position().toPoint() - element->SurfaceRect().topLeft()
+                                                  : element->mapFromGlobal(FPressGlobal);
         FResizing = FSelection.contains(element) && local.x() >= element->width() - DesignResizeGrip &&
                     local.y() >= element->height() - DesignResizeGrip;
         if (FResizing) {
@@ -506,7 +695,7 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         return true;
     }
     case QEvent::MouseMove: {
-        if (!FMouseDown || ElementAt(aWatched) == nullptr)
+        if (!FMouseDown || (aWatched != FSurface && ElementAt(aWatched) == nullptr))
             return FMouseDown;
         if (!FReadOnly && !FSelection.isEmpty())
             DragTo(static_cast<QMouseEvent *>(aEvent)->globalPosition().toPoint());

@@ -14,7 +14,14 @@ class QLabel;
 
 // What a layout object looks like on the design surface, and the surface's own controls: the
 // elements, the picture inside a picture element, the controller that selects, drags and sizes
-// them, the rulers and the panel that paints the page's background.
+// them, the rulers and the panel that paints the page with every element on it.
+//
+// The elements are widgets that are never shown: they hold an object's place, look and content,
+// and each one can still be drawn on its own (grab() or render()), but the page is one widget that
+// paints them all and finds the element under the mouse. A page of hundreds of objects thus costs
+// no window system work, style polish or paint event of its own per object.
+
+class TDesignSurfacePanel;
 
 // Which sides of an element carry a frame line (bits 1 left, 2 right, 4 top, 8 bottom, as the
 // layout stores them) and how the line looks.
@@ -44,6 +51,15 @@ class TDesignElement : public QFrame
 public:
     explicit TDesignElement(QWidget *aParent);
 
+    // The page this element is drawn on (none while it is not on one).
+    TDesignSurfacePanel *Surface() const;
+    // Where the element is on its page, in the page's pixels.
+    QRect SurfaceRect() const;
+    // Draws the element on its page again.
+    void Refresh();
+    // Draws the element and what it holds at the painter's origin, as its widgets would.
+    virtual void PaintOnSurface(QPainter &aPainter);
+
     // Bands and subreports are locked: neither selected nor written back.
     bool Locked() const { return FLocked; }
     void SetLocked(bool aValue) { FLocked = aValue; }
@@ -61,8 +77,12 @@ public:
     double Zoom() const { return FZoom; }
 
 protected:
+    bool event(QEvent *aEvent) override;
+    void changeEvent(QEvent *aEvent) override;
     void paintEvent(QPaintEvent *aEvent) override;
     void PaintHandles(QPainter &aPainter);
+    // After the geometry changed.
+    virtual void Placed() {}
 
 private:
     bool FLocked = false;
@@ -94,6 +114,8 @@ public:
     bool Center = false;
     // 1: the object forbids changing its picture.
     int Tag = 0;
+    // The picture in aRect, and the handles over it when its element is selected.
+    void PaintPicture(QPainter &aPainter, const QRect &aRect);
 
 protected:
     void paintEvent(QPaintEvent *aEvent) override;
@@ -167,7 +189,10 @@ public:
     // A memo's text in aColor (the label's own colour; invalid: the panel's), word-wrapped at
     // aAlign, its label "lbl" + aName.
     void SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign, const QString &aName);
+    // A memo's shown text replaced, its label made or not.
+    void SetLabelText(const QString &aText);
     TDesignImage *Image() const;
+    void PaintOnSurface(QPainter &aPainter) override;
 
     TLook Look() const { return {font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
     // The look as the layout holds it (when mirrored and after each write back).
@@ -177,8 +202,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *aEvent) override;
     void resizeEvent(QResizeEvent *aEvent) override;
+    void Placed() override;
 
 private:
+    // What the panel draws itself, under its content.
+    void PaintPanel(QPainter &aPainter);
+
     TKind FKind = TKind::Memo;
     QColor FCaptionBackgroundColor;
     bool FDontModify = false;
@@ -199,13 +228,32 @@ private:
 };
 
 // The page of the surface: its background picture scaled into the page, the printable area
-// outlined dash-dot, the bands inside.
+// outlined dash-dot, and the bands with their elements painted over them.
 class TDesignSurfacePanel : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TDesignSurfacePanel(QWidget *aParent);
+
+    // While one is held, the elements' repaints are gathered into one, made when the last goes.
+    class THold
+    {
+    public:
+        explicit THold(TDesignSurfacePanel *aSurface);
+        ~THold();
+        THold(const THold &) = delete;
+        THold &operator=(const THold &) = delete;
+
+    private:
+        QPointer<TDesignSurfacePanel> FSurface;
+    };
+
+    // The topmost element at aPoint (the page's pixels), as it is drawn: a view over its band, a
+    // later one over an earlier one; none over the bare page.
+    TDesignElement *ElementAt(QPoint aPoint) const;
+    // Repaints aRect, or gathers it while held.
+    void RefreshRect(const QRect &aRect);
 
     void SetBackground(const QImage *aPicture, bool aCenter)
     {
@@ -228,6 +276,8 @@ private:
     const QImage *FBackground = nullptr;
     bool FCenter = false;
     QRect FPrintable;
+    int FHolds = 0;
+    QRect FPending;
 };
 
 // Selection, dragging and the keys of the surface, as an event filter on the surface panel, its

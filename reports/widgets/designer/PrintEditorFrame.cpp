@@ -393,9 +393,14 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
     if (aPrintPicture && !aPrintPicture->isEmpty())
         LoadBackground(*aPrintPicture);
     try {
-        FPrintPattern = aPrintPattern && !aPrintPattern->isEmpty()
-                            ? ReadFrxReport(*aPrintPattern)
-                            : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
+        FPrintPattern.reset();
+        FPrintPatternBytes.clear();
+        if (aPrintPattern && !aPrintPattern->isEmpty() && aPrintLayout && *aPrintPattern == *aPrintLayout)
+            FPrintPatternBytes = *aPrintPattern;
+        else
+            FPrintPattern = aPrintPattern && !aPrintPattern->isEmpty()
+                                ? ReadFrxReport(*aPrintPattern)
+                                : std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
         if (aPrintLayout && !aPrintLayout->isEmpty()) {
             FPrintLayout = ReadFrxReport(*aPrintLayout);
             if (FPrintLayout->DesignPages().empty())
@@ -407,8 +412,13 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
             UserMessages().ShowError(DesignInvalidTemplate);
         }
     } catch (const Exception &) {
-        // A layout that is no template: nothing is shown, and nothing will be saved over it.
+        // A layout that is no template: nothing is shown, and nothing will be saved over it. A
+        // pattern of the same bytes is no template either: there is nothing to go back to.
         FPrintLayout.reset();
+        if (!FPrintPatternBytes.isEmpty()) {
+            FPrintPatternBytes.clear();
+            FPrintPattern = std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
+        }
         UserMessages().ShowError(DesignInvalidTemplate);
     }
     if (aFreeStream) {
@@ -442,6 +452,7 @@ void TframePrintEditor::LoadFromFile(const QString &aPrintLayout, const QString 
     };
     try {
         const QByteArray pattern = readAll(aPrintPattern);
+        FPrintPatternBytes.clear();
         FPrintPattern =
             pattern.isEmpty() ? std::make_unique<TfrxReport>(QStringLiteral("TfrxReport")) : ReadFrxReport(pattern);
         FPrintLayout = ReadFrxReport(readAll(aPrintLayout));
@@ -598,6 +609,7 @@ void TframePrintEditor::ApplyPageGeometry()
     const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
     FDesignPanel->SetPrintableArea(QRect(origin, QPoint(width - 1 - static_cast<int>(std::lround(FRight * FPerc)),
                                                         height - 1 - static_cast<int>(std::lround(FBottom * FPerc)))));
+    const TDesignSurfacePanel::THold hold(FDesignPanel);
     for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
         const bool band = element->parentWidget() == FDesignPanel;
         element->ApplyZoom(FPerc, band ? origin : QPoint());
@@ -665,12 +677,20 @@ bool TframePrintEditor::ChangePrintPicture(const QString &aFileName)
     return true;
 }
 
+TfrxReport *TframePrintEditor::PrintPattern() const
+{
+    if (!FPrintPattern && !FPrintPatternBytes.isEmpty())
+        FPrintPattern = ReadFrxReport(FPrintPatternBytes);
+    return FPrintPattern.get();
+}
+
 void TframePrintEditor::ResetToPattern()
 {
-    if (!FPrintPattern || FPrintPattern->DesignPages().empty())
+    TfrxReport *pattern = PrintPattern();
+    if (!pattern || pattern->DesignPages().empty())
         return;
     SetZoom(100);
-    FPrintLayout = ReadFrxReport(WriteFrxXml(*FPrintPattern));
+    FPrintLayout = ReadFrxReport(WriteFrxXml(*pattern));
     FPrintPicturePage = QImage();
     ShowPage(1);
     emit Modified();

@@ -90,7 +90,7 @@ public:
 
     // The state the tests and the page's owner look at.
     TfrxReport *PrintLayout() const { return FPrintLayout.get(); }
-    TfrxReport *PrintPattern() const { return FPrintPattern.get(); }
+    TfrxReport *PrintPattern() const;
     TApplicationPrintOutTypeAttachment *PrintOutType() const { return FApplicationPrintOutType.get(); }
     int PageNo() const { return FPageNo; }
     int PageCount() const { return FPageCount; }
@@ -158,7 +158,9 @@ private:
     TfrxReportPage *CurrentPage() const;
 
     std::unique_ptr<TfrxReport> FPrintLayout;
-    std::unique_ptr<TfrxReport> FPrintPattern;
+    // Read when first needed where its bytes are the layout's own (read, and so sound, already).
+    mutable std::unique_ptr<TfrxReport> FPrintPattern;
+    QByteArray FPrintPatternBytes;
     QImage FPrintPicture;
     QImage FPrintPicturePage;
     QByteArray FPrintPictureStreamJPG;

@@ -68,6 +68,8 @@ void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
         return true;
     });
     const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
+    // The page is painted once, with all of its elements, when they are all there.
+    const TDesignSurfacePanel::THold hold(FDesignPanel);
     for (const std::unique_ptr<TfrxComponent> &child : aPage.Children()) {
         auto *band = dynamic_cast<TfrxBand *>(child.get());
         if (!band)
@@ -81,8 +83,8 @@ void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
         for (const std::unique_ptr<TfrxComponent> &view : band->Children())
             if (view->Kind() == TfrxComponent::TNodeKind::Element)
                 MirrorView(*view, *element);
-        element->show();
     }
+    FDesignPanel->update();
 }
 
 void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)

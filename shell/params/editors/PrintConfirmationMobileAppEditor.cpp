@@ -163,10 +163,8 @@ void TframePrintConfirmationMobileApp::ShowLiveText(const QString &AObjectName, 
     if (!fPrintEditor)
         return;
     TExtPanel *object = fPrintEditor->FindReportObject(AObjectName);
-    if (!object)
-        return;
-    if (auto *label = qobject_cast<QLabel *>(object->Content()))
-        label->setText(AText);
+    if (object && object->Kind() == TExtPanel::TKind::Memo)
+        object->SetLabelText(AText);
 }
 
 void TframePrintConfirmationMobileApp::PrepareGUI()

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -295,6 +296,12 @@ TEST_F(PrintEditorFrameTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
     const QByteArray first = Layout;
     ASSERT_TRUE(Save());
     EXPECT_EQ(Layout, first);
+
+    // The pattern (loaded with the very bytes of the layout) is the layout as it was opened.
+    Messages.Answer = true;
+    Button("btnReset")->click();
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Layout, DesignerFixtureLayout());
 }
 
 TEST_F(PrintEditorFrameTest, FormattingWritesTheLookAttributes)
@@ -553,6 +560,10 @@ TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
     EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Szablon jest niepoprawny.")));
     EXPECT_FALSE(Frame->Save());
     EXPECT_EQ(Layout, QByteArray("this is no layout"));
+    // Its pattern, the same bytes, has nothing to go back to.
+    Button("btnReset")->click();
+    EXPECT_EQ(Frame->PageNo(), 0);
+    EXPECT_FALSE(Frame->Save());
 
     // Pictures: no image, a metafile, one claiming more pixels than is sensible.
     LoadLayout(DesignerFixtureLayout());
@@ -643,6 +654,112 @@ TEST_F(PrintEditorFrameTest, TheTestPrintShowsDescriptionsAndLeavesTheLayout)
     // The move is in the printed copy; the layout keeps its texts.
     EXPECT_DOUBLE_EQ(printed->FindObject(u"mmoName")->Left(), 19.89765);
     EXPECT_EQ(static_cast<TfrxMemoView *>(Frame->PrintLayout()->FindObject(u"mmoName"))->Text(), QStringLiteral("Jan"));
+}
+
+// The page paints every element itself: each looks exactly as the element's own widgets draw it
+// over the same page, whatever its kind, a made label or not, selected or not, at any zoom.
+TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementAsItsWidgetsWould)
+{
+    LoadLayout(DesignerFixtureLayout(), RowCodedPicture(40, 1000));
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    // One memo's label made, the others drawn by their panels; a bar code and a picture selected.
+    ASSERT_TRUE(Frame->FindReportObject(QStringLiteral("mmoName"))->Content());
+    Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("bcCard")), false);
+    Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("fpvPhoto")), true);
+    for (const int zoom : {100, 200}) {
+        Frame->SetZoom(zoom);
+        TDesignSurfacePanel *surface = Frame->DesignPanel();
+        const QImage page = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The bare page: the same background and printable area with no element on it.
+        TDesignSurfacePanel bare(nullptr);
+        bare.resize(surface->size());
+        bare.SetBackground(&Frame->PrintPicturePage(), true);
+        bare.SetPrintableArea(surface->PrintableArea());
+        const QImage background = bare.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QList<TExtPanel *> panels = surface->findChildren<TExtPanel *>();
+        ASSERT_EQ(panels.size(), 9);
+        for (TExtPanel *panel : panels) {
+            const QRect at = panel->SurfaceRect();
+            ASSERT_TRUE(surface->rect().contains(at)) << panel->objectName().toStdString();
+            QImage expected = background.copy(at);
+            {
+                QPainter painter(&expected);
+                panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            EXPECT_NE(expected, background.copy(at)) << panel->objectName().toStdString();
+            EXPECT_EQ(page.copy(at), expected) << panel->objectName().toStdString() << " at " << zoom << " %";
+        }
+        // Beside the elements the page is the bare page.
+        EXPECT_EQ(page.pixel(1, 1), background.pixel(1, 1));
+    }
+    Frame->SetZoom(100);
+}
+
+// A click and a drag on the page reach the element drawn under the mouse: the topmost one, never
+// a band; the bare page and a band select nothing.
+TEST_F(PrintEditorFrameTest, ClicksAndDragsOnThePageFindTheElementUnderTheMouse)
+{
+    QByteArray layout = DesignerFixtureLayout();
+    // A memo laid half over another: the later one is on top.
+    layout.replace("<TfrxMemoView Name=\"mmoCoded\"", "<TfrxMemoView Name=\"mmoOver\" Left=\"40\" Top=\"65\" "
+                                                      "Width=\"30\" Height=\"20\"/>\n      <TfrxMemoView "
+                                                      "Name=\"mmoCoded\"");
+    LoadLayout(layout);
+    TDesignSurfacePanel *surface = Frame->DesignPanel();
+    TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
+    TExtPanel *empty = Frame->FindReportObject(QStringLiteral("mmoEmpty"));
+    TExtPanel *over = Frame->FindReportObject(QStringLiteral("mmoOver"));
+    ASSERT_TRUE(name && empty && over);
+    const auto inside = [](TDesignElement *aElement, QPoint aAt = QPoint(3, 3)) {
+        return aElement->SurfaceRect().topLeft() + aAt;
+    };
+    const QList<TDesignElement *> none;
+    const struct
+    {
+        QPoint At;
+        Qt::KeyboardModifiers Modifiers;
+        QList<TDesignElement *> Selection;
+    } clicks[] = {
+        {inside(name), Qt::NoModifier, {name}},
+        {inside(empty), Qt::ShiftModifier, {name, empty}},
+        {inside(name), Qt::ShiftModifier, {empty}},
+        // Where both memos are, the later one.
+        {over->SurfaceRect().topLeft() + QPoint(2, 2), Qt::NoModifier, {over}},
+        {inside(empty, QPoint(2, 2)), Qt::NoModifier, {empty}},
+        // A subreport, then the page outside the bands.
+        {inside(Frame->FindReportObject(QStringLiteral("subTerms"))), Qt::NoModifier, none},
+        {inside(name), Qt::NoModifier, {name}},
+        {QPoint(2, surface->height() - 2), Qt::NoModifier, none},
+    };
+    for (const auto &c : clicks) {
+        Click(surface, c.Modifiers, c.At);
+        EXPECT_EQ(Frame->Controller()->Selection(), c.Selection) << c.At.x() << "," << c.At.y();
+    }
+    // A press on a band outside its views selects nothing, and the drag moves nothing.
+    auto *band = surface->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
+    const QRect before = name->geometry();
+    Drag(surface, band->SurfaceRect().bottomRight() - QPoint(3, 3), QPoint(-30, -30));
+    EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
+    EXPECT_EQ(name->geometry(), before);
+
+    // At 200 %: a drag of 20 screen pixels moves the memo 10 layout pixels, and the page shows it
+    // at its new place.
+    Frame->SetZoom(200);
+    const QRect zoomed = name->SurfaceRect();
+    Drag(surface, zoomed.topLeft() + QPoint(40, 10), QPoint(20, 6));
+    EXPECT_EQ(Frame->Controller()->Selection(), QList<TDesignElement *>{name});
+    EXPECT_EQ(name->SurfaceRect(), zoomed.translated(20, 6));
+    EXPECT_EQ(surface->ElementAt(zoomed.translated(20, 6).topLeft() + QPoint(1, 1)), name);
+    // From the lower right corner it sizes.
+    Drag(surface, name->SurfaceRect().bottomRight() - QPoint(1, 1), QPoint(10, 4));
+    EXPECT_EQ(name->SurfaceRect(), QRect(zoomed.topLeft() + QPoint(20, 6), zoomed.size() + QSize(10, 4)));
+    ASSERT_TRUE(Save());
+    std::unique_ptr<TfrxReport> saved = ReadFrxReport(Layout);
+    EXPECT_DOUBLE_EQ(saved->FindObject(u"mmoName")->Left(), 28.89765);
+    EXPECT_DOUBLE_EQ(saved->FindObject(u"mmoName")->Top(), 40.7953);
+    EXPECT_DOUBLE_EQ(saved->FindObject(u"mmoName")->Width(), 125.5);
+    EXPECT_DOUBLE_EQ(saved->FindObject(u"mmoName")->Height(), 20.89765);
+    Frame->SetZoom(100);
 }
 
 } // namespace
