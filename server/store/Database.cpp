@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -233,8 +234,12 @@ struct Database::KeptAnswers
     struct Answer
     {
         quint64 readAt = 0; // changeCount() before the read
+        std::chrono::steady_clock::time_point at;
         SqlValue value;
     };
+    // A change another program makes to the file is not counted: an answer is read anew at least
+    // this often all the same.
+    static constexpr auto Longest = std::chrono::seconds(1);
     // Enough for every user's checks; beyond it the answers are read anew.
     static constexpr qsizetype Limit = 4096;
     std::mutex lock;
@@ -387,18 +392,19 @@ SqlValue Database::keptScalar(const QString &sql, const QList<qint64> &params)
     // The count is taken before the read: a change committed during the read leaves the answer
     // marked older than the database, and it is read again next time.
     const quint64 before = changeCount();
+    const auto now = std::chrono::steady_clock::now();
     KeptAnswers::Key key{sql, params};
     {
         std::lock_guard guard(FKept->lock);
         const auto found = FKept->answers.constFind(key);
-        if (found != FKept->answers.cend() && found->readAt == before)
+        if (found != FKept->answers.cend() && found->readAt == before && now - found->at < KeptAnswers::Longest)
             return found->value;
     }
     SqlValue value = scalar(sql, values);
     std::lock_guard guard(FKept->lock);
     if (FKept->answers.size() >= KeptAnswers::Limit && !FKept->answers.contains(key))
         FKept->answers.clear();
-    FKept->answers.insert(std::move(key), KeptAnswers::Answer{before, value});
+    FKept->answers.insert(std::move(key), KeptAnswers::Answer{before, now, value});
     return value;
 }
 

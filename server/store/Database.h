@@ -87,7 +87,8 @@ public:
     // The same, kept for the statement and its integer parameters until the database next
     // changes (changeCount()): for the small reads that decide every request (whether its user is
     // still enabled, holds a privilege), which a change of the users or their privileges must
-    // decide anew at once. A thread inside a write reads afresh.
+    // decide anew at once. A thread inside a write reads afresh. (A change another program makes
+    // to the file is not counted: such an answer is kept for a second at most.)
     SqlValue keptScalar(const QString &sql, const QList<qint64> &params);
     // Replaces everything this database holds (tables, rows, indexes) with what source holds, as
     // SQLite's online backup copies it page by page; source stays as it is.

@@ -3,6 +3,7 @@
 // statements; a change answers the rows it changed.
 #include "server/store/Database.h"
 #include "server/store/StatementCache.h"
+#include "tests/support/ServerHarness.h"
 
 #include <sqlite3.h>
 
@@ -249,6 +250,11 @@ TEST(ServerDatabase, AKeptAnswerHoldsUntilTheDatabaseChanges)
         }
         if (!onFile)
             continue;
+        // A change another program makes to the file is answered within a second or so.
+        answer(2);
+        Database otherProgram(folder.filePath(QStringLiteral("store.sqlite")));
+        otherProgram.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = 2"));
+        EXPECT_TRUE(WaitUntil([&]() { return answer(2) == 0; })) << "a change made by another program";
         // A write not yet committed on another thread is not answered, nor kept once it is.
         std::promise<void> written;
         std::promise<void> mayCommit;
