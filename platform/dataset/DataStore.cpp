@@ -416,8 +416,10 @@ void TDataStore::SetString(TColumn &aColumn, quint32 aRecord, const QString &aTe
         [[fallthrough]];
     }
     case TColumnEncoding::Utf16:
-        bytes = QByteArray(reinterpret_cast<const char *>(aText.utf16()), aText.size() * 2);
-        break;
+        // The text's own UTF-16 goes to the pool as it stands, without a copy on the way.
+        aColumn.Spans[aRecord] =
+            AppendToPool(reinterpret_cast<const char *>(aText.constData()), static_cast<std::size_t>(aText.size()) * 2);
+        return;
     }
     aColumn.Spans[aRecord] = AppendToPool(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

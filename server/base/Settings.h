@@ -49,9 +49,9 @@ struct ConnectionLimits
     int maxConnectionsPerAddress = 64;
     int workerThreads = 4; // the sockets' threads
     // The threads that carry out requests, off the sockets' threads; the others wait their turn
-    // in the order they came. 0: one per processor, at least four. More threads than processors
-    // serve fifty clerks no sooner: the readers then evict one another's pages and wait on one
-    // another's locks, and every answer comes later.
+    // in the order they came. 0: one per processor the process may run on, at least four. More
+    // threads than processors serve fifty clerks no sooner: the readers then evict one another's
+    // pages and wait on one another's locks, and every answer comes later.
     int requestThreads = 0;
 };
 

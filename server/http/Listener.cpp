@@ -5,6 +5,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -34,13 +35,24 @@ int connectionsTheProcessCanHold(int wanted)
     return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
 }
 
+// The processors this process may run on (a server confined to a few of the machine's has no
+// more), or the machine's when that cannot be read.
+int processorsAvailable()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 // The request threads the settings ask for; for 0, one per processor and at least four, so that a
 // costly list or two never leave the others' requests without a thread.
 int requestThreadCount(int configured)
 {
     if (configured > 0)
         return configured;
-    return std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(4, processorsAvailable());
 }
 
 bool outOfDescriptors(const boost::system::error_code &error)

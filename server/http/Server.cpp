@@ -144,7 +144,7 @@ void Server::addMethod(const QByteArray &verb, const QString &name, MethodHandle
 
 MethodHandler Server::method(const QByteArray &verb, const QString &name) const
 {
-    std::lock_guard guard(d->lock);
+    std::shared_lock guard(d->lock);
     return d->methods.value(methodKey(verb, name));
 }
 
@@ -156,13 +156,13 @@ void Server::setMethodAccess(const QByteArray &verb, const QString &name, Access
 
 AccessRule Server::methodAccess(const QByteArray &verb, const QString &name) const
 {
-    std::lock_guard guard(d->lock);
+    std::shared_lock guard(d->lock);
     return d->access.value(methodKey(verb, name));
 }
 
 QList<QPair<QByteArray, QString>> Server::methodNames() const
 {
-    std::lock_guard guard(d->lock);
+    std::shared_lock guard(d->lock);
     QList<QPair<QByteArray, QString>> names;
     for (auto it = d->methods.cbegin(); it != d->methods.cend(); ++it)
         names.append(
@@ -212,7 +212,7 @@ const ServerConfig &Server::config() const
 
 qint64 Server::nowMs() const
 {
-    std::lock_guard guard(d->lock);
+    std::shared_lock guard(d->lock);
     return d->fixedNow ? *d->fixedNow : QDateTime::currentMSecsSinceEpoch();
 }
 
@@ -375,7 +375,7 @@ Outcome Server::handle(const IncomingRequest &incoming)
 
     std::function<void(const QString &)> log;
     {
-        std::lock_guard guard(d->lock);
+        std::shared_lock guard(d->lock);
         log = d->requestLog;
     }
     if (log) {
@@ -517,8 +517,10 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         const std::optional<SessionInfo> known = d->sessions.touch(sessionId);
         if (!known)
             return refused("Session has expired");
-        // A user disabled or removed since holds no session any more, whichever way it happened.
-        if (toInt64(d->db.scalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {known->userId})) == 0) {
+        // A user disabled or removed since holds no session any more, whichever way it happened:
+        // the answer is kept only until the database next changes.
+        if (toInt64(d->db.keptScalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {known->userId})) ==
+            0) {
             d->sessions.closeUser(known->userId);
             return refused("Session has expired");
         }
@@ -547,7 +549,7 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     MethodHandler handler;
     AccessRule rule;
     {
-        std::lock_guard guard(d->lock);
+        std::shared_lock guard(d->lock);
         handler = d->methods.value(methodKey(request.verb, name));
         rule = d->access.value(methodKey(request.verb, name));
     }
@@ -555,7 +557,7 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
         // A method the server has under another verb is "not allowed", an unknown one "not found".
         bool otherVerb = false;
         {
-            std::lock_guard guard(d->lock);
+            std::shared_lock guard(d->lock);
             for (auto it = d->methods.cbegin(); it != d->methods.cend(); ++it)
                 otherVerb = otherVerb || it.key().section(QLatin1Char(' '), 1) == name.toLower();
         }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace server {
@@ -31,7 +32,8 @@ struct Server::Impl
     Authenticator authenticator;
     AccessTable accessTable;
 
-    std::mutex lock;                       // methods, clock, log
+    // Methods, clock, log: read by every request at once, changed by set-up and tests.
+    std::shared_mutex lock;
     QHash<QString, MethodHandler> methods; // key: "GET name" in lower case
     QHash<QString, AccessRule> access;     // the same keys
     std::optional<qint64> fixedNow;

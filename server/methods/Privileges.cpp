@@ -26,7 +26,8 @@ bool holdsPrivilege(Database &db, qint64 userId, int tag)
 {
     if (userId <= 0)
         return false;
-    return !isNull(db.scalar(holdsPrivilegeQuery(), {userId, qint64(tag)}));
+    // Kept until the database next changes: a privilege taken away is refused on the next call.
+    return !isNull(db.keptScalar(holdsPrivilegeQuery(), {userId, qint64(tag)}));
 }
 
 void grantPrivileges(Database &db, qint64 userId, const QList<int> &tags)

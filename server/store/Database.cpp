@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -115,6 +118,21 @@ int pastDeadline(void *deadline)
     return threadCpuNs() > static_cast<Deadline *>(deadline)->cpuNs ? 1 : 0;
 }
 
+// Counts a statement on the writing connection as a change once it has ended (reset, and
+// committed when it ran alone), unless it only read, outside any transaction, and left none open.
+struct CountedChange
+{
+    std::atomic<quint64> &changes;
+    sqlite3 *db;
+    bool readOnly = false;
+    bool inTransaction = sqlite3_get_autocommit(db) == 0;
+    ~CountedChange()
+    {
+        if (!readOnly || inTransaction || sqlite3_get_autocommit(db) == 0)
+            changes.fetch_add(1, std::memory_order_acq_rel);
+    }
+};
+
 // How many virtual machine steps SQLite takes between two looks at the budget.
 constexpr int BudgetCheckSteps = 4000;
 
@@ -203,6 +221,31 @@ SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<Sq
 
 } // namespace
 
+// The answers keptScalar() gives while the database stays as it was when each was read.
+struct Database::KeptAnswers
+{
+    struct Key
+    {
+        QString sql;
+        QList<qint64> params;
+        bool operator==(const Key &other) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.sql, key.params); }
+    };
+    struct Answer
+    {
+        quint64 readAt = 0; // changeCount() before the read
+        std::chrono::steady_clock::time_point at;
+        SqlValue value;
+    };
+    // A change another program makes to the file is not counted: an answer is read anew at least
+    // this often all the same.
+    static constexpr auto Longest = std::chrono::seconds(1);
+    // Enough for every user's checks; beyond it the answers are read anew.
+    static constexpr qsizetype Limit = 4096;
+    std::mutex lock;
+    QHash<Key, Answer> answers;
+};
+
 struct Database::Reader
 {
     explicit Reader(sqlite3 *db) : Db(db), Statements(db) {}
@@ -221,7 +264,7 @@ struct Database::Reader
     StatementCache Statements;
 };
 
-Database::Database(const QString &fileName) : FFileName(fileName.toUtf8())
+Database::Database(const QString &fileName) : FFileName(fileName.toUtf8()), FKept(std::make_unique<KeptAnswers>())
 {
     FReadConnections = !isPrivateMemory(fileName);
     if (FReadConnections)
@@ -276,6 +319,7 @@ void Database::returnReader(Reader *reader)
 void Database::exec(const QString &sql)
 {
     std::lock_guard guard(FLock);
+    const CountedChange counted{FChanges, FDb};
     char *error = nullptr;
     if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
@@ -298,8 +342,11 @@ SqlResult Database::query(const QString &sql, const QList<SqlValue> &params, int
             return run(reader->Db, statement.get(), sql, params, budgetMs);
     }
     std::lock_guard guard(FLock);
+    CountedChange counted{FChanges, FDb};
     const PreparedStatement statement = FStatements->prepare(text);
-    return run(FDb, prepared(FDb, statement, sql), sql, params, budgetMs);
+    sqlite3_stmt *raw = prepared(FDb, statement, sql);
+    counted.readOnly = sqlite3_stmt_readonly(raw) != 0;
+    return run(FDb, raw, sql, params, budgetMs);
 }
 
 qint64 Database::insert(const QString &sql, const QList<SqlValue> &params)
@@ -312,6 +359,7 @@ qint64 Database::insert(const QString &sql, const QList<SqlValue> &params)
 qint64 Database::change(const QString &sql, const QList<SqlValue> &params)
 {
     std::lock_guard guard(FLock);
+    const CountedChange counted{FChanges, FDb};
     const PreparedStatement statement = FStatements->prepare(sql.toUtf8());
     sqlite3_stmt *raw = prepared(FDb, statement, sql);
     run(FDb, raw, sql, params, 0);
@@ -333,10 +381,38 @@ SqlValue Database::scalar(const QString &sql, const QList<SqlValue> &params)
     return result.Rows.first().first();
 }
 
+SqlValue Database::keptScalar(const QString &sql, const QList<qint64> &params)
+{
+    QList<SqlValue> values;
+    values.reserve(params.size());
+    for (const qint64 param : params)
+        values.append(param);
+    if (FLock.heldByThisThread())
+        return scalar(sql, values);
+    // The count is taken before the read: a change committed during the read leaves the answer
+    // marked older than the database, and it is read again next time.
+    const quint64 before = changeCount();
+    const auto now = std::chrono::steady_clock::now();
+    KeptAnswers::Key key{sql, params};
+    {
+        std::lock_guard guard(FKept->lock);
+        const auto found = FKept->answers.constFind(key);
+        if (found != FKept->answers.cend() && found->readAt == before && now - found->at < KeptAnswers::Longest)
+            return found->value;
+    }
+    SqlValue value = scalar(sql, values);
+    std::lock_guard guard(FKept->lock);
+    if (FKept->answers.size() >= KeptAnswers::Limit && !FKept->answers.contains(key))
+        FKept->answers.clear();
+    FKept->answers.insert(std::move(key), KeptAnswers::Answer{before, now, value});
+    return value;
+}
+
 void Database::copyFrom(Database &source)
 {
     std::lock_guard guard(FLock);
     std::lock_guard sourceGuard(source.FLock);
+    const CountedChange counted{FChanges, FDb};
     sqlite3_backup *backup = sqlite3_backup_init(FDb, "main", source.FDb, "main");
     if (!backup)
         fail(FDb, QStringLiteral("backup"));

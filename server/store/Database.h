@@ -84,6 +84,12 @@ public:
     qint64 lastInsertId();
     // The first column of the first row, or NULL.
     SqlValue scalar(const QString &sql, const QList<SqlValue> &params = {});
+    // The same, kept for the statement and its integer parameters until the database next
+    // changes (changeCount()): for the small reads that decide every request (whether its user is
+    // still enabled, holds a privilege), which a change of the users or their privileges must
+    // decide anew at once. A thread inside a write reads afresh. (A change another program makes
+    // to the file is not counted: such an answer is kept for a second at most.)
+    SqlValue keptScalar(const QString &sql, const QList<qint64> &params);
     // Replaces everything this database holds (tables, rows, indexes) with what source holds, as
     // SQLite's online backup copies it page by page; source stays as it is.
     void copyFrom(Database &source);
@@ -96,6 +102,13 @@ public:
     // Held by callers that need several statements to act as one (Transaction).
     WriterLock &lock() { return FLock; }
 
+    // A number that grows once a statement that may have changed what the database holds has
+    // run: every statement on the writing connection but a read outside any transaction, and a
+    // copy. Counted after the statement's end (and after its commit): an answer read on another
+    // thread while the number stayed the same is what the database still holds. A thread inside
+    // a write (holding lock()) sees what others do not yet: its reads are no such answer.
+    quint64 changeCount() const { return FChanges.load(std::memory_order_acquire); }
+
 private:
     // A read connection and the statements prepared on it.
     struct Reader;
@@ -106,6 +119,9 @@ private:
     sqlite3 *FDb = nullptr;
     std::unique_ptr<StatementCache> FStatements; // the writer's, used under FLock
     WriterLock FLock;
+    std::atomic<quint64> FChanges{0};
+    struct KeptAnswers;
+    std::unique_ptr<KeptAnswers> FKept;
     bool FReadConnections = false;
     std::atomic<int> FListBudgetMs{0};
     std::mutex FReadersLock;

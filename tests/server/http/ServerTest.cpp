@@ -12,7 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtEndian>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,74 @@ TEST_F(ServerPipeline, AuthenticationAndSessions)
     EXPECT_EQ(expired.reply.status, 403);
     EXPECT_EQ(expired.reply.reason, "Session has expired");
     EXPECT_EQ(Send("GET", "THttpTessaria/Connection", Login()).reply.status, 200) << "the slot is free again";
+}
+
+// Whether a session's user is still enabled, and whether the user holds a privilege, is decided
+// on every request; the answers are kept only while nothing has changed the database since, so
+// that a privilege taken away, or a user disabled by an administrator, is refused on the very next
+// request: in memory and on a file (where the checks read on connections of their own).
+TEST(ServerKeptChecks, AChangedUserOrPrivilegeIsDecidedAnewOnTheNextRequest)
+{
+    for (const bool onFile : {true, false}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        server::ServerConfig config = TServerHarness::Config();
+        if (onFile)
+            config.databaseFile = folder.filePath(QStringLiteral("server.sqlite"));
+        server::Server server(config);
+        const qint64 clerk = server.addUser(QStringLiteral("urzednik"), QStringLiteral("haslo"));
+        const qint64 other = server.addUser(QStringLiteral("inny"), QStringLiteral("haslo"));
+        server::Database &db = server.database();
+        const auto send = [&](const QByteArray &aMethodPath, const QByteArray &aAuth) {
+            IncomingRequest request;
+            request.verb = "GET";
+            request.target = config.basePath + "THttpTessaria/" + aMethodPath;
+            request.headers.append({aAuth.startsWith("dssession=") ? "Pragma" : "Authorization", aAuth});
+            return server.handle(request);
+        };
+        const QByteArray logOn = "Basic " + QByteArray("urzednik:haslo").toBase64();
+        const Outcome first = send("Connection", logOn);
+        ASSERT_EQ(first.reply.status, 200);
+        const QByteArray session = first.pragma->split(',').first();
+        const QByteArray othersPrivileges = "UserPrivilages/" + QByteArray::number(other);
+
+        const struct
+        {
+            const char *What;
+            std::function<void()> Change;
+            QByteArray Path;
+            int Status;
+        } rows[] = {
+            {"another user's privileges, without the privilege", {}, othersPrivileges, 403},
+            {"once granted", [&]() { server::grantPrivileges(db, clerk, {server::UsersAndGroupsTag}); },
+             othersPrivileges, 200},
+            {"once taken away",
+             [&]() { db.query(QStringLiteral("DELETE FROM privileges WHERE user_id = ?1"), {clerk}); },
+             othersPrivileges, 403},
+            {"another user disabled",
+             [&]() { db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = ?1"), {other}); }, "Connection",
+             200},
+            {"the user disabled in a transaction",
+             [&]() {
+                 server::Transaction together(db);
+                 db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = ?1"), {clerk});
+                 together.commit();
+             },
+             "Connection", 403},
+            {"enabled again: the session has ended",
+             [&]() { db.query(QStringLiteral("UPDATE users SET enabled = 1 WHERE id = ?1"), {clerk}); }, "Connection",
+             403},
+        };
+        for (const auto &row : rows) {
+            // The answer before the change is asked twice, so that it is kept.
+            (void)send("Connection", session);
+            (void)send(row.Path, session);
+            if (row.Change)
+                row.Change();
+            EXPECT_EQ(send(row.Path, session).reply.status, row.Status) << row.What << ", on file: " << onFile;
+        }
+        EXPECT_EQ(send("Connection", logOn).reply.status, 200) << "enabled, the user logs on again";
+    }
 }
 
 TEST_F(ServerPipeline, CloseSessionActsOnThePragmaOutsideTheMethodPath)

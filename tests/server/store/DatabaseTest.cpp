@@ -3,6 +3,7 @@
 // statements; a change answers the rows it changed.
 #include "server/store/Database.h"
 #include "server/store/StatementCache.h"
+#include "tests/support/ServerHarness.h"
 
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -181,6 +183,93 @@ TEST(ServerDatabase, AChangeAnswersTheRowsItChangedItself)
         for (std::thread &writer : writers)
             writer.join();
         EXPECT_EQ(wrong.load(), 0) << "on file: " << onFile;
+    }
+}
+
+// A kept answer holds only while nothing has changed the database since it was read: whatever
+// way a change comes (a statement alone, one inside a transaction once it commits, a whole-table
+// delete, statements run together, a copy of another database), the next read answers it. A
+// change still uncommitted on another thread is not answered, one rolled back leaves the answer
+// as it was, and the thread inside the write reads its own change.
+TEST(ServerDatabase, AKeptAnswerHoldsUntilTheDatabaseChanges)
+{
+    for (const bool onFile : {true, false}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        Database db(onFile ? folder.filePath(QStringLiteral("store.sqlite")) : QStringLiteral(":memory:"));
+        db.exec(QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY, enabled INTEGER);"
+                               " INSERT INTO users VALUES (1, 1), (2, 1)"));
+        const QString enabled = QStringLiteral("SELECT enabled FROM users WHERE id = ?1");
+        const auto answer = [&](qint64 aUser) {
+            const SqlValue value = db.keptScalar(enabled, {aUser});
+            return isNull(value) ? -1 : toInt64(value);
+        };
+        Database disabled(QStringLiteral(":memory:"));
+        disabled.exec(QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY, enabled INTEGER);"
+                                     " INSERT INTO users VALUES (1, 0), (2, 1)"));
+        const struct
+        {
+            const char *What;
+            std::function<void()> Change;
+            qint64 First;
+            qint64 Second;
+        } rows[] = {
+            {"a statement alone", [&]() { db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = 1")); }, 0,
+             1},
+            {"a counted change", [&]() { db.change(QStringLiteral("UPDATE users SET enabled = 1 WHERE id = 1")); }, 1,
+             1},
+            {"a transaction once committed",
+             [&]() {
+                 Transaction together(db);
+                 db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = 2"));
+                 EXPECT_EQ(answer(2), 0) << "the writer reads its own change";
+                 together.commit();
+             },
+             1, 0},
+            {"a transaction rolled back",
+             [&]() {
+                 Transaction together(db);
+                 db.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = 1"));
+             },
+             1, 0},
+            {"statements run together",
+             [&]() {
+                 db.exec(QStringLiteral("UPDATE users SET enabled = 0; UPDATE users SET enabled = 1 WHERE id = 2"));
+             },
+             0, 1},
+            {"a whole-table delete", [&]() { db.query(QStringLiteral("DELETE FROM users")); }, -1, -1},
+            {"an insert", [&]() { db.insert(QStringLiteral("INSERT INTO users VALUES (1, 1)")); }, 1, -1},
+            {"a copy of another database", [&]() { db.copyFrom(disabled); }, 0, 1},
+        };
+        for (const auto &row : rows) {
+            answer(1);
+            answer(2);
+            row.Change();
+            EXPECT_EQ(answer(1), row.First) << row.What << ", on file: " << onFile;
+            EXPECT_EQ(answer(2), row.Second) << row.What << ", on file: " << onFile;
+        }
+        if (!onFile)
+            continue;
+        // A change another program makes to the file is answered within a second or so.
+        answer(2);
+        Database otherProgram(folder.filePath(QStringLiteral("store.sqlite")));
+        otherProgram.query(QStringLiteral("UPDATE users SET enabled = 0 WHERE id = 2"));
+        EXPECT_TRUE(WaitUntil([&]() { return answer(2) == 0; })) << "a change made by another program";
+        // A write not yet committed on another thread is not answered, nor kept once it is.
+        std::promise<void> written;
+        std::promise<void> mayCommit;
+        std::thread writer([&]() {
+            Transaction together(db);
+            db.query(QStringLiteral("UPDATE users SET enabled = 1 WHERE id = 1"));
+            written.set_value();
+            mayCommit.get_future().wait();
+            together.commit();
+        });
+        written.get_future().wait();
+        EXPECT_EQ(answer(1), 0);
+        mayCommit.set_value();
+        writer.join();
+        EXPECT_EQ(answer(1), 1);
     }
 }
 
