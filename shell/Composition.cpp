@@ -8,22 +8,12 @@
 #include "cards/widgets/DBClassesFarePriceReductionHelper.h"
 #include "companies/widgets/RegisterCompanies.h"
 #include "core/app/Globals.h"
-#include "core/app/ProgramSeams.h"
-#include "core/attachments/FileAttachmentClasses.h"
-#include "core/objects/BasicClasses.h"
-#include "core/dictionaries/BasicParam.h"
-#include "core/lpc/LPCParameterClasses.h"
 #include "companies/model/BusPC.h"
 #include "companies/model/Companies.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
-#include "core/objects/GeoPoint.h"
 #include "territory/model/MapSettings.h"
 #include "territory/model/TerritorialDivision.h"
-#include "core/users/HTTPUser.h"
-#include "core/users/Session.h"
 #include "core/users/UserPrinters.h"
-#include "core/users/Users.h"
-#include "core/util/UserMessages.h"
 #include "core/print/BasePrintHelper.h"
 #include "reports/model/ApplicationPrintOutTypeClassesAttachment.h"
 #include "reports/model/HTMLTemplates.h"
@@ -47,36 +37,36 @@
 #include "shell/params/editors/ReportConfigurationWizardStep1.h"
 #include "shell/params/editors/SystemPrinters.h"
 #include "shell/settings/SettingsViews.h"
-#include "shell/update/ApplicationInfoClasses.h"
 #include "shell/users/UserAdministration.h"
 #include "territory/widgets/BusStopFeeButtons.h"
-#include "ui/attachments/HTTPFileTransferForm.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
 #include "ui/widgets/ScreenRegistry.h"
 
-void RegisterProgramClasses()
+namespace {
+
+// The domains' classes, which only the screens use.
+void RegisterScreenClasses()
 {
-    RegisterBasicClasses();
-    RegisterGeoPoint();
     RegisterCompaniesClasses();
     RegisterBusPCClasses();
     RegisterPersonClasses();
     RegisterTerritorialDivisionClasses();
     RegisterDriverTypeXDriverDocClasses();
-    RegisterBasicParamClasses();
-    RegisterLPCParameterClasses();
-    RegisterUsersClasses();
-    RegisterSessionClasses();
-    RegisterHTTPUserClasses();
     RegisterApplicationPrintOutTypeClasses();
     RegisterHTMLTemplateClasses();
     RegisterReportResultClasses();
-    RegisterApplicationInfoClasses();
     RegisterParameterEditors();
-    RegisterFileAttachmentClasses();
     RegisterFarePriceReductionNumberingClasses();
     RegisterFarePriceReductionClasses();
+}
+
+} // namespace
+
+void RegisterProgramClasses()
+{
+    RegisterStartClasses();
+    RegisterScreenClasses();
 }
 
 void RegisterProgramScreens()
@@ -101,14 +91,9 @@ void RegisterProgramScreens()
     RegisterFarePriceReductionEditors(screens);
 }
 
-TSeamGuards ComposeProgram(TProgramParts aParts)
+void ComposeScreens(TSeamGuards &aSeams)
 {
-    RegisterProgramClasses();
-    TSeamGuards seams;
-    seams.Install(&SetUserMessages, aParts.Messages);
-    InstallCoreSeams(seams);
-    InstallServerSeams(seams, std::move(aParts.LogoutUser));
-    InstallTrustedCAFile(seams);
+    RegisterScreenClasses();
     RegisterProgramScreens();
     // PC/SC is bound by the first screen that reads cards (WinSCard()), on the main thread as
     // every such screen is made there; without pcsc-lite those screens list no readers.
@@ -116,27 +101,28 @@ TSeamGuards ComposeProgram(TProgramParts aParts)
     // views run on the program's engine, which starts with the first of them. A map window shows
     // its map when the map page's own server answers: the office may have no internet at all.
     if (!NoChromiumOnStart())
-        seams.Install(&SetEditorBrowserFactory,
-                      seams.Keep(NewEditorBrowserFactory([]() { return ReadMapSettings().MapPageAnswers(); })));
-    // The attachment transfer's window after each log-on, and the desktop's handler for the files.
-    seams.Install(&SetHttpFileTransferHandlers, HttpFileTransferWindowHandlers());
-    seams.Install(&SetAttachmentOpener, TAttachmentOpener(OpenWithDesktopHandler));
+        aSeams.Install(&SetEditorBrowserFactory,
+                       aSeams.Keep(NewEditorBrowserFactory([]() { return ReadMapSettings().MapPageAnswers(); })));
     // The printers the printer choice lists and the printouts select: the system's CUPS queues.
-    seams.Install(&SetUserPrinters, std::make_shared<TSystemPrinters>());
+    aSeams.Install(&SetUserPrinters, std::make_shared<TSystemPrinters>());
     // A card print goes ahead only with a printer and its stored layout, asked before anything is
     // written.
-    seams.Install(&SetCardPrintCheck, TCardPrintCheck(CheckCardPrint));
-    seams.Install(&SetCardPrinter, TCardPrinter([](const TCardPrintRequest &aRequest) {
+    aSeams.Install(&SetCardPrintCheck, TCardPrintCheck(CheckCardPrint));
+    aSeams.Install(&SetCardPrinter, TCardPrinter([](const TCardPrintRequest &aRequest) {
         PrintCardInPanel(aRequest, [](int aId) { return EditLPCParameter(aId); });
     }));
     // A report's parameters are set in the report configuration step, beside its generated reports.
     TBasePrintHelper::SetParametersWizard(ExecuteReportConfigurationWizard);
     // The person editor's send-message button opens the send-message window.
-    seams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
+    aSeams.Install(&SetSendMessageToCitizen, TSendMessageToCitizen(ShowSendMessageToCitizen));
     // That window sends e-mails and SMS made from the message templates.
-    seams.Install(&SetCitizenSendInfoFrameFactory,
-                  TCitizenSendInfoFrameFactory([] { return new TframeCitizenSendInfoByEMail; }));
-    // Left as they start until the subsystems that answer them exist: the main window's actions
-    // and the HTTP log sink; the clock and the locale are the system's.
+    aSeams.Install(&SetCitizenSendInfoFrameFactory,
+                   TCitizenSendInfoFrameFactory([] { return new TframeCitizenSendInfoByEMail; }));
+}
+
+TSeamGuards ComposeProgram(TProgramParts aParts)
+{
+    TSeamGuards seams = ComposeStart(std::move(aParts));
+    ComposeScreens(seams);
     return seams;
 }

@@ -1,8 +1,9 @@
 // Tessaria: the settings of "params.xni", the start folder, then the splash, the main window with
-// its login and the message loop.
+// its login and the message loop; the screens after the first log-on, from their own library.
 
 #include "core/app/Globals.h"
-#include "shell/Composition.h"
+#include "shell/ScreensModule.h"
+#include "shell/StartComposition.h"
 #include "shell/MessageBoxUserMessages.h"
 #include "shell/main/StartUp.h"
 #include "ui/widgets/TessariaApplication.h"
@@ -28,7 +29,8 @@ int main(int argc, char **argv)
     // windows' browsers only when the program may run the browser engine.
     ReadStartFolder();
     TMessageBoxUserMessages messages(smokeTest || !smokeLogin.isEmpty());
-    const TSeamGuards seams = ComposeProgram({&messages, &LogoutMainWindow});
+    // What the log-on needs; the screens come from their library after the first accepted log-on.
+    TSeamGuards seams = ComposeStart({&messages, &LogoutMainWindow});
 
     if (InitializeGlobals() == TGlobalsStartup::ParamsFileMissing)
         return 0;
@@ -38,6 +40,7 @@ int main(int argc, char **argv)
     options.SmokeTest = smokeTest;
     options.SmokeLogin = smokeLogin;
     options.SmokePassword = qEnvironmentVariable("TESSARIA_SMOKE_PASSWORD");
+    options.LoadScreens = [&seams]() { return LoadScreensModule(seams); };
     const int exitCode = RunApplication(options);
     FinalizeGlobals();
     SetStartFolder(QString());

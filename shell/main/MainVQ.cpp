@@ -3,10 +3,10 @@
 
 #include "core/app/Globals.h"
 #include "core/config/XniFile.h"
+#include "core/objects/CompanyBase.h"
 #include "core/lpc/LPCParameterHelpers.h"
 #include "core/lpc/LPCVQAddressParameters.h"
 #include "core/lpc/LPCVQUrlAddressParameters.h"
-#include "companies/model/Companies.h"
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/rest/HTTPFileTransferForm.h"
 #include "core/users/CurrentUserReload.h"
@@ -29,7 +29,6 @@
 #include "shell/update/ApplicationVersionChecking.h"
 #include "shell/update/UpdateCheck.h"
 #include "shell/users/PasswordAge.h"
-#include "shell/settings/SettingsFrame.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/editors/BaseEditorForm.h"
 #include "ui/editors/EditorCloseQuestion.h"
@@ -260,6 +259,15 @@ void TfrmMainVQ::AfterLogin(TObject *, TObject *, bool &ALogged, QString &)
     const TBusyCursor busy;
     setUpdatesEnabled(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The screens come with the first accepted log-on; without them there is nothing to log on to.
+    if (FOptions.LoadScreens) {
+        const std::function<bool()> load = std::exchange(FOptions.LoadScreens, {});
+        if (!load()) {
+            ALogged = false;
+            setUpdatesEnabled(true);
+            return;
+        }
+    }
     // A refused record was shown by the write; the login goes on.
     (void)WriteApplicationInfo(CurrentUserId());
     try {
@@ -272,6 +280,7 @@ void TfrmMainVQ::AfterLogin(TObject *, TObject *, bool &ALogged, QString &)
             const auto *user = dynamic_cast<const TUser *>(CurrentUser());
             ALogged = user && user->CompanyId() > 0;
             if (ALogged) {
+                CreateSettingsActions();
                 CreateWorkFrames();
                 EnableActions();
                 BuildCategoryButtons();

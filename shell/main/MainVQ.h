@@ -24,7 +24,6 @@ class QTimer;
 class QToolBar;
 class TActionManager;
 class TCategoryButtons;
-class TframeSettings;
 struct TViewAction;
 class TframeStartChromium;
 
@@ -58,6 +57,10 @@ public:
         // The start page's browser made when the window shows (never with NoChromiumOnStart());
         // off where the browser engine has no use (the headless tests).
         bool StartPageBrowser = true;
+        // Run once after the first accepted log-on, before the screens are made: the program loads
+        // its screens here (they are not needed before); false ends the log-on as refused, the
+        // reason shown. Empty where the screens are registered already (the tests).
+        std::function<bool()> LoadScreens;
     };
 
     explicit TfrmMainVQ(TOptions aOptions, QWidget *aParent = nullptr);
@@ -99,7 +102,7 @@ public:
     void EnableActions();
     void BuildCategoryButtons();
     // The settings page; nullptr before the first login.
-    TframeSettings *SettingsPage() const { return frameSettings; }
+    QWidget *SettingsPage() const { return frameSettings; }
     // The category buttons of the desk and of the settings page; nullptr before the first login.
     TCategoryButtons *DeskCategories() const { return FDeskCategories; }
     TCategoryButtons *SettingsCategories() const { return FSettingsCategories; }
@@ -122,6 +125,7 @@ private:
                           TCategoryButtons *&aCategories);
     // Actions (MainVQActions.cpp).
     void CreateActions();
+    void CreateSettingsActions();
     void BuildMenusAndToolbar();
     void RunView(QAction *aAction, const std::function<void()> &aView);
     void ViewStart();
@@ -183,7 +187,7 @@ private:
     QLabel *FUserPanel = nullptr;
     QLabel *FMessagePanel = nullptr;
     QWidget *frameCitizenCard = nullptr;
-    TframeSettings *frameSettings = nullptr;
+    QWidget *frameSettings = nullptr;
     QStackedWidget *pcCitizenCard = nullptr;
     QWidget *tsInit = nullptr;
     // The registered desk page on pcCitizenCard (owned by it); nullptr when none is registered.

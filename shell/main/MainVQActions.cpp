@@ -8,9 +8,7 @@
 #include "core/util/HelpContextHelpers.h"
 #include "core/util/UserMessages.h"
 #include "shell/main/ActionManager.h"
-#include "shell/settings/SettingsFrame.h"
 #include "shell/users/PasswordAge.h"
-#include "shell/users/UsersGroupsFrm.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CategoryButtons.h"
@@ -119,12 +117,8 @@ void TfrmMainVQ::CreateActions()
     connect(actFileExit, &QAction::triggered, this, &QWidget::close);
     connect(actHelpContents, &QAction::triggered, this, &TfrmMainVQ::ShowHelp);
     connect(actFileUsersGroups, &QAction::triggered, this, [this]() {
-        std::unique_ptr<TfrmUsersGroups> dialog;
-        {
-            const TBusyCursor busy;
-            dialog = std::make_unique<TfrmUsersGroups>(this, CurrentTUser(), 0, AppParams() ? AppParams()->Id() : 9);
-        }
-        dialog->exec();
+        if (const TUsersAndGroupsWindow window = Screens().UsersAndGroups())
+            window(this);
     });
 
     actmanMainCitizenCard = new TActionManager(QStringLiteral("actmanMainCitizenCard"), this);
@@ -137,8 +131,16 @@ void TfrmMainVQ::CreateActions()
     }
     actmanMainCitizenCard->Find(QStringLiteral("actReductionAct"))->setVisible(false);
 
-    // The settings page's actions and views are the ones registered in its action table.
     actmanSettings = new TActionManager(SettingsViewTable, this);
+    CreateSettingsActions();
+}
+
+void TfrmMainVQ::CreateSettingsActions()
+{
+    // The settings page's actions and views are the ones registered in its action table; the
+    // program registers the screens after the first log-on, so the table may still be empty here.
+    if (!actmanSettings->Actions().empty())
+        return;
     for (const TViewAction &row : Screens().ViewActions(SettingsViewTable)) {
         QAction *action = actmanSettings->Add(row.Name, row.Tag, QString::fromUtf8(Basic), row.Caption);
         connect(action, &QAction::triggered, this, [this, action, row]() { SettingsView(action, row); });

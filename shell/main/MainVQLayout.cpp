@@ -1,7 +1,6 @@
 // TfrmMainVQ: the form's parts.
 #include "shell/main/MainVQ.h"
 
-#include "shell/settings/SettingsFrame.h"
 #include "ui/editors/FloatingPanel.h"
 #include "ui/browser/StartFrameChromium.h"
 #include "ui/widgets/CategoryButtons.h"
@@ -161,10 +160,12 @@ void TfrmMainVQ::CreateWorkFrames()
         }
     }
     if (!frameSettings) {
-        frameSettings = new TframeSettings(tsheetSettings);
-        frameSettings->SetdmMain(FdmMain.get());
-        tsheetSettings->layout()->addWidget(frameSettings);
-        FSettingsCategories = frameSettings->CategoryButtons();
+        if (const TSettingsPageFactory settings = Screens().SettingsPage()) {
+            const TSettingsPage page = settings(tsheetSettings, *FdmMain);
+            frameSettings = page.Widget;
+            tsheetSettings->layout()->addWidget(frameSettings);
+            FSettingsCategories = page.Categories;
+        }
     }
 }
 

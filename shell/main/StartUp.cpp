@@ -82,6 +82,7 @@ public:
                 {"libbz2", "/libbz2"},
                 {"an image format plugin", "/imageformats/"},
                 {"the PC/SC library", "/libpcsclite"},
+                {"the screens library", "/libtessaria_screens"},
             };
             for (const auto &[name, path] : libraries) {
                 std::printf("Tessaria: %s loaded at the log-on dialog: %s\n", name,
@@ -163,6 +164,7 @@ int RunApplication(const TRunOptions &aOptions)
         options.LoginOnActivate = !aOptions.SmokeTest;
         // The smoke test ends before the login, and with it before the browser engine would start.
         options.StartPageBrowser = !aOptions.SmokeTest;
+        options.LoadScreens = aOptions.LoadScreens;
         if (smokeLogin) {
             options.UpdateCheck = false;
             options.LoginDialog = smokeLogin->Runner();
@@ -184,6 +186,8 @@ int RunApplication(const TRunOptions &aOptions)
         std::printf("Tessaria: started against %s\n", qPrintable(ServerBaseURL()));
         // The start without a browser must not have loaded the engine's libraries at all.
         std::printf("Tessaria: browser engine loaded: %s\n", BrowserEngineLibraryLoaded() ? "yes" : "no");
+        std::printf("Tessaria: screens library loaded: %s\n",
+                    SharedLibraryMapped("/libtessaria_screens") ? "yes" : "no");
         return 0;
     }
     if (smokeLogin)
@@ -197,7 +201,9 @@ int RunApplication(const TRunOptions &aOptions)
         ReportEventException(error);
     }
     SetApplicationTerminating(true);
-    if (smokeLogin && !smokeLogin->LoggedOn())
+    // Logged on is the dialog accepted and the first activation over: a log-on the program refused
+    // after the dialog (no company, no screens library) is none.
+    if (smokeLogin && !(smokeLogin->LoggedOn() && window->FirstActivationDone()))
         return 1;
     return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTranslator;
@@ -29,6 +30,8 @@ struct TRunOptions
     // minute without a person (the demo's smoke run). Empty: a person logs on.
     QString SmokeLogin;
     QString SmokePassword;
+    // Run after the first accepted log-on, before the screens are made (TfrmMainVQ::TOptions).
+    std::function<bool()> LoadScreens;
 };
 
 // Shows the splash, makes the main window (its update check runs meanwhile), shows it and runs

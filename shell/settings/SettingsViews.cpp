@@ -30,6 +30,11 @@ std::function<void(QWidget &, TdmMain &)> DataSetView(TDataSetOf aDataSet, TPage
 
 void RegisterSettingsViews(TScreenRegistry &aRegistry)
 {
+    aRegistry.RegisterSettingsPage([](QWidget *aParent, TdmMain &aModule) {
+        auto *page = new TframeSettings(aParent);
+        page->SetdmMain(&aModule);
+        return TSettingsPage{page, page->CategoryButtons()};
+    });
     aRegistry.RegisterGUICommunication(LPCParametersCommunication,
                                        [] { return std::make_unique<TLPCParametersGUICommunication>(); });
     const auto add = [&aRegistry](const char *aName, int aTag, const char *aCaption, bool aClosesDataSets,

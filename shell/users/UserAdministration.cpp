@@ -1,5 +1,7 @@
 #include "shell/users/UserAdministration.h"
 
+#include "core/app/Globals.h"
+#include "core/config/VQParams.h"
 #include "core/users/DBClassesUsersHelper.h"
 #include "core/users/Users.h"
 #include "core/widgets/VQFormUtils.h"
@@ -7,6 +9,8 @@
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
 #include "shell/users/TUserGroupEditorFrm.h"
+#include "shell/users/UsersGroupsFrm.h"
+#include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CopyMessageDialog.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -87,4 +91,12 @@ void RegisterUserScreens(TScreenRegistry &aScreens)
     aScreens.RegisterEditor(TUserGroup::StaticClass().ClassName(), RunUserGroupEditor);
     aScreens.RegisterNotice(NewUserPasswordNotice, ShowNewUserPassword);
     aScreens.RegisterPasswordReset(RunPasswordReset);
+    aScreens.RegisterUsersAndGroups([](QWidget *aParent) {
+        std::unique_ptr<TfrmUsersGroups> dialog;
+        {
+            const TBusyCursor busy;
+            dialog = std::make_unique<TfrmUsersGroups>(aParent, CurrentTUser(), 0, AppParams() ? AppParams()->Id() : 9);
+        }
+        dialog->exec();
+    });
 }

@@ -1,13 +1,15 @@
 // Tessaria starts and quits: without "params.xni" it says so and ends, with one it reaches the
 // login (quitting there in the smoke-test mode); logging on through its login dialog, it loads
 // the HTTP library with the first request, not before; the crypto and ZIP libraries are not there
-// while the log-on dialog shows. Closed with the start page's browser running, after a log-on or
-// at the log-on dialog, it ends and leaves none of the engine's processes behind.
+// while the log-on dialog shows, nor its screens library, which comes after the log-on (without
+// it the program says so and ends). Closed with the start page's browser running, after a log-on
+// or at the log-on dialog, it ends and leaves none of the engine's processes behind.
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/TestBuild.h"
+#include "tests/support/TestBuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,9 @@ TEST(TessariaSmoke, WithParamsFileItStartsAgainstTheConfiguredServer)
     // No browser was made, so the engine's libraries were never loaded.
     EXPECT_TRUE(run.Output.contains(QStringLiteral("Tessaria: browser engine loaded: no\n")))
         << run.Output.toStdString();
+    // Nor the screens: they come after the log-on.
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("Tessaria: screens library loaded: no\n")))
+        << run.Output.toStdString();
 }
 
 TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
@@ -124,11 +129,53 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
     const auto at = [&output](const char *aLine) { return output.find(aLine); };
     EXPECT_NE(at("Tessaria: HTTP library loaded before the log-on: no\n"), std::string::npos) << output;
     EXPECT_NE(at("Tessaria: HTTP library loaded after the log-on: yes\n"), std::string::npos) << output;
-    for (const char *library : {"libcrypto", "libzip", "libbz2", "an image format plugin", "the PC/SC library"})
+    for (const char *library :
+         {"libcrypto", "libzip", "libbz2", "an image format plugin", "the PC/SC library", "the screens library"})
         EXPECT_NE(at(("Tessaria: " + std::string(library) + " loaded at the log-on dialog: no\n").c_str()),
                   std::string::npos)
             << output;
     EXPECT_NE(at("Tessaria: logged on as "), std::string::npos) << output;
+}
+
+// A program folder without the screens library beside the program (a broken installation): the
+// log-on is accepted by the server, then the program says in Polish what is missing and ends
+// without a main window to work in.
+TEST(TessariaSmoke, WithoutTheScreensLibraryTheLogOnEndsWithAMessage)
+{
+    TServerHarness harness;
+    server::registerUserAccounts(harness.Server());
+    server::registerDemoProcedures(harness.Server());
+    server::seedDemoDatabase(harness.Server());
+    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
+    const TProgramFolder folder(harness.BaseUrl());
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(folder.PutNoChromiumMarker());
+    // The program alone, copied into a folder of its own.
+    ASSERT_TRUE(QDir(folder.Path()).mkpath(QStringLiteral("alone")));
+    const QString program = folder.FilePath(QStringLiteral("alone/Tessaria"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(TestBuildPaths::TessariaExecutable), program));
+    QProcessEnvironment environment = folder.Environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), server::DemoAccount::Password);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.StartFolder());
+    process.start(program, {QStringLiteral("--smoke-login"), server::DemoAccount::Login});
+    ASSERT_TRUE(process.waitForStarted());
+    const bool ended =
+        WaitUntil([&process]() { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const std::string output = process.readAllStandardOutput().toStdString();
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << output;
+    EXPECT_TRUE(errors.contains(QStringLiteral("Nie można wczytać modułu ekranów programu (libtessaria_screens.so)")))
+        << errors.toStdString();
+    EXPECT_EQ(output.find("Tessaria: logged on as "), std::string::npos) << output;
 }
 
 // Logged on and closed, or the log-on dialog closed without a log-on: either way the program ends

@@ -17,6 +17,8 @@ struct TScreens
     QHash<QString, TNamedPickList> PickLists;
     TListPageSheetFactory ListPageSheet;
     TDeskPageFactory DeskPage;
+    TSettingsPageFactory SettingsPage;
+    TUsersAndGroupsWindow UsersAndGroups;
     TCompareChangesFactory CompareChanges;
     TUserPersonEditor UserPersonEditor;
     TPasswordReset PasswordReset;
@@ -135,6 +137,26 @@ void TScreenRegistry::RegisterDeskPage(TDeskPageFactory aFactory)
 TDeskPageFactory TScreenRegistry::DeskPage() const
 {
     return Registered().Get().DeskPage;
+}
+
+void TScreenRegistry::RegisterSettingsPage(TSettingsPageFactory aFactory)
+{
+    Change([&](TScreens &aScreens) { aScreens.SettingsPage = std::move(aFactory); });
+}
+
+TSettingsPageFactory TScreenRegistry::SettingsPage() const
+{
+    return Registered().Get().SettingsPage;
+}
+
+void TScreenRegistry::RegisterUsersAndGroups(TUsersAndGroupsWindow aWindow)
+{
+    Change([&](TScreens &aScreens) { aScreens.UsersAndGroups = std::move(aWindow); });
+}
+
+TUsersAndGroupsWindow TScreenRegistry::UsersAndGroups() const
+{
+    return Registered().Get().UsersAndGroups;
 }
 
 void TScreenRegistry::RegisterNamedList(const QString &aName, TNamedList aList)

@@ -18,6 +18,7 @@
 class QAction;
 class QWidget;
 class TBaseGUICommunication;
+class TCategoryButtons;
 class TdmMain;
 class TframeBaseEditor;
 class TDatabaseItem;
@@ -75,6 +76,19 @@ public:
 };
 // Makes the desk page inside aParent, reading through aModule.
 using TDeskPageFactory = std::function<IDeskPage *(QWidget *aParent, TdmMain &aModule)>;
+
+// The settings page of the main window's "Ustawienia" view, made once after the first log-on.
+struct TSettingsPage
+{
+    QWidget *Widget = nullptr;
+    // The page's category buttons, which the main window fills from the page's action table.
+    TCategoryButtons *Categories = nullptr;
+};
+// Makes the settings page inside aParent, reading through aModule.
+using TSettingsPageFactory = std::function<TSettingsPage(QWidget *aParent, TdmMain &aModule)>;
+
+// The users-and-groups window of the main window's "System" menu, shown modally over aParent.
+using TUsersAndGroupsWindow = std::function<void(QWidget *aParent)>;
 
 // The frame "Porównaj zmiany" of a list shows: aItem (read as the current row) against its older
 // version aPriorId, filled and ready for the read-only editor window.
@@ -152,6 +166,14 @@ public:
     void RegisterDeskPage(TDeskPageFactory aFactory);
     // Empty when no domain registered one: the desk shows its categories only.
     TDeskPageFactory DeskPage() const;
+
+    void RegisterSettingsPage(TSettingsPageFactory aFactory);
+    // Empty when none is registered: the settings view shows an empty sheet.
+    TSettingsPageFactory SettingsPage() const;
+
+    void RegisterUsersAndGroups(TUsersAndGroupsWindow aWindow);
+    // Empty when none is registered.
+    TUsersAndGroupsWindow UsersAndGroups() const;
 
     void RegisterCompanyManagerRows(TCompanyManagerRows aRows);
     // Empty functions while the residents' screens are not registered.

@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(WaitLoggedIn());
         ASSERT_NE(Settings(), nullptr);
     }
-    TframeSettings *Settings() const { return Window->SettingsPage(); }
+    TframeSettings *Settings() const { return qobject_cast<TframeSettings *>(Window->SettingsPage()); }
     // The settings action of that name, run as its category button runs it.
     void Run(const char *aAction)
     {
