@@ -47,7 +47,14 @@ void ReadBusSubItem(TDatabaseItem *aSubItem, const QJsonValue &aJson)
 {
     if (!aSubItem || !aJson.isObject())
         return;
-    aSubItem->FromJsonObject(BusJsonWithDefaults(aJson.toObject(), aSubItem->ToJsonObject()));
+    aSubItem->ReadJsonKeeping(aJson.toObject());
+}
+
+// Element 0 of the item JSON's sub-items: the entry's dictionary entry, or the vehicle's parking
+// place.
+QJsonValue BusFirstSubItemJson(const QJsonObject &aJson)
+{
+    return aJson.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0);
 }
 
 // A dictionary entry named by id only gets its name from the dictionary when it is known there.
@@ -66,12 +73,6 @@ void NameBusParam(TBasicParam *aParam, int aId, TBasicParamKind aKind)
         // Without the dictionary the entry keeps just its id.
     }
     aParam->SetId(aId);
-}
-
-// A copy of the item's own values with what the JSON lacks kept: the arrays completed from the item.
-QJsonObject BusOwnJson(const TDatabaseItem &aItem, const QJsonObject &aJson)
-{
-    return BusJsonWithDefaults(aJson, aItem.ToJsonObject());
 }
 
 TDatabaseItem *BusOwnerOf(const TCreateArgs &aArgs)
@@ -128,9 +129,9 @@ void TBusService::Init()
 
 void TBusService::FromJsonObject(const QJsonObject &aJson)
 {
-    const QJsonObject json = BusOwnJson(*this, aJson);
-    TDatabaseItem::FromJsonObject(json);
-    ReadBusSubItem(BusServiceType(), json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0));
+    // What the JSON lacks keeps the item's values.
+    ReadJsonKeeping(aJson);
+    ReadBusSubItem(BusServiceType(), BusFirstSubItemJson(aJson));
     BusServiceType()->SetKind(bpkBusServiceType);
     NameBusParam(BusServiceType(), BusServiceType_ID(), bpkBusServiceType);
 }
@@ -246,12 +247,12 @@ QByteArray TBusDocument::SaveJSONText() const
 
 void TBusDocument::FromJsonObject(const QJsonObject &aJson)
 {
-    const QJsonObject json = BusOwnJson(*this, aJson);
-    TDatabaseItem::FromJsonObject(json);
-    ReadBusSubItem(BusDocumentActionType(), json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0));
+    // What the JSON lacks keeps the item's values.
+    ReadJsonKeeping(aJson);
+    ReadBusSubItem(BusDocumentActionType(), BusFirstSubItemJson(aJson));
     BusDocumentActionType()->SetKind(bpkBusDocumentActionType);
     NameBusParam(BusDocumentActionType(), BusDocumentActionType_ID(), bpkBusDocumentActionType);
-    const QJsonValue list = json.value(QStringLiteral("FileAttachmentList"));
+    const QJsonValue list = aJson.value(QStringLiteral("FileAttachmentList"));
     if (!list.isArray())
         return;
     FileAttachments()->Clear();
@@ -403,13 +404,12 @@ void TBasicBus::ClearDeleted()
 
 void TBasicBus::FromJsonObject(const QJsonObject &aJson)
 {
-    const QJsonObject json = BusOwnJson(*this, aJson);
-    TDatabaseItem::FromJsonObject(json);
-    const QJsonValue point = json.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0);
+    // What the JSON lacks keeps the vehicle's values, its parking place's too.
+    ReadJsonKeeping(aJson);
+    const QJsonValue point = BusFirstSubItemJson(aJson);
     if (point.isObject()) {
-        const QJsonObject completed = BusJsonWithDefaults(point.toObject(), RoadPoint()->ToJsonObject());
         const std::unique_ptr<TRoadPoint> read =
-            TRoadPoint::CreateFromJSON(QString::fromUtf8(QJsonDocument(completed).toJson(QJsonDocument::Compact)));
+            TRoadPoint::CreateFromJSON(BusJsonWithDefaults(point.toObject(), RoadPoint()->ToJsonObject()));
         RoadPoint()->Assign(read.get());
     }
 }

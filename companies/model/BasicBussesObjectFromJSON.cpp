@@ -7,6 +7,7 @@
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"
 #include "core/util/StoredProcParamText.h"
+#include "platform/http/ResultEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +39,13 @@ QJsonObject BusObjectOf(const QString &aText, const QString &aWhat)
     return document.object();
 }
 
+QJsonObject BusObjectOf(const QJsonValue &aJson, const QString &aWhat)
+{
+    if (!aJson.isObject())
+        RaiseBusRead(aWhat + QStringLiteral(": not a JSON object"));
+    return aJson.toObject();
+}
+
 QList<int> BusIntList(const QJsonValue &aValue)
 {
     QList<int> ids;
@@ -59,16 +67,16 @@ QList<qint64> TBasicBusObjectFromJSON::BusIdList(const QString &aProcedure, cons
 std::unique_ptr<TBasicBus> TBasicBusObjectFromJSON::GetBasicBus(int aId)
 {
     std::unique_ptr<TBasicBus> result = Create<TBasicBus>();
-    const QString text = GetObject(BusClassPath, aId);
+    const QJsonValue json = GetObjectJson(BusClassPath, aId);
     // "No such vehicle" is an empty answer; a failed call is no answer at all.
     if (LastOutcome() != TRestOutcome::Ok)
         RaiseBusRead(BusClassPath + QLatin1Char('/') + QString::number(aId));
-    if (text.isEmpty())
+    if (json.isUndefined())
         return result;
     {
         const std::unique_ptr<TBasicBus> read = Create<TBasicBus>();
         try {
-            read->FromJsonObject(BusObjectOf(text, BusClassPath));
+            read->FromJsonObject(BusObjectOf(json, BusClassPath));
         } catch (const EBusReadError &) {
             throw;
         } catch (const std::exception &e) {
@@ -103,10 +111,10 @@ std::unique_ptr<TBasicBus> TBasicBusObjectFromJSON::GetBasicBus(int aId)
 std::unique_ptr<TBusDocument> TBasicBusObjectFromJSON::GetBasicBusDocuments(int aId)
 {
     std::unique_ptr<TBusDocument> document = Create<TBusDocument>();
-    const QString text = GetObject(BusDocumentClassPath, aId);
+    const QJsonValue text = GetObjectJson(BusDocumentClassPath, aId);
     if (LastOutcome() != TRestOutcome::Ok)
         RaiseBusRead(BusDocumentClassPath + QLatin1Char('/') + QString::number(aId));
-    if (text.isEmpty())
+    if (text.isUndefined())
         return document;
     try {
         QJsonObject json = BusObjectOf(text, BusDocumentClassPath);
@@ -125,10 +133,10 @@ std::unique_ptr<TBusDocument> TBasicBusObjectFromJSON::GetBasicBusDocuments(int 
 std::unique_ptr<TBusService> TBasicBusObjectFromJSON::GetBasicBusServices(int aId)
 {
     std::unique_ptr<TBusService> service = Create<TBusService>();
-    const QString text = GetObject(BusServiceClassPath, aId);
+    const QJsonValue text = GetObjectJson(BusServiceClassPath, aId);
     if (LastOutcome() != TRestOutcome::Ok)
         RaiseBusRead(BusServiceClassPath + QLatin1Char('/') + QString::number(aId));
-    if (text.isEmpty())
+    if (text.isUndefined())
         return service;
     try {
         service->FromJsonObject(BusObjectOf(text, BusServiceClassPath));
@@ -146,12 +154,14 @@ void TBasicBusObjectFromJSON::AddBusAttachments(TBusDocument &aDocument)
     const QString params =
         QStringLiteral("@Reference_Id=%1,@RefType=%2").arg(aDocument.Id()).arg(TBusDocument::AttachmentRefType);
     for (const qint64 id : BusIdList(QStringLiteral("LPC_FileAttachmentGetAll"), params)) {
-        const QString text = GetObject(BusFileClassPath, static_cast<int>(id));
-        if (LastOutcome() != TRestOutcome::Ok || text.isEmpty())
+        const QJsonValue json = GetObjectJson(BusFileClassPath, static_cast<int>(id));
+        if (LastOutcome() != TRestOutcome::Ok || json.isUndefined())
             RaiseBusRead(BusFileClassPath + QLatin1Char('/') + QString::number(id));
         std::unique_ptr<TFileAttachment> read;
         try {
-            read = TFileAttachment::CreateFromJSON(text);
+            read = Create<TFileAttachment>();
+            // A text that is no object reads as an empty one.
+            read->LoadFromJSON(json.toObject());
         } catch (const std::exception &e) {
             RaiseBusRead(BusFileClassPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
@@ -165,6 +175,11 @@ void TBasicBusObjectFromJSON::AddBusAttachments(TBusDocument &aDocument)
 }
 
 QString TBasicBusObjectFromJSON::BusSaveJSON(const TBasicBus &aObject)
+{
+    return QString::fromUtf8(BusSaveJSONText(aObject));
+}
+
+QByteArray TBasicBusObjectFromJSON::BusSaveJSONText(const TBasicBus &aObject)
 {
     // Written piece by piece into one buffer: the keys keep their order.
     QByteArray body;
@@ -188,14 +203,15 @@ QString TBasicBusObjectFromJSON::BusSaveJSON(const TBasicBus &aObject)
         item->AppendJsonText(body, BusEntryPrepared);
     }
     body += "]}";
-    return QString::fromUtf8(body);
+    return body;
 }
 
 int TBasicBusObjectFromJSON::SetBus(const TBasicBus &aObject, TBusSaveAnswer *aAnswer)
 {
-    QString reply;
+    QByteArray reply;
     try {
-        reply = Update(QStringLiteral("SetBus"), BusSaveJSON(aObject));
+        // The body goes as it was written, with no text copy of it on the way.
+        reply = UpdateBytes(QStringLiteral("SetBus"), BusSaveJSONText(aObject));
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "SetBus failed:" << e.what();
         return 0;
@@ -205,7 +221,7 @@ int TBasicBusObjectFromJSON::SetBus(const TBasicBus &aObject, TBusSaveAnswer *aA
         return 0;
     }
     const QJsonArray result =
-        QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("result")).toArray();
+        ReadResultEnvelope(reply).Reply.value_or(QJsonObject()).value(QStringLiteral("result")).toArray();
     const QJsonValue first = result.at(0);
     const int id = static_cast<int>(first.isString() ? first.toString().trimmed().toLongLong() : first.toInteger());
     if (aAnswer) {

@@ -39,6 +39,8 @@ public:
     // The "SetBus" body: "Bus" (the vehicle with its parking place, without lists), "Documents"
     // (each with "FileAttachmentList") and "Services".
     static QString BusSaveJSON(const TBasicBus &aObject);
+    // The same body as the UTF-8 bytes that are sent.
+    static QByteArray BusSaveJSONText(const TBasicBus &aObject);
     // Element 0 of the answer's "result" as the id (0 when the call failed); the entries' ids
     // from element 1 when the server sent them.
     [[nodiscard]] int SetBus(const TBasicBus &aObject, TBusSaveAnswer *aAnswer = nullptr);

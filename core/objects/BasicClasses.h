@@ -315,6 +315,9 @@ public:
     virtual void FromJsonStr(const QString &str);
     // The same on parsed JSON; entity classes extend this one to read their own keys.
     virtual void FromJsonObject(const QJsonObject &aJson);
+    // The base fields and typed arrays aJson holds read into the item; what it lacks (a missing
+    // or null key, the tail of a shorter array) keeps the item's values.
+    void ReadJsonKeeping(const QJsonObject &aJson);
     void JSONPrepare(bool aFreeDatabaseItems, bool aFreePersistent, bool aClearDmMain, bool aFreeDbActions,
                      bool aFreeList, bool aClearOwner);
     void JSONPrepare(const TJSONPrepareOptions &aPrepare);
@@ -393,6 +396,8 @@ protected:
     [[noreturn]] void RaiseBadlyInitialised() const;
 
 private:
+    // FromJsonObject's reading; aKeepMissing as ReadJsonKeeping.
+    void ReadJsonFields(const QJsonObject &aJson, bool aKeepMissing);
     struct TSubItemSlot
     {
         TDatabaseItem *Item = nullptr;

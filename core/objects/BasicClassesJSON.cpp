@@ -5,11 +5,14 @@
 #include "core/objects/DatabaseItemList.h"
 #include "core/util/JSONFieldReader.h"
 #include "core/util/JSONObjectWriter.h"
+#include "platform/exceptions/Exceptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,15 +76,40 @@ QString ElementName(const QString &aKey, qsizetype aIndex)
     return QStringLiteral("%1[%2]").arg(aKey).arg(aIndex);
 }
 
-// Fills aTarget element by element from the array under aKey, over aTarget's own length.
-template <class V, class F>
-void ReadArray(const TJSONFieldReader &aReader, const QString &aKey, std::vector<V> &aTarget, F aConvert)
+// aConvert of aValue; the element's name (aKey[aIndex]) is only spelt out for the message of a
+// value it refuses, by converting once more under that name.
+template <class F> auto ConvertElement(F aConvert, const QJsonValue &aValue, const QString &aKey, qsizetype aIndex)
 {
-    const QJsonArray array = aReader.Array(aKey, static_cast<qsizetype>(aTarget.size()));
-    for (size_t i = 0; i < aTarget.size(); ++i) {
-        const qsizetype k = static_cast<qsizetype>(i);
-        aTarget[i] = aConvert(array.at(k), ElementName(aKey, k));
+    try {
+        return aConvert(aValue, aKey);
+    } catch (const EConvertError &) {
+        aConvert(aValue, ElementName(aKey, aIndex));
+        throw;
     }
+}
+
+// Whether the value under aKey is to be read: always when every key must be there; when what the
+// JSON lacks keeps the item's values, only when the key is there and not null.
+bool ReadsKey(const QJsonObject &aJson, const QString &aKey, bool aKeepMissing)
+{
+    if (!aKeepMissing)
+        return true;
+    const auto it = aJson.constFind(aKey);
+    return it != aJson.constEnd() && !it.value().isNull();
+}
+
+// Fills aTarget element by element from the array under aKey, over aTarget's own length; when
+// what the JSON lacks is kept, over the elements the array has, the rest of aTarget kept.
+template <class V, class F>
+void ReadArray(const TJSONFieldReader &aReader, const QString &aKey, std::vector<V> &aTarget, bool aKeepMissing,
+               F aConvert)
+{
+    if (!ReadsKey(aReader.Json(), aKey, aKeepMissing))
+        return;
+    const QJsonArray array = aReader.Array(aKey, aKeepMissing ? 0 : static_cast<qsizetype>(aTarget.size()));
+    const qsizetype count = std::min(static_cast<qsizetype>(aTarget.size()), array.size());
+    for (qsizetype k = 0; k < count; ++k)
+        aTarget[static_cast<size_t>(k)] = ConvertElement(aConvert, array.at(k), aKey, k);
 }
 
 } // namespace
@@ -239,55 +267,80 @@ void TDatabaseItem::FromJsonStr(const QString &str)
 
 void TDatabaseItem::FromJsonObject(const QJsonObject &aJson)
 {
+    ReadJsonFields(aJson, false);
+}
+
+void TDatabaseItem::ReadJsonKeeping(const QJsonObject &aJson)
+{
+    ReadJsonFields(aJson, true);
+}
+
+void TDatabaseItem::ReadJsonFields(const QJsonObject &aJson, bool aKeepMissing)
+{
     const TJSONFieldReader r(aJson, ClassName());
-    FId = r.Integer(QStringLiteral("FId"));
-    FMasterId = r.Integer(QStringLiteral("FMasterId"));
-    fTag = r.Integer(QStringLiteral("fTag"));
-    FObjectName = r.String(QStringLiteral("FObjectName"));
-    FCreated = r.DateTime(QStringLiteral("FCreated"));
-    FModified = r.DateTime(QStringLiteral("FModified"));
-    fToDelete = r.Boolean(QStringLiteral("fToDelete"));
-    fChanged = r.Boolean(QStringLiteral("fChanged"));
-    fFlags = r.Integer(QStringLiteral("fFlags"));
+    const auto scalar = [&](const QString &aKey, auto &aTarget, auto aRead) {
+        if (ReadsKey(aJson, aKey, aKeepMissing))
+            aTarget = aRead(aKey);
+    };
+    const auto integer = [&r](const QString &aKey) { return r.Integer(aKey); };
+    const auto boolean = [&r](const QString &aKey) { return r.Boolean(aKey); };
+    const auto string = [&r](const QString &aKey) { return r.String(aKey); };
+    const auto dateTime = [&r](const QString &aKey) { return r.DateTime(aKey); };
+    scalar(QStringLiteral("FId"), FId, integer);
+    scalar(QStringLiteral("FMasterId"), FMasterId, integer);
+    scalar(QStringLiteral("fTag"), fTag, integer);
+    scalar(QStringLiteral("FObjectName"), FObjectName, string);
+    scalar(QStringLiteral("FCreated"), FCreated, dateTime);
+    scalar(QStringLiteral("FModified"), FModified, dateTime);
+    scalar(QStringLiteral("fToDelete"), fToDelete, boolean);
+    scalar(QStringLiteral("fChanged"), fChanged, boolean);
+    scalar(QStringLiteral("fFlags"), fFlags, integer);
     // Sets keep only the bits of their members.
-    fState = TDatabaseItemState::FromInt(static_cast<quint32>(r.Int64(QStringLiteral("fState")) & 0x7));
-    FReadParams = TReadParams::FromInt(static_cast<quint32>(r.Int64(QStringLiteral("FReadParams")) & 0x7));
-    FWriteParams = TWriteParams::FromInt(static_cast<quint32>(r.Int64(QStringLiteral("FWriteParams")) & 0x3FF));
-    fCurrentUser_ID = r.Integer(QStringLiteral("fCurrentUser_ID"));
-    fChangeDescription = r.String(QStringLiteral("fChangeDescription"));
-    fProtectIntPropertyIndex = r.Integer(QStringLiteral("fProtectIntPropertyIndex"));
+    scalar(QStringLiteral("fState"), fState, [&r](const QString &aKey) {
+        return TDatabaseItemState::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x7));
+    });
+    scalar(QStringLiteral("FReadParams"), FReadParams,
+           [&r](const QString &aKey) { return TReadParams::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x7)); });
+    scalar(QStringLiteral("FWriteParams"), FWriteParams,
+           [&r](const QString &aKey) { return TWriteParams::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x3FF)); });
+    scalar(QStringLiteral("fCurrentUser_ID"), fCurrentUser_ID, integer);
+    scalar(QStringLiteral("fChangeDescription"), fChangeDescription, string);
+    scalar(QStringLiteral("fProtectIntPropertyIndex"), fProtectIntPropertyIndex, integer);
     // "fData" is deliberately not read: a number from the server must never become an address.
 
-    ReadArray(r, QStringLiteral("fByteProperties"), fByteProperties, [&r](const QJsonValue &v, const QString &w) {
+    const bool keep = aKeepMissing;
+    ReadArray(r, QStringLiteral("fByteProperties"), fByteProperties, keep, [&r](const QJsonValue &v, const QString &w) {
         const int value = r.ToInteger(v, w);
         if (value < 0 || value > 255)
             r.BadValue(w);
         return static_cast<quint8>(value);
     });
-    ReadArray(r, QStringLiteral("fInt64Properties"), fInt64Properties,
+    ReadArray(r, QStringLiteral("fInt64Properties"), fInt64Properties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToInt64(v, w); });
-    ReadArray(r, QStringLiteral("fCurrencyProperties"), fCurrencyProperties,
+    ReadArray(r, QStringLiteral("fCurrencyProperties"), fCurrencyProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToCurrency(v, w); });
-    ReadArray(r, QStringLiteral("fFloatProperties"), fFloatProperties,
+    ReadArray(r, QStringLiteral("fFloatProperties"), fFloatProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToDouble(v, w); });
-    ReadArray(r, QStringLiteral("fVariantProperties"), fVariantProperties,
+    ReadArray(r, QStringLiteral("fVariantProperties"), fVariantProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return VariantFromJson(r, v, w); });
-    ReadArray(r, QStringLiteral("fDateTimeProperties"), fDateTimeProperties,
+    ReadArray(r, QStringLiteral("fDateTimeProperties"), fDateTimeProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToDateTime(v, w); });
-    ReadArray(r, QStringLiteral("fIntegerProperties"), fIntegerProperties,
+    ReadArray(r, QStringLiteral("fIntegerProperties"), fIntegerProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToInteger(v, w); });
     {
         // std::vector<bool> hands out proxies, so it is filled here rather than through ReadArray.
         const QString key = QStringLiteral("fBooleanProperties");
-        const QJsonArray array = r.Array(key, static_cast<qsizetype>(fBooleanProperties.size()));
-        for (size_t i = 0; i < fBooleanProperties.size(); ++i) {
-            const qsizetype k = static_cast<qsizetype>(i);
-            fBooleanProperties[i] = r.ToBoolean(array.at(k), ElementName(key, k));
+        if (ReadsKey(aJson, key, keep)) {
+            const QJsonArray array = r.Array(key, keep ? 0 : static_cast<qsizetype>(fBooleanProperties.size()));
+            const qsizetype count = std::min(static_cast<qsizetype>(fBooleanProperties.size()), array.size());
+            const auto toBoolean = [&r](const QJsonValue &v, const QString &w) { return r.ToBoolean(v, w); };
+            for (qsizetype k = 0; k < count; ++k)
+                fBooleanProperties[static_cast<size_t>(k)] = ConvertElement(toBoolean, array.at(k), key, k);
         }
     }
-    ReadArray(r, QStringLiteral("fStringProperties"), fStringProperties,
+    ReadArray(r, QStringLiteral("fStringProperties"), fStringProperties, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToString(v, w); });
-    ReadArray(r, QStringLiteral("fStringLengths"), fStringLengths,
+    ReadArray(r, QStringLiteral("fStringLengths"), fStringLengths, keep,
               [&r](const QJsonValue &v, const QString &w) { return r.ToInteger(v, w); });
 }
 

@@ -559,6 +559,31 @@ QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
     return element ? ElementAsText(*element) : QString();
 }
 
+QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(
+        Get(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+    if (!element)
+        return QJsonValue(QJsonValue::Undefined);
+    switch (element->type()) {
+    case QJsonValue::Object:
+        return *element;
+    case QJsonValue::String: {
+        // An object sent as a JSON text in a string.
+        const QString text = element->toString();
+        if (text.isEmpty())
+            return QJsonValue(QJsonValue::Undefined);
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(text);
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QJsonValue(QJsonValue::Undefined);
+    default:
+        return *element;
+    }
+}
+
 QString TCustomObjectFromJSON::GetObjectByStr(const QString &AClass, const QString &AText)
 {
     const std::optional<QJsonValue> element = ReadEnvelope(Get(

@@ -93,6 +93,9 @@ public:
     [[nodiscard]] QString StoredFunc(const QString &SchemaName, const QString &StroredProcName, const QString &Params);
     [[nodiscard]] bool DelObject(const QString &AClass, int AId);
     [[nodiscard]] QString GetObject(const QString &AClass, int AId);
+    // GetObject's answer without writing it out as text: undefined where GetObject answers an empty
+    // text, the object where its text is a JSON object, otherwise the value (not an object).
+    [[nodiscard]] QJsonValue GetObjectJson(const QString &AClass, int AId);
     [[nodiscard]] QString GetObjectByStr(const QString &AClass, const QString &AText);
 
     // How the last call ended; ServerFailureText / RaiseServerFailure turn a failure into the

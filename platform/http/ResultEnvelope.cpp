@@ -10,7 +10,10 @@
 TResultEnvelope ReadResultEnvelope(const QByteArray &aReply)
 {
     TResultEnvelope envelope;
-    const QJsonDocument document = QJsonDocument::fromJson(QString::fromUtf8(aReply).toUtf8());
+    // Valid UTF-8 (every reply of our server) is that text already; only a malformed one is
+    // decoded and encoded again.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArrayView(aReply).isValidUtf8() ? aReply : QString::fromUtf8(aReply).toUtf8());
     if (!document.isObject())
         return envelope;
     envelope.Reply = document.object();

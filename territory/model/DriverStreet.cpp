@@ -82,9 +82,14 @@ TDriverStreetBuildingList &TDriverStreet::StreetBuildingList() const
 void TDriverStreet::AddStreetNumbersFromDataset(TClientDataSet &aDataSet)
 {
     TDriverStreetBuildingList &list = StreetBuildingList();
-    for (aDataSet.First(); !aDataSet.Eof(); aDataSet.Next())
-        list.AddBuilding(aDataSet.FieldByName(QStringLiteral("ID")).AsInteger(), Id(),
-                         aDataSet.FieldByName(QStringLiteral("Name")).AsString());
+    aDataSet.First();
+    if (aDataSet.Eof())
+        return;
+    // The columns found once; each follows the current record.
+    const TField &id = aDataSet.FieldByName(QStringLiteral("ID"));
+    const TField &name = aDataSet.FieldByName(QStringLiteral("Name"));
+    for (; !aDataSet.Eof(); aDataSet.Next())
+        list.AddBuilding(id.AsInteger(), Id(), name.AsString());
 }
 
 bool TDriverStreet::WriteToDatabase()

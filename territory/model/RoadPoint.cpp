@@ -232,8 +232,12 @@ int TRoad::IdFromNo(const QString &aNo, TdmMain *admMain)
 
 std::unique_ptr<TRoadPoint> TRoadPoint::CreateFromJSON(const QString &aText)
 {
+    return CreateFromJSON(ParseJsonObjectText(aText, TRoadPoint::StaticClass().ClassName()));
+}
+
+std::unique_ptr<TRoadPoint> TRoadPoint::CreateFromJSON(const QJsonObject &json)
+{
     std::unique_ptr<TRoadPoint> point = Create<TRoadPoint>();
-    const QJsonObject json = ParseJsonObjectText(aText, point->ClassName());
     point->FromJsonObject(json);
 
     TDatabaseItem *type = point->RoadPointType();

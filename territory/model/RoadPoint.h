@@ -120,6 +120,7 @@ public:
     // object), then the sub-items and the geographic point, each left cleared when its JSON is
     // missing or of the wrong shape.
     static std::unique_ptr<TRoadPoint> CreateFromJSON(const QString &aText);
+    static std::unique_ptr<TRoadPoint> CreateFromJSON(const QJsonObject &json);
     static std::unique_ptr<TRoadPoint> CreateAt(const Variant &aLONGITUDE, const Variant &aLATITUDE,
                                                 const Variant &aALTITUDE);
 

@@ -15,6 +15,7 @@
 #include "core/rest/ServerContext.h"
 #include "core/util/StoredProcParamText.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/exceptions/Exceptions.h"
 #include "platform/seam/Seam.h"
 #include "server/methods/FileTransfer.h"
 #include "server/methods/Privileges.h"
@@ -197,6 +198,98 @@ TEST_F(BusModel, TheSaveBodyCarriesEmptyListsAndTheDocumentsFiles)
                         ",\"Documents\":" + qtText(body.value(QStringLiteral("Documents"))) +
                         ",\"Services\":" + qtText(body.value(QStringLiteral("Services"))) + "}");
     EXPECT_EQ(bus->Document(0)->SaveJSONText(), qtText(bus->Document(0)->SaveToJSON()));
+}
+
+// An entry read from a server's object that lacks members (an older server, or one leaving out
+// what it does not hold) keeps the entry's own values there, its type's too; what the object does
+// hold is read, and a wrong value is still refused by name.
+TEST_F(BusModel, WhatTheJsonLacksKeepsTheEntrysValues)
+{
+    const auto preset = [] {
+        std::unique_ptr<TBusService> service = Create<TBusService>();
+        service->SetBus_ID(5);
+        service->SetBusServiceType_ID(3);
+        service->SetCurrentMilage(1200);
+        service->SetValidToMilage(9000);
+        service->SetDescription(QStringLiteral("przed"));
+        service->SetId(12);
+        service->SetObjectName(QStringLiteral("serwis"));
+        service->BusServiceType()->SetName(QStringLiteral("Przegląd"));
+        return service;
+    };
+    std::unique_ptr<TBusService> written = preset();
+    written->SetId(77);
+    written->SetCurrentMilage(1500);
+    written->SetDescription(QStringLiteral("po"));
+    written->BusServiceType()->SetId(3);
+    written->BusServiceType()->SetName(QStringLiteral("Wymiana oleju"));
+    const QJsonObject full = written->ToJsonObject();
+    const auto without = [](QJsonObject aJson, const QString &aKey) {
+        aJson.remove(aKey);
+        return aJson;
+    };
+    const auto with = [](QJsonObject aJson, const QString &aKey, const QJsonValue &aValue) {
+        aJson.insert(aKey, aValue);
+        return aJson;
+    };
+    const QJsonArray integers = full.value(QStringLiteral("fIntegerProperties")).toArray();
+    QJsonObject typeLacking = full.value(QStringLiteral("fDatabaseItemProperties")).toArray().at(0).toObject();
+    typeLacking.remove(QStringLiteral("fStringProperties"));
+
+    struct TCase
+    {
+        const char *What;
+        QJsonObject Json;
+        int Id;
+        int CurrentMilage;
+        int ValidToMilage;
+        QString Description;
+        QString ObjectName;
+        QString TypeName;
+    };
+    const QString before = QStringLiteral("przed");
+    const QString after = QStringLiteral("po");
+    const QString name = QStringLiteral("serwis");
+    const QString oil = QStringLiteral("Wymiana oleju");
+    const QString check = QStringLiteral("Przegląd");
+    const std::vector<TCase> cases = {
+        {"whole", full, 77, 1500, 9000, after, name, oil},
+        {"no id, no name", without(without(full, QStringLiteral("FId")), QStringLiteral("FObjectName")), 12, 1500, 9000,
+         after, name, oil},
+        {"null id", with(full, QStringLiteral("FId"), QJsonValue()), 12, 1500, 9000, after, name, oil},
+        {"no texts", without(full, QStringLiteral("fStringProperties")), 77, 1500, 9000, before, name, oil},
+        {"null integers", with(full, QStringLiteral("fIntegerProperties"), QJsonValue()), 77, 1200, 9000, after, name,
+         oil},
+        {"integers cut short",
+         with(full, QStringLiteral("fIntegerProperties"), QJsonArray{integers[0], integers[1], 1600}), 77, 1600, 9000,
+         after, name, oil},
+        {"type lacking its texts", with(full, QStringLiteral("fDatabaseItemProperties"), QJsonArray{typeLacking}), 77,
+         1500, 9000, after, name, check},
+        {"no type", without(full, QStringLiteral("fDatabaseItemProperties")), 77, 1500, 9000, after, name, check},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TBusService> read = preset();
+        read->FromJsonObject(c.Json);
+        EXPECT_EQ(read->Id(), c.Id);
+        EXPECT_EQ(read->Bus_ID(), 5);
+        EXPECT_EQ(read->BusServiceType_ID(), 3);
+        EXPECT_EQ(read->CurrentMilage(), c.CurrentMilage);
+        EXPECT_EQ(read->ValidToMilage(), c.ValidToMilage);
+        EXPECT_EQ(read->Description(), c.Description);
+        EXPECT_EQ(read->ObjectName(), c.ObjectName);
+        EXPECT_EQ(read->BusServiceType()->Id(), 3);
+        EXPECT_EQ(read->BusServiceType()->Name(), c.TypeName);
+    }
+
+    std::unique_ptr<TBusService> refusing = preset();
+    try {
+        refusing->FromJsonObject(with(full, QStringLiteral("fIntegerProperties"),
+                                      QJsonArray{integers[0], integers[1], QStringLiteral("x")}));
+        ADD_FAILURE() << "a text among the integers was taken";
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("fIntegerProperties[2]"))) << qPrintable(e.Message());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
