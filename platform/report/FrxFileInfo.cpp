@@ -64,6 +64,9 @@ QString FormatFrxFloat(double aValue, QChar aDecimalSeparator)
 {
     if (!std::isfinite(aValue))
         aValue = 0;
+    // Whole numbers below 15 digits read the same with 15 significant digits: written as whole.
+    if (std::trunc(aValue) == aValue && std::abs(aValue) < 1e15)
+        return QString::number(static_cast<qint64>(aValue));
     QString text = QString::number(aValue, 'g', 15);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
     if (e >= 0) {

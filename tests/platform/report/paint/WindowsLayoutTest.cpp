@@ -148,6 +148,28 @@ TEST(WindowsLayouts, SeparatorsOfNumbers)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(FrxDecimalSeparatorOf(QString::fromLatin1(bad), nullptr));
     }
+    // Written back as the engine writes them: whole numbers plain, fractions with the separator
+    // given, large and small ones in exponent form.
+    const struct
+    {
+        double Value;
+        const char *Text;
+    } written[] = {
+        {12, "12"},
+        {-3, "-3"},
+        {0, "0"},
+        {-0.0, "0"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E15"},
+        {-1e15, "-1E15"},
+        {30.99397, "30,99397"},
+        {-2.685E-5, "-2,685E-5"},
+        {20.5, "20,5"},
+    };
+    for (const auto &w : written) {
+        SCOPED_TRACE(w.Text);
+        EXPECT_EQ(FormatFrxFloat(w.Value, QLatin1Char(',')), QString::fromLatin1(w.Text));
+    }
     for (const char *bad : {"", "-", "--1", "1-", "1 2", "abc"}) {
         SCOPED_TRACE(bad);
         double value = 7;
