@@ -57,6 +57,9 @@ public:
     }
 
     std::size_t size() const { return FSize; }
+    // Whether the array has a mapping of its own (a large block): its room never written costs
+    // no memory.
+    bool mapped() const { return FMapped != 0; }
     bool empty() const { return FSize == 0; }
     T *data() { return FData; }
     const T *data() const { return FData; }
