@@ -135,7 +135,14 @@ void TDataStore::ShrinkToFit()
         column.Decimals.shrink_to_fit();
     }
     FOrder.shrink_to_fit();
-    FPool.shrink_to_fit();
+    // The pool was given room for a whole packet's bytes; what it did not write of a mapping costs
+    // no memory (but the pages of the huge page its bytes end in), and the whole block, once given
+    // back, serves the next load of that packet (a list read again) with the pages already mapped
+    // instead of fresh ones to fault in.
+    if (FPool.mapped())
+        FPool.release_room();
+    else
+        FPool.shrink_to_fit();
 }
 
 quint32 TDataStore::AddRecord()

@@ -126,6 +126,16 @@ std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aK
     return keep < aMappedBytes ? keep : aMappedBytes;
 }
 
+void ReleaseRoom(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes)
+{
+    const std::size_t from = (aKeepBytes + Page - 1) & ~(Page - 1);
+    std::size_t to = (aKeepBytes + HugePage - 1) & ~(HugePage - 1);
+    if (to > aMappedBytes)
+        to = aMappedBytes;
+    if (to > from)
+        madvise(static_cast<char *>(aBlock) + from, to - from, MADV_DONTNEED);
+}
+
 void ReleaseKeptBlocks()
 {
     KeptBlocks.ReleaseAll();

@@ -20,6 +20,9 @@ void Unmap(void *aBlock, std::size_t aMappedBytes);
 // large arrays, which then write pages already mapped; the kernel may take their pages back under
 // memory pressure. This gives them all back now.
 void ReleaseKeptBlocks();
+// Gives back the pages past aKeepBytes up to the end of the huge page holding aKeepBytes, which
+// stay mapped.
+void ReleaseRoom(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes);
 // Gives back the pages past aKeepBytes; returns the new mapped size.
 std::size_t ShrinkMapping(void *aBlock, std::size_t aMappedBytes, std::size_t aKeepBytes);
 } // namespace PodMemory
@@ -57,6 +60,16 @@ public:
     }
 
     std::size_t size() const { return FSize; }
+    // Whether the array has a mapping of its own (a large block): its room never written costs
+    // no memory.
+    bool mapped() const { return FMapped != 0; }
+    // For a mapped array: gives back the pages of its room that a huge page past its elements
+    // brought in, keeping the room itself.
+    void release_room()
+    {
+        if (FMapped)
+            PodMemory::ReleaseRoom(FData, FMapped, FSize * sizeof(T));
+    }
     bool empty() const { return FSize == 0; }
     T *data() { return FData; }
     const T *data() const { return FData; }
