@@ -73,10 +73,7 @@ bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool
     TframePersonEditor *frame = nullptr;
     {
         const TBusyCursor busy;
-        // Made inside the window, its controls take the window's font as they are made: moved into
-        // the window afterwards, each would be told of the new font (a list box also makes its
-        // drop-down list for it).
-        frame = new TframePersonEditor(&window);
+        frame = new TframePersonEditor;
         // The window is shown right after the loading: the sheets beside the main one are made
         // when the clerk first turns to them.
         frame->SetSheetsWhenShown(true);
