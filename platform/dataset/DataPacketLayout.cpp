@@ -15,16 +15,24 @@ void DataPacketFormat::Malformed(const QString &aWhat)
 
 namespace DataPacketLayout {
 
-const unsigned char *TPacketCursor::Take(std::size_t aCount, const QString &aWhat)
+QString TWhat::Text() const
+{
+    if (!FPattern)
+        return FText ? *FText : QString::number(FNumber);
+    const QString pattern = QString::fromLatin1(FPattern);
+    return FSecond ? pattern.arg(FFirst->Text(), FSecond->Text()) : pattern.arg(FFirst->Text());
+}
+
+const unsigned char *TPacketCursor::Take(std::size_t aCount, const TWhat &aWhat)
 {
     if (Remaining() < aCount)
-        Malformed(QStringLiteral("the packet ends inside %1").arg(aWhat));
+        Malformed(QStringLiteral("the packet ends inside %1").arg(aWhat.Text()));
     const unsigned char *at = FPos;
     FPos += aCount;
     return at;
 }
 
-quint32 TPacketCursor::Unsigned(int aSize, const QString &aWhat)
+quint32 TPacketCursor::Unsigned(int aSize, const TWhat &aWhat)
 {
     switch (aSize) {
     case 1:
@@ -34,11 +42,11 @@ quint32 TPacketCursor::Unsigned(int aSize, const QString &aWhat)
     case 4:
         return UInt32(aWhat);
     default:
-        Malformed(QStringLiteral("%1 has the invalid length prefix size %2").arg(aWhat).arg(aSize));
+        Malformed(QStringLiteral("%1 has the invalid length prefix size %2").arg(aWhat.Text()).arg(aSize));
     }
 }
 
-QString TPacketCursor::Name(const QString &aWhat)
+QString TPacketCursor::Name(const TWhat &aWhat)
 {
     const quint8 length = UInt8(aWhat);
     const unsigned char *name = Take(length, aWhat);
@@ -57,11 +65,12 @@ struct TProperty
     quint16 ElementSize = 0;
 };
 
-TProperty ReadProperty(TPacketCursor &aCursor, const QString &aOwner)
+TProperty ReadProperty(TPacketCursor &aCursor, const TWhat &aOwner)
 {
     TProperty property;
-    property.Name = aCursor.Name(QStringLiteral("a property name of %1").arg(aOwner));
-    const QString what = QStringLiteral("property '%1' of %2").arg(property.Name, aOwner);
+    property.Name = aCursor.Name(TWhat("a property name of %1", aOwner));
+    const TWhat name(property.Name);
+    const TWhat what("property '%1' of %2", name, &aOwner);
     const quint16 size = aCursor.UInt16(what);
     // Provider properties carry an extra 0x8000 bit.
     const quint16 type = aCursor.UInt16(what) & 0x7FFF;
@@ -69,7 +78,7 @@ TProperty ReadProperty(TPacketCursor &aCursor, const QString &aOwner)
         const quint32 count = aCursor.UInt32(what);
         const quint64 bytes = quint64(count) * size;
         if (bytes > aCursor.Remaining())
-            Malformed(QStringLiteral("the %1 elements of %2 exceed the data").arg(count).arg(what));
+            Malformed(QStringLiteral("the %1 elements of %2 exceed the data").arg(count).arg(what.Text()));
         property.Elements = aCursor.Take(static_cast<std::size_t>(bytes), what);
         property.Count = count;
         property.ElementSize = size;
@@ -99,12 +108,12 @@ bool IsNamed(const QString &aName, const char *aExpected)
     return aName.compare(QLatin1String(aExpected), Qt::CaseInsensitive) == 0;
 }
 
-quint16 ReadPropertyCount(TPacketCursor &aCursor, const QString &aOwner)
+quint16 ReadPropertyCount(TPacketCursor &aCursor, const TWhat &aOwner)
 {
-    const quint16 count = aCursor.UInt16(QStringLiteral("the properties of %1").arg(aOwner));
+    const quint16 count = aCursor.UInt16(TWhat("the properties of %1", aOwner));
     // A property takes at least its name length, size and type.
     if (std::size_t(count) * 5 > aCursor.Remaining())
-        Malformed(QStringLiteral("the property count %1 of %2 exceeds the data").arg(count).arg(aOwner));
+        Malformed(QStringLiteral("the property count %1 of %2 exceeds the data").arg(count).arg(aOwner.Text()));
     return count;
 }
 
@@ -123,13 +132,15 @@ struct TDescriptor
 TDescriptor ReadDescriptor(TPacketCursor &aCursor, int aIndex)
 {
     TDescriptor d;
-    const QString where = QStringLiteral("the descriptor of field %1").arg(aIndex + 1);
+    const TWhat index(aIndex + 1);
+    const TWhat where("the descriptor of field %1", index);
     d.Name = aCursor.Name(where);
     d.Size = aCursor.UInt16(where);
     d.Type = aCursor.UInt16(where);
     // 0x10 and 0x20 occur as well; they are not ours to keep.
     d.Attributes = TFieldAttributes::FromInt(aCursor.UInt16(where) & 0x0F);
-    const QString owner = QStringLiteral("field '%1'").arg(d.Name);
+    const TWhat name(d.Name);
+    const TWhat owner("field '%1'", name);
     const quint16 count = ReadPropertyCount(aCursor, owner);
     for (int i = 0; i < count; ++i) {
         const TProperty property = ReadProperty(aCursor, owner);
@@ -306,7 +317,8 @@ void SkipNestedProperties(TPacketCursor &aCursor, const std::vector<TFieldLayout
         if (field.Op != TValueOp::Nested)
             continue;
         SkipNestedProperties(aCursor, field.Children);
-        const QString owner = QStringLiteral("the nested data set '%1'").arg(field.Name);
+        const TWhat name(field.Name);
+        const TWhat owner("the nested data set '%1'", name);
         const quint16 count = ReadPropertyCount(aCursor, owner);
         for (int i = 0; i < count; ++i)
             ReadProperty(aCursor, owner);

@@ -18,6 +18,28 @@ namespace DataPacketLayout {
 // Raises EDatabaseError "invalid data packet: " + aWhat.
 using DataPacketFormat::Malformed;
 
+// What a read is of, put into words only when the packet proves short or wrong: a text, a number,
+// or a pattern whose %1 and %2 are other such descriptions. It refers to what it is made of and
+// lives no longer than they.
+class TWhat
+{
+public:
+    TWhat(const QString &aText) : FText(&aText) {}
+    explicit TWhat(qint64 aNumber) : FNumber(aNumber) {}
+    TWhat(const char *aPattern, const TWhat &aFirst, const TWhat *aSecond = nullptr)
+        : FPattern(aPattern), FFirst(&aFirst), FSecond(aSecond)
+    {
+    }
+    QString Text() const;
+
+private:
+    const QString *FText = nullptr;
+    qint64 FNumber = 0;
+    const char *FPattern = nullptr;
+    const TWhat *FFirst = nullptr;
+    const TWhat *FSecond = nullptr;
+};
+
 // A bounds-checked cursor over the packet. Every read states what it reads so that a short packet
 // is reported by name.
 class TPacketCursor
@@ -31,14 +53,14 @@ public:
     const unsigned char *End() const { return FEnd; }
     // Moves to aPos, which the caller has checked lies between here and the end.
     void MoveTo(const unsigned char *aPos) { FPos = aPos; }
-    const unsigned char *Take(std::size_t aCount, const QString &aWhat);
-    quint8 UInt8(const QString &aWhat) { return *Take(1, aWhat); }
-    quint16 UInt16(const QString &aWhat) { return qFromLittleEndian<quint16>(Take(2, aWhat)); }
-    quint32 UInt32(const QString &aWhat) { return qFromLittleEndian<quint32>(Take(4, aWhat)); }
-    qint32 Int32(const QString &aWhat) { return qFromLittleEndian<qint32>(Take(4, aWhat)); }
+    const unsigned char *Take(std::size_t aCount, const TWhat &aWhat);
+    quint8 UInt8(const TWhat &aWhat) { return *Take(1, aWhat); }
+    quint16 UInt16(const TWhat &aWhat) { return qFromLittleEndian<quint16>(Take(2, aWhat)); }
+    quint32 UInt32(const TWhat &aWhat) { return qFromLittleEndian<quint32>(Take(4, aWhat)); }
+    qint32 Int32(const TWhat &aWhat) { return qFromLittleEndian<qint32>(Take(4, aWhat)); }
     // An unsigned number of 1, 2 or 4 bytes.
-    quint32 Unsigned(int aSize, const QString &aWhat);
-    QString Name(const QString &aWhat);
+    quint32 Unsigned(int aSize, const TWhat &aWhat);
+    QString Name(const TWhat &aWhat);
 
 private:
     const unsigned char *FBegin;

@@ -780,12 +780,20 @@ std::unique_ptr<TDataStore> ReadPacketOnce(QByteArrayView aPacket, const std::ve
     return ReadRecords(header, cursor, cursor.Remaining(), nullptr);
 }
 
+// Bytes below which a streamed packet is decoded whole before it is read.
+constexpr std::size_t SmallPacketBytes = 48 * 1024;
+
 std::unique_ptr<TDataStore> ReadStreamOnce(TPacketStream &aStream, const std::vector<bool> &aDecimal)
 {
     aStream.Restart();
     TPodArray<char> &bytes = aStream.Bytes();
     while (bytes.size() < std::size_t(HeaderSize) && aStream.More()) {
     }
+    // A small packet (the lists of a record's parts, often without rows) is taken whole: its
+    // descriptors end with the packet, and the decoder's last bytes come only with its end.
+    if (aStream.SizeBound() <= SmallPacketBytes)
+        while (aStream.More()) {
+        }
     for (;;) {
         const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
         TPacketCursor cursor(begin, begin + bytes.size());

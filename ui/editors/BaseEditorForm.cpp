@@ -54,6 +54,24 @@ int LoggedUserId()
     return user ? user->Id() : 0;
 }
 
+// Most windows never show a message: their message list is made with the first one, into aPanel.
+QTreeView *MessageListIn(QTreeView *&aList, QWidget &aPanel, QAbstractItemModel &aMessages)
+{
+    if (aList)
+        return aList;
+    aList = new QTreeView(&aPanel);
+    aList->setObjectName(QStringLiteral("lvMessage"));
+    aList->setModel(&aMessages);
+    aList->setRootIsDecorated(false);
+    aList->setUniformRowHeights(true);
+    aList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    aList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    aList->header()->setSectionsClickable(false);
+    aList->header()->setStretchLastSection(true);
+    aPanel.layout()->addWidget(aList);
+    return aList;
+}
+
 } // namespace
 
 TfrmBaseEditor::TfrmBaseEditor(QWidget *aOwner) : QDialog(aOwner)
@@ -123,18 +141,8 @@ void TfrmBaseEditor::BuildLayout()
     FMessagePanel->setObjectName(QStringLiteral("pMessage"));
     auto *messages = new QVBoxLayout(FMessagePanel);
     messages->setContentsMargins(0, 0, 0, 0);
-    FMessageList = new QTreeView(FMessagePanel);
-    FMessageList->setObjectName(QStringLiteral("lvMessage"));
     FMessages = new TVQMessageListModel(
         [](TVQMessageType aType) { return dmCommon().imglMessages.Icon(static_cast<int>(aType)); }, this);
-    FMessageList->setModel(FMessages);
-    FMessageList->setRootIsDecorated(false);
-    FMessageList->setUniformRowHeights(true);
-    FMessageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FMessageList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FMessageList->header()->setSectionsClickable(false);
-    FMessageList->header()->setStretchLastSection(true);
-    messages->addWidget(FMessageList);
     FSplitter->addWidget(FBody);
     FSplitter->addWidget(FMessagePanel);
     FSplitter->setStretchFactor(0, 1);
@@ -331,8 +339,9 @@ void TfrmBaseEditor::MessageAdd(TVQMessageType aType, const QString &aMessag, co
 
 void TfrmBaseEditor::MessageInsert(int aIndex, TVQMessageType aType, const QString &aMessag, const void *aData)
 {
+    QTreeView *list = MessageListIn(FMessageList, *FMessagePanel, *FMessages);
     const int row = FMessages->Insert(aIndex, TVQMessage{aType, aMessag, aData});
-    FMessageList->scrollTo(FMessages->index(row, 0));
+    list->scrollTo(FMessages->index(row, 0));
     if (FMessagePanel->isHidden())
         ShowMessagePanel(true);
 }

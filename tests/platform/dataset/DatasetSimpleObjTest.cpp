@@ -281,6 +281,39 @@ TEST(PacketBase64, TheStreamedLoadReadsWhatTheWholePacketHolds)
     }
 }
 
+// A small packet (a record's list of parts, often without rows) is read by the streamed load as
+// the whole decode reads it, and one cut short anywhere, in its descriptors too, is refused.
+TEST(PacketBase64, TheStreamedLoadOfASmallPacketReadsItWholeAndRefusesItCut)
+{
+    for (const int rows : {0, 3}) {
+        TClientDataSet source;
+        source.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+        source.FieldDefs().Add(QStringLiteral("FILENAME"), TFieldType::ftString, 255);
+        source.FieldDefs().Add(QStringLiteral("CREATED"), TFieldType::ftDateTime);
+        source.CreateDataSet();
+        for (int i = 0; i < rows; ++i) {
+            source.Append();
+            source.Fields(0).SetAsInteger(i + 1);
+            source.Fields(1).SetAsString(QStringLiteral("skan %1.pdf").arg(i));
+            source.Post();
+        }
+        const QByteArray packet = source.SaveToBytes();
+        const QByteArray text = EncodePacketBase64(packet, false);
+        TClientDataSet read;
+        read.LoadFromJsonBase64(QByteArrayView(text));
+        EXPECT_EQ(read.SaveToBytes(), packet) << rows;
+        EXPECT_EQ(read.RecordCount(), rows);
+        // Whole groups of four characters dropped from the end: the last property, the
+        // descriptors, half the packet.
+        for (const qsizetype cut : {qsizetype(4), qsizetype(8), text.size() / 2 / 4 * 4}) {
+            TClientDataSet target;
+            EXPECT_THROW(target.LoadFromJsonBase64(QByteArrayView(text.first(text.size() - cut))), EDatabaseError)
+                << rows << " rows, " << cut << " characters cut";
+            EXPECT_FALSE(target.Active());
+        }
+    }
+}
+
 TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)
 {
     TClientDataSet source;
