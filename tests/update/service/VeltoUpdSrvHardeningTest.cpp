@@ -151,7 +151,20 @@ TEST_F(Hardening, HttpLinesLongLinesAndSilenceCloseTheConnection)
     EXPECT_EQ(next->Send(QString()), QStringLiteral("-1"));
 }
 
-TEST_F(Hardening, EachConnectionHasItsOwnDialogue)
+// The owner stays silent while another connection polls through the run: on a busy machine the
+// run can outlast the short read time-out of the other tests, which would close the owner's
+// connection, so here silence is allowed as long as the unit allows it.
+class PatientOwner : public ServiceFixture
+{
+protected:
+    QStringList ExtraArguments() const override
+    {
+        return {QStringLiteral("--read-timeout"), QStringLiteral("30000"), QStringLiteral("--kill-grace"),
+                QStringLiteral("3000")};
+    }
+};
+
+TEST_F(PatientOwner, EachConnectionHasItsOwnDialogue)
 {
     Write(UpdateFolder() + QStringLiteral("/a.txt"), "a");
     Sign(UpdateFolder());
