@@ -306,22 +306,48 @@ public:
 #ifdef TESSARIA_BASE64_AVX2
         const bool avx2 = HasAvx2();
 #endif
-        // The break after the line, compared without a call (it is one to four characters).
-        const auto breakFollows = [aBreak](const Char *aLine) {
-            for (std::size_t i = 0; i < aBreak.size(); ++i) {
-                if (aLine[LineLength + i] != aBreak[i])
-                    return false;
+        // How many of aRoom lines from aLines are followed by the break, each break compared as one
+        // word of its 1, 2, 4 or 8 bytes.
+        const auto linesWithBreak = [aBreak, lineAndBreak](const Char *aLines, std::size_t aRoom) -> std::size_t {
+            const auto count = [&]<class Word>(Word) {
+                Word expected;
+                std::memcpy(&expected, aBreak.data(), sizeof(Word));
+                const Char *at = aLines + LineLength;
+                std::size_t lines = 0;
+                for (; lines < aRoom; ++lines, at += lineAndBreak) {
+                    Word word;
+                    std::memcpy(&word, at, sizeof(Word));
+                    if (word != expected)
+                        break;
+                }
+                return lines;
+            };
+            switch (aBreak.size() * sizeof(Char)) {
+            case 1:
+                return count(quint8());
+            case 2:
+                return count(quint16());
+            case 4:
+                return count(quint32());
+            case 8:
+                return count(quint64());
+            default:
+                break;
             }
-            return true;
+            std::size_t lines = 0;
+            for (; lines < aRoom; ++lines) {
+                const Char *at = aLines + lines * lineAndBreak + LineLength;
+                if (!std::equal(aBreak.begin(), aBreak.end(), at))
+                    break;
+            }
+            return lines;
         };
         // The lines are taken a batch at a time: their breaks checked first, then the lines decoded
         // together (eight at a time as blocks that run across the breaks), so that a line costs
         // no bookkeeping of its own.
         while (true) {
             const std::size_t room = std::min(static_cast<std::size_t>(aEnd - aText) / lineAndBreak, BatchLines);
-            std::size_t lines = 0;
-            while (lines < room && breakFollows(aText + lines * lineAndBreak))
-                ++lines;
+            const std::size_t lines = linesWithBreak(aText, room);
             if (lines == 0)
                 break;
             // What earlier lines left goes first; a padding sign in it ends the text, which Feed

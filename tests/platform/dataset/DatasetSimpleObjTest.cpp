@@ -186,6 +186,14 @@ TEST(PacketBase64, RunsOfLinesRefuseAStrayCharacterAtEveryPlace)
         for (const char16_t &stray : outsideLatin1)
             EXPECT_THROW(decode(text, 2, &stray, at), EDatabaseError) << "at " << at;
     }
+    // A line break spoilt far into a long text, after many lines taken together.
+    const QByteArray longText = EncodePacketBase64(bytes.repeated(30), true);
+    for (const qsizetype at : {270 * 78 + 76, 270 * 78 + 77, 300 * 78 + 76}) {
+        QByteArray spoilt = longText;
+        spoilt[at] = '-';
+        for (int form = 0; form < 3; ++form)
+            EXPECT_THROW(decode(spoilt, form), EDatabaseError) << "form " << form << " at " << at;
+    }
 }
 
 // The text as it stands inside the reply's JSON string, escapes unresolved: the server's line
