@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,54 @@ template <class Char> __attribute__((target("avx2"))) bool DecodeLineAvx2(const 
            DecodeBlockAvx2(LoadBlockAvx2(aText + 44), aOut + 33);
 }
 
+// Eight lines of 76 characters are 608, nineteen blocks of 32.
+constexpr std::size_t EightLinesBlocks = 8 * 76 / 32;
+static_assert(EightLinesBlocks * 32 == 8 * 76, "eight lines are a whole number of blocks");
+
+// 32 zero bytes then 32 set ones: read from 32 - k, a blend mask that takes bytes k to 31 from the
+// second of two blocks.
+alignas(64) constexpr unsigned char BlendMasks[64] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+template <std::size_t Block, class Char>
+__attribute__((target("avx2"), always_inline)) inline bool DecodeLinesBlockAvx2(const Char *aText, std::size_t aBreak,
+                                                                                unsigned char *aOut)
+{
+    constexpr std::size_t Line = Block * 32 / 76;
+    constexpr std::size_t InLine = Block * 32 % 76;
+    const Char *at = aText + Line * (76 + aBreak) + InLine;
+    if constexpr (InLine + 32 <= 76) {
+        return DecodeBlockAvx2(LoadBlockAvx2(at), aOut + Block * 24);
+    } else {
+        // The first 76 - InLine characters stand before the break, the rest after it.
+        constexpr std::size_t Before = 76 - InLine;
+        const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(BlendMasks + 32 - Before));
+        const __m256i text = _mm256_blendv_epi8(LoadBlockAvx2(at), LoadBlockAvx2(at + aBreak), mask);
+        return DecodeBlockAvx2(text, aOut + Block * 24);
+    }
+}
+
+template <class Char, std::size_t... Blocks>
+__attribute__((target("avx2"))) bool DecodeEightLinesAvx2(const Char *aText, std::size_t aBreak, unsigned char *aOut,
+                                                          std::index_sequence<Blocks...>)
+{
+    return (DecodeLinesBlockAvx2<Blocks>(aText, aBreak, aOut) && ...);
+}
+
+// Eight lines of 76 characters into their 456 bytes, each line followed by a break of aBreak
+// characters. A block that runs across a break takes its characters after the break from a second
+// load aBreak characters further on, so that no character is decoded twice. aOut needs 8 bytes of
+// room past the lines' bytes. False when a character is outside the alphabet (then aOut holds
+// partial output).
+template <class Char>
+__attribute__((target("avx2"))) bool DecodeEightLinesAvx2(const Char *aText, std::size_t aBreak, unsigned char *aOut)
+{
+    return DecodeEightLinesAvx2(aText, aBreak, aOut, std::make_index_sequence<EightLinesBlocks>());
+}
+
 bool HasAvx2()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -257,15 +306,50 @@ public:
 #ifdef TESSARIA_BASE64_AVX2
         const bool avx2 = HasAvx2();
 #endif
-        // The break after the line, compared without a call (it is one to four characters).
-        const auto breakFollows = [aBreak](const Char *aLine) {
-            for (std::size_t i = 0; i < aBreak.size(); ++i) {
-                if (aLine[LineLength + i] != aBreak[i])
-                    return false;
+        // How many of aRoom lines from aLines are followed by the break, each break compared as one
+        // word of its 1, 2, 4 or 8 bytes.
+        const auto linesWithBreak = [aBreak, lineAndBreak](const Char *aLines, std::size_t aRoom) -> std::size_t {
+            const auto count = [&]<class Word>(Word) {
+                Word expected;
+                std::memcpy(&expected, aBreak.data(), sizeof(Word));
+                const Char *at = aLines + LineLength;
+                std::size_t lines = 0;
+                for (; lines < aRoom; ++lines, at += lineAndBreak) {
+                    Word word;
+                    std::memcpy(&word, at, sizeof(Word));
+                    if (word != expected)
+                        break;
+                }
+                return lines;
+            };
+            switch (aBreak.size() * sizeof(Char)) {
+            case 1:
+                return count(quint8());
+            case 2:
+                return count(quint16());
+            case 4:
+                return count(quint32());
+            case 8:
+                return count(quint64());
+            default:
+                break;
             }
-            return true;
+            std::size_t lines = 0;
+            for (; lines < aRoom; ++lines) {
+                const Char *at = aLines + lines * lineAndBreak + LineLength;
+                if (!std::equal(aBreak.begin(), aBreak.end(), at))
+                    break;
+            }
+            return lines;
         };
-        while (static_cast<std::size_t>(aEnd - aText) >= lineAndBreak && breakFollows(aText)) {
+        // The lines are taken a batch at a time: their breaks checked first, then the lines decoded
+        // together (eight at a time as blocks that run across the breaks), so that a line costs
+        // no bookkeeping of its own.
+        while (true) {
+            const std::size_t room = std::min(static_cast<std::size_t>(aEnd - aText) / lineAndBreak, BatchLines);
+            const std::size_t lines = linesWithBreak(aText, room);
+            if (lines == 0)
+                break;
             // What earlier lines left goes first; a padding sign in it ends the text, which Feed
             // then reports.
             if (FStaged != 0) {
@@ -273,19 +357,38 @@ public:
                 if (FStaged != 0 || FPadded)
                     break;
             }
-            FOut.reserveMore(LineBytes + 8); // and the decoder's scratch
-            // A line with a padding sign (or anything outside the alphabet) goes to Feed.
+            FOut.reserveMore(lines * LineBytes + 8); // and the decoder's scratch
             auto *out = reinterpret_cast<unsigned char *>(FOut.data() + FOut.size());
+            // Decoded up to the first line with a padding sign (or anything outside the alphabet),
+            // which goes to Feed.
+            std::size_t done = 0;
 #ifdef TESSARIA_BASE64_AVX2
-            if (avx2 ? !DecodeLineAvx2(aText, out) : !DecodeGroups(aText, LineLength, out, StrictDecodeTables))
-                break;
-#else
-            if (!DecodeGroups(aText, LineLength, out, StrictDecodeTables))
-                break;
+            if (avx2) {
+                for (; done + 8 <= lines; done += 8) {
+                    if (!DecodeEightLinesAvx2(aText + done * lineAndBreak, aBreak.size(), out + done * LineBytes))
+                        break;
+                }
+                // A batch of eight that failed is taken again a line at a time, to its bad line.
+                for (; done < lines; ++done) {
+                    if (!DecodeLineAvx2(aText + done * lineAndBreak, out + done * LineBytes))
+                        break;
+                }
+            } else
 #endif
-            FOut.resize(FOut.size() + LineBytes);
-            FSeenAny = true;
-            aText += lineAndBreak;
+            {
+                for (; done < lines; ++done) {
+                    if (!DecodeGroups(aText + done * lineAndBreak, LineLength, out + done * LineBytes,
+                                      StrictDecodeTables))
+                        break;
+                }
+            }
+            if (done > 0) {
+                FOut.resize(FOut.size() + done * LineBytes);
+                FSeenAny = true;
+                aText += done * lineAndBreak;
+            }
+            if (done < lines)
+                break;
         }
         return aText;
     }
@@ -314,6 +417,8 @@ private:
     static_assert(LineLength == 76, "DecodeLineAvx2 decodes lines of 76 characters");
     static constexpr std::size_t StageSize = 64 * 1024;
     static constexpr std::size_t DirectSize = 16 * 1024;
+    // Whole lines checked and decoded per batch: their text stays in the processor's cache between.
+    static constexpr std::size_t BatchLines = 256;
 
     void Piece(const char *aText, std::size_t aSize)
     {

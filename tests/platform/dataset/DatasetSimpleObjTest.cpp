@@ -146,6 +146,56 @@ TEST(PacketBase64, WholeLinesFollowTheSameRulesAsAnyText)
     }
 }
 
+// Runs of whole lines are decoded many lines at a time, in blocks that run across the line breaks:
+// every byte still comes back, and a stray character, a padding sign or (in the UTF-16 form) a
+// character outside Latin-1 is refused at every place of a line, whichever block it falls in.
+TEST(PacketBase64, RunsOfLinesRefuseAStrayCharacterAtEveryPlace)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 11 * 57; ++i)
+        bytes.append(static_cast<char>((i * 31 + i / 256) & 0xFF));
+    const QByteArray text = EncodePacketBase64(bytes, true);
+    ASSERT_EQ(text.size(), 11 * 78 - 2);
+    const auto decode = [](const QByteArray &aText, int aForm, const char16_t *aStray = nullptr, qsizetype aAt = 0) {
+        TPodArray<char> out;
+        if (aForm == 0) {
+            DecodePacketBase64(QByteArrayView(aText), out);
+        } else if (aForm == 1) {
+            DecodeJsonPacketBase64(QByteArrayView(QByteArray(aText).replace("\r\n", "\\r\\n")), out);
+        } else {
+            QString utf16 = QString::fromLatin1(aText);
+            if (aStray)
+                utf16[aAt] = QChar(*aStray);
+            DecodePacketBase64(QStringView(utf16), out);
+        }
+        return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    };
+    for (int form = 0; form < 3; ++form)
+        EXPECT_EQ(decode(text, form), bytes) << "form " << form;
+    const char16_t outsideLatin1[] = {u'\u0141', u'\u8041'};
+    // The first nine lines: a whole batch of eight and the line after it.
+    for (qsizetype at = 0; at < 9 * 78; ++at) {
+        if (at % 78 >= 76)
+            continue;
+        for (const char stray : {'-', '=', '\x80'}) {
+            QByteArray spoilt = text;
+            spoilt[at] = stray;
+            for (int form = 0; form < 3; ++form)
+                EXPECT_THROW(decode(spoilt, form), EDatabaseError) << "form " << form << " at " << at << " " << stray;
+        }
+        for (const char16_t &stray : outsideLatin1)
+            EXPECT_THROW(decode(text, 2, &stray, at), EDatabaseError) << "at " << at;
+    }
+    // A line break spoilt far into a long text, after many lines taken together.
+    const QByteArray longText = EncodePacketBase64(bytes.repeated(30), true);
+    for (const qsizetype at : {270 * 78 + 76, 270 * 78 + 77, 300 * 78 + 76}) {
+        QByteArray spoilt = longText;
+        spoilt[at] = '-';
+        for (int form = 0; form < 3; ++form)
+            EXPECT_THROW(decode(spoilt, form), EDatabaseError) << "form " << form << " at " << at;
+    }
+}
+
 // The text as it stands inside the reply's JSON string, escapes unresolved: the server's line
 // breaks as "\r\n", a slash as "\/", any character as "\uXXXX".
 TEST(PacketBase64, DecodesStraightFromAJsonString)
