@@ -29,6 +29,16 @@ struct TRun
     QString Errors;
 };
 
+// The demo's records and accounts on aHarness's server, so the program can log on with the demo
+// account.
+void SeedForLogOn(TServerHarness &aHarness)
+{
+    server::registerUserAccounts(aHarness.Server());
+    server::registerDemoProcedures(aHarness.Server());
+    server::seedDemoDatabase(aHarness.Server());
+    server::seedDemoUserAccounts(aHarness.Server(), server::DemoAccount::CompanyCode);
+}
+
 TRun RunSmokeTest(const TProgramFolder &aFolder)
 {
     QProcess process;
@@ -103,10 +113,7 @@ TEST(TessariaSmoke, WithParamsFileItStartsAgainstTheConfiguredServer)
 TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
 {
     TServerHarness harness;
-    server::registerUserAccounts(harness.Server());
-    server::registerDemoProcedures(harness.Server());
-    server::seedDemoDatabase(harness.Server());
-    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
+    SeedForLogOn(harness);
     const TProgramFolder folder(harness.BaseUrl());
     ASSERT_TRUE(folder.IsValid());
     // No browser engine: this run is about the program's own libraries.
@@ -143,10 +150,7 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
 TEST(TessariaSmoke, WithoutTheScreensLibraryTheLogOnEndsWithAMessage)
 {
     TServerHarness harness;
-    server::registerUserAccounts(harness.Server());
-    server::registerDemoProcedures(harness.Server());
-    server::seedDemoDatabase(harness.Server());
-    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
+    SeedForLogOn(harness);
     const TProgramFolder folder(harness.BaseUrl());
     ASSERT_TRUE(folder.IsValid());
     ASSERT_TRUE(folder.PutNoChromiumMarker());
@@ -188,10 +192,7 @@ TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsAndLeavesNoEngineProcess)
     if (RunningUnderSanitizers())
         GTEST_SKIP() << "the browser engine runs in the normal build only";
     TServerHarness harness;
-    server::registerUserAccounts(harness.Server());
-    server::registerDemoProcedures(harness.Server());
-    server::seedDemoDatabase(harness.Server());
-    server::seedDemoUserAccounts(harness.Server(), server::DemoAccount::CompanyCode);
+    SeedForLogOn(harness);
     const struct
     {
         QString Password;
