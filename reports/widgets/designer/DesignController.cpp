@@ -1,0 +1,288 @@
+#include "reports/widgets/designer/DesignSurface.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+// The designer's selection and its editing: what a click hits, moving and sizing the selected
+// elements with the mouse or the arrow keys. The page and its elements paint in DesignSurface.cpp.
+
+namespace {
+
+// How near the lower right corner a press sizes the element instead of moving it.
+constexpr int DesignResizeGrip = 6;
+
+// The move (or growth) that keeps aRect inside a parent of aParent's size: a step towards the
+// outside stops at the edge, and an element already outside may still move back in.
+int ClampDesignStep(int aStep, int aLow, int aHigh, int aLimit)
+{
+    if (aStep < 0)
+        return std::max(aStep, std::min(0, -aLow));
+    if (aStep > 0)
+        return std::min(aStep, std::max(0, aLimit - aHigh));
+    return 0;
+}
+
+} // namespace
+
+TVQDesignController::TVQDesignController(QObject *aParent) : QObject(aParent) {}
+
+void TVQDesignController::SetSurface(TDesignSurfacePanel *aSurface)
+{
+    FSurface = aSurface;
+    Attach(aSurface);
+}
+
+void TVQDesignController::Attach(QWidget *aWidget)
+{
+    if (aWidget)
+        aWidget->installEventFilter(this);
+}
+
+void TVQDesignController::SetReadOnly(bool aValue)
+{
+    FReadOnly = aValue;
+    if (aValue)
+        ClearSelection();
+}
+
+void TVQDesignController::ClearSelection()
+{
+    if (FSelection.isEmpty())
+        return;
+    const TDesignSurfacePanel::THold hold(FSurface);
+    for (TDesignElement *element : std::as_const(FSelection))
+        element->SetSelected(false);
+    FSelection.clear();
+    emit SelectionChanged();
+}
+
+void TVQDesignController::Select(TDesignElement *aElement, bool aAdd)
+{
+    const TDesignSurfacePanel::THold hold(FSurface);
+    if (!aAdd) {
+        for (TDesignElement *element : std::as_const(FSelection))
+            if (element != aElement)
+                element->SetSelected(false);
+        FSelection.clear();
+    }
+    if (aElement && !FSelection.contains(aElement)) {
+        FSelection.append(aElement);
+        aElement->SetSelected(true);
+    }
+    emit SelectionChanged();
+}
+
+void TVQDesignController::SelectAll()
+{
+    if (!FSurface || FReadOnly)
+        return;
+    const TDesignSurfacePanel::THold hold(FSurface);
+    for (TDesignElement *element : FSurface->findChildren<TDesignElement *>()) {
+        if (element->metaObject() != &TExtPanel::staticMetaObject || element->Locked())
+            continue;
+        if (!FSelection.contains(element)) {
+            FSelection.append(element);
+            element->SetSelected(true);
+        }
+    }
+    emit SelectionChanged();
+}
+
+TDesignElement *TVQDesignController::ElementAt(QObject *aWatched) const
+{
+    for (QObject *object = aWatched; object && object != FSurface; object = object->parent())
+        if (auto *element = qobject_cast<TDesignElement *>(object))
+            return element;
+    return nullptr;
+}
+
+void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
+{
+    if (FSelection.isEmpty() || FReadOnly)
+        return;
+    // One step for the whole selection, the smallest that keeps every element inside its parent.
+    for (TDesignElement *element : std::as_const(FSelection)) {
+        const QRect r = element->geometry();
+        const QSize parent = element->parentWidget()->size();
+        if (aResize) {
+            aDx = aDx < 0 ? std::max(aDx, 1 - r.width())
+                          : ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
+            aDy = aDy < 0 ? std::max(aDy, 1 - r.height())
+                          : ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
+        } else {
+            aDx = ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
+            aDy = ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
+        }
+    }
+    if (aDx == 0 && aDy == 0)
+        return;
+    const TDesignSurfacePanel::THold hold(FSurface);
+    for (TDesignElement *element : std::as_const(FSelection)) {
+        QRectF rect = element->DesignRect();
+        const double zoom = element->Zoom();
+        if (aResize) {
+            rect.setWidth(rect.width() + aDx / zoom);
+            rect.setHeight(rect.height() + aDy / zoom);
+        } else {
+            rect.translate(aDx / zoom, aDy / zoom);
+        }
+        element->SetDesignRect(rect);
+    }
+    emit Changed();
+}
+
+void TVQDesignController::DragTo(QPoint aGlobal)
+{
+    int dx = aGlobal.x() - FPressGlobal.x();
+    int dy = aGlobal.y() - FPressGlobal.y();
+    // Back to where the press found the selection, then the whole way at once, so that the parent's
+    // edge is where the drag stops whatever the mouse did on its way.
+    const TDesignSurfacePanel::THold hold(FSurface);
+    QList<QRectF> pressed;
+    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
+        TDesignElement *element = FSelection[i];
+        pressed.append(element->DesignRect());
+        const QRect r = FPressRects[i];
+        const QSize parent = element->parentWidget()->size();
+        if (FResizing) {
+            dx = dx < 0 ? std::max(dx, 1 - r.width())
+                        : ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
+            dy = dy < 0 ? std::max(dy, 1 - r.height())
+                        : ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
+        } else {
+            dx = ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
+            dy = ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
+        }
+    }
+    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
+        TDesignElement *element = FSelection[i];
+        const QRect r = FPressRects[i];
+        const QRect target =
+            FResizing ? QRect(r.topLeft(), QSize(r.width() + dx, r.height() + dy)) : r.translated(dx, dy);
+        if (target == element->geometry())
+            continue;
+        // Unchanged sides keep their exact unscaled value.
+        const double zoom = element->Zoom();
+        QRectF rect = element->DesignRect();
+        const QRect now = element->geometry();
+        rect.translate(FResizing ? 0 : (target.left() - now.left()) / zoom,
+                       FResizing ? 0 : (target.top() - now.top()) / zoom);
+        if (FResizing) {
+            rect.setWidth(rect.width() + (target.width() - now.width()) / zoom);
+            rect.setHeight(rect.height() + (target.height() - now.height()) / zoom);
+        }
+        element->SetDesignRect(rect);
+        emit Changed();
+    }
+}
+
+bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    switch (aEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(aEvent);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        FMouseDown = true;
+        if (FFocusTarget && (aWatched == FSurface || ElementAt(aWatched)))
+            FFocusTarget->setFocus(Qt::MouseFocusReason);
+        // On the page, the element drawn under the mouse.
+        TDesignElement *element =
+            FSurface && aWatched == FSurface ? FSurface->ElementAt(mouse->position().toPoint()) : ElementAt(aWatched);
+        FClicked = element;
+        if (FReadOnly || !element || element->Locked()) {
+            ClearSelection();
+            return FSurface && (aWatched == FSurface || element);
+        }
+        if (mouse->modifiers() & Qt::ShiftModifier) {
+            if (FSelection.contains(element)) {
+                element->SetSelected(false);
+                FSelection.removeAll(element);
+                emit SelectionChanged();
+            } else {
+                Select(element, true);
+            }
+        } else if (!FSelection.contains(element)) {
+            Select(element, false);
+        }
+        FPressGlobal = mouse->globalPosition().toPoint();
+        FPressRects.clear();
+        for (TDesignElement *selected : std::as_const(FSelection))
+            FPressRects.append(selected->geometry());
+        const QPoint local = aWatched == FSurface ? mouse->position().toPoint() - element->SurfaceRect().topLeft()
+                                                  : element->mapFromGlobal(FPressGlobal);
+        FResizing = FSelection.contains(element) && local.x() >= element->width() - DesignResizeGrip &&
+                    local.y() >= element->height() - DesignResizeGrip;
+        if (FResizing) {
+            // Sizing from the corner takes only the element under the mouse.
+            Select(element, false);
+            FPressRects = {element->geometry()};
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!FMouseDown || (aWatched != FSurface && ElementAt(aWatched) == nullptr))
+            return FMouseDown;
+        if (!FReadOnly && !FSelection.isEmpty())
+            DragTo(static_cast<QMouseEvent *>(aEvent)->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!FMouseDown)
+            return false;
+        FMouseDown = false;
+        FResizing = false;
+        return true;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(aEvent);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        int dx = 0;
+        int dy = 0;
+        switch (key->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        case Qt::Key_A:
+            if (mods == Qt::ControlModifier) {
+                SelectAll();
+                return true;
+            }
+            return false;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_X:
+        case Qt::Key_V:
+        case Qt::Key_C:
+            return mods == Qt::ControlModifier;
+        default:
+            return false;
+        }
+        if (mods == Qt::ControlModifier)
+            MoveSelection(dx, dy, false);
+        else if (mods == Qt::ShiftModifier)
+            MoveSelection(dx, dy, true);
+        else
+            return false;
+        return true;
+    }
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
