@@ -41,18 +41,24 @@ protected:
 
 TEST_F(IdleLogout, TheCountdownFallsAndInputResetsIt)
 {
+    // The test ticks the idle timer itself: the window's 10 ms timer could tick twice between two
+    // looks at the status bar on a slow machine and skip a figure.
+    auto *idleTimer = Window->findChild<QTimer *>(QStringLiteral("tmrIdle"));
+    ASSERT_NE(idleTimer, nullptr);
+    ASSERT_TRUE(idleTimer->isActive());
+    idleTimer->setInterval(std::chrono::hours(1));
+    const auto tick = [idleTimer]() { ASSERT_TRUE(QMetaObject::invokeMethod(idleTimer, "timeout")); };
+
     Clock.Advance(1);
-    EXPECT_TRUE(WaitUntil([this]() {
-        return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 02");
-    })) << Window->MessageStatusText().toStdString();
+    tick();
+    EXPECT_EQ(Window->MessageStatusText(), QStringLiteral("Czas do automatycznego wylogowania: 02"));
     // Input a moment ago: the idle time starts again from this tick.
     IdleTime->Idle = std::chrono::milliseconds(500);
     Clock.Advance(1);
-    EXPECT_TRUE(WaitUntil(
-        [this]() { return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 01"); }));
-    EXPECT_TRUE(WaitUntil([this]() {
-        return Window->MessageStatusText() == QStringLiteral("Czas do automatycznego wylogowania: 03");
-    })) << Window->MessageStatusText().toStdString();
+    tick();
+    EXPECT_EQ(Window->MessageStatusText(), QStringLiteral("Czas do automatycznego wylogowania: 01"));
+    tick();
+    EXPECT_EQ(Window->MessageStatusText(), QStringLiteral("Czas do automatycznego wylogowania: 03"));
     EXPECT_GT(CurrentUser()->Id(), 0);
 }
 
