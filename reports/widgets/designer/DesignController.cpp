@@ -79,23 +79,14 @@ void TVQDesignController::SelectAll()
     if (!FSurface || FReadOnly)
         return;
     const TDesignSurfacePanel::THold hold(FSurface);
-    for (TDesignElement *element : FSurface->findChildren<TDesignElement *>()) {
-        if (element->metaObject() != &TExtPanel::staticMetaObject || element->Locked())
-            continue;
-        if (!FSelection.contains(element)) {
-            FSelection.append(element);
-            element->SetSelected(true);
+    for (const std::unique_ptr<TDesignElement> &band : FSurface->Bands())
+        for (const std::unique_ptr<TExtPanel> &view : band->Views()) {
+            if (view->Locked() || FSelection.contains(view.get()))
+                continue;
+            FSelection.append(view.get());
+            view->SetSelected(true);
         }
-    }
     emit SelectionChanged();
-}
-
-TDesignElement *TVQDesignController::ElementAt(QObject *aWatched) const
-{
-    for (QObject *object = aWatched; object && object != FSurface; object = object->parent())
-        if (auto *element = qobject_cast<TDesignElement *>(object))
-            return element;
-    return nullptr;
 }
 
 void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
@@ -104,8 +95,8 @@ void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
         return;
     // One step for the whole selection, the smallest that keeps every element inside its parent.
     for (TDesignElement *element : std::as_const(FSelection)) {
-        const QRect r = element->geometry();
-        const QSize parent = element->parentWidget()->size();
+        const QRect r = element->Geometry();
+        const QSize parent = element->ParentSize();
         if (aResize) {
             aDx = aDx < 0 ? std::max(aDx, 1 - r.width())
                           : ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
@@ -145,7 +136,7 @@ void TVQDesignController::DragTo(QPoint aGlobal)
         TDesignElement *element = FSelection[i];
         pressed.append(element->DesignRect());
         const QRect r = FPressRects[i];
-        const QSize parent = element->parentWidget()->size();
+        const QSize parent = element->ParentSize();
         if (FResizing) {
             dx = dx < 0 ? std::max(dx, 1 - r.width())
                         : ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
@@ -161,12 +152,12 @@ void TVQDesignController::DragTo(QPoint aGlobal)
         const QRect r = FPressRects[i];
         const QRect target =
             FResizing ? QRect(r.topLeft(), QSize(r.width() + dx, r.height() + dy)) : r.translated(dx, dy);
-        if (target == element->geometry())
+        if (target == element->Geometry())
             continue;
         // Unchanged sides keep their exact unscaled value.
         const double zoom = element->Zoom();
         QRectF rect = element->DesignRect();
-        const QRect now = element->geometry();
+        const QRect now = element->Geometry();
         rect.translate(FResizing ? 0 : (target.left() - now.left()) / zoom,
                        FResizing ? 0 : (target.top() - now.top()) / zoom);
         if (FResizing) {
@@ -187,15 +178,14 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         if (mouse->button() != Qt::LeftButton)
             return true;
         FMouseDown = true;
-        if (FFocusTarget && (aWatched == FSurface || ElementAt(aWatched)))
+        const bool onPage = FSurface && aWatched == FSurface;
+        if (FFocusTarget && onPage)
             FFocusTarget->setFocus(Qt::MouseFocusReason);
         // On the page, the element drawn under the mouse.
-        TDesignElement *element =
-            FSurface && aWatched == FSurface ? FSurface->ElementAt(mouse->position().toPoint()) : ElementAt(aWatched);
-        FClicked = element;
+        TDesignElement *element = onPage ? FSurface->ElementAt(mouse->position().toPoint()) : nullptr;
         if (FReadOnly || !element || element->Locked()) {
             ClearSelection();
-            return FSurface && (aWatched == FSurface || element);
+            return onPage;
         }
         if (mouse->modifiers() & Qt::ShiftModifier) {
             if (FSelection.contains(element)) {
@@ -211,20 +201,20 @@ bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)
         FPressGlobal = mouse->globalPosition().toPoint();
         FPressRects.clear();
         for (TDesignElement *selected : std::as_const(FSelection))
-            FPressRects.append(selected->geometry());
-        const QPoint local = aWatched == FSurface ? mouse->position().toPoint() - element->SurfaceRect().topLeft()
-                                                  : element->mapFromGlobal(FPressGlobal);
-        FResizing = FSelection.contains(element) && local.x() >= element->width() - DesignResizeGrip &&
-                    local.y() >= element->height() - DesignResizeGrip;
+            FPressRects.append(selected->Geometry());
+        const QPoint local = mouse->position().toPoint() - element->SurfaceRect().topLeft();
+        const QSize size = element->Geometry().size();
+        FResizing = FSelection.contains(element) && local.x() >= size.width() - DesignResizeGrip &&
+                    local.y() >= size.height() - DesignResizeGrip;
         if (FResizing) {
             // Sizing from the corner takes only the element under the mouse.
             Select(element, false);
-            FPressRects = {element->geometry()};
+            FPressRects = {element->Geometry()};
         }
         return true;
     }
     case QEvent::MouseMove: {
-        if (!FMouseDown || (aWatched != FSurface && ElementAt(aWatched) == nullptr))
+        if (!FMouseDown || aWatched != FSurface)
             return FMouseDown;
         if (!FReadOnly && !FSelection.isEmpty())
             DragTo(static_cast<QMouseEvent *>(aEvent)->globalPosition().toPoint());

@@ -3,11 +3,12 @@
 #include "platform/report/FrxUnits.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -35,61 +36,42 @@ void PaintSelectionHandles(QPainter &aPainter, const QRect &aRect)
     aPainter.restore();
 }
 
-// The elements are never shown; one hidden on purpose is not drawn on the page either.
-bool ExplicitlyHidden(const QWidget *aElement)
-{
-    return aElement->isHidden() && aElement->testAttribute(Qt::WA_WState_ExplicitShowHide);
-}
-
 } // namespace
 
 // ---- TDesignElement ----
 
-TDesignElement::TDesignElement(QWidget *aParent) : QFrame(aParent) {}
-
-TDesignSurfacePanel *TDesignElement::Surface() const
+TDesignElement::TDesignElement(TDesignSurfacePanel *aSurface, TDesignElement *aParent)
+    : FSurface(aSurface), FParent(aParent), FFont(aSurface->font())
 {
-    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget())
-        if (auto *surface = qobject_cast<TDesignSurfacePanel *>(parent))
-            return surface;
-    return nullptr;
+}
+
+TDesignElement::~TDesignElement() = default;
+
+TExtPanel *TDesignElement::AddView()
+{
+    FViews.push_back(std::make_unique<TExtPanel>(FSurface, this));
+    return FViews.back().get();
 }
 
 QRect TDesignElement::SurfaceRect() const
 {
-    QPoint at = pos();
-    for (QWidget *parent = parentWidget(); parent && !qobject_cast<TDesignSurfacePanel *>(parent);
-         parent = parent->parentWidget())
-        at += parent->pos();
-    return QRect(at, size());
+    return FParent ? FGeometry.translated(FParent->FGeometry.topLeft()) : FGeometry;
+}
+
+QSize TDesignElement::ParentSize() const
+{
+    return FParent ? FParent->FGeometry.size() : FSurface->size();
 }
 
 void TDesignElement::Refresh()
 {
-    if (TDesignSurfacePanel *surface = Surface())
-        surface->RefreshRect(SurfaceRect());
+    FSurface->RefreshRect(SurfaceRect());
 }
 
-bool TDesignElement::event(QEvent *aEvent)
+void TDesignElement::SetFont(const QFont &aFont)
 {
-    // Never shown, the element is polished only when it is drawn on its own (render() does it).
-    if (aEvent->type() == QEvent::PolishRequest && !isVisible())
-        return true;
-    return QFrame::event(aEvent);
-}
-
-void TDesignElement::changeEvent(QEvent *aEvent)
-{
-    QFrame::changeEvent(aEvent);
-    switch (aEvent->type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::EnabledChange:
-        Refresh();
-        break;
-    default:
-        break;
-    }
+    FFont = aFont.resolve(FSurface->font());
+    Refresh();
 }
 
 void TDesignElement::SetSelected(bool aValue)
@@ -97,9 +79,6 @@ void TDesignElement::SetSelected(bool aValue)
     if (FSelected == aValue)
         return;
     FSelected = aValue;
-    update();
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->update();
     Refresh();
 }
 
@@ -124,22 +103,12 @@ void TDesignElement::ApplyZoom(double aZoom, QPoint aOrigin)
     const int width = std::max(1, static_cast<int>(std::lround(FDesignRect.width() * aZoom)));
     const int height = std::max(1, static_cast<int>(std::lround(FDesignRect.height() * aZoom)));
     const QRect geometry(left, top, width, height);
-    if (geometry == this->geometry())
+    if (geometry == FGeometry)
         return;
     // Where it was and where it is now; a band takes its views along.
     Refresh();
-    setGeometry(geometry);
-    Placed();
+    FGeometry = geometry;
     Refresh();
-}
-
-void TDesignElement::paintEvent(QPaintEvent *aEvent)
-{
-    QFrame::paintEvent(aEvent);
-    if (FSelected) {
-        QPainter painter(this);
-        PaintHandles(painter);
-    }
 }
 
 void TDesignElement::PaintOnSurface(QPainter &aPainter)
@@ -148,33 +117,20 @@ void TDesignElement::PaintOnSurface(QPainter &aPainter)
         PaintHandles(aPainter);
 }
 
-void TDesignElement::PaintHandles(QPainter &aPainter)
+void TDesignElement::PaintHandles(QPainter &aPainter) const
 {
-    PaintSelectionHandles(aPainter, rect());
+    PaintSelectionHandles(aPainter, Rect());
 }
 
 // ---- TDesignImage ----
 
-TDesignImage::TDesignImage(QWidget *aParent) : QWidget(aParent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
 void TDesignImage::SetPicture(const QImage &aPicture)
 {
     FPicture = aPicture;
-    update();
-    if (auto *element = qobject_cast<TDesignElement *>(parentWidget()))
-        element->Refresh();
+    FOwner->Refresh();
 }
 
-void TDesignImage::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PaintPicture(painter, rect());
-}
-
-void TDesignImage::PaintPicture(QPainter &aPainter, const QRect &aRect)
+void TDesignImage::PaintPicture(QPainter &aPainter, const QRect &aRect) const
 {
     if (!FPicture.isNull()) {
         aPainter.save();
@@ -194,14 +150,22 @@ void TDesignImage::PaintPicture(QPainter &aPainter, const QRect &aRect)
         aPainter.drawImage(target, FPicture);
         aPainter.restore();
     }
-    auto *element = qobject_cast<TDesignElement *>(parentWidget());
-    if (element && element->Selected())
+    if (FOwner->Selected())
         PaintSelectionHandles(aPainter, aRect);
 }
 
 // ---- TExtPanel ----
 
-TExtPanel::TExtPanel(QWidget *aParent) : TDesignElement(aParent) {}
+TExtPanel::TExtPanel(TDesignSurfacePanel *aSurface, TDesignElement *aBand) : TDesignElement(aSurface, aBand) {}
+
+TExtPanel::~TExtPanel() = default;
+
+void TExtPanel::SetKind(TKind aKind)
+{
+    FKind = aKind;
+    if (aKind == TKind::Picture && !FImage)
+        FImage = std::make_unique<TDesignImage>(this);
+}
 
 void TExtPanel::SetCaptionBackgroundColor(const QColor &aColor)
 {
@@ -227,6 +191,12 @@ void TExtPanel::SetShowCaption(bool aValue)
     Refresh();
 }
 
+void TExtPanel::SetCaptionColor(const QColor &aColor)
+{
+    FCaptionColor = aColor;
+    Refresh();
+}
+
 void TExtPanel::SetAlignment(Qt::Alignment aAlign)
 {
     FAlignment = aAlign & Qt::AlignHorizontal_Mask;
@@ -239,113 +209,68 @@ void TExtPanel::SetVerticalAlignment(Qt::Alignment aAlign)
     Refresh();
 }
 
-QWidget *TExtPanel::Content()
+void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign)
 {
-    if (FLabelPending) {
-        FLabelPending = false;
-        auto *label = new QLabel(FLabelText, this);
-        label->setObjectName(FLabelName);
-        label->setWordWrap(true);
-        label->setAlignment(FLabelAlignment);
-        if (FLabelColor.isValid()) {
-            QPalette colour = label->palette();
-            colour.setColor(QPalette::WindowText, FLabelColor);
-            label->setPalette(colour);
-        }
-        SetContent(label);
-    }
-    return FContent;
-}
-
-void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign, const QString &aName)
-{
+    FHasLabel = true;
     FLabelText = aText;
     FLabelColor = aColor;
     FLabelAlignment = aAlign;
-    FLabelName = aName;
-    FLabelPending = true;
-    // Rich text is laid out by the label alone.
-    if (Qt::mightBeRichText(aText))
-        Content();
+    FControl.reset();
     Refresh();
 }
 
 void TExtPanel::SetLabelText(const QString &aText)
 {
-    if (FLabelPending && !Qt::mightBeRichText(aText))
-        FLabelText = aText;
-    else if (auto *label = qobject_cast<QLabel *>(Content()))
+    if (!FHasLabel || aText == FLabelText)
+        return;
+    FLabelText = aText;
+    if (auto *label = qobject_cast<QLabel *>(FControl.get()))
         label->setText(aText);
     Refresh();
 }
 
-void TExtPanel::SetContent(QWidget *aContent)
+void TExtPanel::SetChecked(bool aValue)
 {
-    FContent = aContent;
-    if (aContent) {
-        aContent->setAttribute(Qt::WA_TransparentForMouseEvents);
-        aContent->setGeometry(rect());
-        // Shown with the element: drawn wherever the element is drawn.
-        aContent->show();
-    }
+    FChecked = aValue;
+    Refresh();
 }
 
-void TExtPanel::resizeEvent(QResizeEvent *aEvent)
+QPalette TExtPanel::TextPalette(const QColor &aColor) const
 {
-    TDesignElement::resizeEvent(aEvent);
-    Placed();
-}
-
-void TExtPanel::Placed()
-{
-    // The content fills the element.
-    if (FContent)
-        FContent->setGeometry(rect());
-}
-
-TDesignImage *TExtPanel::Image() const
-{
-    return qobject_cast<TDesignImage *>(FContent);
-}
-
-void TExtPanel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PaintPanel(painter);
+    QPalette colours = Surface()->palette();
+    if (aColor.isValid())
+        colours.setColor(QPalette::WindowText, aColor);
+    return colours;
 }
 
 void TExtPanel::PaintOnSurface(QPainter &aPainter)
 {
     PaintPanel(aPainter);
-    if (!FContent)
-        return;
-    if (TDesignImage *image = Image()) {
-        image->PaintPicture(aPainter, rect());
-        return;
-    }
-    // The content's own painting (the memo's label, the check box, the shape's frame), with the
-    // painter's place and clip.
-    if (!FContent->isHidden())
-        FContent->render(&aPainter, FContent->pos(), QRegion(), QWidget::DrawChildren);
+    if (FImage)
+        FImage->PaintPicture(aPainter, Rect());
+    else if (FKind == TKind::CheckBox || FKind == TKind::Shape || (FHasLabel && Qt::mightBeRichText(FLabelText)))
+        PaintControl(aPainter);
+    else if (FHasLabel)
+        PaintLabel(aPainter);
 }
 
 void TExtPanel::PaintPanel(QPainter &aPainter)
 {
-    const QRect client = rect();
+    const QRect client = Rect();
     // The element's outline over the page, light enough to leave the background readable.
     aPainter.fillRect(client, FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor
                                                                                  : QColor(255, 255, 255, 70));
     aPainter.setPen(QColor(160, 160, 160));
     aPainter.drawRect(client.adjusted(0, 0, -1, -1));
     if (FShowCaption && !FCaption.isEmpty()) {
-        aPainter.setFont(font());
+        aPainter.setFont(Font());
         QString text = FCaption;
         text.replace(QLatin1Char('\t'), QStringLiteral("        "));
         const int flags = static_cast<int>(FAlignment | FVerticalAlignment) | Qt::TextSingleLine;
         const QRect textRect = aPainter.boundingRect(client, flags, text);
         if (FCaptionBackgroundColor.isValid())
             aPainter.fillRect(textRect, FCaptionBackgroundColor);
-        aPainter.setPen(palette().color(QPalette::WindowText));
+        aPainter.setPen(FCaptionColor.isValid() ? FCaptionColor : Surface()->palette().color(QPalette::WindowText));
         aPainter.drawText(client, flags, text);
     }
     if (FFrame.Typ & TExtPanelFrame::ftAll) {
@@ -362,15 +287,52 @@ void TExtPanel::PaintPanel(QPainter &aPainter)
     }
     if (Selected())
         PaintHandles(aPainter);
-    // The memo's text over all of it, where its label would draw it.
-    if (FLabelPending && !FLabelText.isEmpty()) {
-        QPalette colours = palette();
-        if (FLabelColor.isValid())
-            colours.setColor(QPalette::WindowText, FLabelColor);
-        aPainter.setFont(font());
-        style()->drawItemText(&aPainter, client, static_cast<int>(FLabelAlignment) | Qt::TextWordWrap, colours,
-                              isEnabled(), FLabelText, QPalette::WindowText);
+}
+
+void TExtPanel::PaintLabel(QPainter &aPainter)
+{
+    // The memo's text over all of it, as a word-wrapping label draws it.
+    if (FLabelText.isEmpty())
+        return;
+    aPainter.setFont(Font());
+    Surface()->style()->drawItemText(&aPainter, Rect(), static_cast<int>(FLabelAlignment) | Qt::TextWordWrap,
+                                     TextPalette(FLabelColor), Surface()->isEnabled(), FLabelText,
+                                     QPalette::WindowText);
+}
+
+void TExtPanel::PaintControl(QPainter &aPainter)
+{
+    // A hidden control of the page, so that it looks as the page's own controls do.
+    if (!FControl) {
+        QWidget *control = nullptr;
+        if (FKind == TKind::CheckBox) {
+            auto *check = new QCheckBox(Surface());
+            check->setChecked(FChecked);
+            check->setFocusPolicy(Qt::NoFocus);
+            control = check;
+        } else if (FKind == TKind::Shape) {
+            auto *shape = new QFrame(Surface());
+            shape->setFrameShape(QFrame::Box);
+            control = shape;
+        } else {
+            auto *label = new QLabel(FLabelText, Surface());
+            label->setWordWrap(true);
+            label->setAlignment(FLabelAlignment);
+            if (FLabelColor.isValid()) {
+                QPalette colour = label->palette();
+                colour.setColor(QPalette::WindowText, FLabelColor);
+                label->setPalette(colour);
+            }
+            control = label;
+        }
+        control->hide();
+        FControl.reset(control);
     }
+    if (auto *check = qobject_cast<QCheckBox *>(FControl.get()))
+        check->setChecked(FChecked);
+    FControl->setFont(Font());
+    FControl->resize(Rect().size());
+    FControl->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 // ---- TDesignSurfacePanel ----
@@ -383,6 +345,8 @@ TDesignSurfacePanel::TDesignSurfacePanel(QWidget *aParent) : QWidget(aParent)
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::WindowText);
 }
+
+TDesignSurfacePanel::~TDesignSurfacePanel() = default;
 
 void TDesignSurfacePanel::paintEvent(QPaintEvent *aEvent)
 {
@@ -407,31 +371,25 @@ void TDesignSurfacePanel::paintEvent(QPaintEvent *aEvent)
         painter.drawRect(FPrintable.adjusted(0, 0, -1, -1));
     }
     // The bands, each with its views over it, in the order they were placed, each clipped to its
-    // band and the page as their widgets would be.
+    // band and the page.
     const QRect exposed = aEvent->rect();
-    for (QObject *child : children()) {
-        auto *band = qobject_cast<TDesignElement *>(child);
-        if (!band || ExplicitlyHidden(band))
-            continue;
-        const QRect bandRect = band->geometry().intersected(rect());
+    const auto paintElement = [&painter](TDesignElement &aElement, const QRect &aAt, const QRect &aClip) {
+        painter.save();
+        painter.setClipRect(aClip);
+        painter.translate(aAt.topLeft());
+        aElement.PaintOnSurface(painter);
+        painter.restore();
+    };
+    for (const std::unique_ptr<TDesignElement> &band : FBands) {
+        const QRect bandRect = band->Geometry().intersected(rect());
         if (!bandRect.intersects(exposed))
             continue;
-        const auto paintElement = [&painter](TDesignElement *aElement, const QRect &aAt, const QRect &aClip) {
-            painter.save();
-            painter.setClipRect(aClip);
-            painter.translate(aAt.topLeft());
-            aElement->PaintOnSurface(painter);
-            painter.restore();
-        };
-        paintElement(band, band->geometry(), bandRect);
-        for (QObject *grandChild : band->children()) {
-            auto *view = qobject_cast<TDesignElement *>(grandChild);
-            if (!view || ExplicitlyHidden(view))
-                continue;
-            const QRect viewRect = view->geometry().translated(band->pos());
+        paintElement(*band, band->Geometry(), bandRect);
+        for (const std::unique_ptr<TExtPanel> &view : band->Views()) {
+            const QRect viewRect = view->SurfaceRect();
             const QRect clip = viewRect.intersected(bandRect);
             if (clip.intersects(exposed))
-                paintElement(view, viewRect, clip);
+                paintElement(*view, viewRect, clip);
         }
     }
 }
@@ -440,19 +398,51 @@ TDesignElement *TDesignSurfacePanel::ElementAt(QPoint aPoint) const
 {
     if (!rect().contains(aPoint))
         return nullptr;
-    const QObjectList &bands = children();
-    for (auto band = bands.crbegin(); band != bands.crend(); ++band) {
-        auto *element = qobject_cast<TDesignElement *>(*band);
-        if (!element || ExplicitlyHidden(element) || !element->geometry().contains(aPoint))
+    for (auto band = FBands.crbegin(); band != FBands.crend(); ++band) {
+        if (!(*band)->Geometry().contains(aPoint))
             continue;
-        const QPoint inBand = aPoint - element->pos();
-        const QObjectList &views = element->children();
-        for (auto view = views.crbegin(); view != views.crend(); ++view) {
-            auto *found = qobject_cast<TDesignElement *>(*view);
-            if (found && !ExplicitlyHidden(found) && found->geometry().contains(inBand))
-                return found;
-        }
-        return element;
+        const QPoint inBand = aPoint - (*band)->Geometry().topLeft();
+        const auto &views = (*band)->Views();
+        for (auto view = views.crbegin(); view != views.crend(); ++view)
+            if ((*view)->Geometry().contains(inBand))
+                return view->get();
+        return band->get();
+    }
+    return nullptr;
+}
+
+TDesignElement *TDesignSurfacePanel::AddBand()
+{
+    FBands.push_back(std::make_unique<TDesignElement>(this, nullptr));
+    return FBands.back().get();
+}
+
+void TDesignSurfacePanel::ClearElements()
+{
+    for (const std::unique_ptr<TDesignElement> &band : FBands)
+        RefreshRect(band->Geometry());
+    FBands.clear();
+}
+
+QList<TDesignElement *> TDesignSurfacePanel::Elements() const
+{
+    QList<TDesignElement *> elements;
+    for (const std::unique_ptr<TDesignElement> &band : FBands) {
+        elements.append(band.get());
+        for (const std::unique_ptr<TExtPanel> &view : band->Views())
+            elements.append(view.get());
+    }
+    return elements;
+}
+
+TDesignElement *TDesignSurfacePanel::FindElement(const QString &aName) const
+{
+    for (const std::unique_ptr<TDesignElement> &band : FBands) {
+        if (band->Name() == aName)
+            return band.get();
+        for (const std::unique_ptr<TExtPanel> &view : band->Views())
+            if (view->Name() == aName)
+                return view.get();
     }
     return nullptr;
 }

@@ -2,26 +2,28 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFrame>
+#include <QWidget>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 
-class QCheckBox;
-class QLabel;
+#include <memory>
+#include <vector>
 
 // What a layout object looks like on the design surface, and the surface's own controls: the
 // elements, the picture inside a picture element, the controller that selects, drags and sizes
 // them, the rulers and the panel that paints the page with every element on it.
 //
-// The elements are widgets that are never shown: they hold an object's place, look and content,
-// and each one can still be drawn on its own (grab() or render()), but the page is one widget that
-// paints them all and finds the element under the mouse. A page of hundreds of objects thus costs
-// no window system work, style polish or paint event of its own per object.
+// The elements are plain objects owned by the page (the bands) and by their band (the views):
+// they hold an object's place, look and content, and draw themselves where the page asks. The
+// page is the one widget: it paints them all and finds the element under the mouse. A page of
+// hundreds of objects thus costs no widget, window system work, style polish or paint event of
+// its own per object.
 
 class TDesignSurfacePanel;
+class TExtPanel;
 
 // Which sides of an element carry a frame line (bits 1 left, 2 right, 4 top, 8 bottom, as the
 // layout stores them) and how the line looks.
@@ -41,24 +43,43 @@ struct TExtPanelFrame
     bool operator==(const TExtPanelFrame &aOther) const = default;
 };
 
-// One panel of the surface mirroring one layout object (a band or a view). It keeps the object's
+// One element of the surface mirroring one layout object (a band or a view). It keeps the object's
 // geometry unscaled, exactly as loaded, and shows it at the surface's zoom; only a move or a resize
 // changes it, so zooming never shifts an element and an untouched element writes nothing back.
-class TDesignElement : public QFrame
+// A band holds its views.
+class TDesignElement
 {
-    Q_OBJECT
-
 public:
-    explicit TDesignElement(QWidget *aParent);
+    TDesignElement(TDesignSurfacePanel *aSurface, TDesignElement *aParent);
+    virtual ~TDesignElement();
+    TDesignElement(const TDesignElement &) = delete;
+    TDesignElement &operator=(const TDesignElement &) = delete;
 
-    // The page this element is drawn on (none while it is not on one).
-    TDesignSurfacePanel *Surface() const;
+    // The layout object's name.
+    const QString &Name() const { return FName; }
+    void SetName(const QString &aName) { FName = aName; }
+    // The page this element is drawn on.
+    TDesignSurfacePanel *Surface() const { return FSurface; }
+    // The band of a view; none for a band.
+    TDesignElement *Parent() const { return FParent; }
+    // A band's views, in the order they were placed (the later drawn over the earlier).
+    const std::vector<std::unique_ptr<TExtPanel>> &Views() const { return FViews; }
+    TExtPanel *AddView();
+
+    // Where the element is at the surface's zoom, relative to its band (a band's to the page).
+    QRect Geometry() const { return FGeometry; }
     // Where the element is on its page, in the page's pixels.
     QRect SurfaceRect() const;
+    // The size of what the element lies in: its band, or the page for a band.
+    QSize ParentSize() const;
     // Draws the element on its page again.
     void Refresh();
-    // Draws the element and what it holds at the painter's origin, as its widgets would.
+    // Draws the element and what it holds at the painter's origin.
     virtual void PaintOnSurface(QPainter &aPainter);
+
+    // The font texts are drawn in: the page's own unless one was given.
+    const QFont &Font() const { return FFont; }
+    void SetFont(const QFont &aFont);
 
     // Bands and subreports are locked: neither selected nor written back.
     bool Locked() const { return FLocked; }
@@ -72,19 +93,21 @@ public:
     QRectF LoadedRect() const { return FLoadedRect; }
     void SetLoadedRect(const QRectF &aRect);
     void SetDesignRect(const QRectF &aRect);
-    // The widget's geometry at aZoom, moved by aOrigin (a band's page margins).
+    // The geometry at aZoom, moved by aOrigin (a band's page margins).
     void ApplyZoom(double aZoom, QPoint aOrigin = QPoint());
     double Zoom() const { return FZoom; }
 
 protected:
-    bool event(QEvent *aEvent) override;
-    void changeEvent(QEvent *aEvent) override;
-    void paintEvent(QPaintEvent *aEvent) override;
-    void PaintHandles(QPainter &aPainter);
-    // After the geometry changed.
-    virtual void Placed() {}
+    void PaintHandles(QPainter &aPainter) const;
+    QRect Rect() const { return QRect(QPoint(), FGeometry.size()); }
 
 private:
+    TDesignSurfacePanel *FSurface;
+    TDesignElement *FParent;
+    std::vector<std::unique_ptr<TExtPanel>> FViews;
+    QString FName;
+    QFont FFont;
+    QRect FGeometry;
     bool FLocked = false;
     bool FSelected = false;
     QRectF FDesignRect;
@@ -93,14 +116,12 @@ private:
     QPoint FOrigin;
 };
 
-// The picture of a picture element ("img" + name): drawn stretched, proportionally or at its own
-// size as the object shows it.
-class TDesignImage : public QWidget
+// The picture of a picture element: drawn stretched, proportionally or at its own size as the
+// object shows it.
+class TDesignImage
 {
-    Q_OBJECT
-
 public:
-    explicit TDesignImage(QWidget *aParent);
+    explicit TDesignImage(TExtPanel *aOwner) : FOwner(aOwner) {}
 
     const QImage &Picture() const { return FPicture; }
     void SetPicture(const QImage &aPicture);
@@ -115,23 +136,19 @@ public:
     // 1: the object forbids changing its picture.
     int Tag = 0;
     // The picture in aRect, and the handles over it when its element is selected.
-    void PaintPicture(QPainter &aPainter, const QRect &aRect);
-
-protected:
-    void paintEvent(QPaintEvent *aEvent) override;
+    void PaintPicture(QPainter &aPainter, const QRect &aRect) const;
 
 private:
+    TExtPanel *FOwner;
     QImage FPicture;
     QByteArray FBytes;
     bool FChanged = false;
 };
 
 // An element mirroring a view: a panel with a caption painted on its own background colour, its
-// frame lines, and (by its kind) a label, a picture, a check box or a rectangle inside it.
+// frame lines, and (by its kind) a text, a picture, a check box or a rectangle inside it.
 class TExtPanel : public TDesignElement
 {
-    Q_OBJECT
-
 public:
     enum class TKind
     {
@@ -155,10 +172,11 @@ public:
         int Tag = 0;
     };
 
-    explicit TExtPanel(QWidget *aParent);
+    TExtPanel(TDesignSurfacePanel *aSurface, TDesignElement *aBand);
+    ~TExtPanel() override;
 
     TKind Kind() const { return FKind; }
-    void SetKind(TKind aKind) { FKind = aKind; }
+    void SetKind(TKind aKind);
 
     // No colour (invalid) draws the caption transparently.
     QColor CaptionBackgroundColor() const { return FCaptionBackgroundColor; }
@@ -172,6 +190,8 @@ public:
     void SetCaption(const QString &aCaption);
     bool ShowCaption() const { return FShowCaption; }
     void SetShowCaption(bool aValue);
+    // The caption's colour; none: the page's text colour.
+    void SetCaptionColor(const QColor &aColor);
     // Qt::AlignLeft, AlignRight or AlignHCenter; Tag 1 with AlignLeft is justified text.
     Qt::Alignment Alignment() const { return FAlignment; }
     void SetAlignment(Qt::Alignment aAlign);
@@ -181,32 +201,32 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int aTag) { FTag = aTag; }
 
-    // The child control by kind ("lbl", "img", "chk" or "shp" + name); none for bar codes and
-    // subreports. A memo's label is made when first asked for: until then the panel draws its text
-    // itself, as the label would.
-    QWidget *Content();
-    void SetContent(QWidget *aContent);
-    // A memo's text in aColor (the label's own colour; invalid: the panel's), word-wrapped at
-    // aAlign, its label "lbl" + aName.
-    void SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign, const QString &aName);
-    // A memo's shown text replaced, its label made or not.
+    // A memo's text in aColor (invalid: the page's text colour), word-wrapped at aAlign.
+    void SetLabel(const QString &aText, const QColor &aColor, Qt::Alignment aAlign);
+    // A memo's shown text replaced.
     void SetLabelText(const QString &aText);
-    TDesignImage *Image() const;
+    // A memo's shown text.
+    const QString &LabelText() const { return FLabelText; }
+    // A check box element's mark.
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool aValue);
+    // A picture element's picture; none for the other kinds.
+    TDesignImage *Image() const { return FImage.get(); }
     void PaintOnSurface(QPainter &aPainter) override;
 
-    TLook Look() const { return {font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
+    TLook Look() const { return {Font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
     // The look as the layout holds it (when mirrored and after each write back).
     const TLook &LoadedLook() const { return FLoadedLook; }
     void SetLoadedLook(const TLook &aLook) { FLoadedLook = aLook; }
 
-protected:
-    void paintEvent(QPaintEvent *aEvent) override;
-    void resizeEvent(QResizeEvent *aEvent) override;
-    void Placed() override;
-
 private:
     // What the panel draws itself, under its content.
     void PaintPanel(QPainter &aPainter);
+    // The text of a memo as a word-wrapping label draws it.
+    void PaintLabel(QPainter &aPainter);
+    // The content drawn by the control that shows it (rich text, a check box, a shape).
+    void PaintControl(QPainter &aPainter);
+    QPalette TextPalette(const QColor &aColor) const;
 
     TKind FKind = TKind::Memo;
     QColor FCaptionBackgroundColor;
@@ -214,17 +234,19 @@ private:
     TExtPanelFrame FFrame;
     QString FCaption;
     bool FShowCaption = false;
+    QColor FCaptionColor;
     Qt::Alignment FAlignment = Qt::AlignLeft;
     Qt::Alignment FVerticalAlignment = Qt::AlignTop;
     int FTag = 0;
-    QWidget *FContent = nullptr;
     TLook FLoadedLook;
-    // The memo's label not made yet.
-    bool FLabelPending = false;
+    bool FHasLabel = false;
     QString FLabelText;
     QColor FLabelColor;
     Qt::Alignment FLabelAlignment;
-    QString FLabelName;
+    bool FChecked = false;
+    std::unique_ptr<TDesignImage> FImage;
+    // The control that draws rich text, a check box or a shape, made when first drawn.
+    std::unique_ptr<QWidget> FControl;
 };
 
 // The page of the surface: its background picture scaled into the page, the printable area
@@ -235,6 +257,17 @@ class TDesignSurfacePanel : public QWidget
 
 public:
     explicit TDesignSurfacePanel(QWidget *aParent);
+    ~TDesignSurfacePanel() override;
+
+    // A new band at the top of the page; the page owns it.
+    TDesignElement *AddBand();
+    // Every band and view gone.
+    void ClearElements();
+    const std::vector<std::unique_ptr<TDesignElement>> &Bands() const { return FBands; }
+    // Every element, each band followed by its views.
+    QList<TDesignElement *> Elements() const;
+    // The first element of that name, or none.
+    TDesignElement *FindElement(const QString &aName) const;
 
     // While one is held, the elements' repaints are gathered into one, made when the last goes.
     class THold
@@ -276,12 +309,13 @@ private:
     const QImage *FBackground = nullptr;
     bool FCenter = false;
     QRect FPrintable;
+    std::vector<std::unique_ptr<TDesignElement>> FBands;
     int FHolds = 0;
     QRect FPending;
 };
 
-// Selection, dragging and the keys of the surface, as an event filter on the surface panel, its
-// elements and the scroll area that has the keyboard: a click selects (Shift adds or removes), a
+// Selection, dragging and the keys of the surface, as an event filter on the surface panel and the
+// scroll area that has the keyboard: a click selects (Shift adds or removes), a
 // drag moves the selection inside each element's parent (from the lower right corner it sizes),
 // Ctrl + arrows move, Shift + arrows size, Ctrl + A selects all. Key releases are swallowed and
 // Delete, Ctrl + X, Ctrl + V and Escape do nothing: the surface never removes or adds an element.
@@ -292,7 +326,7 @@ class TVQDesignController : public QObject
 public:
     explicit TVQDesignController(QObject *aParent);
 
-    // The panel whose elements are designed; the filter goes onto it and onto every element.
+    // The panel whose elements are designed; the filter goes onto it.
     void SetSurface(TDesignSurfacePanel *aSurface);
     void Attach(QWidget *aWidget);
     // The widget a click on the surface gives the keyboard to, so that the keys reach the surface.
@@ -317,7 +351,6 @@ protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
-    TDesignElement *ElementAt(QObject *aWatched) const;
     void MoveSelection(int aDx, int aDy, bool aResize);
     void DragTo(QPoint aGlobal);
 
@@ -329,8 +362,6 @@ private:
     bool FResizing = false;
     QPoint FPressGlobal;
     QList<QRect> FPressRects;
-    // The last element a click examined.
-    QPointer<TDesignElement> FClicked;
 };
 
 // A ruler in centimetres: ticks every millimetre, numbers every centimetre (9-pixel Arial), an

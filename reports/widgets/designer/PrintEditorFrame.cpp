@@ -109,7 +109,7 @@ void TframePrintEditor::BuildControls()
                 if (FController->Selection().isEmpty())
                     return;
                 bool ok = false;
-                const QFont font = QFontDialog::getFont(&ok, FController->Selection().first()->font(), this);
+                const QFont font = QFontDialog::getFont(&ok, FController->Selection().first()->Font(), this);
                 if (ok)
                     ApplyFont(font);
             });
@@ -118,7 +118,7 @@ void TframePrintEditor::BuildControls()
             &QToolButton::clicked, this, [this] {
                 auto *first = FController->Selection().isEmpty()
                                   ? nullptr
-                                  : qobject_cast<TExtPanel *>(FController->Selection().first());
+                                  : dynamic_cast<TExtPanel *>(FController->Selection().first());
                 if (!first)
                     return;
                 const QColor color = QColorDialog::getColor(first->CaptionBackgroundColor(), this);
@@ -342,9 +342,10 @@ QImage TframePrintEditor::DecodePicture(const QByteArray &aBytes)
 
 TExtPanel *TframePrintEditor::FindReportObject(const QString &aName) const
 {
-    for (TExtPanel *panel : FDesignPanel->findChildren<TExtPanel *>())
-        if (panel->objectName() == aName)
-            return panel;
+    for (const std::unique_ptr<TDesignElement> &band : FDesignPanel->Bands())
+        for (const std::unique_ptr<TExtPanel> &view : band->Views())
+            if (view->Name() == aName)
+                return view.get();
     return nullptr;
 }
 
@@ -380,8 +381,7 @@ void TframePrintEditor::UpdateStrip()
 void TframePrintEditor::ClearSurface()
 {
     FController->ClearSelection();
-    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>(Qt::FindDirectChildrenOnly))
-        delete element;
+    FDesignPanel->ClearElements();
     FDesignPanel->SetBackground(nullptr, false);
 }
 
@@ -436,9 +436,10 @@ void TframePrintEditor::ApplyPageGeometry()
     FDesignPanel->SetPrintableArea(QRect(origin, QPoint(width - 1 - static_cast<int>(std::lround(FRight * FPerc)),
                                                         height - 1 - static_cast<int>(std::lround(FBottom * FPerc)))));
     const TDesignSurfacePanel::THold hold(FDesignPanel);
-    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
-        const bool band = element->parentWidget() == FDesignPanel;
-        element->ApplyZoom(FPerc, band ? origin : QPoint());
+    for (const std::unique_ptr<TDesignElement> &band : FDesignPanel->Bands()) {
+        band->ApplyZoom(FPerc, origin);
+        for (const std::unique_ptr<TExtPanel> &view : band->Views())
+            view->ApplyZoom(FPerc);
     }
     FHRuler->SetZoom(FPerc);
     FVRuler->SetZoom(FPerc);
@@ -460,7 +461,7 @@ void TframePrintEditor::SetZoom(int aPercent)
 bool TframePrintEditor::LoadElementImage(const QString &aFileName)
 {
     auto *panel =
-        FController->Selection().isEmpty() ? nullptr : qobject_cast<TExtPanel *>(FController->Selection().first());
+        FController->Selection().isEmpty() ? nullptr : dynamic_cast<TExtPanel *>(FController->Selection().first());
     TDesignImage *image = panel ? panel->Image() : nullptr;
     if (!image || image->Tag != 0)
         return false;
@@ -619,7 +620,7 @@ void TframePrintEditor::TrackMouse()
         QStringLiteral("Rozmiar: %1 x %2")
             .arg(DesignCentimetres(PixelToMilimeter(static_cast<int>(std::lround(rect.width())))),
                  DesignCentimetres(PixelToMilimeter(static_cast<int>(std::lround(rect.height()))))));
-    auto *panel = qobject_cast<TExtPanel *>(first);
-    const QString caption = panel && !panel->Caption().isEmpty() ? panel->Caption() : first->objectName();
+    auto *panel = dynamic_cast<TExtPanel *>(first);
+    const QString caption = panel && !panel->Caption().isEmpty() ? panel->Caption() : first->Name();
     FStatusPanels[3]->setText(QStringLiteral("Obiekt: %1").arg(caption));
 }

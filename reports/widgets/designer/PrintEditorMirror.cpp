@@ -5,9 +5,7 @@
 #include "platform/report/FrxUnits.h"
 #include "reports/model/PrintLayoutText.h"
 
-#include <QCheckBox>
 #include <QImage>
-#include <QLabel>
 
 #include <cmath>
 
@@ -74,12 +72,11 @@ void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
         auto *band = dynamic_cast<TfrxBand *>(child.get());
         if (!band)
             continue;
-        auto *element = new TDesignElement(FDesignPanel);
-        element->setObjectName(band->Name());
+        TDesignElement *element = FDesignPanel->AddBand();
+        element->SetName(band->Name());
         element->SetLocked(true);
         element->SetLoadedRect(DesignObjectRect(*band));
         element->ApplyZoom(FPerc, origin);
-        FController->Attach(element);
         for (const std::unique_ptr<TfrxComponent> &view : band->Children())
             if (view->Kind() == TfrxComponent::TNodeKind::Element)
                 MirrorView(*view, *element);
@@ -110,8 +107,8 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     else
         return;
 
-    auto *panel = new TExtPanel(&aBand);
-    panel->setObjectName(name);
+    TExtPanel *panel = aBand.AddView();
+    panel->SetName(name);
     panel->SetKind(kind);
     panel->SetLoadedRect(DesignObjectRect(aView));
     const TfrxMemoStyle style = MemoStyle(aView);
@@ -121,7 +118,7 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     int tag = 0;
     switch (kind) {
     case TExtPanel::TKind::Memo: {
-        panel->setFont(style.Font);
+        panel->SetFont(style.Font);
         panel->SetCaptionBackgroundColor(style.Fill);
         panel->SetFrame({style.FrameSides & TExtPanelFrame::ftAll, style.FrameColor, style.FrameWidth});
         panel->SetAlignment(DesignHAlign(aView, &tag));
@@ -135,20 +132,17 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         DecodeTextCodes(text);
         // The font comes from the element; a colour of its own only where the memo has one.
         panel->SetLabel(text, style.TextColor != QColor(Qt::black) ? style.TextColor : QColor(),
-                        panel->Alignment() | panel->VerticalAlignment(), QStringLiteral("lbl") + name);
+                        panel->Alignment() | panel->VerticalAlignment());
         break;
     }
     case TExtPanel::TKind::Picture: {
         panel->SetCaption(description);
         panel->SetShowCaption(true);
-        QFont captionFont = panel->font();
+        QFont captionFont = panel->Font();
         captionFont.setBold(true);
-        panel->setFont(captionFont);
-        QPalette palette = panel->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        panel->setPalette(palette);
-        auto *image = new TDesignImage(panel);
-        image->setObjectName(QStringLiteral("img") + name);
+        panel->SetFont(captionFont);
+        panel->SetCaptionColor(QColor(0, 0, 128));
+        TDesignImage *image = panel->Image();
         const QByteArray bytes = static_cast<TfrxPictureView &>(aView).PictureData();
         image->SetPictureBytes(bytes);
         if (!bytes.isEmpty())
@@ -157,14 +151,13 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         image->Proportional = aView.BoolProp(u"KeepAspectRatio", true);
         image->Center = aView.BoolProp(u"Center", false);
         image->Tag = restricted ? 1 : 0;
-        panel->SetContent(image);
         break;
     }
     case TExtPanel::TKind::BarCode:
     case TExtPanel::TKind::BarCode2D:
         panel->SetCaption(description);
         panel->SetShowCaption(true);
-        panel->setFont(style.Font);
+        panel->SetFont(style.Font);
         panel->SetAlignment(DesignHAlign(aView, &tag));
         panel->SetTag(tag);
         // A bar code turned upright shows as top aligned; the others in the middle.
@@ -173,23 +166,14 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
                                                                                                    : Qt::AlignVCenter);
         break;
     case TExtPanel::TKind::CheckBox: {
-        panel->setFont(style.Font);
-        auto *check = new QCheckBox(panel);
-        check->setObjectName(QStringLiteral("chk") + name);
-        check->setChecked(static_cast<TfrxCheckBoxView &>(aView).Checked());
-        check->setFocusPolicy(Qt::NoFocus);
-        panel->SetContent(check);
+        panel->SetFont(style.Font);
+        panel->SetChecked(static_cast<TfrxCheckBoxView &>(aView).Checked());
         panel->SetTag(restricted ? 1 : 0);
         break;
     }
-    case TExtPanel::TKind::Shape: {
-        auto *shape = new QFrame(panel);
-        shape->setObjectName(QStringLiteral("shp") + name);
-        shape->setFrameShape(QFrame::Box);
-        panel->SetContent(shape);
+    case TExtPanel::TKind::Shape:
         panel->SetTag(restricted ? 1 : 0);
         break;
-    }
     case TExtPanel::TKind::Subreport:
         panel->SetCaption(description);
         panel->SetShowCaption(true);
@@ -198,7 +182,6 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     }
     panel->ApplyZoom(FPerc);
     panel->SetLoadedLook(panel->Look());
-    FController->Attach(panel);
 }
 
 // ---- writing back ----
@@ -208,18 +191,18 @@ void TframePrintEditor::WriteDesign()
     TfrxReportPage *page = CurrentPage();
     if (!page)
         return;
-    for (TDesignElement *element : FDesignPanel->findChildren<TDesignElement *>()) {
+    for (const QList<TDesignElement *> elements = FDesignPanel->Elements(); TDesignElement * element : elements) {
         if (element->Locked())
             continue;
         const QRectF now = element->DesignRect();
         const QRectF was = element->LoadedRect();
-        auto *panel = qobject_cast<TExtPanel *>(element);
+        auto *panel = dynamic_cast<TExtPanel *>(element);
         // An element as it was loaded (or last written) has nothing to write: its object is not
         // looked for.
         if (SameRect(now, was) && (!panel || (SameLook(panel->Look(), panel->LoadedLook()) &&
                                               !(panel->Image() && panel->Image()->PictureChanged()))))
             continue;
-        TfrxComponent *object = page->FindObject(element->objectName());
+        TfrxComponent *object = page->FindObject(element->Name());
         if (!object)
             continue;
         if (now.left() != was.left())
@@ -234,13 +217,13 @@ void TframePrintEditor::WriteDesign()
         if (!panel)
             continue;
         const TExtPanel::TLook look = panel->LoadedLook();
-        const bool fontChanged = panel->font() != look.Font;
+        const bool fontChanged = panel->Font() != look.Font;
         const bool hAlignChanged = panel->Alignment() != look.HAlign || panel->Tag() != look.Tag;
         const bool vAlignChanged = panel->VerticalAlignment() != look.VAlign;
         switch (panel->Kind()) {
         case TExtPanel::TKind::Memo:
             if (fontChanged)
-                SetFrxFont(*object, panel->font());
+                SetFrxFont(*object, panel->Font());
             if (panel->CaptionBackgroundColor() != look.Color)
                 SetFrxFillColor(*object, panel->CaptionBackgroundColor());
             if (panel->Frame().Typ != look.Frame.Typ)
@@ -252,7 +235,7 @@ void TframePrintEditor::WriteDesign()
             break;
         case TExtPanel::TKind::BarCode:
             if (fontChanged)
-                SetFrxFont(*object, panel->font());
+                SetFrxFont(*object, panel->Font());
             if (hAlignChanged)
                 SetFrxHAlign(*object, DesignWrittenHAlign(*panel));
             if (vAlignChanged)
@@ -260,7 +243,7 @@ void TframePrintEditor::WriteDesign()
             break;
         case TExtPanel::TKind::BarCode2D:
             if (fontChanged)
-                SetFrxFont(*object, panel->font());
+                SetFrxFont(*object, panel->Font());
             if (hAlignChanged)
                 SetFrxHAlign(*object, DesignWrittenHAlign(*panel));
             break;
@@ -273,7 +256,7 @@ void TframePrintEditor::WriteDesign()
             break;
         case TExtPanel::TKind::CheckBox:
             if (fontChanged)
-                SetFrxFont(*object, panel->font());
+                SetFrxFont(*object, panel->Font());
             break;
         case TExtPanel::TKind::Shape:
         case TExtPanel::TKind::Subreport:

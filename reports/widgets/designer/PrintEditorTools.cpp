@@ -14,7 +14,7 @@ void TframePrintEditor::SelectionChanged()
                                                "btnFrameRight", "btnFrameAll", "btnFrameNo"};
     auto button = [this](const char *aName) { return findChild<QToolButton *>(QLatin1String(aName)); };
     const QList<TDesignElement *> &selection = FController->Selection();
-    TExtPanel *first = selection.isEmpty() ? nullptr : qobject_cast<TExtPanel *>(selection.first());
+    TExtPanel *first = selection.isEmpty() ? nullptr : dynamic_cast<TExtPanel *>(selection.first());
     for (const char *name : alignButtons)
         button(name)->setChecked(false);
     for (const char *name : frameButtons)
@@ -49,7 +49,7 @@ void TframePrintEditor::SetHorizontalAlignment(int aTag)
 {
     static const char *const buttons[] = {"btnLeft", "btnCenter", "btnRight", "btnJustify"};
     for (TDesignElement *element : FController->Selection()) {
-        auto *panel = qobject_cast<TExtPanel *>(element);
+        auto *panel = dynamic_cast<TExtPanel *>(element);
         if (!panel)
             continue;
         panel->SetTag(aTag == 3 ? 1 : 0);
@@ -65,7 +65,7 @@ void TframePrintEditor::SetVerticalAlignment(int aTag)
 {
     static const char *const buttons[] = {"btnTop", "btnMiddle", "btnBottom"};
     for (TDesignElement *element : FController->Selection())
-        if (auto *panel = qobject_cast<TExtPanel *>(element))
+        if (auto *panel = dynamic_cast<TExtPanel *>(element))
             panel->SetVerticalAlignment(aTag == 1 ? Qt::AlignVCenter : aTag == 2 ? Qt::AlignBottom : Qt::AlignTop);
     for (int i = 0; i < 3; ++i)
         findChild<QToolButton *>(QLatin1String(buttons[i]))->setChecked(i == aTag);
@@ -79,7 +79,7 @@ void TframePrintEditor::SetFrameLines(int aTag, bool aDown)
     const int sides[] = {TExtPanelFrame::ftLeft, TExtPanelFrame::ftTop, TExtPanelFrame::ftBottom,
                          TExtPanelFrame::ftRight};
     for (TDesignElement *element : FController->Selection()) {
-        auto *panel = qobject_cast<TExtPanel *>(element);
+        auto *panel = dynamic_cast<TExtPanel *>(element);
         if (!panel)
             continue;
         TExtPanelFrame frame = panel->Frame();
@@ -102,11 +102,8 @@ void TframePrintEditor::SetFrameLines(int aTag, bool aDown)
 
 void TframePrintEditor::ApplyFont(const QFont &aFont)
 {
-    for (TDesignElement *element : FController->Selection()) {
-        element->setFont(aFont);
-        if (auto *panel = qobject_cast<TExtPanel *>(element); panel && panel->Content())
-            panel->Content()->setFont(aFont);
-    }
+    for (TDesignElement *element : FController->Selection())
+        element->SetFont(aFont);
     FScrollBox->setFocus();
     emit Modified();
 }
@@ -114,7 +111,7 @@ void TframePrintEditor::ApplyFont(const QFont &aFont)
 void TframePrintEditor::ApplyCaptionBackgroundColor(const QColor &aColor)
 {
     for (TDesignElement *element : FController->Selection())
-        if (auto *panel = qobject_cast<TExtPanel *>(element))
+        if (auto *panel = dynamic_cast<TExtPanel *>(element))
             panel->SetCaptionBackgroundColor(aColor);
     FScrollBox->setFocus();
     emit Modified();

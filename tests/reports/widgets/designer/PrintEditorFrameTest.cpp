@@ -147,6 +147,11 @@ protected:
     {
         QTest::mouseClick(aWidget, Qt::LeftButton, aModifiers, aAt);
     }
+    // A click on the page at aAt inside the element.
+    void Click(TDesignElement *aElement, Qt::KeyboardModifiers aModifiers = Qt::NoModifier, QPoint aAt = QPoint(3, 3))
+    {
+        Click(Frame->DesignPanel(), aModifiers, aElement->SurfaceRect().topLeft() + aAt);
+    }
 
     // A press, a move by aBy and a release, as the mouse gives them.
     void Drag(QWidget *aWidget, QPoint aFrom, QPoint aBy)
@@ -159,6 +164,20 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, aFrom + aBy, global + aBy, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
         QApplication::sendEvent(aWidget, &release);
+    }
+    void Drag(TDesignElement *aElement, QPoint aFrom, QPoint aBy)
+    {
+        Drag(Frame->DesignPanel(), aElement->SurfaceRect().topLeft() + aFrom, aBy);
+    }
+
+    // The element drawn alone on white, as the page draws it.
+    static QImage Drawn(TDesignElement *aElement)
+    {
+        QImage image(aElement->Geometry().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        aElement->PaintOnSurface(painter);
+        return image;
     }
 
     void Key(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
@@ -179,18 +198,49 @@ protected:
     QByteArray Pattern;
 };
 
-// A memo shows its text before anything asks for its label, and exactly as the label shows it then.
-TEST_F(PrintEditorFrameTest, MemoTextLooksTheSameBeforeAndAfterItsLabelIsMade)
+// A memo's text looks exactly as a word-wrapping label of the page shows it over the element.
+TEST_F(PrintEditorFrameTest, MemoTextLooksAsALabelShowsIt)
 {
-    LoadLayout(DesignerFixtureLayout());
+    QByteArray layout = DesignerFixtureLayout();
+    // A coloured, centred text in a font of its own, wrapped over two lines.
+    layout.replace("<TfrxMemoView Name=\"mmoCoded\"",
+                   "<TfrxMemoView Name=\"mmoLook\" Left=\"80\" Top=\"60\" Width=\"90\" Height=\"30\" "
+                   "Font.Color=\"255\" Font.Name=\"DejaVu Serif\" Font.Height=\"-13\" Font.Style=\"3\" "
+                   "HAlign=\"haCenter\" VAlign=\"vaCenter\" Text=\"Dwie linie tekstu zawinięte\"/>\n"
+                   "      <TfrxMemoView Name=\"mmoCoded\"");
+    LoadLayout(layout);
     ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
-    for (const char *name : {"mmoName", "mmoEmpty", "mmoCoded"}) {
-        TExtPanel *panel = Frame->FindReportObject(QLatin1String(name));
-        ASSERT_TRUE(panel) << name;
-        const QImage drawn = panel->grab().toImage();
-        ASSERT_TRUE(qobject_cast<QLabel *>(panel->Content())) << name;
-        EXPECT_EQ(panel->grab().toImage(), drawn) << name;
+    for (const int zoom : {100, 200}) {
+        Frame->SetZoom(zoom);
+        for (const char *name : {"mmoName", "mmoEmpty", "mmoCoded", "mmoLook"}) {
+            TExtPanel *panel = Frame->FindReportObject(QLatin1String(name));
+            ASSERT_TRUE(panel) << name;
+            const QImage drawn = Drawn(panel);
+            const QString text = panel->LabelText();
+            panel->SetLabelText(QString());
+            QImage expected = Drawn(panel);
+            panel->SetLabelText(text);
+            EXPECT_NE(drawn, expected) << name;
+            QLabel label(text, Frame->DesignPanel());
+            label.hide();
+            label.setForegroundRole(QPalette::WindowText);
+            label.setWordWrap(true);
+            label.setAlignment(panel->Alignment() | panel->VerticalAlignment());
+            label.setFont(panel->Font());
+            if (std::string_view(name) == "mmoLook") {
+                QPalette red = label.palette();
+                red.setColor(QPalette::WindowText, Qt::red);
+                label.setPalette(red);
+            }
+            label.resize(panel->Geometry().size());
+            {
+                QPainter painter(&expected);
+                label.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            EXPECT_EQ(drawn, expected) << name << " at " << zoom << " %";
+        }
     }
+    Frame->SetZoom(100);
 }
 
 TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
@@ -210,19 +260,17 @@ TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
     for (const auto &c : labels) {
         TExtPanel *panel = Frame->FindReportObject(QLatin1String(c.Element));
         ASSERT_TRUE(panel) << c.Element;
-        auto *label = qobject_cast<QLabel *>(panel->Content());
-        ASSERT_TRUE(label);
-        EXPECT_EQ(label->objectName(), QStringLiteral("lbl") + QLatin1String(c.Element));
-        EXPECT_EQ(label->text(), c.Label) << c.Element;
+        EXPECT_EQ(panel->Kind(), TExtPanel::TKind::Memo);
+        EXPECT_EQ(panel->LabelText(), c.Label) << c.Element;
     }
     // Justified text shows left with tag 1; positions are the object's rounded at 100 %.
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
     EXPECT_EQ(name->Alignment(), Qt::AlignLeft);
     EXPECT_EQ(name->Tag(), 1);
-    EXPECT_EQ(name->geometry(), QRect(19, 38, 121, 19));
-    EXPECT_EQ(name->font().pixelSize(), 11);
+    EXPECT_EQ(name->Geometry(), QRect(19, 38, 121, 19));
+    EXPECT_EQ(name->Font().pixelSize(), 11);
     // The label's text is dark on the page (the scroll area's dark background does not turn it light).
-    const QImage shown = name->grab().toImage();
+    const QImage shown = Drawn(name);
     int dark = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -231,15 +279,17 @@ TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
 
     TExtPanel *photo = Frame->FindReportObject(QStringLiteral("fpvPhoto"));
     ASSERT_TRUE(photo && photo->Image());
-    EXPECT_EQ(photo->Image()->objectName(), QStringLiteral("imgfpvPhoto"));
+    EXPECT_EQ(photo->Kind(), TExtPanel::TKind::Picture);
     EXPECT_TRUE(photo->ShowCaption());
     EXPECT_EQ(photo->Caption(), QStringLiteral("Zdjęcie"));
     EXPECT_EQ(Frame->FindReportObject(QStringLiteral("fpvLogo"))->Image()->Tag, 1);
     EXPECT_EQ(Frame->FindReportObject(QStringLiteral("bcCard"))->Caption(), QStringLiteral("Kod"));
-    auto *check = qobject_cast<QCheckBox *>(Frame->FindReportObject(QStringLiteral("chkAgree"))->Content());
+    TExtPanel *check = Frame->FindReportObject(QStringLiteral("chkAgree"));
     ASSERT_TRUE(check);
-    EXPECT_FALSE(check->isChecked());
-    EXPECT_EQ(Frame->FindReportObject(QStringLiteral("shpBox"))->Content()->objectName(), QStringLiteral("shpshpBox"));
+    EXPECT_EQ(check->Kind(), TExtPanel::TKind::CheckBox);
+    EXPECT_FALSE(check->Checked());
+    EXPECT_EQ(Frame->FindReportObject(QStringLiteral("shpBox"))->Kind(), TExtPanel::TKind::Shape);
+    EXPECT_FALSE(Frame->FindReportObject(QStringLiteral("shpBox"))->Image());
 
     // The subreport is a locked element; its page's objects, page-level objects, lines, unknown
     // objects and the background's own picture are not mirrored.
@@ -249,10 +299,12 @@ TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
     for (const char *absent : {"mmoTerms", "mmoOnPage", "lnOther", "uvSomething", "fpvPrintPicture"})
         EXPECT_FALSE(Frame->FindReportObject(QLatin1String(absent))) << absent;
     // Bands sit inside the page's margins.
-    auto *band = Frame->DesignPanel()->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
+    TDesignElement *band = Frame->DesignPanel()->FindElement(QStringLiteral("ReportTitle1"));
     ASSERT_TRUE(band);
     EXPECT_TRUE(band->Locked());
-    EXPECT_EQ(band->pos(), QPoint(TframePrintEditor::MilimeterToPixel(5), TframePrintEditor::MilimeterToPixel(4)));
+    EXPECT_FALSE(band->Parent());
+    EXPECT_EQ(band->Geometry().topLeft(),
+              QPoint(TframePrintEditor::MilimeterToPixel(5), TframePrintEditor::MilimeterToPixel(4)));
 }
 
 TEST_F(PrintEditorFrameTest, AnUntouchedLayoutSavesByteForByteAtAnyZoom)
@@ -277,11 +329,11 @@ TEST_F(PrintEditorFrameTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
     LoadLayout(DesignerFixtureLayout());
     Frame->SetZoom(200);
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
-    EXPECT_EQ(name->geometry(), QRect(38, 76, 241, 38));
+    EXPECT_EQ(name->Geometry(), QRect(38, 76, 241, 38));
 
     // Dragged 20 screen pixels right at 200 %: 10 layout pixels.
     Drag(name, QPoint(40, 10), QPoint(20, 0));
-    EXPECT_EQ(name->geometry().left(), 58);
+    EXPECT_EQ(name->Geometry().left(), 58);
     // The bar code top aligned: rotated upright.
     Click(Frame->FindReportObject(QStringLiteral("bcCard")));
     Frame->SetVerticalAlignment(0);
@@ -431,8 +483,8 @@ TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
     LoadLayout(DesignerFixtureLayout());
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
     TExtPanel *empty = Frame->FindReportObject(QStringLiteral("mmoEmpty"));
-    auto *band = Frame->DesignPanel()->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
-    const int elements = static_cast<int>(Frame->DesignPanel()->findChildren<TDesignElement *>().size());
+    TDesignElement *band = Frame->DesignPanel()->FindElement(QStringLiteral("ReportTitle1"));
+    const int elements = static_cast<int>(Frame->DesignPanel()->Elements().size());
 
     // A click gives the keyboard to the surface, wherever it was.
     Window.activateWindow();
@@ -448,19 +500,19 @@ TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
     Key(Qt::Key_Delete);
     Key(Qt::Key_X, Qt::ControlModifier);
     Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Frame->DesignPanel()->findChildren<TDesignElement *>().size(), elements);
+    EXPECT_EQ(Frame->DesignPanel()->Elements().size(), elements);
     EXPECT_EQ(Frame->Controller()->Selection().size(), 2);
 
     // Ctrl + arrows move, Shift + arrows size, both selected elements together.
-    const QRect before = name->geometry();
+    const QRect before = name->Geometry();
     Key(Qt::Key_Right, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(name->geometry(), QRect(before.left() + 1, before.top() + 1, before.width() - 1, before.height()));
-    EXPECT_EQ(empty->geometry().left(), 20);
+    EXPECT_EQ(name->Geometry(), QRect(before.left() + 1, before.top() + 1, before.width() - 1, before.height()));
+    EXPECT_EQ(empty->Geometry().left(), 20);
 
     // A band click clears the selection; Ctrl+A takes every element but no band or subreport.
-    Click(band, Qt::NoModifier, QPoint(band->width() - 3, band->height() - 3));
+    Click(band, Qt::NoModifier, QPoint(band->Geometry().width() - 3, band->Geometry().height() - 3));
     EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
     Key(Qt::Key_A, Qt::ControlModifier);
     const QList<TDesignElement *> all = Frame->Controller()->Selection();
@@ -469,26 +521,26 @@ TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
     EXPECT_FALSE(all.contains(Frame->FindReportObject(QStringLiteral("subTerms"))));
 
     // A drag stops at the edge of the band.
-    Click(band, Qt::NoModifier, QPoint(band->width() - 3, band->height() - 3));
+    Click(band, Qt::NoModifier, QPoint(band->Geometry().width() - 3, band->Geometry().height() - 3));
     Click(name);
     Drag(name, QPoint(5, 5), QPoint(-500, 0));
-    EXPECT_EQ(name->geometry().left(), 0);
+    EXPECT_EQ(name->Geometry().left(), 0);
     // Sizing from the lower right corner.
-    const QRect sized = name->geometry();
+    const QRect sized = name->Geometry();
     Drag(name, QPoint(sized.width() - 2, sized.height() - 2), QPoint(10, 5));
-    EXPECT_EQ(name->geometry(), QRect(sized.topLeft(), sized.size() + QSize(10, 5)));
+    EXPECT_EQ(name->Geometry(), QRect(sized.topLeft(), sized.size() + QSize(10, 5)));
 
     // Read-only: a click selects nothing, so nothing moves.
     Frame->SetReadOnly(true);
     EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
     EXPECT_FALSE(Button("btnReset")->isEnabled());
-    const QRect still = empty->geometry();
+    const QRect still = empty->Geometry();
     Click(empty);
     Drag(empty, QPoint(5, 5), QPoint(30, 0));
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
-    EXPECT_EQ(empty->geometry(), still);
+    EXPECT_EQ(empty->Geometry(), still);
 }
 
 TEST_F(PrintEditorFrameTest, TheStatusBarShowsCentimetres)
@@ -656,14 +708,20 @@ TEST_F(PrintEditorFrameTest, TheTestPrintShowsDescriptionsAndLeavesTheLayout)
     EXPECT_EQ(static_cast<TfrxMemoView *>(Frame->PrintLayout()->FindObject(u"mmoName"))->Text(), QStringLiteral("Jan"));
 }
 
-// The page paints every element itself: each looks exactly as the element's own widgets draw it
-// over the same page, whatever its kind, a made label or not, selected or not, at any zoom.
-TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementAsItsWidgetsWould)
+// The page paints every element itself, each exactly as it draws alone over the same page,
+// whatever its kind, selected or not, at any zoom; rich text, a check box and a shape exactly as
+// the page's own controls draw them.
+TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementInItsPlace)
 {
-    LoadLayout(DesignerFixtureLayout(), RowCodedPicture(40, 1000));
+    QByteArray layout = DesignerFixtureLayout();
+    layout.replace("<TfrxMemoView Name=\"mmoCoded\"",
+                   "<TfrxMemoView Name=\"mmoRich\" Left=\"60\" Top=\"100\" Width=\"80\" Height=\"20\" "
+                   "Text=\"&lt;b&gt;Gruby&lt;/b&gt; tekst\"/>\n"
+                   "      <TfrxCheckBoxView Name=\"chkYes\" Left=\"170\" Top=\"120\" Width=\"15\" Height=\"15\" "
+                   "Checked=\"True\"/>\n      <TfrxMemoView Name=\"mmoCoded\"");
+    LoadLayout(layout, RowCodedPicture(40, 1000));
     ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
-    // One memo's label made, the others drawn by their panels; a bar code and a picture selected.
-    ASSERT_TRUE(Frame->FindReportObject(QStringLiteral("mmoName"))->Content());
+    // A bar code and a picture selected.
     Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("bcCard")), false);
     Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("fpvPhoto")), true);
     for (const int zoom : {100, 200}) {
@@ -676,19 +734,51 @@ TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementAsItsWidgetsWould)
         bare.SetBackground(&Frame->PrintPicturePage(), true);
         bare.SetPrintableArea(surface->PrintableArea());
         const QImage background = bare.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QList<TExtPanel *> panels = surface->findChildren<TExtPanel *>();
-        ASSERT_EQ(panels.size(), 9);
+        QList<TExtPanel *> panels;
+        for (TDesignElement *element : surface->Elements())
+            if (auto *panel = dynamic_cast<TExtPanel *>(element))
+                panels.append(panel);
+        ASSERT_EQ(panels.size(), 11);
         for (TExtPanel *panel : panels) {
             const QRect at = panel->SurfaceRect();
-            ASSERT_TRUE(surface->rect().contains(at)) << panel->objectName().toStdString();
+            ASSERT_TRUE(surface->rect().contains(at)) << panel->Name().toStdString();
             QImage expected = background.copy(at);
             {
                 QPainter painter(&expected);
-                panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                panel->PaintOnSurface(painter);
             }
-            EXPECT_NE(expected, background.copy(at)) << panel->objectName().toStdString();
-            EXPECT_EQ(page.copy(at), expected) << panel->objectName().toStdString() << " at " << zoom << " %";
+            EXPECT_NE(expected, background.copy(at)) << panel->Name().toStdString();
+            EXPECT_EQ(page.copy(at), expected) << panel->Name().toStdString() << " at " << zoom << " %";
         }
+        // The controls' own drawing over the panel's.
+        const auto control = [&](const char *aName, QWidget &aControl) {
+            TExtPanel *panel = Frame->FindReportObject(QLatin1String(aName));
+            const QRect at = panel->SurfaceRect();
+            QImage expected = background.copy(at);
+            QPainter painter(&expected);
+            const bool checked = panel->Checked();
+            // The panel alone: an empty memo, a check box drawn by hand below.
+            const QString text = panel->LabelText();
+            panel->SetLabelText(QString());
+            panel->SetKind(TExtPanel::TKind::Subreport);
+            panel->PaintOnSurface(painter);
+            panel->SetKind(std::string_view(aName) == "mmoRich" ? TExtPanel::TKind::Memo : TExtPanel::TKind::CheckBox);
+            panel->SetLabelText(text);
+            panel->SetChecked(checked);
+            aControl.hide();
+            aControl.setFont(panel->Font());
+            aControl.resize(at.size());
+            aControl.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            EXPECT_EQ(page.copy(at), expected) << aName << " at " << zoom << " %";
+        };
+        QLabel rich(QStringLiteral("<b>Gruby</b> tekst"), surface);
+        rich.setWordWrap(true);
+        rich.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control("mmoRich", rich);
+        QCheckBox check(surface);
+        check.setChecked(true);
+        control("chkYes", check);
         // Beside the elements the page is the bare page.
         EXPECT_EQ(page.pixel(1, 1), background.pixel(1, 1));
     }
@@ -736,11 +826,11 @@ TEST_F(PrintEditorFrameTest, ClicksAndDragsOnThePageFindTheElementUnderTheMouse)
         EXPECT_EQ(Frame->Controller()->Selection(), c.Selection) << c.At.x() << "," << c.At.y();
     }
     // A press on a band outside its views selects nothing, and the drag moves nothing.
-    auto *band = surface->findChild<TDesignElement *>(QStringLiteral("ReportTitle1"));
-    const QRect before = name->geometry();
+    TDesignElement *band = surface->FindElement(QStringLiteral("ReportTitle1"));
+    const QRect before = name->Geometry();
     Drag(surface, band->SurfaceRect().bottomRight() - QPoint(3, 3), QPoint(-30, -30));
     EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
-    EXPECT_EQ(name->geometry(), before);
+    EXPECT_EQ(name->Geometry(), before);
 
     // At 200 %: a drag of 20 screen pixels moves the memo 10 layout pixels, and the page shows it
     // at its new place.

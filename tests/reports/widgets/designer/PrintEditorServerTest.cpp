@@ -113,18 +113,19 @@ TEST_F(PrintEditorServer, AMovedFieldAndARealignedBarCodeAreAllThatChanges)
 
     // One memo dragged 15 pixels right and 4 down, the bar code turned upright.
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoPESELText"));
-    const QPoint from(5, 5);
-    const QPoint global = name->mapToGlobal(from);
+    QWidget *page = Frame->DesignPanel();
+    const QPoint from = name->SurfaceRect().topLeft() + QPoint(5, 5);
+    const QPoint global = page->mapToGlobal(from);
     QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(name, &press);
+    QApplication::sendEvent(page, &press);
     QMouseEvent move(QEvent::MouseMove, from + QPoint(15, 4), global + QPoint(15, 4), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(name, &move);
+    QApplication::sendEvent(page, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, from + QPoint(15, 4), global + QPoint(15, 4), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(name, &release);
-    QTest::mouseClick(Frame->FindReportObject(QStringLiteral("mmoBarCode")), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(3, 3));
+    QApplication::sendEvent(page, &release);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier,
+                      Frame->FindReportObject(QStringLiteral("mmoBarCode"))->SurfaceRect().topLeft() + QPoint(3, 3));
     Frame->SetVerticalAlignment(0);
 
     Harness.ClearJournal();
@@ -228,7 +229,8 @@ TEST_F(PrintEditorServer, TypesThatCannotBeDesigned)
     Messages.Errors.clear();
     Frame->Load(101, 1, 0);
     ASSERT_TRUE(Messages.Errors.isEmpty());
-    QTest::mouseClick(Frame->FindReportObject(QStringLiteral("mmoName")), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseClick(Frame->DesignPanel(), Qt::LeftButton, Qt::NoModifier,
+                      Frame->FindReportObject(QStringLiteral("mmoName"))->SurfaceRect().topLeft() + QPoint(3, 3));
     QTest::keyClick(Frame->ScrollBox(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_FALSE(Frame->Save());
     EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd zapisu parametrów!")});

@@ -9,7 +9,6 @@
 #include "tests/shell/params/editors/PrintEditorFixture.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -54,8 +53,7 @@ protected:
     QString Shown(const QString &AObject) const
     {
         TExtPanel *panel = Editor->PrintEditor()->FindReportObject(AObject);
-        auto *label = panel ? qobject_cast<QLabel *>(panel->Content()) : nullptr;
-        return label ? label->text() : QString();
+        return panel && panel->Kind() == TExtPanel::TKind::Memo ? panel->LabelText() : QString();
     }
 
     TConfirmation Set;

@@ -165,16 +165,18 @@ TEST_F(CardFaceEditor, AMovedFieldIsStoredWithTheValues)
     Open(set);
     TExtPanel *field = Editor->PrintEditor()->FindReportObject(QStringLiteral("mmoPESELText"));
     ASSERT_TRUE(field);
-    const QPoint from(5, 5);
-    const QPoint global = field->mapToGlobal(from);
+    // Dragged on the page from a point inside the field.
+    QWidget *page = Editor->PrintEditor()->DesignPanel();
+    const QPoint from = field->SurfaceRect().topLeft() + QPoint(5, 5);
+    const QPoint global = page->mapToGlobal(from);
     QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(page, &press);
     QMouseEvent move(QEvent::MouseMove, from + QPoint(20, 6), global + QPoint(20, 6), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(field, &move);
+    QApplication::sendEvent(page, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, from + QPoint(20, 6), global + QPoint(20, 6), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &release);
+    QApplication::sendEvent(page, &release);
 
     Editor->GetValuesFromInterface();
     const QByteArray stored = StoredLayout(101);
