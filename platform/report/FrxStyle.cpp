@@ -48,31 +48,51 @@ int FrxRightAngle(double aDegrees)
     return (static_cast<int>(std::lround(angle / 90.0)) % 4) * 90;
 }
 
-TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
+namespace {
+
+double FrxNumberProp(const QString &aText, double aDefault)
 {
-    TfrxMemoStyle style;
-    auto number = [&aProp](QStringView aName, double aDefault) {
-        double value = aDefault;
-        const QString text = aProp(aName);
-        if (!text.isEmpty())
-            ParseFrxFloat(text, &value);
-        return value;
-    };
+    double value = aDefault;
+    if (!aText.isEmpty())
+        ParseFrxFloat(aText, &value);
+    return value;
+}
+
+// The font (with its letter spacing), the text and fill colours and the frame's sides, width and
+// colour.
+template <class TGetter> void ReadMemoLook(const TGetter &aProp, TfrxMemoStyle &aStyle)
+{
     const QString family = aProp(u"Font.Name");
-    style.Font.setFamily(family.isEmpty() ? QStringLiteral("Arial") : family);
-    style.Font.setPixelSize(std::max(1, static_cast<int>(std::abs(number(u"Font.Height", -13)))));
-    const int fontStyle = static_cast<int>(number(u"Font.Style", 0));
-    style.Font.setBold(fontStyle & 1);
-    style.Font.setItalic(fontStyle & 2);
-    style.Font.setUnderline(fontStyle & 4);
-    style.Font.setStrikeOut(fontStyle & 8);
-    style.TextColor = FrxColor(aProp(u"Font.Color"), Qt::black);
-    if (!style.TextColor.isValid())
-        style.TextColor = Qt::black;
+    aStyle.Font.setFamily(family.isEmpty() ? QStringLiteral("Arial") : family);
+    aStyle.Font.setPixelSize(std::max(1, static_cast<int>(std::abs(FrxNumberProp(aProp(u"Font.Height"), -13)))));
+    const int fontStyle = static_cast<int>(FrxNumberProp(aProp(u"Font.Style"), 0));
+    aStyle.Font.setBold(fontStyle & 1);
+    aStyle.Font.setItalic(fontStyle & 2);
+    aStyle.Font.setUnderline(fontStyle & 4);
+    aStyle.Font.setStrikeOut(fontStyle & 8);
+    if (const double charSpacing = FrxNumberProp(aProp(u"CharSpacing"), 0); charSpacing > 0 && charSpacing < 1000)
+        aStyle.Font.setLetterSpacing(QFont::AbsoluteSpacing, charSpacing);
+    aStyle.TextColor = FrxColor(aProp(u"Font.Color"), Qt::black);
+    if (!aStyle.TextColor.isValid())
+        aStyle.TextColor = Qt::black;
     QString fill = aProp(u"Fill.BackColor");
     if (fill.isEmpty())
         fill = aProp(u"Color");
-    style.Fill = FrxColor(fill);
+    aStyle.Fill = FrxColor(fill);
+    aStyle.FrameSides = static_cast<int>(FrxNumberProp(aProp(u"Frame.Typ"), 0));
+    aStyle.FrameWidth = FrxNumberProp(aProp(u"Frame.Width"), 1);
+    aStyle.FrameColor = FrxColor(aProp(u"Frame.Color"), Qt::black);
+    if (!aStyle.FrameColor.isValid())
+        aStyle.FrameColor = Qt::black;
+}
+
+} // namespace
+
+TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
+{
+    TfrxMemoStyle style;
+    auto number = [&aProp](QStringView aName, double aDefault) { return FrxNumberProp(aProp(aName), aDefault); };
+    ReadMemoLook(aProp, style);
 
     const QString hAlign = aProp(u"HAlign");
     const QString vAlign = aProp(u"VAlign");
@@ -88,11 +108,6 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
     style.Flags = flags;
     style.GapX = number(u"GapX", 2);
     style.GapY = number(u"GapY", 1);
-    style.FrameSides = static_cast<int>(number(u"Frame.Typ", 0));
-    style.FrameWidth = number(u"Frame.Width", 1);
-    style.FrameColor = FrxColor(aProp(u"Frame.Color"), Qt::black);
-    if (!style.FrameColor.isValid())
-        style.FrameColor = Qt::black;
     const QString frameStyle = aProp(u"Frame.Style");
     style.FrameStyle = FrxPenStyle(frameStyle);
     style.FrameDouble = frameStyle == u"fsDouble";
@@ -111,8 +126,6 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
     }
     style.Rotation = FrxRightAngle(number(u"Rotation", 0));
     style.LineSpacing = std::clamp(number(u"LineSpacing", 0), 0.0, 1000.0);
-    if (const double charSpacing = number(u"CharSpacing", 0); charSpacing > 0 && charSpacing < 1000)
-        style.Font.setLetterSpacing(QFont::AbsoluteSpacing, charSpacing);
     style.Underlines = aProp(u"Underlines") == u"True";
     style.Html = aProp(u"AllowHTMLTags") == u"True";
     return style;
@@ -121,6 +134,13 @@ TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
 TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo)
 {
     return MemoStyle([&aMemo](QStringView aName) { return aMemo.Prop(aName); });
+}
+
+TfrxMemoStyle MemoLook(const TfrxComponent &aMemo)
+{
+    TfrxMemoStyle style;
+    ReadMemoLook([&aMemo](QStringView aName) { return aMemo.Prop(aName); }, style);
+    return style;
 }
 
 namespace {

@@ -46,6 +46,9 @@ int FrxRightAngle(double aDegrees);
 
 TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp);
 TfrxMemoStyle MemoStyle(const TfrxComponent &aMemo);
+// Only the font (with its letter spacing), the text and fill colours and the frame's sides, width
+// and colour, read as MemoStyle reads them; the rest keeps its defaults.
+TfrxMemoStyle MemoLook(const TfrxComponent &aMemo);
 
 // The write direction, for editors that change an object's look: each attribute is written only
 // when the object does not already read as the value given, so that an unchanged look leaves the

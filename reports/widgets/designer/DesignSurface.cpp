@@ -213,6 +213,7 @@ void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignme
 {
     FHasLabel = true;
     FLabelText = aText;
+    FRichLabel = Qt::mightBeRichText(aText);
     FLabelColor = aColor;
     FLabelAlignment = aAlign;
     FControl.reset();
@@ -224,8 +225,12 @@ void TExtPanel::SetLabelText(const QString &aText)
     if (!FHasLabel || aText == FLabelText)
         return;
     FLabelText = aText;
-    if (auto *label = qobject_cast<QLabel *>(FControl.get()))
+    if (FRichLabel != Qt::mightBeRichText(aText)) {
+        FRichLabel = !FRichLabel;
+        FControl.reset();
+    } else if (auto *label = qobject_cast<QLabel *>(FControl.get())) {
         label->setText(aText);
+    }
     Refresh();
 }
 
@@ -248,7 +253,7 @@ void TExtPanel::PaintOnSurface(QPainter &aPainter)
     PaintPanel(aPainter);
     if (FImage)
         FImage->PaintPicture(aPainter, Rect());
-    else if (FKind == TKind::CheckBox || FKind == TKind::Shape || (FHasLabel && Qt::mightBeRichText(FLabelText)))
+    else if (FKind == TKind::CheckBox || FKind == TKind::Shape || (FHasLabel && FRichLabel))
         PaintControl(aPainter);
     else if (FHasLabel)
         PaintLabel(aPainter);

@@ -241,6 +241,8 @@ private:
     TLook FLoadedLook;
     bool FHasLabel = false;
     QString FLabelText;
+    // Rich text is drawn by a label of the page.
+    bool FRichLabel = false;
     QColor FLabelColor;
     Qt::Alignment FLabelAlignment;
     bool FChecked = false;

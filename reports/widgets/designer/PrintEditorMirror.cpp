@@ -111,7 +111,7 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
     panel->SetName(name);
     panel->SetKind(kind);
     panel->SetLoadedRect(DesignObjectRect(aView));
-    const TfrxMemoStyle style = MemoStyle(aView);
+    const TfrxMemoStyle style = MemoLook(aView);
     QString description = aView.Prop(u"Description");
     DecodeTextCodes(description);
     const bool restricted = DesignDontModify(aView);
