@@ -162,9 +162,7 @@ void TframeEmCardEditor::DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool A
     Clear();
     fErrors.HideAllErrorFrames();
     SetReadOnly(AReadOnly);
-    SetReadOnlyToControls(AReadOnly);
-    if (!AReadOnly)
-        MarkRequiredControls(RequiredControlTag);
+    SetReadOnlyAndMarkRequired(AReadOnly, RequiredControlTag);
 
     if (const auto *card = dynamic_cast<const TEmCard *>(ADatabaseItem)) {
         SetDatabaseItem(ADatabaseItem);

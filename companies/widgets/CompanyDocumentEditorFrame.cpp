@@ -152,9 +152,7 @@ void TframeCompanyDocument::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool
         }
         mDescriptionServ->setPlainText(FDocument->Description().left(DescriptionMaxLength));
     }
-    SetReadOnlyToControls(AReadOnly);
-    if (!AReadOnly)
-        MarkRequiredControls(RequiredControlTag);
+    SetReadOnlyAndMarkRequired(AReadOnly, RequiredControlTag);
     delete fAttachments;
     fManager = std::make_unique<TCompanyDocumentFileAttachmentManager>(FDocument.get());
     fAttachments = new TframeFileAttachmentsEditor(pFileAttachments);

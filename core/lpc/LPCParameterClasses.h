@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TBaseLPCParameters;
+
 // One LPC parameter record of the server: its id is the parameter number, Params holds the
 // set's lpc_config document. Read and written through TDBLPCParameterActions (table "Parameter",
 // schema "LPC").
@@ -33,9 +35,25 @@ public:
     // Clears the record, takes the record under "LPCParameter" of AObj, assigns it and writes it.
     [[nodiscard]] bool WriteToDatabaseFromJSON(const QJsonObject &AObj) override;
 
+    // The set kept parsed from aDocument (see LoadSharedLPCParameters); none when the set kept was
+    // parsed from another document or none is kept. Never copied with the record.
+    std::shared_ptr<const TBaseLPCParameters> ParsedSet(const QString &aDocument) const
+    {
+        return aDocument == FParsedFrom ? FParsedSet : nullptr;
+    }
+    void KeepParsedSet(const QString &aDocument, std::shared_ptr<const TBaseLPCParameters> aSet)
+    {
+        FParsedFrom = aDocument;
+        FParsedSet = std::move(aSet);
+    }
+
 protected:
     TLPCParameter() = default;
     void CreateDBActions() override;
+
+private:
+    QString FParsedFrom;
+    std::shared_ptr<const TBaseLPCParameters> FParsedSet;
 };
 
 // The process-wide parameter cache, owned by the global objects (nullptr before they exist and

@@ -91,9 +91,7 @@ void TframeBasicParamEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem, boo
         pBottom->setVisible(HasRides(*param));
     }
     SetReadOnly(readOnly);
-    SetReadOnlyToControls(readOnly);
-    if (!readOnly)
-        MarkRequiredControls(RequiredControlTag);
+    SetReadOnlyAndMarkRequired(readOnly, RequiredControlTag);
 }
 
 void TframeBasicParamEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)

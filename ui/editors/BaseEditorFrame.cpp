@@ -77,6 +77,22 @@ void ClearView(QAbstractItemView *aView)
         model->removeRows(0, model->rowCount());
 }
 
+// The controls MarkRequiredControls colours when their Tag is the one asked.
+bool IsMarkable(const QWidget *aControl)
+{
+    return qobject_cast<const QLineEdit *>(aControl) || qobject_cast<const QCheckBox *>(aControl) ||
+           qobject_cast<const QComboBox *>(aControl) || qobject_cast<const TDateTimePicker *>(aControl) ||
+           qobject_cast<const QPlainTextEdit *>(aControl) || qobject_cast<const QTextEdit *>(aControl) ||
+           qobject_cast<const QAbstractItemView *>(aControl) || qobject_cast<const QDoubleSpinBox *>(aControl);
+}
+
+// The containers MarkRequiredControls looks into.
+bool IsMarkedInside(const QWidget *aControl)
+{
+    return qobject_cast<const QFrame *>(aControl) || qobject_cast<const QGroupBox *>(aControl) ||
+           QLatin1String(aControl->metaObject()->className()) == QLatin1String("QWidget");
+}
+
 // Runs aWalk on every page of a tab widget after making its first page current.
 void ForEachPage(QTabWidget *aTabs, const std::function<void(QWidget *)> &aWalk)
 {
@@ -304,15 +320,65 @@ void TframeBaseEditor::MarkRequiredControls(int ATag, QWidget *AControl)
     for (QWidget *child : ChildControls(control)) {
         if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
             ForEachPage(tabs, [&](QWidget *page) { MarkRequiredControls(ATag, page); });
-        } else if (qobject_cast<QLineEdit *>(child) || qobject_cast<QCheckBox *>(child) ||
-                   qobject_cast<QComboBox *>(child) || qobject_cast<TDateTimePicker *>(child) ||
-                   qobject_cast<QPlainTextEdit *>(child) || qobject_cast<QTextEdit *>(child) ||
-                   qobject_cast<QAbstractItemView *>(child) || qobject_cast<QDoubleSpinBox *>(child)) {
+        } else if (IsMarkable(child)) {
             if (ControlTag(child) == ATag)
                 SetControlColours(child, EditorColourScheme().Required);
-        } else if (qobject_cast<QFrame *>(child) || qobject_cast<QGroupBox *>(child) ||
-                   QLatin1String(child->metaObject()->className()) == QLatin1String("QWidget")) {
+        } else if (IsMarkedInside(child)) {
             MarkRequiredControls(ATag, child);
+        }
+    }
+}
+
+void TframeBaseEditor::SetReadOnlyAndMarkRequired(bool AReadOnly, int ARequiredTag)
+{
+    Guarded("SetReadOnlyToControls", this,
+            [&]() { ReadOnlyAndRequired(AReadOnly, ARequiredTag, this, false, !AReadOnly); });
+}
+
+// The read-only walk of SetReadOnlyToControl (every Tag) with the required walk of
+// MarkRequiredControls riding along: a control both colour gets the required colours alone.
+void TframeBaseEditor::ReadOnlyAndRequired(bool AReadOnly, int ARequiredTag, QWidget *AControl, bool aMarked,
+                                           bool aMarkInside)
+{
+    const TEditorColourScheme &colours = EditorColourScheme();
+    const bool required = aMarked && IsMarkable(AControl) && ControlTag(AControl) == ARequiredTag;
+    const auto colour = [&](const TColourPair &aPair) {
+        SetControlColours(AControl, required ? colours.Required : aPair);
+    };
+    if (IsTextEdit(AControl)) {
+        SetTextReadOnly(AControl, AReadOnly);
+        colour(colours.Pair(AReadOnly));
+        return;
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(AControl)) {
+        SetViewReadOnly(view, AReadOnly);
+        colour(colours.Pair(AReadOnly));
+        return;
+    }
+    if (qobject_cast<QCheckBox *>(AControl) || qobject_cast<TDateTimePicker *>(AControl) ||
+        qobject_cast<QAbstractSpinBox *>(AControl) || qobject_cast<QRadioButton *>(AControl)) {
+        AControl->setEnabled(!AReadOnly);
+        colour(colours.Pair(AReadOnly));
+        return;
+    }
+    if (qobject_cast<QComboBox *>(AControl)) {
+        AControl->setEnabled(!AReadOnly);
+        colour(AReadOnly ? colours.Pair(true) : colours.Required);
+        return;
+    }
+    if (auto *tabs = qobject_cast<QTabWidget *>(AControl)) {
+        // The required walk looks at the pages' children (not the pages) of a tab widget it reaches.
+        ForEachPage(tabs, [&](QWidget *page) { ReadOnlyAndRequired(AReadOnly, ARequiredTag, page, false, aMarked); });
+        return;
+    }
+    for (QWidget *child : ChildControls(AControl)) {
+        const bool markInside = aMarkInside && IsMarkedInside(child);
+        if (IsGraphicControl(child)) {
+            child->setEnabled(!AReadOnly);
+            if (markInside)
+                MarkRequiredControls(ARequiredTag, child);
+        } else {
+            ReadOnlyAndRequired(AReadOnly, ARequiredTag, child, aMarkInside, markInside);
         }
     }
 }

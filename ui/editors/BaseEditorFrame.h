@@ -100,6 +100,9 @@ public:
     void SetReadOnlyToControls(bool AReadOnly, QWidget *AControl = nullptr, int ATag = 0);
     // The required colours for the editable controls below aControl whose Tag is ATag.
     void MarkRequiredControls(int ATag, QWidget *AControl = nullptr);
+    // SetReadOnlyToControls(AReadOnly) and then, when not AReadOnly, MarkRequiredControls(ARequiredTag)
+    // over the whole frame, in one walk that gives each control its last colours at once.
+    void SetReadOnlyAndMarkRequired(bool AReadOnly, int ARequiredTag);
     // A value of 0 or less puts now into the picker (unless AKeepValue) and unchecks it.
     static void SetDateTimePicker(TDateTimePicker *APicker, TDateTime AValue, bool AKeepValue);
     // Whole days; 0 when the picker shows an unchecked check box.
@@ -139,6 +142,8 @@ protected:
 
 private:
     void SetReadOnlyToControl(bool AReadOnly, QWidget *AControl, int ATag);
+    // aMarked: the required marks would look at AControl itself; aMarkInside: at its children.
+    void ReadOnlyAndRequired(bool AReadOnly, int ARequiredTag, QWidget *AControl, bool aMarked, bool aMarkInside);
 
     bool FReadOnly = false;
     TFrameEditorMode FFrameEditorMode = femEdit;

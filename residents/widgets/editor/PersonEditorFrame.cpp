@@ -115,6 +115,17 @@ QList<QWidget *> PersonFieldStops(QWidget *aField)
     return stops;
 }
 
+// The pages with their captions added to aTabs. A tab bar lays out all its tabs again at each tab
+// added (to find the one under the mouse), measuring every caption: the captions are given once the
+// pages are in, and the tab bar measures them once, when it is first laid out.
+void AddPages(QTabWidget *aTabs, const QList<QWidget *> &aPages, const QStringList &aCaptions)
+{
+    for (QWidget *page : aPages)
+        aTabs->addTab(page, QString());
+    for (qsizetype i = 0; i < aPages.size(); ++i)
+        aTabs->setTabText(aTabs->indexOf(aPages.at(i)), aCaptions.at(i));
+}
+
 // Tab through aFields in their order.
 void ChainPersonFields(std::initializer_list<QWidget *> aFields)
 {
@@ -179,8 +190,7 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     RegisterErrorMarks();
     ConnectPeselHandlers();
 
-    CardParams = std::make_unique<TLPCCityCardValidDateParameters>();
-    LoadLPCParameters(*CardParams);
+    CardParams = LoadSharedLPCParameters<TLPCCityCardValidDateParameters>();
 
     fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
     fMainAddress = RegisteredAddressEnabled() == 1;
@@ -281,8 +291,8 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     for (QWidget *page : {pcPlace, pcPost})
         (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
     pcPlace->layout()->addWidget(pAddress);
-    pcAddress->addTab(pcPlace, QStringLiteral("Adres zameldowania"));
-    pcAddress->addTab(pcPost, QStringLiteral("Adres zamieszkania"));
+    AddPages(pcAddress, {pcPlace, pcPost},
+             {QStringLiteral("Adres zameldowania"), QStringLiteral("Adres zamieszkania")});
     cbAddress = Named(new QCheckBox(QStringLiteral("adres zameldowania inny niż zamieszkania")), "cbAddress");
     connect(cbAddress, &QCheckBox::clicked, this, &TframePersonEditor::cbAddressClick);
     connect(pcAddress, &QTabWidget::currentChanged, this, &TframePersonEditor::pcAddressChange);
@@ -495,8 +505,7 @@ void TframePersonEditor::BuildOtherSheets()
                       QStringLiteral("EM-Karty"),
                       QStringLiteral("Udostępnienia danych"),
                       QStringLiteral("Historia wiadomości")};
-    for (qsizetype i = 0; i < fSheets.size(); ++i)
-        PageControl->addTab(fSheets.at(i), fSheetCaptions.at(i));
+    AddPages(PageControl, fSheets, fSheetCaptions);
     BuildWWWSheet();
     connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
     connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);

@@ -287,8 +287,8 @@ private:
     std::unique_ptr<TPersonAttributes> PersonAttributes;
     std::unique_ptr<TPersonAttributeConfig> AttributeCfg;
     bool fAttributeCfgRead = false;
-    std::unique_ptr<TLPCCityCardValidDateParameters> CardParams;
-    std::unique_ptr<TLPCpersonEditorElementsRequiredParameters> editorParams;
+    std::shared_ptr<const TLPCCityCardValidDateParameters> CardParams;
+    std::shared_ptr<const TLPCpersonEditorElementsRequiredParameters> editorParams;
     bool fEmCardsLoaded = false;
     bool fReductionLoaded = false;
     bool fWWWLoaded = false;

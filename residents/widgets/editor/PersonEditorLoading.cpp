@@ -94,9 +94,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     if (fSheetContentsBuilt)
         LoadCardSheet();
 
-    SetReadOnlyToControls(ReadOnly());
-    if (NotReadOnly())
-        MarkRequiredControls(RequiredControlTag);
+    SetReadOnlyAndMarkRequired(ReadOnly(), RequiredControlTag);
     ApplyToolbarState();
     ApplyApplicantTab(personType);
     SetControlColours(edDriverCompany, EditorColourScheme().Pair(true));
@@ -265,9 +263,7 @@ void TframePersonEditor::LoadRequiredParameters(int aPersonType)
     }
     if (editorParams)
         return;
-    auto parameters = std::make_unique<TLPCpersonEditorElementsRequiredParameters>();
-    LoadLPCParameters(*parameters);
-    editorParams = std::move(parameters);
+    editorParams = LoadSharedLPCParameters<TLPCpersonEditorElementsRequiredParameters>();
 }
 
 void TframePersonEditor::MarkRequiredFromParameters()
@@ -289,7 +285,7 @@ void TframePersonEditor::SetTitleButton(int aPersonType)
         return;
     QString portal;
     try {
-        portal = CreateUrlAddressParameters()->UrlAddressParam();
+        portal = LoadSharedLPCParameters<TLPCVQUrlAddressParameters>()->UrlAddressParam();
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "web-portal address unreadable:" << e.what();
     }

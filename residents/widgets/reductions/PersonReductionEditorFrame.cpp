@@ -106,9 +106,7 @@ void TframePersonReductionEditor::DoPrepareInterface(TDatabaseItem *DatabaseItem
         }
         mDesc->setPlainText(fPersonReduction->Description().left(DescriptionMaxLength));
     }
-    SetReadOnlyToControls(AReadOnly);
-    if (!AReadOnly)
-        MarkRequiredControls(RequiredControlTag);
+    SetReadOnlyAndMarkRequired(AReadOnly, RequiredControlTag);
     // The name comes only from the reduction picker.
     edName->setReadOnly(true);
     BitBtnReduction->setEnabled(!AReadOnly);

@@ -88,6 +88,43 @@ TEST_F(LPCParameterStore, TwoLoadsMakeOneRequest)
     EXPECT_EQ(LPCParameterCache()->First()->Id(), TestSetId);
 }
 
+TEST_F(LPCParameterStore, ASharedSetIsParsedOnceWhileItsRecordStaysTheSame)
+{
+    class TOtherClass : public TStoreTestParameters
+    {
+    public:
+        QString ClassName() const override { return QStringLiteral("TOtherClass"); }
+    };
+    const std::shared_ptr<const TStoreTestParameters> first = LoadSharedLPCParameters<TStoreTestParameters>();
+    EXPECT_EQ(first->Required(), 7);
+    EXPECT_EQ(LoadSharedLPCParameters<TStoreTestParameters>(), first);
+    // Another class of the same record is parsed for itself.
+    const std::shared_ptr<const TOtherClass> other = LoadSharedLPCParameters<TOtherClass>();
+    EXPECT_EQ(other->ClassName(), "TOtherClass");
+    EXPECT_EQ(GetObjectRequests(TestSetId), 1);
+
+    // A saved change empties the cache: the next load reads and parses the new document, while the
+    // set taken before keeps what it had.
+    TStoreTestParameters changed;
+    LoadLPCParameters(changed);
+    changed.SetComment(QStringLiteral("zmiana"));
+    ASSERT_TRUE(SaveLPCParameter(changed));
+    const std::shared_ptr<const TStoreTestParameters> next = LoadSharedLPCParameters<TStoreTestParameters>();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(next->Comment(), "zmiana");
+    EXPECT_EQ(first->Comment(), "");
+    EXPECT_EQ(GetObjectRequests(TestSetId), 2);
+
+    // A missing record raises as a load does, every time.
+    class TAbsent : public TBaseLPCParameters
+    {
+    public:
+        int ParamID() const override { return 556; }
+    };
+    EXPECT_EQ(MessageOf([] { (void)LoadSharedLPCParameters<TAbsent>(); }), "Brak parametru: !");
+    EXPECT_EQ(MessageOf([] { (void)LoadSharedLPCParameters<TAbsent>(); }), "Brak parametru: !");
+}
+
 TEST_F(LPCParameterStore, MissingRecordsAndEmptyDocuments)
 {
     class TAbsent : public TBaseLPCParameters

@@ -7,13 +7,20 @@
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "platform/exceptions/Exceptions.h"
 
@@ -73,6 +80,97 @@ TEST(EditorFrame, ATagLimitsTheReadOnlyWalkToItsControlsButLabelsFollowAlways)
     EXPECT_FALSE(frame.edName->isReadOnly());
     EXPECT_TRUE(frame.cbKind->isEnabled());
     EXPECT_FALSE(frame.lblName->isEnabled());
+}
+
+// Every kind of control, tagged RequiredTag and not, on a tab page, in a group box, in a nested tab
+// widget, and in a container the required marks never look into (a button box) with a tab widget of
+// its own inside.
+constexpr int RequiredTag = 5;
+
+void AddEveryKindOfControl(TTestCardFrame &aFrame)
+{
+    const auto controls = [](QWidget *aParent) {
+        for (const bool tagged : {true, false}) {
+            const QList<QWidget *> made = {
+                new QLineEdit(aParent),       new QComboBox(aParent),      new QCheckBox(aParent),
+                new TDateTimePicker(aParent), new QSpinBox(aParent),       new QDoubleSpinBox(aParent),
+                new QRadioButton(aParent),    new QPlainTextEdit(aParent), new QTreeWidget(aParent),
+                new QLabel(aParent),          new QToolButton(aParent)};
+            for (QWidget *control : made)
+                if (tagged)
+                    SetControlTag(control, RequiredTag);
+        }
+    };
+    QWidget *page = aFrame.Tabs->widget(0);
+    controls(page);
+    auto *group = new QGroupBox(page);
+    controls(group);
+    auto *nested = new QTabWidget(group);
+    nested->addTab(new QWidget, QStringLiteral("a"));
+    nested->addTab(new QWidget, QStringLiteral("b"));
+    controls(nested->widget(0));
+    controls(nested->widget(1));
+    auto *unmarked = new QDialogButtonBox(page);
+    controls(unmarked);
+    auto *inner = new QTabWidget(unmarked);
+    inner->addTab(new QWidget, QStringLiteral("c"));
+    controls(inner->widget(0));
+}
+
+// What the walks leave on each control, in the order the controls were made.
+QStringList ControlStates(const TTestCardFrame &aFrame)
+{
+    QStringList states;
+    for (const QWidget *control : aFrame.findChildren<QWidget *>()) {
+        const QPalette &palette = control->palette();
+        QString state = QLatin1String(control->metaObject()->className());
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::Base})
+            state += QLatin1Char(' ') + palette.color(role).name();
+        state += QStringLiteral(" set=%1 mask=%2 enabled=%3")
+                     .arg(control->testAttribute(Qt::WA_SetPalette))
+                     .arg(palette.resolveMask())
+                     .arg(control->isEnabled());
+        if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+            state += QStringLiteral(" ro=%1").arg(edit->isReadOnly());
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+            state += QStringLiteral(" ro=%1").arg(memo->isReadOnly());
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(control))
+            state += QStringLiteral(" triggers=%1").arg(view->editTriggers().toInt());
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(control))
+            state += QStringLiteral(" page=%1").arg(tabs->currentIndex());
+        states.append(state);
+    }
+    return states;
+}
+
+TEST(EditorFrame, TheOneWalkForReadOnlyAndRequiredLeavesWhatTheTwoWalksLeave)
+{
+    for (const bool before : {false, true}) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(before).arg(readOnly).toStdString());
+            TTestCardFrame twoWalks;
+            TTestCardFrame oneWalk;
+            for (TTestCardFrame *frame : {&twoWalks, &oneWalk}) {
+                AddEveryKindOfControl(*frame);
+                SetControlTag(frame->edName, RequiredTag);
+                frame->SetReadOnlyToControls(before);
+                frame->Tabs->setCurrentIndex(1);
+            }
+            twoWalks.SetReadOnlyToControls(readOnly);
+            if (!readOnly)
+                twoWalks.MarkRequiredControls(RequiredTag);
+            oneWalk.SetReadOnlyAndMarkRequired(readOnly, RequiredTag);
+            const QStringList expected = ControlStates(twoWalks);
+            const QStringList states = ControlStates(oneWalk);
+            ASSERT_EQ(states.size(), expected.size());
+            for (qsizetype i = 0; i < states.size(); ++i)
+                EXPECT_EQ(states.at(i), expected.at(i)) << "control " << i;
+            // The required colours reached the tagged edit on the second tab, never the read-only.
+            const TColourPair &name = readOnly ? EditorColourScheme().Pair(true) : EditorColourScheme().Required;
+            ExpectPair(oneWalk.edName, name);
+        }
+    }
 }
 
 TEST(EditorFrame, ClearingEmptiesEditsAndPicksTheFirstComboEntry)
