@@ -41,6 +41,7 @@
 #include "territory/widgets/BusStopFeeButtons.h"
 #include "ui/browser/EditorBrowserFactory.h"
 #include "ui/dictionaries/TBasicParamEditorFrame.h"
+#include "ui/export/PrintPreview.h"
 #include "ui/widgets/ScreenRegistry.h"
 
 namespace {
@@ -103,6 +104,8 @@ void ComposeScreens(TSeamGuards &aSeams)
     if (!NoChromiumOnStart())
         aSeams.Install(&SetEditorBrowserFactory,
                        aSeams.Keep(NewEditorBrowserFactory([]() { return ReadMapSettings().MapPageAnswers(); })));
+    // The lists' print buttons show their printout in the print preview.
+    aSeams.Install(&SetListPrintShower, TListPrintShower(ShowTableReportPreview));
     // The printers the printer choice lists and the printouts select: the system's CUPS queues.
     aSeams.Install(&SetUserPrinters, std::make_shared<TSystemPrinters>());
     // A card print goes ahead only with a printer and its stored layout, asked before anything is

@@ -47,10 +47,12 @@ public:
 
     void Close()
     {
-        // The update client may have freed the splash already.
+        // The update client may have freed the splash already. Closing frees it, here at once
+        // rather than with the next events: its images are gone before the main window paints.
         if (FSplash) {
             FSplash->hide();
             FSplash->close();
+            delete FSplash.data();
         }
         SetSplashFormRef(nullptr);
     }
@@ -82,6 +84,7 @@ public:
                 {"libbz2", "/libbz2"},
                 {"an image format plugin", "/imageformats/"},
                 {"the PC/SC library", "/libpcsclite"},
+                {"Qt's print support", "/libQt6PrintSupport"},
                 {"the screens library", "/libtessaria_screens"},
             };
             for (const auto &[name, path] : libraries) {

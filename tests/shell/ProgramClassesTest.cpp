@@ -1,7 +1,9 @@
 #include "companies/model/Companies.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/MetaClass.h"
+#include "platform/seam/Seam.h"
 #include "shell/Composition.h"
+#include "ui/export/ListPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,25 @@ TEST(ProgramClasses, CoreMakesTheFullCompany)
     RegisterProgramClasses();
     const std::unique_ptr<TCompanyBase> company = CreateRegistered<TCompanyBase>(QStringLiteral("TCompany"));
     EXPECT_NE(dynamic_cast<TCustomCompany *>(company.get()), nullptr) << company->ClassName().toStdString();
+}
+
+// The program links no print support before the log-on: the lists' print button reaches the print
+// preview only once the screens are composed, and the screens' guards take it away again.
+TEST(ProgramComposition, TheScreensGiveTheListsTheirPrintPreview)
+{
+    const auto previewInstalled = [] {
+        TListPrintShower shower = SetListPrintShower({});
+        const bool installed = static_cast<bool>(shower);
+        SetListPrintShower(std::move(shower));
+        return installed;
+    };
+    EXPECT_FALSE(previewInstalled());
+    {
+        TSeamGuards seams;
+        ComposeScreens(seams);
+        EXPECT_TRUE(previewInstalled());
+    }
+    EXPECT_FALSE(previewInstalled());
 }
 
 } // namespace

@@ -136,8 +136,8 @@ TEST(TessariaSmoke, TheHttpLibraryComesWithTheFirstRequestNotBefore)
     const auto at = [&output](const char *aLine) { return output.find(aLine); };
     EXPECT_NE(at("Tessaria: HTTP library loaded before the log-on: no\n"), std::string::npos) << output;
     EXPECT_NE(at("Tessaria: HTTP library loaded after the log-on: yes\n"), std::string::npos) << output;
-    for (const char *library :
-         {"libcrypto", "libzip", "libbz2", "an image format plugin", "the PC/SC library", "the screens library"})
+    for (const char *library : {"libcrypto", "libzip", "libbz2", "an image format plugin", "the PC/SC library",
+                                "Qt's print support", "the screens library"})
         EXPECT_NE(at(("Tessaria: " + std::string(library) + " loaded at the log-on dialog: no\n").c_str()),
                   std::string::npos)
             << output;

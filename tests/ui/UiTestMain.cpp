@@ -1,10 +1,11 @@
 // The main() of the subsystem-2 tests: a QApplication on the headless platform with one
-// 1920 x 1080 screen, the registered classes, then GoogleTest.
+// 1920 x 1080 screen, the registered classes, the lists' print preview, then GoogleTest.
 #include "core/objects/BasicClasses.h"
 #include "tests/ui/TestCard.h"
 
 #include "tests/support/TestBuildPaths.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/export/PrintPreview.h"
 #include "ui/widgets/TessariaApplication.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     TTessariaApplication app(argc, argv);
     RegisterBasicClasses();
     RegisterTestCard();
+    SetListPrintShower(ShowTableReportPreview);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,11 +6,9 @@
 #include "ui/export/CsvExport.h"
 #include "ui/widgets/BusyCursor.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -133,24 +131,10 @@ void TListPrintPreview::AskAndExportToPDF() const
     ExportToPDF(fileName);
 }
 
-bool ShowPrintPreview(const QAbstractItemModel &aModel, const QList<TExportColumn> &aColumns,
-                      const TPrintPreviewOptions &aOptions)
+void ShowTableReportPreview(TTableReport aReport, const TPrintPreviewOptions &aOptions)
 {
-    const int rows = aModel.rowCount();
-    if (rows >= PrintQuestionRowCount &&
-        !AskYesNo(QStringLiteral("Operacja czasochłonna (%1 wierszy).\r\n Czy chcesz kontynuować ?").arg(rows)))
-        return false;
-    TListPrintPreview preview(TableReportFromModel(aModel, aColumns, aOptions.ParentCaption, aOptions.ParentFilter),
-                              aOptions, QApplication::activeWindow());
+    TListPrintPreview preview(std::move(aReport), aOptions, QApplication::activeWindow());
     PrintPreviewRunnerSeam().Get()(preview);
-    return true;
-}
-
-bool ShowListPrintPreview(const QHeaderView &aHeader, const TPrintPreviewOptions &aOptions,
-                          const std::function<bool(int aColumn)> &aTwoDecimals, int aMinimumWidth)
-{
-    const QAbstractItemModel *model = aHeader.model();
-    return model && ShowPrintPreview(*model, ExportColumns(aHeader, aMinimumWidth, aTwoDecimals), aOptions);
 }
 
 void RunPrintPreview(TListPrintPreview &aPreview)

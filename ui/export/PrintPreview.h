@@ -2,15 +2,9 @@
 
 // The print preview of a list: the printout (TTableRenderer) on the platform's print preview at
 // whole-page zoom, with the buttons "Zapisz raport" (only for a host that saves reports),
-// "Zmieść na A4" and a PDF export.
-//
-// For the grid's and the tree's print button, one call:
-//     ShowListPrintPreview(*view->horizontalHeader(),
-//                          TPrintPreviewOptions(ParentCaption(), ParentFilter(), CustomSaveReport()), twoDecimals);
-//     ShowListPrintPreview(*tree->header(), TPrintPreviewOptions(ParentCaption()), {}, 15); // tree: over 14 px
-// (twoDecimals: the grid's float columns whose display format begins with "%2.2", see ExportColumns.)
-// From 4000 rows on it first asks "Operacja czasochłonna (N wierszy)..." and shows nothing on No.
-// A cell prints right-aligned when the model answers Qt::AlignRight for Qt::TextAlignmentRole.
+// "Zmieść na A4" and a PDF export. A library of its own on Qt's print support (ui_list_print): the
+// lists' print buttons reach it through ListPrint.h, where the program's screens install it.
+#include "ui/export/ListPrint.h"
 #include "ui/export/TableRenderer.h"
 
 #include <QPrintPreviewDialog>
@@ -18,28 +12,7 @@
 
 #include <functional>
 
-class QAbstractItemModel;
-class QHeaderView;
 class QPushButton;
-
-struct TPrintPreviewOptions
-{
-    explicit TPrintPreviewOptions(QString aParentCaption, QString aParentFilter = QString(),
-                                  std::function<void(QWidget *aSender)> aCustomSaveReport = {})
-        : ParentCaption(std::move(aParentCaption)), ParentFilter(std::move(aParentFilter)),
-          CustomSaveReport(std::move(aCustomSaveReport))
-    {
-    }
-
-    QString ParentCaption; // the title of the printout and of its PDF file
-    QString ParentFilter;  // the filter text under the title
-    // The host's own saving of the report; the "Zapisz raport" button exists only with one. It gets
-    // the button as its sender.
-    std::function<void(QWidget *aSender)> CustomSaveReport;
-};
-
-// Rows from which the preview asks first: preparing that many pages takes a while.
-inline constexpr int PrintQuestionRowCount = 4000;
 
 class TListPrintPreview
 {
@@ -68,14 +41,9 @@ private:
     QPushButton *FFitButton = nullptr;
 };
 
-// The print button over any model: asks from PrintQuestionRowCount rows, then shows the preview
-// of aModel's top-level rows under aColumns. False when the user said No.
-bool ShowPrintPreview(const QAbstractItemModel &aModel, const QList<TExportColumn> &aColumns,
-                      const TPrintPreviewOptions &aOptions);
-// The same for the columns of aHeader (ExportColumns) over its model.
-bool ShowListPrintPreview(const QHeaderView &aHeader, const TPrintPreviewOptions &aOptions,
-                          const std::function<bool(int aColumn)> &aTwoDecimals = {},
-                          int aMinimumWidth = GridExportMinimumWidth);
+// A list's printout in the preview, run as RunPrintPreview does: the lists' print buttons' preview
+// (SetListPrintShower), installed with the screens.
+void ShowTableReportPreview(TTableReport aReport, const TPrintPreviewOptions &aOptions);
 
 // Runs a preview prepared by its caller the way the print buttons do.
 void RunPrintPreview(TListPrintPreview &aPreview);

@@ -4,7 +4,7 @@
 
 #include "ui/export/ColumnVisibilityDialog.h"
 #include "ui/export/CsvExport.h"
-#include "ui/export/PrintPreview.h"
+#include "ui/export/ListPrint.h"
 #include "ui/lists/DBGridEx.h"
 #include "ui/models/DataSetModel.h"
 

@@ -1,7 +1,7 @@
 // The tree list's CSV file and printout: the lists' shared writer and renderer over the top-level
 // rows the user sees (children stay out: a spreadsheet row per record of the list).
 #include "ui/export/CsvExport.h"
-#include "ui/export/PrintPreview.h"
+#include "ui/export/ListPrint.h"
 #include "ui/lists/TreeViewWithSearch.h"
 
 #include <QHeaderView>
