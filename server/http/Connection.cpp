@@ -246,46 +246,27 @@ void Connection::handleRequest()
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
     request.client = FClient;
-    // The request is carried out on the request threads: a slow one (a long list) never holds up
-    // the sockets of the others; a log-on (a password hash) goes to the log-on threads, so that
-    // failing log-ons never hold up the requests of those logged on. The upload's place is given
-    // back once the request has been carried out.
+    // A log-on (a password hash) goes to the log-on threads, so that failing log-ons never hold up
+    // the requests of those logged on. Any other request is carried out here, on the socket's
+    // thread that read it, while another socket thread stays free for the other connections;
+    // else on the request threads, in the order they came: a slow one (a long list) never holds
+    // up the sockets of the others. The upload's place is given back once the request has been
+    // carried out.
+    const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
+    if (!logOn && FOwner.enterSocketHandler()) {
+        Handled handled = carryOutRequest(request, keepAlive);
+        FOwner.leaveSocketHandler();
+        FUploadSlot.reset();
+        finishRequest(std::move(handled), keepAlive);
+        return;
+    }
     std::function<void()> work = [self = shared_from_this(), request, keepAlive, slot = std::move(FUploadSlot)]() {
         (void)slot;
-        std::optional<Outcome> outcome;
-        try {
-            outcome = self->FOwner.server.handle(request);
-        } catch (const std::exception &) {
-            outcome.reset();
-        }
-        // A plain reply leaves from here at once: the client does not wait for the socket's
-        // thread to take it over. What the socket did not take, and all that follows the reply,
-        // is the strand's.
-        QByteArray reply;
-        qsizetype sent = -1;
-        if (outcome && self->sendsAtOnce(*outcome)) {
-            reply = replyHead(outcome->reply, *outcome, outcome->reply.body.size(), keepAlive) + outcome->reply.body;
-            sent = self->sendNow(reply);
-        }
-        asio::post(self->FSocket.get_executor(),
-                   [self, outcome = std::move(outcome), keepAlive, reply = std::move(reply), sent]() mutable {
-                       if (self->FPhase == Phase::Closed)
-                           return;
-                       if (!outcome) {
-                           self->close();
-                           return;
-                       }
-                       if (sent < 0) {
-                           self->afterHandling(*outcome, keepAlive);
-                           return;
-                       }
-                       self->FPhase = Phase::Writing;
-                       self->FOut = std::move(reply);
-                       self->FOutOffset = sent;
-                       self->writePiece([self, keepAlive]() { self->afterReply(keepAlive); });
-                   });
+        Handled handled = self->carryOutRequest(request, keepAlive);
+        asio::post(self->FSocket.get_executor(), [self, handled = std::move(handled), keepAlive]() mutable {
+            self->finishRequest(std::move(handled), keepAlive);
+        });
     };
-    const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
     if (!logOn) {
         asio::post(FOwner.requestThreads(), std::move(work));
         return;
@@ -306,6 +287,43 @@ void Connection::handleRequest()
     };
     if (!FOwner.logOns->post(*logOn, std::move(work), std::move(refuse)))
         afterHandling(busy(), false);
+}
+
+Connection::Handled Connection::carryOutRequest(const IncomingRequest &request, bool keepAlive)
+{
+    Handled handled;
+    try {
+        handled.outcome = FOwner.server.handle(request);
+    } catch (const std::exception &) {
+        handled.outcome.reset();
+    }
+    // A plain reply leaves at once, from the thread that carried out the request. What the
+    // socket did not take, and all that follows the reply, is the strand's.
+    if (handled.outcome && sendsAtOnce(*handled.outcome)) {
+        const Outcome &outcome = *handled.outcome;
+        handled.reply = replyHead(outcome.reply, outcome, outcome.reply.body.size(), keepAlive);
+        handled.reply += outcome.reply.body;
+        handled.sent = sendNow(handled.reply);
+    }
+    return handled;
+}
+
+void Connection::finishRequest(Handled handled, bool keepAlive)
+{
+    if (FPhase == Phase::Closed)
+        return;
+    if (!handled.outcome) {
+        close();
+        return;
+    }
+    if (handled.sent < 0) {
+        afterHandling(*handled.outcome, keepAlive);
+        return;
+    }
+    FPhase = Phase::Writing;
+    FOut = std::move(handled.reply);
+    FOutOffset = handled.sent;
+    writePiece([this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
 }
 
 void Connection::afterHandling(const Outcome &outcome, bool keepAlive)
@@ -446,11 +464,15 @@ void Connection::afterReply(bool keepAlive)
         return;
     }
     if (FReader.refusal() || FReader.started()) {
-        // The next request came right behind the last one.
+        // The next request came right behind the last one: taken in its turn on the strand, so
+        // that a client sending many at once neither deepens this thread's stack nor holds it.
         FPhase = Phase::Reading;
         FOwner.setReading(*this, true);
         arm(FOwner.config.connections.headTimeoutMs);
-        step();
+        asio::post(FSocket.get_executor(), [self = shared_from_this()]() {
+            if (self->FPhase == Phase::Reading)
+                self->step();
+        });
         return;
     }
     waitIdle();
