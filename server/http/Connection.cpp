@@ -21,41 +21,50 @@ namespace {
 
 // Replies go out in pieces of this size, each within the write time-out.
 constexpr qsizetype WritePiece = 256 * 1024;
+// The most room a connection keeps for its replies between them.
+constexpr qsizetype KeptOutBytes = 64 * 1024;
 // What a refused request may still send before the connection closes, so that the client reads
 // the refusal instead of a reset.
 constexpr int DrainMs = 1000;
 constexpr std::size_t DrainBytes = 1024 * 1024;
 
-QByteArray statusLine(int status, const QByteArray &reason)
+// The status line and headers of a reply, then aBody; without a length the body follows in
+// chunks. Written into aOut (its room kept: a connection reuses it for every reply).
+void composeReply(QByteArray &aOut, const Reply &reply, const Outcome &outcome, std::optional<qsizetype> length,
+                  bool keepAlive, const QByteArray &aBody = {})
 {
-    QByteArray phrase = reason;
+    QByteArray phrase = reply.reason;
     if (phrase.isEmpty()) {
         const boost::beast::string_view standard =
-            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
-        phrase = QByteArray(standard.data(), static_cast<qsizetype>(standard.size()));
+            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
+        phrase = QByteArray::fromRawData(standard.data(), static_cast<qsizetype>(standard.size()));
     }
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + phrase + "\r\n";
+    aOut.resize(0);
+    aOut.reserve(160 + reply.contentType.size() + reply.challenge.size() + outcome.location.size() +
+                 (outcome.pragma ? outcome.pragma->size() : 0) + aBody.size());
+    aOut.append("HTTP/1.1 ").append(QByteArray::number(reply.status)).append(' ').append(phrase).append("\r\n");
+    if (!reply.contentType.isEmpty())
+        aOut.append("Content-Type: ").append(reply.contentType).append("\r\n");
+    if (outcome.pragma && !outcome.pragma->isEmpty())
+        aOut.append("Pragma: ").append(*outcome.pragma).append("\r\n");
+    if (!outcome.location.isEmpty())
+        aOut.append("Location: ").append(outcome.location).append("\r\n");
+    if (!reply.challenge.isEmpty())
+        aOut.append("WWW-Authenticate: ").append(reply.challenge).append("\r\n");
+    if (length)
+        aOut.append("Content-Length: ").append(QByteArray::number(*length)).append("\r\n");
+    else
+        aOut.append("Transfer-Encoding: chunked\r\n");
+    if (!keepAlive)
+        aOut.append("Connection: close\r\n");
+    aOut.append("\r\n").append(aBody);
 }
 
-// The status line and headers of a reply; without a length the body follows in chunks.
 QByteArray replyHead(const Reply &reply, const Outcome &outcome, std::optional<qsizetype> length, bool keepAlive)
 {
-    QByteArray head = statusLine(reply.status, reply.reason);
-    if (!reply.contentType.isEmpty())
-        head += "Content-Type: " + reply.contentType + "\r\n";
-    if (outcome.pragma && !outcome.pragma->isEmpty())
-        head += "Pragma: " + *outcome.pragma + "\r\n";
-    if (!outcome.location.isEmpty())
-        head += "Location: " + outcome.location + "\r\n";
-    if (!reply.challenge.isEmpty())
-        head += "WWW-Authenticate: " + reply.challenge + "\r\n";
-    if (length)
-        head += "Content-Length: " + QByteArray::number(*length) + "\r\n";
-    else
-        head += "Transfer-Encoding: chunked\r\n";
-    if (!keepAlive)
-        head += "Connection: close\r\n";
-    return head + "\r\n";
+    QByteArray head;
+    composeReply(head, reply, outcome, length, keepAlive);
+    return head;
 }
 
 } // namespace
@@ -300,9 +309,10 @@ Connection::Handled Connection::carryOutRequest(const IncomingRequest &request, 
     // A plain reply leaves at once, from the thread that carried out the request. What the
     // socket did not take, and all that follows the reply, is the strand's.
     if (handled.outcome && sendsAtOnce(*handled.outcome)) {
+        // While the request is carried out the connection writes nothing: its buffer is free.
         const Outcome &outcome = *handled.outcome;
-        handled.reply = replyHead(outcome.reply, outcome, outcome.reply.body.size(), keepAlive);
-        handled.reply += outcome.reply.body;
+        handled.reply = std::move(FOut);
+        composeReply(handled.reply, outcome.reply, outcome, outcome.reply.body.size(), keepAlive, outcome.reply.body);
         handled.sent = sendNow(handled.reply);
     }
     return handled;
@@ -368,8 +378,9 @@ void Connection::writeReply(const Reply &reply, const Outcome &outcome, bool kee
               [this, self = shared_from_this()]() { close(); });
         return;
     }
-    write(replyHead(reply, outcome, reply.body.size(), keepAlive) + reply.body,
-          [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
+    QByteArray bytes = std::move(FOut);
+    composeReply(bytes, reply, outcome, reply.body.size(), keepAlive, reply.body);
+    write(std::move(bytes), [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
 }
 
 void Connection::writeStream(const Outcome &outcome, bool keepAlive, int sent)
@@ -434,7 +445,11 @@ void Connection::writePiece(std::function<void()> then)
     if (FPhase == Phase::Closed)
         return;
     if (FOutOffset >= FOut.size()) {
-        FOut.clear();
+        // The room is kept for the next reply, unless a large one left much of it.
+        if (FOut.capacity() > KeptOutBytes)
+            FOut = QByteArray();
+        else
+            FOut.resize(0);
         then();
         return;
     }
