@@ -21,41 +21,50 @@ namespace {
 
 // Replies go out in pieces of this size, each within the write time-out.
 constexpr qsizetype WritePiece = 256 * 1024;
+// The most room a connection keeps for its replies between them.
+constexpr qsizetype KeptOutBytes = 64 * 1024;
 // What a refused request may still send before the connection closes, so that the client reads
 // the refusal instead of a reset.
 constexpr int DrainMs = 1000;
 constexpr std::size_t DrainBytes = 1024 * 1024;
 
-QByteArray statusLine(int status, const QByteArray &reason)
+// The status line and headers of a reply, then aBody; without a length the body follows in
+// chunks. Written into aOut (its room kept: a connection reuses it for every reply).
+void composeReply(QByteArray &aOut, const Reply &reply, const Outcome &outcome, std::optional<qsizetype> length,
+                  bool keepAlive, const QByteArray &aBody = {})
 {
-    QByteArray phrase = reason;
+    QByteArray phrase = reply.reason;
     if (phrase.isEmpty()) {
         const boost::beast::string_view standard =
-            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
-        phrase = QByteArray(standard.data(), static_cast<qsizetype>(standard.size()));
+            boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
+        phrase = QByteArray::fromRawData(standard.data(), static_cast<qsizetype>(standard.size()));
     }
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + phrase + "\r\n";
+    aOut.resize(0);
+    aOut.reserve(160 + reply.contentType.size() + reply.challenge.size() + outcome.location.size() +
+                 (outcome.pragma ? outcome.pragma->size() : 0) + aBody.size());
+    aOut.append("HTTP/1.1 ").append(QByteArray::number(reply.status)).append(' ').append(phrase).append("\r\n");
+    if (!reply.contentType.isEmpty())
+        aOut.append("Content-Type: ").append(reply.contentType).append("\r\n");
+    if (outcome.pragma && !outcome.pragma->isEmpty())
+        aOut.append("Pragma: ").append(*outcome.pragma).append("\r\n");
+    if (!outcome.location.isEmpty())
+        aOut.append("Location: ").append(outcome.location).append("\r\n");
+    if (!reply.challenge.isEmpty())
+        aOut.append("WWW-Authenticate: ").append(reply.challenge).append("\r\n");
+    if (length)
+        aOut.append("Content-Length: ").append(QByteArray::number(*length)).append("\r\n");
+    else
+        aOut.append("Transfer-Encoding: chunked\r\n");
+    if (!keepAlive)
+        aOut.append("Connection: close\r\n");
+    aOut.append("\r\n").append(aBody);
 }
 
-// The status line and headers of a reply; without a length the body follows in chunks.
 QByteArray replyHead(const Reply &reply, const Outcome &outcome, std::optional<qsizetype> length, bool keepAlive)
 {
-    QByteArray head = statusLine(reply.status, reply.reason);
-    if (!reply.contentType.isEmpty())
-        head += "Content-Type: " + reply.contentType + "\r\n";
-    if (outcome.pragma && !outcome.pragma->isEmpty())
-        head += "Pragma: " + *outcome.pragma + "\r\n";
-    if (!outcome.location.isEmpty())
-        head += "Location: " + outcome.location + "\r\n";
-    if (!reply.challenge.isEmpty())
-        head += "WWW-Authenticate: " + reply.challenge + "\r\n";
-    if (length)
-        head += "Content-Length: " + QByteArray::number(*length) + "\r\n";
-    else
-        head += "Transfer-Encoding: chunked\r\n";
-    if (!keepAlive)
-        head += "Connection: close\r\n";
-    return head + "\r\n";
+    QByteArray head;
+    composeReply(head, reply, outcome, length, keepAlive);
+    return head;
 }
 
 } // namespace
@@ -246,46 +255,27 @@ void Connection::handleRequest()
     IncomingRequest request = FReader.take();
     request.peer = FPeer;
     request.client = FClient;
-    // The request is carried out on the request threads: a slow one (a long list) never holds up
-    // the sockets of the others; a log-on (a password hash) goes to the log-on threads, so that
-    // failing log-ons never hold up the requests of those logged on. The upload's place is given
-    // back once the request has been carried out.
+    // A log-on (a password hash) goes to the log-on threads, so that failing log-ons never hold up
+    // the requests of those logged on. Any other request is carried out here, on the socket's
+    // thread that read it, while another socket thread stays free for the other connections;
+    // else on the request threads, in the order they came: a slow one (a long list) never holds
+    // up the sockets of the others. The upload's place is given back once the request has been
+    // carried out.
+    const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
+    if (!logOn && FOwner.enterSocketHandler()) {
+        Handled handled = carryOutRequest(request, keepAlive);
+        FOwner.leaveSocketHandler();
+        FUploadSlot.reset();
+        finishRequest(std::move(handled), keepAlive);
+        return;
+    }
     std::function<void()> work = [self = shared_from_this(), request, keepAlive, slot = std::move(FUploadSlot)]() {
         (void)slot;
-        std::optional<Outcome> outcome;
-        try {
-            outcome = self->FOwner.server.handle(request);
-        } catch (const std::exception &) {
-            outcome.reset();
-        }
-        // A plain reply leaves from here at once: the client does not wait for the socket's
-        // thread to take it over. What the socket did not take, and all that follows the reply,
-        // is the strand's.
-        QByteArray reply;
-        qsizetype sent = -1;
-        if (outcome && self->sendsAtOnce(*outcome)) {
-            reply = replyHead(outcome->reply, *outcome, outcome->reply.body.size(), keepAlive) + outcome->reply.body;
-            sent = self->sendNow(reply);
-        }
-        asio::post(self->FSocket.get_executor(),
-                   [self, outcome = std::move(outcome), keepAlive, reply = std::move(reply), sent]() mutable {
-                       if (self->FPhase == Phase::Closed)
-                           return;
-                       if (!outcome) {
-                           self->close();
-                           return;
-                       }
-                       if (sent < 0) {
-                           self->afterHandling(*outcome, keepAlive);
-                           return;
-                       }
-                       self->FPhase = Phase::Writing;
-                       self->FOut = std::move(reply);
-                       self->FOutOffset = sent;
-                       self->writePiece([self, keepAlive]() { self->afterReply(keepAlive); });
-                   });
+        Handled handled = self->carryOutRequest(request, keepAlive);
+        asio::post(self->FSocket.get_executor(), [self, handled = std::move(handled), keepAlive]() mutable {
+            self->finishRequest(std::move(handled), keepAlive);
+        });
     };
-    const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
     if (!logOn) {
         asio::post(FOwner.requestThreads(), std::move(work));
         return;
@@ -306,6 +296,44 @@ void Connection::handleRequest()
     };
     if (!FOwner.logOns->post(*logOn, std::move(work), std::move(refuse)))
         afterHandling(busy(), false);
+}
+
+Connection::Handled Connection::carryOutRequest(const IncomingRequest &request, bool keepAlive)
+{
+    Handled handled;
+    try {
+        handled.outcome = FOwner.server.handle(request);
+    } catch (const std::exception &) {
+        handled.outcome.reset();
+    }
+    // A plain reply leaves at once, from the thread that carried out the request. What the
+    // socket did not take, and all that follows the reply, is the strand's.
+    if (handled.outcome && sendsAtOnce(*handled.outcome)) {
+        // While the request is carried out the connection writes nothing: its buffer is free.
+        const Outcome &outcome = *handled.outcome;
+        handled.reply = std::move(FOut);
+        composeReply(handled.reply, outcome.reply, outcome, outcome.reply.body.size(), keepAlive, outcome.reply.body);
+        handled.sent = sendNow(handled.reply);
+    }
+    return handled;
+}
+
+void Connection::finishRequest(Handled handled, bool keepAlive)
+{
+    if (FPhase == Phase::Closed)
+        return;
+    if (!handled.outcome) {
+        close();
+        return;
+    }
+    if (handled.sent < 0) {
+        afterHandling(*handled.outcome, keepAlive);
+        return;
+    }
+    FPhase = Phase::Writing;
+    FOut = std::move(handled.reply);
+    FOutOffset = handled.sent;
+    writePiece([this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
 }
 
 void Connection::afterHandling(const Outcome &outcome, bool keepAlive)
@@ -350,8 +378,9 @@ void Connection::writeReply(const Reply &reply, const Outcome &outcome, bool kee
               [this, self = shared_from_this()]() { close(); });
         return;
     }
-    write(replyHead(reply, outcome, reply.body.size(), keepAlive) + reply.body,
-          [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
+    QByteArray bytes = std::move(FOut);
+    composeReply(bytes, reply, outcome, reply.body.size(), keepAlive, reply.body);
+    write(std::move(bytes), [this, self = shared_from_this(), keepAlive]() { afterReply(keepAlive); });
 }
 
 void Connection::writeStream(const Outcome &outcome, bool keepAlive, int sent)
@@ -416,7 +445,11 @@ void Connection::writePiece(std::function<void()> then)
     if (FPhase == Phase::Closed)
         return;
     if (FOutOffset >= FOut.size()) {
-        FOut.clear();
+        // The room is kept for the next reply, unless a large one left much of it.
+        if (FOut.capacity() > KeptOutBytes)
+            FOut = QByteArray();
+        else
+            FOut.resize(0);
         then();
         return;
     }
@@ -446,11 +479,15 @@ void Connection::afterReply(bool keepAlive)
         return;
     }
     if (FReader.refusal() || FReader.started()) {
-        // The next request came right behind the last one.
+        // The next request came right behind the last one: taken in its turn on the strand, so
+        // that a client sending many at once neither deepens this thread's stack nor holds it.
         FPhase = Phase::Reading;
         FOwner.setReading(*this, true);
         arm(FOwner.config.connections.headTimeoutMs);
-        step();
+        asio::post(FSocket.get_executor(), [self = shared_from_this()]() {
+            if (self->FPhase == Phase::Reading)
+                self->step();
+        });
         return;
     }
     waitIdle();

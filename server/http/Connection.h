@@ -17,11 +17,12 @@
 namespace server {
 
 // One client connection: reads requests within the server's limits and time-outs, hands each to
-// Server::handle on the request threads and carries out its outcome, keeps the connection alive
-// between requests. All of it but Server::handle (and the first send of a plain reply, which the
-// request thread makes itself while the strand leaves the socket alone) runs on the connection's
-// own strand. On an https server the requests
-// and replies go through TLS over the socket, after a handshake that must end within the head time-out.
+// Server::handle (on the socket thread that read it while another socket thread stays free, else
+// on the request threads) and carries out its outcome, keeps the connection alive between
+// requests. All of it but Server::handle on a request thread (and the first send of a plain reply,
+// which the request thread makes itself while the strand leaves the socket alone) runs on the
+// connection's own strand. On an https server the requests and replies go through TLS over the
+// socket, after a handshake that must end within the head time-out.
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
@@ -66,6 +67,19 @@ private:
     // Sets the body's limit by its sender; a refusal when the body may not come at all now.
     std::optional<Refusal> decideBodyLimit();
     void handleRequest();
+    // What carrying out a request gave: the outcome (none when the server failed), and for a
+    // plain reply the bytes of the reply and how many of them the socket took at once (-1: not
+    // sent, the strand carries out the outcome).
+    struct Handled
+    {
+        std::optional<Outcome> outcome;
+        QByteArray reply;
+        qsizetype sent = -1;
+    };
+    // Carries out the request on any thread and sends a plain reply at once.
+    Handled carryOutRequest(const IncomingRequest &request, bool keepAlive);
+    // The rest of the outcome, on the strand.
+    void finishRequest(Handled handled, bool keepAlive);
     void afterHandling(const Outcome &outcome, bool keepAlive);
     void carryOut(const Outcome &outcome, bool keepAlive);
     void writeReply(const Reply &reply, const Outcome &outcome, bool keepAlive);

@@ -71,6 +71,17 @@ Listener::Impl::Impl(Server &aServer)
 
 Listener::Impl::~Impl() = default;
 
+bool Listener::Impl::enterSocketHandler()
+{
+    const int allowed = socketThreads - 1;
+    int busy = onSocketThreads.load(std::memory_order_relaxed);
+    while (busy < allowed) {
+        if (onSocketThreads.compare_exchange_weak(busy, busy + 1, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
 void Listener::Impl::loadCertificate()
 {
     if (config.tlsCertificateFile.isEmpty() && config.tlsKeyFile.isEmpty())
@@ -301,7 +312,9 @@ void Listener::start(const QString &host, quint16 port)
     d->requests = std::make_unique<asio::thread_pool>(requestThreadCount(d->config.connections.requestThreads));
     d->logOns = std::make_unique<LogOnQueue>(std::max(d->config.passwordHashThreads, 1),
                                              static_cast<std::size_t>(std::max(d->config.logOnQueue, 1)));
-    const int threads = std::max(d->config.connections.workerThreads, 1);
+    const int configured = d->config.connections.workerThreads;
+    const int threads = configured > 0 ? configured : std::max(4, processorsAvailable());
+    d->socketThreads = threads;
     for (int i = 0; i < threads; ++i)
         d->workers.emplace_back([this]() { d->io.run(); });
 }

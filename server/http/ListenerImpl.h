@@ -12,6 +12,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <string>
@@ -48,6 +49,13 @@ struct Listener::Impl
     // The threads that carry out requests (Server::handle), apart from the sockets' threads.
     std::unique_ptr<boost::asio::thread_pool> requests;
     boost::asio::thread_pool &requestThreads() { return *requests; }
+    // A socket thread may carry out a request itself (no hand-off to a request thread and back)
+    // while at least one other socket thread stays free to read, write and time out the other
+    // connections: true when this one may, and then leaveSocketHandler() follows.
+    bool enterSocketHandler();
+    void leaveSocketHandler() { onSocketThreads.fetch_sub(1, std::memory_order_relaxed); }
+    std::atomic<int> onSocketThreads{0};
+    int socketThreads = 0; // set before the first of them starts
     // The threads that carry out log-ons (LogOnQueue.h).
     std::unique_ptr<LogOnQueue> logOns;
     int backoffMs = 0;

@@ -5,6 +5,8 @@
 
 #include <boost/beast/http.hpp>
 
+#include <iterator>
+
 namespace server {
 
 // The parsed request in the server's own terms, header names as the client wrote them.
@@ -17,6 +19,7 @@ inline IncomingRequest toIncoming(boost::beast::http::request<SpooledBody> &requ
     IncomingRequest incoming;
     incoming.verb = bytes(request.method_string());
     incoming.target = bytes(request.target());
+    incoming.headers.reserve(static_cast<qsizetype>(std::distance(request.begin(), request.end())));
     for (const auto &field : request)
         incoming.headers.append({bytes(field.name_string()), bytes(field.value())});
     SpooledBody::value_type &body = request.body();

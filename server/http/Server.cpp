@@ -549,9 +549,10 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     MethodHandler handler;
     AccessRule rule;
     {
+        const QString key = methodKey(request.verb, name);
         std::shared_lock guard(d->lock);
-        handler = d->methods.value(methodKey(request.verb, name));
-        rule = d->access.value(methodKey(request.verb, name));
+        handler = d->methods.value(key);
+        rule = d->access.value(key);
     }
     if (!handler) {
         // A method the server has under another verb is "not allowed", an unknown one "not found".

@@ -2,12 +2,15 @@
 // makes room by closing idle connections and answers 503 only when every connection is busy.
 #include "server/faults/Faults.h"
 #include "server/http/Server.h"
+#include "server/methods/AccessTable.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -103,6 +106,71 @@ TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareAndAnotherStillGetsIn)
     other.Send(Request("Connection"));
     EXPECT_EQ(TRawConnection::Status(other.ReadReply()), 200) << "another address is served";
     EXPECT_EQ(TRawConnection::Status(busy.front()->ReadReply()), 200) << "the busy ones are served";
+}
+
+// Requests that take long, more of them than the server has socket threads, hold up no other
+// client: the sockets are still read and the others answered, and the long ones finish too.
+TEST_F(Connections, LongRequestsBeyondTheSocketThreadsHoldUpNoOtherClient)
+{
+    server::ServerConfig config;
+    config.connections.workerThreads = 2;
+    config.connections.requestThreads = 4;
+    Start(config);
+    // Shared with the method, which may outlive this test's body should it fail early.
+    struct Hold
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        int inside = 0;
+        bool released = false;
+        void Release()
+        {
+            std::lock_guard guard(lock);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    const auto hold = std::make_shared<Hold>();
+    Harness->Server().addMethod("GET", QStringLiteral("Long"), [hold](const server::MethodCall &) {
+        std::unique_lock guard(hold->lock);
+        ++hold->inside;
+        hold->changed.notify_all();
+        hold->changed.wait_for(guard, std::chrono::seconds(30), [&hold]() { return hold->released; });
+        return server::resultReply(true);
+    });
+    Harness->Server().access().listMethod("GET", QStringLiteral("Long"), server::Gate::everyone());
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [hold](void *) { hold->Release(); });
+
+    // Requests with a session, as the program sends them once logged on (a log-on has threads of
+    // its own).
+    auto first = Connect();
+    first->Send(Request("Connection"));
+    const QByteArray logOn = first->ReadReply();
+    const qsizetype pragma = logOn.indexOf("Pragma: ");
+    ASSERT_GE(pragma, 0);
+    const QByteArray session = logOn.mid(pragma + 8, logOn.indexOf(',', pragma) - pragma - 8);
+    const auto withSession = [&](const QByteArray &aMethod) {
+        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod +
+               " HTTP/1.1\r\nHost: x\r\nPragma: " + session + "\r\n\r\n";
+    };
+    std::vector<std::unique_ptr<TRawConnection>> slow;
+    for (int i = 0; i < 3; ++i) {
+        slow.push_back(Connect());
+        slow.back()->Send(withSession("Long"));
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&hold]() {
+            std::lock_guard guard(hold->lock);
+            return hold->inside == 3;
+        },
+        std::chrono::seconds(5)))
+        << "the three long requests are carried out at once";
+    first->Send(withSession("Connection"));
+    const QByteArray reply = first->ReadReply();
+    hold->Release();
+    EXPECT_EQ(TRawConnection::Status(reply), 200) << "answered while the long ones run";
+    for (const auto &connection : slow)
+        EXPECT_EQ(TRawConnection::Status(connection->ReadReply()), 200);
 }
 
 TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
