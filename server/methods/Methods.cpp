@@ -132,6 +132,11 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 
 Reply dataSetReply(const MethodCall &call, const ResultTable &table)
 {
+    return dataSetReply(call, PacketTable{table.columns, writePacket(table)});
+}
+
+Reply dataSetReply(const MethodCall &call, const PacketTable &table)
+{
     const ServerConfig &config = call.server.config();
     if (config.dataSetForm == TransferForm::MarshalledText) {
         const QJsonObject marshalled{{QStringLiteral("type"), QStringLiteral("JSONSimpleObject.TDatasetSimpleObj")},
