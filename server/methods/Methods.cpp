@@ -100,6 +100,8 @@ bool maySee(const MethodCall &call, const SessionInfo &session)
 
 Reply dataSetReply(const MethodCall &call, const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return dataSetReply(call, (*pending)->packet());
     return dataSetReply(call, resultAsTable(result));
 }
 
