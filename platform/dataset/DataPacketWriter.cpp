@@ -1,3 +1,5 @@
+#include "platform/dataset/DataPacketWriter.h"
+
 #include "platform/dataset/DataPacket.h"
 
 #include "platform/dataset/DataPacketFormat.h"
@@ -18,7 +20,8 @@ namespace {
 class TPacketBuffer
 {
 public:
-    QByteArray Bytes;
+    explicit TPacketBuffer(QByteArray &aBytes) : Bytes(aBytes) {}
+    QByteArray &Bytes;
 
     void UInt8(quint8 aValue) { Bytes.append(static_cast<char>(aValue)); }
     template <class T> void Number(T aValue)
@@ -97,11 +100,11 @@ int PrefixWidth(std::size_t aMaxLength)
     return 4;
 }
 
-TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
+// A field's descriptor; aMaxBytes: the longest of its strings.
+TColumnLayout LayoutOf(const TFieldDef &aDef, TColumnEncoding aEncoding, std::size_t aMaxBytes)
 {
-    const TColumn &column = aStore.Column(aIndex);
     TColumnLayout layout;
-    switch (column.Def.DataType()) {
+    switch (aDef.DataType()) {
     case TFieldType::ftInteger:
         layout = {ptSignedInt, 4};
         break;
@@ -119,12 +122,12 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
         break;
     // A Currency column travels as the server's driver sends money: BCD of 19 digits, 4 places.
     case TFieldType::ftBCD:
-        layout = BcdLayout(ptBCD, column.Def, CurrencyBcdPrecision);
-        if (column.Def.Precision() <= 0 && column.Def.Size() == 0)
+        layout = BcdLayout(ptBCD, aDef, CurrencyBcdPrecision);
+        if (aDef.Precision() <= 0 && aDef.Size() == 0)
             layout.Decimals = CurrencyBcdScale;
         break;
     case TFieldType::ftFMTBcd:
-        layout = BcdLayout(ptFMTBcd, column.Def, MaxBcdPrecision);
+        layout = BcdLayout(ptFMTBcd, aDef, MaxBcdPrecision);
         break;
     case TFieldType::ftDate:
         layout = {ptDate, 4};
@@ -137,34 +140,46 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
         break;
     case TFieldType::ftString:
     case TFieldType::ftWideString: {
-        std::size_t maxBytes = 0;
-        for (std::size_t i = 0; i < aStore.Order().size(); ++i)
-            if (!column.IsNull(aStore.Order()[i]))
-                maxBytes = std::max<std::size_t>(maxBytes, column.Spans[aStore.Order()[i]].Length);
-        const bool wide = column.Encoding == TColumnEncoding::Utf16;
+        const bool wide = aEncoding == TColumnEncoding::Utf16;
         layout.Type = static_cast<quint16>((wide ? ptWideString : ptString) | VaryingFlag);
-        layout.Size = static_cast<quint16>(PrefixWidth(maxBytes));
-        const std::size_t maxChars = wide ? maxBytes / 2 : maxBytes;
+        layout.Size = static_cast<quint16>(PrefixWidth(aMaxBytes));
+        const std::size_t maxChars = wide ? aMaxBytes / 2 : aMaxBytes;
         // The width of a UTF-16 field counts bytes.
-        const std::size_t chars = std::max<std::size_t>(column.Def.Size(), maxChars);
+        const std::size_t chars = std::max<std::size_t>(aDef.Size(), maxChars);
         layout.Width = static_cast<int>(std::min<std::size_t>(wide ? chars * 2 : chars, 0xFFFE));
         break;
     }
     case TFieldType::ftMemo:
     case TFieldType::ftWideMemo:
         layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4,
-                  column.Encoding == TColumnEncoding::Utf16 ? "WideText" : "Text"};
+                  aEncoding == TColumnEncoding::Utf16 ? "WideText" : "Text"};
         break;
     case TFieldType::ftBlob:
         layout = {static_cast<quint16>(ptBytes | VaryingFlag), 4, "Binary"};
         break;
     case TFieldType::ftDataSet:
         throw EDatabaseError(
-            QStringLiteral("Field '%1' is a nested data set, which cannot be written").arg(column.Def.Name()));
+            QStringLiteral("Field '%1' is a nested data set, which cannot be written").arg(aDef.Name()));
     case TFieldType::ftUnknown:
-        throw EDatabaseError(QStringLiteral("Field '%1' has no type to write").arg(column.Def.Name()));
+        throw EDatabaseError(QStringLiteral("Field '%1' has no type to write").arg(aDef.Name()));
     }
     return layout;
+}
+
+bool IsString(TFieldType aType)
+{
+    return aType == TFieldType::ftString || aType == TFieldType::ftWideString;
+}
+
+TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
+{
+    const TColumn &column = aStore.Column(aIndex);
+    std::size_t maxBytes = 0;
+    if (IsString(column.Def.DataType()))
+        for (std::size_t i = 0; i < aStore.Order().size(); ++i)
+            if (!column.IsNull(aStore.Order()[i]))
+                maxBytes = std::max<std::size_t>(maxBytes, column.Spans[aStore.Order()[i]].Length);
+    return LayoutOf(column.Def, column.Encoding, maxBytes);
 }
 
 // The value in its 18-byte slot, with the field's places where that keeps it exact. A decimal
@@ -178,10 +193,28 @@ void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &
     aOut.Raw(reinterpret_cast<const char *>(slot), BcdSlotSize);
 }
 
-[[noreturn]] void Unwritable(const TColumn &aColumn)
+[[noreturn]] void Unwritable(const TFieldDef &aDef)
 {
-    throw EDatabaseError(
-        QStringLiteral("Field '%1' holds a date outside the range of a data packet").arg(aColumn.Def.Name()));
+    throw EDatabaseError(QStringLiteral("Field '%1' holds a date outside the range of a data packet").arg(aDef.Name()));
+}
+
+// A date, time or date-time field's value (TDateTime's).
+void WriteDateTime(TPacketBuffer &aOut, const TFieldDef &aDef, double aValue)
+{
+    qint64 days = 0;
+    qint64 msec = 0;
+    if (!SplitDateTime(aValue, days, msec))
+        Unwritable(aDef);
+    const qint64 stampDays = days + DateDelta;
+    if (aDef.DataType() == TFieldType::ftTime) {
+        aOut.Number(static_cast<qint32>(msec));
+    } else if (aDef.DataType() == TFieldType::ftDate) {
+        aOut.Number(static_cast<qint32>(stampDays));
+    } else {
+        if (stampDays < 0)
+            Unwritable(aDef);
+        aOut.Number(static_cast<double>(stampDays * MSecsPerDayInt + msec));
+    }
 }
 
 void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aColumn, const TColumnLayout &aLayout,
@@ -211,23 +244,9 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
         return;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: {
-        qint64 days = 0;
-        qint64 msec = 0;
-        if (!SplitDateTime(aColumn.Doubles[aRecord], days, msec))
-            Unwritable(aColumn);
-        const qint64 stampDays = days + DateDelta;
-        if (aColumn.Def.DataType() == TFieldType::ftTime) {
-            aOut.Number(static_cast<qint32>(msec));
-        } else if (aColumn.Def.DataType() == TFieldType::ftDate) {
-            aOut.Number(static_cast<qint32>(stampDays));
-        } else {
-            if (stampDays < 0)
-                Unwritable(aColumn);
-            aOut.Number(static_cast<double>(stampDays * MSecsPerDayInt + msec));
-        }
+    case TFieldType::ftDateTime:
+        WriteDateTime(aOut, aColumn.Def, aColumn.Doubles[aRecord]);
         return;
-    }
     case TFieldType::ftString:
     case TFieldType::ftWideString:
     case TFieldType::ftMemo:
@@ -244,52 +263,70 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
     }
 }
 
+// The packet's header and field descriptors; aDefs and aLayouts side by side.
+void WriteHeader(TPacketBuffer &aOut, const std::vector<const TFieldDef *> &aDefs,
+                 const std::vector<TColumnLayout> &aLayouts, std::size_t aRecordCount)
+{
+    const std::size_t fieldCount = aDefs.size();
+    if (fieldCount > 0xFFFF)
+        throw EDatabaseError(QStringLiteral("Too many fields for a data packet"));
+    if (aRecordCount > std::size_t(std::numeric_limits<qint32>::max()))
+        throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
+    const bool extendedTypes = std::any_of(
+        aDefs.begin(), aDefs.end(), [](const TFieldDef *aDef) { return aDef->DataType() == TFieldType::ftFMTBcd; });
+    const qsizetype start = aOut.Bytes.size();
+    aOut.Raw(reinterpret_cast<const char *>(Signature), 4);
+    aOut.Number(extendedTypes ? VersionExtendedTypes : Version);
+    aOut.Number(HeaderWord8);
+    aOut.Number(static_cast<quint16>(fieldCount));
+    aOut.Number(static_cast<qint32>(aRecordCount));
+    aOut.Number(HeaderWord18);
+    aOut.Number(static_cast<quint16>(0)); // header size, filled in below
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const TFieldDef &def = *aDefs[i];
+        const TColumnLayout &layout = aLayouts[i];
+        aOut.Name(def.Name());
+        aOut.Number(layout.Size);
+        aOut.Number(layout.Type);
+        aOut.Number(static_cast<quint16>(def.Attributes().ToInt() & 0x0F));
+        aOut.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) +
+                                         (layout.Decimals >= 0 ? 1 : 0)));
+        if (layout.Width > 0)
+            aOut.NumberProperty("WIDTH", 2, static_cast<quint32>(layout.Width));
+        if (layout.Decimals >= 0)
+            aOut.NumberProperty("DECIMALS", 2, static_cast<quint32>(layout.Decimals));
+        if (layout.SubType)
+            aOut.TextProperty("SUBTYPE", layout.SubType);
+    }
+    // The locale tells other readers which code page the single-byte strings use.
+    aOut.Number(static_cast<quint16>(1));
+    aOut.NumberProperty("LCID", 4, PolishLcid);
+    if (aOut.Bytes.size() - start > 0xFFFF)
+        throw EDatabaseError(QStringLiteral("Too many fields for a data packet"));
+    qToLittleEndian(static_cast<quint16>(aOut.Bytes.size() - start), aOut.Bytes.data() + start + 22);
+}
+
+[[noreturn]] void Misfit(const TFieldDef &aDef, const char *aWhat)
+{
+    throw EDatabaseError(QStringLiteral("Field '%1' cannot take %2 in a data packet written record by record")
+                             .arg(aDef.Name(), QLatin1String(aWhat)));
+}
+
 } // namespace
 
 QByteArray WriteDataPacket(const TDataStore &aStore)
 {
     const int fieldCount = aStore.ColumnCount();
     const std::size_t recordCount = aStore.Order().size();
-    if (fieldCount > 0xFFFF)
-        throw EDatabaseError(QStringLiteral("Too many fields for a data packet"));
-    if (recordCount > std::size_t(std::numeric_limits<qint32>::max()))
-        throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
-
-    bool extendedTypes = false;
-    for (int i = 0; i < fieldCount; ++i)
-        extendedTypes = extendedTypes || aStore.Column(i).Def.DataType() == TFieldType::ftFMTBcd;
-    TPacketBuffer out;
-    out.Raw(reinterpret_cast<const char *>(Signature), 4);
-    out.Number(extendedTypes ? VersionExtendedTypes : Version);
-    out.Number(HeaderWord8);
-    out.Number(static_cast<quint16>(fieldCount));
-    out.Number(static_cast<qint32>(recordCount));
-    out.Number(HeaderWord18);
-    out.Number(static_cast<quint16>(0)); // header size, filled in below
-
+    std::vector<const TFieldDef *> defs;
     std::vector<TColumnLayout> layouts;
     for (int i = 0; i < fieldCount; ++i) {
-        const TColumn &column = aStore.Column(i);
-        const TColumnLayout layout = layouts.emplace_back(LayoutOf(aStore, i));
-        out.Name(column.Def.Name());
-        out.Number(layout.Size);
-        out.Number(layout.Type);
-        out.Number(static_cast<quint16>(column.Def.Attributes().ToInt() & 0x0F));
-        out.Number(static_cast<quint16>((layout.SubType ? 1 : 0) + (layout.Width > 0 ? 1 : 0) +
-                                        (layout.Decimals >= 0 ? 1 : 0)));
-        if (layout.Width > 0)
-            out.NumberProperty("WIDTH", 2, static_cast<quint32>(layout.Width));
-        if (layout.Decimals >= 0)
-            out.NumberProperty("DECIMALS", 2, static_cast<quint32>(layout.Decimals));
-        if (layout.SubType)
-            out.TextProperty("SUBTYPE", layout.SubType);
+        defs.push_back(&aStore.Column(i).Def);
+        layouts.push_back(LayoutOf(aStore, i));
     }
-    // The locale tells other readers which code page the single-byte strings use.
-    out.Number(static_cast<quint16>(1));
-    out.NumberProperty("LCID", 4, PolishLcid);
-    if (out.Bytes.size() > 0xFFFF)
-        throw EDatabaseError(QStringLiteral("Too many fields for a data packet"));
-    qToLittleEndian(static_cast<quint16>(out.Bytes.size()), out.Bytes.data() + 22);
+    QByteArray bytes;
+    TPacketBuffer out(bytes);
+    WriteHeader(out, defs, layouts, recordCount);
 
     const std::size_t statusBytes = (std::size_t(fieldCount) + 3) / 4;
     QByteArray status(static_cast<qsizetype>(statusBytes), Qt::Uninitialized);
@@ -305,5 +342,221 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
             if (!aStore.Column(i).IsNull(record))
                 WriteValue(out, aStore, aStore.Column(i), layouts[static_cast<std::size_t>(i)], record);
     }
-    return out.Bytes;
+    return bytes;
+}
+
+TDataPacketWriter::TDataPacketWriter(std::vector<TFieldDef> aDefs)
+{
+    FFields.reserve(aDefs.size());
+    for (TFieldDef &def : aDefs) {
+        switch (def.DataType()) {
+        case TFieldType::ftString:
+        case TFieldType::ftMemo:
+        case TFieldType::ftFMTBcd:
+        case TFieldType::ftDataSet:
+        case TFieldType::ftUnknown:
+            Misfit(def, "its type");
+        default:
+            break;
+        }
+        FFields.push_back({std::move(def)});
+    }
+}
+
+void TDataPacketWriter::BeginRecord()
+{
+    if (FStatus >= 0 && FField != FieldCount())
+        throw EDatabaseError(QStringLiteral("A data packet's record was left without all its fields"));
+    if (FRecordCount == std::numeric_limits<qint32>::max())
+        throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
+    ++FRecordCount;
+    FRecords.append('\0');
+    FStatus = FRecords.size();
+    FRecords.append(static_cast<qsizetype>((FFields.size() + 3) / 4), '\0');
+    FField = 0;
+}
+
+TDataPacketWriter::TField &TDataPacketWriter::Next(bool aNull)
+{
+    if (FStatus < 0 || FField >= FieldCount())
+        throw EDatabaseError(QStringLiteral("A data packet's record was given more fields than it has"));
+    if (aNull) {
+        char &status = FRecords.data()[FStatus + FField / 4];
+        status = static_cast<char>(status | (1 << ((FField % 4) * 2)));
+    }
+    return FFields[static_cast<std::size_t>(FField++)];
+}
+
+void TDataPacketWriter::Null()
+{
+    Next(true);
+}
+
+void TDataPacketWriter::Int32(qint32 aValue)
+{
+    if (Next().Def.DataType() != TFieldType::ftInteger)
+        Misfit(FFields[std::size_t(FField - 1)].Def, "a 32-bit integer");
+    TPacketBuffer(FRecords).Number(aValue);
+}
+
+void TDataPacketWriter::Int64(qint64 aValue)
+{
+    if (Next().Def.DataType() != TFieldType::ftLargeint)
+        Misfit(FFields[std::size_t(FField - 1)].Def, "a 64-bit integer");
+    TPacketBuffer(FRecords).Number(aValue);
+}
+
+void TDataPacketWriter::Boolean(bool aValue)
+{
+    if (Next().Def.DataType() != TFieldType::ftBoolean)
+        Misfit(FFields[std::size_t(FField - 1)].Def, "a Boolean");
+    TPacketBuffer(FRecords).Number(static_cast<qint16>(aValue ? -1 : 0));
+}
+
+void TDataPacketWriter::Float(double aValue)
+{
+    if (Next().Def.DataType() != TFieldType::ftFloat)
+        Misfit(FFields[std::size_t(FField - 1)].Def, "a float");
+    TPacketBuffer(FRecords).Number(aValue);
+}
+
+void TDataPacketWriter::Text(const char16_t *aText, std::size_t aChars)
+{
+    const TField &field = FFields[std::size_t(FField - 1)];
+    if (field.Def.DataType() != TFieldType::ftWideString && field.Def.DataType() != TFieldType::ftWideMemo)
+        Misfit(field.Def, "a text");
+    const std::size_t bytes = aChars * 2;
+    if (bytes > std::numeric_limits<quint32>::max())
+        throw EDatabaseError(QStringLiteral("A text is too long for a data packet"));
+    if (field.Def.DataType() == TFieldType::ftWideMemo) {
+        TPacketBuffer(FRecords).Number(static_cast<quint32>(bytes));
+    } else {
+        FFields[std::size_t(FField - 1)].MaxBytes = std::max(field.MaxBytes, bytes);
+        FPrefixes.push_back({FRecords.size(), static_cast<quint32>(bytes), FField - 1});
+        FRecords.append(static_cast<char>(bytes & 0xFF));
+    }
+    Put(aText, bytes);
+}
+
+void TDataPacketWriter::Utf8Text(const char *aText, std::size_t aLength)
+{
+    Next();
+    // Plain ASCII widens as it stands; anything else goes through Qt's decoder, as fromUtf8 does.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(aText);
+    if (std::all_of(bytes, bytes + aLength, [](unsigned char c) { return c < 0x80; })) {
+        FWide.resize(aLength);
+        std::copy(bytes, bytes + aLength, FWide.begin());
+    } else {
+        const QString text = QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
+        const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+        FWide.assign(units, units + text.size());
+    }
+    Text(FWide.data(), FWide.size());
+}
+
+void TDataPacketWriter::Bytes(const char *aData, std::size_t aLength)
+{
+    if (Next().Def.DataType() != TFieldType::ftBlob)
+        Misfit(FFields[std::size_t(FField - 1)].Def, "bytes");
+    if (aLength > std::numeric_limits<quint32>::max())
+        throw EDatabaseError(QStringLiteral("A value is too long for a data packet"));
+    TPacketBuffer(FRecords).Number(static_cast<quint32>(aLength));
+    Put(aData, aLength);
+}
+
+void TDataPacketWriter::Value(const Variant &aValue)
+{
+    if (FStatus < 0 || FField >= FieldCount())
+        throw EDatabaseError(QStringLiteral("A data packet's record was given more fields than it has"));
+    const TFieldDef &def = Def(FField);
+    const Variant value = TDataStore::ToFieldKind(def, aValue);
+    if (value.IsEmptyOrNull()) {
+        Null();
+        return;
+    }
+    switch (def.DataType()) {
+    case TFieldType::ftInteger:
+        Int32(value.AsInteger());
+        return;
+    case TFieldType::ftLargeint:
+        Int64(value.AsInt64());
+        return;
+    case TFieldType::ftBoolean:
+        Boolean(value.AsBoolean());
+        return;
+    case TFieldType::ftFloat:
+        Float(value.AsDouble());
+        return;
+    case TFieldType::ftCurrency:
+        Next();
+        TPacketBuffer(FRecords).Number(value.AsCurrency().ToDouble());
+        return;
+    case TFieldType::ftBCD: {
+        Next();
+        TPacketBuffer out(FRecords);
+        WriteBcd(out, TDecimal::FromCurrency(value.AsCurrency()), LayoutOf(def, TColumnEncoding::Binary, 0), false);
+        return;
+    }
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+        Next();
+        TPacketBuffer out(FRecords);
+        WriteDateTime(out, def, value.AsDateTime().Value());
+        return;
+    }
+    case TFieldType::ftWideString:
+    case TFieldType::ftWideMemo: {
+        Next();
+        const QString text = value.AsString();
+        Text(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size()));
+        return;
+    }
+    case TFieldType::ftBlob: {
+        const QByteArray bytes = value.AsString().toLatin1();
+        Bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return;
+    }
+    default:
+        Misfit(def, "a value");
+    }
+}
+
+QByteArray TDataPacketWriter::Finish()
+{
+    if (FStatus >= 0 && FField != FieldCount())
+        throw EDatabaseError(QStringLiteral("A data packet's record was left without all its fields"));
+    std::vector<const TFieldDef *> defs;
+    std::vector<TColumnLayout> layouts;
+    bool widened = false;
+    for (const TField &field : FFields) {
+        defs.push_back(&field.Def);
+        const TColumnEncoding encoding =
+            field.Def.DataType() == TFieldType::ftBlob ? TColumnEncoding::Binary : TColumnEncoding::Utf16;
+        layouts.push_back(LayoutOf(field.Def, encoding, field.MaxBytes));
+        widened = widened || (IsString(field.Def.DataType()) && layouts.back().Size > 1);
+    }
+    QByteArray packet;
+    TPacketBuffer out(packet);
+    WriteHeader(out, defs, layouts, static_cast<std::size_t>(FRecordCount));
+    if (!widened) {
+        packet.append(FRecords);
+    } else {
+        // The strings of a field with a longer one get its wider length prefix.
+        packet.reserve(packet.size() + FRecords.size() + static_cast<qsizetype>(FPrefixes.size()) * 3);
+        qsizetype from = 0;
+        for (const TPrefix &prefix : FPrefixes) {
+            const int width = layouts[static_cast<std::size_t>(prefix.Field)].Size;
+            if (width == 1)
+                continue;
+            packet.append(FRecords.constData() + from, prefix.Offset - from);
+            out.Length(width, prefix.Length);
+            from = prefix.Offset + 1;
+        }
+        packet.append(FRecords.constData() + from, FRecords.size() - from);
+    }
+    FRecords = QByteArray();
+    FPrefixes.clear();
+    FStatus = -1;
+    return packet;
 }

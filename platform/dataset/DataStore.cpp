@@ -268,11 +268,11 @@ Variant TDataStore::Value(int aColumn, quint32 aRecord) const
     return Variant::Null();
 }
 
-Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
+Variant TDataStore::ToFieldKind(const TFieldDef &aDef, const Variant &aValue)
 {
     if (aValue.IsEmptyOrNull())
         return Variant::Null();
-    switch (aColumn.Def.DataType()) {
+    switch (aDef.DataType()) {
     case TFieldType::ftInteger:
         return Variant(static_cast<int>(aValue.AsInteger()));
     case TFieldType::ftLargeint:
@@ -293,9 +293,9 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
         qint64 msec = 0;
         if (!DataPacketFormat::SplitDateTime(aValue.AsDateTime().Value(), days, msec))
             throw EConvertError(QStringLiteral("Invalid argument to date encode"));
-        if (aColumn.Def.DataType() == TFieldType::ftDate)
+        if (aDef.DataType() == TFieldType::ftDate)
             msec = 0;
-        if (aColumn.Def.DataType() == TFieldType::ftTime)
+        if (aDef.DataType() == TFieldType::ftTime)
             days = 0;
         return Variant(TDateTime(DataPacketFormat::ComposeDateTime(days, msec)));
     }
@@ -319,8 +319,8 @@ Variant TDataStore::ToColumnKind(const TColumn &aColumn, const Variant &aValue)
         if (!value)
             throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(aValue.AsString()));
         // Shown with the field's places, as the database holds it.
-        if (aColumn.Def.Size() > value->Scale())
-            value = value->Rescaled(aColumn.Def.Size()).value_or(*value);
+        if (aDef.Size() > value->Scale())
+            value = value->Rescaled(aDef.Size()).value_or(*value);
         return Variant(value->ToString());
     }
     case TFieldType::ftDataSet:

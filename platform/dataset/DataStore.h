@@ -126,7 +126,12 @@ public:
     void TranscodeToUtf16(int aColumn, const std::function<QString(QByteArrayView)> &aDecode);
     // aValue converted to the column's kind with the platform's conversions: a date column drops
     // the time, a time column the date. Raises EConvertError (or the Variant's cast error).
-    static Variant ToColumnKind(const TColumn &aColumn, const Variant &aValue);
+    static Variant ToColumnKind(const TColumn &aColumn, const Variant &aValue)
+    {
+        return ToFieldKind(aColumn.Def, aValue);
+    }
+    // The same by the field's definition alone.
+    static Variant ToFieldKind(const TFieldDef &aDef, const Variant &aValue);
 
     // The byte pool of the Bytes columns; the packet reader appends to it directly.
     TPodArray<char> &Pool() { return FPool; }

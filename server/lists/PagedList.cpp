@@ -176,19 +176,67 @@ SqlFragment listKeyConditions(const ParamList &params, std::initializer_list<Lis
     return where;
 }
 
-ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
-                         const SqlFragment &where)
+namespace {
+
+// The columns a query's rows are typed by: the list's, or the count's.
+QList<ResultColumn> queryColumns(const PagedListDefinition &list, const PagedListRequest &request)
 {
-    const SqlFragment query = pagedListQuery(list, request, where);
-    // A filter that would keep the database busy past the budget is refused, never run to its end.
+    if (request.countOnly)
+        return {{QStringLiteral("RecordCount"), FieldKind::Integer}};
+    return list.columns.resultColumns();
+}
+
+// A filter that would keep the database busy past the budget is refused, never run to its end.
+template <class Run> auto withinBudget(Run run)
+{
     try {
-        if (request.countOnly)
-            return tableFromSql(db, query.sql, query.params, {{QStringLiteral("RecordCount"), FieldKind::Integer}},
-                                db.listBudgetMs());
-        return tableFromSql(db, query.sql, query.params, list.columns.resultColumns(), db.listBudgetMs());
+        return run();
     } catch (const QueryBudgetExceeded &) {
         throw ListRequestError(QStringLiteral("zbyt złożony filtr"));
     }
+}
+
+class PagedRows final : public PendingRows
+{
+public:
+    PagedRows(Database &db, SqlFragment query, QList<ResultColumn> columns)
+        : FDb(db), FQuery(std::move(query)), FColumns(std::move(columns))
+    {
+    }
+    ResultTable table() const override
+    {
+        return withinBudget([&] { return tableFromSql(FDb, FQuery.sql, FQuery.params, FColumns, FDb.listBudgetMs()); });
+    }
+    PacketTable packet() const override
+    {
+        return withinBudget(
+            [&] { return packetFromSql(FDb, FQuery.sql, FQuery.params, FColumns, FDb.listBudgetMs()); });
+    }
+
+private:
+    Database &FDb;
+    SqlFragment FQuery;
+    QList<ResultColumn> FColumns;
+};
+
+} // namespace
+
+ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                         const SqlFragment &where)
+{
+    return PagedRows(db, pagedListQuery(list, request, where), queryColumns(list, request)).table();
+}
+
+PendingRowsPtr pagedListRows(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                             const SqlFragment &where)
+{
+    return std::make_shared<PagedRows>(db, pagedListQuery(list, request, where), queryColumns(list, request));
+}
+
+PacketTable pagedListPacket(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                            const SqlFragment &where)
+{
+    return PagedRows(db, pagedListQuery(list, request, where), queryColumns(list, request)).packet();
 }
 
 } // namespace server

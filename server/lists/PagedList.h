@@ -54,5 +54,12 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
 // column "RecordCount".
 ResultTable runPagedList(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
                          const SqlFragment &where);
+// The same as rows run when they are used: the SQL is made now (a bad filter or sort is refused
+// here), and a data-set reply gets the rows written straight into its packet.
+PendingRowsPtr pagedListRows(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                             const SqlFragment &where);
+// The page (or count) written straight into a packet.
+PacketTable pagedListPacket(Database &db, const PagedListDefinition &list, const PagedListRequest &request,
+                            const SqlFragment &where);
 
 } // namespace server

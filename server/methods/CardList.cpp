@@ -211,13 +211,13 @@ void registerCardList(MethodHost &server)
     server.procedures().add(
         ViewProcedure,
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, cardViewList(), viewRequest(call.params), {}));
+            return ProcResult(pagedListRows(call.db, cardViewList(), viewRequest(call.params), {}));
         },
         holdsCardList);
     server.procedures().add(
         FreeProcedure,
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, freeCardList(), freeRequest(call.params), freeCondition()));
+            return ProcResult(pagedListRows(call.db, freeCardList(), freeRequest(call.params), freeCondition()));
         },
         picksCards);
     server.procedures().add(

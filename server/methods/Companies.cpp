@@ -155,7 +155,7 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
 {
     const ProcHandler list = [](const ProcCall &call) {
         return ProcResult(
-            runPagedList(call.db, companiesList(), readPagedListRequest(call.params), companiesWhere(call.params)));
+            pagedListRows(call.db, companiesList(), readPagedListRequest(call.params), companiesWhere(call.params)));
     };
     procs.add(CompaniesListProcedure, list, mayReadCompanies);
     procs.add(CompaniesPagedProcedure, list, mayReadCompanies);
@@ -163,7 +163,7 @@ void registerCompanyProcedures(ProcedureRegistry &procs)
     procs.add(
         CompanyPickListProcedure,
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, companyPickList(), readPagedListRequest(call.params), {}));
+            return ProcResult(pagedListRows(call.db, companyPickList(), readPagedListRequest(call.params), {}));
         },
         mayReadCompanies);
     procs.add(QStringLiteral("ADMIN_CompanyIdFromCompanyCode"), [](const ProcCall &call) {

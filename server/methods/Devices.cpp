@@ -487,8 +487,8 @@ void registerDeviceProcedures(MethodHost &server)
     procs.add(
         QStringLiteral("MAT_BusPCPagination"),
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, deviceList(), readPagedListRequest(call.params),
-                                           deviceTypeCondition(call.params)));
+            return ProcResult(pagedListRows(call.db, deviceList(), readPagedListRequest(call.params),
+                                            deviceTypeCondition(call.params)));
         },
         devices);
     procs.add(
@@ -552,7 +552,7 @@ void registerDeviceProcedures(MethodHost &server)
     procs.add(
         QStringLiteral("MAT_BusPCGroupPagination"),
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, groupList(), readPagedListRequest(call.params), {}));
+            return ProcResult(pagedListRows(call.db, groupList(), readPagedListRequest(call.params), {}));
         },
         groups);
     procs.add(

@@ -242,7 +242,7 @@ void registerDriverStreetMethods(MethodHost &server)
         return ProcResult(deleteStreet(call.db, call.params.integer(QStringLiteral("ID"))));
     });
     procedures.add(QStringLiteral("PLAN_DriverStreet_Pagination"), [](const ProcCall &call) {
-        return ProcResult(runPagedList(call.db, driverStreetsList(), readPagedListRequest(call.params), {}));
+        return ProcResult(pagedListRows(call.db, driverStreetsList(), readPagedListRequest(call.params), {}));
     });
     server.addMethod("POST", QStringLiteral("DriverStreetCount"), [](const MethodCall &call) {
         QStringList texts;

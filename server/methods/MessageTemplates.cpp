@@ -498,7 +498,7 @@ void registerMessageTemplateMethods(MethodHost &server)
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_DELETE"), messages::deleteTemplate);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_Filters"), messages::templateFilters);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplateListPagination"), [](const ProcCall &call) {
-        return ProcResult(runPagedList(call.db, messages::templatesList(), readPagedListRequest(call.params), {}));
+        return ProcResult(pagedListRows(call.db, messages::templatesList(), readPagedListRequest(call.params), {}));
     });
 }
 

@@ -39,8 +39,10 @@ Reply errorReply(int status, const QByteArray &reason, const QString &message);
 Reply forbiddenReply();
 struct MethodCall;
 struct ResultTable;
+struct PacketTable;
 // The rows as a data-set transfer object, in the form the server is set to send it.
 Reply dataSetReply(const MethodCall &call, const ResultTable &table);
+Reply dataSetReply(const MethodCall &call, const PacketTable &table);
 
 class MethodHost;
 

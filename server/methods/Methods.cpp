@@ -100,6 +100,8 @@ bool maySee(const MethodCall &call, const SessionInfo &session)
 
 Reply dataSetReply(const MethodCall &call, const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return dataSetReply(call, (*pending)->packet());
     return dataSetReply(call, resultAsTable(result));
 }
 
@@ -131,6 +133,11 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 } // namespace
 
 Reply dataSetReply(const MethodCall &call, const ResultTable &table)
+{
+    return dataSetReply(call, PacketTable{table.columns, writePacket(table)});
+}
+
+Reply dataSetReply(const MethodCall &call, const PacketTable &table)
 {
     const ServerConfig &config = call.server.config();
     if (config.dataSetForm == TransferForm::MarshalledText) {

@@ -19,7 +19,7 @@ MethodHandler pagedListMethod(PagedListMaker list)
 {
     return [list](const MethodCall &call) {
         const PagedListRequest request = readPagedListRequest(paramsOfBody(call));
-        return dataSetReply(call, runPagedList(call.server.database(), list(), request, {}));
+        return dataSetReply(call, pagedListPacket(call.server.database(), list(), request, {}));
     };
 }
 

@@ -70,6 +70,8 @@ ProcResult ProcedureRegistry::call(const ProcCall &call) const
 
 qint64 resultAsInteger(const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return resultAsInteger(ProcResult((*pending)->table()));
     if (const auto *value = std::get_if<qint64>(&result))
         return *value;
     if (const auto *text = std::get_if<QString>(&result))
@@ -82,6 +84,8 @@ qint64 resultAsInteger(const ProcResult &result)
 
 QString resultAsText(const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return resultAsText(ProcResult((*pending)->table()));
     if (const auto *text = std::get_if<QString>(&result))
         return *text;
     if (const auto *table = std::get_if<ResultTable>(&result))
@@ -91,6 +95,8 @@ QString resultAsText(const ProcResult &result)
 
 ResultTable resultAsTable(const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return (*pending)->table();
     if (const auto *table = std::get_if<ResultTable>(&result))
         return *table;
     ResultTable table;
@@ -110,6 +116,8 @@ ResultTable resultAsTable(const ProcResult &result)
 
 QList<qint64> resultAsIds(const ProcResult &result)
 {
+    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
+        return resultAsIds(ProcResult((*pending)->table()));
     if (const auto *ids = std::get_if<QList<qint64>>(&result))
         return *ids;
     if (const auto *table = std::get_if<ResultTable>(&result)) {

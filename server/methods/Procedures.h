@@ -27,8 +27,9 @@ struct ProcCall
     ObjectStore *objects = nullptr; // the server's objects, with their projections
 };
 
-// What a procedure answers: rows, an integer, a text or a list of ids.
-using ProcResult = std::variant<ResultTable, qint64, QString, QList<qint64>>;
+// What a procedure answers: rows, an integer, a text, a list of ids, or rows read when the
+// answer is used (a list's page, written straight into a data-set reply's packet).
+using ProcResult = std::variant<ResultTable, qint64, QString, QList<qint64>, PendingRowsPtr>;
 using ProcHandler = std::function<ProcResult(const ProcCall &)>;
 // Whether the caller may run the procedure with these parameters.
 using ProcAccess = std::function<bool(const ProcCall &)>;

@@ -349,13 +349,13 @@ void registerReductionListMethods(MethodHost &server)
             QLatin1String(list.name),
             [group = list.listGroup](const ProcCall &call) {
                 return ProcResult(
-                    runPagedList(call.db, reductionList(), readPagedListRequest(call.params), groupCondition(group)));
+                    pagedListRows(call.db, reductionList(), readPagedListRequest(call.params), groupCondition(group)));
             },
             procAccess);
     procedures.add(
         QStringLiteral("TCK_FarePriceReductionGroup_Select_Pagination"),
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, groupList(), readPagedListRequest(call.params), {}));
+            return ProcResult(pagedListRows(call.db, groupList(), readPagedListRequest(call.params), {}));
         },
         procAccess);
 

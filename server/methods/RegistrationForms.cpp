@@ -496,7 +496,8 @@ void registerRegistrationForms(MethodHost &server)
     server.procedures().add(
         QStringLiteral("PLAN_viewDriverDocumentReportTemplatesSelect_Pagination"),
         [](const ProcCall &call) {
-            return ProcResult(runPagedList(call.db, printforms::settingsList(), readPagedListRequest(call.params), {}));
+            return ProcResult(
+                pagedListRows(call.db, printforms::settingsList(), readPagedListRequest(call.params), {}));
         },
         [](const ProcCall &call) { return callerHolds(call, FormTemplatesTag); });
 

@@ -315,7 +315,7 @@ void registerResidentView(MethodHost &server)
         PageProcedure,
         [host](const ProcCall &call) {
             const ViewRequest view = viewRequest(call.params, clockOf(call.objects, host->nowMs()));
-            return ProcResult(runPagedList(call.db, view.list, view.request, view.where));
+            return ProcResult(pagedListRows(call.db, view.list, view.request, view.where));
         },
         residents);
     server.procedures().add(

@@ -344,7 +344,7 @@ ProcResult roadPagination(const ProcCall &call)
 {
     PagedListRequest request = readPagedListRequest(call.params);
     if (!request.countOnly)
-        return ProcResult(runPagedList(call.db, roadsList(), request, {}));
+        return ProcResult(pagedListRows(call.db, roadsList(), request, {}));
     const SqlFragment count = pagedListQuery(roadsList(), request, {});
     return ProcResult(tableFromSql(call.db, count.sql, count.params, {{QStringLiteral("_COUNT"), FieldKind::Integer}}));
 }
@@ -409,7 +409,7 @@ void registerRoadMethods(MethodHost &server)
     procedures.add(QStringLiteral("TT_RoadPointTypeSelectAllOrderById"), roadDictionaryProcedure(RoadPointTypeKind));
     procedures.add(QStringLiteral("TT_viewRoadSelectAllOrderByRoadNumber"), [](const ProcCall &call) {
         PagedListRequest request;
-        return ProcResult(runPagedList(call.db, roadsList(), request, {}));
+        return ProcResult(pagedListRows(call.db, roadsList(), request, {}));
     });
     procedures.add(QStringLiteral("TT_viewRoadPointSelectAllWhereType8OrderByName"), [](const ProcCall &call) {
         return ProcResult(tableFromSql(

@@ -593,7 +593,7 @@ void registerTerritoryMethods(MethodHost &server)
     procedures.add(QStringLiteral("ADMIN_RECORD_CanDelete"),
                    [](const ProcCall &call) { return ProcResult(canDelete(call)); });
     procedures.add(QStringLiteral("TT_viewPlaceSelectSearchLikeOrderByPagination"), [](const ProcCall &call) {
-        return ProcResult(runPagedList(call.db, placesList(), placeRequest(call.params), {}));
+        return ProcResult(pagedListRows(call.db, placesList(), placeRequest(call.params), {}));
     });
     // The places a search finds, all of them, by name.
     procedures.add(QStringLiteral("TT_viewPlaceSelectSearchLikeOrderBy"), [](const ProcCall &call) {
@@ -601,7 +601,7 @@ void registerTerritoryMethods(MethodHost &server)
         request.rowFrom = 1;
         request.rowTo = -1;
         request.sortBy.clear();
-        return ProcResult(runPagedList(call.db, placesList(), request, {}));
+        return ProcResult(pagedListRows(call.db, placesList(), request, {}));
     });
 
     // The parent lists of the division's editors and the two type lists, every row by name.

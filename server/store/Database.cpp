@@ -164,7 +164,8 @@ sqlite3_stmt *prepared(sqlite3 *db, const PreparedStatement &statement, const QS
     return statement.get();
 }
 
-SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs)
+void run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs,
+         RowReader &reader)
 {
     bindAll(raw, params);
     Deadline deadline{budgetMs > 0 ? threadCpuNs() + static_cast<std::int64_t>(budgetMs) * 1'000'000 : 0};
@@ -180,10 +181,7 @@ SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<Sq
                 sqlite3_progress_handler(db, 0, nullptr, nullptr);
         }
     } disarm{db, budgetMs > 0};
-    SqlResult result;
-    const int columns = sqlite3_column_count(raw);
-    for (int c = 0; c < columns; ++c)
-        result.Columns.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    reader.columns(raw);
     for (;;) {
         const int step = sqlite3_step(raw);
         if (step == SQLITE_DONE)
@@ -192,31 +190,40 @@ SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<Sq
             throw QueryBudgetExceeded();
         if (step != SQLITE_ROW)
             fail(db, sql);
+        reader.row(raw);
+    }
+}
+
+// The rows as values of their own.
+class ResultReader final : public RowReader
+{
+public:
+    SqlResult result;
+
+    void columns(sqlite3_stmt *raw) override
+    {
+        FColumns = sqlite3_column_count(raw);
+        for (int c = 0; c < FColumns; ++c)
+            result.Columns.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    }
+    void row(sqlite3_stmt *raw) override
+    {
         SqlRow row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(raw, c)) {
-            case SQLITE_INTEGER:
-                row.append(static_cast<qint64>(sqlite3_column_int64(raw, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.append(sqlite3_column_double(raw, c));
-                break;
-            case SQLITE_TEXT:
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
-                                             sqlite3_column_bytes(raw, c)));
-                break;
-            case SQLITE_BLOB:
-                row.append(
-                    QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, c)), sqlite3_column_bytes(raw, c)));
-                break;
-            default:
-                row.append(std::monostate());
-            }
-        }
+        row.reserve(FColumns);
+        for (int c = 0; c < FColumns; ++c)
+            row.append(columnValue(raw, c));
         result.Rows.append(std::move(row));
     }
-    return result;
+
+private:
+    int FColumns = 0;
+};
+
+SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<SqlValue> &params, int budgetMs)
+{
+    ResultReader reader;
+    run(db, raw, sql, params, budgetMs, reader);
+    return std::move(reader.result);
 }
 
 } // namespace
@@ -330,23 +337,32 @@ void Database::exec(const QString &sql)
 
 SqlResult Database::query(const QString &sql, const QList<SqlValue> &params, int budgetMs)
 {
+    ResultReader reader;
+    read(sql, params, budgetMs, reader);
+    return std::move(reader.result);
+}
+
+void Database::read(const QString &sql, const QList<SqlValue> &params, int budgetMs, RowReader &reader)
+{
     const QByteArray text = sql.toUtf8();
     // A thread inside a write reads on the writer, where its own changes are.
     if (FReadConnections && !FLock.heldByThisThread()) {
-        Reader *reader = takeReader();
-        const std::unique_ptr<Reader, std::function<void(Reader *)>> back(reader,
+        Reader *connection = takeReader();
+        const std::unique_ptr<Reader, std::function<void(Reader *)>> back(connection,
                                                                           [this](Reader *used) { returnReader(used); });
         // A statement the reader cannot prepare (a table made a moment ago) goes to the writer.
-        const PreparedStatement statement = reader->Statements.prepare(text);
-        if (statement.get() && sqlite3_stmt_readonly(statement.get()))
-            return run(reader->Db, statement.get(), sql, params, budgetMs);
+        const PreparedStatement statement = connection->Statements.prepare(text);
+        if (statement.get() && sqlite3_stmt_readonly(statement.get())) {
+            run(connection->Db, statement.get(), sql, params, budgetMs, reader);
+            return;
+        }
     }
     std::lock_guard guard(FLock);
     CountedChange counted{FChanges, FDb};
     const PreparedStatement statement = FStatements->prepare(text);
     sqlite3_stmt *raw = prepared(FDb, statement, sql);
     counted.readOnly = sqlite3_stmt_readonly(raw) != 0;
-    return run(FDb, raw, sql, params, budgetMs);
+    run(FDb, raw, sql, params, budgetMs, reader);
 }
 
 qint64 Database::insert(const QString &sql, const QList<SqlValue> &params)
@@ -442,6 +458,24 @@ void Transaction::commit()
 {
     FDb.exec(QStringLiteral("RELEASE together"));
     FDone = true;
+}
+
+SqlValue columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default:
+        return std::monostate();
+    }
 }
 
 qint64 toInt64(const SqlValue &value)

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
@@ -28,6 +29,16 @@ struct SqlResult
 {
     QStringList Columns;
     QList<SqlRow> Rows;
+};
+
+// Takes a statement's rows as SQLite holds them (Database::read): columns() once its columns are
+// known, then row() for each row, whose values stay valid until the call returns.
+class RowReader
+{
+public:
+    virtual ~RowReader() = default;
+    virtual void columns(sqlite3_stmt *statement) = 0;
+    virtual void row(sqlite3_stmt *statement) = 0;
 };
 
 // The lock of the database's one writing connection: recursive, and it knows its holder, so that
@@ -72,6 +83,8 @@ public:
     // that uses more of the processor's time is stopped and QueryBudgetExceeded raised (time spent
     // waiting for the processor, a lock or the disk does not count).
     SqlResult query(const QString &sql, const QList<SqlValue> &params = {}, int budgetMs = 0);
+    // The same, its rows handed to reader as they are stepped, with nothing copied on the way.
+    void read(const QString &sql, const QList<SqlValue> &params, int budgetMs, RowReader &reader);
     // Runs one INSERT on the writing connection and answers the row id it made, read there
     // before the lock is let go (another thread's insert cannot come between).
     qint64 insert(const QString &sql, const QList<SqlValue> &params = {});
@@ -145,6 +158,9 @@ private:
     std::lock_guard<WriterLock> FGuard;
     bool FDone = false;
 };
+
+// A column of the statement's current row.
+SqlValue columnValue(sqlite3_stmt *statement, int column);
 
 qint64 toInt64(const SqlValue &value);
 QString toText(const SqlValue &value);

@@ -4,6 +4,9 @@
 
 #include "platform/dataset/Base64.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataPacketWriter.h"
+
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -165,6 +168,95 @@ Variant cellValue(FieldKind kind, const SqlValue &cell)
     return Variant::Null();
 }
 
+std::vector<TFieldDef> fieldDefs(const QList<ResultColumn> &columns)
+{
+    std::vector<TFieldDef> defs;
+    defs.reserve(static_cast<size_t>(columns.size()));
+    for (const ResultColumn &column : columns)
+        defs.emplace_back(column.name, fieldType(column.kind), column.size, column.required);
+    return defs;
+}
+
+// A statement's rows into a packet as they are stepped. The usual pairs of a column's kind and
+// SQLite's storage class are written straight from SQLite's own buffers; any other cell takes
+// the way of the typed rows (cellValue, then the data store's conversion), so that the bytes, and
+// any refusal, are theirs.
+class PacketReader final : public RowReader
+{
+public:
+    explicit PacketReader(const QList<ResultColumn> &columns) { table.columns = columns; }
+
+    PacketTable table;
+
+    void columns(sqlite3_stmt *statement) override
+    {
+        FStatementColumns = sqlite3_column_count(statement);
+        for (int c = static_cast<int>(table.columns.size()); c < FStatementColumns; ++c)
+            table.columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)), FieldKind::String, 0, false});
+        FKinds.clear();
+        for (const ResultColumn &column : std::as_const(table.columns))
+            FKinds.push_back(column.kind);
+        FWriter.emplace(fieldDefs(table.columns));
+    }
+    void row(sqlite3_stmt *statement) override
+    {
+        FWriter->BeginRecord();
+        for (int c = 0; c < static_cast<int>(FKinds.size()); ++c) {
+            if (c >= FStatementColumns)
+                FWriter->Null();
+            else
+                cell(statement, c, FKinds[static_cast<size_t>(c)]);
+        }
+    }
+    QByteArray finish() { return FWriter->Finish(); }
+
+private:
+    void cell(sqlite3_stmt *statement, int c, FieldKind kind)
+    {
+        const int type = sqlite3_column_type(statement, c);
+        if (type == SQLITE_NULL) {
+            FWriter->Null();
+            return;
+        }
+        switch (kind) {
+        case FieldKind::Integer:
+            if (type == SQLITE_INTEGER)
+                return FWriter->Int32(static_cast<qint32>(sqlite3_column_int64(statement, c)));
+            break;
+        case FieldKind::Int64:
+            if (type == SQLITE_INTEGER)
+                return FWriter->Int64(sqlite3_column_int64(statement, c));
+            break;
+        case FieldKind::Boolean:
+            if (type == SQLITE_INTEGER)
+                return FWriter->Boolean(sqlite3_column_int64(statement, c) != 0);
+            break;
+        case FieldKind::Float:
+            if (type == SQLITE_FLOAT)
+                return FWriter->Float(sqlite3_column_double(statement, c));
+            break;
+        case FieldKind::String:
+        case FieldKind::Memo:
+            if (type == SQLITE_TEXT)
+                return FWriter->Utf8Text(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                         static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+            break;
+        case FieldKind::Blob:
+            if (type == SQLITE_BLOB)
+                return FWriter->Bytes(static_cast<const char *>(sqlite3_column_blob(statement, c)),
+                                      static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+            break;
+        default:
+            break;
+        }
+        FWriter->Value(cellValue(kind, columnValue(statement, c)));
+    }
+
+    int FStatementColumns = 0;
+    std::vector<FieldKind> FKinds;
+    std::optional<TDataPacketWriter> FWriter;
+};
+
 // A JSON string as Qt's compact writer writes it: a text of printable ASCII without quote or
 // backslash as it stands, any other through the writer itself.
 void appendJsonString(QByteArray &out, const QString &text)
@@ -198,11 +290,7 @@ ResultTable tableFromSql(Database &db, const QString &sql, const QList<SqlValue>
 
 QByteArray writePacket(const ResultTable &table)
 {
-    std::vector<TFieldDef> defs;
-    defs.reserve(static_cast<size_t>(table.columns.size()));
-    for (const ResultColumn &column : table.columns)
-        defs.emplace_back(column.name, fieldType(column.kind), column.size, column.required);
-    TDataStore store(defs);
+    TDataStore store(fieldDefs(table.columns));
     store.AllocateRecords(static_cast<quint32>(table.rows.size()));
     for (quint32 record = 0; record < static_cast<quint32>(table.rows.size()); ++record) {
         const SqlRow &row = table.rows[record];
@@ -214,7 +302,21 @@ QByteArray writePacket(const ResultTable &table)
     return WriteDataPacket(store);
 }
 
+PacketTable packetFromSql(Database &db, const QString &sql, const QList<SqlValue> &params,
+                          const QList<ResultColumn> &columns, int budgetMs)
+{
+    PacketReader reader(columns);
+    db.read(sql, params, budgetMs, reader);
+    reader.table.packet = reader.finish();
+    return std::move(reader.table);
+}
+
 QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
+{
+    return dataSetObject(PacketTable{table.columns, writePacket(table)}, wrapLines);
+}
+
+QJsonObject dataSetObject(const PacketTable &table, bool wrapLines)
 {
     QJsonArray cols;
     for (const ResultColumn &column : table.columns) {
@@ -223,7 +325,7 @@ QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
                                 {QStringLiteral("DataType"), fieldTypeNumber(column.kind)},
                                 {QStringLiteral("Size"), column.size}});
     }
-    const QByteArray base64 = EncodePacketBase64(writePacket(table), wrapLines);
+    const QByteArray base64 = EncodePacketBase64(table.packet, wrapLines);
     return QJsonObject{{QStringLiteral("FCols"), cols},
                        {QStringLiteral("FRows"), QJsonArray()},
                        {QStringLiteral("FData"), QString::fromLatin1(base64)}};
@@ -231,7 +333,12 @@ QJsonObject dataSetObject(const ResultTable &table, bool wrapLines)
 
 QByteArray dataSetJson(const ResultTable &table, bool wrapLines)
 {
-    const QByteArray base64 = EncodePacketBase64(writePacket(table), wrapLines);
+    return dataSetJson(PacketTable{table.columns, writePacket(table)}, wrapLines);
+}
+
+QByteArray dataSetJson(const PacketTable &table, bool wrapLines)
+{
+    const QByteArray base64 = EncodePacketBase64(table.packet, wrapLines);
     QByteArray out;
     // The line breaks (CR LF, two bytes) become the escapes \r\n (four).
     out.reserve(base64.size() + base64.size() / 38 + table.columns.size() * 64 + 64);

@@ -37,7 +37,8 @@ TEST(ListBudget, AFilterPastTheBudgetIsRefusedAndTheNextListRuns)
 
     const auto started = std::chrono::steady_clock::now();
     try {
-        PersonsPage(server, terms.join(QLatin1String(" or ")));
+        // A list's rows are read when its answer is used.
+        (void)resultAsTable(PersonsPage(server, terms.join(QLatin1String(" or "))));
         ADD_FAILURE() << "the costly filter ran to its end";
     } catch (const ServerError &error) {
         EXPECT_EQ(error.status(), 400);
