@@ -190,8 +190,13 @@ private:
                 ++FAt;
             SkipDigits();
         }
+        // A short integer (ids, counts, flags: most numbers of a reply) always converts.
+        const qsizetype length = FAt - start;
+        const qsizetype digits = length - (length > 0 && *start == '-' ? 1 : 0);
+        if (digits > 0 && digits <= 15 && std::all_of(FAt - digits, FAt, IsDigit))
+            return;
         bool ok = false;
-        (void)QByteArrayView(start, FAt - start).toDouble(&ok);
+        (void)QByteArrayView(start, length).toDouble(&ok);
         if (!ok)
             Fail();
     }

@@ -82,6 +82,8 @@ TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
         {"{\"result\":[\"{\\\"a\\\":[\\\"a\\\xb4]}\"]}", TKind::NotAnEnvelope, ""},
         {"{\"result\":[{\"FData\":\"Q\\\xc5\x81\"}]}", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==","n":1.}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData":"QQ==","n":[-0,0,7,-999999999999999,123456789012345678901234567890]}]})", TKind::Object,
+         "QQ=="},
         {R"({"result":[{"FData":"QQ==","n":-}]})", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==)", TKind::NotAnEnvelope, ""},
         {"", TKind::NotAnEnvelope, ""},
