@@ -1,7 +1,8 @@
 // The readers of the server's replies: the result envelope, element 0 in every form a caller
 // asks for, the two transfer objects, and the packet's text found in the reply's bytes (which
-// must agree with the document reader on the envelope and on the text); and the reason an error
-// reply gives.
+// must agree with the document reader on the envelope and on the text), a string element's text
+// resolved from the bytes (the same text where it is resolved); and the reason an error reply
+// gives.
 #include "core/rest/CustomObjectFromJSON.h"
 #include "core/rest/ObjectFromJSON.h"
 #include "core/rest/ServerOutcome.h"
@@ -29,9 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *aData, std::size_t aSi
     if (envelope.Element != element || (envelope.Element && !envelope.Reply))
         __builtin_trap();
     if (!element) {
-        if (FindPacketText(bytes).Kind != TPacketTextSpan::TKind::NotAnEnvelope)
+        if (FindPacketText(bytes).Kind != TPacketTextSpan::TKind::NotAnEnvelope ||
+            FindResultText(bytes).Kind != TResultTextSpan::TKind::NotAnEnvelope)
             __builtin_trap();
         return 0;
+    }
+    // A string's text resolved from the reply's bytes is the document reader's text, when it answers.
+    const TResultTextSpan text = FindResultText(bytes);
+    if ((text.Kind == TResultTextSpan::TKind::String) != element->isString())
+        __builtin_trap();
+    if (text.Kind == TResultTextSpan::TKind::String) {
+        const std::optional<QByteArray> resolved = JsonStringUtf8(text.Text);
+        if (resolved && *resolved != element->toString().toUtf8())
+            __builtin_trap();
     }
     const TPacketTextSpan found = FindPacketText(bytes);
     if ((found.Kind == TPacketTextSpan::TKind::Object) != element->isObject())

@@ -375,9 +375,14 @@ void TCustomObjectFromJSON::RecordTransport()
 
 std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aReply)
 {
+    return ReadEnvelope(aReply.toUtf8());
+}
+
+std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QByteArray &aReply)
+{
     if (FLastOutcome != TRestOutcome::Ok)
         return std::nullopt;
-    std::optional<QJsonValue> element = ResultElement(aReply);
+    std::optional<QJsonValue> element = ReadResultEnvelope(aReply).Element;
     if (!element)
         SetOutcomeKind(aReply.isEmpty() ? TRestOutcome::Empty : TRestOutcome::NotAnEnvelope);
     return element;
@@ -385,17 +390,22 @@ std::optional<QJsonValue> TCustomObjectFromJSON::ReadEnvelope(const QString &aRe
 
 QString TCustomObjectFromJSON::Get(const QString &AURL, int aReadTimeout)
 {
+    return QString::fromUtf8(GetBytes(AURL, aReadTimeout));
+}
+
+QByteArray TCustomObjectFromJSON::GetBytes(const QString &AURL, int aReadTimeout)
+{
     const TTimeoutOverride timeouts(*id, aReadTimeout, aReadTimeout, aReadTimeout > 0);
     const QString url = fHttpUrl + AURL;
-    QString result;
+    QByteArray result;
     try {
-        result = id->Get(url);
+        result = id->GetBytes(url);
         RecordTransport();
     } catch (const EIdSocketError &e) {
         RecordTransport();
         WriteEventLogError(QString::fromLatin1(EventSource), QStringLiteral("EIdSocketError. URL: %1").arg(url));
         if (e.Message().contains(QLatin1String("Connection refused")))
-            result = QStringLiteral("-1");
+            result = QByteArrayLiteral("-1");
     } catch (const std::exception &e) {
         RecordTransport();
         if (FLastOutcome == TRestOutcome::Ok)
@@ -410,7 +420,7 @@ QString TCustomObjectFromJSON::Get(const QString &AURL, int aReadTimeout)
 
 qint64 TCustomObjectFromJSON::GetInteger(const QString &AURL, int aReadTimeout)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(Get(AURL, aReadTimeout));
+    const std::optional<QJsonValue> element = ReadEnvelope(GetBytes(AURL, aReadTimeout));
     const std::optional<qint64> value = element ? ElementAsInteger(*element) : std::nullopt;
     if (element && !value)
         SetOutcomeKind(TRestOutcome::NotAnEnvelope);
@@ -548,21 +558,35 @@ QString TCustomObjectFromJSON::StoredFunc(const QString &SchemaName, const QStri
 bool TCustomObjectFromJSON::DelObject(const QString &AClass, int AId)
 {
     const std::optional<QJsonValue> element = ReadEnvelope(
-        Get(QStringLiteral("DelObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+        GetBytes(QStringLiteral("DelObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
     return element ? ElementAsBoolean(*element).value_or(false) : false;
 }
 
 QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
 {
     const std::optional<QJsonValue> element = ReadEnvelope(
-        Get(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
     return element ? ElementAsText(*element) : QString();
 }
 
 QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(
-        Get(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+    const QByteArray reply =
+        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId));
+    if (FLastOutcome == TRestOutcome::Ok) {
+        // The usual answer, an object as JSON text in a string, read from the reply's bytes: its
+        // text once, without a document of the envelope around it.
+        const TResultTextSpan found = FindResultText(reply);
+        if (found.Kind == TResultTextSpan::TKind::String) {
+            if (const std::optional<QByteArray> text = JsonStringUtf8(found.Text)) {
+                if (text->isEmpty())
+                    return QJsonValue(QJsonValue::Undefined);
+                const QJsonDocument document = QJsonDocument::fromJson(*text);
+                return document.isObject() ? QJsonValue(document.object()) : QJsonValue(QString::fromUtf8(*text));
+            }
+        }
+    }
+    const std::optional<QJsonValue> element = ReadEnvelope(reply);
     if (!element)
         return QJsonValue(QJsonValue::Undefined);
     switch (element->type()) {
@@ -586,7 +610,7 @@ QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
 
 QString TCustomObjectFromJSON::GetObjectByStr(const QString &AClass, const QString &AText)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(Get(
+    const std::optional<QJsonValue> element = ReadEnvelope(GetBytes(
         QStringLiteral("GetObjectByStr/") + EncodePathArgument(AClass) + QLatin1Char('/') + EncodePathArgument(AText)));
     return element ? ElementAsText(*element) : QString();
 }

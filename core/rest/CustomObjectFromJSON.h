@@ -82,6 +82,8 @@ public:
     // call really ended is LastOutcome(), which a caller checks before it trusts such a value.
     // aReadTimeout > 0 overrides the default for this call (0: none).
     [[nodiscard]] QString Get(const QString &AURL, int aReadTimeout = 0);
+    // Get's answer as the reply's bytes, never made text (a result code as its digits).
+    [[nodiscard]] QByteArray GetBytes(const QString &AURL, int aReadTimeout = 0);
     [[nodiscard]] qint64 GetInteger(const QString &AURL, int aReadTimeout = 0);
     // Errors that escape the HTTP client propagate.
     [[nodiscard]] QString Update(const QString &AURL, const QString &AParams, int aReadTimeout = 0);
@@ -105,6 +107,8 @@ public:
 protected:
     // Records how a reply read as an envelope ended and answers its element 0.
     [[nodiscard]] std::optional<QJsonValue> ReadEnvelope(const QString &aReply);
+    // The same for the reply's bytes as they came.
+    [[nodiscard]] std::optional<QJsonValue> ReadEnvelope(const QByteArray &aReply);
     // POST of UTF-8 text, errors caught: the reply, or nullopt after a failure.
     [[nodiscard]] std::optional<QString> PostCatching(const QString &AURL, const QString &ABody);
     // The same with the reply's bytes as they came (a large data-set reply is never made text).

@@ -27,7 +27,12 @@ std::optional<QJsonObject> TObjectFromJSON::ElementObject(const std::optional<QS
 {
     if (!aReply)
         return std::nullopt;
-    const std::optional<QJsonValue> element = ReadEnvelope(*aReply);
+    return ElementObject(aReply->toUtf8());
+}
+
+std::optional<QJsonObject> TObjectFromJSON::ElementObject(const QByteArray &aReply)
+{
+    const std::optional<QJsonValue> element = ReadEnvelope(aReply);
     if (!element || !element->isObject())
         return std::nullopt;
     return element->toObject();
@@ -66,8 +71,9 @@ QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &Stro
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::GetDataSet(const QString &SchemaName,
                                                                const QString &StroredProcName, const QString &Params)
 {
-    return DataSetElement(Get(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
-                              EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params)));
+    return DataSetElement(std::optional<QByteArray>(
+        GetBytes(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
+                 EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params))));
 }
 
 std::unique_ptr<TDatasetSimpleObj>
@@ -81,8 +87,8 @@ std::unique_ptr<TIntArrSimpleObj> TObjectFromJSON::GetIdList(const QString &Sche
                                                              const QString &AParams)
 {
     const std::optional<QJsonObject> object =
-        ElementObject(Get(QStringLiteral("GetIdList/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
-                          EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(AParams)));
+        ElementObject(GetBytes(QStringLiteral("GetIdList/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
+                               EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(AParams)));
     return object ? TIntArrSimpleObj::FromJson(*object) : nullptr;
 }
 

@@ -46,6 +46,7 @@ public:
 
 private:
     [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
+    [[nodiscard]] std::optional<QJsonObject> ElementObject(const QByteArray &aReply);
     [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QString> &aReply);
     // The same from the reply's bytes: the packet's text is found in them without a JSON document
     // and stays there, shared, until the data set is loaded.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,12 +254,50 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The decoders' staging buffers, kept by each thread for its next decoder. A data set opens a
+// decoder per reply, mostly for a small one; a buffer of this size freed each time made the
+// allocator hand the top of its heap back to the system and take it again for the next reply.
+class TStagePool
+{
+public:
+    static constexpr std::size_t Size = 64 * 1024;
+
+    static std::unique_ptr<char[]> Take()
+    {
+        std::vector<std::unique_ptr<char[]>> &idle = Idle();
+        if (idle.empty())
+            return std::make_unique_for_overwrite<char[]>(Size);
+        std::unique_ptr<char[]> stage = std::move(idle.back());
+        idle.pop_back();
+        return stage;
+    }
+
+    static void Give(std::unique_ptr<char[]> aStage)
+    {
+        std::vector<std::unique_ptr<char[]>> &idle = Idle();
+        // As many as the decoders a thread has open at once, which is rarely more than one.
+        if (aStage && idle.size() < MaxIdle)
+            idle.push_back(std::move(aStage));
+    }
+
+private:
+    static constexpr std::size_t MaxIdle = 4;
+    static std::vector<std::unique_ptr<char[]>> &Idle()
+    {
+        thread_local std::vector<std::unique_ptr<char[]>> idle;
+        return idle;
+    }
+};
+
 // Takes the text in pieces without blanks and decodes whole groups. Short pieces (the lines of a
 // broken text) are gathered first so that each decoding call gets a large block.
 class TBase64Decoder
 {
 public:
     explicit TBase64Decoder(TPodArray<char> &aOut) : FOut(aOut) {}
+    ~TBase64Decoder() { TStagePool::Give(std::move(FStage)); }
+    TBase64Decoder(const TBase64Decoder &) = delete;
+    TBase64Decoder &operator=(const TBase64Decoder &) = delete;
 
     // A text in any number of chunks; a line may run across chunks.
     void Feed(const char *aText, std::size_t aSize)
@@ -415,7 +454,7 @@ private:
     static constexpr std::size_t LineLength = 76;
     static constexpr std::size_t LineBytes = LineLength / 4 * 3;
     static_assert(LineLength == 76, "DecodeLineAvx2 decodes lines of 76 characters");
-    static constexpr std::size_t StageSize = 64 * 1024;
+    static constexpr std::size_t StageSize = TStagePool::Size;
     static constexpr std::size_t DirectSize = 16 * 1024;
     // Whole lines checked and decoded per batch: their text stays in the processor's cache between.
     static constexpr std::size_t BatchLines = 256;
@@ -431,9 +470,11 @@ private:
             aText += whole;
             aSize -= whole;
         }
+        if (aSize > 0 && !FStage)
+            FStage = TStagePool::Take();
         while (aSize > 0) {
             const std::size_t take = std::min(aSize, StageSize - FStaged);
-            std::memcpy(FStage + FStaged, aText, take);
+            std::memcpy(FStage.get() + FStaged, aText, take);
             FStaged += take;
             aText += take;
             aSize -= take;
@@ -444,9 +485,11 @@ private:
 
     void Flush()
     {
+        if (FStaged == 0)
+            return;
         const std::size_t whole = FStaged / 4 * 4;
-        Decode(FStage, whole);
-        std::memmove(FStage, FStage + whole, FStaged - whole);
+        Decode(FStage.get(), whole);
+        std::memmove(FStage.get(), FStage.get() + whole, FStaged - whole);
         FStaged -= whole;
     }
 
@@ -484,7 +527,7 @@ private:
 
     TPodArray<char> &FOut;
     TLine FLine = TLine::Start;
-    char FStage[StageSize];
+    std::unique_ptr<char[]> FStage; // taken on first use: a text of whole lines needs none
     std::size_t FStaged = 0;
     bool FSeenAny = false;
     bool FPadded = false;

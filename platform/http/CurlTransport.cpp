@@ -93,21 +93,23 @@ size_t WriteHeader(char *aData, size_t aSize, size_t aCount, void *aUser)
     auto *context = static_cast<TCurlTransport::TContext *>(aUser);
     const size_t length = aSize * aCount;
     context->LastActivity = Clock::now();
-    QByteArray line(aData, static_cast<qsizetype>(length));
+    QByteArrayView line(aData, static_cast<qsizetype>(length));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     THttpResponse &response = *context->Response;
     if (line.startsWith("HTTP/")) {
         // Every status line starts a new reply (an interim 100 or a reply after a re-sent request).
         response.Headers.clear();
-        response.StatusLine = line;
-        const QList<QByteArray> parts = line.split(' ');
-        response.Status = parts.size() > 1 ? parts[1].toInt() : 0;
+        response.StatusLine = line.toByteArray();
+        const qsizetype space = line.indexOf(' ');
+        const qsizetype next = space < 0 ? -1 : line.indexOf(' ', space + 1);
+        response.Status = space < 0 ? 0 : line.sliced(space + 1, (next < 0 ? line.size() : next) - space - 1).toInt();
         return length;
     }
     const qsizetype colon = line.indexOf(':');
     if (colon > 0)
-        response.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        response.Headers.append(
+            {line.first(colon).trimmed().toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
     if (response.Status >= 200 && response.Headers.size() > 0 &&
         response.Headers.last().Name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
         const qint64 announced = response.Headers.last().Value.toLongLong();

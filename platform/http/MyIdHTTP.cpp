@@ -335,6 +335,11 @@ THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
 
 QString TMyIdHTTP::Get(const QString &AURL)
 {
+    return QString::fromUtf8(GetBytes(AURL));
+}
+
+QByteArray TMyIdHTTP::GetBytes(const QString &AURL)
+{
     Prepare();
     THttpResponse response;
     const QString prefix = QStringLiteral("GET [") + AURL + QStringLiteral("]: ");
@@ -343,7 +348,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
     } catch (const EIdSocketError &e) {
         HttpLog(prefix + e.Message());
         if (e.Message().contains(QLatin1String("Connection refused")))
-            return QStringLiteral("-1");
+            return QByteArrayLiteral("-1");
         RecreateTransport();
         return {};
     } catch (const EIdReadTimeout &e) {
@@ -361,7 +366,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
     }
     if (IsSuccess(response.Status)) {
         Adopt(response);
-        return QString::fromUtf8(response.Body);
+        return response.Body;
     }
 
     const QString message = StatusMessage(response);
@@ -372,21 +377,21 @@ QString TMyIdHTTP::Get(const QString &AURL)
         return RetryGet(AURL, true);
     case TFailure::Forbidden:
         Adopt(response);
-        return QStringLiteral("-2");
+        return QByteArrayLiteral("-2");
     case TFailure::NotAllowed:
         Adopt(response);
-        return QStringLiteral("-3");
+        return QByteArrayLiteral("-3");
     case TFailure::NotAcceptable:
         if (FLogOutEvent) {
             bool retry = false;
             FLogOutEvent(this, retry);
-            return retry ? RetryGet(AURL, false) : QStringLiteral("-4");
+            return retry ? RetryGet(AURL, false) : QByteArrayLiteral("-4");
         }
         Adopt(response);
-        return QStringLiteral("-4");
+        return QByteArrayLiteral("-4");
     case TFailure::NotFound:
         Adopt(response);
-        return QStringLiteral("-5");
+        return QByteArrayLiteral("-5");
     case TFailure::UpgradeRequired:
         NotifyUpgradeRequired(HttpStatusText(409));
         return {};
@@ -396,7 +401,7 @@ QString TMyIdHTTP::Get(const QString &AURL)
     throw EIdHTTPProtocolException(prefix + message, response.Status, response.Body);
 }
 
-QString TMyIdHTTP::RetryGet(const QString &AURL, bool aWithSession)
+QByteArray TMyIdHTTP::RetryGet(const QString &AURL, bool aWithSession)
 {
     // One more attempt on the calling thread, bounded by the read time-out as a whole.
     TSendArgs args(TSendKind::Get, AURL);
@@ -410,7 +415,7 @@ QString TMyIdHTTP::RetryGet(const QString &AURL, bool aWithSession)
             return {};
         if (aWithSession)
             Adopt(response);
-        return QString::fromUtf8(response.Body);
+        return response.Body;
     } catch (const std::exception &) {
         return {};
     }

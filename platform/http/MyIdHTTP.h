@@ -78,6 +78,8 @@ public:
 
     // The reply body or a result code "-1".."-5": LastOutcome() tells a failure from a reply.
     [[nodiscard]] QString Get(const QString &AURL);
+    // Get's answer as the reply's bytes, as they came (a result code as its digits).
+    [[nodiscard]] QByteArray GetBytes(const QString &AURL);
     void Post(const QString &AURL, const QByteArray &ASource, QByteArray &AResponseContent);
     // File upload: ASource is a multipart/form-data body, AContentType its header with boundary.
     void PostMultipart(const QString &AURL, const QByteArray &ASource, const QByteArray &AContentType,
@@ -150,7 +152,7 @@ private:
     THttpResponse Send(const TSendArgs &aArgs);
     THttpResponse SendRecorded(const TSendArgs &aArgs);
     void Adopt(const THttpResponse &aResponse);
-    QString RetryGet(const QString &AURL, bool aWithSession);
+    QByteArray RetryGet(const QString &AURL, bool aWithSession);
     void RetryWrite(TSendArgs aArgs, QByteArray &AResponseContent);
     void WriteWithFailureMap(TSendArgs aArgs, const QByteArray &ASource, QByteArray &AResponseContent);
     void RecreateTransport();

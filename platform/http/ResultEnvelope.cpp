@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -189,8 +190,13 @@ private:
                 ++FAt;
             SkipDigits();
         }
+        // A short integer (ids, counts, flags: most numbers of a reply) always converts.
+        const qsizetype length = FAt - start;
+        const qsizetype digits = length - (length > 0 && *start == '-' ? 1 : 0);
+        if (digits > 0 && digits <= 15 && std::all_of(FAt - digits, FAt, IsDigit))
+            return;
         bool ok = false;
-        (void)QByteArrayView(start, FAt - start).toDouble(&ok);
+        (void)QByteArrayView(start, length).toDouble(&ok);
         if (!ok)
             Fail();
     }
@@ -366,4 +372,75 @@ TResultTextSpan FindResultText(QByteArrayView aReply)
     found.Kind = kind;
     found.Text = text;
     return found;
+}
+
+std::optional<QByteArray> JsonStringUtf8(QByteArrayView aContents)
+{
+    if (!aContents.isValidUtf8())
+        return std::nullopt;
+    // Never longer than the contents: an escape of two or six characters stands for at most three
+    // bytes.
+    QByteArray text(aContents.size(), Qt::Uninitialized);
+    char *out = text.data();
+    const char *at = aContents.data();
+    const char *const end = at + aContents.size();
+    while (at < end) {
+        const auto *escape = static_cast<const char *>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+        const char *const plainEnd = escape ? escape : end;
+        std::memcpy(out, at, static_cast<std::size_t>(plainEnd - at));
+        out += plainEnd - at;
+        if (!escape)
+            break;
+        if (end - escape < 2)
+            return std::nullopt;
+        at = escape + 2;
+        switch (escape[1]) {
+        case '"':
+        case '\\':
+        case '/':
+            *out++ = escape[1];
+            break;
+        case 'b':
+            *out++ = '\b';
+            break;
+        case 'f':
+            *out++ = '\f';
+            break;
+        case 'n':
+            *out++ = '\n';
+            break;
+        case 'r':
+            *out++ = '\r';
+            break;
+        case 't':
+            *out++ = '\t';
+            break;
+        case 'u': {
+            if (end - at < 4 ||
+                !std::all_of(at, at + 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+                return std::nullopt;
+            const uint code = QByteArrayView(at, 4).toUInt(nullptr, 16);
+            // A surrogate half stands for nothing alone; pairs are rare enough to leave to the
+            // document reader.
+            if (code >= 0xd800 && code <= 0xdfff)
+                return std::nullopt;
+            at += 4;
+            if (code < 0x80) {
+                *out++ = static_cast<char>(code);
+            } else if (code < 0x800) {
+                *out++ = static_cast<char>(0xc0 | (code >> 6));
+                *out++ = static_cast<char>(0x80 | (code & 0x3f));
+            } else {
+                *out++ = static_cast<char>(0xe0 | (code >> 12));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+                *out++ = static_cast<char>(0x80 | (code & 0x3f));
+            }
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
 }

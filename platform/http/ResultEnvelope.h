@@ -58,3 +58,9 @@ struct TResultTextSpan
 // Checked as FindPacketText checks: one JSON value as the document reader takes it, the last of
 // a member named twice counting.
 TResultTextSpan FindResultText(QByteArrayView aReply);
+
+// A JSON string's contents as they stand between the quotes (FindResultText's Text) resolved to
+// the UTF-8 bytes of the text the document reader would give. nullopt where this reader does not
+// answer for the document reader's way: an escape of a surrogate, an escape the standard does not
+// name, bytes that are no UTF-8 text: read those through a document.
+std::optional<QByteArray> JsonStringUtf8(QByteArrayView aContents);

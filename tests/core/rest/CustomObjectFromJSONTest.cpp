@@ -241,6 +241,50 @@ TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)
     EXPECT_TRUE(WaitUntil([&calls]() { return calls == 2; })) << "queued to the GUI thread";
 }
 
+// An object as JSON text in a string is read from the reply's bytes; every other form as the
+// envelope's document reads it.
+TEST_F(CustomObjectFromJSON, ObjectJsonInEveryFormOfTheReply)
+{
+    const QJsonObject object{{"FId", 5}, {"FName", QStringLiteral(u"Żółć \"cytat\"\n\\ €")}};
+    const QJsonValue undefined(QJsonValue::Undefined);
+    const struct
+    {
+        QByteArray Reply;
+        QJsonValue Expected;
+        TRestOutcome Outcome;
+    } rows[] = {
+        {R"({"result":["{\"FId\":5,\"FName\":\"\u017b\u00f3\u0142\u0107 \\\"cytat\\\"\\n\\\\ \u20ac\"}"]})", object,
+         TRestOutcome::Ok},
+        {"{\"result\":[\"{\\\"FId\\\":5,\\\"FName\\\":\\\"\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87 \\\\\\\"cytat\\\\\\\"\\\\n"
+         "\\\\\\\\ \xe2\x82\xac\\\"}\"]}",
+         object, TRestOutcome::Ok},
+        {R"({"result":[{"FId":5,"FName":"\u017b\u00f3\u0142\u0107 \"cytat\"\n\\ \u20ac"}]})", object, TRestOutcome::Ok},
+        {R"({"result":[""]})", undefined, TRestOutcome::Ok},
+        {R"({"result":[null]})", undefined, TRestOutcome::Ok},
+        {R"({"result":["brak"]})", QJsonValue("brak"), TRestOutcome::Ok},
+        {R"({"result":["[1,2]"]})", QJsonValue("[1,2]"), TRestOutcome::Ok},
+        {R"({"result":[7]})", QJsonValue(7), TRestOutcome::Ok},
+        // Left to the document: a surrogate pair, bytes that are no UTF-8 (U+FFFD as in every reply
+        // text), an escape the standard does not name.
+        {R"({"result":["\ud83d\ude00"]})", QJsonValue(QStringLiteral(u"\U0001F600")), TRestOutcome::Ok},
+        {"{\"result\":[\"a\xff\"]}", QJsonValue(QStringLiteral(u"a\uFFFD")), TRestOutcome::Ok},
+        {R"({"result":["{\"FId\":5,\"FName\":\"\x\"}"]})", QJsonObject{{"FId", 5}, {"FName", "x"}}, TRestOutcome::Ok},
+        {R"({"result":[]})", undefined, TRestOutcome::NotAnEnvelope},
+        {R"({"result":["{}"]} x)", undefined, TRestOutcome::NotAnEnvelope},
+        {"", undefined, TRestOutcome::Empty},
+    };
+    auto client = NewClient();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Reply.toStdString());
+        Harness.AddFault(Fault::respond("GET", "GetObject", 200, "OK", row.Reply));
+        EXPECT_EQ(client->GetObjectJson("Person.TPerson", 5), row.Expected);
+        EXPECT_EQ(client->LastOutcome(), row.Outcome);
+    }
+    Harness.AddFault(Fault::respond("GET", "GetObject", 404, "Not Found"));
+    EXPECT_EQ(client->GetObjectJson("Person.TPerson", 5), undefined);
+    EXPECT_EQ(client->LastOutcome(), TRestOutcome::HttpError);
+}
+
 TEST_F(CustomObjectFromJSON, ObjectsByClassAndId)
 {
     // Persons are the resident desk's: its privilege.

@@ -84,7 +84,6 @@ TEST_F(ObjectFromJSON, GetDataSetArrivesExactInBothForms)
     std::unique_ptr<TDatasetSimpleObj> viaGet = client->GetDataSet("dbo", "TEST_Types", "@search=a b\r\n@countonly=0");
     ASSERT_NE(viaGet, nullptr);
     EXPECT_TRUE(Harness.Journal().last().target.endsWith("/GetDataSet/dbo/TEST_Types/@search=a%20b%0D%0A@countonly=0"));
-    EXPECT_TRUE(viaGet->Data().contains("\r\n")) << "the server breaks its Base64 into lines";
     TClientDataSet fromGet;
     viaGet->ToClientDataSet(fromGet);
     ExpectTypedRows(fromGet);
@@ -107,6 +106,8 @@ TEST_F(ObjectFromJSON, GetDataSetArrivesExactInBothForms)
     }
     EXPECT_EQ(Received[0].value("countonly"), QString("0"));
     EXPECT_EQ(Received[1].value("countonly"), std::nullopt) << "an empty value is NULL";
+    // The packet was read from the reply's bytes, where the server broke its Base64 into lines.
+    EXPECT_TRUE(client->Get("GetDataSet/dbo/TEST_Types/@search=a%20b%0D%0A@countonly=0").contains("\\r\\n"));
 }
 
 TEST_F(ObjectFromJSON, UnwrappedBase64DecodesToo)
@@ -118,7 +119,8 @@ TEST_F(ObjectFromJSON, UnwrappedBase64DecodesToo)
     TObjectFromJSON client(plain.BaseUrl(), TServerHarness::UserLogin, TServerHarness::UserPassword);
     std::unique_ptr<TDatasetSimpleObj> reply = client.GetDataSet("dbo", "TEST_Types", "");
     ASSERT_NE(reply, nullptr);
-    EXPECT_FALSE(reply->Data().contains('\n'));
+    EXPECT_FALSE(client.Get("GetDataSet/dbo/TEST_Types/").contains("\\n"));
+    EXPECT_TRUE(client.Get("GetDataSet/dbo/TEST_Types/").contains("FData"));
     TClientDataSet dataSet;
     reply->ToClientDataSet(dataSet);
     ExpectTypedRows(dataSet);

@@ -1,4 +1,5 @@
 #include "platform/dataset/Base64.h"
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatasetSimpleObj.h"
 #include "platform/exceptions/Exceptions.h"
@@ -362,6 +363,38 @@ TEST(PacketBase64, TheStreamedLoadOfASmallPacketReadsItWholeAndRefusesItCut)
             EXPECT_FALSE(target.Active());
         }
     }
+}
+
+// Texts that the decoder gathers piece by piece (lines of any length) in two streams open at once
+// on one thread, read in turns: each keeps its own bytes, and a third opened after them too.
+TEST(PacketBase64, StreamsOpenAtOnceEachDecodeTheirOwnText)
+{
+    const auto brokenText = [](const QByteArray &aBytes, int aLine) {
+        const QByteArray plain = aBytes.toBase64();
+        QByteArray text;
+        for (qsizetype at = 0; at < plain.size(); at += aLine)
+            text += plain.mid(at, aLine) + "\r\n";
+        return text;
+    };
+    QByteArray first(200 * 1024, Qt::Uninitialized);
+    QByteArray second(150 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < first.size(); ++i)
+        first[i] = static_cast<char>(i * 7 + i / 251);
+    for (qsizetype i = 0; i < second.size(); ++i)
+        second[i] = static_cast<char>(255 - i * 13);
+    const QByteArray firstText = brokenText(first, 60);
+    const QByteArray secondText = brokenText(second, 100);
+    const std::unique_ptr<TPacketStream> one = Base64PacketStream(QByteArrayView(firstText));
+    const std::unique_ptr<TPacketStream> two = JsonBase64PacketStream(QByteArrayView(secondText));
+    bool oneMore = true;
+    bool twoMore = true;
+    while (oneMore || twoMore) {
+        oneMore = oneMore && one->More();
+        twoMore = twoMore && two->More();
+    }
+    EXPECT_EQ(QByteArray(one->Bytes().data(), static_cast<qsizetype>(one->Bytes().size())), first);
+    EXPECT_EQ(QByteArray(two->Bytes().data(), static_cast<qsizetype>(two->Bytes().size())), second);
+    EXPECT_EQ(DecodePacketBase64(QByteArrayView(brokenText(second, 8))), second);
 }
 
 TEST(DatasetSimpleObj, CarriesADataSetThroughItsJson)

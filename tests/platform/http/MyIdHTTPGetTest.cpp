@@ -45,6 +45,40 @@ TEST_F(MyIdHTTPGet, StatusRowsAnswerTheirCodesAndAdoptTheRepliedSession)
     }
 }
 
+// The reply's bytes come back as they came, where the text answer decodes them; a result code is
+// the same digits in both.
+TEST_F(MyIdHTTPGet, BytesAreTheReplyAsItCameAndTheTextItsDecoding)
+{
+    const struct
+    {
+        int Status;
+        QByteArray Reason;
+        QByteArray Body;
+        QByteArray Expected;
+    } rows[] = {
+        {200, "OK", R"({"result":["{\"a\":\"\u0105\"}"]})", R"({"result":["{\"a\":\"\u0105\"}"]})"},
+        {200, "OK", "", ""},
+        {200, "OK", "{\"result\":[\"Zaz\xc3\xb3\xc5\x82\xc4\x87 \xff\xfe bez UTF-8\"]}",
+         "{\"result\":[\"Zaz\xc3\xb3\xc5\x82\xc4\x87 \xff\xfe bez UTF-8\"]}"},
+        {200, "OK", QByteArray(1024 * 1024, 'x'), QByteArray(1024 * 1024, 'x')},
+        {404, "Not Found", R"({"error":"x"})", "-5"},
+    };
+    auto client = NewClient();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Status);
+        SCOPED_TRACE(row.Body.left(40).toStdString());
+        Harness.AddFault(Fault::respond("GET", "Connection", row.Status, row.Reason, row.Body));
+        EXPECT_EQ(client->GetBytes(Url("Connection")), row.Expected);
+        Harness.AddFault(Fault::respond("GET", "Connection", row.Status, row.Reason, row.Body));
+        EXPECT_EQ(client->Get(Url("Connection")), QString::fromUtf8(row.Expected));
+    }
+    // A redirect to the same server is followed for the bytes too.
+    Harness.AddFault(Fault::redirect("GET", "Moved", Url("Connection").toUtf8()));
+    EXPECT_EQ(client->GetBytes(Url("Moved")), R"({"result":[true]})");
+    Harness.Server().stopListening();
+    EXPECT_EQ(client->GetBytes(Url("Connection")), "-1");
+}
+
 TEST_F(MyIdHTTPGet, OtherStatusesAreRaisedWithTheUrlAndTheStatusLine)
 {
     const CodeRow rows[] = {

@@ -82,6 +82,8 @@ TEST(PacketText, FoundInTheBytesAsTheDocumentReaderReadsIt)
         {"{\"result\":[\"{\\\"a\\\":[\\\"a\\\xb4]}\"]}", TKind::NotAnEnvelope, ""},
         {"{\"result\":[{\"FData\":\"Q\\\xc5\x81\"}]}", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==","n":1.}]})", TKind::Object, "QQ=="},
+        {R"({"result":[{"FData":"QQ==","n":[-0,0,7,-999999999999999,123456789012345678901234567890]}]})", TKind::Object,
+         "QQ=="},
         {R"({"result":[{"FData":"QQ==","n":-}]})", TKind::NotAnEnvelope, ""},
         {R"({"result":[{"FData":"QQ==)", TKind::NotAnEnvelope, ""},
         {"", TKind::NotAnEnvelope, ""},
@@ -155,6 +157,51 @@ TEST(ResultText, FoundInTheBytesAsTheDocumentReaderReadsIt)
                       envelope.Element->toString());
         }
     }
+}
+
+// A string's contents resolved to UTF-8 as the document reader resolves them, or left to it.
+TEST(ResultText, ResolvedToTheBytesOfTheDocumentReadersText)
+{
+    const struct
+    {
+        QByteArray Contents;
+        bool Resolved;
+    } rows[] = {
+        {"", true},
+        {"plain text", true},
+        {R"({\"FId\":5,\"FName\":\"Kowalski\"})", true},
+        {R"(a\\b\/c\"d\be\ff\ng\rh\ti)", true},
+        {R"(\u0041\u00f3\u0105\u20AC\u0000z)", true},
+        {"Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84", true},
+        {"\\\\u0041 is no escape", true},
+        {"ends in a backslash\\\\", true},
+        // Left to the document reader: surrogates, escapes the standard does not name, bytes that
+        // are no UTF-8, a cut escape.
+        {R"(\ud83d\ude00)", false},
+        {R"(\udc00)", false},
+        {R"(\x41)", false},
+        {"a\xff", false},
+        {"\xc5", false},
+        {R"(\u00)", false},
+        {R"(\u00zz)", false},
+        {"\\", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Contents.toStdString());
+        const std::optional<QByteArray> text = JsonStringUtf8(row.Contents);
+        ASSERT_EQ(text.has_value(), row.Resolved);
+        if (!text)
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson("[\"" + row.Contents + "\"]");
+        ASSERT_TRUE(document.isArray());
+        EXPECT_EQ(*text, document.array().at(0).toString().toUtf8());
+    }
+    // A long text with an escape on every line, as an object's JSON text in a string comes.
+    QByteArray contents;
+    for (int i = 0; i < 2000; ++i)
+        contents += R"({\"n\":)" + QByteArray::number(i) + R"(,\"t\":\"\u0105\\\n\"},)";
+    const QJsonDocument document = QJsonDocument::fromJson("[\"" + contents + "\"]");
+    EXPECT_EQ(JsonStringUtf8(contents), document.array().at(0).toString().toUtf8());
 }
 
 TEST(HttpStatusText, TheClientsOwnTextsAndANumberForTheRest)
