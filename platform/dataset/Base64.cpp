@@ -453,9 +453,9 @@ public:
 // The whole text decoded at once into aOut.
 template <class Feeder, class Text> void DecodeWhole(Text aText, TPodArray<char> &aOut)
 {
-    const auto decoder = std::make_unique<TBase64Decoder>(aOut);
+    TBase64Decoder decoder(aOut);
     aOut.reserve(aOut.size() + static_cast<std::size_t>(aText.size()) / 4 * 3);
-    Feeder feeder(*decoder);
+    Feeder feeder(decoder);
     feeder.Feed(aText);
     feeder.Finish();
 }
