@@ -141,6 +141,7 @@ void TVQDesignController::DragTo(QPoint aGlobal)
         step = ClampDesignStep(step, FPressRects[i], FSelection[i]->ParentSize(), FResizing);
     const int dx = step.x();
     const int dy = step.y();
+    bool moved = false;
     for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
         TDesignElement *element = FSelection[i];
         const QRect r = FPressRects[i];
@@ -159,8 +160,11 @@ void TVQDesignController::DragTo(QPoint aGlobal)
             rect.setHeight(rect.height() + (target.height() - now.height()) / zoom);
         }
         element->SetDesignRect(rect);
-        emit Changed();
+        moved = true;
     }
+    // Once for the whole selection: the status bar and the rulers follow the first element.
+    if (moved)
+        emit Changed();
 }
 
 bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)

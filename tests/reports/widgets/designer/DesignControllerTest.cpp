@@ -5,6 +5,8 @@
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 class DesignControllerTest : public TPrintEditorFrameFixture
@@ -74,6 +76,27 @@ TEST_F(DesignControllerTest, ClicksAndKeysOfTheSurface)
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_TRUE(Frame->Controller()->Selection().isEmpty());
     EXPECT_EQ(empty->Geometry(), still);
+}
+
+// A drag of the whole selection moves every element by the same step and tells of the change once
+// per mouse move, not once per element.
+TEST_F(DesignControllerTest, ADragOfTheWholeSelectionIsOneChange)
+{
+    LoadLayout(DesignerFixtureLayout());
+    TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
+    Frame->ScrollBox()->setFocus();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    const QList<TDesignElement *> all = Frame->Controller()->Selection();
+    ASSERT_EQ(all.size(), 8);
+    QList<QRect> before;
+    for (TDesignElement *element : all)
+        before.append(element->Geometry());
+    QSignalSpy changed(Frame->Controller(), &TVQDesignController::Changed);
+    // The band's picture leaves one pixel below it: the step every element can take.
+    Drag(name, QPoint(5, 5), QPoint(0, 1));
+    EXPECT_EQ(changed.count(), 1);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->Geometry(), before[i].translated(0, 1)) << all[i]->Name().toStdString();
 }
 
 // A click and a drag on the page reach the element drawn under the mouse: the topmost one, never
