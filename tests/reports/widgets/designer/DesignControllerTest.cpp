@@ -9,11 +9,7 @@
 
 namespace {
 
-class DesignControllerTest : public TPrintEditorFrameFixture
-{
-};
-
-TEST_F(DesignControllerTest, ClicksAndKeysOfTheSurface)
+TEST_F(PrintEditorFrameTest, ClicksAndKeysOfTheSurface)
 {
     LoadLayout(DesignerFixtureLayout());
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
@@ -80,7 +76,7 @@ TEST_F(DesignControllerTest, ClicksAndKeysOfTheSurface)
 
 // A drag of the whole selection moves every element by the same step and tells of the change once
 // per mouse move, not once per element.
-TEST_F(DesignControllerTest, ADragOfTheWholeSelectionIsOneChange)
+TEST_F(PrintEditorFrameTest, ADragOfTheWholeSelectionIsOneChange)
 {
     LoadLayout(DesignerFixtureLayout());
     TExtPanel *name = Frame->FindReportObject(QStringLiteral("mmoName"));
@@ -101,7 +97,7 @@ TEST_F(DesignControllerTest, ADragOfTheWholeSelectionIsOneChange)
 
 // A click and a drag on the page reach the element drawn under the mouse: the topmost one, never
 // a band; the bare page and a band select nothing.
-TEST_F(DesignControllerTest, ClicksAndDragsOnThePageFindTheElementUnderTheMouse)
+TEST_F(PrintEditorFrameTest, ClicksAndDragsOnThePageFindTheElementUnderTheMouse)
 {
     QByteArray layout = DesignerFixtureLayout();
     // A memo laid half over another: the later one is on top.

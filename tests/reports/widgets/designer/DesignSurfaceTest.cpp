@@ -7,12 +7,8 @@
 
 namespace {
 
-class DesignSurfaceTest : public TPrintEditorFrameFixture
-{
-};
-
 // A memo's text looks exactly as a word-wrapping label of the page shows it over the element.
-TEST_F(DesignSurfaceTest, MemoTextLooksAsALabelShowsIt)
+TEST_F(PrintEditorFrameTest, MemoTextLooksAsALabelShowsIt)
 {
     QByteArray layout = DesignerFixtureLayout();
     // A coloured, centred text in a font of its own, wrapped over two lines.
@@ -59,7 +55,7 @@ TEST_F(DesignSurfaceTest, MemoTextLooksAsALabelShowsIt)
 // The page paints every element itself, each exactly as it draws alone over the same page,
 // whatever its kind, selected or not, at any zoom; rich text, a check box and a shape exactly as
 // the page's own controls draw them.
-TEST_F(DesignSurfaceTest, ThePagePaintsEachElementInItsPlace)
+TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementInItsPlace)
 {
     QByteArray layout = DesignerFixtureLayout();
     layout.replace("<TfrxMemoView Name=\"mmoCoded\"",

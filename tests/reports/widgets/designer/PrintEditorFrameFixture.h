@@ -110,3 +110,6 @@ protected:
     QByteArray Picture;
     QByteArray Pattern;
 };
+
+// One suite for the frame's tests, whichever file holds them.
+using PrintEditorFrameTest = TPrintEditorFrameFixture;

@@ -11,10 +11,6 @@
 
 namespace {
 
-class PrintEditorFrameTest : public TPrintEditorFrameFixture
-{
-};
-
 TEST_F(PrintEditorFrameTest, ObjectsBecomeElementsByTheirKind)
 {
     LoadLayout(DesignerFixtureLayout());

@@ -12,11 +12,7 @@
 
 namespace {
 
-class PrintEditorStorageTest : public TPrintEditorFrameFixture
-{
-};
-
-TEST_F(PrintEditorStorageTest, AnUntouchedLayoutSavesByteForByteAtAnyZoom)
+TEST_F(PrintEditorFrameTest, AnUntouchedLayoutSavesByteForByteAtAnyZoom)
 {
     for (const QByteArray &layout : {DesignerFixtureLayout(), server::demoCardFaceLayout(QStringLiteral("Karta"))}) {
         LoadLayout(layout);
@@ -33,7 +29,7 @@ TEST_F(PrintEditorStorageTest, AnUntouchedLayoutSavesByteForByteAtAnyZoom)
     }
 }
 
-TEST_F(PrintEditorStorageTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
+TEST_F(PrintEditorFrameTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
 {
     LoadLayout(DesignerFixtureLayout());
     Frame->SetZoom(200);
@@ -66,7 +62,7 @@ TEST_F(PrintEditorStorageTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
 }
 
 // A JPEG picture put into the layout is stored so that the printout reads it whole.
-TEST_F(PrintEditorStorageTest, AJpegPictureOfTheLayoutIsStoredWhole)
+TEST_F(PrintEditorFrameTest, AJpegPictureOfTheLayoutIsStoredWhole)
 {
     LoadLayout(DesignerFixtureLayout());
     QImage image(48, 64, QImage::Format_RGB32);
@@ -91,7 +87,7 @@ TEST_F(PrintEditorStorageTest, AJpegPictureOfTheLayoutIsStoredWhole)
     EXPECT_EQ(QImage::fromData(photo->PictureData()).size(), QSize(48, 64));
 }
 
-TEST_F(PrintEditorStorageTest, TemplatesAndPicturesThatCannotBeUsed)
+TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
 {
     // An empty layout with a pattern: the pattern is loaded but not shown.
     Layout.clear();
