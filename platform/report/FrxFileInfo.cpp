@@ -192,6 +192,14 @@ bool ParseFrxFloat(QStringView aText, double *aValue)
     return ok;
 }
 
+double FrxFloatOr(QStringView aText, double aDefault)
+{
+    double value = aDefault;
+    if (!aText.isEmpty())
+        ParseFrxFloat(aText, &value);
+    return value;
+}
+
 QByteArray FrxCharsetCodePage(int aCharset)
 {
     switch (aCharset) {

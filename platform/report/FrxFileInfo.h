@@ -40,6 +40,8 @@ struct TfrxFileInfo
 // ("30,99397", "30/5"), that character also given as its UTF-8 bytes taken one to one.
 QString FormatFrxFloat(double aValue, QChar aDecimalSeparator);
 bool ParseFrxFloat(QStringView aText, double *aValue);
+// An attribute's number as ParseFrxFloat reads it; aDefault for an empty text.
+double FrxFloatOr(QStringView aText, double aDefault);
 // The separator of a number with a fraction written as the engine writes it; false for a whole
 // number, a number in exponent form only ("1E5") or anything else. aText as ParseFrxFloat takes it.
 bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator);

@@ -23,14 +23,6 @@
 
 namespace {
 
-double Number(const QString &aText, double aDefault)
-{
-    double value = aDefault;
-    if (!aText.isEmpty())
-        ParseFrxFloat(aText, &value);
-    return value;
-}
-
 void DrawFrame(QPainter &aPainter, const QRectF &aRect, const TfrxMemoStyle &aStyle, TfrxFramePen &aMitred)
 {
     if (!aStyle.FrameSides)
@@ -151,7 +143,7 @@ int QuietZone(const QString &aValue, int aDefault)
         return 4;
     if (aValue == u"False")
         return 0;
-    return static_cast<int>(Number(aValue, aDefault));
+    return static_cast<int>(FrxFloatOr(aValue, aDefault));
 }
 
 } // namespace
@@ -169,7 +161,7 @@ QString TfrxRenderer::PageProp(const TfrxComponent &aPage, QStringView aName) co
 
 QSizeF TfrxRenderer::PaperSize(const TfrxComponent &aPage) const
 {
-    return {Number(PageProp(aPage, u"PaperWidth"), 210), Number(PageProp(aPage, u"PaperHeight"), 297)};
+    return {FrxFloatOr(PageProp(aPage, u"PaperWidth"), 210), FrxFloatOr(PageProp(aPage, u"PaperHeight"), 297)};
 }
 
 bool TfrxRenderer::Landscape(const TfrxComponent &aPage) const
@@ -223,8 +215,8 @@ const TfrxRenderer::TSourcePlace &TfrxRenderer::PlaceOf(const TfrxComponent &aSo
         TSourcePlace place;
         place.Hidden = aSource.Prop(u"Visible") == u"False";
         place.NotPrintable = aSource.Prop(u"Printable") == u"False";
-        place.Box = QRectF(Number(aSource.Prop(u"Left"), 0), Number(aSource.Prop(u"Top"), 0),
-                           Number(aSource.Prop(u"Width"), 0), Number(aSource.Prop(u"Height"), 0));
+        place.Box = QRectF(FrxFloatOr(aSource.Prop(u"Left"), 0), FrxFloatOr(aSource.Prop(u"Top"), 0),
+                           FrxFloatOr(aSource.Prop(u"Width"), 0), FrxFloatOr(aSource.Prop(u"Height"), 0));
         const auto *memo = dynamic_cast<const TfrxMemoView *>(&aSource);
         place.Text = memo ? memo->Text() : aSource.Prop(u"Text");
         it = FPlaces.insert(&aSource, place);
@@ -235,8 +227,8 @@ const TfrxRenderer::TSourcePlace &TfrxRenderer::PlaceOf(const TfrxComponent &aSo
 void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bool aPrinting) const
 {
     const TfrxComponent *page = &aPage;
-    const QPointF margins(Number(PageProp(aPage, u"LeftMargin"), 10) * FrxPixelsPerMm,
-                          Number(PageProp(aPage, u"TopMargin"), 10) * FrxPixelsPerMm);
+    const QPointF margins(FrxFloatOr(PageProp(aPage, u"LeftMargin"), 10) * FrxPixelsPerMm,
+                          FrxFloatOr(PageProp(aPage, u"TopMargin"), 10) * FrxPixelsPerMm);
     aPainter.save();
     aPainter.setRenderHint(QPainter::Antialiasing);
     aPainter.setRenderHint(QPainter::TextAntialiasing);
@@ -260,8 +252,8 @@ void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bo
             DrawObject(aPainter, *band, margins, aPrinting);
             continue;
         }
-        const QPointF origin = margins + QPointF(Number(FPrepared.ObjectProp(*band, u"l"), 0),
-                                                 Number(FPrepared.ObjectProp(*band, u"t"), 0));
+        const QPointF origin = margins + QPointF(FrxFloatOr(FPrepared.ObjectProp(*band, u"l"), 0),
+                                                 FrxFloatOr(FPrepared.ObjectProp(*band, u"t"), 0));
         for (const auto &object : band->Children())
             if (object->Kind() == TfrxComponent::TNodeKind::Element)
                 DrawObject(aPainter, *object, origin, aPrinting);
@@ -303,7 +295,7 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
         if (place.Hidden || (aPrinting && place.NotPrintable))
             return;
         auto number = [&aObject](const bool aOwn, QStringView aName, double aSource) {
-            return aOwn ? Number(aObject.Prop(aName), 0) : aSource;
+            return aOwn ? FrxFloatOr(aObject.Prop(aName), 0) : aSource;
         };
         rect =
             QRectF(aOrigin.x() + number(own[1], u"l", place.Box.x()), aOrigin.y() + number(own[2], u"t", place.Box.y()),
@@ -312,8 +304,8 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
     } else {
         if (prop(u"Visible") == u"False" || (aPrinting && prop(u"Printable") == u"False"))
             return;
-        rect = QRectF(aOrigin.x() + Number(prop(u"Left"), 0), aOrigin.y() + Number(prop(u"Top"), 0),
-                      Number(prop(u"Width"), 0), Number(prop(u"Height"), 0));
+        rect = QRectF(aOrigin.x() + FrxFloatOr(prop(u"Left"), 0), aOrigin.y() + FrxFloatOr(prop(u"Top"), 0),
+                      FrxFloatOr(prop(u"Width"), 0), FrxFloatOr(prop(u"Height"), 0));
     }
     const TfrxMemoStyle &style = StyleOf(aObject, *source, ownLook);
 
@@ -447,15 +439,15 @@ void TfrxRenderer::DrawObject(QPainter &aPainter, const TfrxComponent &aObject, 
     } else if (auto *barcode = dynamic_cast<const TfrxBarCodeView *>(source)) {
         TfrxBarcodeOptions options;
         options.ShowText = barcode->BoolProp(u"ShowText", true);
-        options.Rotation = FrxRightAngle(Number(prop(u"Rotation"), 0));
-        options.Zoom = Number(prop(u"Zoom"), 0);
+        options.Rotation = FrxRightAngle(FrxFloatOr(prop(u"Rotation"), 0));
+        options.Zoom = FrxFloatOr(prop(u"Zoom"), 0);
         options.QuietZone = QuietZone(prop(u"QuietZone"), 0);
         DrawFrxBarcode(aPainter, rect, barcode->BarType(), aObject.HasProp(u"u") ? aObject.Prop(u"u") : barcode->Text(),
                        options);
     } else if (auto *qr = dynamic_cast<const TfrxBarcode2DView *>(source)) {
         TfrxBarcodeOptions options;
         options.ShowText = false;
-        options.Rotation = FrxRightAngle(Number(prop(u"Rotation"), 0));
+        options.Rotation = FrxRightAngle(FrxFloatOr(prop(u"Rotation"), 0));
         options.QuietZone = QuietZone(prop(u"BarProperties.QuietZone"), 0);
         const QString level = prop(u"BarProperties.ErrorLevels");
         options.QrLevel = level == u"ecL" ? 1 : level == u"ecM" ? 2 : level == u"ecQ" ? 3 : level == u"ecH" ? 4 : 0;

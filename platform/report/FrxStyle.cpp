@@ -50,27 +50,19 @@ int FrxRightAngle(double aDegrees)
 
 namespace {
 
-double FrxNumberProp(const QString &aText, double aDefault)
-{
-    double value = aDefault;
-    if (!aText.isEmpty())
-        ParseFrxFloat(aText, &value);
-    return value;
-}
-
 // The font (with its letter spacing), the text and fill colours and the frame's sides, width and
 // colour.
 template <class TGetter> void ReadMemoLook(const TGetter &aProp, TfrxMemoStyle &aStyle)
 {
     const QString family = aProp(u"Font.Name");
     aStyle.Font.setFamily(family.isEmpty() ? QStringLiteral("Arial") : family);
-    aStyle.Font.setPixelSize(std::max(1, static_cast<int>(std::abs(FrxNumberProp(aProp(u"Font.Height"), -13)))));
-    const int fontStyle = static_cast<int>(FrxNumberProp(aProp(u"Font.Style"), 0));
+    aStyle.Font.setPixelSize(std::max(1, static_cast<int>(std::abs(FrxFloatOr(aProp(u"Font.Height"), -13)))));
+    const int fontStyle = static_cast<int>(FrxFloatOr(aProp(u"Font.Style"), 0));
     aStyle.Font.setBold(fontStyle & 1);
     aStyle.Font.setItalic(fontStyle & 2);
     aStyle.Font.setUnderline(fontStyle & 4);
     aStyle.Font.setStrikeOut(fontStyle & 8);
-    if (const double charSpacing = FrxNumberProp(aProp(u"CharSpacing"), 0); charSpacing > 0 && charSpacing < 1000)
+    if (const double charSpacing = FrxFloatOr(aProp(u"CharSpacing"), 0); charSpacing > 0 && charSpacing < 1000)
         aStyle.Font.setLetterSpacing(QFont::AbsoluteSpacing, charSpacing);
     aStyle.TextColor = FrxColor(aProp(u"Font.Color"), Qt::black);
     if (!aStyle.TextColor.isValid())
@@ -79,8 +71,8 @@ template <class TGetter> void ReadMemoLook(const TGetter &aProp, TfrxMemoStyle &
     if (fill.isEmpty())
         fill = aProp(u"Color");
     aStyle.Fill = FrxColor(fill);
-    aStyle.FrameSides = static_cast<int>(FrxNumberProp(aProp(u"Frame.Typ"), 0));
-    aStyle.FrameWidth = FrxNumberProp(aProp(u"Frame.Width"), 1);
+    aStyle.FrameSides = static_cast<int>(FrxFloatOr(aProp(u"Frame.Typ"), 0));
+    aStyle.FrameWidth = FrxFloatOr(aProp(u"Frame.Width"), 1);
     aStyle.FrameColor = FrxColor(aProp(u"Frame.Color"), Qt::black);
     if (!aStyle.FrameColor.isValid())
         aStyle.FrameColor = Qt::black;
@@ -91,7 +83,7 @@ template <class TGetter> void ReadMemoLook(const TGetter &aProp, TfrxMemoStyle &
 TfrxMemoStyle MemoStyle(const TfrxPropGetter &aProp)
 {
     TfrxMemoStyle style;
-    auto number = [&aProp](QStringView aName, double aDefault) { return FrxNumberProp(aProp(aName), aDefault); };
+    auto number = [&aProp](QStringView aName, double aDefault) { return FrxFloatOr(aProp(aName), aDefault); };
     ReadMemoLook(aProp, style);
 
     const QString hAlign = aProp(u"HAlign");

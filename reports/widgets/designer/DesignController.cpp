@@ -24,6 +24,21 @@ int ClampDesignStep(int aStep, int aLow, int aHigh, int aLimit)
     return 0;
 }
 
+// aStep narrowed for one element at aRect in a parent of aParent's size: a move keeps it inside, a
+// growth from the lower right corner too, and a shrinking leaves it at least one pixel.
+QPoint ClampDesignStep(QPoint aStep, const QRect &aRect, QSize aParent, bool aResize)
+{
+    const int dx = aStep.x();
+    const int dy = aStep.y();
+    if (aResize)
+        return {dx < 0 ? std::max(dx, 1 - aRect.width())
+                       : ClampDesignStep(dx, aRect.left(), aRect.left() + aRect.width(), aParent.width()),
+                dy < 0 ? std::max(dy, 1 - aRect.height())
+                       : ClampDesignStep(dy, aRect.top(), aRect.top() + aRect.height(), aParent.height())};
+    return {ClampDesignStep(dx, aRect.left(), aRect.left() + aRect.width(), aParent.width()),
+            ClampDesignStep(dy, aRect.top(), aRect.top() + aRect.height(), aParent.height())};
+}
+
 } // namespace
 
 TVQDesignController::TVQDesignController(QObject *aParent) : QObject(aParent) {}
@@ -94,19 +109,11 @@ void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
     if (FSelection.isEmpty() || FReadOnly)
         return;
     // One step for the whole selection, the smallest that keeps every element inside its parent.
-    for (TDesignElement *element : std::as_const(FSelection)) {
-        const QRect r = element->Geometry();
-        const QSize parent = element->ParentSize();
-        if (aResize) {
-            aDx = aDx < 0 ? std::max(aDx, 1 - r.width())
-                          : ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
-            aDy = aDy < 0 ? std::max(aDy, 1 - r.height())
-                          : ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
-        } else {
-            aDx = ClampDesignStep(aDx, r.left(), r.left() + r.width(), parent.width());
-            aDy = ClampDesignStep(aDy, r.top(), r.top() + r.height(), parent.height());
-        }
-    }
+    QPoint step(aDx, aDy);
+    for (TDesignElement *element : std::as_const(FSelection))
+        step = ClampDesignStep(step, element->Geometry(), element->ParentSize(), aResize);
+    aDx = step.x();
+    aDy = step.y();
     if (aDx == 0 && aDy == 0)
         return;
     const TDesignSurfacePanel::THold hold(FSurface);
@@ -126,27 +133,15 @@ void TVQDesignController::MoveSelection(int aDx, int aDy, bool aResize)
 
 void TVQDesignController::DragTo(QPoint aGlobal)
 {
-    int dx = aGlobal.x() - FPressGlobal.x();
-    int dy = aGlobal.y() - FPressGlobal.y();
     // Back to where the press found the selection, then the whole way at once, so that the parent's
     // edge is where the drag stops whatever the mouse did on its way.
     const TDesignSurfacePanel::THold hold(FSurface);
-    QList<QRectF> pressed;
-    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
-        TDesignElement *element = FSelection[i];
-        pressed.append(element->DesignRect());
-        const QRect r = FPressRects[i];
-        const QSize parent = element->ParentSize();
-        if (FResizing) {
-            dx = dx < 0 ? std::max(dx, 1 - r.width())
-                        : ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
-            dy = dy < 0 ? std::max(dy, 1 - r.height())
-                        : ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
-        } else {
-            dx = ClampDesignStep(dx, r.left(), r.left() + r.width(), parent.width());
-            dy = ClampDesignStep(dy, r.top(), r.top() + r.height(), parent.height());
-        }
-    }
+    QPoint step = aGlobal - FPressGlobal;
+    for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i)
+        step = ClampDesignStep(step, FPressRects[i], FSelection[i]->ParentSize(), FResizing);
+    const int dx = step.x();
+    const int dy = step.y();
+    bool moved = false;
     for (int i = 0; i < FSelection.size() && i < FPressRects.size(); ++i) {
         TDesignElement *element = FSelection[i];
         const QRect r = FPressRects[i];
@@ -165,8 +160,11 @@ void TVQDesignController::DragTo(QPoint aGlobal)
             rect.setHeight(rect.height() + (target.height() - now.height()) / zoom);
         }
         element->SetDesignRect(rect);
-        emit Changed();
+        moved = true;
     }
+    // Once for the whole selection: the status bar and the rulers follow the first element.
+    if (moved)
+        emit Changed();
 }
 
 bool TVQDesignController::eventFilter(QObject *aWatched, QEvent *aEvent)

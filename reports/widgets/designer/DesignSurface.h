@@ -346,7 +346,7 @@ public:
 
 signals:
     void SelectionChanged();
-    // An element moved or changed its size.
+    // The selection moved or changed its size: once per key or mouse move, however many it holds.
     void Changed();
 
 protected:

@@ -151,6 +151,8 @@ private:
     void SelectionChanged();
     void TrackMouse();
     void ShowPageLabel();
+    // Before a load: no page, no element and no background shown, no picture kept.
+    void ClearLoaded();
     // The background from its bytes; a picture that cannot be decoded is said so and not shown.
     void LoadBackground(const QByteArray &aBytes);
     // Decodes picture bytes, refusing what is no picture or too large; raises "Nieprawidłowy obraz".

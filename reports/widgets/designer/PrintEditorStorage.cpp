@@ -22,6 +22,16 @@ const QString DesignInvalidTemplate = QStringLiteral(
 
 } // namespace
 
+void TframePrintEditor::ClearLoaded()
+{
+    ClearSurface();
+    FPrintPicture = QImage();
+    FPrintPicturePage = QImage();
+    FPrintPictureStreamJPG.clear();
+    FPageNo = 0;
+    FPageCount = 0;
+}
+
 void TframePrintEditor::LoadBackground(const QByteArray &aBytes)
 {
     // The bytes are kept whether or not they show: a picture this program cannot read is stored
@@ -61,12 +71,7 @@ void TframePrintEditor::LoadFromStream(QByteArray *aPrintLayout, QByteArray *aPr
     FPrintLayoutStream = aPrintLayout;
     FPrintPictureStream = aPrintPicture;
     FPrintPatternStream = aPrintPattern;
-    ClearSurface();
-    FPrintPicture = QImage();
-    FPrintPicturePage = QImage();
-    FPrintPictureStreamJPG.clear();
-    FPageNo = 0;
-    FPageCount = 0;
+    ClearLoaded();
     if (aPrintPicture && !aPrintPicture->isEmpty())
         LoadBackground(*aPrintPicture);
     try {
@@ -115,12 +120,7 @@ void TframePrintEditor::LoadFromFile(const QString &aPrintLayout, const QString 
     FPrintLayoutFile = aPrintLayout;
     FPrintPictureFile = aPrintPicture;
     FPrintPatternFile = aPrintPattern;
-    ClearSurface();
-    FPrintPicture = QImage();
-    FPrintPicturePage = QImage();
-    FPrintPictureStreamJPG.clear();
-    FPageNo = 0;
-    FPageCount = 0;
+    ClearLoaded();
     auto readAll = [](const QString &aName) {
         QFile file(aName);
         if (aName.isEmpty() || !file.open(QIODevice::ReadOnly))

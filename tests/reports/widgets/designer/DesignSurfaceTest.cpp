@@ -1,0 +1,132 @@
+// The designer's page paints its elements itself: a memo's text as a word-wrapping label shows
+// it, every element in its place at any zoom, rich text, a check box and a shape as the page's own
+// controls draw them.
+#include "tests/reports/widgets/designer/PrintEditorFrameFixture.h"
+
+#include <QCheckBox>
+
+namespace {
+
+// A memo's text looks exactly as a word-wrapping label of the page shows it over the element.
+TEST_F(PrintEditorFrameTest, MemoTextLooksAsALabelShowsIt)
+{
+    QByteArray layout = DesignerFixtureLayout();
+    // A coloured, centred text in a font of its own, wrapped over two lines.
+    layout.replace("<TfrxMemoView Name=\"mmoCoded\"",
+                   "<TfrxMemoView Name=\"mmoLook\" Left=\"80\" Top=\"60\" Width=\"90\" Height=\"30\" "
+                   "Font.Color=\"255\" Font.Name=\"DejaVu Serif\" Font.Height=\"-13\" Font.Style=\"3\" "
+                   "HAlign=\"haCenter\" VAlign=\"vaCenter\" Text=\"Dwie linie tekstu zawinięte\"/>\n"
+                   "      <TfrxMemoView Name=\"mmoCoded\"");
+    LoadLayout(layout);
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    for (const int zoom : {100, 200}) {
+        Frame->SetZoom(zoom);
+        for (const char *name : {"mmoName", "mmoEmpty", "mmoCoded", "mmoLook"}) {
+            TExtPanel *panel = Frame->FindReportObject(QLatin1String(name));
+            ASSERT_TRUE(panel) << name;
+            const QImage drawn = Drawn(panel);
+            const QString text = panel->LabelText();
+            panel->SetLabelText(QString());
+            QImage expected = Drawn(panel);
+            panel->SetLabelText(text);
+            EXPECT_NE(drawn, expected) << name;
+            QLabel label(text, Frame->DesignPanel());
+            label.hide();
+            label.setForegroundRole(QPalette::WindowText);
+            label.setWordWrap(true);
+            label.setAlignment(panel->Alignment() | panel->VerticalAlignment());
+            label.setFont(panel->Font());
+            if (std::string_view(name) == "mmoLook") {
+                QPalette red = label.palette();
+                red.setColor(QPalette::WindowText, Qt::red);
+                label.setPalette(red);
+            }
+            label.resize(panel->Geometry().size());
+            {
+                QPainter painter(&expected);
+                label.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            EXPECT_EQ(drawn, expected) << name << " at " << zoom << " %";
+        }
+    }
+    Frame->SetZoom(100);
+}
+
+// The page paints every element itself, each exactly as it draws alone over the same page,
+// whatever its kind, selected or not, at any zoom; rich text, a check box and a shape exactly as
+// the page's own controls draw them.
+TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementInItsPlace)
+{
+    QByteArray layout = DesignerFixtureLayout();
+    layout.replace("<TfrxMemoView Name=\"mmoCoded\"",
+                   "<TfrxMemoView Name=\"mmoRich\" Left=\"60\" Top=\"100\" Width=\"80\" Height=\"20\" "
+                   "Text=\"&lt;b&gt;Gruby&lt;/b&gt; tekst\"/>\n"
+                   "      <TfrxCheckBoxView Name=\"chkYes\" Left=\"170\" Top=\"120\" Width=\"15\" Height=\"15\" "
+                   "Checked=\"True\"/>\n      <TfrxMemoView Name=\"mmoCoded\"");
+    LoadLayout(layout, RowCodedPicture(40, 1000));
+    ASSERT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'|').toStdString();
+    // A bar code and a picture selected.
+    Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("bcCard")), false);
+    Frame->Controller()->Select(Frame->FindReportObject(QStringLiteral("fpvPhoto")), true);
+    for (const int zoom : {100, 200}) {
+        Frame->SetZoom(zoom);
+        TDesignSurfacePanel *surface = Frame->DesignPanel();
+        const QImage page = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The bare page: the same background and printable area with no element on it.
+        TDesignSurfacePanel bare(nullptr);
+        bare.resize(surface->size());
+        bare.SetBackground(&Frame->PrintPicturePage(), true);
+        bare.SetPrintableArea(surface->PrintableArea());
+        const QImage background = bare.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QList<TExtPanel *> panels;
+        for (TDesignElement *element : surface->Elements())
+            if (auto *panel = dynamic_cast<TExtPanel *>(element))
+                panels.append(panel);
+        ASSERT_EQ(panels.size(), 11);
+        for (TExtPanel *panel : panels) {
+            const QRect at = panel->SurfaceRect();
+            ASSERT_TRUE(surface->rect().contains(at)) << panel->Name().toStdString();
+            QImage expected = background.copy(at);
+            {
+                QPainter painter(&expected);
+                panel->PaintOnSurface(painter);
+            }
+            EXPECT_NE(expected, background.copy(at)) << panel->Name().toStdString();
+            EXPECT_EQ(page.copy(at), expected) << panel->Name().toStdString() << " at " << zoom << " %";
+        }
+        // The controls' own drawing over the panel's.
+        const auto control = [&](const char *aName, QWidget &aControl) {
+            TExtPanel *panel = Frame->FindReportObject(QLatin1String(aName));
+            const QRect at = panel->SurfaceRect();
+            QImage expected = background.copy(at);
+            QPainter painter(&expected);
+            const bool checked = panel->Checked();
+            // The panel alone: an empty memo, a check box drawn by hand below.
+            const QString text = panel->LabelText();
+            panel->SetLabelText(QString());
+            panel->SetKind(TExtPanel::TKind::Subreport);
+            panel->PaintOnSurface(painter);
+            panel->SetKind(std::string_view(aName) == "mmoRich" ? TExtPanel::TKind::Memo : TExtPanel::TKind::CheckBox);
+            panel->SetLabelText(text);
+            panel->SetChecked(checked);
+            aControl.hide();
+            aControl.setFont(panel->Font());
+            aControl.resize(at.size());
+            aControl.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            EXPECT_EQ(page.copy(at), expected) << aName << " at " << zoom << " %";
+        };
+        QLabel rich(QStringLiteral("<b>Gruby</b> tekst"), surface);
+        rich.setWordWrap(true);
+        rich.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control("mmoRich", rich);
+        QCheckBox check(surface);
+        check.setChecked(true);
+        control("chkYes", check);
+        // Beside the elements the page is the bare page.
+        EXPECT_EQ(page.pixel(1, 1), background.pixel(1, 1));
+    }
+    Frame->SetZoom(100);
+}
+
+} // namespace
