@@ -66,14 +66,12 @@ void TframeEditorCompany::DoPrepareInterface(TDatabaseItem *DatabaseItem, bool A
     fCompanyHierarchyId = fCompany ? fCompany->CompanyHierarchy()->Id() : 0;
     ObjectToInterface();
     PrepareByType();
-    SetReadOnlyToControls(AReadOnly);
+    SetReadOnlyAndMarkRequired(AReadOnly, RequiredControlTag);
     edCompanyGov->setReadOnly(true);
     edCompanyGov->setEnabled(true);
     BitBtnCompanyGov->setEnabled(!AReadOnly);
     RefreshListButtons();
     AddTabs->setEnabled(!AReadOnly);
-    if (!AReadOnly)
-        MarkRequiredControls(RequiredControlTag);
     BuildAddressTabs();
     frameAddress->ClearButton()->hide();
     if (dynamic_cast<const TGovOffice *>(fCompany)) {

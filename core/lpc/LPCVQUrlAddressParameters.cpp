@@ -4,11 +4,9 @@
 
 #include <exception>
 
-std::unique_ptr<TLPCVQUrlAddressParameters> CreateUrlAddressParameters()
+std::shared_ptr<const TLPCVQUrlAddressParameters> CreateUrlAddressParameters()
 {
-    auto parameters = std::make_unique<TLPCVQUrlAddressParameters>();
-    LoadLPCParameters(*parameters);
-    return parameters;
+    return LoadSharedLPCParameters<TLPCVQUrlAddressParameters>();
 }
 
 QString GetUrlAddress()

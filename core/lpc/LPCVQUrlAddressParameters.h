@@ -18,7 +18,8 @@ public:
     void SetUrlAddressParam(const QString &aValue) { SetRequiredValue<IXMLParam_stringType>(100, aValue); }
 };
 
-// A new web-portal address set loaded from the server; raises when it cannot be loaded.
-std::unique_ptr<TLPCVQUrlAddressParameters> CreateUrlAddressParameters();
+// The web-portal address set loaded as LoadSharedLPCParameters does (parsed once while its record
+// stays the same); raises when it cannot be loaded.
+std::shared_ptr<const TLPCVQUrlAddressParameters> CreateUrlAddressParameters();
 // The web portal's base address from a freshly loaded set; empty on any error.
 QString GetUrlAddress();

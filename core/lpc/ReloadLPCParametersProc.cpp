@@ -18,6 +18,12 @@ QString SetDocument(int aParamId)
     return record->Params();
 }
 
+// Whether two sets are of one class: several classes may read the same record.
+bool SameClass(const TBaseLPCParameters &aSet, const TBaseLPCParameters &aOther)
+{
+    return typeid(aSet) == typeid(aOther);
+}
+
 } // namespace
 
 void LoadLPCParameters(TBaseLPCParameters &AParameters)
@@ -32,7 +38,7 @@ std::shared_ptr<const TBaseLPCParameters> LoadSharedLPCParameters(std::unique_pt
     TLPCParameter *cached = FindLPCParameter(id);
     if (cached)
         if (std::shared_ptr<const TBaseLPCParameters> kept = cached->ParsedSet(document);
-            kept && typeid(*kept) == typeid(*AParameters))
+            kept && SameClass(*kept, *AParameters))
             return kept;
     AParameters->Load(document);
     std::shared_ptr<const TBaseLPCParameters> parsed(std::move(AParameters));

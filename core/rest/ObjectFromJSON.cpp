@@ -23,26 +23,12 @@ std::unique_ptr<TIntArrSimpleObj> TIntArrSimpleObj::FromJson(const QJsonObject &
     return result;
 }
 
-std::optional<QJsonObject> TObjectFromJSON::ElementObject(const std::optional<QString> &aReply)
+std::optional<QJsonObject> TObjectFromJSON::ElementObject(const std::optional<QByteArray> &aReply)
 {
-    if (!aReply)
-        return std::nullopt;
-    return ElementObject(aReply->toUtf8());
-}
-
-std::optional<QJsonObject> TObjectFromJSON::ElementObject(const QByteArray &aReply)
-{
-    const std::optional<QJsonValue> element = ReadEnvelope(aReply);
+    const std::optional<QJsonValue> element = aReply ? ReadEnvelope(*aReply) : std::nullopt;
     if (!element || !element->isObject())
         return std::nullopt;
     return element->toObject();
-}
-
-std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::optional<QString> &aReply)
-{
-    const std::optional<QJsonValue> element = aReply ? ReadEnvelope(*aReply) : std::nullopt;
-    // The transfer object comes bare, marshalled or as JSON text, depending on the server.
-    return element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
 }
 
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::optional<QByteArray> &aReply)
@@ -51,8 +37,10 @@ std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::DataSetElement(const std::op
         return nullptr;
     const TPacketTextSpan found = FindPacketText(*aReply);
     if (found.Kind != TPacketTextSpan::TKind::Object || LastOutcome() != TRestOutcome::Ok) {
-        // The rare forms, and the bookkeeping of a failed or empty reply, as for any reply text.
-        return DataSetElement(std::optional<QString>(QString::fromUtf8(*aReply)));
+        // The rare forms, and the bookkeeping of a failed or empty reply, as for any reply. The
+        // transfer object comes bare, marshalled or as JSON text, depending on the server.
+        const std::optional<QJsonValue> element = ReadEnvelope(*aReply);
+        return element ? TDatasetSimpleObj::FromJson(*element) : nullptr;
     }
     auto result = std::make_unique<TDatasetSimpleObj>();
     result->SetDataFromReply(*aReply, found.Text);
@@ -71,9 +59,9 @@ QString TObjectFromJSON::ProcBody(const QString &SchemaName, const QString &Stro
 std::unique_ptr<TDatasetSimpleObj> TObjectFromJSON::GetDataSet(const QString &SchemaName,
                                                                const QString &StroredProcName, const QString &Params)
 {
-    return DataSetElement(std::optional<QByteArray>(
-        GetBytes(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
-                 EncodePathArgument(StroredProcName) + QLatin1Char('/') + EncodePathArgument(Params))));
+    return DataSetElement(GetBytes(QStringLiteral("GetDataSet/") + EncodePathArgument(SchemaName) + QLatin1Char('/') +
+                                   EncodePathArgument(StroredProcName) + QLatin1Char('/') +
+                                   EncodePathArgument(Params)));
 }
 
 std::unique_ptr<TDatasetSimpleObj>
@@ -96,7 +84,7 @@ std::unique_ptr<TIntArrSimpleObj>
 TObjectFromJSON::updateGetIdList(const QString &SchemaName, const QString &StroredProcName, const QString &AParams)
 {
     const std::optional<QJsonObject> object =
-        ElementObject(PostCatching(QStringLiteral("GetIdList"), ProcBody(SchemaName, StroredProcName, AParams)));
+        ElementObject(PostBytesCatching(QStringLiteral("GetIdList"), ProcBody(SchemaName, StroredProcName, AParams)));
     return object ? TIntArrSimpleObj::FromJson(*object) : nullptr;
 }
 

@@ -45,10 +45,9 @@ public:
     [[nodiscard]] qint64 SetObject(const QString &aClass, const TDatabaseItem &aObject);
 
 private:
-    [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QString> &aReply);
-    [[nodiscard]] std::optional<QJsonObject> ElementObject(const QByteArray &aReply);
-    [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QString> &aReply);
-    // The same from the reply's bytes: the packet's text is found in them without a JSON document
+    // Element 0 of the reply's bytes (nullopt: the call failed) when it is an object.
+    [[nodiscard]] std::optional<QJsonObject> ElementObject(const std::optional<QByteArray> &aReply);
+    // The data set of the reply's bytes: the packet's text is found in them without a JSON document
     // and stays there, shared, until the data set is loaded.
     [[nodiscard]] std::unique_ptr<TDatasetSimpleObj> DataSetElement(const std::optional<QByteArray> &aReply);
     static QString ProcBody(const QString &SchemaName, const QString &StroredProcName, const QString &Params);

@@ -285,7 +285,7 @@ void TframePersonEditor::SetTitleButton(int aPersonType)
         return;
     QString portal;
     try {
-        portal = LoadSharedLPCParameters<TLPCVQUrlAddressParameters>()->UrlAddressParam();
+        portal = CreateUrlAddressParameters()->UrlAddressParam();
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "web-portal address unreadable:" << e.what();
     }
