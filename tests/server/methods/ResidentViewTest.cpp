@@ -2,6 +2,7 @@
 // list's form, the count method, the attribute configuration, the users who made residents, the
 // streets and buildings; filter texts the reader refuses answered 400 with nothing changed; who may
 // ask.
+#include "server/methods/ResidentView.h"
 #include "tests/server/methods/DemoCalls.h"
 #include "tests/support/DataSetReplyRows.h"
 
@@ -52,6 +53,50 @@ TEST_F(ResidentView, APageAndTheCountOfAFilterInTheResidentListsForm)
                         "64)|@rowfrom=1|@rowto=3|@sortby="),
                    {"ID"}),
               newest);
+}
+
+// The server's clock is bound, not written into the text: requests a moment apart (or at other day
+// counts) share one prepared statement, and the flags read the moment each request was made at.
+TEST_F(ResidentView, TheClockIsBoundSoRequestsAMomentApartShareOneStatement)
+{
+    const ResidentViewClock now{QDateTime::currentMSecsSinceEpoch(), 30, 14, 30};
+    ResidentViewClock later = now;
+    later.nowMs += 1500;
+    later.cardEndDays = 60;
+    for (const char *form : {"@search=(GetNoValidDate = 1)|@rowfrom=1|@rowto=20|@sortby=LastName",
+                             "@filter=GetDaysNotifyEndValidityCard = 1|@countonly=1|@search=a"}) {
+        const SqlFragment first = residentViewQuery(QLatin1String(form), now);
+        const SqlFragment second = residentViewQuery(QLatin1String(form), later);
+        EXPECT_EQ(first.sql, second.sql) << form;
+        EXPECT_NE(first.params, second.params) << form;
+    }
+
+    // A moment between the first and the last end of the current assignments' validity.
+    const SqlRow ends = Harness.Server()
+                            .database()
+                            .query(QStringLiteral("SELECT julianday(MIN(ValidToDate)), julianday(MAX(ValidToDate))"
+                                                  " FROM em_card_x_passanger WHERE ReturnDate IS NULL"))
+                            .Rows.value(0);
+    const double moment = (std::get<double>(ends.value(0)) + std::get<double>(ends.value(1))) / 2;
+    Harness.Server().setFixedNow(static_cast<qint64>((moment - 2440587.5) * 86400000.0));
+    QStringList expected;
+    for (const SqlRow &row :
+         Harness.Server()
+             .database()
+             .query(QStringLiteral("SELECT p.id FROM persons p JOIN em_card_x_passanger a ON a.ID = (SELECT MAX(x.ID)"
+                                   " FROM em_card_x_passanger x WHERE x.Driver_ID = p.id AND x.ReturnDate IS NULL)"
+                                   " WHERE p.person_type_id = 60 AND julianday(a.ValidToDate) < ?"
+                                   " ORDER BY p.last_name, p.id"),
+                    {moment})
+             .Rows)
+        expected.append(toText(row.value(0)));
+    ASSERT_GT(expected.size(), 6);
+    const QString filter = QStringLiteral("(DriverType_ID = 60) and (GetNoValidDate = 1)");
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                        QStringLiteral("@search=%1|@rowfrom=2|@rowto=6|@sortby=LastName").arg(filter)),
+                   {"ID"}),
+              expected.mid(1, 5));
+    EXPECT_EQ(Count(As(Clerk), filter).Element.toInteger(), expected.size());
 }
 
 TEST_F(ResidentView, FiltersTheReaderRefusesAreAnsweredWithAReasonAndChangeNothing)
