@@ -6,6 +6,8 @@
 #include "tests/server/methods/DemoCalls.h"
 #include "tests/support/DataSetReplyRows.h"
 
+#include <QDateTime>
+
 namespace {
 
 class ResidentView : public TDemoCalls
@@ -97,6 +99,60 @@ TEST_F(ResidentView, TheClockIsBoundSoRequestsAMomentApartShareOneStatement)
                    {"ID"}),
               expected.mid(1, 5));
     EXPECT_EQ(Count(As(Clerk), filter).Element.toInteger(), expected.size());
+}
+
+// The flags that compare with the clock turn at their very moment, a day's end included: an end of
+// validity at midnight is "ended" only after it, and each day count reaches exactly that many days.
+TEST_F(ResidentView, TheClockFlagsTurnAtTheirMomentAroundMidnight)
+{
+    Database &db = Harness.Server().database();
+    const qint64 person = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
+    // The person's card assignment from now on: valid to midnight of 1 March, printed on 9 February
+    // and not picked up; an entitlement to a fare reduction ending the same day (a date alone).
+    db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
+                            " VALUES (?, 1, '2027-02-09 00:00:00', '2027-03-01 00:00:00')"),
+             {person});
+    db.query(QStringLiteral("DELETE FROM driver_fare_price_reductions WHERE Driver_ID = ?"), {person});
+    db.query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, ValidTo) VALUES (?, '2027-03-01')"),
+             {person});
+    const qint64 midnight = QDateTime(QDate(2027, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 printed = QDateTime(QDate(2027, 2, 9), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 Second = 1000;
+    constexpr qint64 Day = 86400 * Second;
+    // Not picked up after 14 days, a reduction's end 7 days ahead, a card's end 30 days ahead.
+    const ResidentViewClock days{0, 14, 7, 30};
+    const struct
+    {
+        const char *flag;
+        qint64 nowMs;
+        bool set;
+    } cases[] = {
+        {"GetNoValidDate", midnight - Second, false},
+        {"GetNoValidDate", midnight, false},
+        {"GetNoValidDate", midnight + Second, true},
+        {"GetDaysNotifyEndValidityCard", midnight - 30 * Day - Second, false},
+        {"GetDaysNotifyEndValidityCard", midnight - 30 * Day, true},
+        {"GetDaysNotifyEndValidityCard", midnight, true},
+        {"GetDaysNotifyEndValidityCard", midnight + Second, false},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight - 7 * Day - Second, false},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight - 7 * Day, true},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight, true},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight + Second, false},
+        {"GetNoDelivery", printed + 14 * Day - Second, false},
+        {"GetNoDelivery", printed + 14 * Day, true},
+    };
+    for (const auto &row : cases) {
+        ResidentViewClock clock = days;
+        clock.nowMs = row.nowMs;
+        const QString condition = QStringLiteral("(ID = %1) and (%2 = 1)").arg(person).arg(QLatin1String(row.flag));
+        SCOPED_TRACE(qPrintable(QDateTime::fromMSecsSinceEpoch(row.nowMs, Qt::UTC).toString(Qt::ISODateWithMs) + ' ' +
+                                condition));
+        // The count and the page put the flag into differently shaped statements.
+        const SqlFragment count = residentViewQuery(QStringLiteral("@countonly=1|@filter=") + condition, clock);
+        EXPECT_EQ(toInt64(db.scalar(count.sql, count.params)), row.set ? 1 : 0);
+        const SqlFragment page = residentViewQuery(QStringLiteral("@rowfrom=1|@rowto=5|@search=") + condition, clock);
+        EXPECT_EQ(db.query(page.sql, page.params).Rows.size(), row.set ? 1 : 0);
+    }
 }
 
 TEST_F(ResidentView, FiltersTheReaderRefusesAreAnsweredWithAReasonAndChangeNothing)
