@@ -76,9 +76,11 @@ QString dateCell(const char *column)
     return QStringLiteral("REPLACE(p.%1, 'T', ' ')").arg(QLatin1String(column));
 }
 
-// The moments the flags compare with, as Julian days, in the one-row table "clock" joined to every
-// person: today, and today less N1, plus N2, plus N3 days. They are bound, not written into the
-// text: a text of its own for every moment would be prepared anew on every request.
+// The moments the flags compare with, as Julian days, in the one-row table "clock": today, and
+// today less N1, plus N2, plus N3 days. They are bound, not written into the text: a text of its
+// own for every moment would be prepared anew on every request. The flags read them through
+// subqueries, which SQLite runs once per statement; joined to the persons instead, the one row
+// would be stepped once more for every person a count or a page's sort passes.
 SqlFragment clockValues(const ResidentViewClock &clock)
 {
     const double today = julianDay(clock.nowMs);
@@ -133,22 +135,24 @@ ListColumns viewColumns()
         {QStringLiteral("GetNotPrint"), overAssignment(QStringLiteral("a.PrintDate IS NULL")), FieldKind::Integer},
         {QStringLiteral("GetNoCard"), overAssignment(QStringLiteral("a.EmCard_ID = 0"), "1"), FieldKind::Integer},
         {QStringLiteral("GetNoValidDate"),
-         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) < clock.Today, 0)")), FieldKind::Integer},
+         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) < (SELECT Today FROM clock), 0)")),
+         FieldKind::Integer},
         {QStringLiteral("GetBlock"),
          overAssignment(QStringLiteral(
              "EXISTS (SELECT 1 FROM em_cards c WHERE c.ID = a.EmCard_ID AND c.BlockedDate IS NOT NULL)")),
          FieldKind::Integer},
         {QStringLiteral("GetNoDelivery"),
-         overAssignment(
-             QStringLiteral("a.DeliveryDate IS NULL AND COALESCE(julianday(a.PrintDate) <= clock.NoDeliveryFrom, 0)")),
+         overAssignment(QStringLiteral(
+             "a.DeliveryDate IS NULL AND COALESCE(julianday(a.PrintDate) <= (SELECT NoDeliveryFrom FROM clock), 0)")),
          FieldKind::Integer},
         {QStringLiteral("GetDaysNotifyEndValidityFarePriceReduction"),
-         QStringLiteral("EXISTS (SELECT 1 FROM driver_fare_price_reductions r WHERE r.Driver_ID = p.id"
-                        " AND julianday(r.ValidTo) BETWEEN clock.Today AND clock.ReductionEndBy)"),
+         QStringLiteral(
+             "EXISTS (SELECT 1 FROM driver_fare_price_reductions r WHERE r.Driver_ID = p.id"
+             " AND julianday(r.ValidTo) BETWEEN (SELECT Today FROM clock) AND (SELECT ReductionEndBy FROM clock))"),
          FieldKind::Integer},
         {QStringLiteral("GetDaysNotifyEndValidityCard"),
-         overAssignment(
-             QStringLiteral("COALESCE(julianday(a.ValidToDate) BETWEEN clock.Today AND clock.CardEndBy, 0)")),
+         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) BETWEEN (SELECT Today FROM clock) AND "
+                                       "(SELECT CardEndBy FROM clock), 0)")),
          FieldKind::Integer},
         {QStringLiteral("WWW_Confirmed"), anyApplication(QStringLiteral("w.Confirmed = 1")), FieldKind::Integer},
         {QStringLiteral("WWW_NotConfirmed"), anyApplication(QStringLiteral("w.Confirmed = 0")), FieldKind::Integer},
@@ -292,7 +296,7 @@ void createResidentViewSchema(Database &db)
 PagedListDefinition residentViewList(const ResidentViewClock &clock)
 {
     PagedListDefinition list;
-    list.from = QStringLiteral("persons p CROSS JOIN clock");
+    list.from = QStringLiteral("persons p");
     list.with = clockValues(clock);
     list.columns = viewColumns();
     list.searchFields = {QStringLiteral("LastName"), QStringLiteral("FirstName")};
