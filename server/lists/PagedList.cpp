@@ -102,9 +102,10 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
     appendCondition(conditions, searchCondition(list, request));
 
     SqlFragment query;
+    query.params = list.with.params + conditions.params;
+    const QString with = list.with.isEmpty() ? QString() : list.with.sql + QLatin1Char(' ');
     if (request.countOnly) {
-        query.sql = QStringLiteral("SELECT COUNT(*) FROM ") + list.from + conditions.sql;
-        query.params = conditions.params;
+        query.sql = with + QStringLiteral("SELECT COUNT(*) FROM ") + list.from + conditions.sql;
         return query;
     }
     // The text is put together in one buffer: a wide list's column expressions run to kilobytes,
@@ -124,8 +125,9 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
     orderBy += list.key;
     orderBy += keyDirection;
     QString &sql = query.sql;
-    sql.reserve(expressionsLength + 2 * (list.from.size() + list.key.size() + orderBy.size()) + conditions.sql.size() +
-                64);
+    sql.reserve(with.size() + expressionsLength + 2 * (list.from.size() + list.key.size() + orderBy.size()) +
+                conditions.sql.size() + 64);
+    sql += with;
     sql += QLatin1String("SELECT ");
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0)
@@ -134,7 +136,6 @@ SqlFragment pagedListQuery(const PagedListDefinition &list, const PagedListReque
     }
     sql += QLatin1String(" FROM ");
     sql += list.from;
-    query.params = conditions.params;
     if (request.rowTo >= 0) {
         // A page: its keys are picked first, sorting by the sort columns alone, and only its own
         // rows have every column computed; a late page of a long list costs no more than the sort.

@@ -18,6 +18,10 @@ struct PagedListDefinition
     QStringList searchFields; // the columns "@search" looks in while the list has no sort column
     QString defaultSort;      // a sort text over the columns, used while "@sortby" is empty
     QString key;              // the expression that makes the order total (the id)
+    // Values the list's expressions read that change from one request to the next (a clock): a
+    // WITH clause put before the query, its parameters bound ahead of the others, so that the
+    // text, and with it the prepared statement, stays the same. Empty: none.
+    SqlFragment with;
 };
 
 // The paging keys of a request: "@rowfrom" and "@rowto" (1-based, both inclusive; -1 and -1 or

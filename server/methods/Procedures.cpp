@@ -3,6 +3,8 @@
 #include "server/base/ServerError.h"
 #include "server/methods/GenericDelete.h"
 
+#include <optional>
+
 namespace server {
 
 void ProcedureRegistry::add(const QString &name, ProcHandler handler, ProcAccess access)
@@ -68,15 +70,28 @@ ProcResult ProcedureRegistry::call(const ProcCall &call) const
                       QStringLiteral("Could not find stored procedure '%1.%2'.").arg(call.schema, call.name));
 }
 
-qint64 resultAsInteger(const ProcResult &result)
+namespace {
+
+// The rows of a result that has rows: a table as it stands, or rows read when the answer is used,
+// read now as a table (a data-set reply alone takes them written straight into its packet).
+std::optional<ResultTable> rowsOf(const ProcResult &result)
 {
     if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
-        return resultAsInteger(ProcResult((*pending)->table()));
+        return (*pending)->table();
+    if (const auto *table = std::get_if<ResultTable>(&result))
+        return *table;
+    return std::nullopt;
+}
+
+} // namespace
+
+qint64 resultAsInteger(const ProcResult &result)
+{
     if (const auto *value = std::get_if<qint64>(&result))
         return *value;
     if (const auto *text = std::get_if<QString>(&result))
         return text->trimmed().toLongLong();
-    if (const auto *table = std::get_if<ResultTable>(&result))
+    if (const std::optional<ResultTable> table = rowsOf(result))
         return table->rows.isEmpty() || table->rows.first().isEmpty() ? 0 : toInt64(table->rows.first().first());
     const auto &ids = std::get<QList<qint64>>(result);
     return ids.isEmpty() ? 0 : ids.first();
@@ -84,21 +99,17 @@ qint64 resultAsInteger(const ProcResult &result)
 
 QString resultAsText(const ProcResult &result)
 {
-    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
-        return resultAsText(ProcResult((*pending)->table()));
     if (const auto *text = std::get_if<QString>(&result))
         return *text;
-    if (const auto *table = std::get_if<ResultTable>(&result))
+    if (const std::optional<ResultTable> table = rowsOf(result))
         return table->rows.isEmpty() || table->rows.first().isEmpty() ? QString() : toText(table->rows.first().first());
     return QString::number(resultAsInteger(result));
 }
 
 ResultTable resultAsTable(const ProcResult &result)
 {
-    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
-        return (*pending)->table();
-    if (const auto *table = std::get_if<ResultTable>(&result))
-        return *table;
+    if (std::optional<ResultTable> rows = rowsOf(result))
+        return std::move(*rows);
     ResultTable table;
     if (const auto *ids = std::get_if<QList<qint64>>(&result)) {
         table.columns.append({QStringLiteral("ID"), FieldKind::Integer});
@@ -116,11 +127,9 @@ ResultTable resultAsTable(const ProcResult &result)
 
 QList<qint64> resultAsIds(const ProcResult &result)
 {
-    if (const auto *pending = std::get_if<PendingRowsPtr>(&result))
-        return resultAsIds(ProcResult((*pending)->table()));
     if (const auto *ids = std::get_if<QList<qint64>>(&result))
         return *ids;
-    if (const auto *table = std::get_if<ResultTable>(&result)) {
+    if (const std::optional<ResultTable> table = rowsOf(result)) {
         QList<qint64> list;
         for (const SqlRow &row : table->rows) {
             if (!row.isEmpty())

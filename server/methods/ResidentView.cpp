@@ -47,11 +47,6 @@ enum ApplicationType
     CardExtension = 4,
 };
 
-QString number(double value)
-{
-    return QString::number(value, 'f', 6);
-}
-
 // Julian day of a Unix time in ms (the day count SQLite's julianday() answers).
 double julianDay(qint64 unixMs)
 {
@@ -81,9 +76,20 @@ QString dateCell(const char *column)
     return QStringLiteral("REPLACE(p.%1, 'T', ' ')").arg(QLatin1String(column));
 }
 
-ListColumns viewColumns(const ResidentViewClock &clock)
+// The moments the flags compare with, as Julian days, in the one-row table "clock": today, and
+// today less N1, plus N2, plus N3 days. They are bound, not written into the text: a text of its
+// own for every moment would be prepared anew on every request. The flags read them through
+// subqueries, which SQLite runs once per statement; joined to the persons instead, the one row
+// would be stepped once more for every person a count or a page's sort passes.
+SqlFragment clockValues(const ResidentViewClock &clock)
 {
     const double today = julianDay(clock.nowMs);
+    return {QStringLiteral("WITH clock (Today, NoDeliveryFrom, ReductionEndBy, CardEndBy) AS (SELECT ?, ?, ?, ?)"),
+            {today, today - clock.noDeliveryDays, today + clock.reductionEndDays, today + clock.cardEndDays}};
+}
+
+ListColumns viewColumns()
+{
     QList<ListColumn> columns = {
         {QStringLiteral("ID"), QStringLiteral("p.id"), FieldKind::Integer},
         {QStringLiteral("FirstName"), QStringLiteral("p.first_name"), FieldKind::String, 100},
@@ -129,24 +135,24 @@ ListColumns viewColumns(const ResidentViewClock &clock)
         {QStringLiteral("GetNotPrint"), overAssignment(QStringLiteral("a.PrintDate IS NULL")), FieldKind::Integer},
         {QStringLiteral("GetNoCard"), overAssignment(QStringLiteral("a.EmCard_ID = 0"), "1"), FieldKind::Integer},
         {QStringLiteral("GetNoValidDate"),
-         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) < %1, 0)").arg(number(today))),
+         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) < (SELECT Today FROM clock), 0)")),
          FieldKind::Integer},
         {QStringLiteral("GetBlock"),
          overAssignment(QStringLiteral(
              "EXISTS (SELECT 1 FROM em_cards c WHERE c.ID = a.EmCard_ID AND c.BlockedDate IS NOT NULL)")),
          FieldKind::Integer},
         {QStringLiteral("GetNoDelivery"),
-         overAssignment(QStringLiteral("a.DeliveryDate IS NULL AND COALESCE(julianday(a.PrintDate) <= %1, 0)")
-                            .arg(number(today - clock.noDeliveryDays))),
+         overAssignment(QStringLiteral(
+             "a.DeliveryDate IS NULL AND COALESCE(julianday(a.PrintDate) <= (SELECT NoDeliveryFrom FROM clock), 0)")),
          FieldKind::Integer},
         {QStringLiteral("GetDaysNotifyEndValidityFarePriceReduction"),
-         QStringLiteral("EXISTS (SELECT 1 FROM driver_fare_price_reductions r WHERE r.Driver_ID = p.id"
-                        " AND julianday(r.ValidTo) BETWEEN %1 AND %2)")
-             .arg(number(today), number(today + clock.reductionEndDays)),
+         QStringLiteral(
+             "EXISTS (SELECT 1 FROM driver_fare_price_reductions r WHERE r.Driver_ID = p.id"
+             " AND julianday(r.ValidTo) BETWEEN (SELECT Today FROM clock) AND (SELECT ReductionEndBy FROM clock))"),
          FieldKind::Integer},
         {QStringLiteral("GetDaysNotifyEndValidityCard"),
-         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) BETWEEN %1 AND %2, 0)")
-                            .arg(number(today), number(today + clock.cardEndDays))),
+         overAssignment(QStringLiteral("COALESCE(julianday(a.ValidToDate) BETWEEN (SELECT Today FROM clock) AND "
+                                       "(SELECT CardEndBy FROM clock), 0)")),
          FieldKind::Integer},
         {QStringLiteral("WWW_Confirmed"), anyApplication(QStringLiteral("w.Confirmed = 1")), FieldKind::Integer},
         {QStringLiteral("WWW_NotConfirmed"), anyApplication(QStringLiteral("w.Confirmed = 0")), FieldKind::Integer},
@@ -291,7 +297,8 @@ PagedListDefinition residentViewList(const ResidentViewClock &clock)
 {
     PagedListDefinition list;
     list.from = QStringLiteral("persons p");
-    list.columns = viewColumns(clock);
+    list.with = clockValues(clock);
+    list.columns = viewColumns();
     list.searchFields = {QStringLiteral("LastName"), QStringLiteral("FirstName")};
     list.defaultSort = QStringLiteral("CREATED DESC");
     list.key = QStringLiteral("p.id");

@@ -193,19 +193,16 @@ public:
         FStatementColumns = sqlite3_column_count(statement);
         for (int c = static_cast<int>(table.columns.size()); c < FStatementColumns; ++c)
             table.columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)), FieldKind::String, 0, false});
-        FKinds.clear();
-        for (const ResultColumn &column : std::as_const(table.columns))
-            FKinds.push_back(column.kind);
         FWriter.emplace(fieldDefs(table.columns));
     }
     void row(sqlite3_stmt *statement) override
     {
         FWriter->BeginRecord();
-        for (int c = 0; c < static_cast<int>(FKinds.size()); ++c) {
+        for (int c = 0; c < static_cast<int>(table.columns.size()); ++c) {
             if (c >= FStatementColumns)
                 FWriter->Null();
             else
-                cell(statement, c, FKinds[static_cast<size_t>(c)]);
+                cell(statement, c, table.columns.at(c).kind);
         }
     }
     QByteArray finish() { return FWriter->Finish(); }
@@ -253,7 +250,6 @@ private:
     }
 
     int FStatementColumns = 0;
-    std::vector<FieldKind> FKinds;
     std::optional<TDataPacketWriter> FWriter;
 };
 

@@ -2,8 +2,11 @@
 // list's form, the count method, the attribute configuration, the users who made residents, the
 // streets and buildings; filter texts the reader refuses answered 400 with nothing changed; who may
 // ask.
+#include "server/methods/ResidentView.h"
 #include "tests/server/methods/DemoCalls.h"
 #include "tests/support/DataSetReplyRows.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -52,6 +55,104 @@ TEST_F(ResidentView, APageAndTheCountOfAFilterInTheResidentListsForm)
                         "64)|@rowfrom=1|@rowto=3|@sortby="),
                    {"ID"}),
               newest);
+}
+
+// The server's clock is bound, not written into the text: requests a moment apart (or at other day
+// counts) share one prepared statement, and the flags read the moment each request was made at.
+TEST_F(ResidentView, TheClockIsBoundSoRequestsAMomentApartShareOneStatement)
+{
+    const ResidentViewClock now{QDateTime::currentMSecsSinceEpoch(), 30, 14, 30};
+    ResidentViewClock later = now;
+    later.nowMs += 1500;
+    later.cardEndDays = 60;
+    for (const char *form : {"@search=(GetNoValidDate = 1)|@rowfrom=1|@rowto=20|@sortby=LastName",
+                             "@filter=GetDaysNotifyEndValidityCard = 1|@countonly=1|@search=a"}) {
+        const SqlFragment first = residentViewQuery(QLatin1String(form), now);
+        const SqlFragment second = residentViewQuery(QLatin1String(form), later);
+        EXPECT_EQ(first.sql, second.sql) << form;
+        EXPECT_NE(first.params, second.params) << form;
+    }
+
+    // A moment between the first and the last end of the current assignments' validity.
+    const SqlRow ends = Harness.Server()
+                            .database()
+                            .query(QStringLiteral("SELECT julianday(MIN(ValidToDate)), julianday(MAX(ValidToDate))"
+                                                  " FROM em_card_x_passanger WHERE ReturnDate IS NULL"))
+                            .Rows.value(0);
+    const double moment = (std::get<double>(ends.value(0)) + std::get<double>(ends.value(1))) / 2;
+    Harness.Server().setFixedNow(static_cast<qint64>((moment - 2440587.5) * 86400000.0));
+    QStringList expected;
+    for (const SqlRow &row :
+         Harness.Server()
+             .database()
+             .query(QStringLiteral("SELECT p.id FROM persons p JOIN em_card_x_passanger a ON a.ID = (SELECT MAX(x.ID)"
+                                   " FROM em_card_x_passanger x WHERE x.Driver_ID = p.id AND x.ReturnDate IS NULL)"
+                                   " WHERE p.person_type_id = 60 AND julianday(a.ValidToDate) < ?"
+                                   " ORDER BY p.last_name, p.id"),
+                    {moment})
+             .Rows)
+        expected.append(toText(row.value(0)));
+    ASSERT_GT(expected.size(), 6);
+    const QString filter = QStringLiteral("(DriverType_ID = 60) and (GetNoValidDate = 1)");
+    EXPECT_EQ(Rows(Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                        QStringLiteral("@search=%1|@rowfrom=2|@rowto=6|@sortby=LastName").arg(filter)),
+                   {"ID"}),
+              expected.mid(1, 5));
+    EXPECT_EQ(Count(As(Clerk), filter).Element.toInteger(), expected.size());
+}
+
+// The flags that compare with the clock turn at their very moment, a day's end included: an end of
+// validity at midnight is "ended" only after it, and each day count reaches exactly that many days.
+TEST_F(ResidentView, TheClockFlagsTurnAtTheirMomentAroundMidnight)
+{
+    Database &db = Harness.Server().database();
+    const qint64 person = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
+    // The person's card assignment from now on: valid to midnight of 1 March, printed on 9 February
+    // and not picked up; an entitlement to a fare reduction ending the same day (a date alone).
+    db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
+                            " VALUES (?, 1, '2027-02-09 00:00:00', '2027-03-01 00:00:00')"),
+             {person});
+    db.query(QStringLiteral("DELETE FROM driver_fare_price_reductions WHERE Driver_ID = ?"), {person});
+    db.query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, ValidTo) VALUES (?, '2027-03-01')"),
+             {person});
+    const qint64 midnight = QDateTime(QDate(2027, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 printed = QDateTime(QDate(2027, 2, 9), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 Second = 1000;
+    constexpr qint64 Day = 86400 * Second;
+    // Not picked up after 14 days, a reduction's end 7 days ahead, a card's end 30 days ahead.
+    const ResidentViewClock days{0, 14, 7, 30};
+    const struct
+    {
+        const char *flag;
+        qint64 nowMs;
+        bool set;
+    } cases[] = {
+        {"GetNoValidDate", midnight - Second, false},
+        {"GetNoValidDate", midnight, false},
+        {"GetNoValidDate", midnight + Second, true},
+        {"GetDaysNotifyEndValidityCard", midnight - 30 * Day - Second, false},
+        {"GetDaysNotifyEndValidityCard", midnight - 30 * Day, true},
+        {"GetDaysNotifyEndValidityCard", midnight, true},
+        {"GetDaysNotifyEndValidityCard", midnight + Second, false},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight - 7 * Day - Second, false},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight - 7 * Day, true},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight, true},
+        {"GetDaysNotifyEndValidityFarePriceReduction", midnight + Second, false},
+        {"GetNoDelivery", printed + 14 * Day - Second, false},
+        {"GetNoDelivery", printed + 14 * Day, true},
+    };
+    for (const auto &row : cases) {
+        ResidentViewClock clock = days;
+        clock.nowMs = row.nowMs;
+        const QString condition = QStringLiteral("(ID = %1) and (%2 = 1)").arg(person).arg(QLatin1String(row.flag));
+        SCOPED_TRACE(qPrintable(QDateTime::fromMSecsSinceEpoch(row.nowMs, Qt::UTC).toString(Qt::ISODateWithMs) + ' ' +
+                                condition));
+        // The count and the page put the flag into differently shaped statements.
+        const SqlFragment count = residentViewQuery(QStringLiteral("@countonly=1|@filter=") + condition, clock);
+        EXPECT_EQ(toInt64(db.scalar(count.sql, count.params)), row.set ? 1 : 0);
+        const SqlFragment page = residentViewQuery(QStringLiteral("@rowfrom=1|@rowto=5|@search=") + condition, clock);
+        EXPECT_EQ(db.query(page.sql, page.params).Rows.size(), row.set ? 1 : 0);
+    }
 }
 
 TEST_F(ResidentView, FiltersTheReaderRefusesAreAnsweredWithAReasonAndChangeNothing)
