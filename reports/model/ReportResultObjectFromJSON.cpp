@@ -70,7 +70,7 @@ qint64 TReportResultObjectFromJSON::SetReportResult(const TReportResult &aObject
 {
     const std::optional<QByteArray> reply =
         PostUtf8Catching(QStringLiteral("SetReportResult"), SetReportResultBody(aObject));
-    const std::optional<QJsonValue> element = reply ? ReadEnvelope(QString::fromUtf8(*reply)) : std::nullopt;
+    const std::optional<QJsonValue> element = reply ? ReadEnvelope(*reply) : std::nullopt;
     return element ? ElementAsInteger(*element).value_or(0) : 0;
 }
 
