@@ -1,4 +1,5 @@
 #include "platform/datetime/DateTime.h"
+#include "platform/datetime/LocalZone.h"
 
 #include "platform/seam/Seam.h"
 
@@ -247,4 +248,11 @@ TDateTime Now()
 TDateTime Date()
 {
     return TDateTime(Now().DatePart());
+}
+
+void ReadLocalZoneOnce()
+{
+    // The C library's default zone, by the name it reads it under; the leading colon marks a file.
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
 }
