@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <cstdlib>
@@ -188,14 +189,22 @@ TEST_F(WarsawTime, ReadingTheLocalZoneOnceKeepsEveryLocalTime)
     EXPECT_STREQ(std::getenv("TZ"), "Europe/Warsaw");
     EXPECT_EQ(readAll(), warsaw);
 
-    // The system's zone (TZ unset) named as the file it is read from: the same zone and the same
-    // local times, whatever zone this machine is in.
+    // The system's zone (TZ unset) named in TZ when it can be: the same zone and the same local
+    // times, whatever zone this machine is in.
     unsetenv("TZ");
     tzset();
     const QByteArray systemZone = QTimeZone::systemTimeZoneId();
     const auto system = readAll();
     ReadLocalZoneOnce();
-    EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+    const char *named = std::getenv("TZ");
+    if (named) {
+        // The name is of the very file the C library read before.
+        ASSERT_EQ(named[0], ':');
+        EXPECT_EQ(QFileInfo(QStringLiteral("/usr/share/zoneinfo/") + QString::fromUtf8(named + 1)).canonicalFilePath(),
+                  QFileInfo(QStringLiteral("/etc/localtime")).canonicalFilePath());
+    } else {
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/etc/localtime")).isSymLink());
+    }
     EXPECT_EQ(QTimeZone::systemTimeZoneId(), systemZone);
     EXPECT_EQ(readAll(), system);
     setenv("TZ", "Europe/Warsaw", 1);
