@@ -18,6 +18,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 #include "territory/model/RoadPoint.h"
 #include "territory/model/TerritorialDivision.h"
+#include "platform/datetime/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,8 @@ int SeedBus(server::Server &aServer, qint64 aUser)
 
 int main(int argc, char **argv)
 {
+    // As the program starts: the local zone read once for the whole run.
+    ReadLocalZoneOnce();
     QCoreApplication app(argc, argv);
     RegisterTerritorialDivisionClasses();
     RegisterRoadPointClasses();

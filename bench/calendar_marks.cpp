@@ -21,6 +21,7 @@
 #include "territory/model/CalendarDates.h"
 #include "territory/widgets/calendar/CalendarFrame.h"
 #include "territory/widgets/calendar/InfoCalendar.h"
+#include "platform/datetime/LocalZone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,6 +109,8 @@ QString LoadAverage()
 
 int main(int argc, char **argv)
 {
+    // As the program starts: the local zone read once for the whole run.
+    ReadLocalZoneOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterCalendarAndSymbolClasses();

@@ -22,6 +22,7 @@
 #include "server/methods/ResidentsAndCompanies.h"
 #include "territory/model/Address.h"
 #include "territory/model/TerritorialDivision.h"
+#include "platform/datetime/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -129,6 +130,8 @@ int SeedCompany(server::Server &aServer, qint64 aUser)
 
 int main(int argc, char **argv)
 {
+    // As the program starts: the local zone read once for the whole run.
+    ReadLocalZoneOnce();
     QCoreApplication app(argc, argv);
     RegisterTerritorialDivisionClasses();
     RegisterHTTPUserClasses();

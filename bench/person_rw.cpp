@@ -22,6 +22,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "server/store/ObjectJson.h"
+#include "platform/datetime/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,6 +127,8 @@ void Report(const char *aWhat, const std::vector<double> &aOurs, const std::vect
 
 int main(int argc, char **argv)
 {
+    // As the program starts: the local zone read once for the whole run.
+    ReadLocalZoneOnce();
     QCoreApplication app(argc, argv);
     RegisterPersonClasses();
     RegisterBasicParamClasses();

@@ -2,6 +2,7 @@
 // its login and the message loop; the screens after the first log-on, from their own library.
 
 #include "core/app/Globals.h"
+#include "platform/datetime/LocalZone.h"
 #include "shell/ScreensModule.h"
 #include "shell/StartComposition.h"
 #include "shell/MessageBoxUserMessages.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread: the local zone read once, not looked up again at every date shown or read.
+    ReadLocalZoneOnce();
     // The browser engine draws with OpenGL contexts shared with the program's own; Qt asks for this
     // before the application object, whether or not a browser is made later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

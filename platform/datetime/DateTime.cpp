@@ -1,4 +1,5 @@
 #include "platform/datetime/DateTime.h"
+#include "platform/datetime/LocalZone.h"
 
 #include "platform/seam/Seam.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -247,4 +249,26 @@ TDateTime Now()
 TDateTime Date()
 {
     return TDateTime(Now().DatePart());
+}
+
+void ReadLocalZoneOnce()
+{
+    if (std::getenv("TZ"))
+        return;
+    // The C library's default zone is the file /etc/localtime, usually a link into the zone
+    // database. TZ gets that zone's name there (":Europe/Warsaw"): the C library reads the same
+    // file, once, and every other reader of TZ (Qt, the browser engine's calendar) knows the name,
+    // where a path would not do for all of them. A file that is not such a link leaves TZ unset.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path defaultZone("/etc/localtime");
+    const fs::path link = fs::read_symlink(defaultZone, error);
+    if (error)
+        return;
+    const char *zoneDirectory = std::getenv("TZDIR");
+    const fs::path directory(zoneDirectory && *zoneDirectory ? zoneDirectory : "/usr/share/zoneinfo");
+    const fs::path name = (defaultZone.parent_path() / link).lexically_normal().lexically_relative(directory);
+    if (name.empty() || *name.begin() == ".." || !fs::equivalent(directory / name, defaultZone, error) || error)
+        return;
+    setenv("TZ", (":" + name.string()).c_str(), 0);
 }

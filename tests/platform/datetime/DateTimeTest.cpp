@@ -1,10 +1,16 @@
 #include "platform/datetime/DateTime.h"
+#include "platform/datetime/LocalZone.h"
 #include "platform/exceptions/Exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTimeZone>
+
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -135,4 +141,72 @@ TEST_F(WarsawTime, NowComesFromTheInjectedClock)
     EXPECT_EQ(Date(), TDateTime::EncodeDate(2030, 1, 2));
     SetClock(nullptr);
     EXPECT_NE(Now(), fixed.Now());
+}
+
+TEST_F(WarsawTime, ReadingTheLocalZoneOnceKeepsEveryLocalTime)
+{
+    const auto utc = [](int aYear, int aMonth, int aDay, int aHour, int aMinute, int aSecond) {
+        return QDateTime(QDate(aYear, aMonth, aDay), QTime(aHour, aMinute, aSecond), Qt::UTC).toMSecsSinceEpoch();
+    };
+    // Instants as the server sends them, each with its wall-clock time in Warsaw: both sides of
+    // both of 2026's clock changes, a summer's and a new year's day before 1970 (no summer time in
+    // those years) and a summer's day after 2038 (beyond a 32-bit time).
+    const struct
+    {
+        qint64 Instant;
+        QDateTime Warsaw;
+    } cases[] = {
+        {utc(2026, 3, 29, 0, 59, 59), QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59))},
+        {utc(2026, 3, 29, 1, 0, 0), QDateTime(QDate(2026, 3, 29), QTime(3, 0))},
+        {utc(2026, 10, 25, 0, 59, 59), QDateTime(QDate(2026, 10, 25), QTime(2, 59, 59))},
+        {utc(2026, 10, 25, 1, 0, 0), QDateTime(QDate(2026, 10, 25), QTime(2, 0))},
+        {utc(1965, 7, 1, 10, 0, 0), QDateTime(QDate(1965, 7, 1), QTime(11, 0))},
+        {utc(1961, 12, 31, 23, 30, 0), QDateTime(QDate(1962, 1, 1), QTime(0, 30))},
+        {utc(2040, 7, 1, 10, 0, 0), QDateTime(QDate(2040, 7, 1), QTime(12, 0))},
+    };
+    // What the process reads and writes under its present zone: each instant's local time, and
+    // that local time sent back.
+    const auto readAll = [&cases] {
+        QList<TDateTime> read;
+        QList<qint64> written;
+        for (const auto &c : cases) {
+            read.append(TDateTime::FromUnixMSec(c.Instant));
+            written.append(read.last().ToUnixMSec());
+        }
+        written.append(TDateTime().ToUnixMSec());
+        return std::pair{read, written};
+    };
+
+    // A zone given in TZ stays as it is, and so do the local times.
+    const auto warsaw = readAll();
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        EXPECT_EQ(warsaw.first[i].ToQDateTime(), cases[i].Warsaw) << i;
+        // The hour repeated in October goes back as one of its two instants; a local time always
+        // comes back as itself.
+        EXPECT_EQ(TDateTime::FromUnixMSec(warsaw.second[i]), warsaw.first[i]) << i;
+    }
+    ReadLocalZoneOnce();
+    EXPECT_STREQ(std::getenv("TZ"), "Europe/Warsaw");
+    EXPECT_EQ(readAll(), warsaw);
+
+    // The system's zone (TZ unset) named in TZ when it can be: the same zone and the same local
+    // times, whatever zone this machine is in.
+    unsetenv("TZ");
+    tzset();
+    const QByteArray systemZone = QTimeZone::systemTimeZoneId();
+    const auto system = readAll();
+    ReadLocalZoneOnce();
+    const char *named = std::getenv("TZ");
+    if (named) {
+        // The name is of the very file the C library read before.
+        ASSERT_EQ(named[0], ':');
+        EXPECT_EQ(QFileInfo(QStringLiteral("/usr/share/zoneinfo/") + QString::fromUtf8(named + 1)).canonicalFilePath(),
+                  QFileInfo(QStringLiteral("/etc/localtime")).canonicalFilePath());
+    } else {
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/etc/localtime")).isSymLink());
+    }
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), systemZone);
+    EXPECT_EQ(readAll(), system);
+    setenv("TZ", "Europe/Warsaw", 1);
+    tzset();
 }
