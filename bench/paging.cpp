@@ -30,6 +30,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -131,8 +132,14 @@ int main(int argc, char **argv)
         }
         const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
                                     server.database(),     0,         Login};
+        // As the server answers it: the procedure's rows written straight into the packet, and the
+        // transfer object's text around it.
         std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, [&] {
-                        (void)server::dataSetJson(server::resultAsTable(server.procedures().call(call)), true);
+                        const server::ProcResult result = server.procedures().call(call);
+                        const auto *rows = std::get_if<server::PendingRowsPtr>(&result);
+                        if (!rows)
+                            throw std::runtime_error("page 1 is no longer read as it is written");
+                        (void)server::dataSetJson((*rows)->packet(), server.config().wrapBase64);
                     }));
         std::printf("\nQuery plans:\n");
         for (const TCase &row : cases) {
