@@ -3,8 +3,10 @@
 // program's REST client (HTTP, data packet, client data set) beside the very same SQL run
 // straight through the sqlite3 library on the same file, the two in turn, each timed from the
 // call to its rows in hand (wall time), and checked to give the same rows in the same order.
-// Prints the medians, their ratios (goal: each below 2x), the time of an empty call (the fixed cost of any request) and
-// SQLite's query plans (the pages and the count read indexes, no table scans).
+// Prints the medians, their ratios (goal: each below 2x), the time of an empty call (the fixed cost of any request),
+// page 1's own work in the server's process (on this thread, on one other thread, and moving over
+// as many threads as the server has socket threads, as its requests do) and SQLite's query plans
+// (the pages and the count read indexes, no table scans).
 //
 // Usage: bench_paging [database file] [--page1 N]; the default file in the temporary folder is
 // generated on the first run (the generator below, for this benchmark only: rows in the list table
@@ -24,12 +26,15 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -50,6 +55,52 @@ struct TCase
     int ExpectedRows;
     int Runs;
 };
+
+// The median time of aRun (ms) handed to aThreads waiting threads in turn, each run timed on the
+// thread that does it: as the server's socket threads take a connection's requests, one after
+// another on whichever thread is free, while the same work on one thread keeps its caches warm.
+double medianMsOnThreadsInTurn(int aThreads, int aRuns, const std::function<void()> &aRun)
+{
+    std::vector<std::unique_ptr<std::atomic<int>>> turn;
+    std::vector<std::thread> threads;
+    std::atomic<int> done{0};
+    std::atomic<bool> quit{false};
+    std::vector<double> times(static_cast<std::size_t>(aRuns));
+    std::atomic<int> run{0};
+    for (int t = 0; t < aThreads; ++t)
+        turn.push_back(std::make_unique<std::atomic<int>>(0));
+    for (int t = 0; t < aThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (;;) {
+                turn[t]->wait(0);
+                turn[t]->store(0);
+                if (quit)
+                    return;
+                const auto started = std::chrono::steady_clock::now();
+                aRun();
+                times[static_cast<std::size_t>(run.load())] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                done.store(1);
+                done.notify_one();
+            }
+        });
+    for (int i = 0; i < aRuns; ++i) {
+        run.store(i);
+        done.store(0);
+        turn[static_cast<std::size_t>(i % aThreads)]->store(1);
+        turn[static_cast<std::size_t>(i % aThreads)]->notify_one();
+        done.wait(0);
+    }
+    quit = true;
+    for (int t = 0; t < aThreads; ++t) {
+        turn[static_cast<std::size_t>(t)]->store(1);
+        turn[static_cast<std::size_t>(t)]->notify_one();
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 } // namespace
 
@@ -131,9 +182,22 @@ int main(int argc, char **argv)
         }
         const server::ProcCall call{QStringLiteral("dbo"), Procedure, server::parseParamText(cases.first().Params),
                                     server.database(),     0,         Login};
-        std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, [&] {
-                        (void)server::dataSetJson(server::resultAsTable(server.procedures().call(call)), true);
-                    }));
+        // As the server answers it: the procedure's rows written straight into the packet, and the
+        // transfer object's text around it.
+        const auto inProcess = [&] {
+            const server::ProcResult result = server.procedures().call(call);
+            const auto *rows = std::get_if<server::PendingRowsPtr>(&result);
+            if (!rows)
+                throw std::runtime_error("page 1 is no longer read as it is written");
+            (void)server::dataSetJson((*rows)->packet(), server.config().wrapBase64);
+        };
+        std::printf("  %-40s %8.3f ms\n", "page 1 in the server's process", medianMs(200, inProcess));
+        // The same work moving from thread to thread, as the socket threads take the requests.
+        const int socketThreads = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+        std::printf("  %-40s %8.3f ms\n", "  the same on one other thread", medianMsOnThreadsInTurn(1, 200, inProcess));
+        std::printf("  %-40s %8.3f ms\n",
+                    qPrintable(QStringLiteral("  the same on %1 threads in turn").arg(socketThreads)),
+                    medianMsOnThreadsInTurn(socketThreads, 200, inProcess));
         std::printf("\nQuery plans:\n");
         for (const TCase &row : cases) {
             std::printf("  %s:\n", row.Name);

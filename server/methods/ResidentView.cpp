@@ -88,7 +88,7 @@ SqlFragment clockValues(const ResidentViewClock &clock)
             {today, today - clock.noDeliveryDays, today + clock.reductionEndDays, today + clock.cardEndDays}};
 }
 
-ListColumns viewColumns()
+ListColumns makeViewColumns()
 {
     QList<ListColumn> columns = {
         {QStringLiteral("ID"), QStringLiteral("p.id"), FieldKind::Integer},
@@ -212,17 +212,25 @@ ViewRequest viewRequest(const ParamList &params, const ResidentViewClock &clock)
     return view;
 }
 
-ResidentViewClock clockOf(ObjectStore *objects, qint64 nowMs)
+constexpr qint64 DaysSet = 306;
+
+// The day counts of the flags, read from their parameter set once while the database stays as it
+// was (every request reads them, a stored set changes seldom), and the moment given.
+ResidentViewClock clockOf(Database &db, ObjectStore *objects, qint64 nowMs)
 {
     ResidentViewClock clock;
-    clock.nowMs = nowMs;
     if (objects) {
-        // Parameter set 306, items 109, 111, 112 (a missing one counts 0 days).
-        const QString document = storedLpcDocument(*objects, 306);
-        clock.noDeliveryDays = lpcDocumentItem(document, 109).trimmed().toInt();
-        clock.reductionEndDays = lpcDocumentItem(document, 111).trimmed().toInt();
-        clock.cardEndDays = lpcDocumentItem(document, 112).trimmed().toInt();
+        clock = db.kept<ResidentViewClock>(QStringLiteral("resident view's day counts"), {DaysSet}, [objects]() {
+            // Items 109, 111, 112 (a missing one counts 0 days).
+            const QString document = storedLpcDocument(*objects, DaysSet);
+            ResidentViewClock days;
+            days.noDeliveryDays = lpcDocumentItem(document, 109).trimmed().toInt();
+            days.reductionEndDays = lpcDocumentItem(document, 111).trimmed().toInt();
+            days.cardEndDays = lpcDocumentItem(document, 112).trimmed().toInt();
+            return days;
+        });
     }
+    clock.nowMs = nowMs;
     return clock;
 }
 
@@ -295,13 +303,18 @@ void createResidentViewSchema(Database &db)
 
 PagedListDefinition residentViewList(const ResidentViewClock &clock)
 {
-    PagedListDefinition list;
-    list.from = QStringLiteral("persons p");
+    // The view's columns are the server's own texts: made once, shared by every request.
+    static const PagedListDefinition view = [] {
+        PagedListDefinition list;
+        list.from = QStringLiteral("persons p");
+        list.columns = makeViewColumns();
+        list.searchFields = {QStringLiteral("LastName"), QStringLiteral("FirstName")};
+        list.defaultSort = QStringLiteral("CREATED DESC");
+        list.key = QStringLiteral("p.id");
+        return list;
+    }();
+    PagedListDefinition list = view;
     list.with = clockValues(clock);
-    list.columns = viewColumns();
-    list.searchFields = {QStringLiteral("LastName"), QStringLiteral("FirstName")};
-    list.defaultSort = QStringLiteral("CREATED DESC");
-    list.key = QStringLiteral("p.id");
     return list;
 }
 
@@ -321,7 +334,7 @@ void registerResidentView(MethodHost &server)
     server.procedures().add(
         PageProcedure,
         [host](const ProcCall &call) {
-            const ViewRequest view = viewRequest(call.params, clockOf(call.objects, host->nowMs()));
+            const ViewRequest view = viewRequest(call.params, clockOf(call.db, call.objects, host->nowMs()));
             return ProcResult(pagedListRows(call.db, view.list, view.request, view.where));
         },
         residents);
@@ -330,8 +343,8 @@ void registerResidentView(MethodHost &server)
         [host](const ProcCall &call) {
             ResultTable table;
             table.columns = {{QStringLiteral("_cnt"), FieldKind::Integer}};
-            table.rows.append(SqlRow{
-                countRows(call.db, clockOf(call.objects, host->nowMs()), call.params.text(QStringLiteral("search")))});
+            table.rows.append(SqlRow{countRows(call.db, clockOf(call.db, call.objects, host->nowMs()),
+                                               call.params.text(QStringLiteral("search")))});
             return ProcResult(table);
         },
         residents);
@@ -377,7 +390,7 @@ void registerResidentView(MethodHost &server)
                 texts.append(item.toString());
             const ParamList params = parseParamArray(texts);
             MethodHost &host = call.server;
-            return resultReply(countRows(host.database(), clockOf(&host.objects(), host.nowMs()),
+            return resultReply(countRows(host.database(), clockOf(host.database(), &host.objects(), host.nowMs()),
                                          params.text(QStringLiteral("search"))));
         },
         [](const MethodCall &call) { return callerHolds(call, ResidentsTag); });

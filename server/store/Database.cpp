@@ -231,18 +231,23 @@ SqlResult run(sqlite3 *db, sqlite3_stmt *raw, const QString &sql, const QList<Sq
 // The answers keptScalar() gives while the database stays as it was when each was read.
 struct Database::KeptAnswers
 {
+    // The answer's kind, its statement's text or name, its parameters.
     struct Key
     {
-        QString sql;
+        std::type_index type;
+        QString name;
         QList<qint64> params;
         bool operator==(const Key &other) const = default;
-        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.sql, key.params); }
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.type.hash_code(), key.name, key.params);
+        }
     };
     struct Answer
     {
         quint64 readAt = 0; // changeCount() before the read
         std::chrono::steady_clock::time_point at;
-        SqlValue value;
+        std::shared_ptr<const void> value;
     };
     // A change another program makes to the file is not counted: an answer is read anew at least
     // this often all the same.
@@ -399,24 +404,32 @@ SqlValue Database::scalar(const QString &sql, const QList<SqlValue> &params)
 
 SqlValue Database::keptScalar(const QString &sql, const QList<qint64> &params)
 {
-    QList<SqlValue> values;
-    values.reserve(params.size());
-    for (const qint64 param : params)
-        values.append(param);
-    if (FLock.heldByThisThread())
+    return kept<SqlValue>(sql, params, [&]() {
+        QList<SqlValue> values;
+        values.reserve(params.size());
+        for (const qint64 param : params)
+            values.append(param);
         return scalar(sql, values);
+    });
+}
+
+std::shared_ptr<const void> Database::keptAnswer(std::type_index type, const QString &name, const QList<qint64> &params,
+                                                 const std::function<std::shared_ptr<const void>()> &read)
+{
+    if (FLock.heldByThisThread())
+        return read();
     // The count is taken before the read: a change committed during the read leaves the answer
     // marked older than the database, and it is read again next time.
     const quint64 before = changeCount();
     const auto now = std::chrono::steady_clock::now();
-    KeptAnswers::Key key{sql, params};
+    KeptAnswers::Key key{type, name, params};
     {
         std::lock_guard guard(FKept->lock);
         const auto found = FKept->answers.constFind(key);
         if (found != FKept->answers.cend() && found->readAt == before && now - found->at < KeptAnswers::Longest)
             return found->value;
     }
-    SqlValue value = scalar(sql, values);
+    std::shared_ptr<const void> value = read();
     std::lock_guard guard(FKept->lock);
     if (FKept->answers.size() >= KeptAnswers::Limit && !FKept->answers.contains(key))
         FKept->answers.clear();

@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <typeindex>
 #include <variant>
 #include <vector>
 
@@ -103,6 +105,14 @@ public:
     // decide anew at once. A thread inside a write reads afresh. (A change another program makes
     // to the file is not counted: such an answer is kept for a second at most.)
     SqlValue keptScalar(const QString &sql, const QList<qint64> &params);
+    // Any answer made from what the database holds (a stored record read and parsed, say), kept
+    // by the same rule under a name of its own and integer parameters; read makes it on a miss.
+    template <class T, class Read> T kept(const QString &name, const QList<qint64> &params, Read read)
+    {
+        return *std::static_pointer_cast<const T>(
+            keptAnswer(typeid(T), name, params,
+                       [&read]() -> std::shared_ptr<const void> { return std::make_shared<const T>(read()); }));
+    }
     // Replaces everything this database holds (tables, rows, indexes) with what source holds, as
     // SQLite's online backup copies it page by page; source stays as it is.
     void copyFrom(Database &source);
@@ -133,6 +143,8 @@ private:
     std::unique_ptr<StatementCache> FStatements; // the writer's, used under FLock
     WriterLock FLock;
     std::atomic<quint64> FChanges{0};
+    std::shared_ptr<const void> keptAnswer(std::type_index type, const QString &name, const QList<qint64> &params,
+                                           const std::function<std::shared_ptr<const void>()> &read);
     struct KeptAnswers;
     std::unique_ptr<KeptAnswers> FKept;
     bool FReadConnections = false;

@@ -2,6 +2,7 @@
 // list's form, the count method, the attribute configuration, the users who made residents, the
 // streets and buildings; filter texts the reader refuses answered 400 with nothing changed; who may
 // ask.
+#include "server/methods/LpcParameters.h"
 #include "server/methods/ResidentView.h"
 #include "tests/server/methods/DemoCalls.h"
 #include "tests/support/DataSetReplyRows.h"
@@ -152,6 +153,63 @@ TEST_F(ResidentView, TheClockFlagsTurnAtTheirMomentAroundMidnight)
         EXPECT_EQ(toInt64(db.scalar(count.sql, count.params)), row.set ? 1 : 0);
         const SqlFragment page = residentViewQuery(QStringLiteral("@rowfrom=1|@rowto=5|@search=") + condition, clock);
         EXPECT_EQ(db.query(page.sql, page.params).Rows.size(), row.set ? 1 : 0);
+    }
+}
+
+// The day counts come from their parameter set, read once while the database stays the same: a
+// set saved (or removed) between two requests is what the very next page and count go by.
+TEST_F(ResidentView, TheNextRequestGoesByTheDayCountsJustSaved)
+{
+    Database &db = Harness.Server().database();
+    const qint64 person = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
+    // The person's card printed on 9 February and not picked up; the server's clock 10 days later.
+    db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
+                            " VALUES (?, 1, '2027-02-09 00:00:00', '2028-03-01 00:00:00')"),
+             {person});
+    Harness.Server().setFixedNow(QDateTime(QDate(2027, 2, 19), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch());
+    const QString filter = QStringLiteral("(ID = %1) and (GetNoDelivery = 1)").arg(person);
+    const auto flagged = [&]() {
+        const qsizetype rows = Rows(Open(As(Clerk), "PLAN_paginationCityPersonSelectAll",
+                                         QStringLiteral("@search=%1|@rowfrom=1|@rowto=5|@sortby=LastName").arg(filter)),
+                                    {"ID"})
+                                   .size();
+        EXPECT_EQ(Count(As(Clerk), filter).Element.toInteger(), rows) << "the count and the page disagree";
+        return rows == 1;
+    };
+    const auto save = [&](const QString &aItems) {
+        const QJsonObject record{
+            {"FId", 306},
+            {"fStringProperties",
+             QJsonArray{QString(), lpcDocument(QStringLiteral("TframeCityCardValidDateLPCParameterEditor"),
+                                               QStringLiteral("Ważność Karty Mieszkańca"), aItems)}}};
+        const QJsonObject body{{"LPCParameter", record}};
+        EXPECT_EQ(Call("POST", "SetLPCParameter", As(Admin), QJsonDocument(body).toJson(QJsonDocument::Compact)).Status,
+                  200);
+    };
+    const auto noDelivery = [](int aDays) {
+        return lpcItem("integer", 109, QStringLiteral("NoDelivery"), QString::number(aDays));
+    };
+    const struct
+    {
+        const char *What;
+        std::function<void()> Change;
+        bool Flagged;
+    } steps[] = {
+        {"not picked up after 14 days", [&]() { save(noDelivery(14)); }, false},
+        {"after 10 days, the very day", [&]() { save(noDelivery(10)); }, true},
+        {"after 11 days", [&]() { save(noDelivery(11)); }, false},
+        {"the item left out counts 0 days",
+         [&]() { save(lpcItem("integer", 111, QStringLiteral("x"), QStringLiteral("3"))); }, true},
+        {"back to 30 days", [&]() { save(noDelivery(30)); }, false},
+        {"the set removed counts 0 days",
+         [&]() { EXPECT_EQ(Call("GET", "DelObject/LPCParameterClasses.TLPCParameter/306", As(Admin)).Status, 200); },
+         true},
+    };
+    for (const auto &step : steps) {
+        step.Change();
+        // Asked twice: the second request is answered from what the first read.
+        EXPECT_EQ(flagged(), step.Flagged) << step.What;
+        EXPECT_EQ(flagged(), step.Flagged) << step.What << ", asked again";
     }
 }
 

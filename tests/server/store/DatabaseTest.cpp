@@ -273,6 +273,32 @@ TEST(ServerDatabase, AKeptAnswerHoldsUntilTheDatabaseChanges)
     }
 }
 
+// Answers made from the database are kept by the same rule, each under its kind, name and
+// parameters: a statement's text kept as a scalar and an answer of another kind under the same
+// text and parameters are two answers, and any change reads both anew.
+TEST(ServerDatabase, KeptAnswersOfOtherKindsUnderOneNameStayApart)
+{
+    Database db(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a')"));
+    const QString sql = QStringLiteral("SELECT name FROM t WHERE id = ?1");
+    int reads = 0;
+    const auto names = [&]() {
+        return db.kept<QStringList>(sql, {1}, [&]() {
+            ++reads;
+            return QStringList{toText(db.scalar(sql, {qint64(1)})), QStringLiteral("made")};
+        });
+    };
+    EXPECT_EQ(toText(db.keptScalar(sql, {1})), QStringLiteral("a"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("made")}));
+    EXPECT_EQ(toText(db.keptScalar(sql, {1})), QStringLiteral("a"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("made")}));
+    EXPECT_EQ(reads, 1) << "read again while nothing changed";
+    db.query(QStringLiteral("UPDATE t SET name = 'b'"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("b"), QStringLiteral("made")}));
+    EXPECT_EQ(toText(db.keptScalar(sql, {1})), QStringLiteral("b"));
+    EXPECT_EQ(reads, 2);
+}
+
 TEST(ServerStatementCache, KeepsTheRecentlyUsedAndNeverHandsOutAStatementInUse)
 {
     sqlite3 *connection = nullptr;
