@@ -73,7 +73,9 @@ bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool
     TframePersonEditor *frame = nullptr;
     {
         const TBusyCursor busy;
-        frame = new TframePersonEditor;
+        // Made in the window, the frame has the window's font from the start instead of taking it
+        // over, control by control, when the window takes it.
+        frame = new TframePersonEditor(&window);
         // The window is shown right after the loading: the sheets beside the main one are made
         // when the clerk first turns to them.
         frame->SetSheetsWhenShown(true);
