@@ -151,7 +151,7 @@ public:
         if (aRead)
             *aRead = timer.nsecsElapsed() / 1e9;
         TfrmBaseEditor window;
-        auto *frame = new TframePersonEditor;
+        auto *frame = new TframePersonEditor(&window);
         frame->SetSheetsWhenShown(true);
         window.SetFrame(frame);
         frame->SetdmMain(DataModule.get());

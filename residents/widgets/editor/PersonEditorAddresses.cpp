@@ -81,20 +81,16 @@ void TframePersonEditor::BuildAddressPanel()
     BitBtnPlaceClear = PlaceButton("BitBtnPlaceClear", QStringLiteral("X"), QStringLiteral("Wyczyść miejscowość"));
     BitBtn3 = PlaceButton("BitBtn3", QStringLiteral("?"), QStringLiteral("Podgląd miejscowości"));
 
+    // The street and building lists come in later, by BuildStreetCombos.
     panAddressEx = Named(new QWidget, "panAddressEx");
-    cbxAddrStreet = Named(new QComboBox, "cbxAddrStreet");
-    cbxAddrStreet->setMinimumWidth(160);
-    cbxAddrBuilding = Named(new QComboBox, "cbxAddrBuilding");
     edAddrNr = Named(new QLineEdit, "edAddrNr");
     edAddrNr->setMaximumWidth(80);
-    lbAddrBuilding = BuddyLabel(QStringLiteral("Numer budynku"), cbxAddrBuilding, "lbAddrBuilding");
+    lbAddrBuilding = BuddyLabel(QStringLiteral("Numer budynku"), nullptr, "lbAddrBuilding");
     lbAddrNr = BuddyLabel(QStringLiteral("Numer domu/mieszkania"), edAddrNr, "lbAddrNr");
     auto *streets = new QHBoxLayout(panAddressEx);
     streets->setContentsMargins(0, 0, 0, 0);
-    streets->addWidget(BuddyLabel(QStringLiteral("Ulica"), cbxAddrStreet));
-    streets->addWidget(cbxAddrStreet, 1);
+    streets->addWidget(BuddyLabel(QStringLiteral("Ulica"), nullptr));
     streets->addWidget(lbAddrBuilding);
-    streets->addWidget(cbxAddrBuilding);
     // Without the building list the house number moves into its place, 5 pixels after its label.
     streets->addWidget(lbAddrNr);
     streets->addSpacing(5);
@@ -125,6 +121,20 @@ void TframePersonEditor::BuildAddressPanel()
     new TFocusOut(edDriverZipCode, [this] { edDriverZipCodeExit(); });
     new TFocusOut(edDriverPlace, [this] { edDriverPlaceExit(); });
     new TEnterKey(edDriverPlace, [this] { actDriverPlaceSelectExecute(); });
+}
+
+void TframePersonEditor::BuildStreetCombos()
+{
+    // Made in their place: a combo box given another font afterwards builds its drop-down list at
+    // once, while one made with its font builds it when first dropped down.
+    cbxAddrStreet = Named(new QComboBox(panAddressEx), "cbxAddrStreet");
+    cbxAddrStreet->setMinimumWidth(160);
+    cbxAddrBuilding = Named(new QComboBox(panAddressEx), "cbxAddrBuilding");
+    auto *streets = static_cast<QHBoxLayout *>(panAddressEx->layout());
+    static_cast<QLabel *>(streets->itemAt(0)->widget())->setBuddy(cbxAddrStreet);
+    streets->insertWidget(1, cbxAddrStreet, 1);
+    lbAddrBuilding->setBuddy(cbxAddrBuilding);
+    streets->insertWidget(streets->indexOf(lbAddrBuilding) + 1, cbxAddrBuilding);
     connect(cbxAddrStreet, &QComboBox::activated, this, &TframePersonEditor::cbxAddrStreetChange);
 }
 

@@ -152,6 +152,8 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
     tabMain = Named(new QWidget, "tabMain");
     BuildMainSheet(tabMain);
+    BuildOtherSheets();
+    BuildStreetCombos();
     // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
     // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
     // remarks, then the right-hand side.
@@ -186,7 +188,6 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
                        cboxNotSityPerson,
                        edDriverBankAccountNo,
                        btPhoto});
-    BuildOtherSheets();
     RegisterErrorMarks();
     ConnectPeselHandlers();
 
@@ -201,6 +202,18 @@ TframePersonEditor::~TframePersonEditor() = default;
 
 void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
 {
+    // The sheet goes into its scroll area while it is still empty: a filled one would be measured
+    // there, field by field, in a font the editor window replaces when it takes the frame.
+    panMainSheet = Named(new QWidget, "panMainSheet");
+    sbMainSheet = Named(new QScrollArea, "sbMainSheet");
+    sbMainSheet->setFrameShape(QFrame::NoFrame);
+    sbMainSheet->setFocusPolicy(Qt::NoFocus);
+    sbMainSheet->setWidgetResizable(true);
+    sbMainSheet->setWidget(panMainSheet);
+    // The tab's own background shows through, as on the other sheets.
+    panMainSheet->setAutoFillBackground(false);
+    sbMainSheet->viewport()->setAutoFillBackground(false);
+
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(BuildPeselPanel());
@@ -235,19 +248,10 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
 
     // The sheet never squeezes its groups below their least size, where a form's fields would
     // cover their labels: on a window too small it scrolls instead.
-    panMainSheet = Named(new QWidget, "panMainSheet");
     auto *layout = new QHBoxLayout(panMainSheet);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(BuildPersonalGroup(), 3);
     layout->addLayout(right, 2);
-    sbMainSheet = Named(new QScrollArea, "sbMainSheet");
-    sbMainSheet->setFrameShape(QFrame::NoFrame);
-    sbMainSheet->setFocusPolicy(Qt::NoFocus);
-    sbMainSheet->setWidgetResizable(true);
-    sbMainSheet->setWidget(panMainSheet);
-    // The tab's own background shows through, as on the other sheets.
-    panMainSheet->setAutoFillBackground(false);
-    sbMainSheet->viewport()->setAutoFillBackground(false);
     auto *sheet = new QVBoxLayout(aSheet);
     sheet->setContentsMargins(0, 0, 0, 0);
     sheet->addWidget(sbMainSheet);

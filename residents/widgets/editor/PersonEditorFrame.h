@@ -133,6 +133,9 @@ private:
 
     // ---- the address area (PersonEditorAddresses.cpp) ----
     void BuildAddressPanel();
+    // The street and building lists, once the main sheet hangs on the frame: with the window's
+    // font at once when the frame was made in its window.
+    void BuildStreetCombos();
     void ShowAddressPage();
     void StoreAddressPage(QWidget *aPage);
     void StoreAddressPage();

@@ -73,7 +73,10 @@ bool ShowPersonEditorWindow(TDBActions *actions, TPerson &person, int ATop, bool
     TframePersonEditor *frame = nullptr;
     {
         const TBusyCursor busy;
-        frame = new TframePersonEditor;
+        // Made in the window, the frame has the window's font from the start: the window takes it
+        // without handing the font down again, and the street lists, made last, have it as they
+        // are made instead of building their drop-downs for a change of font.
+        frame = new TframePersonEditor(&window);
         // The window is shown right after the loading: the sheets beside the main one are made
         // when the clerk first turns to them.
         frame->SetSheetsWhenShown(true);

@@ -40,7 +40,7 @@ protected:
     // aWindow edits aPerson ("Edycja...", titled with the resident type's name), not shown yet.
     void OpenEditor(TfrmBaseEditor &aWindow, TPerson &aPerson)
     {
-        auto *frame = new TframePersonEditor;
+        auto *frame = new TframePersonEditor(&aWindow);
         aWindow.SetFrame(frame);
         frame->SetdmMain(DataModule.get());
         aWindow.SetCaption(QStringLiteral("Edycja..."));

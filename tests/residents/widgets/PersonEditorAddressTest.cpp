@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -256,6 +257,64 @@ TEST_F(PersonEditorAddresses, StreetBuildingAndHouseNumberMakeTheAddress)
         const bool building = c.buildings && QLatin1String(c.building) == QLatin1String("5");
         EXPECT_EQ(read->DriverStreetBuilding_ID() != 0, building) << name.toStdString();
         EXPECT_EQ(read->AddressNumber(), QString::fromLatin1(c.number).trimmed()) << name.toStdString();
+    }
+}
+
+TEST_F(PersonEditorAddresses, TheStreetRowReadsAndTabsLeftToRightWhereverTheFrameWasMade)
+{
+    // The frame made in its window, as the program makes it, or made alone and handed to the window.
+    for (const bool inWindow : {true, false}) {
+        for (const bool buildings : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "in window " << inWindow << ", buildings " << buildings);
+            PutRequired(false, false, true, buildings);
+            std::unique_ptr<TPerson> person = Person(TPerson::ptResident);
+            person->SetPlace_ID(PlaceId(QStringLiteral("Kraków")));
+            auto window = std::make_unique<TfrmBaseEditor>();
+            auto *frame = inWindow ? new TframePersonEditor(window.get()) : new TframePersonEditor;
+            window->SetFrame(frame);
+            frame->SetdmMain(DataModule.get());
+            window->Initialize(person.get(), false, {}, nullptr);
+            window->show();
+            QCoreApplication::processEvents();
+
+            auto *row = Control<QWidget>(*window, "panAddressEx");
+            ASSERT_TRUE(row->isVisible());
+            const auto labelOf = [row](QWidget *aControl) -> QWidget * {
+                for (QLabel *label : row->findChildren<QLabel *>())
+                    if (label->buddy() == aControl)
+                        return label;
+                return nullptr;
+            };
+            QList<QWidget *> controls = {Control<QComboBox>(*window, "cbxAddrStreet")};
+            if (buildings)
+                controls.append(Control<QComboBox>(*window, "cbxAddrBuilding"));
+            controls.append(Control<QLineEdit>(*window, "edAddrNr"));
+            // Each caption just left of its control, the pairs left to right.
+            int right = -1;
+            for (QWidget *control : controls) {
+                QWidget *label = labelOf(control);
+                ASSERT_TRUE(label) << control->objectName().toStdString();
+                EXPECT_TRUE(label->isVisible()) << control->objectName().toStdString();
+                EXPECT_GT(label->x(), right) << control->objectName().toStdString();
+                EXPECT_GT(control->x(), label->x()) << control->objectName().toStdString();
+                right = control->x();
+            }
+            EXPECT_EQ(Control<QComboBox>(*window, "cbxAddrBuilding")->isVisible(), buildings);
+            // Tab: from the address through the row to the second address's switch (the building
+            // list takes its turn once a street is chosen).
+            QStringList stops;
+            QWidget *control = Control<QLineEdit>(*window, "edDriverAddress");
+            while (stops.size() < controls.size() + 2) {
+                if (control->isVisible() && (control->focusPolicy() & Qt::TabFocus))
+                    stops.append(control->objectName());
+                control = control->nextInFocusChain();
+            }
+            QStringList expected = {QStringLiteral("edDriverAddress")};
+            for (QWidget *field : controls)
+                expected.append(field->objectName());
+            expected.append(QStringLiteral("cbAddress"));
+            EXPECT_EQ(stops.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        }
     }
 }
 

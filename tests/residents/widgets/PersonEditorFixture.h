@@ -30,7 +30,7 @@ inline std::unique_ptr<TfrmBaseEditor> OpenPersonEditorWindow(TPerson &aPerson, 
                                                               bool aReadOnly = false)
 {
     auto window = std::make_unique<TfrmBaseEditor>();
-    auto *frame = new TframePersonEditor;
+    auto *frame = new TframePersonEditor(window.get());
     window->SetFrame(frame);
     frame->SetdmMain(aDataModule);
     window->Initialize(&aPerson, aReadOnly, {}, nullptr);
