@@ -32,6 +32,17 @@ protected:
             texts.append(toText(row.value(0)));
         return texts;
     }
+    // The first resident, given a card assignment printed and valid to the moments given.
+    qint64 ResidentWithCard(const QString &aPrinted, const QString &aValidTo)
+    {
+        Database &db = Harness.Server().database();
+        const qint64 person =
+            toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
+        db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
+                                " VALUES (?, 1, ?, ?)"),
+                 {person, aPrinted, aValidTo});
+        return person;
+    }
 };
 
 TEST_F(ResidentView, APageAndTheCountOfAFilterInTheResidentListsForm)
@@ -107,12 +118,10 @@ TEST_F(ResidentView, TheClockIsBoundSoRequestsAMomentApartShareOneStatement)
 TEST_F(ResidentView, TheClockFlagsTurnAtTheirMomentAroundMidnight)
 {
     Database &db = Harness.Server().database();
-    const qint64 person = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
     // The person's card assignment from now on: valid to midnight of 1 March, printed on 9 February
     // and not picked up; an entitlement to a fare reduction ending the same day (a date alone).
-    db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
-                            " VALUES (?, 1, '2027-02-09 00:00:00', '2027-03-01 00:00:00')"),
-             {person});
+    const qint64 person =
+        ResidentWithCard(QStringLiteral("2027-02-09 00:00:00"), QStringLiteral("2027-03-01 00:00:00"));
     db.query(QStringLiteral("DELETE FROM driver_fare_price_reductions WHERE Driver_ID = ?"), {person});
     db.query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, ValidTo) VALUES (?, '2027-03-01')"),
              {person});
@@ -160,12 +169,9 @@ TEST_F(ResidentView, TheClockFlagsTurnAtTheirMomentAroundMidnight)
 // set saved (or removed) between two requests is what the very next page and count go by.
 TEST_F(ResidentView, TheNextRequestGoesByTheDayCountsJustSaved)
 {
-    Database &db = Harness.Server().database();
-    const qint64 person = toInt64(db.scalar(QStringLiteral("SELECT MIN(id) FROM persons WHERE person_type_id = 60")));
     // The person's card printed on 9 February and not picked up; the server's clock 10 days later.
-    db.query(QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, EmCard_ID, PrintDate, ValidToDate)"
-                            " VALUES (?, 1, '2027-02-09 00:00:00', '2028-03-01 00:00:00')"),
-             {person});
+    const qint64 person =
+        ResidentWithCard(QStringLiteral("2027-02-09 00:00:00"), QStringLiteral("2028-03-01 00:00:00"));
     Harness.Server().setFixedNow(QDateTime(QDate(2027, 2, 19), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch());
     const QString filter = QStringLiteral("(ID = %1) and (GetNoDelivery = 1)").arg(person);
     const auto flagged = [&]() {
