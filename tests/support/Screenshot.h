@@ -10,13 +10,18 @@
 
 #include <cstdio>
 
-// The file this screenshot program writes: its first argument (ctest passes
-// build/screenshots/<name>), else aDefaultName in the current folder. Read from the application's
-// arguments, so that any main() serves.
-inline QString ScreenshotPath(const char *aDefaultName)
+// Where a screenshot program writes its picture aName: into the folder its first argument names
+// (ctest passes build/screenshots, where every program's pictures go), else into the current
+// folder. Read from the application's arguments, so that any main() serves.
+inline QString ScreenshotPath(const QString &aName)
 {
     const QStringList arguments = QCoreApplication::arguments();
-    return arguments.size() > 1 ? arguments.at(1) : QDir::current().filePath(QString::fromUtf8(aDefaultName));
+    return (arguments.size() > 1 ? QDir(arguments.at(1)) : QDir::current()).filePath(aName);
+}
+
+inline QString ScreenshotPath(const char *aName)
+{
+    return ScreenshotPath(QString::fromUtf8(aName));
 }
 
 // aShot written as PNG to aPath, its folder made first; the path is printed for whoever runs the

@@ -10,8 +10,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,8 +63,7 @@ inline void ExpectWithinSmallScreen(QWidget &aWindow, const char *aName)
             << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " past "
             << inside.width() << "x" << inside.height();
     }
-    const QString path =
-        QFileInfo(ScreenshotPath("small-screen.png")).dir().filePath(QString::fromUtf8(aName) + ".png");
+    const QString path = ScreenshotPath(QString::fromUtf8(aName) + ".png");
     EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), path)) << path.toStdString();
 }
 

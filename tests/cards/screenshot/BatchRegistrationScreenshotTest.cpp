@@ -17,8 +17,6 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWindow>
@@ -48,8 +46,7 @@ void Photograph(QWidget &aWindow, const char *aName)
 {
     ASSERT_TRUE(WaitUntil([&]() { return aWindow.isVisible() && aWindow.windowHandle()->isExposed(); }));
     QApplication::processEvents();
-    // The program's argument names the batch window's picture; the others lie beside it.
-    const QString output = QFileInfo(ScreenshotPath("card-batch.png")).dir().filePath(QString::fromLatin1(aName));
+    const QString output = ScreenshotPath(aName);
     EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), output)) << output.toStdString();
 }
 

@@ -17,8 +17,6 @@
 #include "ui/widgets/ScreenRegistry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -96,7 +94,7 @@ TEST_F(PersonDocumentsScreenshot, AScannedDocumentWithItsFileInTheEditor)
     EXPECT_FALSE(EditPersonDocument(
         *document, -1, -1, {Variant(false), Variant(static_cast<TObject *>(configuration.get())), Variant(0)}));
     ASSERT_TRUE(look.Ran);
-    Save(shot, QFileInfo(ScreenshotPath("person-documents.png")).dir().filePath(QStringLiteral("document-editor.png")));
+    Save(shot, ScreenshotPath("document-editor.png"));
 }
 
 } // namespace

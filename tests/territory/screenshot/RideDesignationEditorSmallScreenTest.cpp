@@ -35,8 +35,7 @@ protected:
     void Photograph(QWidget &aWindow, const char *aName)
     {
         QApplication::processEvents();
-        const QString path =
-            QFileInfo(ScreenshotPath("small-screen.png")).dir().filePath(QString::fromUtf8(aName) + ".png");
+        const QString path = ScreenshotPath(QString::fromUtf8(aName) + ".png");
         EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), path)) << path.toStdString();
     }
 };

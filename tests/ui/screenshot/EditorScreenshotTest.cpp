@@ -1,6 +1,5 @@
 // The editor window as a person sees it on an X display: header, frame, a message list with an
 // icon in each row and the Polish buttons, saved as a PNG for a look.
-#include "core/objects/BasicClasses.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/ui/TestCard.h"
@@ -19,11 +18,6 @@
 
 namespace {
 
-QString Output()
-{
-    return ScreenshotPath("editor-window.png");
-}
-
 // Whether the rectangle of aImage holds anything but the colour of its first pixel.
 bool HasDrawing(const QImage &aImage, const QRect &aRect)
 {
@@ -37,6 +31,7 @@ bool HasDrawing(const QImage &aImage, const QRect &aRect)
 
 TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
 {
+    RegisterTestCard();
     std::unique_ptr<TTestCard> card = Create<TTestCard>();
     card->SetName(QStringLiteral("Józef Żółtek"));
     card->SetCode(QStringLiteral("KM-2024-0042"));
@@ -57,7 +52,8 @@ TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
 
     const QImage shot = editor.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
+    const QString output = ScreenshotPath("editor-window.png");
+    ASSERT_TRUE(SaveScreenshot(shot, output)) << output.toStdString();
 
     auto *list = editor.findChild<QTreeView *>(QStringLiteral("lvMessage"));
     ASSERT_TRUE(list->isVisible());
@@ -75,12 +71,3 @@ TEST(EditorScreenshot, HeaderMessagesWithIconsAndPolishButtons)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    RegisterBasicClasses();
-    RegisterTestCard();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

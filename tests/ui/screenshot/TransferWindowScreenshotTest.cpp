@@ -76,10 +76,3 @@ TEST(TransferWindowScreenshot, TwoRowsAndTheSecondCancelled)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

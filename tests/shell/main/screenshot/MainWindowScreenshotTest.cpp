@@ -9,8 +9,6 @@
 #include "ui/browser/StartFrameChromium.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -77,7 +75,7 @@ TEST_F(MainWindowScreenshot, AfterTheAdministratorsLogin)
     // The resident-card desk with the administrator's category buttons, beside the first picture.
     Window->findChild<QAction *>(QStringLiteral("actviewVQ"))->trigger();
     QApplication::processEvents();
-    const QString deskFile = QFileInfo(Output()).dir().filePath(QStringLiteral("main-window-desk.png"));
+    const QString deskFile = ScreenshotPath("main-window-desk.png");
     ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), deskFile)) << deskFile.toStdString();
 }
 

@@ -5,8 +5,6 @@
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTreeView>
 #include <QWindow>
 
@@ -39,8 +37,7 @@ TEST_F(SettingsScreenshot, TheParameterTreeOfTheDemoInstallation)
     for (const char *view : {"actSessions", "actMaintenance", "actGov"}) {
         Run(view);
         QApplication::processEvents();
-        const QString file =
-            QFileInfo(Output()).dir().filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
+        const QString file = ScreenshotPath(QStringLiteral("settings-%1.png").arg(QLatin1String(view).mid(3)));
         ASSERT_TRUE(SaveScreenshot(Window->grab().toImage(), file)) << file.toStdString();
     }
 }

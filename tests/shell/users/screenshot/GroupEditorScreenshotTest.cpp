@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Output()
-{
-    return ScreenshotPath("group-editor.png");
-}
-
 TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 {
     TDataModuleFixture server;
@@ -53,7 +48,8 @@ TEST(GroupEditorScreenshot, DemoClerkGroupWithItsPrivilegeTree)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
+    const QString output = ScreenshotPath("group-editor.png");
+    ASSERT_TRUE(SaveScreenshot(shot, output)) << output.toStdString();
 
     const TframePrivilages &tree = *form.frameUserGroup()->framePrivilages();
     ASSERT_FALSE(tree.Nodes().empty());

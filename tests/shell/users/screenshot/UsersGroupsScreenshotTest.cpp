@@ -18,11 +18,6 @@
 
 namespace {
 
-QString Output()
-{
-    return ScreenshotPath("users-groups.png");
-}
-
 TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 {
     TDataModuleFixture server;
@@ -55,7 +50,8 @@ TEST(UsersGroupsScreenshot, DemoGroupsWithTheClerkSelected)
 
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
+    const QString output = ScreenshotPath("users-groups.png");
+    ASSERT_TRUE(SaveScreenshot(shot, output)) << output.toStdString();
 
     EXPECT_EQ(page.tviewUsers()->topLevelItemCount(), 2);
     EXPECT_TRUE(page.toolbtnEdit()->isEnabled());

@@ -20,11 +20,6 @@
 
 namespace {
 
-QString Output()
-{
-    return ScreenshotPath("browse-frame.png");
-}
-
 class GlossaryScreenshot : public ::testing::Test, public TGlossaryFixture
 {
 };
@@ -71,7 +66,8 @@ TEST_F(GlossaryScreenshot, ToolColumnMessageLineAndGrid)
 
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(SaveScreenshot(shot, Output())) << Output().toStdString();
+    const QString output = ScreenshotPath("browse-frame.png");
+    ASSERT_TRUE(SaveScreenshot(shot, output)) << output.toStdString();
 
     EXPECT_EQ(frame->MessageText(), QStringLiteral("Dodano nowy rekord!"));
     EXPECT_FALSE(frame->tbtnFirst->isEnabled());
