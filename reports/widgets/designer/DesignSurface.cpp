@@ -288,8 +288,15 @@ bool TExtPanel::PaintsWithin(const QRect &aClip) const
 
 QRect TExtPanel::LabelInk(QSize aSize) const
 {
-    if (!FLabelMetrics || FLabelMetrics->Font != Font()) {
+    // Measuring costs more than clipping once: the text is measured when it is drawn again (the
+    // page repainted, zoomed, the element moved), not when it is first shown.
+    if (!FLabelMetrics) {
         FLabelMetrics = std::make_unique<TLabelMetrics>();
+        return QRect();
+    }
+    if (!FLabelMetrics->Measured || FLabelMetrics->Font != Font()) {
+        FLabelMetrics->Measured = true;
+        FLabelMetrics->Ink = QRectF();
         FLabelMetrics->Font = Font();
         const bool oneLine =
             !FLabelText.isRightToLeft() && std::none_of(FLabelText.cbegin(), FLabelText.cend(), [](QChar c) {

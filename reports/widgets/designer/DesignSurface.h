@@ -257,9 +257,11 @@ private:
     // The control that draws rich text, a check box or a shape, made when first drawn.
     std::unique_ptr<QWidget> FControl;
     // The text's one line measured once, until its text or font changes: its advance, height and
-    // ascent, and the pixels it covers drawn at the origin's baseline (none: no single line).
+    // ascent, and the pixels it covers drawn at the origin's baseline (none: no single line, or not
+    // measured yet).
     struct TLabelMetrics
     {
+        bool Measured = false;
         QFont Font;
         qreal Advance = 0;
         qreal Height = 0;

@@ -172,6 +172,8 @@ TEST(DesignSurface, AMemoDrawnWithoutAClipStaysInItsPlace)
         font.setItalic(c.Italic);
         panel->SetFont(font);
         panel->SetLabel(QString::fromUtf8(c.Text), QColor(), c.Align);
+        // Shown first clipped, the text is measured when drawn again.
+        EXPECT_FALSE(panel->PaintsWithin(QRect(QPoint(), c.Size))) << c.Text;
         const bool inside = panel->PaintsWithin(QRect(QPoint(), c.Size));
         if (c.Within >= 0) {
             EXPECT_EQ(inside, c.Within == 1) << c.Text;
