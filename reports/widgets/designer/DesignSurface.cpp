@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,6 +118,12 @@ void TDesignElement::PaintOnSurface(QPainter &aPainter)
         PaintHandles(aPainter);
 }
 
+bool TDesignElement::PaintsWithin(const QRect &aClip) const
+{
+    // A band draws nothing but its handles, inside it.
+    return aClip.contains(Rect());
+}
+
 void TDesignElement::PaintHandles(QPainter &aPainter) const
 {
     PaintSelectionHandles(aPainter, Rect());
@@ -216,6 +223,7 @@ void TExtPanel::SetLabel(const QString &aText, const QColor &aColor, Qt::Alignme
     FRichLabel = Qt::mightBeRichText(aText);
     FLabelColor = aColor;
     FLabelAlignment = aAlign;
+    FLabelMetrics.reset();
     FControl.reset();
     Refresh();
 }
@@ -225,6 +233,7 @@ void TExtPanel::SetLabelText(const QString &aText)
     if (!FHasLabel || aText == FLabelText)
         return;
     FLabelText = aText;
+    FLabelMetrics.reset();
     if (FRichLabel != Qt::mightBeRichText(aText)) {
         FRichLabel = !FRichLabel;
         FControl.reset();
@@ -257,6 +266,71 @@ void TExtPanel::PaintOnSurface(QPainter &aPainter)
         PaintControl(aPainter);
     else if (FHasLabel)
         PaintLabel(aPainter);
+}
+
+bool TExtPanel::PaintsWithin(const QRect &aClip) const
+{
+    // The panel, its one-pixel frame and its handles lie inside it; a caption's background, a
+    // wider frame line, a picture at its own size and the controls may not.
+    if (!aClip.contains(Rect()) || (FShowCaption && !FCaption.isEmpty()))
+        return false;
+    if ((FFrame.Typ & TExtPanelFrame::ftAll) && std::lround(FFrame.Width) > 1)
+        return false;
+    if (FImage)
+        return FImage->Picture().isNull() || FImage->Stretch;
+    if (FKind == TKind::CheckBox || FKind == TKind::Shape || (FHasLabel && FRichLabel))
+        return false;
+    if (!FHasLabel || FLabelText.isEmpty())
+        return true;
+    const QRect ink = LabelInk(Rect().size());
+    return !ink.isNull() && aClip.contains(ink);
+}
+
+QRect TExtPanel::LabelInk(QSize aSize) const
+{
+    // Measuring costs more than clipping once: the text is measured when it is drawn again (the
+    // page repainted, zoomed, the element moved), not when it is first shown.
+    if (!FLabelMetrics) {
+        FLabelMetrics = std::make_unique<TLabelMetrics>();
+        return QRect();
+    }
+    if (!FLabelMetrics->Measured || FLabelMetrics->Font != Font()) {
+        FLabelMetrics->Measured = true;
+        FLabelMetrics->Ink = QRectF();
+        FLabelMetrics->Font = Font();
+        const bool oneLine =
+            !FLabelText.isRightToLeft() && std::none_of(FLabelText.cbegin(), FLabelText.cend(), [](QChar c) {
+                return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator ||
+                       c == QChar::ParagraphSeparator;
+            });
+        if (oneLine) {
+            const QFontMetricsF metrics(FLabelMetrics->Font);
+            FLabelMetrics->Advance = metrics.horizontalAdvance(FLabelText);
+            FLabelMetrics->Height = metrics.ascent() + metrics.descent();
+            FLabelMetrics->Ascent = metrics.ascent();
+            // At least the pixels the text covers drawn at the origin.
+            FLabelMetrics->Ink = metrics.boundingRect(FLabelText);
+        }
+    }
+    const TLabelMetrics &text = *FLabelMetrics;
+    // A line that fits, as the label lays it out, placed by the alignment.
+    if (text.Ink.isNull() || text.Advance > aSize.width() - 1 || text.Height > aSize.height())
+        return QRect();
+    // Left and top place the text exactly; the other alignments may round either way.
+    const Qt::Alignment horizontal = FLabelAlignment & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment vertical = FLabelAlignment & Qt::AlignVertical_Mask;
+    const qreal x = horizontal & Qt::AlignRight     ? aSize.width() - text.Advance
+                    : horizontal & Qt::AlignHCenter ? (aSize.width() - text.Advance) / 2
+                                                    : 0;
+    const qreal y = vertical & Qt::AlignBottom    ? aSize.height() - text.Height
+                    : vertical & Qt::AlignVCenter ? (aSize.height() - text.Height) / 2
+                                                  : 0;
+    const int slackX = x == 0 ? 0 : 1;
+    const int slackY = y == 0 ? 0 : 1;
+    const QRectF ink = text.Ink.translated(x, y + text.Ascent);
+    return QRect(
+        QPoint(static_cast<int>(std::floor(ink.left())) - slackX, static_cast<int>(std::floor(ink.top())) - slackY),
+        QPoint(static_cast<int>(std::ceil(ink.right())) + slackX, static_cast<int>(std::ceil(ink.bottom())) + slackY));
 }
 
 void TExtPanel::PaintPanel(QPainter &aPainter)
@@ -376,11 +450,14 @@ void TDesignSurfacePanel::paintEvent(QPaintEvent *aEvent)
         painter.drawRect(FPrintable.adjusted(0, 0, -1, -1));
     }
     // The bands, each with its views over it, in the order they were placed, each clipped to its
-    // band and the page.
+    // band and the page where it would draw beyond them. The page's own clip is one rectangle, which
+    // lets the painter take its quick ways for lines and text.
     const QRect exposed = aEvent->rect();
+    painter.setClipRect(exposed);
     const auto paintElement = [&painter](TDesignElement &aElement, const QRect &aAt, const QRect &aClip) {
         painter.save();
-        painter.setClipRect(aClip);
+        if (!aElement.PaintsWithin(aClip.translated(-aAt.topLeft())))
+            painter.setClipRect(aClip);
         painter.translate(aAt.topLeft());
         aElement.PaintOnSurface(painter);
         painter.restore();

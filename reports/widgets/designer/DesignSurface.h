@@ -76,6 +76,9 @@ public:
     void Refresh();
     // Draws the element and what it holds at the painter's origin.
     virtual void PaintOnSurface(QPainter &aPainter);
+    // Whether all it draws lies inside aClip (the element's own pixels): the page then draws it
+    // without clipping, which spares the painter a clip of the whole page's height per element.
+    virtual bool PaintsWithin(const QRect &aClip) const;
 
     // The font texts are drawn in: the page's own unless one was given.
     const QFont &Font() const { return FFont; }
@@ -213,6 +216,7 @@ public:
     // A picture element's picture; none for the other kinds.
     TDesignImage *Image() const { return FImage.get(); }
     void PaintOnSurface(QPainter &aPainter) override;
+    bool PaintsWithin(const QRect &aClip) const override;
 
     TLook Look() const { return {Font(), FCaptionBackgroundColor, FFrame, FAlignment, FVerticalAlignment, FTag}; }
     // The look as the layout holds it (when mirrored and after each write back).
@@ -227,6 +231,9 @@ private:
     // The content drawn by the control that shows it (rich text, a check box, a shape).
     void PaintControl(QPainter &aPainter);
     QPalette TextPalette(const QColor &aColor) const;
+    // The pixels the memo's text colours in an element of aSize; none when that cannot be told
+    // without laying the text out (several lines, tabs, right-to-left, too wide or too high).
+    QRect LabelInk(QSize aSize) const;
 
     TKind FKind = TKind::Memo;
     QColor FCaptionBackgroundColor;
@@ -249,6 +256,19 @@ private:
     std::unique_ptr<TDesignImage> FImage;
     // The control that draws rich text, a check box or a shape, made when first drawn.
     std::unique_ptr<QWidget> FControl;
+    // The text's one line measured once, until its text or font changes: its advance, height and
+    // ascent, and the pixels it covers drawn at the origin's baseline (none: no single line, or not
+    // measured yet).
+    struct TLabelMetrics
+    {
+        bool Measured = false;
+        QFont Font;
+        qreal Advance = 0;
+        qreal Height = 0;
+        qreal Ascent = 0;
+        QRectF Ink;
+    };
+    mutable std::unique_ptr<TLabelMetrics> FLabelMetrics;
 };
 
 // The page of the surface: its background picture scaled into the page, the printable area

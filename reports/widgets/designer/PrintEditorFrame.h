@@ -3,6 +3,7 @@
 #include "reports/widgets/designer/DesignSurface.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -146,7 +147,9 @@ private:
     void ClearSurface();
     void ApplyPageGeometry();
     void MirrorPage(TfrxReportPage &aPage);
-    void MirrorView(TfrxComponent &aView, TDesignElement &aBand);
+    // aPictures: the pictures decoded so far on this page, by their bytes; a picture placed again
+    // shares the decoded one.
+    void MirrorView(TfrxComponent &aView, TDesignElement &aBand, QHash<QByteArray, QImage> &aPictures);
     void UpdateStrip();
     void SelectionChanged();
     void TrackMouse();

@@ -68,6 +68,7 @@ void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
     const QPoint origin(static_cast<int>(std::lround(FLeft * FPerc)), static_cast<int>(std::lround(FTop * FPerc)));
     // The page is painted once, with all of its elements, when they are all there.
     const TDesignSurfacePanel::THold hold(FDesignPanel);
+    QHash<QByteArray, QImage> pictures;
     for (const std::unique_ptr<TfrxComponent> &child : aPage.Children()) {
         auto *band = dynamic_cast<TfrxBand *>(child.get());
         if (!band)
@@ -79,12 +80,12 @@ void TframePrintEditor::MirrorPage(TfrxReportPage &aPage)
         element->ApplyZoom(FPerc, origin);
         for (const std::unique_ptr<TfrxComponent> &view : band->Children())
             if (view->Kind() == TfrxComponent::TNodeKind::Element)
-                MirrorView(*view, *element);
+                MirrorView(*view, *element, pictures);
     }
     FDesignPanel->update();
 }
 
-void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
+void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand, QHash<QByteArray, QImage> &aPictures)
 {
     const QString name = aView.Name();
     if (name.contains(QLatin1String("fpvPrintPicture")))
@@ -145,8 +146,12 @@ void TframePrintEditor::MirrorView(TfrxComponent &aView, TDesignElement &aBand)
         TDesignImage *image = panel->Image();
         const QByteArray bytes = static_cast<TfrxPictureView &>(aView).PictureData();
         image->SetPictureBytes(bytes);
-        if (!bytes.isEmpty())
-            image->SetPicture(QImage::fromData(bytes));
+        if (!bytes.isEmpty()) {
+            auto decoded = aPictures.find(bytes);
+            if (decoded == aPictures.end())
+                decoded = aPictures.insert(bytes, QImage::fromData(bytes));
+            image->SetPicture(*decoded);
+        }
         image->Stretch = aView.BoolProp(u"Stretched", true);
         image->Proportional = aView.BoolProp(u"KeepAspectRatio", true);
         image->Center = aView.BoolProp(u"Center", false);

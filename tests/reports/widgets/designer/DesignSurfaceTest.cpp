@@ -129,4 +129,78 @@ TEST_F(PrintEditorFrameTest, ThePagePaintsEachElementInItsPlace)
     Frame->SetZoom(100);
 }
 
+// The page draws an element without a clip of its own only where that changes no pixel: every
+// memo said to draw inside its place draws there exactly as clipped to it, and nothing around it.
+TEST(DesignSurface, AMemoDrawnWithoutAClipStaysInItsPlace)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Family;
+        int Pixels;
+        bool Italic;
+        Qt::Alignment Align;
+        QSize Size;
+        // -1: either; 1 inside; 0 not.
+        int Within;
+    };
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment middle = Qt::AlignHCenter | Qt::AlignVCenter;
+    const Qt::Alignment bottomRight = Qt::AlignRight | Qt::AlignBottom;
+    const TCase cases[] = {
+        {"Pole 12", "DejaVu Sans", 9, false, topLeft, {68, 19}, 1},
+        {"jęzgyq", "DejaVu Sans", 12, false, topLeft, {68, 15}, -1},
+        {"ŻÓŁĆ Ą", "DejaVu Sans", 12, false, topLeft, {68, 14}, -1},
+        {"fj", "DejaVu Serif", 13, true, topLeft, {30, 16}, -1},
+        {"Świętokrzyska", "DejaVu Serif", 13, true, bottomRight, {110, 17}, -1},
+        {"Środek", "DejaVu Sans", 11, false, middle, {60, 14}, -1},
+        {"Środek", "DejaVu Sans", 11, false, middle, {90, 40}, 1},
+        {"W", "DejaVu Sans", 40, false, topLeft, {30, 47}, -1},
+        {"Zbyt długi tekst w polu", "DejaVu Sans", 9, false, topLeft, {40, 19}, 0},
+        {"Dwie\nlinie", "DejaVu Sans", 9, false, topLeft, {68, 40}, 0},
+        {"Wysoki", "DejaVu Sans", 20, false, topLeft, {90, 10}, 0},
+    };
+    TDesignSurfacePanel surface(nullptr);
+    TDesignElement *band = surface.AddBand();
+    int within = 0;
+    for (const TCase &c : cases) {
+        TExtPanel *panel = band->AddView();
+        panel->SetLoadedRect(QRectF(QPointF(), QSizeF(c.Size)));
+        panel->ApplyZoom(1);
+        QFont font(QString::fromUtf8(c.Family));
+        font.setPixelSize(c.Pixels);
+        font.setItalic(c.Italic);
+        panel->SetFont(font);
+        panel->SetLabel(QString::fromUtf8(c.Text), QColor(), c.Align);
+        // Shown first clipped, the text is measured when drawn again.
+        EXPECT_FALSE(panel->PaintsWithin(QRect(QPoint(), c.Size))) << c.Text;
+        const bool inside = panel->PaintsWithin(QRect(QPoint(), c.Size));
+        if (c.Within >= 0) {
+            EXPECT_EQ(inside, c.Within == 1) << c.Text;
+        }
+        within += inside ? 1 : 0;
+        if (!inside)
+            continue;
+        // On a canvas with room around the element: clipped to its place, and not clipped.
+        const QPoint at(20, 20);
+        const QSize canvas = c.Size + QSize(40, 40);
+        QImage clipped(canvas, QImage::Format_RGB32);
+        clipped.fill(QColor(210, 220, 230));
+        QImage free = clipped;
+        {
+            QPainter painter(&clipped);
+            painter.setClipRect(QRect(at, c.Size));
+            painter.translate(at);
+            panel->PaintOnSurface(painter);
+        }
+        {
+            QPainter painter(&free);
+            painter.translate(at);
+            panel->PaintOnSurface(painter);
+        }
+        EXPECT_EQ(free, clipped) << c.Text << " in " << c.Size.width() << " x " << c.Size.height();
+    }
+    EXPECT_GE(within, 2);
+}
+
 } // namespace

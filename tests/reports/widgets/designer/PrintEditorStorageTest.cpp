@@ -87,6 +87,44 @@ TEST_F(PrintEditorFrameTest, AJpegPictureOfTheLayoutIsStoredWhole)
     EXPECT_EQ(QImage::fromData(photo->PictureData()).size(), QSize(48, 64));
 }
 
+// Two picture elements of the same bytes: each shows the picture; another picture loaded into one
+// leaves the other's shown and stored as it was.
+TEST_F(PrintEditorFrameTest, PicturesOfTheSameBytesStayEachElementsOwn)
+{
+    QImage logo(24, 16, QImage::Format_RGB32);
+    logo.fill(QColor(20, 120, 60));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    }
+    const std::unique_ptr<TfrxReport> report = ReadFrxReport(DesignerFixtureLayout());
+    for (const char16_t *name : {u"fpvPhoto", u"fpvLogo"})
+        dynamic_cast<TfrxPictureView &>(*report->FindObject(name)).SetPictureData(png);
+    LoadLayout(WriteFrxXml(*report));
+    TExtPanel *photo = Frame->FindReportObject(QStringLiteral("fpvPhoto"));
+    TExtPanel *other = Frame->FindReportObject(QStringLiteral("fpvLogo"));
+    ASSERT_TRUE(photo && other);
+    EXPECT_EQ(photo->Image()->Picture(), logo);
+    EXPECT_EQ(other->Image()->Picture(), logo);
+
+    QImage replacement(12, 12, QImage::Format_RGB32);
+    replacement.fill(Qt::red);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("inny.png"));
+    ASSERT_TRUE(replacement.save(file, "PNG"));
+    Click(photo);
+    ASSERT_TRUE(Frame->LoadElementImage(file));
+    EXPECT_EQ(photo->Image()->Picture(), replacement);
+    EXPECT_EQ(other->Image()->Picture(), logo);
+    ASSERT_TRUE(Save());
+    const std::unique_ptr<TfrxReport> stored = ReadFrxReport(Layout);
+    EXPECT_EQ(dynamic_cast<const TfrxPictureView &>(*stored->FindObject(u"fpvLogo")).PictureData(), png);
+    EXPECT_EQ(QImage::fromData(dynamic_cast<const TfrxPictureView &>(*stored->FindObject(u"fpvPhoto")).PictureData()),
+              replacement);
+}
+
 TEST_F(PrintEditorFrameTest, TemplatesAndPicturesThatCannotBeUsed)
 {
     // An empty layout with a pattern: the pattern is loaded but not shown.
