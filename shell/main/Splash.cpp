@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QScreen>
@@ -34,8 +35,12 @@ TfrmSplash::TfrmSplash(QWidget *aParent)
     big.setBold(true);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
+    // White text through the palette: a style sheet would bring Qt's whole style sheet machinery
+    // (its parser, rules and a style of its own per label) into the start for one colour.
+    QPalette white = palette();
+    white.setColor(QPalette::WindowText, Qt::white);
     for (QLabel *label : {FVersion, FInfo, title})
-        label->setStyleSheet(QStringLiteral("color: white;"));
+        label->setPalette(white);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 24);
     layout->addWidget(FVersion);
