@@ -19,24 +19,64 @@ IMPLEMENT_PERSISTENT_CLASS(TBusDocument, TDatabaseItem, "BasicBusses")
 IMPLEMENT_PERSISTENT_CLASS(TBusTowingTypeList, TBasicParamList, "BasicBusses")
 IMPLEMENT_PERSISTENT_CLASS(TBasicBus, TDatabaseItem, "BasicBusses")
 
+namespace {
+
+bool CompleteBusJson(QJsonObject &aJson, const QJsonObject &aDefaults);
+
+// aArray's objects completed from aDefaults' objects at the same places and its tail taken from
+// aDefaults; false when nothing was lacking (aArray left untouched).
+bool CompleteBusArray(QJsonArray &aArray, const QJsonArray &aDefaults)
+{
+    bool completed = false;
+    for (qsizetype i = 0; i < aArray.size() && i < aDefaults.size(); ++i) {
+        const QJsonValue element = aArray.at(i);
+        const QJsonValue defaults = aDefaults.at(i);
+        if (!element.isObject() || !defaults.isObject())
+            continue;
+        QJsonObject object = element.toObject();
+        if (CompleteBusJson(object, defaults.toObject())) {
+            aArray[i] = object;
+            completed = true;
+        }
+    }
+    for (qsizetype i = aArray.size(); i < aDefaults.size(); ++i) {
+        aArray.append(aDefaults.at(i));
+        completed = true;
+    }
+    return completed;
+}
+
+// BusJsonWithDefaults in place: false when aJson lacked nothing, so that a complete object (the
+// usual reply) is looked through without being copied.
+bool CompleteBusJson(QJsonObject &aJson, const QJsonObject &aDefaults)
+{
+    bool completed = false;
+    for (auto it = aDefaults.constBegin(); it != aDefaults.constEnd(); ++it) {
+        const QString key = it.key();
+        const auto found = aJson.constFind(key);
+        if (found == aJson.constEnd() || found.value().isNull()) {
+            aJson.insert(key, it.value());
+            completed = true;
+            continue;
+        }
+        const QJsonValue defaults = it.value();
+        if (!found.value().isArray() || !defaults.isArray())
+            continue;
+        QJsonArray array = found.value().toArray();
+        if (CompleteBusArray(array, defaults.toArray())) {
+            aJson.insert(key, array);
+            completed = true;
+        }
+    }
+    return completed;
+}
+
+} // namespace
+
 QJsonObject BusJsonWithDefaults(const QJsonObject &aJson, const QJsonObject &aDefaults)
 {
     QJsonObject result = aJson;
-    for (auto it = aDefaults.begin(); it != aDefaults.end(); ++it) {
-        const QJsonValue value = result.value(it.key());
-        if (value.isUndefined() || value.isNull()) {
-            result.insert(it.key(), it.value());
-        } else if (value.isArray() && it.value().isArray()) {
-            QJsonArray array = value.toArray();
-            const QJsonArray defaults = it.value().toArray();
-            for (qsizetype i = 0; i < array.size() && i < defaults.size(); ++i)
-                if (array.at(i).isObject() && defaults.at(i).isObject())
-                    array[i] = BusJsonWithDefaults(array.at(i).toObject(), defaults.at(i).toObject());
-            for (qsizetype i = array.size(); i < defaults.size(); ++i)
-                array.append(defaults.at(i));
-            result.insert(it.key(), array);
-        }
-    }
+    CompleteBusJson(result, aDefaults);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -88,14 +89,31 @@ template <class F> auto ConvertElement(F aConvert, const QJsonValue &aValue, con
     }
 }
 
-// Whether the value under aKey is to be read: always when every key must be there; when what the
-// JSON lacks keeps the item's values, only when the key is there and not null.
-bool ReadsKey(const QJsonObject &aJson, const QString &aKey, bool aKeepMissing)
+// The value under aKey, looked up once, when it is to be read: always when every key must be
+// there (undefined for a missing key); when what the JSON lacks keeps the item's values, only when
+// the key is there and not null.
+std::optional<QJsonValue> ValueToRead(const QJsonObject &aJson, const QString &aKey, bool aKeepMissing)
 {
-    if (!aKeepMissing)
-        return true;
     const auto it = aJson.constFind(aKey);
-    return it != aJson.constEnd() && !it.value().isNull();
+    if (it == aJson.constEnd())
+        return aKeepMissing ? std::nullopt : std::optional<QJsonValue>(QJsonValue::Undefined);
+    QJsonValue value = it.value();
+    if (aKeepMissing && value.isNull())
+        return std::nullopt;
+    return value;
+}
+
+// The array under aKey, or nothing when it is not to be read (ValueToRead); a missing array that
+// must be there raises.
+std::optional<QJsonArray> ArrayToRead(const TJSONFieldReader &aReader, const QString &aKey, qsizetype aLength,
+                                      bool aKeepMissing)
+{
+    const std::optional<QJsonValue> value = ValueToRead(aReader.Json(), aKey, aKeepMissing);
+    if (!value)
+        return std::nullopt;
+    if (value->isUndefined())
+        return aReader.Array(aKey, aLength);
+    return aReader.ToArray(*value, aKey, aKeepMissing ? 0 : aLength);
 }
 
 // Fills aTarget element by element from the array under aKey, over aTarget's own length; when
@@ -104,12 +122,13 @@ template <class V, class F>
 void ReadArray(const TJSONFieldReader &aReader, const QString &aKey, std::vector<V> &aTarget, bool aKeepMissing,
                F aConvert)
 {
-    if (!ReadsKey(aReader.Json(), aKey, aKeepMissing))
+    const std::optional<QJsonArray> array =
+        ArrayToRead(aReader, aKey, static_cast<qsizetype>(aTarget.size()), aKeepMissing);
+    if (!array)
         return;
-    const QJsonArray array = aReader.Array(aKey, aKeepMissing ? 0 : static_cast<qsizetype>(aTarget.size()));
-    const qsizetype count = std::min(static_cast<qsizetype>(aTarget.size()), array.size());
+    const qsizetype count = std::min(static_cast<qsizetype>(aTarget.size()), array->size());
     for (qsizetype k = 0; k < count; ++k)
-        aTarget[static_cast<size_t>(k)] = ConvertElement(aConvert, array.at(k), aKey, k);
+        aTarget[static_cast<size_t>(k)] = ConvertElement(aConvert, array->at(k), aKey, k);
 }
 
 } // namespace
@@ -278,34 +297,36 @@ void TDatabaseItem::ReadJsonKeeping(const QJsonObject &aJson)
 void TDatabaseItem::ReadJsonFields(const QJsonObject &aJson, bool aKeepMissing)
 {
     const TJSONFieldReader r(aJson, ClassName());
-    const auto scalar = [&](const QString &aKey, auto &aTarget, auto aRead) {
-        if (ReadsKey(aJson, aKey, aKeepMissing))
-            aTarget = aRead(aKey);
+    // A key the reply leaves out reads as aDefault.
+    const auto scalar = [&](const QString &aKey, auto &aTarget, auto aDefault, auto aConvert) {
+        if (const std::optional<QJsonValue> value = ValueToRead(aJson, aKey, aKeepMissing))
+            aTarget = value->isUndefined() ? aDefault : aConvert(*value, aKey);
     };
-    const auto integer = [&r](const QString &aKey) { return r.Integer(aKey); };
-    const auto boolean = [&r](const QString &aKey) { return r.Boolean(aKey); };
-    const auto string = [&r](const QString &aKey) { return r.String(aKey); };
-    const auto dateTime = [&r](const QString &aKey) { return r.DateTime(aKey); };
-    scalar(QStringLiteral("FId"), FId, integer);
-    scalar(QStringLiteral("FMasterId"), FMasterId, integer);
-    scalar(QStringLiteral("fTag"), fTag, integer);
-    scalar(QStringLiteral("FObjectName"), FObjectName, string);
-    scalar(QStringLiteral("FCreated"), FCreated, dateTime);
-    scalar(QStringLiteral("FModified"), FModified, dateTime);
-    scalar(QStringLiteral("fToDelete"), fToDelete, boolean);
-    scalar(QStringLiteral("fChanged"), fChanged, boolean);
-    scalar(QStringLiteral("fFlags"), fFlags, integer);
+    const auto integer = [&r](const QJsonValue &v, const QString &w) { return r.ToInteger(v, w); };
+    const auto boolean = [&r](const QJsonValue &v, const QString &w) { return r.ToBoolean(v, w); };
+    const auto string = [&r](const QJsonValue &v, const QString &w) { return r.ToString(v, w); };
+    const auto dateTime = [&r](const QJsonValue &v, const QString &w) { return r.ToDateTime(v, w); };
     // Sets keep only the bits of their members.
-    scalar(QStringLiteral("fState"), fState, [&r](const QString &aKey) {
-        return TDatabaseItemState::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x7));
-    });
-    scalar(QStringLiteral("FReadParams"), FReadParams,
-           [&r](const QString &aKey) { return TReadParams::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x7)); });
-    scalar(QStringLiteral("FWriteParams"), FWriteParams,
-           [&r](const QString &aKey) { return TWriteParams::FromInt(static_cast<quint32>(r.Int64(aKey) & 0x3FF)); });
-    scalar(QStringLiteral("fCurrentUser_ID"), fCurrentUser_ID, integer);
-    scalar(QStringLiteral("fChangeDescription"), fChangeDescription, string);
-    scalar(QStringLiteral("fProtectIntPropertyIndex"), fProtectIntPropertyIndex, integer);
+    const auto set = [&r](auto aFromInt, quint32 aMask) {
+        return [&r, aFromInt, aMask](const QJsonValue &v, const QString &w) {
+            return aFromInt(static_cast<quint32>(r.ToInt64(v, w)) & aMask);
+        };
+    };
+    scalar(QStringLiteral("FId"), FId, 0, integer);
+    scalar(QStringLiteral("FMasterId"), FMasterId, 0, integer);
+    scalar(QStringLiteral("fTag"), fTag, 0, integer);
+    scalar(QStringLiteral("FObjectName"), FObjectName, QString(), string);
+    scalar(QStringLiteral("FCreated"), FCreated, TDateTime(), dateTime);
+    scalar(QStringLiteral("FModified"), FModified, TDateTime(), dateTime);
+    scalar(QStringLiteral("fToDelete"), fToDelete, false, boolean);
+    scalar(QStringLiteral("fChanged"), fChanged, false, boolean);
+    scalar(QStringLiteral("fFlags"), fFlags, 0, integer);
+    scalar(QStringLiteral("fState"), fState, TDatabaseItemState::FromInt(0), set(TDatabaseItemState::FromInt, 0x7));
+    scalar(QStringLiteral("FReadParams"), FReadParams, TReadParams::FromInt(0), set(TReadParams::FromInt, 0x7));
+    scalar(QStringLiteral("FWriteParams"), FWriteParams, TWriteParams::FromInt(0), set(TWriteParams::FromInt, 0x3FF));
+    scalar(QStringLiteral("fCurrentUser_ID"), fCurrentUser_ID, 0, integer);
+    scalar(QStringLiteral("fChangeDescription"), fChangeDescription, QString(), string);
+    scalar(QStringLiteral("fProtectIntPropertyIndex"), fProtectIntPropertyIndex, 0, integer);
     // "fData" is deliberately not read: a number from the server must never become an address.
 
     const bool keep = aKeepMissing;
@@ -330,12 +351,13 @@ void TDatabaseItem::ReadJsonFields(const QJsonObject &aJson, bool aKeepMissing)
     {
         // std::vector<bool> hands out proxies, so it is filled here rather than through ReadArray.
         const QString key = QStringLiteral("fBooleanProperties");
-        if (ReadsKey(aJson, key, keep)) {
-            const QJsonArray array = r.Array(key, keep ? 0 : static_cast<qsizetype>(fBooleanProperties.size()));
-            const qsizetype count = std::min(static_cast<qsizetype>(fBooleanProperties.size()), array.size());
+        const std::optional<QJsonArray> array =
+            ArrayToRead(r, key, static_cast<qsizetype>(fBooleanProperties.size()), keep);
+        if (array) {
+            const qsizetype count = std::min(static_cast<qsizetype>(fBooleanProperties.size()), array->size());
             const auto toBoolean = [&r](const QJsonValue &v, const QString &w) { return r.ToBoolean(v, w); };
             for (qsizetype k = 0; k < count; ++k)
-                fBooleanProperties[static_cast<size_t>(k)] = ConvertElement(toBoolean, array.at(k), key, k);
+                fBooleanProperties[static_cast<size_t>(k)] = ConvertElement(toBoolean, array->at(k), key, k);
         }
     }
     ReadArray(r, QStringLiteral("fStringProperties"), fStringProperties, keep,

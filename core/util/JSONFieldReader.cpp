@@ -75,10 +75,14 @@ void TJSONFieldReader::BadValue(const QString &aWhat) const
 
 QJsonArray TJSONFieldReader::Array(const QString &aKey, qsizetype aMinLength) const
 {
-    const QJsonValue value = Value(aKey);
-    if (!value.isArray() && !value.isNull())
+    return ToArray(Value(aKey), aKey, aMinLength);
+}
+
+QJsonArray TJSONFieldReader::ToArray(const QJsonValue &aValue, const QString &aKey, qsizetype aMinLength) const
+{
+    if (!aValue.isArray() && !aValue.isNull())
         BadValue(aKey);
-    const QJsonArray array = value.toArray();
+    QJsonArray array = aValue.toArray();
     if (array.size() < aMinLength)
         throw EConvertError(QStringLiteral("Niepoprawny JSON obiektu %1: tablica \"%2\" ma %3 elementów, oczekiwano %4")
                                 .arg(FOwner, aKey)

@@ -34,6 +34,8 @@ public:
     TDateTime DateTime(const QString &aKey) const;
     // An array of at least aMinLength elements (null counts as an empty array).
     QJsonArray Array(const QString &aKey, qsizetype aMinLength) const;
+    // The same for a value already looked up under aKey.
+    QJsonArray ToArray(const QJsonValue &aValue, const QString &aKey, qsizetype aMinLength) const;
 
     int ToInteger(const QJsonValue &aValue, const QString &aWhat) const;
     qint64 ToInt64(const QJsonValue &aValue, const QString &aWhat) const;

@@ -292,6 +292,40 @@ TEST_F(BusModel, WhatTheJsonLacksKeepsTheEntrysValues)
     }
 }
 
+// What an object JSON lacks is taken from the defaults: missing and null keys, the tails of shorter
+// arrays, and the same inside objects met at the same place in both arrays; what it holds stays,
+// and a complete object comes back as it was.
+TEST_F(BusModel, AnObjectJsonIsCompletedFromTheDefaults)
+{
+    const auto json = [](const char *aText) { return QJsonDocument::fromJson(aText).object(); };
+    const QJsonObject defaults = json(R"({"a":1,"b":"x","list":[1,2,3],"subs":[{"p":1,"q":2},{"p":3}],"flag":false})");
+    struct TCase
+    {
+        const char *What;
+        QJsonObject Json;
+        QJsonObject Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"complete", json(R"({"a":5,"b":"y","list":[7,8,9,10],"subs":[{"p":4,"q":5},{"p":6}],"flag":true})"),
+         json(R"({"a":5,"b":"y","list":[7,8,9,10],"subs":[{"p":4,"q":5},{"p":6}],"flag":true})")},
+        {"keys missing or null", json(R"({"a":null,"list":[7,8,9],"subs":[{"p":4,"q":5},{"p":6}]})"),
+         json(R"({"a":1,"b":"x","list":[7,8,9],"subs":[{"p":4,"q":5},{"p":6}],"flag":false})")},
+        {"a short array", json(R"({"a":5,"b":"y","list":[7],"subs":[{"p":4,"q":5},{"p":6}],"flag":true})"),
+         json(R"({"a":5,"b":"y","list":[7,2,3],"subs":[{"p":4,"q":5},{"p":6}],"flag":true})")},
+        {"an object inside lacking", json(R"({"a":5,"b":"y","list":[7,8,9],"subs":[{"p":4}],"flag":true})"),
+         json(R"({"a":5,"b":"y","list":[7,8,9],"subs":[{"p":4,"q":2},{"p":3}],"flag":true})")},
+        {"no object where the defaults have one",
+         json(R"({"a":5,"b":"y","list":[7,8,9],"subs":[0,{}],"flag":true,"more":1})"),
+         json(R"({"a":5,"b":"y","list":[7,8,9],"subs":[0,{"p":3}],"flag":true,"more":1})")},
+        {"a value of another type stays", json(R"({"a":"5","b":2,"list":{},"subs":"none","flag":1})"),
+         json(R"({"a":"5","b":2,"list":{},"subs":"none","flag":1})")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(BusJsonWithDefaults(c.Json, defaults), c.Expected);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // against the server
 
