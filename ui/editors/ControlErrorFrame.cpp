@@ -192,9 +192,21 @@ TErrorFrame::TErrorFrame(QWidget *aOwner, const QString &aErrorMessage) : FOwner
 {
     if (!aOwner || !aOwner->parentWidget())
         throw Exception(QStringLiteral("Control not have parent"));
-    FFrame = new TErrorFrameShape(aOwner->parentWidget());
-    FFrame->hide();
-    Refit();
+}
+
+QWidget *TErrorFrame::Frame() const
+{
+    // Made once, on the control's parent: a frame gone with its parent is not made again.
+    if (!FFrameMade && FOwner && FOwner->parentWidget()) {
+        FFrameMade = true;
+        auto *shape = new TErrorFrameShape(FOwner->parentWidget());
+        shape->Color = FColor;
+        shape->hide();
+        shape->setGeometry(FOwner->geometry().adjusted(-1, -1, 1, 1));
+        shape->stackUnder(FOwner);
+        FFrame = shape;
+    }
+    return FFrame;
 }
 
 TErrorFrame::~TErrorFrame()
@@ -212,11 +224,12 @@ void TErrorFrame::SetErrorMessage(const QString &aMessage)
 
 QColor TErrorFrame::Color() const
 {
-    return FFrame ? static_cast<TErrorFrameShape *>(FFrame.data())->Color : QColor();
+    return FFrameMade && !FFrame ? QColor() : FColor;
 }
 
 void TErrorFrame::SetColor(const QColor &aColor)
 {
+    FColor = aColor;
     if (FFrame) {
         static_cast<TErrorFrameShape *>(FFrame.data())->Color = aColor;
         FFrame->update();
@@ -225,7 +238,7 @@ void TErrorFrame::SetColor(const QColor &aColor)
 
 void TErrorFrame::SetVisible(bool aVisible)
 {
-    if (aVisible == FVisible || !FOwner || !FFrame)
+    if (aVisible == FVisible || !FOwner || !Frame())
         return;
     FVisible = aVisible;
     Refit();

@@ -56,7 +56,8 @@ public:
     ~TErrorFrame() override;
 
     QWidget *Owner() const { return FOwner; }
-    QWidget *Frame() const { return FFrame; }
+    // The red frame, made when first shown or asked for: most marks of an editor never show.
+    QWidget *Frame() const;
     const QString &ErrorMessage() const { return FErrorMessage; }
     void SetErrorMessage(const QString &aMessage);
     QColor Color() const;
@@ -71,7 +72,9 @@ private:
     void Refit();
 
     QPointer<QWidget> FOwner;
-    QPointer<QWidget> FFrame;
+    mutable QPointer<QWidget> FFrame;
+    mutable bool FFrameMade = false;
+    QColor FColor = Qt::red;
     QString FErrorMessage;
     QString fOwnerHint;
     bool FVisible = false;

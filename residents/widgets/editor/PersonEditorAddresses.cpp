@@ -82,7 +82,7 @@ void TframePersonEditor::BuildAddressPanel()
     BitBtn3 = PlaceButton("BitBtn3", QStringLiteral("?"), QStringLiteral("Podgląd miejscowości"));
 
     // The street and building lists come in later, by BuildStreetCombos.
-    panAddressEx = Named(new QWidget, "panAddressEx");
+    panAddressEx = Named(new QWidget(pAddress), "panAddressEx");
     edAddrNr = Named(new QLineEdit, "edAddrNr");
     edAddrNr->setMaximumWidth(80);
     lbAddrBuilding = BuddyLabel(QStringLiteral("Numer budynku"), nullptr, "lbAddrBuilding");

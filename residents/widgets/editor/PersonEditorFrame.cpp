@@ -150,10 +150,16 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
 
+    // The sheets hang on the frame (in its window's font) before the main one is filled: a filled
+    // sheet put in its place later would take the font over, and be polished, control by control.
     tabMain = Named(new QWidget, "tabMain");
-    BuildMainSheet(tabMain);
     BuildOtherSheets();
+    BuildMainSheet(tabMain);
     BuildStreetCombos();
+    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
+    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
+    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
+    connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
     // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
     // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
     // remarks, then the right-hand side.
@@ -202,8 +208,9 @@ TframePersonEditor::~TframePersonEditor() = default;
 
 void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
 {
-    // The sheet goes into its scroll area while it is still empty: a filled one would be measured
-    // there, field by field, in a font the editor window replaces when it takes the frame.
+    // The sheet goes into its scroll area, and that into the sheet, while it is still empty, and each
+    // group is made on it: a filled one put in its place would be measured again, field by field, in
+    // the font of the editor window that holds the frame.
     panMainSheet = Named(new QWidget, "panMainSheet");
     sbMainSheet = Named(new QScrollArea, "sbMainSheet");
     sbMainSheet->setFrameShape(QFrame::NoFrame);
@@ -213,14 +220,24 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
     // The tab's own background shows through, as on the other sheets.
     panMainSheet->setAutoFillBackground(false);
     sbMainSheet->viewport()->setAutoFillBackground(false);
+    auto *sheet = new QVBoxLayout(aSheet);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addWidget(sbMainSheet);
 
+    // The sheet never squeezes its groups below their least size, where a form's fields would
+    // cover their labels: on a window too small it scrolls instead.
+    auto *layout = new QHBoxLayout(panMainSheet);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(BuildPersonalGroup(), 3);
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
+    layout->addLayout(right, 2);
     right->addWidget(BuildPeselPanel());
     right->addWidget(BuildEmploymentGroup());
     right->addWidget(BuildProfileGroup());
 
-    gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi ")), "gbReductionDoc");
+    gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi "), panMainSheet), "gbReductionDoc");
+    gbReductionDoc->hide();
     edReductionDoc = Edit("edReductionDoc");
     // Only a passenger's editor shows the certificate: its date field is made when first shown or read.
     dtpReductionDoc = Picker("dtpReductionDoc", false, true);
@@ -229,10 +246,10 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
     certificate->addWidget(edReductionDoc, 1);
     certificate->addWidget(Label(QStringLiteral("ważny do"), dtpReductionDoc));
     certificate->addWidget(dtpReductionDoc);
-    gbReductionDoc->hide();
     right->addWidget(gbReductionDoc);
 
-    panAttributes = Named(new QWidget, "panAttributes");
+    panAttributes = Named(new QWidget(panMainSheet), "panAttributes");
+    panAttributes->hide();
     auto *attributes = new QGridLayout(panAttributes);
     attributes->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < AttributeBoxes; ++i) {
@@ -242,19 +259,8 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
         connect(box, &QCheckBox::clicked, this, [this, i](bool aChecked) { AttributeClicked(i + 1, aChecked); });
         chbAttr.append(box);
     }
-    panAttributes->hide();
     right->addWidget(panAttributes);
     right->addStretch(1);
-
-    // The sheet never squeezes its groups below their least size, where a form's fields would
-    // cover their labels: on a window too small it scrolls instead.
-    auto *layout = new QHBoxLayout(panMainSheet);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(BuildPersonalGroup(), 3);
-    layout->addLayout(right, 2);
-    auto *sheet = new QVBoxLayout(aSheet);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->addWidget(sbMainSheet);
 }
 
 void TframePersonEditor::FitWindowToMainSheet()
@@ -281,22 +287,22 @@ void TframePersonEditor::FitWindowToMainSheet()
 
 QGroupBox *TframePersonEditor::BuildPersonalGroup()
 {
-    gbPersonData = Named(new QGroupBox(QStringLiteral(" Dane osobowe ")), "gbPersonData");
+    gbPersonData = Named(new QGroupBox(QStringLiteral(" Dane osobowe "), panMainSheet), "gbPersonData");
     edDriverFirstName = Edit("edDriverFirstName", 20);
     SetControlTag(edDriverFirstName, RequiredControlTag);
     edDriverLastName = Edit("edDriverLastName", 30);
     SetControlTag(edDriverLastName, RequiredControlTag);
 
-    pcAddress = Named(new QTabWidget, "pcAddress");
+    pcAddress = Named(new QTabWidget(gbPersonData), "pcAddress");
     pcPlace = Named(new QWidget, "pcPlace");
     pcPost = Named(new QWidget, "pcPost");
     SetControlTag(pcPost, 1);
-    BuildAddressPanel();
     for (QWidget *page : {pcPlace, pcPost})
         (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
-    pcPlace->layout()->addWidget(pAddress);
     AddPages(pcAddress, {pcPlace, pcPost},
              {QStringLiteral("Adres zameldowania"), QStringLiteral("Adres zamieszkania")});
+    BuildAddressPanel();
+    pcPlace->layout()->addWidget(pAddress);
     cbAddress = Named(new QCheckBox(QStringLiteral("adres zameldowania inny niż zamieszkania")), "cbAddress");
     connect(cbAddress, &QCheckBox::clicked, this, &TframePersonEditor::cbAddressClick);
     connect(pcAddress, &QTabWidget::currentChanged, this, &TframePersonEditor::pcAddressChange);
@@ -351,7 +357,7 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
 // The employment group keeps its rows at fixed tops, which the loading moves by the rules.
 QGroupBox *TframePersonEditor::BuildEmploymentGroup()
 {
-    gbPersonInfo = Named(new QGroupBox(QStringLiteral(" Dane zatrudnienia ")), "gbPersonInfo");
+    gbPersonInfo = Named(new QGroupBox(QStringLiteral(" Dane zatrudnienia "), panMainSheet), "gbPersonInfo");
     gbPersonInfo->setMinimumWidth(340);
     const auto labelAt = [this](QLabel *aLabel, const char *aName) {
         aLabel->setObjectName(QLatin1String(aName));
@@ -429,7 +435,8 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
 
 QGroupBox *TframePersonEditor::BuildProfileGroup()
 {
-    gbProfiles = Named(new QGroupBox(QStringLiteral(" Profil ")), "gbProfiles");
+    gbProfiles = Named(new QGroupBox(QStringLiteral(" Profil "), panMainSheet), "gbProfiles");
+    gbProfiles->hide();
     edProfileNr = Edit("edProfileNr");
     edProfileStart = Picker("edProfileStart", true, true);
     edProfileEnd = Picker("edProfileEnd", true, true);
@@ -437,13 +444,12 @@ QGroupBox *TframePersonEditor::BuildProfileGroup()
     form->addRow(Label(QStringLiteral("Unikatowy numer profilu"), edProfileNr), edProfileNr);
     form->addRow(Label(QStringLiteral("Data utworzenia profilu"), edProfileStart), edProfileStart);
     form->addRow(Label(QStringLiteral("Data usunięcia profilu"), edProfileEnd), edProfileEnd);
-    gbProfiles->hide();
     return gbProfiles;
 }
 
 QWidget *TframePersonEditor::BuildPeselPanel()
 {
-    pPesel = Named(new QWidget, "pPesel");
+    pPesel = Named(new QWidget(panMainSheet), "pPesel");
     edDriverPESEL = DigitsEdit("edDriverPESEL", 11);
     lbDriverPESEL = Label(QStringLiteral("PESEL"), edDriverPESEL, "lbDriverPESEL");
     cbNoPesel = Named(new QCheckBox(QStringLiteral("  Brak nr PESEL")), "cbNoPesel");
@@ -511,10 +517,6 @@ void TframePersonEditor::BuildOtherSheets()
                       QStringLiteral("Historia wiadomości")};
     AddPages(PageControl, fSheets, fSheetCaptions);
     BuildWWWSheet();
-    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
-    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
-    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
-    connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
     connect(PageControl, &QTabWidget::currentChanged, this, &TframePersonEditor::PageControlChange);
 }
 
