@@ -546,30 +546,49 @@ QByteArray DecodePacketBase64(QByteArrayView aText)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QByteArray EncodePacketBase64(QByteArrayView aBytes, bool aLineBreaks)
+void AppendPacketBase64(QByteArray &aOut, QByteArrayView aBytes, QByteArrayView aLineBreak)
 {
     static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     // 57 bytes make one line of 76 characters.
     constexpr qsizetype LineBytes = 57;
-    const qsizetype groups = (aBytes.size() + 2) / 3;
-    const qsizetype lines = aLineBreaks ? (aBytes.size() + LineBytes - 1) / LineBytes : 0;
-    QByteArray result(groups * 4 + (lines > 0 ? (lines - 1) * 2 : 0), Qt::Uninitialized);
-    char *out = result.data();
-    const auto *in = reinterpret_cast<const unsigned char *>(aBytes.data());
+    const bool lineBreaks = !aLineBreak.isEmpty();
     const qsizetype size = aBytes.size();
-    for (qsizetype at = 0; at < size; at += 3) {
-        if (aLineBreaks && at > 0 && at % LineBytes == 0) {
-            *out++ = '\r';
-            *out++ = '\n';
+    const qsizetype groups = (size + 2) / 3;
+    const qsizetype lines = lineBreaks ? (size + LineBytes - 1) / LineBytes : 0;
+    const qsizetype start = aOut.size();
+    aOut.resize(start + groups * 4 + (lines > 0 ? (lines - 1) * aLineBreak.size() : 0));
+    char *out = aOut.data() + start;
+    const auto *in = reinterpret_cast<const unsigned char *>(aBytes.data());
+    // The whole groups a line at a time, each line's without a test of its own, then the last
+    // group's one or two bytes with their padding.
+    const qsizetype whole = size - size % 3;
+    qsizetype at = 0;
+    while (at < whole) {
+        const qsizetype lineEnd = lineBreaks ? std::min(at + LineBytes, whole) : whole;
+        for (; at < lineEnd; at += 3) {
+            const quint32 group = (quint32(in[at]) << 16) | (quint32(in[at + 1]) << 8) | quint32(in[at + 2]);
+            out[0] = Alphabet[group >> 18];
+            out[1] = Alphabet[(group >> 12) & 63];
+            out[2] = Alphabet[(group >> 6) & 63];
+            out[3] = Alphabet[group & 63];
+            out += 4;
         }
-        const qsizetype left = size - at;
-        const quint32 group =
-            (quint32(in[at]) << 16) | (left > 1 ? quint32(in[at + 1]) << 8 : 0) | (left > 2 ? quint32(in[at + 2]) : 0);
+        if (lineBreaks && at < size && at % LineBytes == 0)
+            out = std::copy(aLineBreak.begin(), aLineBreak.end(), out);
+    }
+    if (at < size) {
+        const bool two = size - at > 1;
+        const quint32 group = (quint32(in[at]) << 16) | (two ? quint32(in[at + 1]) << 8 : 0);
         out[0] = Alphabet[group >> 18];
         out[1] = Alphabet[(group >> 12) & 63];
-        out[2] = left > 1 ? Alphabet[(group >> 6) & 63] : '=';
-        out[3] = left > 2 ? Alphabet[group & 63] : '=';
-        out += 4;
+        out[2] = two ? Alphabet[(group >> 6) & 63] : '=';
+        out[3] = '=';
     }
+}
+
+QByteArray EncodePacketBase64(QByteArrayView aBytes, bool aLineBreaks)
+{
+    QByteArray result;
+    AppendPacketBase64(result, aBytes, aLineBreaks ? QByteArrayView("\r\n") : QByteArrayView());
     return result;
 }

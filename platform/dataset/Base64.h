@@ -32,3 +32,6 @@ std::unique_ptr<TPacketStream> JsonBase64PacketStream(QByteArrayView aJsonText);
 // Base64 of aBytes; with aLineBreaks, CR LF after every 76 characters (not after the last line),
 // as the platform's encoder writes it.
 QByteArray EncodePacketBase64(QByteArrayView aBytes, bool aLineBreaks);
+// The same appended to aOut, with aLineBreak (when not empty) in place of CR LF: a JSON text
+// takes the escaped "\r\n" straight, with no encoded copy in between.
+void AppendPacketBase64(QByteArray &aOut, QByteArrayView aBytes, QByteArrayView aLineBreak);

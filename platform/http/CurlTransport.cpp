@@ -253,6 +253,43 @@ QString SocketText(int aCode, const char *aText)
     }
 }
 
+} // namespace
+
+// The library's handles of one client, with the connection the multi handle keeps open, and what
+// lives as long as they do: the state of an exchange the callbacks were pointed at, and the options
+// that stay the same from exchange to exchange, set once (set afresh only when the proxy or the
+// trusted certificates change). An exchange sets only what its request changes.
+struct TCurlTransport::THandles
+{
+    CURL *Easy = nullptr;
+    CURLM *Multi = nullptr;
+    TContext Context;
+    // What the kept options were set for; until they are, the handle is set up afresh.
+    bool Set = false;
+    TProxyParams Proxy;
+    QString ExtraCa;
+    // The options last set that a request may change.
+    long ConnectTimeout = 0;
+    bool Compressed = false;
+    bool CustomMethod = false;
+    QByteArray HeaderLines; // the lines of HeaderList, to tell when the request's differ
+    curl_slist *HeaderList = nullptr;
+
+    THandles() = default;
+    THandles(const THandles &) = delete;
+    THandles &operator=(const THandles &) = delete;
+    ~THandles()
+    {
+        if (Multi)
+            Curl().multi_cleanup(Multi);
+        if (Easy)
+            Curl().easy_cleanup(Easy);
+        Curl().slist_free_all(HeaderList);
+    }
+};
+
+namespace {
+
 // The handles of clients that have ended, with the connections their multi handle keeps open:
 // the program makes a client for a call or a few, and the next client takes these up, so a run of
 // calls (a batch of a thousand saves) goes over one kept-alive connection as a browser's would,
@@ -262,53 +299,30 @@ QString SocketText(int aCode, const char *aText)
 class TIdleHandles
 {
 public:
-    struct THandles
-    {
-        CURL *Easy = nullptr;
-        CURLM *Multi = nullptr;
-    };
+    using THandlesPtr = std::unique_ptr<TCurlTransport::THandles>;
 
-    ~TIdleHandles()
-    {
-        for (const THandles &handles : FIdle)
-            Free(handles);
-    }
-
-    std::optional<THandles> Take()
+    THandlesPtr Take()
     {
         const std::lock_guard guard(FLock);
         if (FIdle.empty())
-            return std::nullopt;
-        const THandles handles = FIdle.back();
+            return nullptr;
+        THandlesPtr handles = std::move(FIdle.back());
         FIdle.pop_back();
         return handles;
     }
 
-    void Give(const THandles &aHandles)
+    void Give(THandlesPtr aHandles)
     {
-        {
-            const std::lock_guard guard(FLock);
-            if (FIdle.size() < MaxIdle) {
-                FIdle.push_back(aHandles);
-                return;
-            }
-        }
-        Free(aHandles);
-    }
-
-    static void Free(const THandles &aHandles)
-    {
-        if (aHandles.Multi)
-            Curl().multi_cleanup(aHandles.Multi);
-        if (aHandles.Easy)
-            Curl().easy_cleanup(aHandles.Easy);
+        const std::lock_guard guard(FLock);
+        if (FIdle.size() < MaxIdle)
+            FIdle.push_back(std::move(aHandles));
     }
 
 private:
     // As many as the program's threads call the server at once, and more than enough.
     static constexpr size_t MaxIdle = 8;
     std::mutex FLock;
-    std::vector<THandles> FIdle;
+    std::vector<THandlesPtr> FIdle;
 };
 
 TIdleHandles &IdleHandles()
@@ -319,6 +333,89 @@ TIdleHandles &IdleHandles()
     return handles;
 }
 
+// Sets the options every exchange of the handles shares, after a reset of all the others.
+void SetKeptOptions(TCurlTransport::THandles &aHandles, const TProxyParams &aProxy, const QString &aExtraCa)
+{
+    CURL *easy = aHandles.Easy;
+    TCurlTransport::TContext &context = aHandles.Context;
+    Curl().easy_reset(easy);
+    aHandles.Set = false;
+    Curl().slist_free_all(aHandles.HeaderList);
+    aHandles.HeaderList = nullptr;
+    aHandles.HeaderLines.clear();
+    aHandles.ConnectTimeout = 0;
+    aHandles.Compressed = false;
+    aHandles.CustomMethod = false;
+
+    // Only the two web schemes: a URL from a settings file must not reach local files.
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, context.ErrorBuffer);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &context);
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, &context);
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
+    Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, ConnectionReady);
+    Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &context);
+
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!aExtraCa.isEmpty()) {
+        QFile file(aExtraCa);
+        QByteArray bundle = SystemCaBundle();
+        if (file.open(QIODevice::ReadOnly))
+            bundle += '\n' + file.readAll();
+        curl_blob blob{bundle.data(), static_cast<size_t>(bundle.size()), CURL_BLOB_COPY};
+        Curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    if (aProxy.ProxyServer.isEmpty()) {
+        Curl().easy_setopt(easy, CURLOPT_PROXY, "");
+    } else {
+        const QByteArray proxy = QStringLiteral("http://%1:%2").arg(aProxy.ProxyServer).arg(aProxy.ProxyPort).toUtf8();
+        Curl().easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        // Every host goes through the configured proxy, whatever the environment's NO_PROXY says.
+        Curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
+        if (aProxy.BasicAuthentication && !aProxy.ProxyUsername.isEmpty()) {
+            const QByteArray user = aProxy.ProxyUsername.toUtf8();
+            const QByteArray password = aProxy.ProxyPassword.toUtf8();
+            Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+            Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+        }
+    }
+    aHandles.Proxy = aProxy;
+    aHandles.ExtraCa = aExtraCa;
+    aHandles.Set = true;
+}
+
+// The request's header lines, one after another, each ended by a zero byte; the library's own
+// defaults that would change what the server sees are taken out: no "Expect: 100-continue" pause,
+// no "Accept: */*", no form content type.
+QByteArray HeaderLines(const THttpRequest &aRequest)
+{
+    QByteArray lines;
+    bool hasAccept = false;
+    bool hasContentType = false;
+    for (const THttpHeader &header : aRequest.Headers) {
+        hasAccept = hasAccept || header.Name.compare("Accept", Qt::CaseInsensitive) == 0;
+        hasContentType = hasContentType || header.Name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        lines.append(header.Name).append(": ").append(header.Value).append('\0');
+    }
+    lines.append("Expect:").append('\0');
+    if (!hasAccept)
+        lines.append("Accept:").append('\0');
+    if (!hasContentType && aRequest.FormParts.isEmpty())
+        lines.append("Content-Type:").append('\0');
+    return lines;
+}
+
 } // namespace
 
 // The library is loaded and the handles made (or taken up from an ended client) by the first
@@ -327,121 +424,78 @@ TCurlTransport::TCurlTransport() = default;
 
 TCurlTransport::~TCurlTransport()
 {
-    if (FEasy)
-        IdleHandles().Give({FEasy, FMulti});
+    if (FHandles)
+        IdleHandles().Give(std::move(FHandles));
 }
 
 void TCurlTransport::Create()
 {
-    if (const std::optional<TIdleHandles::THandles> idle = IdleHandles().Take()) {
-        FEasy = idle->Easy;
-        FMulti = idle->Multi;
+    FHandles = IdleHandles().Take();
+    if (FHandles)
         return;
-    }
-    FEasy = Curl().easy_init();
-    FMulti = Curl().multi_init();
-    if (!FEasy || !FMulti) {
-        Destroy();
+    auto handles = std::make_unique<THandles>();
+    handles->Easy = Curl().easy_init();
+    handles->Multi = Curl().multi_init();
+    if (!handles->Easy || !handles->Multi)
         throw EIdException(QStringLiteral("Could not create the HTTP transport"));
-    }
-}
-
-void TCurlTransport::Destroy()
-{
-    TIdleHandles::Free({FEasy, FMulti});
-    FMulti = nullptr;
-    FEasy = nullptr;
+    FHandles = std::move(handles);
 }
 
 void TCurlTransport::Recreate()
 {
-    Destroy();
+    FHandles.reset();
 }
 
-void TCurlTransport::Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList)
+void TCurlTransport::Configure(const THttpRequest &aRequest)
 {
-    CURL *easy = FEasy;
-    Curl().easy_reset(easy);
+    THandles &handles = *FHandles;
+    CURL *easy = handles.Easy;
+    const QString extraCa = ExtraCAFile();
+    if (!handles.Set || handles.Proxy != FProxy || handles.ExtraCa != extraCa)
+        SetKeptOptions(handles, FProxy, extraCa);
+
     const QByteArray url = aRequest.Url.toUtf8();
     Curl().easy_setopt(easy, CURLOPT_URL, url.constData());
-    // Only the two web schemes: a URL from a settings file must not reach local files.
-    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, aContext.ErrorBuffer);
-    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &aContext);
-    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
-    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, &aContext);
-    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
-    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &aContext);
-    Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, ConnectionReady);
-    Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &aContext);
-    if (aRequest.ConnectTimeout > 0)
-        Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
-    if (aRequest.AcceptCompressed)
-        Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-
-    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    Curl().easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    const QString extraCa = ExtraCAFile();
-    if (!extraCa.isEmpty()) {
-        QFile file(extraCa);
-        QByteArray bundle = SystemCaBundle();
-        if (file.open(QIODevice::ReadOnly))
-            bundle += '\n' + file.readAll();
-        curl_blob blob{bundle.data(), static_cast<size_t>(bundle.size()), CURL_BLOB_COPY};
-        Curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    // 0: the library's own limit, as when none is set.
+    const long connectTimeout = aRequest.ConnectTimeout > 0 ? aRequest.ConnectTimeout : 0;
+    if (connectTimeout != handles.ConnectTimeout) {
+        Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout);
+        handles.ConnectTimeout = connectTimeout;
+    }
+    if (aRequest.AcceptCompressed != handles.Compressed) {
+        Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, aRequest.AcceptCompressed ? "gzip, deflate" : nullptr);
+        handles.Compressed = aRequest.AcceptCompressed;
     }
 
-    if (FProxy.ProxyServer.isEmpty()) {
-        Curl().easy_setopt(easy, CURLOPT_PROXY, "");
-    } else {
-        const QByteArray proxy = QStringLiteral("http://%1:%2").arg(FProxy.ProxyServer).arg(FProxy.ProxyPort).toUtf8();
-        Curl().easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
-        // Every host goes through the configured proxy, whatever the environment's NO_PROXY says.
-        Curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
-        if (FProxy.BasicAuthentication && !FProxy.ProxyUsername.isEmpty()) {
-            const QByteArray user = FProxy.ProxyUsername.toUtf8();
-            const QByteArray password = FProxy.ProxyPassword.toUtf8();
-            Curl().easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
-            Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
-        }
-    }
-
+    const bool customMethod = aRequest.Method != "GET" && aRequest.Method != "POST" && aRequest.FormParts.isEmpty();
+    if (handles.CustomMethod && !customMethod)
+        Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    handles.CustomMethod = customMethod;
     if (aRequest.Method == "GET") {
         Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (!aRequest.FormParts.isEmpty()) {
-        aContext.Mime = MakeMime(easy, aRequest.FormParts);
-        Curl().easy_setopt(easy, CURLOPT_MIMEPOST, aContext.Mime);
+        handles.Context.Mime = MakeMime(easy, aRequest.FormParts);
+        Curl().easy_setopt(easy, CURLOPT_MIMEPOST, handles.Context.Mime);
     } else {
         Curl().easy_setopt(easy, CURLOPT_POST, 1L);
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, aRequest.Body.constData());
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
-        if (aRequest.Method != "POST")
+        if (customMethod)
             Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, aRequest.Method.constData());
     }
 
-    bool hasAccept = false;
-    bool hasContentType = false;
-    for (const THttpHeader &header : aRequest.Headers) {
-        hasAccept = hasAccept || header.Name.compare("Accept", Qt::CaseInsensitive) == 0;
-        hasContentType = hasContentType || header.Name.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        const QByteArray line = header.Name + ": " + header.Value;
-        aHeaderList = Curl().slist_append(aHeaderList, line.constData());
+    // The list stays from request to request while the lines do (a client's run of calls sends
+    // the same headers each time).
+    QByteArray lines = HeaderLines(aRequest);
+    if (lines != handles.HeaderLines) {
+        curl_slist *list = nullptr;
+        for (const char *line = lines.constData(); line < lines.constEnd(); line += qstrlen(line) + 1)
+            list = Curl().slist_append(list, line);
+        Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+        Curl().slist_free_all(handles.HeaderList);
+        handles.HeaderList = list;
+        handles.HeaderLines = std::move(lines);
     }
-    // The library's own defaults would change what the server sees: no "Expect: 100-continue"
-    // pause, no "Accept: */*", no form content type.
-    aHeaderList = Curl().slist_append(aHeaderList, "Expect:");
-    if (!hasAccept)
-        aHeaderList = Curl().slist_append(aHeaderList, "Accept:");
-    if (!hasContentType && aRequest.FormParts.isEmpty())
-        aHeaderList = Curl().slist_append(aHeaderList, "Content-Type:");
-    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, aHeaderList);
 }
 
 THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
@@ -454,7 +508,10 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
         response.Body.resize(0);
     }
     FLastBody = QByteArray();
-    TContext context;
+    if (!FHandles)
+        Create();
+    TContext &context = FHandles->Context;
+    context = TContext();
     context.Response = &response;
     context.MaxReplyBytes = aRequest.MaxReplyBytes;
     context.Sink = aRequest.BodySink;
@@ -465,7 +522,6 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     if (!deadline && aRequest.ReadTimeout > 0)
         deadline =
             context.LastActivity + std::chrono::milliseconds(qint64(aRequest.ReadTimeout) * CallDeadlineReadTimeouts);
-    curl_slist *headerList = nullptr;
     struct TMimeGuard
     {
         TContext &Context;
@@ -473,18 +529,13 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
         {
             if (Context.Mime)
                 Curl().mime_free(Context.Mime);
+            Context.Mime = nullptr;
         }
     } mimeGuard{context};
-    if (!FEasy)
-        Create();
-    Configure(aRequest, context, headerList);
-    struct TListGuard
-    {
-        curl_slist *List;
-        ~TListGuard() { Curl().slist_free_all(List); }
-    } headerGuard{headerList};
+    Configure(aRequest);
 
-    CURL *easy = FEasy;
+    CURL *easy = FHandles->Easy;
+    CURLM *multi = FHandles->Multi;
     // A request sent on a kept connection that ends before the first byte of its answer is sent
     // once more by the library, on a new connection (once: a new connection is not a kept one).
     // That is how a server closing a connection while it idled (its idle time-out, a restart)
@@ -493,15 +544,15 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
     // it again does not repeat it. One the server closed long before is seen closed and not used
     // at all. A failure after the first byte of an answer, or on a new connection, is never sent
     // again here.
-    Curl().multi_add_handle(FMulti, easy);
+    Curl().multi_add_handle(multi, easy);
     CURLcode result = CURLE_OK;
     bool done = false;
     bool timedOut = false;
     while (!done) {
         int running = 0;
-        Curl().multi_perform(FMulti, &running);
+        Curl().multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg *message = Curl().multi_info_read(FMulti, &queued)) {
+        while (CURLMsg *message = Curl().multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 done = true;
@@ -528,13 +579,13 @@ THttpResponse TCurlTransport::Perform(const THttpRequest &aRequest)
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
             waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
         }
-        Curl().multi_poll(FMulti, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
+        Curl().multi_poll(multi, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
     }
     long osErrno = 0;
     Curl().easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
     // Removing an unfinished transfer closes its connection, so a late reply cannot be mistaken
     // for the answer to the next request.
-    Curl().multi_remove_handle(FMulti, easy);
+    Curl().multi_remove_handle(multi, easy);
 
     if (context.Aborted)
         throw EIdAborted();

@@ -6,11 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
-
-struct curl_slist;
 
 // A call whose server keeps sending, but too slowly to trip the read time-out (which measures
 // silence only), ends as a read time-out after this many read time-outs in all.
@@ -35,6 +34,8 @@ struct TProxyParams
     QString ProxyUsername;
     QString ProxyPassword;
     bool BasicAuthentication = false;
+
+    bool operator==(const TProxyParams &) const = default;
 };
 
 // One part of a multipart/form-data body: a plain field, or a file sent from disk as it is read
@@ -125,17 +126,16 @@ public:
     void Recreate();
 
     struct TContext; // what the library's callbacks fill in during one exchange
+    struct THandles; // the library's handles with their connection and the options set on them
 
 private:
     void Create();
-    void Destroy();
-    void Configure(const THttpRequest &aRequest, TContext &aContext, curl_slist *&aHeaderList);
+    void Configure(const THttpRequest &aRequest);
 
     // The largest reply buffer kept for the next exchange.
     static constexpr qsizetype MaxKeptReplyBytes = 64 * 1024 * 1024;
 
-    void *FEasy = nullptr;  // CURL
-    void *FMulti = nullptr; // CURLM
+    std::unique_ptr<THandles> FHandles;
     TProxyParams FProxy;
     QByteArray FLastBody; // the last reply's body, shared with its reader
 };

@@ -147,8 +147,7 @@ Reply dataSetReply(const MethodCall &call, const PacketTable &table)
         return resultReply(QString::fromUtf8(QJsonDocument(marshalled).toJson(QJsonDocument::Compact)));
     }
     // The envelope around the object's text as QJsonDocument writes it (members in the order of
-    // their names), without parsing the object back in.
-    const QByteArray object = dataSetJson(table, config.wrapBase64);
+    // their names), the text written straight into the reply's body.
     const bool marshalled = config.dataSetForm == TransferForm::Marshalled;
     const QByteArrayView before =
         marshalled ? QByteArrayView("{\"result\":[{\"fields\":") : QByteArrayView("{\"result\":[");
@@ -156,9 +155,9 @@ Reply dataSetReply(const MethodCall &call, const PacketTable &table)
                                      ? QByteArrayView(",\"id\":1,\"type\":\"JSONSimpleObject.TDatasetSimpleObj\"}]}")
                                      : QByteArrayView("]}");
     Reply reply;
-    reply.body.reserve(before.size() + object.size() + after.size());
+    reply.body.reserve(before.size() + dataSetJsonSize(table, config.wrapBase64) + after.size());
     reply.body += before;
-    reply.body += object;
+    appendDataSetJson(reply.body, table, config.wrapBase64);
     reply.body += after;
     return reply;
 }

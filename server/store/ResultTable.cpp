@@ -334,10 +334,14 @@ QByteArray dataSetJson(const ResultTable &table, bool wrapLines)
 
 QByteArray dataSetJson(const PacketTable &table, bool wrapLines)
 {
-    const QByteArray base64 = EncodePacketBase64(table.packet, wrapLines);
     QByteArray out;
-    // The line breaks (CR LF, two bytes) become the escapes \r\n (four).
-    out.reserve(base64.size() + base64.size() / 38 + table.columns.size() * 64 + 64);
+    appendDataSetJson(out, table, wrapLines);
+    return out;
+}
+
+void appendDataSetJson(QByteArray &out, const PacketTable &table, bool wrapLines)
+{
+    out.reserve(out.size() + dataSetJsonSize(table, wrapLines));
     // The members in QJsonObject's order, which is the order of their names.
     out += "{\"FCols\":[";
     for (qsizetype c = 0; c < table.columns.size(); ++c) {
@@ -353,20 +357,17 @@ QByteArray dataSetJson(const PacketTable &table, bool wrapLines)
         out += '}';
     }
     out += "],\"FData\":\"";
-    // Base64 needs no escape but for the line breaks.
-    qsizetype from = 0;
-    for (qsizetype at = base64.indexOf('\r'); at >= 0; at = base64.indexOf('\r', from)) {
-        out += QByteArrayView(base64).sliced(from, at - from);
-        out += "\\r";
-        from = at + 1;
-        if (from < base64.size() && base64.at(from) == '\n') {
-            out += "\\n";
-            ++from;
-        }
-    }
-    out += QByteArrayView(base64).sliced(from);
+    // Base64 needs no escape but for the line breaks, written escaped at once.
+    AppendPacketBase64(out, table.packet, wrapLines ? QByteArrayView("\\r\\n") : QByteArrayView());
     out += "\",\"FRows\":[]}";
-    return out;
+}
+
+qsizetype dataSetJsonSize(const PacketTable &table, bool wrapLines)
+{
+    // Base64's four characters for every three bytes, and (wrapped) an escaped line break (four)
+    // after every 76 of them; a column's member seldom takes more than 64.
+    const qsizetype base64 = (table.packet.size() + 2) / 3 * 4;
+    return base64 + (wrapLines ? base64 / 19 : 0) + table.columns.size() * 64 + 64;
 }
 
 } // namespace server

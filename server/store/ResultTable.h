@@ -85,5 +85,8 @@ QJsonObject dataSetObject(const PacketTable &table, bool wrapLines);
 // and copied four times.
 QByteArray dataSetJson(const ResultTable &table, bool wrapLines);
 QByteArray dataSetJson(const PacketTable &table, bool wrapLines);
+// The same text appended to out (a reply's envelope around it), and the room it takes at most.
+void appendDataSetJson(QByteArray &out, const PacketTable &table, bool wrapLines);
+qsizetype dataSetJsonSize(const PacketTable &table, bool wrapLines);
 
 } // namespace server

@@ -61,6 +61,27 @@ TEST(PacketBase64, DecodesWithAndWithoutLineBreaks)
         EXPECT_EQ(DecodePacketBase64(QByteArrayView(bytes.left(length + 1).toBase64())), bytes.left(length + 1));
 }
 
+// The encoder writes what any Base64 encoder writes, with CR LF after every 76 characters but the
+// last line's when asked: lengths around the group and line ends, and escaped line breaks for JSON.
+TEST(PacketBase64, EncodesAsQtDoesWithLineBreaksWhereAsked)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 400; ++i)
+        bytes.append(static_cast<char>((i * 37 + i / 7) & 0xFF));
+    for (const int length : {0, 1, 2, 3, 4, 55, 56, 57, 58, 59, 113, 114, 115, 116, 171, 399, 400}) {
+        const QByteArray part = bytes.left(length);
+        const QByteArray plain = part.toBase64();
+        QByteArray wrapped;
+        for (qsizetype at = 0; at < plain.size(); at += 76)
+            wrapped += (at > 0 ? "\r\n" : "") + plain.mid(at, 76);
+        EXPECT_EQ(EncodePacketBase64(part, false), plain) << length;
+        EXPECT_EQ(EncodePacketBase64(part, true), wrapped) << length;
+        QByteArray json = "\"";
+        AppendPacketBase64(json, part, "\\r\\n");
+        EXPECT_EQ(json, "\"" + QByteArray(wrapped).replace("\r\n", "\\r\\n")) << length;
+    }
+}
+
 // Long texts are decoded many characters at a time where the processor can: every byte value
 // comes back, in a line of its own and in lines of 76, and any character outside the alphabet (or a
 // padding sign before the end) is refused wherever it stands in a block.
