@@ -12,6 +12,19 @@
 
 namespace {
 
+// A picture of one colour, encoded in the format given (empty where it cannot be).
+QByteArray FilledPicture(const QSize &aSize, const QColor &aColor, const char *aFormat)
+{
+    QImage image(aSize, QImage::Format_RGB32);
+    image.fill(aColor);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, aFormat))
+        return {};
+    return bytes;
+}
+
 TEST_F(PrintEditorFrameTest, AnUntouchedLayoutSavesByteForByteAtAnyZoom)
 {
     for (const QByteArray &layout : {DesignerFixtureLayout(), server::demoCardFaceLayout(QStringLiteral("Karta"))}) {
@@ -65,12 +78,8 @@ TEST_F(PrintEditorFrameTest, OnlyWhatTheUserChangedIsWrittenBackUnzoomed)
 TEST_F(PrintEditorFrameTest, AJpegPictureOfTheLayoutIsStoredWhole)
 {
     LoadLayout(DesignerFixtureLayout());
-    QImage image(48, 64, QImage::Format_RGB32);
-    image.fill(QColor(30, 110, 190));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    const QByteArray jpeg = FilledPicture(QSize(48, 64), QColor(30, 110, 190), "JPG");
+    ASSERT_FALSE(jpeg.isEmpty());
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("zdjecie.jpg"));
     QFile out(file);
@@ -91,14 +100,9 @@ TEST_F(PrintEditorFrameTest, AJpegPictureOfTheLayoutIsStoredWhole)
 // leaves the other's shown and stored as it was.
 TEST_F(PrintEditorFrameTest, PicturesOfTheSameBytesStayEachElementsOwn)
 {
-    QImage logo(24, 16, QImage::Format_RGB32);
-    logo.fill(QColor(20, 120, 60));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(logo.save(&buffer, "PNG"));
-    }
+    const QByteArray png = FilledPicture(QSize(24, 16), QColor(20, 120, 60), "PNG");
+    ASSERT_FALSE(png.isEmpty());
+    const QImage logo = QImage::fromData(png);
     const std::unique_ptr<TfrxReport> report = ReadFrxReport(DesignerFixtureLayout());
     for (const char16_t *name : {u"fpvPhoto", u"fpvLogo"})
         dynamic_cast<TfrxPictureView &>(*report->FindObject(name)).SetPictureData(png);
