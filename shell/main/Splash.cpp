@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 TfrmSplash::TfrmSplash(QWidget *aParent)
@@ -20,6 +21,8 @@ TfrmSplash::TfrmSplash(QWidget *aParent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The paint event covers the whole form: no background filled under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(640, 480);
     FVersion->setObjectName(QStringLiteral("lblVersion"));
     FVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -89,45 +92,57 @@ void TfrmSplash::hideEvent(QHideEvent *aEvent)
     QWidget::hideEvent(aEvent);
 }
 
-QImage TfrmSplash::Background() const
+namespace {
+
+// The gradient's colours change by one step every dozen pixels or so: worked out at an eighth of
+// the size and each small pixel spread over a square of eight by eight, it looks the same and costs
+// a fraction of the per-pixel gradient (which the paint engine would otherwise spread over new
+// threads) or of a scaled drawing of the small picture.
+constexpr int Reduction = 8;
+
+} // namespace
+
+QImage TfrmSplash::Gradient() const
 {
-    // The gradient's colours change by one step every dozen pixels or so: worked out at an eighth
-    // of the size and each small pixel spread over a square of eight by eight, it looks the same
-    // and costs a fraction of the per-pixel gradient (which the paint engine would otherwise spread
-    // over new threads) or of a scaled drawing of the small picture.
-    constexpr int Reduction = 8;
     const QSize full = size();
-    const QSize small((full.width() + Reduction - 1) / Reduction, (full.height() + Reduction - 1) / Reduction);
-    QImage smallImage(small, QImage::Format_RGB32);
-    QPainter smallPainter(&smallImage);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(small.width(), small.height()));
+    QImage image(QSize((full.width() + Reduction - 1) / Reduction, (full.height() + Reduction - 1) / Reduction),
+                 QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(image.width(), image.height()));
     gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
     gradient.setColorAt(1, QColor(0x2E, 0x8B, 0x57));
-    smallPainter.fillRect(smallImage.rect(), gradient);
-    smallPainter.end();
-
-    QImage image(full, QImage::Format_RGB32);
-    const auto lineBytes = static_cast<std::size_t>(full.width()) * sizeof(QRgb);
-    for (int y = 0; y < full.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        if (y % Reduction != 0) {
-            std::memcpy(line, image.constScanLine(y - 1), lineBytes);
-            continue;
-        }
-        const auto *from = reinterpret_cast<const QRgb *>(smallImage.constScanLine(y / Reduction));
-        for (int x = 0; x < full.width(); ++x)
-            line[x] = from[x / Reduction];
-    }
+    painter.fillRect(image.rect(), gradient);
     return image;
 }
 
 void TfrmSplash::paintEvent(QPaintEvent *aEvent)
 {
-    // The picture filling the form: drawn, so the program carries no image file of its own; made
-    // once per size. Only what needs it is repainted: a label's new text repaints the label's
-    // strip, not the whole form.
-    if (FBackground.size() != size())
-        FBackground = Background();
+    // The picture filling the form: drawn, so the program carries no image file of its own. It is
+    // spread band by band through one band's buffer of the form's width, never as a whole picture
+    // of the form's size beside the window's own (a megabyte more to fault in, fill and copy at
+    // every start). Only what needs it is repainted: a label's new text repaints the label's
+    // strip, not the whole form. The form is opaque: Qt fills no background under it first.
+    constexpr int BandLines = 4 * Reduction;
+    const QSize gridSize((width() + Reduction - 1) / Reduction, (height() + Reduction - 1) / Reduction);
+    if (FGradient.size() != gridSize)
+        FGradient = Gradient();
+    const QRect area = aEvent->rect() & rect();
+    if (area.isEmpty())
+        return;
+    const int formWidth = width();
+    QImage band(formWidth, BandLines, QImage::Format_RGB32);
+    const auto lineBytes = static_cast<std::size_t>(formWidth) * sizeof(QRgb);
     QPainter painter(this);
-    painter.drawImage(aEvent->rect(), FBackground, aEvent->rect());
+    for (int top = area.top() - area.top() % Reduction; top <= area.bottom(); top += BandLines) {
+        for (int y = 0; y < BandLines && top + y < height(); y += Reduction) {
+            const auto *from = reinterpret_cast<const QRgb *>(FGradient.constScanLine((top + y) / Reduction));
+            auto *first = reinterpret_cast<QRgb *>(band.scanLine(y));
+            for (int x = 0; x < formWidth; x += Reduction)
+                std::fill_n(first + x, std::min(Reduction, formWidth - x), from[x / Reduction]);
+            for (int line = 1; line < Reduction; ++line)
+                std::memcpy(band.scanLine(y + line), first, lineBytes);
+        }
+        const QRect target = QRect(0, top, formWidth, BandLines) & area;
+        painter.drawImage(target.topLeft(), band, target.translated(0, -top));
+    }
 }

@@ -31,11 +31,12 @@ protected:
     void paintEvent(QPaintEvent *aEvent) override;
 
 private:
-    // The background picture at the form's size.
-    QImage Background() const;
+    // The background's gradient worked out at an eighth of the form's size: each of its pixels is
+    // a square of eight by eight on the form.
+    QImage Gradient() const;
 
     QString FProductVersion;
-    QImage FBackground;
+    QImage FGradient;
     QLabel *FVersion;
     QLabel *FInfo;
     QProgressBar *FProgress;

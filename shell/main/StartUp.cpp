@@ -37,8 +37,10 @@ public:
     TSplashScope() : FSplash(new TfrmSplash)
     {
         SetSplashFormRef(FSplash);
+        // Shown is painted as soon as the window is exposed: at once where the platform exposes it
+        // while showing (the headless one), else with the expose event handled here. A repaint
+        // between the two would paint the whole form a second time or be dropped unexposed.
         FSplash->show();
-        FSplash->repaint();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ~TSplashScope() { Close(); }

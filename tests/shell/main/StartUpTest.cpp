@@ -115,6 +115,30 @@ TEST(StartUp, TheSplashShowsVersionAndInformationAndRepaintsOnlyWhileShown)
     EXPECT_TRUE(WaitUntil([&alive]() { return alive.isNull(); }));
 }
 
+TEST(StartUp, TheSplashPaintsAnyPartOfItselfAsTheWholeShowsIt)
+{
+    TfrmSplash splash;
+    splash.SetProductVersion(QStringLiteral("2.25.1"));
+    splash.SetInfoText(QStringLiteral("Uruchamianie programu..."));
+    const QImage whole = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The background in squares of eight by eight: a margin's pixels repeat their square's corner.
+    for (const QPoint &where : {QPoint(0, 0), QPoint(13, 101), QPoint(7, 479), QPoint(639, 250), QPoint(300, 5)})
+        EXPECT_EQ(whole.pixel(where), whole.pixel(where.x() - where.x() % 8, where.y() - where.y() % 8))
+            << where.x() << "," << where.y();
+    // Parts repainted alone (as a label's new text repaints its strip), their edges off the squares'
+    // lines, over a picture of another colour: the form paints every pixel of the part itself, as
+    // the whole form's painting had it.
+    const QRect parts[] = {QRect(3, 37, 100, 13), QRect(0, 430, 640, 50), QRect(621, 0, 19, 480), QRect(0, 0, 640, 480),
+                           QRect(250, 7, 1, 1)};
+    for (const QRect &part : parts) {
+        QImage painted(splash.size(), QImage::Format_RGB32);
+        painted.fill(Qt::magenta);
+        splash.render(&painted, part.topLeft(), QRegion(part));
+        EXPECT_EQ(painted.copy(part), whole.copy(part))
+            << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    }
+}
+
 TEST(StartUp, TheInputFilterSeesInputToAnyWidgetOfTheProgram)
 {
     TInputFilterIdleTime idle(QCoreApplication::instance());
