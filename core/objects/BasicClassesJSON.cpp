@@ -97,10 +97,10 @@ std::optional<QJsonValue> ValueToRead(const QJsonObject &aJson, const QString &a
     const auto it = aJson.constFind(aKey);
     if (it == aJson.constEnd())
         return aKeepMissing ? std::nullopt : std::optional<QJsonValue>(QJsonValue::Undefined);
-    QJsonValue value = it.value();
-    if (aKeepMissing && value.isNull())
+    if (aKeepMissing && it->isNull())
         return std::nullopt;
-    return value;
+    // Made once, in the answer itself: no value of its own to be moved in.
+    return std::optional<QJsonValue>(std::in_place, it.value());
 }
 
 // The array under aKey, or nothing when it is not to be read (ValueToRead); a missing array that

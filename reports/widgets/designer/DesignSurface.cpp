@@ -37,6 +37,17 @@ void PaintSelectionHandles(QPainter &aPainter, const QRect &aRect)
     aPainter.restore();
 }
 
+// Whether a one-pixel outline of aRect is drawn as four filled lines: where a pen one pixel wide
+// covers exactly the rectangle's edge pixels (no antialiasing, no scaling, nothing but a shift to
+// whole pixels) and the rectangle has an inside.
+bool OutlineFilled(const QPainter &aPainter, const QRect &aRect)
+{
+    const QTransform &transform = aPainter.deviceTransform();
+    return aRect.width() > 2 && aRect.height() > 2 && !aPainter.testRenderHint(QPainter::Antialiasing) &&
+           transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy());
+}
+
 } // namespace
 
 // ---- TDesignElement ----
@@ -337,10 +348,23 @@ void TExtPanel::PaintPanel(QPainter &aPainter)
 {
     const QRect client = Rect();
     // The element's outline over the page, light enough to leave the background readable.
-    aPainter.fillRect(client, FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor
-                                                                                 : QColor(255, 255, 255, 70));
-    aPainter.setPen(QColor(160, 160, 160));
-    aPainter.drawRect(client.adjusted(0, 0, -1, -1));
+    const QColor fill =
+        FCaptionBackgroundColor.isValid() && !FShowCaption ? FCaptionBackgroundColor : QColor(255, 255, 255, 70);
+    const QColor outline(160, 160, 160);
+    if (OutlineFilled(aPainter, client)) {
+        // The outline is opaque: the light fill goes inside it only, and its four lines are filled,
+        // the very pixels a one-pixel pen draws, without the pen's stroking.
+        aPainter.fillRect(client.adjusted(1, 1, -1, -1), fill);
+        aPainter.fillRect(QRect(client.left(), client.top(), client.width(), 1), outline);
+        aPainter.fillRect(QRect(client.left(), client.bottom(), client.width(), 1), outline);
+        aPainter.fillRect(QRect(client.left(), client.top() + 1, 1, client.height() - 2), outline);
+        aPainter.fillRect(QRect(client.right(), client.top() + 1, 1, client.height() - 2), outline);
+        aPainter.setPen(outline);
+    } else {
+        aPainter.fillRect(client, fill);
+        aPainter.setPen(outline);
+        aPainter.drawRect(client.adjusted(0, 0, -1, -1));
+    }
     if (FShowCaption && !FCaption.isEmpty()) {
         aPainter.setFont(Font());
         QString text = FCaption;

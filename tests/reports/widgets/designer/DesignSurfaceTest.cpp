@@ -203,4 +203,58 @@ TEST(DesignSurface, AMemoDrawnWithoutAClipStaysInItsPlace)
     EXPECT_GE(within, 2);
 }
 
+// An element's outline is one grey pixel around its light fill, exactly as a one-pixel pen draws it
+// over that fill: at every size (the smallest without an inside too), over a plain and a patterned
+// page, in a transparent and an opaque fill, at any whole-pixel place.
+TEST(DesignSurface, AnOutlineCoversTheElementsEdgeAsAPenDoes)
+{
+    struct TCase
+    {
+        QSize Size;
+        QColor Fill;
+        QPoint At;
+    };
+    const TCase cases[] = {
+        {{68, 19}, QColor(), {20, 20}},
+        {{3, 3}, QColor(), {5, 7}},
+        {{2, 9}, QColor(), {4, 4}},
+        {{9, 1}, QColor(), {3, 6}},
+        {{1, 1}, QColor(), {2, 2}},
+        {{40, 12}, QColor(200, 10, 10), {11, 3}},
+        {{40, 12}, QColor(0, 90, 0, 120), {0, 0}},
+        {{272, 76}, QColor(), {1, 1}},
+    };
+    TDesignSurfacePanel surface(nullptr);
+    TDesignElement *band = surface.AddBand();
+    for (const TCase &c : cases) {
+        TExtPanel *panel = band->AddView();
+        panel->SetLoadedRect(QRectF(QPointF(), QSizeF(c.Size)));
+        panel->ApplyZoom(1);
+        panel->SetCaptionBackgroundColor(c.Fill);
+        for (const bool patterned : {false, true}) {
+            QImage page(c.Size + QSize(30, 30), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            if (patterned)
+                for (int y = 0; y < page.height(); ++y)
+                    for (int x = 0; x < page.width(); ++x)
+                        page.setPixel(x, y, qRgb(x * 7 & 0xFF, y * 13 & 0xFF, (x + y) * 5 & 0xFF));
+            QImage expected = page;
+            {
+                QPainter painter(&expected);
+                painter.translate(c.At);
+                const QRect rect(QPoint(), c.Size);
+                painter.fillRect(rect, c.Fill.isValid() ? c.Fill : QColor(255, 255, 255, 70));
+                painter.setPen(QColor(160, 160, 160));
+                painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            }
+            {
+                QPainter painter(&page);
+                painter.translate(c.At);
+                panel->PaintOnSurface(painter);
+            }
+            EXPECT_EQ(page, expected) << c.Size.width() << " x " << c.Size.height() << (patterned ? " patterned" : "");
+        }
+    }
+}
+
 } // namespace
