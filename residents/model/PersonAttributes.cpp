@@ -1,5 +1,6 @@
 #include "residents/model/PersonAttributes.h"
 
+#include "core/app/Globals.h"
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"
@@ -69,6 +70,16 @@ std::unique_ptr<TPersonAttributeConfig> TPersonAttributeConfig::ReadFromDatabase
             }
         });
     return read ? std::move(result) : nullptr;
+}
+
+std::shared_ptr<const TPersonAttributeConfig> TPersonAttributeConfig::SessionConfig(TdmMain *dmMain)
+{
+    if (auto kept = std::dynamic_pointer_cast<const TPersonAttributeConfig>(SessionPersonAttributeConfig()))
+        return kept;
+    std::shared_ptr<const TPersonAttributeConfig> read = ReadFromDatabase(dmMain);
+    if (read)
+        SetSessionPersonAttributeConfig(read);
+    return read;
 }
 
 bool TPersonAttributeConfig::HasAttributes() const

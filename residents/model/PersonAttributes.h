@@ -26,6 +26,10 @@ public:
     // The configuration; an empty one when the procedure could not be opened (the data module
     // has shown why); nullptr when the answer could not be read (a column missing).
     static std::unique_ptr<TPersonAttributeConfig> ReadFromDatabase(TdmMain *dmMain);
+    // The configuration kept for the session (the installation's one, the same for every editor):
+    // read as ReadFromDatabase on first need and again after the session's settings are cleared;
+    // nullptr (not kept) when the answer could not be read.
+    static std::shared_ptr<const TPersonAttributeConfig> SessionConfig(TdmMain *dmMain);
 
     QString Caption(TPersonAttributeRange ix) const { return fCaption.at(Slot(ix)); }
     void SetCaption(TPersonAttributeRange ix, const QString &aValue) { fCaption.at(Slot(ix)) = aValue; }
