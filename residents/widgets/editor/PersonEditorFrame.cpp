@@ -127,10 +127,10 @@ void AddPages(QTabWidget *aTabs, const QList<QWidget *> &aPages, const QStringLi
         aTabs->setTabText(aTabs->indexOf(aPages.at(i)), aCaptions.at(i));
 }
 
-// Tab through aFields in their order.
-void ChainPersonFields(std::initializer_list<QWidget *> aFields)
+// Tab through aFields in their order, from aPrevious (when given) on.
+void ChainPersonFields(std::initializer_list<QWidget *> aFields, QWidget *aPrevious = nullptr)
 {
-    QWidget *previous = nullptr;
+    QWidget *previous = aPrevious;
     for (QWidget *field : aFields) {
         for (QWidget *stop : PersonFieldStops(field)) {
             if (previous)
@@ -138,6 +138,15 @@ void ChainPersonFields(std::initializer_list<QWidget *> aFields)
             previous = stop;
         }
     }
+}
+
+// The control Tab stops at before aControl.
+QWidget *PreviousStop(QWidget *aControl)
+{
+    QWidget *previous = aControl->previousInFocusChain();
+    while (previous != aControl && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    return previous;
 }
 
 } // namespace
@@ -368,6 +377,8 @@ void TframePersonEditor::BuildTypeGroups(int aPersonType)
         }
         fRightColumn->insertWidget(index, group);
         group->stackUnder(panAttributes);
+        // Tab reaches the group's fields before the attribute boxes below it, whenever it was made.
+        ChainPersonFields({group}, PreviousStop(chbAttr.first()));
         // The first loading watches every control of the frame; a later one only its new groups.
         if (fWatchingChanges)
             WatchControlChanges(*group, [this](QObject *aControl) { ControlChanged(aControl); });

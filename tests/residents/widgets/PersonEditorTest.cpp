@@ -249,7 +249,8 @@ TEST_F(PersonEditor, TheEmploymentAndProfileFieldsOfOtherTypes)
             EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumber")->y(), 47);
             EXPECT_EQ(Control<QWidget>(*window, "edDriverCompanyGov")->y(), 20);
         }
-        if (c.codes.contains(-4)) {
+        // The position where the employment group shows.
+        if (c.codes.contains(-4) && c.shown.contains(QStringLiteral("gbPersonInfo"))) {
             EXPECT_EQ(Control<QLineEdit>(*window, "edPosition")->text(), QStringLiteral("Instruktor"));
         }
         // Without the employee number the HR number takes its row.
