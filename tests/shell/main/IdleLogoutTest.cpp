@@ -1,5 +1,6 @@
 // The idle log-out on the test's clock: the countdown, the log-out with its server session, the
-// editors it cancels, the settings the session kept, the login dialog one tick later, and the view the next user gets.
+// editors it cancels, the settings the session kept, the login dialog one tick later, and the view
+// the next user gets.
 #include "tests/shell/main/MainWindowFixture.h"
 
 #include "core/objects/BasicClasses.h"
