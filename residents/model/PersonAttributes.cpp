@@ -1,5 +1,6 @@
 #include "residents/model/PersonAttributes.h"
 
+#include "core/app/Globals.h"
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"
@@ -27,12 +28,16 @@ std::size_t AttributeSlot(TPersonAttributeRange ix)
 
 // Opens aProcedure into the read data set and hands its first row to aRead (nothing when it did
 // not open or answered no row); the data set is closed afterwards. False when aRead raised.
+// *aOpened (when given) tells whether the procedure opened at all.
 bool ReadFirstRow(TdmMain &aModule, const QString &aProcedure, const QString &aParams,
-                  const std::function<void(const TClientDataSet &)> &aRead)
+                  const std::function<void(const TClientDataSet &)> &aRead, bool *aOpened = nullptr)
 {
     const auto close = qScopeGuard([&aModule] { aModule.StoredProcClose(ReadDataSetTag); });
     try {
-        if (!aModule.StoredProcOpen(DboSchema, aProcedure, aParams, ReadDataSetTag, true))
+        const bool opened = aModule.StoredProcOpen(DboSchema, aProcedure, aParams, ReadDataSetTag, true);
+        if (aOpened)
+            *aOpened = opened;
+        if (!opened)
             return true;
         TClientDataSet &rows = *aModule.CustomDataSet(ReadDataSetTag);
         if (rows.IsEmpty())
@@ -55,20 +60,37 @@ std::size_t TPersonAttributeConfig::Slot(TPersonAttributeRange ix)
     return AttributeSlot(ix);
 }
 
-std::unique_ptr<TPersonAttributeConfig> TPersonAttributeConfig::ReadFromDatabase(TdmMain *dmMain)
+std::unique_ptr<TPersonAttributeConfig> TPersonAttributeConfig::ReadFromDatabase(TdmMain *dmMain, bool *aOpened)
 {
     std::unique_ptr<TPersonAttributeConfig> result = Create<TPersonAttributeConfig>();
     TdmMain *module = dmMain ? dmMain : GlobaldmMain();
+    if (aOpened)
+        *aOpened = false;
     if (!module)
         return result;
     const bool read = ReadFirstRow(
-        *module, QStringLiteral("PLAN_DriverAttributeConfig_Get"), QString(), [&result](const TClientDataSet &rows) {
+        *module, QStringLiteral("PLAN_DriverAttributeConfig_Get"), QString(),
+        [&result](const TClientDataSet &rows) {
             for (int ix = LowIndex; ix <= HighIndex; ++ix) {
                 result->SetCaption(ix, rows.FieldByName(QStringLiteral("Attr%1_label").arg(ix)).AsString());
                 result->SetVisible(ix, rows.FieldByName(QStringLiteral("Attr%1_visible").arg(ix)).AsBoolean());
             }
-        });
+        },
+        aOpened);
     return read ? std::move(result) : nullptr;
+}
+
+std::shared_ptr<const TPersonAttributeConfig> TPersonAttributeConfig::SessionConfig(TdmMain *dmMain)
+{
+    if (auto kept = std::dynamic_pointer_cast<const TPersonAttributeConfig>(SessionPersonAttributeConfig()))
+        return kept;
+    // An empty configuration of a read that failed (the server unreachable a moment) is used for
+    // this editor only: the next one asks again.
+    bool opened = false;
+    std::shared_ptr<const TPersonAttributeConfig> read = ReadFromDatabase(dmMain, &opened);
+    if (read && opened)
+        SetSessionPersonAttributeConfig(read);
+    return read;
 }
 
 bool TPersonAttributeConfig::HasAttributes() const

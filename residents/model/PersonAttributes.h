@@ -24,8 +24,14 @@ public:
     static constexpr int HighIndex = 8;
 
     // The configuration; an empty one when the procedure could not be opened (the data module
-    // has shown why); nullptr when the answer could not be read (a column missing).
-    static std::unique_ptr<TPersonAttributeConfig> ReadFromDatabase(TdmMain *dmMain);
+    // has shown why); nullptr when the answer could not be read (a column missing). *aOpened
+    // (when given) tells whether the procedure opened.
+    static std::unique_ptr<TPersonAttributeConfig> ReadFromDatabase(TdmMain *dmMain, bool *aOpened = nullptr);
+    // The configuration kept for the session (the installation's one, the same for every editor):
+    // read as ReadFromDatabase on first need and again after the session's settings are cleared;
+    // nullptr (not kept) when the answer could not be read; an empty one, not kept, when the
+    // procedure did not open.
+    static std::shared_ptr<const TPersonAttributeConfig> SessionConfig(TdmMain *dmMain);
 
     QString Caption(TPersonAttributeRange ix) const { return fCaption.at(Slot(ix)); }
     void SetCaption(TPersonAttributeRange ix, const QString &aValue) { fCaption.at(Slot(ix)) = aValue; }

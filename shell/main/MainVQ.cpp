@@ -353,6 +353,8 @@ void TfrmMainVQ::LogoutUser(bool aAutologout)
         if (!aAutologout)
             FMessagePanel->clear();
         EndServerSession();
+        // The next user reads the office's person attribute configuration anew.
+        SetSessionPersonAttributeConfig(nullptr);
         FUserBeforeLogout = CurrentUserId();
         if (TDatabaseItem *user = CurrentUser())
             user->Clear();

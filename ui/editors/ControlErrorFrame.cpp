@@ -307,6 +307,13 @@ TErrorFrame *TErrorFrameList::Add(QWidget *aControl)
     return Add(aControl, QString());
 }
 
+TErrorFrame *TErrorFrameList::Insert(const QWidget *aBefore, QWidget *aControl, const QString &aErrorMessage)
+{
+    const auto before =
+        std::find_if(FItems.begin(), FItems.end(), [aBefore](const auto &aItem) { return aItem->Owner() == aBefore; });
+    return FItems.insert(before, std::make_unique<TErrorFrame>(aControl, aErrorMessage))->get();
+}
+
 TErrorFrame *TErrorFrameList::GetItem(const QWidget *aControl) const
 {
     for (const auto &item : FItems)

@@ -87,6 +87,9 @@ public:
     TErrorFrame *Add(QWidget *aControl, const QString &aErrorMessage);
     // Turns the control's hint on and adds a mark with an empty message.
     TErrorFrame *Add(QWidget *aControl);
+    // A mark registered before aBefore's (at the end when aBefore has none): marks of controls made
+    // later keep their place in the order the first error is looked for.
+    TErrorFrame *Insert(const QWidget *aBefore, QWidget *aControl, const QString &aErrorMessage);
     TErrorFrame *GetItem(const QWidget *aControl) const;
     TErrorFrame *GetItemByIndex(int aIndex) const;
     bool GetFrameVisible(const QWidget *aControl) const;

@@ -11,6 +11,7 @@
 #include "residents/model/PersonAttributes.h"
 #include "residents/widgets/reductions/PersonReductionsSheet.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/widgets/ControlChanges.h"
 #include "ui/widgets/ControlTag.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/Named.h"
@@ -126,10 +127,10 @@ void AddPages(QTabWidget *aTabs, const QList<QWidget *> &aPages, const QStringLi
         aTabs->setTabText(aTabs->indexOf(aPages.at(i)), aCaptions.at(i));
 }
 
-// Tab through aFields in their order.
-void ChainPersonFields(std::initializer_list<QWidget *> aFields)
+// Tab through aFields in their order, from aPrevious (when given) on.
+void ChainPersonFields(std::initializer_list<QWidget *> aFields, QWidget *aPrevious = nullptr)
 {
-    QWidget *previous = nullptr;
+    QWidget *previous = aPrevious;
     for (QWidget *field : aFields) {
         for (QWidget *stop : PersonFieldStops(field)) {
             if (previous)
@@ -137,6 +138,15 @@ void ChainPersonFields(std::initializer_list<QWidget *> aFields)
             previous = stop;
         }
     }
+}
+
+// The control Tab stops at before aControl.
+QWidget *PreviousStop(QWidget *aControl)
+{
+    QWidget *previous = aControl->previousInFocusChain();
+    while (previous != aControl && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    return previous;
 }
 
 } // namespace
@@ -156,9 +166,6 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     BuildOtherSheets();
     BuildMainSheet(tabMain);
     BuildStreetCombos();
-    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
-    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
-    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
     connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
     // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
     // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
@@ -233,20 +240,9 @@ void TframePersonEditor::BuildMainSheet(QWidget *aSheet)
     right->setSpacing(4);
     layout->addLayout(right, 2);
     right->addWidget(BuildPeselPanel());
-    right->addWidget(BuildEmploymentGroup());
-    right->addWidget(BuildProfileGroup());
-
-    gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi "), panMainSheet), "gbReductionDoc");
-    gbReductionDoc->hide();
-    edReductionDoc = Edit("edReductionDoc");
-    // Only a passenger's editor shows the certificate: its date field is made when first shown or read.
-    dtpReductionDoc = Picker("dtpReductionDoc", false, true);
-    auto *certificate = new QHBoxLayout(gbReductionDoc);
-    certificate->addWidget(Label(QStringLiteral("Nr dokumentu"), edReductionDoc));
-    certificate->addWidget(edReductionDoc, 1);
-    certificate->addWidget(Label(QStringLiteral("ważny do"), dtpReductionDoc));
-    certificate->addWidget(dtpReductionDoc);
-    right->addWidget(gbReductionDoc);
+    // The employment, profile and certificate groups go between the PESEL panel and the attribute
+    // boxes when a person's type first shows them.
+    fRightColumn = right;
 
     panAttributes = Named(new QWidget(panMainSheet), "panAttributes");
     panAttributes->hide();
@@ -354,6 +350,41 @@ QGroupBox *TframePersonEditor::BuildPersonalGroup()
     return gbPersonData;
 }
 
+bool TframePersonEditor::ShowsEmployment(int aPersonType)
+{
+    return !(aPersonType == 12 || aPersonType == 13 ||
+             (aPersonType >= TPerson::ptResident && aPersonType <= TPerson::ptDataErased) ||
+             aPersonType == TPerson::ptPassenger || aPersonType == 100);
+}
+
+void TframePersonEditor::BuildTypeGroups(int aPersonType)
+{
+    QList<QGroupBox *> built;
+    if (!gbPersonInfo && ShowsEmployment(aPersonType))
+        built.append(BuildEmploymentGroup());
+    if (!gbProfiles && fDriverTypeXDriverDoc->IsPersonProfileVisible())
+        built.append(BuildProfileGroup());
+    if (!gbReductionDoc && aPersonType == TPerson::ptPassenger)
+        built.append(BuildCertificateGroup());
+    for (QGroupBox *group : built) {
+        // In the column's order whatever was made first, each below the PESEL panel and the groups
+        // above it that are made.
+        int index = fRightColumn->indexOf(pPesel) + 1;
+        for (const QGroupBox *above : {gbPersonInfo, gbProfiles, gbReductionDoc}) {
+            if (above == group)
+                break;
+            index += above ? 1 : 0;
+        }
+        fRightColumn->insertWidget(index, group);
+        group->stackUnder(panAttributes);
+        // Tab reaches the group's fields before the attribute boxes below it, whenever it was made.
+        ChainPersonFields({group}, PreviousStop(chbAttr.first()));
+        // The first loading watches every control of the frame; a later one only its new groups.
+        if (fWatchingChanges)
+            WatchControlChanges(*group, [this](QObject *aControl) { ControlChanged(aControl); });
+    }
+}
+
 // The employment group keeps its rows at fixed tops, which the loading moves by the rules.
 QGroupBox *TframePersonEditor::BuildEmploymentGroup()
 {
@@ -430,6 +461,19 @@ QGroupBox *TframePersonEditor::BuildEmploymentGroup()
     pRoadPoint->setGeometry(8, 0, 320, 24);
     pRoadPoint->hide();
     PlaceEmploymentRows();
+
+    connect(BitBtnCompany, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyClick);
+    connect(btnClearCompany, &QToolButton::clicked, this, &TframePersonEditor::btnClearCompanyClick);
+    connect(BitBtnCompanyGov, &QToolButton::clicked, this, &TframePersonEditor::BitBtnCompanyGovClick);
+    // Their marks come before the personal data's, as the group stands before them on the sheet.
+    const auto mark = [this](QWidget *aControl, const QString &aMessage) {
+        fErrors.Insert(edDriverFirstName, aControl, aMessage);
+    };
+    mark(edDriverCompany, QStringLiteral("Firma|Pole nie może być puste.|0"));
+    mark(edDriverCompanyGov, QStringLiteral("Urząd|Pole nie może być puste.|0"));
+    mark(edDriverIDNumber, QStringLiteral("Numer pracownika|Pole nie może być puste i wprowadzona wartość musi być "
+                                          "unikatowa i większa od zera.|0"));
+    mark(edDriverIDNumberHRSystem, lbDriverIDNumberHRSystem->text() + QStringLiteral("|Pole nie może być puste.|0"));
     return gbPersonInfo;
 }
 
@@ -444,7 +488,22 @@ QGroupBox *TframePersonEditor::BuildProfileGroup()
     form->addRow(Label(QStringLiteral("Unikatowy numer profilu"), edProfileNr), edProfileNr);
     form->addRow(Label(QStringLiteral("Data utworzenia profilu"), edProfileStart), edProfileStart);
     form->addRow(Label(QStringLiteral("Data usunięcia profilu"), edProfileEnd), edProfileEnd);
+    fErrors.Add(edProfileNr, QStringLiteral("Nr profilu|Pole musi być unikatowe.|0"));
     return gbProfiles;
+}
+
+QGroupBox *TframePersonEditor::BuildCertificateGroup()
+{
+    gbReductionDoc = Named(new QGroupBox(QStringLiteral(" Poświadczenie ulgi "), panMainSheet), "gbReductionDoc");
+    gbReductionDoc->hide();
+    edReductionDoc = Edit("edReductionDoc");
+    dtpReductionDoc = Picker("dtpReductionDoc", false, true);
+    auto *certificate = new QHBoxLayout(gbReductionDoc);
+    certificate->addWidget(Label(QStringLiteral("Nr dokumentu"), edReductionDoc));
+    certificate->addWidget(edReductionDoc, 1);
+    certificate->addWidget(Label(QStringLiteral("ważny do"), dtpReductionDoc));
+    certificate->addWidget(dtpReductionDoc);
+    return gbReductionDoc;
 }
 
 QWidget *TframePersonEditor::BuildPeselPanel()
@@ -559,17 +618,9 @@ void TframePersonEditor::RegisterErrorMarks()
     fErrors.Add(edDriverNIP, QStringLiteral("NIP|Błednie wprowadzony NIP.|0"));
     fErrors.Add(dtDriverDateOfBirth, QStringLiteral("Data drodzenia|Data lub PESEL muszą być podane.|0"));
     fErrors.Add(edDriverBankAccountNo, QStringLiteral("BankAccountNo|Błednie wprowadzony Konto bankowe.|0"));
-    fErrors.Add(edDriverCompany, QStringLiteral("Firma|Pole nie może być puste.|0"));
-    fErrors.Add(edDriverCompanyGov, QStringLiteral("Urząd|Pole nie może być puste.|0"));
-    fErrors.Add(edDriverIDNumber,
-                QStringLiteral("Numer pracownika|Pole nie może być puste i wprowadzona wartość musi być "
-                               "unikatowa i większa od zera.|0"));
-    fErrors.Add(edDriverIDNumberHRSystem,
-                lbDriverIDNumberHRSystem->text() + QStringLiteral("|Pole nie może być puste.|0"));
     fErrors.Add(edDriverFirstName, QStringLiteral("Imię|Pole nie może być puste.|0"));
     fErrors.Add(edDriverLastName, QStringLiteral("Nazwisko|Pole nie może być puste.|0"));
     fErrors.Add(edDriverAddress, QStringLiteral("Adres|Pole nie może być puste.|0"));
     fErrors.Add(edDriverZipCode, QStringLiteral("Kod pocztowy|Pole nie może być puste.|0"));
     fErrors.Add(edDriverPlace, QStringLiteral("Miejscowość|Pole nie może być puste.|0"));
-    fErrors.Add(edProfileNr, QStringLiteral("Nr profilu|Pole musi być unikatowe.|0"));
 }

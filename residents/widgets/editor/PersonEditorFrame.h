@@ -22,6 +22,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TClientDataSet;
 class TDatabaseItemList;
 class TDateTimePicker;
@@ -95,8 +96,16 @@ private:
     // Widens the editor (within its screen) so that the main sheet's fields and labels fit side by
     // side; what still does not fit scrolls inside the sheet.
     void FitWindowToMainSheet();
+    // Whether the employment group shows for aPersonType.
+    static bool ShowsEmployment(int aPersonType);
+    // The employment, profile and reduction certificate groups that aPersonType (with its loaded
+    // configuration) shows and that are not made yet, made in their places; most residents' editors
+    // never make them. A group never made leaves the person's values of its fields as they are.
+    void BuildTypeGroups(int aPersonType);
     QGroupBox *BuildEmploymentGroup();
     QGroupBox *BuildProfileGroup();
+    QGroupBox *BuildCertificateGroup();
+    void FillEmploymentFields(int aPersonType);
     QWidget *BuildPeselPanel();
     void BuildOtherSheets();
     // The lists, tool buttons and frames of the other sheets.
@@ -110,6 +119,7 @@ private:
     // ---- the rules on the type (PersonEditorRules.cpp) ----
     void ApplyTabRules(int aPersonType);
     void ApplyFieldRules(int aPersonType);
+    void ApplyEmploymentRules(int aPersonType);
     void PlaceEmploymentRows(int aShift = 0);
     void FitEmploymentGroup();
     void ApplyApplicantTab(int aPersonType);
@@ -288,7 +298,7 @@ private:
     bool fNeedLoadApplicantDocList = false;
     TDatabaseItemList *PersonReductionList = nullptr;
     std::unique_ptr<TPersonAttributes> PersonAttributes;
-    std::unique_ptr<TPersonAttributeConfig> AttributeCfg;
+    std::shared_ptr<const TPersonAttributeConfig> AttributeCfg;
     bool fAttributeCfgRead = false;
     std::shared_ptr<const TLPCCityCardValidDateParameters> CardParams;
     std::shared_ptr<const TLPCpersonEditorElementsRequiredParameters> editorParams;
@@ -297,6 +307,8 @@ private:
     bool fWWWLoaded = false;
     bool fSheetsWhenShown = false;
     bool fSheetContentsBuilt = false;
+    // The changes of the controls are watched (from the end of the first loading on).
+    bool fWatchingChanges = false;
     QString fDriverCompanyGovPlaceName;
     QStringList slEnabled;
     TErrorFrameList fErrors;
@@ -365,6 +377,8 @@ private:
     QPlainTextEdit *memDriverDescription = nullptr;
     QCheckBox *cboxNotSityPerson = nullptr;
 
+    // The employment, profile and certificate groups (gbPersonInfo, gbProfiles, gbReductionDoc) and
+    // their controls are null until a type that shows them is loaded.
     QGroupBox *gbPersonInfo = nullptr;
     QLabel *lbCompany = nullptr;
     QLineEdit *edDriverCompany = nullptr;
@@ -408,6 +422,8 @@ private:
     QLineEdit *edReductionDoc = nullptr;
     TDateTimePicker *dtpReductionDoc = nullptr;
 
+    // The column right of the personal data: the PESEL panel, the groups by the type, the attributes.
+    QVBoxLayout *fRightColumn = nullptr;
     QWidget *panAttributes = nullptr;
     QList<QCheckBox *> chbAttr; // chbAttr1 .. chbAttr6
 

@@ -50,7 +50,8 @@ void TframePersonEditor::Clear()
     fReductionsSheet->FreeRows();
     fEmCardsLoaded = false;
     fWWWLoaded = false;
-    PlaceEmploymentRows();
+    if (gbPersonInfo)
+        PlaceEmploymentRows();
     // Clearing is no typing: the postal code's and the PESEL's change handlers hear nothing.
     const QSignalBlocker zipCode(edDriverZipCode);
     const QSignalBlocker pesel(edDriverPESEL);
@@ -67,21 +68,22 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     // The whole load paints once, at the end.
     const TUpdatesLock lock(*this);
     const TFillingControls filling(*this);
+    const int personType = given->GetPersonType();
+    LoadConfiguration(personType);
+    BuildTypeGroups(personType);
     Clear();
     SetReadOnly(AReadOnly);
     if (!fSheetsWhenShown && !fSheetContentsBuilt)
         BuildSheetContents();
     fParams = AParams;
     FPerson.reset(static_cast<TPerson *>(given->Clone().release()));
-    const int personType = FPerson->GetPersonType();
-    LoadConfiguration(personType);
 
     ApplyFieldRules(personType);
-    FPerson->SetAutoGenerate_IDNumber(lbDriverIDNumber->isHidden());
+    FPerson->SetAutoGenerate_IDNumber(!fDriverTypeXDriverDoc->IsIDNumberVisible());
     fIsCashier = personType == 6;
     FillFields(personType);
     LoadReductionCertificate(personType);
-    if (personType == 11) {
+    if (personType == 11 && gbPersonInfo) {
         gbPersonInfo->setTitle(QStringLiteral("Urząd"));
         gbPersonInfo->setEnabled(false);
     }
@@ -107,6 +109,7 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
         AddMessage();
 
     TframeBaseEditor::PrepareInterface(FPerson.get(), ReadOnly(), AParams);
+    fWatchingChanges = true;
 
     btPhoto->setVisible(personType != TPerson::ptPassenger && personType != TPerson::ptApplicant &&
                         personType != TPerson::ptDataErased);
@@ -143,7 +146,7 @@ void TframePersonEditor::LoadConfiguration(int aPersonType)
     fDriverTypeXDriverDoc = CachedDriverTypeConfiguration(aPersonType);
 }
 
-void TframePersonEditor::FillFields(int aPersonType)
+void TframePersonEditor::FillEmploymentFields(int aPersonType)
 {
     const bool newCashier = FPerson->Id() == 0 && aPersonType == 6;
     if (newCashier) {
@@ -153,6 +156,12 @@ void TframePersonEditor::FillFields(int aPersonType)
         FillControlInt(edDriverIDNumber, 0, FPerson->IDNumber());
         FillControl(edDriverIDNumberHRSystem, FPerson->IDNumberHRSystem(), 15);
     }
+}
+
+void TframePersonEditor::FillFields(int aPersonType)
+{
+    if (gbPersonInfo)
+        FillEmploymentFields(aPersonType);
     FillControl(edDriverFirstName, FPerson->FirstName(), 20);
     FillControl(edDriverLastName, FPerson->LastName(), 30);
     FillControl(edDriverPhone, FPerson->Phone(), 20);
@@ -167,6 +176,8 @@ void TframePersonEditor::FillFields(int aPersonType)
     FillControl(memDriverDescription, FPerson->Description(), 500);
     FillControl(edDriverPESEL, FPerson->PESEL(), 11);
     FillControl(edDriverBankAccountNo, FPerson->BankAccountNo(), 50);
+    if (!gbPersonInfo)
+        return;
     SetDateTimePicker(dtHRSystemStartDate, FPerson->HRSystemStartDate(), false);
     SetDateTimePicker(dtHRSystemEndDate, FPerson->HRSystemEndDate(), false);
     SetDateTimePicker(edSuspendedDateFrom, FPerson->SuspendedDateFrom(), false);
@@ -175,6 +186,8 @@ void TframePersonEditor::FillFields(int aPersonType)
 
 void TframePersonEditor::LoadReductionCertificate(int aPersonType)
 {
+    if (!gbReductionDoc)
+        return;
     const bool passenger = aPersonType == TPerson::ptPassenger;
     gbReductionDoc->setVisible(passenger);
     edReductionDoc->setEnabled(passenger);
@@ -202,7 +215,7 @@ void TframePersonEditor::LoadCompanies()
             return QString();
         }
     };
-    if (gbPersonInfo->isHidden())
+    if (!gbPersonInfo || gbPersonInfo->isHidden())
         return;
     if (FPerson->CompanyGov_ID() > 0 && !edDriverCompanyGov->isHidden())
         edDriverCompanyGov->setText(nameOf(FPerson->CompanyGov_ID()));
@@ -215,7 +228,7 @@ void TframePersonEditor::SnapshotEnabled()
     slEnabled.clear();
     for (QWidget *group : {static_cast<QWidget *>(gbPersonInfo), static_cast<QWidget *>(gbProfiles),
                            static_cast<QWidget *>(gbPersonData)})
-        for (QObject *child : group->children())
+        for (QObject *child : group ? group->children() : QObjectList())
             if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->objectName().isEmpty())
                 slEnabled.append(widget->objectName() +
                                  (widget->isEnabled() ? QStringLiteral("=1") : QStringLiteral("=0")));
@@ -224,7 +237,7 @@ void TframePersonEditor::SnapshotEnabled()
 void TframePersonEditor::LoadAttributes()
 {
     if (!fAttributeCfgRead) {
-        AttributeCfg = TPersonAttributeConfig::ReadFromDatabase(dmMain());
+        AttributeCfg = TPersonAttributeConfig::SessionConfig(dmMain());
         fAttributeCfgRead = true;
     }
     PersonAttributes.reset();

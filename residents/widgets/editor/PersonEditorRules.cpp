@@ -119,6 +119,26 @@ void TframePersonEditor::ApplyTabRules(int aPersonType)
 void TframePersonEditor::ApplyFieldRules(int aPersonType)
 {
     const TDriverTypeXDriverDocTypeMgr &config = *fDriverTypeXDriverDoc;
+    if (gbPersonInfo)
+        ApplyEmploymentRules(aPersonType);
+    const bool refusable = aPersonType == TPerson::ptResident || aPersonType == TPerson::ptCardRefused;
+    cboxNotSityPerson->setVisible(refusable);
+    cboxNotSityPerson->setEnabled(refusable && NotReadOnly());
+    cboxNotSityPerson->setChecked(aPersonType == TPerson::ptCardRefused);
+    if (gbProfiles)
+        gbProfiles->setVisible(config.IsPersonProfileVisible());
+    if (config.IsPersonProfileVisible()) {
+        FillControl(edProfileNr, FPerson->ProfileDriverNo(), 0);
+        SetDateTimePicker(edProfileStart, FPerson->ProfileCreatedDate(), false);
+        SetDateTimePicker(edProfileEnd, FPerson->ProfileDeletedDate(), false);
+    }
+    SetControlTag(edDriverPESEL, aPersonType == 10 ? RequiredControlTag : 0);
+    SetControlTag(dtDriverDateOfBirth, aPersonType == 10 ? RequiredControlTag : 0);
+}
+
+void TframePersonEditor::ApplyEmploymentRules(int aPersonType)
+{
+    const TDriverTypeXDriverDocTypeMgr &config = *fDriverTypeXDriverDoc;
     lbDriverIDNumberHRSystem->setVisible(config.IsIDNumberHRSystemVisible());
     lbDriverIDNumber->setVisible(config.IsIDNumberVisible());
     lbPosition->setVisible(config.IsPositionVisible());
@@ -152,26 +172,13 @@ void TframePersonEditor::ApplyFieldRules(int aPersonType)
     }
     MoveTop(pRoadPoint, IDNumberRow.Control);
     pRoadPoint->hide();
-    gbPersonInfo->setVisible(!(aPersonType == 12 || aPersonType == 13 || IsResidentType(aPersonType) ||
-                               aPersonType == TPerson::ptPassenger || aPersonType == 100));
-    const bool refusable = aPersonType == TPerson::ptResident || aPersonType == TPerson::ptCardRefused;
-    cboxNotSityPerson->setVisible(refusable);
-    cboxNotSityPerson->setEnabled(refusable && NotReadOnly());
-    cboxNotSityPerson->setChecked(aPersonType == TPerson::ptCardRefused);
-    gbProfiles->setVisible(config.IsPersonProfileVisible());
-    if (config.IsPersonProfileVisible()) {
-        FillControl(edProfileNr, FPerson->ProfileDriverNo(), 0);
-        SetDateTimePicker(edProfileStart, FPerson->ProfileCreatedDate(), false);
-        SetDateTimePicker(edProfileEnd, FPerson->ProfileDeletedDate(), false);
-    }
+    gbPersonInfo->setVisible(ShowsEmployment(aPersonType));
     const bool office = config.IsCompanyGov_IDNotrequired();
     lbCompanyGov->setVisible(office);
     BitBtnCompanyGov->setVisible(office);
     SetControlTag(edDriverCompanyGov, office ? RequiredControlTag : 0);
     if (lbDriverIDNumber->isHidden())
         MoveRow(lbDriverIDNumberHRSystem, edDriverIDNumberHRSystem, IDNumberRow);
-    SetControlTag(edDriverPESEL, aPersonType == 10 ? RequiredControlTag : 0);
-    SetControlTag(dtDriverDateOfBirth, aPersonType == 10 ? RequiredControlTag : 0);
     lbDriverIDNumberHRSystem->setText(aPersonType == 6 ? QStringLiteral("Numer w systemie HR")
                                                        : QStringLiteral("Nr ewidencyjny"));
     if (!lbPosition->isHidden()) {

@@ -197,12 +197,16 @@ void TframePersonEditor::ApplyToolbarState()
 {
     const bool editable = NotReadOnly();
     edDriverPlace->setReadOnly(ReadOnly());
-    edDriverCompany->setReadOnly(true);
-    edDriverCompanyGov->setReadOnly(true);
-    for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany, BitBtnPlaceClear})
-        if (button->isEnabled())
-            button->setEnabled(editable);
+    if (BitBtnPlaceClear->isEnabled())
+        BitBtnPlaceClear->setEnabled(editable);
     BitBtnPlace->setEnabled(editable);
+    if (gbPersonInfo) {
+        edDriverCompany->setReadOnly(true);
+        edDriverCompanyGov->setReadOnly(true);
+        for (QToolButton *button : {BitBtnCompany, BitBtnCompanyGov, btnClearCompany})
+            if (button->isEnabled())
+                button->setEnabled(editable);
+    }
     if (fSheetContentsBuilt)
         ApplySheetToolbarState();
 }

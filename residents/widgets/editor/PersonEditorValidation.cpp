@@ -108,11 +108,14 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     const int personType = FPerson->GetPersonType();
     FPerson->SetFirstName(edDriverFirstName->text());
     FPerson->SetLastName(edDriverLastName->text());
-    if (personType == 6)
+    // A group hidden for the type leaves the person's values of its fields as they are.
+    const bool employment = gbPersonInfo && !gbPersonInfo->isHidden();
+    if (personType == 6 && edDriverIDNumber)
         FPerson->SetIDNumber(StrToInt(edDriverIDNumber->text()));
     else if (FPerson->Id() == 0)
         FPerson->SetIDNumber(-1);
-    FPerson->SetIDNumberHRSystem(edDriverIDNumberHRSystem->text());
+    if (employment)
+        FPerson->SetIDNumberHRSystem(edDriverIDNumberHRSystem->text());
 
     StoreAddressPage();
     if (!cbAddress->isChecked()) {
@@ -147,10 +150,12 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
 
     FPerson->SetDateOfBirth(
         dtDriverDateOfBirth->Checked() ? TDateTime(std::floor(dtDriverDateOfBirth->DateTime().Value())) : TDateTime());
-    FPerson->SetHRSystemStartDate(GetDateTimePicker(dtHRSystemStartDate));
-    FPerson->SetHRSystemEndDate(GetDateTimePicker(dtHRSystemEndDate));
-    FPerson->SetSuspendedDateFrom(GetDateTimePicker(edSuspendedDateFrom));
-    FPerson->SetSuspendedDateTo(GetDateTimePicker(edSuspendedDateTo));
+    if (employment) {
+        FPerson->SetHRSystemStartDate(GetDateTimePicker(dtHRSystemStartDate));
+        FPerson->SetHRSystemEndDate(GetDateTimePicker(dtHRSystemEndDate));
+        FPerson->SetSuspendedDateFrom(GetDateTimePicker(edSuspendedDateFrom));
+        FPerson->SetSuspendedDateTo(GetDateTimePicker(edSuspendedDateTo));
+    }
     if (personType == 2 || personType == 3 || personType == 10) {
         bool anyAction = false;
         for (const TDatabaseItem *action : *FPerson->PersonActionList())
@@ -191,14 +196,17 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
     if (const TDatabaseItem *user = CurrentUser())
         person->SetCurrentUser_ID(user->Id());
     person->SetChangeDescription(person->Id() > 0 ? QStringLiteral("Zmiana") : QStringLiteral("Dodanie"));
-    person->SetPositionName(person->GetPersonType() == TPerson::ptUserPerson
-                                ? edPosition->text()
-                                : TPerson::PersonType_Name(person->GetPersonType()));
-    person->SetProfileDriverNo(edProfileNr->text());
-    person->SetProfileCreatedDate(GetDateTimePicker(edProfileStart));
-    person->SetProfileDeletedDate(GetDateTimePicker(edProfileEnd));
+    if (person->GetPersonType() != TPerson::ptUserPerson)
+        person->SetPositionName(TPerson::PersonType_Name(person->GetPersonType()));
+    else if (edPosition)
+        person->SetPositionName(edPosition->text());
+    if (gbProfiles && !gbProfiles->isHidden()) {
+        person->SetProfileDriverNo(edProfileNr->text());
+        person->SetProfileCreatedDate(GetDateTimePicker(edProfileStart));
+        person->SetProfileDeletedDate(GetDateTimePicker(edProfileEnd));
+    }
 
-    if (!gbReductionDoc->isHidden()) {
+    if (gbReductionDoc && !gbReductionDoc->isHidden()) {
         const QString number = Trim(edReductionDoc->text());
         const TDateTime validTo(std::floor(dtpReductionDoc->DateTime().Value()));
         if (TPersonDocument *document = person->DocumentByDocumentActionType(CertificateDocumentType)) {
@@ -283,7 +291,7 @@ bool TframePersonEditor::Validate()
         UserMessages().ShowError(QStringLiteral("Brak zatrudnienia\r\nDodaj zatrudnienie"));
         result = false;
     }
-    const QString profile = Trim(edProfileNr->text());
+    const QString profile = gbProfiles ? Trim(edProfileNr->text()) : QString();
     if (personType == 10 && !profile.isEmpty() &&
         !TPerson::ProfileUnique(profile, QString::number(FPerson->Id()), dmMain())) {
         mark(edProfileNr, QStringLiteral("Nr profilu|Pole musi być unikatowe.|0"));
@@ -308,7 +316,7 @@ bool TframePersonEditor::Validate()
     }
     if (result)
         result = ValidateAttachments();
-    if (result && fIsCashier) {
+    if (result && fIsCashier && edDriverIDNumber) {
         const std::optional<int> number = PositiveNumber(edDriverIDNumber->text());
         const bool changed = !number || FPerson->Id() == 0 || *number != FPerson->IDNumber();
         if (!number || (changed && FPerson->CheckDuppIDNumber(*number, 0) > 0)) {
@@ -324,7 +332,7 @@ bool TframePersonEditor::Validate()
 
 void TframePersonEditor::ValidateEmployment(bool &aResult)
 {
-    if (gbPersonInfo->isHidden())
+    if (!gbPersonInfo || gbPersonInfo->isHidden())
         return;
     const TDriverTypeXDriverDocTypeMgr &config = *fDriverTypeXDriverDoc;
     const auto mark = [&](QWidget *aControl, const QString &aText) {
@@ -493,10 +501,12 @@ void TframePersonEditor::ApplyMissingPesel()
     const bool given = !PESEL().isEmpty() || missing;
     for (QWidget *group : {static_cast<QWidget *>(gbPersonInfo), static_cast<QWidget *>(gbProfiles),
                            static_cast<QWidget *>(gbPersonData), pSuspended})
-        for (QObject *child : group->children())
+        for (QObject *child : group ? group->children() : QObjectList())
             if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->objectName().isEmpty())
                 widget->setEnabled(given && !slEnabled.contains(widget->objectName() + QStringLiteral("=0")));
     edDriverPlace->setReadOnly(ReadOnly());
+    if (!gbPersonInfo)
+        return;
     edDriverCompany->setReadOnly(true);
     edDriverCompanyGov->setReadOnly(true);
 }

@@ -13,6 +13,7 @@
 #include "server/methods/Privileges.h"
 #include "server/methods/ResidentsAndCompanies.h"
 #include "tests/core/ServerGlobalsFixture.h"
+#include "tests/support/RecordingUserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,28 @@ TEST_F(PersonTypeConfig, TheAttributeConfiguration)
         config->AddGridColumns(columns);
         EXPECT_EQ(columns.Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), c.columns) << c.name;
     }
+}
+
+// The session keeps the configuration it read, never the empty stand-in of a refused read: the
+// next editor asks again and keeps what it then reads.
+TEST_F(PersonTypeConfig, ARefusedAttributeConfigurationIsNotKeptForTheSession)
+{
+    ClearSessionSettings();
+    Configure(3, true, QStringLiteral("Senior"));
+    TRecordingUserMessages messages;
+    const std::shared_ptr<const TPersonAttributeConfig> refused =
+        TPersonAttributeConfig::SessionConfig(DataModule.get());
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->HasAttributes());
+    EXPECT_EQ(messages.Errors.size(), 1);
+    EXPECT_FALSE(SessionPersonAttributeConfig());
+
+    GrantResidents();
+    const std::shared_ptr<const TPersonAttributeConfig> read = TPersonAttributeConfig::SessionConfig(DataModule.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Caption(3), QStringLiteral("Senior"));
+    EXPECT_EQ(TPersonAttributeConfig::SessionConfig(DataModule.get()), read);
+    ClearSessionSettings();
 }
 
 TEST_F(PersonTypeConfig, AttributesReadChangedAndSavedAsOneLineThatTheServerStores)

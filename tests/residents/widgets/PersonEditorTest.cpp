@@ -92,6 +92,8 @@ protected:
         for (const auto &[attr, visible, label] : aRows)
             Db().query(QStringLiteral("INSERT INTO driver_attribute_config (Attr, Visible, Label) VALUES (?1, ?2, ?3)"),
                        {attr, visible ? 1 : 0, label});
+        // As changed through the program's settings: the session reads them anew.
+        ClearSessionSettings();
     }
 
     // Parameter set 560 asking for the names alone.
@@ -236,17 +238,19 @@ TEST_F(PersonEditor, TheEmploymentAndProfileFieldsOfOtherTypes)
         for (const QString &name : c.shown)
             EXPECT_FALSE(Control<QWidget>(*window, name.toLatin1().constData())->isHidden())
                 << c.name << " " << name.toStdString();
-        for (const QString &name : c.hidden)
-            EXPECT_TRUE(Control<QWidget>(*window, name.toLatin1().constData())->isHidden())
-                << c.name << " " << name.toStdString();
-        const auto *group = Control<QGroupBox>(*window, "gbPersonInfo");
+        // A group the type does not show may not be made at all.
+        for (const QString &name : c.hidden) {
+            const auto *control = window->findChild<QWidget *>(name);
+            EXPECT_TRUE(!control || control->isHidden()) << c.name << " " << name.toStdString();
+        }
         if (c.codes.contains(-50)) {
-            EXPECT_EQ(group->title(), QStringLiteral("Dane ewidencyjne"));
+            EXPECT_EQ(Control<QGroupBox>(*window, "gbPersonInfo")->title(), QStringLiteral("Dane ewidencyjne"));
             // The rows move up one: the employee number into the office's row, the office into the company's.
             EXPECT_EQ(Control<QWidget>(*window, "edDriverIDNumber")->y(), 47);
             EXPECT_EQ(Control<QWidget>(*window, "edDriverCompanyGov")->y(), 20);
         }
-        if (c.codes.contains(-4)) {
+        // The position where the employment group shows.
+        if (c.codes.contains(-4) && c.shown.contains(QStringLiteral("gbPersonInfo"))) {
             EXPECT_EQ(Control<QLineEdit>(*window, "edPosition")->text(), QStringLiteral("Instruktor"));
         }
         // Without the employee number the HR number takes its row.

@@ -1,5 +1,6 @@
 // The idle log-out on the test's clock: the countdown, the log-out with its server session, the
-// editors it cancels, the login dialog one tick later, and the view the next user gets.
+// editors it cancels, the settings the session kept, the login dialog one tick later, and the view
+// the next user gets.
 #include "tests/shell/main/MainWindowFixture.h"
 
 #include "core/objects/BasicClasses.h"
@@ -67,6 +68,8 @@ TEST_F(IdleLogout, LogsOutCancelsEditorsAndTheNextUserStartsOnTheStartPage)
     Action("actviewVQ")->trigger();
     ASSERT_EQ(CurrentPage(), QStringLiteral("tsCitizenCard"));
     Harness.ClearJournal();
+    // What the session keeps of the office's settings (the person attribute configuration).
+    SetSessionPersonAttributeConfig(std::shared_ptr<const TBasicPersistent>(Create<TTestCard>()));
 
     std::unique_ptr<TTestCard> card = Create<TTestCard>();
     TfrmBaseEditor editor;
@@ -81,6 +84,7 @@ TEST_F(IdleLogout, LogsOutCancelsEditorsAndTheNextUserStartsOnTheStartPage)
     ASSERT_TRUE(WaitUntil([this]() { return LoginDialogsShown == 2 && Logins.isEmpty(); }));
     EXPECT_TRUE(Requested("CloseSession/"));
     EXPECT_EQ(Terminations, 0);
+    EXPECT_FALSE(SessionPersonAttributeConfig());
     ASSERT_TRUE(WaitUntil([this]() { return CurrentUserLogin() == QStringLiteral("ewa"); }));
     EXPECT_EQ(Window->UserStatusText(), QStringLiteral("Użytkownik: Ewa Wiśniewska"));
     // The desk the administrator left is not hers.
