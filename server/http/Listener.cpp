@@ -3,6 +3,7 @@
 #include "server/http/Connection.h"
 #include "server/http/Server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 
 #include <sched.h>
@@ -71,15 +72,61 @@ Listener::Impl::Impl(Server &aServer)
 
 Listener::Impl::~Impl() = default;
 
-bool Listener::Impl::enterSocketHandler()
+bool Listener::Impl::enterSocketHandler(int home)
 {
+    Home &own = *homes[static_cast<std::size_t>(home)];
+    // Marked first, counted after: a connection chooseHome() gives this home meanwhile is either
+    // seen here (the request goes to a request thread) or sees the mark (and goes elsewhere).
+    own.carrying.store(true);
+    if (own.connections.load() > 1) {
+        own.carrying.store(false);
+        return false;
+    }
     const int allowed = socketThreads - 1;
     int busy = onSocketThreads.load(std::memory_order_relaxed);
     while (busy < allowed) {
         if (onSocketThreads.compare_exchange_weak(busy, busy + 1, std::memory_order_relaxed))
             return true;
     }
+    own.carrying.store(false);
     return false;
+}
+
+void Listener::Impl::leaveSocketHandler(int home)
+{
+    onSocketThreads.fetch_sub(1, std::memory_order_relaxed);
+    homes[static_cast<std::size_t>(home)]->carrying.store(false);
+}
+
+int Listener::Impl::chooseHome()
+{
+    std::vector<bool> tried(homes.size(), false);
+    for (std::size_t round = 0; round < homes.size(); ++round) {
+        std::size_t best = homes.size();
+        for (std::size_t i = 0; i < homes.size(); ++i) {
+            if (!tried[i] && !homes[i]->carrying.load(std::memory_order_relaxed) &&
+                (best == homes.size() || homes[i]->connections.load(std::memory_order_relaxed) <
+                                             homes[best]->connections.load(std::memory_order_relaxed)))
+                best = i;
+        }
+        if (best == homes.size())
+            break;
+        // Counted first, the mark read after (enterSocketHandler does the other way round).
+        homes[best]->connections.fetch_add(1);
+        if (!homes[best]->carrying.load())
+            return static_cast<int>(best);
+        homes[best]->connections.fetch_sub(1);
+        tried[best] = true;
+    }
+    // Every thread carries out a request: the one with the fewest connections.
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < homes.size(); ++i) {
+        if (homes[i]->connections.load(std::memory_order_relaxed) <
+            homes[best]->connections.load(std::memory_order_relaxed))
+            best = i;
+    }
+    homes[best]->connections.fetch_add(1);
+    return static_cast<int>(best);
 }
 
 void Listener::Impl::loadCertificate()
@@ -109,9 +156,8 @@ void Listener::Impl::accept()
 {
     if (!acceptor || !acceptor->is_open())
         return;
-    acceptor->async_accept(asio::make_strand(io), [this](const boost::system::error_code &error, tcp::socket socket) {
-        onAccept(error, std::move(socket));
-    });
+    acceptor->async_accept(
+        [this](const boost::system::error_code &error, tcp::socket socket) { onAccept(error, std::move(socket)); });
 }
 
 void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socket socket)
@@ -139,10 +185,16 @@ void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socke
     backoffMs = 0;
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<Connection>(*this, std::move(socket));
+    // The home is chosen now that the connection is here, by what the threads do now.
+    const int home = chooseHome();
+    tcp::socket homed(asio::make_strand(homes[static_cast<std::size_t>(home)]->io));
+    homed.assign(endpoint.protocol(), socket.release(ignored), ignored);
+    auto connection = std::make_shared<Connection>(*this, std::move(homed));
+    connection->home = home;
     if (admit(connection)) {
         asio::post(connection->executor(), [connection]() { connection->start(); });
     } else {
+        leftHome(home);
         asio::post(connection->executor(), [connection]() { connection->refuseBusy(); });
     }
     accept();
@@ -211,6 +263,7 @@ bool Listener::Impl::evictSlowestReader(const QByteArray &peer)
 
 void Listener::Impl::released(const Connection &connection)
 {
+    leftHome(connection.home);
     const auto count = perAddress.find(connection.peer().toStdString());
     if (count != perAddress.end() && --count->second <= 0)
         perAddress.erase(count);
@@ -282,7 +335,7 @@ void Listener::Impl::sweepSessions()
 
 void Listener::Impl::onAcceptStrand(const std::function<void()> &work)
 {
-    if (workers.empty()) {
+    if (!running()) {
         work();
         return;
     }
@@ -316,7 +369,19 @@ void Listener::start(const QString &host, quint16 port)
     const int threads = configured > 0 ? configured : std::max(4, processorsAvailable());
     d->socketThreads = threads;
     for (int i = 0; i < threads; ++i)
-        d->workers.emplace_back([this]() { d->io.run(); });
+        d->homes.push_back(std::make_unique<Impl::Home>());
+    for (const std::unique_ptr<Impl::Home> &home : d->homes) {
+        Impl::Home *own = home.get();
+        // Runs until stop(): no connection of its own yet is no reason to end.
+        own->thread = std::thread([own]() {
+            const auto work = asio::make_work_guard(own->io);
+            own->io.run();
+        });
+    }
+    d->acceptThread = std::thread([this]() {
+        const auto work = asio::make_work_guard(d->io);
+        d->io.run();
+    });
 }
 
 void Listener::pause()
@@ -336,7 +401,7 @@ void Listener::pause()
 
 void Listener::resume()
 {
-    if (d->acceptor || d->workers.empty())
+    if (d->acceptor || !d->running())
         return;
     d->onAcceptStrand([this]() {
         d->open();
@@ -346,16 +411,18 @@ void Listener::resume()
 
 void Listener::stop()
 {
-    if (d->workers.empty())
+    if (!d->running())
         return;
     pause();
     // The requests in hand finish first: they use the server, which outlives them no longer.
     d->logOns->stop();
     d->requests->join();
     d->io.stop();
-    for (std::thread &worker : d->workers)
-        worker.join();
-    d->workers.clear();
+    d->acceptThread.join();
+    for (const std::unique_ptr<Impl::Home> &home : d->homes) {
+        home->io.stop();
+        home->thread.join();
+    }
     std::lock_guard guard(d->lock);
     d->idle.clear();
     d->reading.clear();
