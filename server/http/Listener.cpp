@@ -36,6 +36,18 @@ int connectionsTheProcessCanHold(int wanted)
     return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
 }
 
+// Each socket thread holds descriptors of its own (its poller, its wake-up and its timer): a
+// process allowed few descriptors has fewer of them, and keeps the most for its connections.
+int socketThreadsTheProcessCanHold(int wanted)
+{
+    constexpr long long DescriptorsPerThread = 3;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const auto available = static_cast<long long>(limit.rlim_cur);
+    return static_cast<int>(std::clamp<long long>(available / (4 * DescriptorsPerThread), 1, wanted));
+}
+
 // The processors this process may run on (a server confined to a few of the machine's has no
 // more), or the machine's when that cannot be read.
 int processorsAvailable()
@@ -366,7 +378,8 @@ void Listener::start(const QString &host, quint16 port)
     d->logOns = std::make_unique<LogOnQueue>(std::max(d->config.passwordHashThreads, 1),
                                              static_cast<std::size_t>(std::max(d->config.logOnQueue, 1)));
     const int configured = d->config.connections.workerThreads;
-    const int threads = configured > 0 ? configured : std::max(4, processorsAvailable());
+    const int threads =
+        socketThreadsTheProcessCanHold(configured > 0 ? configured : std::max(4, processorsAvailable()));
     d->socketThreads = threads;
     for (int i = 0; i < threads; ++i)
         d->homes.push_back(std::make_unique<Impl::Home>());
