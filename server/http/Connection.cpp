@@ -256,9 +256,9 @@ void Connection::handleRequest()
     request.peer = FPeer;
     request.client = FClient;
     // A log-on (a password hash) goes to the log-on threads, so that failing log-ons never hold up
-    // the requests of those logged on. Any other request is carried out here, on the socket's
-    // thread that read it, while that thread runs no other connection and another socket thread
-    // stays free for newcomers; else on the request threads, in the order they came: a slow one
+    // the requests of those logged on. Any other request is carried out here: on the connection's
+    // own thread, or on the socket's thread that read it while another socket thread stays free
+    // for the other connections; else on the request threads, in the order they came: a slow one
     // (a long list) never holds up the sockets of the others. The upload's place is given back
     // once the request has been carried out.
     const std::optional<bool> logOn = FOwner.server.logOnOrder(request);

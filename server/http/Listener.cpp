@@ -36,9 +36,9 @@ int connectionsTheProcessCanHold(int wanted)
     return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
 }
 
-// Each socket thread holds descriptors of its own (its poller, its wake-up and its timer): a
-// process allowed few descriptors has fewer of them, and keeps the most for its connections.
-int socketThreadsTheProcessCanHold(int wanted)
+// A connection's own thread holds descriptors of its own (its poller, its wake-up and its timer):
+// a process allowed few descriptors has fewer of them, and keeps the most for its connections.
+int ownThreadsTheProcessCanHold(int wanted)
 {
     constexpr long long DescriptorsPerThread = 3;
     rlimit limit{};
@@ -86,59 +86,37 @@ Listener::Impl::~Impl() = default;
 
 bool Listener::Impl::enterSocketHandler(int home)
 {
-    Home &own = *homes[static_cast<std::size_t>(home)];
-    // Marked first, counted after: a connection chooseHome() gives this home meanwhile is either
-    // seen here (the request goes to a request thread) or sees the mark (and goes elsewhere).
-    own.carrying.store(true);
-    if (own.connections.load() > 1) {
-        own.carrying.store(false);
-        return false;
-    }
+    if (home >= 0)
+        return true;
     const int allowed = socketThreads - 1;
     int busy = onSocketThreads.load(std::memory_order_relaxed);
     while (busy < allowed) {
         if (onSocketThreads.compare_exchange_weak(busy, busy + 1, std::memory_order_relaxed))
             return true;
     }
-    own.carrying.store(false);
     return false;
 }
 
 void Listener::Impl::leaveSocketHandler(int home)
 {
-    onSocketThreads.fetch_sub(1, std::memory_order_relaxed);
-    homes[static_cast<std::size_t>(home)]->carrying.store(false);
+    if (home < 0)
+        onSocketThreads.fetch_sub(1, std::memory_order_relaxed);
 }
 
 int Listener::Impl::chooseHome()
 {
-    std::vector<bool> tried(homes.size(), false);
-    for (std::size_t round = 0; round < homes.size(); ++round) {
-        std::size_t best = homes.size();
-        for (std::size_t i = 0; i < homes.size(); ++i) {
-            if (!tried[i] && !homes[i]->carrying.load(std::memory_order_relaxed) &&
-                (best == homes.size() || homes[i]->connections.load(std::memory_order_relaxed) <
-                                             homes[best]->connections.load(std::memory_order_relaxed)))
-                best = i;
-        }
-        if (best == homes.size())
-            break;
-        // Counted first, the mark read after (enterSocketHandler does the other way round).
-        homes[best]->connections.fetch_add(1);
-        if (!homes[best]->carrying.load())
-            return static_cast<int>(best);
-        homes[best]->connections.fetch_sub(1);
-        tried[best] = true;
+    for (std::size_t i = 0; i < homes.size(); ++i) {
+        int none = 0;
+        if (homes[i]->connections.compare_exchange_strong(none, 1))
+            return static_cast<int>(i);
     }
-    // Every thread carries out a request: the one with the fewest connections.
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < homes.size(); ++i) {
-        if (homes[i]->connections.load(std::memory_order_relaxed) <
-            homes[best]->connections.load(std::memory_order_relaxed))
-            best = i;
-    }
-    homes[best]->connections.fetch_add(1);
-    return static_cast<int>(best);
+    return -1;
+}
+
+void Listener::Impl::leftHome(int home)
+{
+    if (home >= 0)
+        homes[static_cast<std::size_t>(home)]->connections.store(0);
 }
 
 void Listener::Impl::loadCertificate()
@@ -197,9 +175,9 @@ void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socke
     backoffMs = 0;
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    // The home is chosen now that the connection is here, by what the threads do now.
+    // A thread of its own while one is free, else the socket threads'.
     const int home = chooseHome();
-    tcp::socket homed(asio::make_strand(homes[static_cast<std::size_t>(home)]->io));
+    tcp::socket homed(home >= 0 ? asio::make_strand(homes[static_cast<std::size_t>(home)]->io) : asio::make_strand(io));
     homed.assign(endpoint.protocol(), socket.release(ignored), ignored);
     auto connection = std::make_shared<Connection>(*this, std::move(homed));
     connection->home = home;
@@ -378,10 +356,9 @@ void Listener::start(const QString &host, quint16 port)
     d->logOns = std::make_unique<LogOnQueue>(std::max(d->config.passwordHashThreads, 1),
                                              static_cast<std::size_t>(std::max(d->config.logOnQueue, 1)));
     const int configured = d->config.connections.workerThreads;
-    const int threads =
-        socketThreadsTheProcessCanHold(configured > 0 ? configured : std::max(4, processorsAvailable()));
+    const int threads = configured > 0 ? configured : std::max(4, processorsAvailable());
     d->socketThreads = threads;
-    for (int i = 0; i < threads; ++i)
+    for (int i = 0; i < ownThreadsTheProcessCanHold(threads); ++i)
         d->homes.push_back(std::make_unique<Impl::Home>());
     for (const std::unique_ptr<Impl::Home> &home : d->homes) {
         Impl::Home *own = home.get();
@@ -391,10 +368,8 @@ void Listener::start(const QString &host, quint16 port)
             own->io.run();
         });
     }
-    d->acceptThread = std::thread([this]() {
-        const auto work = asio::make_work_guard(d->io);
-        d->io.run();
-    });
+    for (int i = 0; i < threads; ++i)
+        d->workers.emplace_back([this]() { d->io.run(); });
 }
 
 void Listener::pause()
@@ -431,7 +406,9 @@ void Listener::stop()
     d->logOns->stop();
     d->requests->join();
     d->io.stop();
-    d->acceptThread.join();
+    for (std::thread &worker : d->workers)
+        worker.join();
+    d->workers.clear();
     for (const std::unique_ptr<Impl::Home> &home : d->homes) {
         home->io.stop();
         home->thread.join();

@@ -27,22 +27,21 @@ class Connection;
 class Server;
 struct ServerConfig;
 
-// The listener's shared state: the accepting socket on a thread of its own, the socket threads
-// (each the home of the connections given to it, which it alone runs), and the register of open
-// connections with the idle ones in the order they fell idle (the longest-idle first), from which
-// the server frees a place when it is full.
+// The listener's shared state: the accepting socket, the socket threads that run the connections
+// together, the threads of a connection's own, and the register of open connections with the idle
+// ones in the order they fell idle (the longest-idle first), from which the server frees a place
+// when it is full.
 struct Listener::Impl
 {
-    // A socket thread and the connections it runs. A connection stays with one home from its
-    // accept to its close: its requests are read, carried out and answered there, where the
-    // connection's buffers, the read connection and its prepared statements are still in the
-    // processor's cache, instead of on whichever thread is free next.
+    // A thread that runs one connection alone, from its accept to its close: its requests are
+    // read, carried out and answered there, where the connection's buffers, the read connection
+    // and its prepared statements are still in the processor's cache, instead of on whichever
+    // socket thread is free next; and no other connection waits while it carries one out.
     struct Home
     {
         boost::asio::io_context io{1};
         std::thread thread;
-        std::atomic<int> connections{0};   // registered here and open
-        std::atomic<bool> carrying{false}; // its thread carries out a request itself
+        std::atomic<int> connections{0}; // 0 or 1
     };
 
     explicit Impl(Server &aServer);
@@ -50,7 +49,7 @@ struct Listener::Impl
 
     Server &server;
     const ServerConfig &config;
-    boost::asio::io_context io; // the accepting socket's and the session sweep's
+    boost::asio::io_context io; // the socket threads'
     boost::asio::strand<boost::asio::io_context::executor_type> acceptStrand;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
     boost::asio::steady_timer backoffTimer;
@@ -58,24 +57,24 @@ struct Listener::Impl
     boost::asio::ip::tcp::endpoint endpoint;
     // The server's certificate and key when it speaks https; none for plain http.
     std::unique_ptr<boost::asio::ssl::context> tls;
-    std::thread acceptThread;
+    std::vector<std::thread> workers;
     std::vector<std::unique_ptr<Home>> homes;
     // The threads that carry out requests (Server::handle), apart from the sockets' threads.
     std::unique_ptr<boost::asio::thread_pool> requests;
     boost::asio::thread_pool &requestThreads() { return *requests; }
     // A socket thread may carry out a request itself (no hand-off to a request thread and back)
-    // while the connection is the only one its home runs, so that no other connection waits for
-    // it, and at least one other socket thread stays free for the connections yet to come: true
-    // when this one may, and then leaveSocketHandler() follows.
+    // while at least one other socket thread stays free to read, write and time out the other
+    // connections; a connection's own thread always may: true when this one may, and then
+    // leaveSocketHandler() follows.
     bool enterSocketHandler(int home);
     void leaveSocketHandler(int home);
     std::atomic<int> onSocketThreads{0};
     int socketThreads = 0; // set before the first of them starts
-    // The home for a new connection: the one with the fewest connections whose thread is not
-    // carrying out a request, counted in; leftHome() when the connection is not kept after all.
+    // A thread of its own for a new connection, counted in, while one is free; else -1 (the
+    // socket threads run it). leftHome() when the connection is not kept after all.
     int chooseHome();
-    void leftHome(int home) { homes[static_cast<std::size_t>(home)]->connections.fetch_sub(1); }
-    bool running() const { return acceptThread.joinable(); }
+    void leftHome(int home);
+    bool running() const { return !workers.empty(); }
     // The threads that carry out log-ons (LogOnQueue.h).
     std::unique_ptr<LogOnQueue> logOns;
     int backoffMs = 0;
