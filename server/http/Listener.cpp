@@ -37,7 +37,8 @@ int connectionsTheProcessCanHold(int wanted)
 }
 
 // A connection's own thread holds descriptors of its own (its poller, its wake-up and its timer):
-// a process allowed few descriptors has fewer of them, and keeps the most for its connections.
+// a process allowed few descriptors has fewer of them, or none, and keeps the rest for its
+// connections and its database.
 int ownThreadsTheProcessCanHold(int wanted)
 {
     constexpr long long DescriptorsPerThread = 3;
@@ -45,7 +46,7 @@ int ownThreadsTheProcessCanHold(int wanted)
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return wanted;
     const auto available = static_cast<long long>(limit.rlim_cur);
-    return static_cast<int>(std::clamp<long long>(available / (4 * DescriptorsPerThread), 1, wanted));
+    return static_cast<int>(std::clamp<long long>(available / (16 * DescriptorsPerThread), 0, wanted));
 }
 
 // The processors this process may run on (a server confined to a few of the machine's has no
