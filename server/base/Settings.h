@@ -47,9 +47,11 @@ struct ConnectionLimits
     // The connections one client address may hold at once; a newcomer beyond them is answered
     // 503, so that one address cannot take every place. <= 0: no limit of its own.
     int maxConnectionsPerAddress = 64;
-    // The sockets' threads; 0: one per processor the process may run on, at least four. A
-    // socket thread carries out a request itself while another of them stays free (else the
-    // request waits for a request thread), so that most requests need no hand-off.
+    // The sockets' threads; 0: one per processor the process may run on, at least four. As many
+    // connections again each have a thread of their own, the first to come while one is free, that
+    // carries out their requests; on the socket threads a request is carried out by the thread
+    // that read it while another of them stays free (else it waits for a request thread), so that
+    // most requests need no hand-off.
     int workerThreads = 0;
     // The threads that carry out the requests no socket thread may take (all but one of them are
     // busy with requests); the others wait their turn in the order they came. 0: one per

@@ -256,15 +256,15 @@ void Connection::handleRequest()
     request.peer = FPeer;
     request.client = FClient;
     // A log-on (a password hash) goes to the log-on threads, so that failing log-ons never hold up
-    // the requests of those logged on. Any other request is carried out here, on the socket's
-    // thread that read it, while another socket thread stays free for the other connections;
-    // else on the request threads, in the order they came: a slow one (a long list) never holds
-    // up the sockets of the others. The upload's place is given back once the request has been
-    // carried out.
+    // the requests of those logged on. Any other request is carried out here: on the connection's
+    // own thread, or on the socket's thread that read it while another socket thread stays free
+    // for the other connections; else on the request threads, in the order they came: a slow one
+    // (a long list) never holds up the sockets of the others. The upload's place is given back
+    // once the request has been carried out.
     const std::optional<bool> logOn = FOwner.server.logOnOrder(request);
-    if (!logOn && FOwner.enterSocketHandler()) {
+    if (!logOn && FOwner.enterSocketHandler(home)) {
         Handled handled = carryOutRequest(request, keepAlive);
-        FOwner.leaveSocketHandler();
+        FOwner.leaveSocketHandler(home);
         FUploadSlot.reset();
         finishRequest(std::move(handled), keepAlive);
         return;

@@ -17,12 +17,13 @@
 namespace server {
 
 // One client connection: reads requests within the server's limits and time-outs, hands each to
-// Server::handle (on the socket thread that read it while another socket thread stays free, else
-// on the request threads) and carries out its outcome, keeps the connection alive between
-// requests. All of it but Server::handle on a request thread (and the first send of a plain reply,
-// which the request thread makes itself while the strand leaves the socket alone) runs on the
-// connection's own strand. On an https server the requests and replies go through TLS over the
-// socket, after a handshake that must end within the head time-out.
+// Server::handle (on a thread of the connection's own when it was given one, else on the socket
+// thread that read it while another socket thread stays free, else on the request threads) and
+// carries out its outcome, keeps the connection alive between requests. All of it but
+// Server::handle on a request thread (and the first send of a plain reply, which the request
+// thread makes itself while the strand leaves the socket alone) runs on the connection's own
+// strand. On an https server the requests and replies go through TLS over the socket, after a
+// handshake that must end within the head time-out.
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
@@ -47,6 +48,7 @@ public:
     bool inIdleList = false;
     std::list<Connection *>::iterator readingEntry;
     bool inReadingList = false;
+    int home = -1; // the connection's own thread (Listener::Impl::homes); -1: the socket threads
 
 private:
     enum class Phase

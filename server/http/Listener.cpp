@@ -3,6 +3,7 @@
 #include "server/http/Connection.h"
 #include "server/http/Server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 
 #include <sched.h>
@@ -33,6 +34,19 @@ int connectionsTheProcessCanHold(int wanted)
     const auto available = static_cast<long long>(limit.rlim_cur);
     const long long reserve = std::min<long long>(64, available / 4);
     return static_cast<int>(std::clamp<long long>(available - reserve, 1, wanted));
+}
+
+// A connection's own thread holds descriptors of its own (its poller, its wake-up and its timer):
+// a process allowed few descriptors has fewer of them, or none, and keeps the rest for its
+// connections and its database.
+int ownThreadsTheProcessCanHold(int wanted)
+{
+    constexpr long long DescriptorsPerThread = 3;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const auto available = static_cast<long long>(limit.rlim_cur);
+    return static_cast<int>(std::clamp<long long>(available / (16 * DescriptorsPerThread), 0, wanted));
 }
 
 // The processors this process may run on (a server confined to a few of the machine's has no
@@ -71,8 +85,10 @@ Listener::Impl::Impl(Server &aServer)
 
 Listener::Impl::~Impl() = default;
 
-bool Listener::Impl::enterSocketHandler()
+bool Listener::Impl::enterSocketHandler(int home)
 {
+    if (home >= 0)
+        return true;
     const int allowed = socketThreads - 1;
     int busy = onSocketThreads.load(std::memory_order_relaxed);
     while (busy < allowed) {
@@ -80,6 +96,28 @@ bool Listener::Impl::enterSocketHandler()
             return true;
     }
     return false;
+}
+
+void Listener::Impl::leaveSocketHandler(int home)
+{
+    if (home < 0)
+        onSocketThreads.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int Listener::Impl::chooseHome()
+{
+    for (std::size_t i = 0; i < homes.size(); ++i) {
+        int none = 0;
+        if (homes[i]->connections.compare_exchange_strong(none, 1))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Listener::Impl::leftHome(int home)
+{
+    if (home >= 0)
+        homes[static_cast<std::size_t>(home)]->connections.store(0);
 }
 
 void Listener::Impl::loadCertificate()
@@ -109,9 +147,8 @@ void Listener::Impl::accept()
 {
     if (!acceptor || !acceptor->is_open())
         return;
-    acceptor->async_accept(asio::make_strand(io), [this](const boost::system::error_code &error, tcp::socket socket) {
-        onAccept(error, std::move(socket));
-    });
+    acceptor->async_accept(
+        [this](const boost::system::error_code &error, tcp::socket socket) { onAccept(error, std::move(socket)); });
 }
 
 void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socket socket)
@@ -139,10 +176,16 @@ void Listener::Impl::onAccept(const boost::system::error_code &error, tcp::socke
     backoffMs = 0;
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<Connection>(*this, std::move(socket));
+    // A thread of its own while one is free, else the socket threads'.
+    const int home = chooseHome();
+    tcp::socket homed(home >= 0 ? asio::make_strand(homes[static_cast<std::size_t>(home)]->io) : asio::make_strand(io));
+    homed.assign(endpoint.protocol(), socket.release(ignored), ignored);
+    auto connection = std::make_shared<Connection>(*this, std::move(homed));
+    connection->home = home;
     if (admit(connection)) {
         asio::post(connection->executor(), [connection]() { connection->start(); });
     } else {
+        leftHome(home);
         asio::post(connection->executor(), [connection]() { connection->refuseBusy(); });
     }
     accept();
@@ -211,6 +254,7 @@ bool Listener::Impl::evictSlowestReader(const QByteArray &peer)
 
 void Listener::Impl::released(const Connection &connection)
 {
+    leftHome(connection.home);
     const auto count = perAddress.find(connection.peer().toStdString());
     if (count != perAddress.end() && --count->second <= 0)
         perAddress.erase(count);
@@ -282,7 +326,7 @@ void Listener::Impl::sweepSessions()
 
 void Listener::Impl::onAcceptStrand(const std::function<void()> &work)
 {
-    if (workers.empty()) {
+    if (!running()) {
         work();
         return;
     }
@@ -315,6 +359,16 @@ void Listener::start(const QString &host, quint16 port)
     const int configured = d->config.connections.workerThreads;
     const int threads = configured > 0 ? configured : std::max(4, processorsAvailable());
     d->socketThreads = threads;
+    for (int i = 0; i < ownThreadsTheProcessCanHold(threads); ++i)
+        d->homes.push_back(std::make_unique<Impl::Home>());
+    for (const std::unique_ptr<Impl::Home> &home : d->homes) {
+        Impl::Home *own = home.get();
+        // Runs until stop(): no connection of its own yet is no reason to end.
+        own->thread = std::thread([own]() {
+            const auto work = asio::make_work_guard(own->io);
+            own->io.run();
+        });
+    }
     for (int i = 0; i < threads; ++i)
         d->workers.emplace_back([this]() { d->io.run(); });
 }
@@ -336,7 +390,7 @@ void Listener::pause()
 
 void Listener::resume()
 {
-    if (d->acceptor || d->workers.empty())
+    if (d->acceptor || !d->running())
         return;
     d->onAcceptStrand([this]() {
         d->open();
@@ -346,7 +400,7 @@ void Listener::resume()
 
 void Listener::stop()
 {
-    if (d->workers.empty())
+    if (!d->running())
         return;
     pause();
     // The requests in hand finish first: they use the server, which outlives them no longer.
@@ -356,6 +410,10 @@ void Listener::stop()
     for (std::thread &worker : d->workers)
         worker.join();
     d->workers.clear();
+    for (const std::unique_ptr<Impl::Home> &home : d->homes) {
+        home->io.stop();
+        home->thread.join();
+    }
     std::lock_guard guard(d->lock);
     d->idle.clear();
     d->reading.clear();

@@ -27,17 +27,29 @@ class Connection;
 class Server;
 struct ServerConfig;
 
-// The listener's shared state: the accepting socket, the worker threads that run every
-// connection, and the register of open connections with the idle ones in the order they fell
-// idle (the longest-idle first), from which the server frees a place when it is full.
+// The listener's shared state: the accepting socket, the socket threads that run the connections
+// together, the threads of a connection's own, and the register of open connections with the idle
+// ones in the order they fell idle (the longest-idle first), from which the server frees a place
+// when it is full.
 struct Listener::Impl
 {
+    // A thread that runs one connection alone, from its accept to its close: its requests are
+    // read, carried out and answered there, where the connection's buffers, the read connection
+    // and its prepared statements are still in the processor's cache, instead of on whichever
+    // socket thread is free next; and no other connection waits while it carries one out.
+    struct Home
+    {
+        boost::asio::io_context io{1};
+        std::thread thread;
+        std::atomic<int> connections{0}; // 0 or 1
+    };
+
     explicit Impl(Server &aServer);
     ~Impl();
 
     Server &server;
     const ServerConfig &config;
-    boost::asio::io_context io;
+    boost::asio::io_context io; // the socket threads'
     boost::asio::strand<boost::asio::io_context::executor_type> acceptStrand;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
     boost::asio::steady_timer backoffTimer;
@@ -46,16 +58,23 @@ struct Listener::Impl
     // The server's certificate and key when it speaks https; none for plain http.
     std::unique_ptr<boost::asio::ssl::context> tls;
     std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<Home>> homes;
     // The threads that carry out requests (Server::handle), apart from the sockets' threads.
     std::unique_ptr<boost::asio::thread_pool> requests;
     boost::asio::thread_pool &requestThreads() { return *requests; }
     // A socket thread may carry out a request itself (no hand-off to a request thread and back)
     // while at least one other socket thread stays free to read, write and time out the other
-    // connections: true when this one may, and then leaveSocketHandler() follows.
-    bool enterSocketHandler();
-    void leaveSocketHandler() { onSocketThreads.fetch_sub(1, std::memory_order_relaxed); }
+    // connections; a connection's own thread always may: true when this one may, and then
+    // leaveSocketHandler() follows.
+    bool enterSocketHandler(int home);
+    void leaveSocketHandler(int home);
     std::atomic<int> onSocketThreads{0};
     int socketThreads = 0; // set before the first of them starts
+    // A thread of its own for a new connection, counted in, while one is free; else -1 (the
+    // socket threads run it). leftHome() when the connection is not kept after all.
+    int chooseHome();
+    void leftHome(int home);
+    bool running() const { return !workers.empty(); }
     // The threads that carry out log-ons (LogOnQueue.h).
     std::unique_ptr<LogOnQueue> logOns;
     int backoffMs = 0;

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,6 +26,23 @@ protected:
     {
         return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod + " HTTP/1.1\r\nHost: x\r\n" +
                BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) + "\r\n\r\n";
+    }
+    // A request with the session the log-on answered, as the program sends them once logged on
+    // (a log-on has threads of its own).
+    QByteArray WithSession(const QByteArray &aMethod, const QByteArray &aSession) const
+    {
+        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod +
+               " HTTP/1.1\r\nHost: x\r\nPragma: " + aSession + "\r\n\r\n";
+    }
+    // Logs on over aConnection; the session, empty when none was answered.
+    QByteArray LogOn(TRawConnection &aConnection) const
+    {
+        aConnection.Send(Request("Connection"));
+        const QByteArray reply = aConnection.ReadReply();
+        const qsizetype pragma = reply.indexOf("Pragma: ");
+        if (pragma < 0)
+            return {};
+        return reply.mid(pragma + 8, reply.indexOf(',', pragma) - pragma - 8);
     }
     void Start(const server::ServerConfig &aConfig) { Harness = std::make_unique<TServerHarness>(aConfig); }
     std::unique_ptr<TRawConnection> Connect()
@@ -141,22 +160,13 @@ TEST_F(Connections, LongRequestsBeyondTheSocketThreadsHoldUpNoOtherClient)
     Harness->Server().access().listMethod("GET", QStringLiteral("Long"), server::Gate::everyone());
     const std::shared_ptr<void> releaseAtEnd(nullptr, [hold](void *) { hold->Release(); });
 
-    // Requests with a session, as the program sends them once logged on (a log-on has threads of
-    // its own).
     auto first = Connect();
-    first->Send(Request("Connection"));
-    const QByteArray logOn = first->ReadReply();
-    const qsizetype pragma = logOn.indexOf("Pragma: ");
-    ASSERT_GE(pragma, 0);
-    const QByteArray session = logOn.mid(pragma + 8, logOn.indexOf(',', pragma) - pragma - 8);
-    const auto withSession = [&](const QByteArray &aMethod) {
-        return "GET " + Harness->Server().config().basePath + "THttpTessaria/" + aMethod +
-               " HTTP/1.1\r\nHost: x\r\nPragma: " + session + "\r\n\r\n";
-    };
+    const QByteArray session = LogOn(*first);
+    ASSERT_FALSE(session.isEmpty());
     std::vector<std::unique_ptr<TRawConnection>> slow;
     for (int i = 0; i < 3; ++i) {
         slow.push_back(Connect());
-        slow.back()->Send(withSession("Long"));
+        slow.back()->Send(WithSession("Long", session));
     }
     ASSERT_TRUE(WaitUntil(
         [&hold]() {
@@ -165,12 +175,52 @@ TEST_F(Connections, LongRequestsBeyondTheSocketThreadsHoldUpNoOtherClient)
         },
         std::chrono::seconds(5)))
         << "the three long requests are carried out at once";
-    first->Send(withSession("Connection"));
+    first->Send(WithSession("Connection", session));
     const QByteArray reply = first->ReadReply();
     hold->Release();
     EXPECT_EQ(TRawConnection::Status(reply), 200) << "answered while the long ones run";
     for (const auto &connection : slow)
         EXPECT_EQ(TRawConnection::Status(connection->ReadReply()), 200);
+}
+
+// A kept-alive connection's requests are carried out one after another on the socket thread that
+// runs it, where the last one left its data in the processor's cache, not on whichever thread is
+// free next: clients taking turns each find their own thread every time.
+TEST_F(Connections, AKeptAliveConnectionsRequestsAreCarriedOutOnItsOwnThread)
+{
+    server::ServerConfig config;
+    config.connections.workerThreads = 4;
+    Start(config);
+    struct Seen
+    {
+        std::mutex lock;
+        std::thread::id last;
+    };
+    const auto seen = std::make_shared<Seen>();
+    Harness->Server().addMethod("GET", QStringLiteral("Where"), [seen](const server::MethodCall &) {
+        std::lock_guard guard(seen->lock);
+        seen->last = std::this_thread::get_id();
+        return server::resultReply(true);
+    });
+    Harness->Server().access().listMethod("GET", QStringLiteral("Where"), server::Gate::everyone());
+
+    std::vector<std::unique_ptr<TRawConnection>> clients;
+    clients.push_back(Connect());
+    const QByteArray session = LogOn(*clients.front());
+    ASSERT_FALSE(session.isEmpty());
+    clients.push_back(Connect());
+    std::vector<std::set<std::thread::id>> threads(clients.size());
+    for (int round = 0; round < 20; ++round) {
+        for (std::size_t client = 0; client < clients.size(); ++client) {
+            clients[client]->Send(WithSession("Where", session));
+            ASSERT_EQ(TRawConnection::Status(clients[client]->ReadReply()), 200) << "round " << round;
+            std::lock_guard guard(seen->lock);
+            threads[client].insert(seen->last);
+        }
+    }
+    for (std::size_t client = 0; client < clients.size(); ++client)
+        EXPECT_EQ(threads[client].size(), 1u) << "client " << client;
+    EXPECT_NE(*threads.front().begin(), *threads.back().begin()) << "each client has a thread of its own";
 }
 
 TEST_F(Connections, AFullServerOfBusyConnectionsAnswers503)
