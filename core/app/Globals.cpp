@@ -40,7 +40,6 @@ struct TGlobalObjects
     std::unique_ptr<QByteArray> PrintOutLayoutMasterStream;
     std::unique_ptr<QByteArray> PrintOutPictureStream;
     std::unique_ptr<std::map<int, std::unique_ptr<TDatabaseItem>>> UserCache;
-    std::shared_ptr<const TBasicPersistent> PersonAttributeConfig;
 
     bool ApplicationTerminating = false;
     int RegisteredAddressEnabled = 0;
@@ -189,11 +188,11 @@ void FinalizeGlobals()
     g.DriverDocTypeManagers.reset();
     SetBasicParamCache(nullptr);
     SetLPCParameterCache(nullptr);
+    SetSessionPersonAttributeConfig(nullptr);
     g.PrintOutLayoutStream.reset();
     g.PrintOutLayoutMasterStream.reset();
     g.PrintOutPictureStream.reset();
     g.UserCache.reset();
-    g.PersonAttributeConfig.reset();
     g.MainFormRef.clear();
     g.SplashFormRef.clear();
     SetCompanyCode(QString());
@@ -301,22 +300,6 @@ TDatabaseItem *FindPlaceById(int aId)
     }
     return nullptr;
 }
-std::shared_ptr<const TBasicPersistent> SessionPersonAttributeConfig()
-{
-    return Globals().PersonAttributeConfig;
-}
-
-void SetSessionPersonAttributeConfig(std::shared_ptr<const TBasicPersistent> aConfig)
-{
-    Globals().PersonAttributeConfig = std::move(aConfig);
-}
-
-void ClearSessionSettings()
-{
-    ClearLPCParameterCache();
-    Globals().PersonAttributeConfig.reset();
-}
-
 TDatabaseItemList *DriverDocTypeManagers()
 {
     return Globals().DriverDocTypeManagers.get();

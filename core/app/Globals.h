@@ -72,17 +72,6 @@ TDatabaseItem *GetCachedUser(int Key);
 // ignored.
 void CacheUser(const TDatabaseItem *AUser);
 
-// ---- the session's settings ----
-
-class TBasicPersistent;
-// The person attribute configuration (residents' TPersonAttributeConfig) kept for the session:
-// null before its first read, after ClearSessionSettings and after a log-off.
-std::shared_ptr<const TBasicPersistent> SessionPersonAttributeConfig();
-void SetSessionPersonAttributeConfig(std::shared_ptr<const TBasicPersistent> aConfig);
-// Forgets the office's settings the session keeps (the parameter sets and the person attribute
-// configuration): the next use reads them anew. When settings are saved through the program.
-void ClearSessionSettings();
-
 // ---- owned objects ----
 // Start-up also creates, and the end frees, CurrentUser, AppParams, BasicParamCache and
 // LPCParameterCache.

@@ -18,6 +18,12 @@ std::unique_ptr<TDatabaseItemList> &GlobalLPCParameterCache()
     return lpcParameterCache;
 }
 
+std::shared_ptr<const TBasicPersistent> &GlobalPersonAttributeConfig()
+{
+    static std::shared_ptr<const TBasicPersistent> personAttributeConfig;
+    return personAttributeConfig;
+}
+
 } // namespace
 
 IMPLEMENT_ATTRIBUTED_PERSISTENT_CLASS(TLPCParameter, TAutoDatabaseItem, "LPCParameterClasses", LPCParameterAttributes)
@@ -78,6 +84,17 @@ void ClearLPCParameterCache()
 {
     if (TDatabaseItemList *cache = LPCParameterCache())
         cache->Clear();
+    GlobalPersonAttributeConfig().reset();
+}
+
+std::shared_ptr<const TBasicPersistent> SessionPersonAttributeConfig()
+{
+    return GlobalPersonAttributeConfig();
+}
+
+void SetSessionPersonAttributeConfig(std::shared_ptr<const TBasicPersistent> aConfig)
+{
+    GlobalPersonAttributeConfig() = std::move(aConfig);
 }
 
 void RegisterLPCParameterClasses()

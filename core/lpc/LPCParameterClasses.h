@@ -65,7 +65,13 @@ TLPCParameter *FindLPCParameter(int AId);
 // The cached record with AItem's Id when there is one (AItem is then freed); otherwise the cache
 // takes AItem over. Without a cache AItem stays with the caller and is answered.
 TLPCParameter *AddOrReuseLPCParameter(std::unique_ptr<TLPCParameter> &AItem);
-// Empties the cache, so that the next load of every set asks the server.
+// Empties the cache and forgets the person attribute configuration kept beside it, so that the
+// next load of every set and the next editor ask the server.
 void ClearLPCParameterCache();
+// The person attribute configuration (residents' TPersonAttributeConfig), an office setting the
+// session keeps beside the parameter sets: null before its first read, after
+// ClearLPCParameterCache and after a log-off. GUI thread only.
+std::shared_ptr<const TBasicPersistent> SessionPersonAttributeConfig();
+void SetSessionPersonAttributeConfig(std::shared_ptr<const TBasicPersistent> aConfig);
 
 void RegisterLPCParameterClasses();

@@ -1,6 +1,5 @@
 #include "core/lpc/ReloadLPCParametersProc.h"
 
-#include "core/app/Globals.h"
 #include "core/lpc/BaseLPCParameters.h"
 #include "core/lpc/LPCParameterClasses.h"
 #include "platform/exceptions/Exceptions.h"
@@ -50,7 +49,7 @@ std::shared_ptr<const TBaseLPCParameters> LoadSharedLPCParameters(std::unique_pt
 
 bool SaveLPCParameter(const TBaseLPCParameters &ASet)
 {
-    ClearSessionSettings();
+    ClearLPCParameterCache();
     const std::unique_ptr<TLPCParameter> record = Create<TLPCParameter>();
     record->SetId(ASet.ParamID());
     record->SetParams(ASet.GetXML());

@@ -1,6 +1,6 @@
 #include "residents/model/PersonAttributes.h"
 
-#include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/app/MainDM.h"
 #include "core/objects/DataModuleCalls.h"
 #include "core/rest/ServerLog.h"

@@ -2,6 +2,7 @@
 #include "shell/main/MainVQ.h"
 
 #include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/config/XniFile.h"
 #include "core/objects/CompanyBase.h"
 #include "core/lpc/LPCParameterHelpers.h"

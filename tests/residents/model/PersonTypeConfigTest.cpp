@@ -3,6 +3,7 @@
 // good read and not a failed one, the attribute configuration, and the attribute values read,
 // changed and saved as one line that the server stores.
 #include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/objects/DatabaseItemList.h"
 #include "platform/strings/StringList.h"
 #include "residents/model/DriverTypeXDriverDoc.h"
@@ -172,7 +173,7 @@ TEST_F(PersonTypeConfig, TheAttributeConfiguration)
 // next editor asks again and keeps what it then reads.
 TEST_F(PersonTypeConfig, ARefusedAttributeConfigurationIsNotKeptForTheSession)
 {
-    ClearSessionSettings();
+    ClearLPCParameterCache();
     Configure(3, true, QStringLiteral("Senior"));
     TRecordingUserMessages messages;
     const std::shared_ptr<const TPersonAttributeConfig> refused =
@@ -187,7 +188,7 @@ TEST_F(PersonTypeConfig, ARefusedAttributeConfigurationIsNotKeptForTheSession)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Caption(3), QStringLiteral("Senior"));
     EXPECT_EQ(TPersonAttributeConfig::SessionConfig(DataModule.get()), read);
-    ClearSessionSettings();
+    ClearLPCParameterCache();
 }
 
 TEST_F(PersonTypeConfig, AttributesReadChangedAndSavedAsOneLineThatTheServerStores)

@@ -93,7 +93,7 @@ protected:
             Db().query(QStringLiteral("INSERT INTO driver_attribute_config (Attr, Visible, Label) VALUES (?1, ?2, ?3)"),
                        {attr, visible ? 1 : 0, label});
         // As changed through the program's settings: the session reads them anew.
-        ClearSessionSettings();
+        ClearLPCParameterCache();
     }
 
     // Parameter set 560 asking for the names alone.

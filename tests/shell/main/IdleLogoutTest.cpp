@@ -6,6 +6,7 @@
 #include "core/objects/BasicClasses.h"
 
 #include "core/app/Globals.h"
+#include "core/lpc/LPCParameterClasses.h"
 #include "core/config/VQParams.h"
 #include "core/users/CurrentUser.h"
 #include "tests/ui/TestCard.h"
