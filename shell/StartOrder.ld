@@ -39,6 +39,7 @@ SECTIONS
     *(.text._Z12ResourceIconRK7QString)
     *(.text._Z12SetAppParamsSt10unique_ptrI9TVQParamsSt14default_deleteIS0_EE)
     *(.text._Z12UserMessagesv)
+    *(.text._Z13InterfaceFontv)
     *(.text._Z13JoinTextLinesRK5QListI7QStringE)
     *(.text._Z13NewFileFormatSt8optionalI13TTextEncodingE)
     *(.text._Z13RegisterClassRK10TMetaClass)

@@ -8,6 +8,7 @@
 #include "platform/exceptions/Exceptions.h"
 #include "residents/model/PersonReduction.h"
 #include "residents/widgets/reductions/PersonReductionFrame.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -26,7 +27,9 @@ TframeFarePriceReductionAssignCreator3::TframeFarePriceReductionAssignCreator3(Q
     layout->setContentsMargins(0, 0, 0, 0);
     lvResult = new QTreeWidget(this);
     lvResult->setObjectName(QStringLiteral("lvResult"));
-    lvResult->setFont(QFont(QStringLiteral("Tahoma"), 10));
+    QFont resultFont = InterfaceFont();
+    resultFont.setPointSize(10);
+    lvResult->setFont(resultFont);
     lvResult->setRootIsDecorated(false);
     lvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);

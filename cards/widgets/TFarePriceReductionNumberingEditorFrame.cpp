@@ -9,6 +9,7 @@
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/IconTable.h"
 #include "ui/export/PrintPreview.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -179,7 +180,7 @@ TframeFarePriceReductionNumberingEditor::TframeFarePriceReductionNumberingEditor
     lvNumbering->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvNumbering->setSelectionMode(QAbstractItemView::SingleSelection);
     lvNumbering->header()->setSectionsClickable(false);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPixelSize(13);
     lvNumbering->setFont(font);
     left->addWidget(lvNumbering, 1);

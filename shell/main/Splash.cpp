@@ -1,5 +1,7 @@
 #include "shell/main/Splash.h"
 
+#include "core/widgets/InterfaceFont.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -27,7 +29,7 @@ TfrmSplash::TfrmSplash(QWidget *aParent)
     FVersion->setObjectName(QStringLiteral("lblVersion"));
     FVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FInfo->setObjectName(QStringLiteral("Label1"));
-    QFont info(QStringLiteral("Tahoma"));
+    QFont info = InterfaceFont();
     info.setPixelSize(16);
     FInfo->setFont(info);
     FProgress->setObjectName(QStringLiteral("ProgressBar1"));

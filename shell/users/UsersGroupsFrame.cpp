@@ -10,6 +10,7 @@
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/EventBoundary.h"
 #include "ui/widgets/ScreenRegistry.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ TframeUsersGroups::TframeUsersGroups(QWidget *aParent)
     FTree->setColumnCount(1);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont treeFont(QStringLiteral("Tahoma"));
+    QFont treeFont = InterfaceFont();
     treeFont.setPixelSize(13);
     FTree->setFont(treeFont);
 

@@ -4,6 +4,7 @@
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/users/UsersGroupsFrame.h"
 #include "ui/editors/EditorHeader.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ TfrmUsersGroups::TfrmUsersGroups(QWidget *aOwner, TUser *aCurrentUser, int aAuth
 {
     setObjectName(QStringLiteral("frmUsersGroups"));
     setWindowTitle(DialogCaption);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPixelSize(11);
     setFont(font);
 

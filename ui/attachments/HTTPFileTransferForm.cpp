@@ -3,6 +3,7 @@
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/util/UserMessages.h"
 #include "ui/widgets/DeferredIcon.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -42,7 +43,7 @@ TfrmHTTPFileTransfer::TfrmHTTPFileTransfer(QWidget *aParent)
 {
     setObjectName(QStringLiteral("frmHTTPFileTransfer"));
     setWindowTitle(QStringLiteral("Załączniki"));
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPointSize(8);
     setFont(font);
     auto *layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -78,7 +79,7 @@ TfrmBaseEditor::TfrmBaseEditor(QWidget *aOwner) : QDialog(aOwner)
 {
     setObjectName(QStringLiteral("frmBaseEditor"));
     fCurrentUserId = LoggedUserId();
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPixelSize(11);
     setFont(font);
     BuildLayout();

@@ -1,5 +1,7 @@
 #include "ui/editors/EditorHeader.h"
 
+#include "core/widgets/InterfaceFont.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,7 +17,7 @@ QLabel *TEditorHeader::NewTitleLabel(QWidget *aParent)
 {
     auto *title = new QLabel(aParent);
     title->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont(QStringLiteral("Tahoma"));
+    QFont titleFont = InterfaceFont();
     titleFont.setPixelSize(19);
     titleFont.setBold(true);
     title->setFont(titleFont);

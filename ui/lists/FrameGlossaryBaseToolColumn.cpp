@@ -1,6 +1,7 @@
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
 
 #include "ui/widgets/CommonDM.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ TGlossaryToolColumn::TGlossaryToolColumn(QWidget &aHost) : FHost(aHost)
     captionLayout->setContentsMargins(4, 2, 4, 2);
     lblCaption = new QLabel(stxtCaption);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    QFont captionFont(QStringLiteral("Tahoma"));
+    QFont captionFont = InterfaceFont();
     captionFont.setPixelSize(16);
     captionFont.setBold(true);
     lblCaption->setFont(captionFont);

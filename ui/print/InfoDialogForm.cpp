@@ -1,5 +1,7 @@
 #include "ui/print/InfoDialogForm.h"
 
+#include "core/widgets/InterfaceFont.h"
+
 #include <QLabel>
 
 TInfoDialogFrm::TInfoDialogFrm(QWidget *aOwner, const QString &aCaption)
@@ -11,7 +13,7 @@ TInfoDialogFrm::TInfoDialogFrm(QWidget *aOwner, const QString &aCaption)
     setFixedSize(423, 78);
     lCaption->setObjectName(QStringLiteral("lCaption"));
     lCaption->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPixelSize(13);
     font.setBold(true);
     lCaption->setFont(font);

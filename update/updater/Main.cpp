@@ -3,6 +3,7 @@
 #include "core/config/AppEnvironment.h"
 #include "core/util/UserMessages.h"
 #include "shell/update/UpdaterDataModule.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -55,7 +56,7 @@ TfrmMain::TfrmMain(const QStringList &aArguments, QWidget *aParent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setFixedSize(640, 480);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setPixelSize(11);
     setFont(font);
 

@@ -39,6 +39,7 @@
 #include "ui/lists/FramePagination.h"
 #include "ui/widgets/IconTable.h"
 #include "platform/strings/StringList.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,7 +102,7 @@ TframeCitizenCard::TframeCitizenCard(QWidget *aParent, TdmMain &aModule, const T
     pStart = new QLabel(QStringLiteral("wybierz słownik..."), tsInit);
     pStart->setObjectName(QStringLiteral("pStart"));
     pStart->setFixedHeight(41);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = InterfaceFont();
     font.setItalic(true);
     font.setPixelSize(16);
     pStart->setFont(font);

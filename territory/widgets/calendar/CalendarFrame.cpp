@@ -3,6 +3,7 @@
 #include "core/objects/DatabaseItemList.h"
 #include "territory/model/CalendarAndSymbol.h"
 #include "territory/widgets/calendar/InfoCalendar.h"
+#include "core/widgets/InterfaceFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ TframeCalendar::TframeCalendar(QWidget *aParent) : QWidget(aParent)
     pInfo = new QLabel(pTop);
     pInfo->setObjectName(QStringLiteral("pInfo"));
     pInfo->setAlignment(Qt::AlignCenter);
-    QFont bold(QStringLiteral("Tahoma"));
+    QFont bold = InterfaceFont();
     bold.setPixelSize(13);
     bold.setBold(true);
     pInfo->setFont(bold);
