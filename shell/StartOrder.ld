@@ -60,6 +60,7 @@ SECTIONS
     *(.text._Z15CreatePlaceListv)
     *(.text._Z15FinalizeGlobalsv)
     *(.text._Z15FormatServerURLRK7QStringS1_)
+    *(.text._Z15ImageFromPixels14QByteArrayView)
     *(.text._Z15OpenUserIniFileb)
     *(.text._Z15ReadStartFolderv)
     *(.text._Z15SetGlobaldmMainP7TdmMain)

@@ -1,12 +1,14 @@
 #include "ui/widgets/DeferredIcon.h"
 
 #include "ui/widgets/CommonDM.h"
+#include "ui/widgets/ImagePixels.h"
 
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 #include <optional>
 
@@ -63,6 +65,9 @@ QIcon DeferredIcon(std::function<QIcon()> aMake)
 
 QImage ResourceImage(const QString &aPath)
 {
+    // Decoded by the build already: the pixels beside the picture's name.
+    if (const QResource pixels(aPath + QStringLiteral(".pixels")); pixels.isValid())
+        return ImageFromPixels(pixels.uncompressedData());
     QImageReader reader(aPath, QFileInfo(aPath).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
     return reader.read();
