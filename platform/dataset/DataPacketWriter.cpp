@@ -294,7 +294,8 @@ void WriteValue(TPacketBuffer<QByteArray> &aOut, const TDataStore &aStore, const
 }
 
 // The packet's header and field descriptors; aDefs, their PacketName and aLayouts side by side.
-void WriteHeader(TPacketBuffer<QByteArray> &aOut, const std::vector<const TFieldDef *> &aDefs,
+template <class TBytes>
+void WriteHeader(TPacketBuffer<TBytes> &aOut, const std::vector<const TFieldDef *> &aDefs,
                  const std::vector<const std::optional<QByteArray> *> &aNames,
                  const std::vector<TColumnLayout> &aLayouts, std::size_t aRecordCount)
 {
@@ -305,7 +306,7 @@ void WriteHeader(TPacketBuffer<QByteArray> &aOut, const std::vector<const TField
         throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
     const bool extendedTypes = std::any_of(
         aDefs.begin(), aDefs.end(), [](const TFieldDef *aDef) { return aDef->DataType() == TFieldType::ftFMTBcd; });
-    const qsizetype start = aOut.Bytes.size();
+    const auto start = aOut.Bytes.size();
     aOut.Raw(reinterpret_cast<const char *>(Signature), 4);
     aOut.Number(extendedTypes ? VersionExtendedTypes : Version);
     aOut.Number(HeaderWord8);
@@ -588,21 +589,23 @@ QByteArray TDataPacketWriter::Finish()
         layouts.push_back(LayoutOf(field.Def, encoding, field.MaxBytes));
         widened = widened || (IsString(field.Def.DataType()) && layouts.back().Size > 1);
     }
-    QByteArray packet;
-    TPacketBuffer out(packet);
+    std::string head;
+    TPacketBuffer out(head);
     WriteHeader(out, defs, names, layouts, static_cast<std::size_t>(FRecordCount));
+    QByteArray packet;
+    packet.reserve(static_cast<qsizetype>(head.size() + FRecords.size() + (widened ? FPrefixes.size() * 3 : 0)));
+    packet.append(head.data(), static_cast<qsizetype>(head.size()));
     if (!widened) {
         packet.append(FRecords.data(), static_cast<qsizetype>(FRecords.size()));
     } else {
         // The strings of a field with a longer one get its wider length prefix.
-        packet.reserve(packet.size() + FRecords.size() + static_cast<qsizetype>(FPrefixes.size()) * 3);
         qsizetype from = 0;
         for (const TPrefix &prefix : FPrefixes) {
             const int width = layouts[static_cast<std::size_t>(prefix.Field)].Size;
             if (width == 1)
                 continue;
             packet.append(FRecords.data() + from, prefix.Offset - from);
-            out.Length(width, prefix.Length);
+            TPacketBuffer(packet).Length(width, prefix.Length);
             from = prefix.Offset + 1;
         }
         packet.append(FRecords.data() + from, static_cast<qsizetype>(FRecords.size()) - from);

@@ -13,7 +13,10 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace server {
 
@@ -255,19 +258,27 @@ private:
 
 // A JSON string as Qt's compact writer writes it: a text of printable ASCII without quote or
 // backslash as it stands, any other through the writer itself.
-void appendJsonString(QByteArray &out, const QString &text)
+void appendJsonString(std::string &out, const QString &text)
 {
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
     });
     if (plain) {
         out += '"';
-        out += text.toLatin1();
+        for (const QChar c : text)
+            out += static_cast<char>(c.unicode());
         out += '"';
         return;
     }
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    out += QByteArrayView(array).sliced(1, array.size() - 2);
+    out.append(array.constData() + 1, static_cast<std::size_t>(array.size() - 2));
+}
+
+void appendNumber(std::string &out, int value)
+{
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, end.ptr);
 }
 
 } // namespace
@@ -342,20 +353,23 @@ QByteArray dataSetJson(const PacketTable &table, bool wrapLines)
 void appendDataSetJson(QByteArray &out, const PacketTable &table, bool wrapLines)
 {
     out.reserve(out.size() + dataSetJsonSize(table, wrapLines));
-    // The members in QJsonObject's order, which is the order of their names.
-    out += "{\"FCols\":[";
+    // The members in QJsonObject's order, which is the order of their names. The columns are
+    // gathered in a std::string: QByteArray's appends of a few bytes each cost several times more.
+    std::string cols = "{\"FCols\":[";
+    cols.reserve(static_cast<std::size_t>(table.columns.size()) * 64 + 16);
     for (qsizetype c = 0; c < table.columns.size(); ++c) {
         const ResultColumn &column = table.columns.at(c);
         if (c > 0)
-            out += ',';
-        out += "{\"DataType\":";
-        out += QByteArray::number(fieldTypeNumber(column.kind));
-        out += ",\"Name\":";
-        appendJsonString(out, column.name);
-        out += column.required ? ",\"Required\":true,\"Size\":" : ",\"Required\":false,\"Size\":";
-        out += QByteArray::number(column.size);
-        out += '}';
+            cols += ',';
+        cols += "{\"DataType\":";
+        appendNumber(cols, fieldTypeNumber(column.kind));
+        cols += ",\"Name\":";
+        appendJsonString(cols, column.name);
+        cols += column.required ? ",\"Required\":true,\"Size\":" : ",\"Required\":false,\"Size\":";
+        appendNumber(cols, column.size);
+        cols += '}';
     }
+    out.append(cols.data(), static_cast<qsizetype>(cols.size()));
     out += "],\"FData\":\"";
     // Base64 needs no escape but for the line breaks, written escaped at once.
     AppendPacketBase64(out, table.packet, wrapLines ? QByteArrayView("\\r\\n") : QByteArrayView());
