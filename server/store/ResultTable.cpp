@@ -211,9 +211,13 @@ public:
     QByteArray finish() { return FWriter->Finish(); }
 
 private:
+    // The cell is read through its value: one call into the statement, where each sqlite3_column_*
+    // call goes through the connection's mutex and error bookkeeping again. The value is read at
+    // once, on the thread that steps the statement, as the column calls would be.
     void cell(sqlite3_stmt *statement, int c, FieldKind kind)
     {
-        const int type = sqlite3_column_type(statement, c);
+        sqlite3_value *value = sqlite3_column_value(statement, c);
+        const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL) {
             FWriter->Null();
             return;
@@ -221,30 +225,30 @@ private:
         switch (kind) {
         case FieldKind::Integer:
             if (type == SQLITE_INTEGER)
-                return FWriter->Int32(static_cast<qint32>(sqlite3_column_int64(statement, c)));
+                return FWriter->Int32(static_cast<qint32>(sqlite3_value_int64(value)));
             break;
         case FieldKind::Int64:
             if (type == SQLITE_INTEGER)
-                return FWriter->Int64(sqlite3_column_int64(statement, c));
+                return FWriter->Int64(sqlite3_value_int64(value));
             break;
         case FieldKind::Boolean:
             if (type == SQLITE_INTEGER)
-                return FWriter->Boolean(sqlite3_column_int64(statement, c) != 0);
+                return FWriter->Boolean(sqlite3_value_int64(value) != 0);
             break;
         case FieldKind::Float:
             if (type == SQLITE_FLOAT)
-                return FWriter->Float(sqlite3_column_double(statement, c));
+                return FWriter->Float(sqlite3_value_double(value));
             break;
         case FieldKind::String:
         case FieldKind::Memo:
             if (type == SQLITE_TEXT)
-                return FWriter->Utf8Text(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                         static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+                return FWriter->Utf8Text(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                         static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         case FieldKind::Blob:
             if (type == SQLITE_BLOB)
-                return FWriter->Bytes(static_cast<const char *>(sqlite3_column_blob(statement, c)),
-                                      static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+                return FWriter->Bytes(static_cast<const char *>(sqlite3_value_blob(value)),
+                                      static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         default:
             break;
