@@ -247,8 +247,8 @@ template <class TBytes> void WriteDateTime(TPacketBuffer<TBytes> &aOut, const TF
     }
 }
 
-void WriteValue(TPacketBuffer<QByteArray> &aOut, const TDataStore &aStore, const TColumn &aColumn, const TColumnLayout &aLayout,
-                quint32 aRecord)
+void WriteValue(TPacketBuffer<QByteArray> &aOut, const TDataStore &aStore, const TColumn &aColumn,
+                const TColumnLayout &aLayout, quint32 aRecord)
 {
     switch (aColumn.Def.DataType()) {
     case TFieldType::ftInteger:
