@@ -10,35 +10,44 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 using namespace DataPacketFormat;
 
 namespace {
 
-// The bytes of a packet under construction, little-endian.
-class TPacketBuffer
+// The bytes of a packet under construction, little-endian, in a QByteArray or (the records the
+// writer gathers, appended to field by field) a std::string, whose appends cost a fraction of
+// QByteArray's.
+template <class TBytes> class TPacketBuffer
 {
 public:
-    explicit TPacketBuffer(QByteArray &aBytes) : Bytes(aBytes) {}
-    QByteArray &Bytes;
+    explicit TPacketBuffer(TBytes &aBytes) : Bytes(aBytes) {}
+    TBytes &Bytes;
 
-    void UInt8(quint8 aValue) { Bytes.append(static_cast<char>(aValue)); }
+    void UInt8(quint8 aValue) { Bytes.push_back(static_cast<char>(aValue)); }
     template <class T> void Number(T aValue)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(aValue, bytes);
         Bytes.append(bytes, sizeof(T));
     }
-    void Raw(const char *aData, qsizetype aSize) { Bytes.append(aData, aSize); }
-    void Name(const QString &aName)
+    void Raw(const char *aData, qsizetype aSize)
     {
-        bool fits = false;
-        const QByteArray name = EncodeCp1250(aName, &fits);
-        if (!fits || name.size() > 255)
-            throw EDatabaseError(QStringLiteral("The name '%1' cannot be written to a data packet").arg(aName));
-        UInt8(static_cast<quint8>(name.size()));
-        Bytes.append(name);
+        if constexpr (std::is_same_v<TBytes, QByteArray>)
+            Bytes.append(aData, aSize);
+        else
+            Bytes.append(aData, static_cast<std::size_t>(aSize));
+    }
+    // A name already in the packet's code page (PacketName).
+    void Name(const QByteArray &aName)
+    {
+        UInt8(static_cast<quint8>(aName.size()));
+        Raw(aName.constData(), aName.size());
     }
     // A length prefix of aWidth bytes.
     void Length(int aWidth, std::size_t aLength)
@@ -50,9 +59,10 @@ public:
         else
             Number(static_cast<quint32>(aLength));
     }
+    // The properties' names are plain ASCII, the same in the packet's code page.
     void NumberProperty(const char *aName, quint16 aSize, quint32 aValue)
     {
-        Name(QString::fromLatin1(aName));
+        AsciiName(aName);
         Number(aSize);
         Number(static_cast<quint16>(ptUnsignedInt));
         if (aSize == 2)
@@ -63,15 +73,34 @@ public:
     // A text property as the platform writes it: a 2-byte length that counts the closing NUL.
     void TextProperty(const char *aName, const char *aText)
     {
-        Name(QString::fromLatin1(aName));
+        AsciiName(aName);
         Number(static_cast<quint16>(2));
         Number(static_cast<quint16>(ptString | VaryingFlag));
-        const QByteArray text(aText);
-        Number(static_cast<quint16>(text.size() + 1));
-        Bytes.append(text);
+        const std::size_t length = std::strlen(aText);
+        Number(static_cast<quint16>(length + 1));
+        Raw(aText, static_cast<qsizetype>(length));
         UInt8(0);
     }
+
+private:
+    void AsciiName(const char *aName)
+    {
+        const std::size_t length = std::strlen(aName);
+        UInt8(static_cast<quint8>(length));
+        Raw(aName, static_cast<qsizetype>(length));
+    }
 };
+
+// A field's name as a packet holds it: in the Polish code page, at most 255 bytes; nothing when
+// it does not fit.
+std::optional<QByteArray> PacketName(const QString &aName)
+{
+    bool fits = false;
+    QByteArray name = EncodeCp1250(aName, &fits);
+    if (!fits || name.size() > 255)
+        return std::nullopt;
+    return name;
+}
 
 struct TColumnLayout
 {
@@ -184,7 +213,8 @@ TColumnLayout LayoutOf(const TDataStore &aStore, int aIndex)
 
 // The value in its 18-byte slot, with the field's places where that keeps it exact. A decimal
 // keeps places beyond the field's, zeros included: they are part of its text.
-void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &aLayout, bool aKeepPlaces)
+template <class TBytes>
+void WriteBcd(TPacketBuffer<TBytes> &aOut, const TDecimal &aValue, const TColumnLayout &aLayout, bool aKeepPlaces)
 {
     const bool rescale = aLayout.Decimals >= 0 && (!aKeepPlaces || aValue.Scale() < aLayout.Decimals);
     const TDecimal value = rescale ? aValue.Rescaled(aLayout.Decimals).value_or(aValue) : aValue;
@@ -199,7 +229,7 @@ void WriteBcd(TPacketBuffer &aOut, const TDecimal &aValue, const TColumnLayout &
 }
 
 // A date, time or date-time field's value (TDateTime's).
-void WriteDateTime(TPacketBuffer &aOut, const TFieldDef &aDef, double aValue)
+template <class TBytes> void WriteDateTime(TPacketBuffer<TBytes> &aOut, const TFieldDef &aDef, double aValue)
 {
     qint64 days = 0;
     qint64 msec = 0;
@@ -217,8 +247,8 @@ void WriteDateTime(TPacketBuffer &aOut, const TFieldDef &aDef, double aValue)
     }
 }
 
-void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aColumn, const TColumnLayout &aLayout,
-                quint32 aRecord)
+void WriteValue(TPacketBuffer<QByteArray> &aOut, const TDataStore &aStore, const TColumn &aColumn,
+                const TColumnLayout &aLayout, quint32 aRecord)
 {
     switch (aColumn.Def.DataType()) {
     case TFieldType::ftInteger:
@@ -263,8 +293,10 @@ void WriteValue(TPacketBuffer &aOut, const TDataStore &aStore, const TColumn &aC
     }
 }
 
-// The packet's header and field descriptors; aDefs and aLayouts side by side.
-void WriteHeader(TPacketBuffer &aOut, const std::vector<const TFieldDef *> &aDefs,
+// The packet's header and field descriptors; aDefs, their PacketName and aLayouts side by side.
+template <class TBytes>
+void WriteHeader(TPacketBuffer<TBytes> &aOut, const std::vector<const TFieldDef *> &aDefs,
+                 const std::vector<const std::optional<QByteArray> *> &aNames,
                  const std::vector<TColumnLayout> &aLayouts, std::size_t aRecordCount)
 {
     const std::size_t fieldCount = aDefs.size();
@@ -274,7 +306,7 @@ void WriteHeader(TPacketBuffer &aOut, const std::vector<const TFieldDef *> &aDef
         throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
     const bool extendedTypes = std::any_of(
         aDefs.begin(), aDefs.end(), [](const TFieldDef *aDef) { return aDef->DataType() == TFieldType::ftFMTBcd; });
-    const qsizetype start = aOut.Bytes.size();
+    const auto start = aOut.Bytes.size();
     aOut.Raw(reinterpret_cast<const char *>(Signature), 4);
     aOut.Number(extendedTypes ? VersionExtendedTypes : Version);
     aOut.Number(HeaderWord8);
@@ -285,7 +317,10 @@ void WriteHeader(TPacketBuffer &aOut, const std::vector<const TFieldDef *> &aDef
     for (std::size_t i = 0; i < fieldCount; ++i) {
         const TFieldDef &def = *aDefs[i];
         const TColumnLayout &layout = aLayouts[i];
-        aOut.Name(def.Name());
+        const std::optional<QByteArray> &name = *aNames[i];
+        if (!name)
+            throw EDatabaseError(QStringLiteral("The name '%1' cannot be written to a data packet").arg(def.Name()));
+        aOut.Name(*name);
         aOut.Number(layout.Size);
         aOut.Number(layout.Type);
         aOut.Number(static_cast<quint16>(def.Attributes().ToInt() & 0x0F));
@@ -319,14 +354,19 @@ QByteArray WriteDataPacket(const TDataStore &aStore)
     const int fieldCount = aStore.ColumnCount();
     const std::size_t recordCount = aStore.Order().size();
     std::vector<const TFieldDef *> defs;
+    std::vector<std::optional<QByteArray>> names;
     std::vector<TColumnLayout> layouts;
     for (int i = 0; i < fieldCount; ++i) {
         defs.push_back(&aStore.Column(i).Def);
+        names.push_back(PacketName(aStore.Column(i).Def.Name()));
         layouts.push_back(LayoutOf(aStore, i));
     }
+    std::vector<const std::optional<QByteArray> *> namesAt;
+    for (const std::optional<QByteArray> &name : names)
+        namesAt.push_back(&name);
     QByteArray bytes;
     TPacketBuffer out(bytes);
-    WriteHeader(out, defs, layouts, recordCount);
+    WriteHeader(out, defs, namesAt, layouts, recordCount);
 
     const std::size_t statusBytes = (std::size_t(fieldCount) + 3) / 4;
     QByteArray status(static_cast<qsizetype>(statusBytes), Qt::Uninitialized);
@@ -359,7 +399,8 @@ TDataPacketWriter::TDataPacketWriter(std::vector<TFieldDef> aDefs)
         default:
             break;
         }
-        FFields.push_back({std::move(def)});
+        std::optional<QByteArray> name = PacketName(def.Name());
+        FFields.push_back({std::move(def), std::move(name)});
     }
 }
 
@@ -370,9 +411,9 @@ void TDataPacketWriter::BeginRecord()
     if (FRecordCount == std::numeric_limits<qint32>::max())
         throw EDatabaseError(QStringLiteral("Too many records for a data packet"));
     ++FRecordCount;
-    FRecords.append('\0');
-    FStatus = FRecords.size();
-    FRecords.append(static_cast<qsizetype>((FFields.size() + 3) / 4), '\0');
+    FRecords.push_back('\0');
+    FStatus = static_cast<qsizetype>(FRecords.size());
+    FRecords.append((FFields.size() + 3) / 4, '\0');
     FField = 0;
 }
 
@@ -381,7 +422,7 @@ TDataPacketWriter::TField &TDataPacketWriter::Next(bool aNull)
     if (FStatus < 0 || FField >= FieldCount())
         throw EDatabaseError(QStringLiteral("A data packet's record was given more fields than it has"));
     if (aNull) {
-        char &status = FRecords.data()[FStatus + FField / 4];
+        char &status = FRecords[static_cast<std::size_t>(FStatus + FField / 4)];
         status = static_cast<char>(status | (1 << ((FField % 4) * 2)));
     }
     return FFields[static_cast<std::size_t>(FField++)];
@@ -420,7 +461,7 @@ void TDataPacketWriter::Float(double aValue)
     TPacketBuffer(FRecords).Number(aValue);
 }
 
-void TDataPacketWriter::Text(const char16_t *aText, std::size_t aChars)
+void TDataPacketWriter::TextPrefix(std::size_t aChars)
 {
     const TField &field = FFields[std::size_t(FField - 1)];
     if (field.Def.DataType() != TFieldType::ftWideString && field.Def.DataType() != TFieldType::ftWideMemo)
@@ -432,26 +473,36 @@ void TDataPacketWriter::Text(const char16_t *aText, std::size_t aChars)
         TPacketBuffer(FRecords).Number(static_cast<quint32>(bytes));
     } else {
         FFields[std::size_t(FField - 1)].MaxBytes = std::max(field.MaxBytes, bytes);
-        FPrefixes.push_back({FRecords.size(), static_cast<quint32>(bytes), FField - 1});
-        FRecords.append(static_cast<char>(bytes & 0xFF));
+        FPrefixes.push_back({static_cast<qsizetype>(FRecords.size()), static_cast<quint32>(bytes), FField - 1});
+        FRecords.push_back(static_cast<char>(bytes & 0xFF));
     }
-    Put(aText, bytes);
+}
+
+void TDataPacketWriter::Text(const char16_t *aText, std::size_t aChars)
+{
+    TextPrefix(aChars);
+    Put(aText, aChars * 2);
 }
 
 void TDataPacketWriter::Utf8Text(const char *aText, std::size_t aLength)
 {
     Next();
-    // Plain ASCII widens as it stands; anything else goes through Qt's decoder, as fromUtf8 does.
+    // Plain ASCII widens as it stands, straight into the record; anything else goes through Qt's
+    // decoder, as fromUtf8 does.
     const auto *bytes = reinterpret_cast<const unsigned char *>(aText);
     if (std::all_of(bytes, bytes + aLength, [](unsigned char c) { return c < 0x80; })) {
-        FWide.resize(aLength);
-        std::copy(bytes, bytes + aLength, FWide.begin());
-    } else {
-        const QString text = QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
-        const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-        FWide.assign(units, units + text.size());
+        TextPrefix(aLength);
+        const std::size_t at = FRecords.size();
+        FRecords.resize(at + aLength * 2);
+        char *out = FRecords.data() + at;
+        for (std::size_t i = 0; i < aLength; ++i) {
+            out[2 * i] = static_cast<char>(bytes[i]);
+            out[2 * i + 1] = 0;
+        }
+        return;
     }
-    Text(FWide.data(), FWide.size());
+    const QString text = QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
+    Text(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 void TDataPacketWriter::Bytes(const char *aData, std::size_t aLength)
@@ -527,35 +578,39 @@ QByteArray TDataPacketWriter::Finish()
     if (FStatus >= 0 && FField != FieldCount())
         throw EDatabaseError(QStringLiteral("A data packet's record was left without all its fields"));
     std::vector<const TFieldDef *> defs;
+    std::vector<const std::optional<QByteArray> *> names;
     std::vector<TColumnLayout> layouts;
     bool widened = false;
     for (const TField &field : FFields) {
         defs.push_back(&field.Def);
+        names.push_back(&field.Name);
         const TColumnEncoding encoding =
             field.Def.DataType() == TFieldType::ftBlob ? TColumnEncoding::Binary : TColumnEncoding::Utf16;
         layouts.push_back(LayoutOf(field.Def, encoding, field.MaxBytes));
         widened = widened || (IsString(field.Def.DataType()) && layouts.back().Size > 1);
     }
+    std::string head;
+    TPacketBuffer out(head);
+    WriteHeader(out, defs, names, layouts, static_cast<std::size_t>(FRecordCount));
     QByteArray packet;
-    TPacketBuffer out(packet);
-    WriteHeader(out, defs, layouts, static_cast<std::size_t>(FRecordCount));
+    packet.reserve(static_cast<qsizetype>(head.size() + FRecords.size() + (widened ? FPrefixes.size() * 3 : 0)));
+    packet.append(head.data(), static_cast<qsizetype>(head.size()));
     if (!widened) {
-        packet.append(FRecords);
+        packet.append(FRecords.data(), static_cast<qsizetype>(FRecords.size()));
     } else {
         // The strings of a field with a longer one get its wider length prefix.
-        packet.reserve(packet.size() + FRecords.size() + static_cast<qsizetype>(FPrefixes.size()) * 3);
         qsizetype from = 0;
         for (const TPrefix &prefix : FPrefixes) {
             const int width = layouts[static_cast<std::size_t>(prefix.Field)].Size;
             if (width == 1)
                 continue;
-            packet.append(FRecords.constData() + from, prefix.Offset - from);
-            out.Length(width, prefix.Length);
+            packet.append(FRecords.data() + from, prefix.Offset - from);
+            TPacketBuffer(packet).Length(width, prefix.Length);
             from = prefix.Offset + 1;
         }
-        packet.append(FRecords.constData() + from, FRecords.size() - from);
+        packet.append(FRecords.data() + from, static_cast<qsizetype>(FRecords.size()) - from);
     }
-    FRecords = QByteArray();
+    FRecords = std::string();
     FPrefixes.clear();
     FStatus = -1;
     return packet;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 // A data packet written record by record straight from where the values come from (a server's
@@ -45,7 +47,8 @@ private:
     struct TField
     {
         TFieldDef Def;
-        std::size_t MaxBytes = 0; // the longest string's bytes
+        std::optional<QByteArray> Name; // in the packet's code page; nothing when it does not fit
+        std::size_t MaxBytes = 0;       // the longest string's bytes
     };
     // A string's length prefix written as one byte, widened at the end when the field's longest
     // string needs more.
@@ -56,16 +59,14 @@ private:
         int Field;
     };
     TField &Next(bool aNull = false);
+    // The current field's text of aChars UTF-16 units: its length prefix, then (Text) the units.
+    void TextPrefix(std::size_t aChars);
     void Text(const char16_t *aText, std::size_t aChars);
-    void Put(const void *aBytes, std::size_t aLength)
-    {
-        FRecords.append(static_cast<const char *>(aBytes), static_cast<qsizetype>(aLength));
-    }
+    void Put(const void *aBytes, std::size_t aLength) { FRecords.append(static_cast<const char *>(aBytes), aLength); }
 
     std::vector<TField> FFields;
-    QByteArray FRecords;
+    std::string FRecords;
     std::vector<TPrefix> FPrefixes;
-    std::vector<char16_t> FWide; // a text on its way in
     qint32 FRecordCount = 0;
     qsizetype FStatus = -1; // where the current record's field status bytes are
     int FField = 0;         // the next field of the current record

@@ -118,6 +118,9 @@ void TClientDataSet::Adopt(std::shared_ptr<TDataStore> aStore)
     earlier.reserve(count);
     std::vector<QString> folded;
     folded.reserve(static_cast<std::size_t>(count));
+    FFields.reserve(static_cast<std::size_t>(count));
+    // Each field by its folded name and by its own spelling.
+    FFieldIndex.reserve(2 * count);
     for (int i = 0; i < count; ++i) {
         const TFieldDef &def = FStore->Column(i).Def;
         const QString &name = def.Name();

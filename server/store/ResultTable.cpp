@@ -13,7 +13,10 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace server {
 
@@ -208,9 +211,13 @@ public:
     QByteArray finish() { return FWriter->Finish(); }
 
 private:
+    // The cell is read through its value: one call into the statement, where each sqlite3_column_*
+    // call goes through the connection's mutex and error bookkeeping again. The value is read at
+    // once, on the thread that steps the statement, as the column calls would be.
     void cell(sqlite3_stmt *statement, int c, FieldKind kind)
     {
-        const int type = sqlite3_column_type(statement, c);
+        sqlite3_value *value = sqlite3_column_value(statement, c);
+        const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL) {
             FWriter->Null();
             return;
@@ -218,30 +225,30 @@ private:
         switch (kind) {
         case FieldKind::Integer:
             if (type == SQLITE_INTEGER)
-                return FWriter->Int32(static_cast<qint32>(sqlite3_column_int64(statement, c)));
+                return FWriter->Int32(static_cast<qint32>(sqlite3_value_int64(value)));
             break;
         case FieldKind::Int64:
             if (type == SQLITE_INTEGER)
-                return FWriter->Int64(sqlite3_column_int64(statement, c));
+                return FWriter->Int64(sqlite3_value_int64(value));
             break;
         case FieldKind::Boolean:
             if (type == SQLITE_INTEGER)
-                return FWriter->Boolean(sqlite3_column_int64(statement, c) != 0);
+                return FWriter->Boolean(sqlite3_value_int64(value) != 0);
             break;
         case FieldKind::Float:
             if (type == SQLITE_FLOAT)
-                return FWriter->Float(sqlite3_column_double(statement, c));
+                return FWriter->Float(sqlite3_value_double(value));
             break;
         case FieldKind::String:
         case FieldKind::Memo:
             if (type == SQLITE_TEXT)
-                return FWriter->Utf8Text(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                         static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+                return FWriter->Utf8Text(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                         static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         case FieldKind::Blob:
             if (type == SQLITE_BLOB)
-                return FWriter->Bytes(static_cast<const char *>(sqlite3_column_blob(statement, c)),
-                                      static_cast<size_t>(sqlite3_column_bytes(statement, c)));
+                return FWriter->Bytes(static_cast<const char *>(sqlite3_value_blob(value)),
+                                      static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         default:
             break;
@@ -255,19 +262,27 @@ private:
 
 // A JSON string as Qt's compact writer writes it: a text of printable ASCII without quote or
 // backslash as it stands, any other through the writer itself.
-void appendJsonString(QByteArray &out, const QString &text)
+void appendJsonString(std::string &out, const QString &text)
 {
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
     });
     if (plain) {
         out += '"';
-        out += text.toLatin1();
+        for (const QChar c : text)
+            out += static_cast<char>(c.unicode());
         out += '"';
         return;
     }
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    out += QByteArrayView(array).sliced(1, array.size() - 2);
+    out.append(array.constData() + 1, static_cast<std::size_t>(array.size() - 2));
+}
+
+void appendNumber(std::string &out, int value)
+{
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, end.ptr);
 }
 
 } // namespace
@@ -342,20 +357,23 @@ QByteArray dataSetJson(const PacketTable &table, bool wrapLines)
 void appendDataSetJson(QByteArray &out, const PacketTable &table, bool wrapLines)
 {
     out.reserve(out.size() + dataSetJsonSize(table, wrapLines));
-    // The members in QJsonObject's order, which is the order of their names.
-    out += "{\"FCols\":[";
+    // The members in QJsonObject's order, which is the order of their names. The columns are
+    // gathered in a std::string: QByteArray's appends of a few bytes each cost several times more.
+    std::string cols = "{\"FCols\":[";
+    cols.reserve(static_cast<std::size_t>(table.columns.size()) * 64 + 16);
     for (qsizetype c = 0; c < table.columns.size(); ++c) {
         const ResultColumn &column = table.columns.at(c);
         if (c > 0)
-            out += ',';
-        out += "{\"DataType\":";
-        out += QByteArray::number(fieldTypeNumber(column.kind));
-        out += ",\"Name\":";
-        appendJsonString(out, column.name);
-        out += column.required ? ",\"Required\":true,\"Size\":" : ",\"Required\":false,\"Size\":";
-        out += QByteArray::number(column.size);
-        out += '}';
+            cols += ',';
+        cols += "{\"DataType\":";
+        appendNumber(cols, fieldTypeNumber(column.kind));
+        cols += ",\"Name\":";
+        appendJsonString(cols, column.name);
+        cols += column.required ? ",\"Required\":true,\"Size\":" : ",\"Required\":false,\"Size\":";
+        appendNumber(cols, column.size);
+        cols += '}';
     }
+    out.append(cols.data(), static_cast<qsizetype>(cols.size()));
     out += "],\"FData\":\"";
     // Base64 needs no escape but for the line breaks, written escaped at once.
     AppendPacketBase64(out, table.packet, wrapLines ? QByteArrayView("\\r\\n") : QByteArrayView());

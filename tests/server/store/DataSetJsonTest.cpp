@@ -195,16 +195,25 @@ TEST(ServerDataSetPacket, ACellTheTypedRowsRefuseIsRefusedTheSameWay)
         const char *name;
         QString sql;
         FieldKind kind;
+        QString column = QStringLiteral("V");
     } cases[] = {
         {"a date that is no date", QStringLiteral("SELECT 'jutro'"), FieldKind::DateTime},
         {"a blob of text beyond one byte a character", QStringLiteral("SELECT 'ł'"), FieldKind::Blob},
         {"a date before the packet's first day", QStringLiteral("SELECT -700000.0"), FieldKind::DateTime},
+        // A packet names its fields in the Polish code page, in at most 255 bytes.
+        {"a column name outside the code page", QStringLiteral("SELECT 1"), FieldKind::Integer,
+         QString::fromUtf8("Łódź 東京")},
+        {"a column name past 255 bytes", QStringLiteral("SELECT 'x'"), FieldKind::String,
+         QString(256, QLatin1Char('N'))},
+        {"a column name of 255 bytes", QStringLiteral("SELECT NULL"), FieldKind::String,
+         QString(255, QLatin1Char('N'))},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        const QList<ResultColumn> columns{{QStringLiteral("V"), row.kind}};
+        const QList<ResultColumn> columns{{row.column, row.kind}};
         const std::optional<std::string> typed = refusal(row.sql, columns, false);
-        ASSERT_TRUE(typed.has_value());
+        // The longest name a packet can hold is written; every other case is refused.
+        ASSERT_EQ(typed.has_value(), row.column.size() != 255);
         EXPECT_EQ(refusal(row.sql, columns, true), typed);
     }
 }
