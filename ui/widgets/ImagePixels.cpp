@@ -69,12 +69,14 @@ QImage ImageFromPixels(QByteArrayView aPixels)
         format == QImage::Format_Invalid || format >= QImage::NImageFormats || colourCount > 256 ||
         named > QColorSpace::ProPhotoRgb || profileBytes > MaxProfileBytes)
         return {};
-    QImage image(static_cast<int>(width), static_cast<int>(height), static_cast<QImage::Format>(format));
-    if (image.isNull() || static_cast<std::uint32_t>(image.bytesPerLine()) != lineBytes)
-        return {};
+    // The length is checked before the image is made: a header that promises more lines than the
+    // bytes hold allocates nothing.
     const std::size_t tableBytes = colourCount * sizeof(QRgb);
     if (static_cast<std::size_t>(aPixels.size()) !=
         HeaderBytes + tableBytes + profileBytes + std::size_t{lineBytes} * height)
+        return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), static_cast<QImage::Format>(format));
+    if (image.isNull() || static_cast<std::uint32_t>(image.bytesPerLine()) != lineBytes)
         return {};
     const char *from = aPixels.data() + HeaderBytes;
     if (colourCount > 0) {
@@ -85,8 +87,13 @@ QImage ImageFromPixels(QByteArrayView aPixels)
     }
     if (named != 0)
         image.setColorSpace(QColorSpace(static_cast<QColorSpace::NamedColorSpace>(named)));
-    else if (profileBytes > 0)
-        image.setColorSpace(QColorSpace::fromIccProfile(QByteArray(from, static_cast<qsizetype>(profileBytes))));
+    else if (profileBytes > 0) {
+        // Only a profile that describes a colour space is ever written.
+        const QColorSpace space = QColorSpace::fromIccProfile(QByteArray(from, static_cast<qsizetype>(profileBytes)));
+        if (!space.isValid())
+            return {};
+        image.setColorSpace(space);
+    }
     from += profileBytes;
     for (std::uint32_t y = 0; y < height; ++y, from += lineBytes)
         std::memcpy(image.scanLine(static_cast<int>(y)), from, lineBytes);

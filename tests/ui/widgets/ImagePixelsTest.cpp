@@ -134,6 +134,10 @@ TEST(ImagePixels, BytesThatAreNoPictureGiveNone)
         std::memcpy(bytes.data() + aWord * 4, &aValue, sizeof aValue);
         return bytes;
     };
+    // Four bytes of a profile ahead of the lines, where no profile is: the length is right, the
+    // profile describes no colour space.
+    QByteArray badProfile = changed(7, 4);
+    badProfile.insert(32, "ICC?");
     const struct
     {
         const char *Name;
@@ -152,6 +156,7 @@ TEST(ImagePixels, BytesThatAreNoPictureGiveNone)
         {"a table too long", changed(5, 1u << 31)},
         {"unknown colour space", changed(6, 99)},
         {"a profile too long", changed(7, 0xffffffffu)},
+        {"a profile that describes nothing", badProfile},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Name);
