@@ -5,10 +5,10 @@
 #include "core/app/MainDM.h"
 #include "core/util/FormatSettings.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/InterfaceFont.h"
 #include "platform/exceptions/Exceptions.h"
 #include "residents/model/PersonReduction.h"
 #include "residents/widgets/reductions/PersonReductionFrame.h"
-#include "core/widgets/InterfaceFont.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -2,6 +2,7 @@
 
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "core/widgets/InterfaceFont.h"
 #include "shell/users/PasswordFrm.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserGroupEditorFrame.h"
@@ -10,7 +11,6 @@
 #include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/EventBoundary.h"
 #include "ui/widgets/ScreenRegistry.h"
-#include "core/widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

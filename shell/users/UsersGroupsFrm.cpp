@@ -1,10 +1,10 @@
 #include "shell/users/UsersGroupsFrm.h"
 
 #include "core/users/Users.h"
+#include "core/widgets/InterfaceFont.h"
 #include "shell/params/editors/EditLPCParameter.h"
 #include "shell/users/UsersGroupsFrame.h"
 #include "ui/editors/EditorHeader.h"
-#include "core/widgets/InterfaceFont.h"
 
 #include <QAction>
 #include <QGuiApplication>

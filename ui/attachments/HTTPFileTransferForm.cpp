@@ -2,8 +2,8 @@
 
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/util/UserMessages.h"
-#include "ui/widgets/DeferredIcon.h"
 #include "core/widgets/InterfaceFont.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,13 +2,13 @@
 
 #include "core/app/Globals.h"
 #include "core/objects/BasicClasses.h"
+#include "core/widgets/InterfaceFont.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/http/ServerCallGuard.h"
 #include "ui/editors/EditorHeader.h"
 #include "ui/models/VQMessageListModel.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/CommonDM.h"
-#include "core/widgets/InterfaceFont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

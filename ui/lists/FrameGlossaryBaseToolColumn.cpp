@@ -1,7 +1,7 @@
 #include "ui/lists/FrameGlossaryBaseToolColumn.h"
 
-#include "ui/widgets/CommonDM.h"
 #include "core/widgets/InterfaceFont.h"
+#include "ui/widgets/CommonDM.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

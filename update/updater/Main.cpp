@@ -2,8 +2,8 @@
 
 #include "core/config/AppEnvironment.h"
 #include "core/util/UserMessages.h"
-#include "shell/update/UpdaterDataModule.h"
 #include "core/widgets/InterfaceFont.h"
+#include "shell/update/UpdaterDataModule.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "territory/widgets/calendar/CalendarFrame.h"
 
 #include "core/objects/DatabaseItemList.h"
+#include "core/widgets/InterfaceFont.h"
 #include "territory/model/CalendarAndSymbol.h"
 #include "territory/widgets/calendar/InfoCalendar.h"
-#include "core/widgets/InterfaceFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
