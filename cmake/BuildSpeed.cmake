@@ -14,6 +14,9 @@
 #   the source property SKIP_UNITY_BUILD_INCLUSION and says why; a target opts out as a library does;
 # - the moc output of a target built in batches compiles in its last batch (tessaria_unity_build); a
 #   program of one source file outside fuzz/ is built so as well, its source and its moc output;
+# - every target's moc runs through cmake/moc.sh.in (tessaria_moc_program), which leaves out the
+#   compiler's own include folders AUTOMOC adds: moc followed Qt's headers into the standard library,
+#   most of its time, and writes byte for byte the same without it;
 # - with g++, every target outside tests/ reuses one precompiled header, the standard library and
 #   Qt Core, compiled once by a small donor target, since all those targets share the same flags.
 #   The donor links Qt Core alone: its macro definitions are the ones every target has. The test
@@ -174,8 +177,13 @@ function(tessaria_unity_build target batch_size)
 endfunction()
 
 # AUTOMOC runs moc through cmake/moc.sh.in, which leaves out the compiler's own include folders.
+# Answers moc itself where the compiler names no folders of its own.
 function(tessaria_moc_program out)
     get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+    if(NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+        set(${out} ${moc} PARENT_SCOPE)
+        return()
+    endif()
     set(cases)
     foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
         list(APPEND cases "    \"-I${dir}\"")
