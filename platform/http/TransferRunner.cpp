@@ -10,7 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
@@ -49,16 +51,77 @@ bool WaitsResponsively()
            QThread::currentThread() == app->thread();
 }
 
+// The one thread that carries out the GUI thread's exchanges, one at a time, started with the
+// first of them and kept until the program ends: a thread started for each exchange cost more
+// than a small request's whole round trip.
+class TExchangeThread
+{
+public:
+    ~TExchangeThread()
+    {
+        {
+            std::lock_guard lock(FLock);
+            FQuit = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    // Hands aJob to the thread (none may be waiting); raises when the thread cannot be started.
+    void Start(std::function<void()> aJob)
+    {
+        std::lock_guard lock(FLock);
+        if (!FThread.joinable())
+            FThread = std::thread(&TExchangeThread::Run, this);
+        FJob = std::move(aJob);
+        FWake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        // The name top, gdb and the tests know it by.
+        pthread_setname_np(pthread_self(), "server-calls");
+        std::unique_lock lock(FLock);
+        for (;;) {
+            FWake.wait(lock, [this]() { return FJob || FQuit; });
+            if (!FJob)
+                return;
+            const std::function<void()> job = std::move(FJob);
+            FJob = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::function<void()> FJob;
+    bool FQuit = false;
+    std::thread FThread;
+};
+
+TExchangeThread &ExchangeThread()
+{
+    static TExchangeThread thread;
+    return thread;
+}
+
 THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aRequest)
 {
     THttpResponse response;
     std::exception_ptr failure;
     std::atomic<bool> finished = false;
+    // Set by the exchange thread once it has done with this frame (the loop, the reply).
+    std::mutex releasedLock;
+    std::condition_variable releasedChanged;
+    bool released = false;
     QEventLoop loop;
     SetGuiExchangeRunning(true);
-    std::thread worker;
     try {
-        worker = std::thread([&]() {
+        ExchangeThread().Start([&]() {
             try {
                 response = aTransport.Perform(aRequest);
             } catch (...) {
@@ -67,6 +130,11 @@ THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aR
             SetGuiExchangeRunning(false);
             finished = true;
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            // Told under the lock: the waiting frame (and this condition with it) can only end
+            // once the lock is given up, after the last touch of it here.
+            std::lock_guard lock(releasedLock);
+            released = true;
+            releasedChanged.notify_one();
         });
     } catch (...) {
         SetGuiExchangeRunning(false);
@@ -74,10 +142,13 @@ THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aR
     }
     // The loop also ends when the application is told to quit, and a quitting application's
     // loops end at once (-1): the reply is then awaited without events. The caller gets its
-    // answer either way, and the worker never outlives the request and transport it uses.
+    // answer either way, and the exchange never outlives the request and transport it uses.
     while (!finished && loop.exec(QEventLoop::ExcludeUserInputEvents) >= 0) {
     }
-    worker.join();
+    {
+        std::unique_lock lock(releasedLock);
+        releasedChanged.wait(lock, [&]() { return released; });
+    }
     if (failure)
         std::rethrow_exception(failure);
     return response;
