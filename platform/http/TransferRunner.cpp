@@ -52,12 +52,29 @@ bool WaitsResponsively()
 }
 
 // The one thread that carries out the GUI thread's exchanges, one at a time, started with the
-// first of them and kept until the program ends: a thread started for each exchange cost more
-// than a small request's whole round trip.
+// first of them and kept until the application object ends: a thread started for each exchange
+// cost more than a small request's whole round trip. It ends with the application, before the
+// libraries' own clean-up at exit (OpenSSL's frees what each living thread holds of it only when
+// the thread ends first).
 class TExchangeThread
 {
 public:
-    ~TExchangeThread()
+    ~TExchangeThread() { Stop(); }
+
+    // Hands aJob to the thread (none may be waiting); raises when the thread cannot be started.
+    void Start(std::function<void()> aJob)
+    {
+        std::lock_guard lock(FLock);
+        if (!FThread.joinable()) {
+            FThread = std::thread(&TExchangeThread::Run, this);
+            qAddPostRoutine(&TExchangeThread::StopShared);
+        }
+        FJob = std::move(aJob);
+        FWake.notify_one();
+    }
+
+    // Lets the thread end once it is idle and waits for it; the next exchange starts it again.
+    void Stop()
     {
         {
             std::lock_guard lock(FLock);
@@ -66,19 +83,19 @@ public:
         FWake.notify_one();
         if (FThread.joinable())
             FThread.join();
+        std::lock_guard lock(FLock);
+        FQuit = false;
     }
 
-    // Hands aJob to the thread (none may be waiting); raises when the thread cannot be started.
-    void Start(std::function<void()> aJob)
+    static TExchangeThread &Shared()
     {
-        std::lock_guard lock(FLock);
-        if (!FThread.joinable())
-            FThread = std::thread(&TExchangeThread::Run, this);
-        FJob = std::move(aJob);
-        FWake.notify_one();
+        static TExchangeThread thread;
+        return thread;
     }
 
 private:
+    static void StopShared() { Shared().Stop(); }
+
     void Run()
     {
         // The name top, gdb and the tests know it by.
@@ -103,12 +120,6 @@ private:
     std::thread FThread;
 };
 
-TExchangeThread &ExchangeThread()
-{
-    static TExchangeThread thread;
-    return thread;
-}
-
 THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aRequest)
 {
     THttpResponse response;
@@ -121,7 +132,7 @@ THttpResponse PerformOnWorker(TCurlTransport &aTransport, const THttpRequest &aR
     QEventLoop loop;
     SetGuiExchangeRunning(true);
     try {
-        ExchangeThread().Start([&]() {
+        TExchangeThread::Shared().Start([&]() {
             try {
                 response = aTransport.Perform(aRequest);
             } catch (...) {
