@@ -50,6 +50,7 @@ int TfrxPreparer::PrepareStreaming(const TPageSink &aSink)
         total = Guarded([this] {
             TRun counting(FReport, FDataSets, FNow, FPageLimit,
                           [](const TfrxPreparedReport &, const TfrxComponent &) {});
+            counting.CountOnly();
             counting.Run();
             return counting.PageNumber();
         });

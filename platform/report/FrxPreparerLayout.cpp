@@ -159,19 +159,42 @@ void TfrxPreparer::TRun::PrintSubreports(const TLayout &aLayout, double aBandTop
 
 // The band as it will print: its objects' texts and heights, objects below a stretched memo
 // shifted down ("ShiftMode"), and the band's height.
-TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand)
+const TfrxPreparer::TRun::TBandPlan &TfrxPreparer::TRun::PlanOf(const TfrxComponent &aParent)
 {
-    TLayout layout;
-    for (const auto &child : aBand.Children()) {
+    if (const auto it = FPlans.find(&aParent); it != FPlans.end())
+        return it->second;
+    TBandPlan plan;
+    for (const auto &child : aParent.Children()) {
         auto *view = dynamic_cast<TfrxView *>(child.get());
         if (!view || !view->Visible())
             continue;
         if (auto *subreport = dynamic_cast<TfrxSubreport *>(view)) {
-            layout.Subreports.push_back(subreport);
+            plan.Subreports.push_back(subreport);
             continue;
         }
-        PlaceView(*view, layout);
+        TPlannedView planned;
+        planned.View = view;
+        planned.Memo = dynamic_cast<TfrxMemoView *>(view);
+        planned.Box = {view->Left(), view->Top(), view->Width(), view->Height()};
+        planned.PlacedApart = dynamic_cast<TfrxTableObject *>(view) || view->ElementName() == u"TfrxDBCrossView" ||
+                              (!planned.Memo && dynamic_cast<TfrxRichView *>(view));
+        plan.Views.push_back(planned);
     }
+    plan.Height = aParent.Height();
+    if (const auto *band = dynamic_cast<const TfrxBand *>(&aParent)) {
+        plan.Stretched = band->Stretched();
+        plan.AllowSplit = band->BoolProp(u"AllowSplit", false);
+    }
+    return FPlans.emplace(&aParent, std::move(plan)).first->second;
+}
+
+TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTexts)
+{
+    const TBandPlan &plan = PlanOf(aBand);
+    TLayout layout;
+    layout.Subreports = plan.Subreports;
+    for (const TPlannedView &view : plan.Views)
+        PlaceView(view, layout, aTexts);
     // Shifting: an object moves down by the growth of the stretched memos that end above it
     // (with "smWhenOverlapped" only those over it).
     // Only the memos that grew can shift anything: found once, so that a band of thousands of
@@ -186,18 +209,19 @@ TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand)
     for (const TPlaced &memo : layout.Objects) {
         if (memo.Positioned)
             continue;
-        const double designedHeight = memo.View->Height();
-        const double growth = memo.Height - designedHeight;
+        const double growth = memo.Height - memo.Designed.Height;
         if (growth > 0.01)
-            grown.push_back({&memo, growth, memo.View->Top() + designedHeight});
+            grown.push_back({&memo, growth, memo.Designed.Top + memo.Designed.Height});
     }
     std::vector<double> shifts(layout.Objects.size(), 0);
     for (size_t i = 0; i < layout.Objects.size() && !grown.empty(); ++i) {
         const TPlaced &object = layout.Objects[i];
-        const QString mode = object.View->Prop(u"ShiftMode", QStringLiteral("smAlways"));
-        if (mode == u"smDontShift" || object.Positioned)
+        if (object.Positioned)
             continue;
-        const double objectTop = object.View->Top();
+        const QString mode = object.View->Prop(u"ShiftMode", QStringLiteral("smAlways"));
+        if (mode == u"smDontShift")
+            continue;
+        const double objectTop = object.Designed.Top;
         for (const TGrown &entry : grown) {
             const TPlaced &memo = *entry.Memo;
             const double growth = entry.Growth;
@@ -216,35 +240,43 @@ TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand)
         layout.Objects[i].Top += shifts[i];
         bottom = std::max(bottom, layout.Objects[i].Top + layout.Objects[i].Height);
     }
-    layout.Height = aBand.Stretched() ? std::max(aBand.Height(), bottom) : aBand.Height();
+    layout.Height = plan.Stretched ? std::max(plan.Height, bottom) : plan.Height;
     if (!std::isfinite(layout.Height) || layout.Height < 0)
         layout.Height = 0;
     return layout;
 }
 
-void TfrxPreparer::TRun::PlaceView(TfrxView &aView, TLayout &aLayout)
+void TfrxPreparer::TRun::PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts)
 {
-    if (auto *table = dynamic_cast<TfrxTableObject *>(&aView)) {
-        PlaceTable(*table, aLayout);
-        return;
-    }
-    if (aView.ElementName() == u"TfrxDBCrossView") {
-        PlaceCrossTab(aView, aLayout);
-        return;
+    TfrxView &view = *aView.View;
+    if (aView.PlacedApart) {
+        if (auto *table = dynamic_cast<TfrxTableObject *>(&view)) {
+            PlaceTable(*table, aLayout, aTexts);
+            return;
+        }
+        if (view.ElementName() == u"TfrxDBCrossView") {
+            PlaceCrossTab(view, aLayout);
+            return;
+        }
     }
     TPlaced placed;
-    placed.View = &aView;
-    placed.Left = aView.Left();
-    placed.Top = aView.Top();
-    placed.Width = aView.Width();
-    placed.Height = aView.Height();
-    if (auto *memo = dynamic_cast<TfrxMemoView *>(&aView)) {
-        placed.Text = MemoText(*memo);
-        placed.HasText = true;
-        placed.Height = MemoHeight(*memo, placed.Text);
-        ApplyHighlight(*memo, placed);
-    } else if (dynamic_cast<TfrxRichView *>(&aView)) {
-        placed.Text = ExpandMemoText(RichPlainText(aView), FContext, QString(), QString(), QLatin1Char(','));
+    placed.View = &view;
+    placed.Designed = aView.Box;
+    placed.Left = aView.Box.Left;
+    placed.Top = aView.Box.Top;
+    placed.Width = aView.Box.Width;
+    placed.Height = aView.Box.Height;
+    if (aView.Memo) {
+        // A memo that does not stretch is as high as designed whatever it says.
+        if (aTexts || MemoSetup(*aView.Memo).StretchMode != u"smDontStretch") {
+            placed.Text = MemoText(*aView.Memo);
+            placed.HasText = true;
+            placed.Height = MemoHeight(*aView.Memo, placed.Text);
+            if (aTexts)
+                ApplyHighlight(*aView.Memo, placed);
+        }
+    } else if (aView.PlacedApart && aTexts) {
+        placed.Text = ExpandMemoText(RichPlainText(view), FContext, QString(), QString(), QLatin1Char(','));
         placed.HasText = true;
     }
     aLayout.Objects.push_back(std::move(placed));
@@ -252,7 +284,7 @@ void TfrxPreparer::TRun::PlaceView(TfrxView &aView, TLayout &aLayout)
 
 // Table objects: each cell a memo at its column's and row's place, spans joined; rows shorter
 // than the columns leave their last cells empty, cells beyond the columns are not printed.
-void TfrxPreparer::TRun::PlaceTable(TfrxTableObject &aTable, TLayout &aLayout)
+void TfrxPreparer::TRun::PlaceTable(TfrxTableObject &aTable, TLayout &aLayout, bool aTexts)
 {
     std::vector<double> widths;
     std::vector<TfrxComponent *> rows;
@@ -292,14 +324,17 @@ void TfrxPreparer::TRun::PlaceTable(TfrxTableObject &aTable, TLayout &aLayout)
                     covered[rr][cc] = true;
             TPlaced placed;
             placed.View = cell;
+            placed.Designed = {cell->Left(), cell->Top(), cell->Width(), cell->Height()};
             placed.Positioned = true;
             placed.Left = lefts[column];
             placed.Top = tops[r];
             placed.Width = lefts[column + colSpan] - lefts[column];
             placed.Height = tops[r + rowSpan] - tops[r];
-            placed.Text = MemoText(*cell);
-            placed.HasText = true;
-            ApplyHighlight(*cell, placed);
+            if (aTexts) {
+                placed.Text = MemoText(*cell);
+                placed.HasText = true;
+                ApplyHighlight(*cell, placed);
+            }
             aLayout.Objects.push_back(std::move(placed));
         }
     }
@@ -354,12 +389,14 @@ void TfrxPreparer::TRun::PlaceCrossTab(TfrxView &aCross, TLayout &aLayout)
     const qsizetype columnCount = rowFields.size() + columnKeys.size();
     const double width = std::max(40.0, aCross.Width() / std::max<qsizetype>(1, columnCount));
     const double height = 20;
+    const TBox designed{aCross.Left(), aCross.Top(), aCross.Width(), aCross.Height()};
     auto cell = [&](qsizetype aRow, qsizetype aColumn, const QString &aText) {
         TPlaced placed;
         placed.View = &aCross;
+        placed.Designed = designed;
         placed.Positioned = true;
-        placed.Left = aCross.Left() + aColumn * width;
-        placed.Top = aCross.Top() + aRow * height;
+        placed.Left = designed.Left + aColumn * width;
+        placed.Top = designed.Top + aRow * height;
         placed.Width = width;
         placed.Height = height;
         placed.Text = aText;
@@ -501,6 +538,10 @@ QString TfrxPreparer::TRun::ViewText(const TfrxView &aView, const QString &aExpr
 
 void TfrxPreparer::TRun::Emit(TfrxBand &aBand, const TLayout &aLayout)
 {
+    if (FCountOnly) {
+        FY += aLayout.Height;
+        return;
+    }
     QString bandReference = FReferences.value(&aBand);
     if (bandReference.isEmpty()) {
         bandReference = FPrepared->Reference(PageNameOf(aBand) + QLatin1Char('.') + aBand.Name(), QLatin1Char('b'));
@@ -511,7 +552,7 @@ void TfrxPreparer::TRun::Emit(TfrxBand &aBand, const TLayout &aLayout)
     const double left = FColumn * FColumnWidth + FOffsetX;
     if (left != 0)
         band->SetFloatProp(QStringLiteral("l"), left);
-    if (aLayout.Height != aBand.Height())
+    if (aLayout.Height != PlanOf(aBand).Height)
         band->SetFloatProp(QStringLiteral("h"), aLayout.Height);
     for (const TPlaced &placed : aLayout.Objects)
         EmitPlaced(*band, placed, aLayout.Height);
@@ -532,17 +573,17 @@ void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced
         FReferences.insert(&view, reference);
     }
     TfrxComponent *object = aBand.AddChild(std::make_unique<TfrxComponent>(reference));
-    if (aPlaced.Positioned || aPlaced.Left != view.Left())
+    if (aPlaced.Positioned || aPlaced.Left != aPlaced.Designed.Left)
         object->SetFloatProp(QStringLiteral("l"), aPlaced.Left);
-    if (aPlaced.Positioned || aPlaced.Top != view.Top())
+    if (aPlaced.Positioned || aPlaced.Top != aPlaced.Designed.Top)
         object->SetFloatProp(QStringLiteral("t"), aPlaced.Top);
-    if (aPlaced.Positioned && aPlaced.Width != view.Width())
+    if (aPlaced.Positioned && aPlaced.Width != aPlaced.Designed.Width)
         object->SetFloatProp(QStringLiteral("w"), aPlaced.Width);
     double height = aPlaced.Height;
     if (auto *memo = dynamic_cast<TfrxMemoView *>(&view);
         memo && !aPlaced.Positioned && MemoSetup(*memo).StretchMode == u"smMaxHeight")
         height = std::max(height, aBandHeight - aPlaced.Top);
-    if (height != view.Height())
+    if (height != aPlaced.Designed.Height)
         object->SetFloatProp(QStringLiteral("h"), height);
     for (const auto &[name, value] : aPlaced.Overrides)
         object->SetProp(name, value);

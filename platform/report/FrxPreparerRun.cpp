@@ -185,6 +185,7 @@ void TfrxPreparer::TRun::PreparePage(TfrxReportPage &aPage, int aIndex)
         PrintBand(*FSummary, false);
     FinishPage(true);
     FTitle = FPageHeader = FPageFooter = FColumnHeader = FSummary = FOverlay = nullptr;
+    FFooterHeight = 0;
 }
 
 // The bands of a page in print order; with aOwnPage the page's title, headers, footers, overlay
@@ -214,8 +215,10 @@ std::vector<TfrxBand *> TfrxPreparer::TRun::FlowBands(TfrxReportPage &aPage, boo
                 FPageHeader = band;
             break;
         case TfrxBandType::PageFooter:
-            if (aOwnPage)
+            if (aOwnPage) {
                 FPageFooter = band;
+                FFooterHeight = PlanOf(*band).Height;
+            }
             break;
         case TfrxBandType::ColumnHeader:
             if (aOwnPage)
@@ -475,7 +478,7 @@ void TfrxPreparer::TRun::PrintDetail(TfrxBand &aBand, const TfrxBand *aMaster)
 // page ends here.
 void TfrxPreparer::TRun::KeepTogether(const TDataBlock &aBlock)
 {
-    double needed = Layout(*aBlock.Master).Height;
+    double needed = Layout(*aBlock.Master, false).Height;
     for (TfrxBand *detail : aBlock.Details) {
         TClientDataSet *data = DataSetOf(*detail);
         if (!data)
@@ -483,7 +486,7 @@ void TfrxPreparer::TRun::KeepTogether(const TDataBlock &aBlock)
         const auto link = MasterLink(*detail);
         for (data->First(); !data->Eof(); data->Next())
             if (LinkedRow(*data, aBlock.Master, link) && PassesFilter(*detail))
-                needed += Layout(*detail).Height;
+                needed += Layout(*detail, false).Height;
     }
     // The title counts as what the page holds: a row kept together may leave it alone.
     const bool printedSomething = FY > FColumnTop + 0.01 || FTitleHeight > 0.01;
@@ -544,12 +547,11 @@ void TfrxPreparer::TRun::StartPage(bool aFirst)
 // Objects placed on the page outside any band print on every page, under the bands.
 void TfrxPreparer::TRun::EmitPageObjects()
 {
-    for (const auto &child : FPage->Children()) {
-        auto *view = dynamic_cast<TfrxView *>(child.get());
-        if (!view || !view->Visible() || dynamic_cast<TfrxSubreport *>(view))
-            continue;
+    if (FCountOnly)
+        return;
+    for (const TPlannedView &view : PlanOf(*FPage).Views) {
         TLayout layout;
-        PlaceView(*view, layout);
+        PlaceView(view, layout, true);
         for (const TPlaced &placed : layout.Objects)
             EmitPlaced(*FPageElement, placed, 0);
     }
@@ -609,9 +611,10 @@ void TfrxPreparer::TRun::PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithC
         return;
     }
     FChildChain.insert(&aBand);
-    TLayout layout = Layout(aBand);
+    const bool texts = !FCountOnly;
+    TLayout layout = Layout(aBand, texts);
     // A band that may split, or that no page could hold whole, starts where the flow is.
-    const bool splits = aBand.BoolProp(u"AllowSplit", false) || layout.Height > Limit() - FFreshTop + 0.01;
+    const bool splits = PlanOf(aBand).AllowSplit || layout.Height > Limit() - FFreshTop + 0.01;
     if (FNoBreak == 0 && FY + layout.Height > Limit() + 0.01 && FY > FColumnTop + 0.01 &&
         !(splits && Limit() - FY > 20)) {
         if (aInColumns && FColumn + 1 < FColumns) {
@@ -621,8 +624,11 @@ void TfrxPreparer::TRun::PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithC
             NewPage();
         }
         // Texts such as "[Page#]" read the new page.
-        layout = Layout(aBand);
+        layout = Layout(aBand, texts);
     }
+    // Where a memo is cut between lines depends on its text, even in a run that counts pages.
+    if (!texts && FNoBreak == 0 && splits && FY + layout.Height > Limit() + 0.01 && Limit() - FY > 1)
+        layout = Layout(aBand, true);
     if (!aInColumns)
         FColumn = 0;
     // A band taller than what is left of a fresh page is split, its memos line by line.

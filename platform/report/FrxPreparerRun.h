@@ -24,6 +24,9 @@ public:
 
     TRun(const TfrxReport &aReport, const QHash<QString, TClientDataSet *> &aDataSets, const QDateTime &aNow,
          int aPageLimit, const TPageSink &aSink = {}, int aKnownTotal = 0);
+    // A run that only counts the pages: bands are laid out and the page breaks found as in a full
+    // run, but no text is made where no height depends on it and the pages stay empty.
+    void CountOnly() { FCountOnly = true; }
     std::unique_ptr<TfrxPreparedReport> Run();
 
     int PageNumber() const { return FPageNumber; }
@@ -43,11 +46,21 @@ private:
         int Count = 0;
     };
 
+    // Where the template puts an object.
+    struct TBox
+    {
+        double Left = 0;
+        double Top = 0;
+        double Width = 0;
+        double Height = 0;
+    };
+
     // One object of a band as it will print: where (relative to the band), how high, its text and
     // what its highlight changes.
     struct TPlaced
     {
         TfrxView *View = nullptr;
+        TBox Designed;
         double Left = 0;
         double Top = 0;
         double Width = 0;
@@ -56,6 +69,25 @@ private:
         bool HasText = false;
         bool Positioned = false; // l/t/w/h written whatever the source says (table cells)
         std::vector<std::pair<QString, QString>> Overrides;
+    };
+
+    // A band's (or a page's) objects as the template gives them, read once per run: a long list
+    // lays the same band out for every row.
+    struct TPlannedView
+    {
+        TfrxView *View = nullptr;
+        TfrxMemoView *Memo = nullptr;
+        TBox Box;
+        bool PlacedApart = false; // tables, cross-tabs and rich text
+    };
+
+    struct TBandPlan
+    {
+        std::vector<TPlannedView> Views;
+        std::vector<TfrxSubreport *> Subreports;
+        double Height = 0;
+        bool Stretched = false;
+        bool AllowSplit = false;
     };
 
     struct TLayout
@@ -99,15 +131,18 @@ private:
     TfrxBand *ChildOf(TfrxBand &aBand) const;
     void PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithChild = true);
     TClientDataSet *DataSetOf(const TfrxBand &aBand) const { return DataSetNamed(aBand.DataSetName()); }
-    double Limit() const { return FPrintableHeight - (FPageFooter ? FPageFooter->Height() : 0); }
+    double Limit() const { return FPrintableHeight - FFooterHeight; }
 
     // Laying bands out and writing them to the page.
     static double CutAbove(const TLayout &aLayout, double aHeight, double aFreshHeight);
     TLayout SplitLayout(TLayout &aLayout, double aHeight);
     void PrintSubreports(const TLayout &aLayout, double aBandTop);
-    TLayout Layout(TfrxBand &aBand);
-    void PlaceView(TfrxView &aView, TLayout &aLayout);
-    void PlaceTable(TfrxTableObject &aTable, TLayout &aLayout);
+    const TBandPlan &PlanOf(const TfrxComponent &aParent);
+    // With aTexts false, texts are made only where a height depends on them (a run that counts
+    // pages).
+    TLayout Layout(TfrxBand &aBand, bool aTexts = true);
+    void PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts);
+    void PlaceTable(TfrxTableObject &aTable, TLayout &aLayout, bool aTexts);
     void PlaceCrossTab(TfrxView &aCross, TLayout &aLayout);
     QString RichPlainText(const TfrxView &aView);
     void ApplyHighlight(const TfrxMemoView &aMemo, TPlaced &aPlaced);
@@ -173,6 +208,9 @@ private:
     TfrxBand *FTitle = nullptr;
     TfrxBand *FPageHeader = nullptr;
     TfrxBand *FPageFooter = nullptr;
+    double FFooterHeight = 0; // the page footer's designed height
+    bool FCountOnly = false;
+    std::unordered_map<const TfrxComponent *, TBandPlan> FPlans;
     TfrxBand *FColumnHeader = nullptr;
     TfrxBand *FSummary = nullptr;
     TfrxBand *FOverlay = nullptr;

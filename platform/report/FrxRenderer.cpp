@@ -243,17 +243,19 @@ void TfrxRenderer::RenderPage(const TfrxComponent &aPage, QPainter &aPainter, bo
                 image);
         }
     }
+    // Everything else is placed from where the margins begin (coordinates near the page's
+    // origin also keep a PDF page's content shorter).
+    aPainter.translate(margins);
     for (const auto &band : page->Children()) {
         if (band->Kind() != TfrxComponent::TNodeKind::Element)
             continue;
-        // Objects placed on the page itself stand where the margins begin.
         if (const TfrxComponent *source = FPrepared.SourceObject(*band);
             source && !dynamic_cast<const TfrxBand *>(source)) {
-            DrawObject(aPainter, *band, margins, aPrinting);
+            DrawObject(aPainter, *band, QPointF(), aPrinting);
             continue;
         }
-        const QPointF origin = margins + QPointF(FrxFloatOr(FPrepared.ObjectProp(*band, u"l"), 0),
-                                                 FrxFloatOr(FPrepared.ObjectProp(*band, u"t"), 0));
+        const QPointF origin(FrxFloatOr(FPrepared.ObjectProp(*band, u"l"), 0),
+                             FrxFloatOr(FPrepared.ObjectProp(*band, u"t"), 0));
         for (const auto &object : band->Children())
             if (object->Kind() == TfrxComponent::TNodeKind::Element)
                 DrawObject(aPainter, *object, origin, aPrinting);

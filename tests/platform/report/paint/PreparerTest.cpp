@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct TPrepared
@@ -259,5 +262,90 @@ TEST(FrxPreparer, TheTitleAndItsChildBandsFlowOntoFurtherPages)
                 ParseFrxFloat(pages->ObjectProp(*band, u"h"), &height);
                 EXPECT_LE(top + height, printable) << "page " << p + 1 << " " << band->ElementName().toStdString();
             }
+    }
+}
+
+namespace {
+
+// A page's objects as lines "dictionary name: text", in page order.
+std::string PageObjects(const TfrxPreparedReport &aPrepared, const TfrxComponent &aPage)
+{
+    QStringList objects;
+    const_cast<TfrxComponent &>(aPage).ForEach([&](TfrxComponent &object) {
+        if (&object != &aPage)
+            objects << aPrepared.DictionaryName(object) + QStringLiteral(": ") + aPrepared.ObjectText(object);
+        return true;
+    });
+    return objects.join(u'\n').toStdString();
+}
+
+// A band that may split, holding one memo of fixed height whose text is longer than a page: the
+// memo goes on over further pages for as long as its text lasts.
+QByteArray LongMemoLayout(int aLines)
+{
+    QStringList lines;
+    for (int i = 1; i <= aLines; ++i)
+        lines << QStringLiteral("Wiersz %1").arg(i);
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"
+           "<TfrxReport Version=\"6.9.3\"><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+           "TopMargin=\"10\" BottomMargin=\"10\">"
+           "<TfrxReportTitle Name=\"ReportTitle1\" Top=\"0\" Width=\"718\" Height=\"1200\" AllowSplit=\"True\">"
+           "<TfrxMemoView Name=\"mmoLong\" Width=\"300\" Height=\"1200\" Font.Height=\"-13\" Font.Name=\"Arial\" "
+           "Text=\"" +
+           lines.join(QStringLiteral("&#13;&#10;")).toUtf8() +
+           "\"/></TfrxReportTitle>"
+           "<TfrxPageFooter Name=\"PageFooter1\" Top=\"1300\" Width=\"718\" Height=\"20\">"
+           "<TfrxMemoView Name=\"mmoPage\" Width=\"200\" Height=\"20\" Text=\"[Page#] / [TotalPages#]\"/>"
+           "</TfrxPageFooter></TfrxReportPage></TfrxReport>";
+}
+
+} // namespace
+
+// A long report is printed page by page after a pass that only counts its pages: that pass finds
+// the pages the full preparation makes, where a text cut between pages decides their number too,
+// and every page printed is the full preparation's page, "[TotalPages#]" included.
+TEST(FrxPreparer, PagesPreparedOneByOneAreThoseOfTheFullPreparation)
+{
+    QByteArray columns = ListReport::Template();
+    columns.replace("BottomMargin=\"10\">", "BottomMargin=\"10\" Columns=\"2\" ColumnWidth=\"95\">");
+    QByteArray perCity = ListReport::Template();
+    perCity.replace("Condition=\"Customers.&#34;City&#34;\"",
+                    "Condition=\"Customers.&#34;City&#34;\" StartNewPage=\"True\"");
+    const struct
+    {
+        const char *Name;
+        QByteArray Layout;
+        int RowsPerCity;
+        int AtLeastPages;
+    } cases[] = {
+        {"grouped list", ListReport::Template(), 30, 3},
+        {"two columns", columns, 40, 2},
+        {"a page per city", perCity, 5, 3},
+        {"a memo's text over two pages", LongMemoLayout(70), 1, 2},
+        {"a memo's text over four pages", LongMemoLayout(200), 1, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPrepared full(c.RowsPerCity, c.Layout);
+        std::vector<std::string> fullPages;
+        for (int p = 0; p < full.Pages->PageCount(); ++p)
+            fullPages.push_back(PageObjects(*full.Pages, *full.Pages->ReadPage(p)));
+        ASSERT_GE(fullPages.size(), size_t(c.AtLeastPages));
+
+        TfrxPreparer preparer(*full.Report);
+        TClientDataSet customers(QStringLiteral("Customers"));
+        LoadCsvDataSet(customers, ListReport::CustomersCsv(c.RowsPerCity));
+        preparer.SetDataSet(QStringLiteral("Customers"), &customers);
+        std::vector<std::string> streamed;
+        const int count =
+            preparer.PrepareStreaming([&streamed](const TfrxPreparedReport &aPrepared, const TfrxComponent &aPage) {
+                streamed.push_back(PageObjects(aPrepared, aPage));
+            });
+        EXPECT_EQ(count, int(fullPages.size()));
+        ASSERT_EQ(streamed.size(), fullPages.size());
+        for (size_t p = 0; p < streamed.size(); ++p)
+            EXPECT_EQ(streamed[p], fullPages[p]) << "page " << p + 1;
+        EXPECT_NE(fullPages.back().find(QStringLiteral(": %1 / %1").arg(fullPages.size()).toStdString()),
+                  std::string::npos);
     }
 }
