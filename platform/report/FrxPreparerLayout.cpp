@@ -72,6 +72,8 @@ double TfrxPreparer::TRun::CutAbove(const TLayout &aLayout, double aHeight, doub
 TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::SplitLayout(TLayout &aLayout, double aHeight)
 {
     TLayout rest;
+    rest.DesignedHeight = aLayout.DesignedHeight;
+    rest.AllowSplit = aLayout.AllowSplit;
     std::vector<TPlaced> kept;
     for (TPlaced &placed : aLayout.Objects) {
         if (placed.Top + placed.Height <= aHeight + 0.01) {
@@ -159,11 +161,21 @@ void TfrxPreparer::TRun::PrintSubreports(const TLayout &aLayout, double aBandTop
 
 // The band as it will print: its objects' texts and heights, objects below a stretched memo
 // shifted down ("ShiftMode"), and the band's height.
-const TfrxPreparer::TRun::TBandPlan &TfrxPreparer::TRun::PlanOf(const TfrxComponent &aParent)
+TfrxPreparer::TRun::TBox TfrxPreparer::TRun::DesignedBox(const TPlaced &aPlaced, const TBandPlan *aPlan)
+{
+    if (aPlan && aPlaced.PlanIndex >= 0 && size_t(aPlaced.PlanIndex) < aPlan->Views.size())
+        return aPlan->Views[size_t(aPlaced.PlanIndex)].Box;
+    const TfrxView &view = *aPlaced.View;
+    return {view.Left(), view.Top(), view.Width(), view.Height()};
+}
+
+const TfrxPreparer::TRun::TBandPlan &TfrxPreparer::TRun::PlanOf(const TfrxComponent &aParent, TBandPlan &aOnce)
 {
     if (const auto it = FPlans.find(&aParent); it != FPlans.end())
         return it->second;
+    const bool keep = !FLaidOutOnce.insert(&aParent).second;
     TBandPlan plan;
+    plan.Views.reserve(aParent.Children().size());
     for (const auto &child : aParent.Children()) {
         auto *view = dynamic_cast<TfrxView *>(child.get());
         if (!view || !view->Visible())
@@ -185,16 +197,25 @@ const TfrxPreparer::TRun::TBandPlan &TfrxPreparer::TRun::PlanOf(const TfrxCompon
         plan.Stretched = band->Stretched();
         plan.AllowSplit = band->BoolProp(u"AllowSplit", false);
     }
+    if (!keep) {
+        aOnce = std::move(plan);
+        return aOnce;
+    }
+    FLaidOutOnce.erase(&aParent);
     return FPlans.emplace(&aParent, std::move(plan)).first->second;
 }
 
 TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTexts)
 {
-    const TBandPlan &plan = PlanOf(aBand);
+    TBandPlan once;
+    const TBandPlan &plan = PlanOf(aBand, once);
     TLayout layout;
+    layout.DesignedHeight = plan.Height;
+    layout.AllowSplit = plan.AllowSplit;
     layout.Subreports = plan.Subreports;
-    for (const TPlannedView &view : plan.Views)
-        PlaceView(view, layout, aTexts);
+    const TBandPlan *kept = &plan != &once ? &plan : nullptr;
+    for (size_t i = 0; i < plan.Views.size(); ++i)
+        PlaceView(plan.Views[i], layout, aTexts, kept ? int(i) : -1);
     // Shifting: an object moves down by the growth of the stretched memos that end above it
     // (with "smWhenOverlapped" only those over it).
     // Only the memos that grew can shift anything: found once, so that a band of thousands of
@@ -209,9 +230,10 @@ TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTe
     for (const TPlaced &memo : layout.Objects) {
         if (memo.Positioned)
             continue;
-        const double growth = memo.Height - memo.Designed.Height;
+        const TBox designed = DesignedBox(memo, kept);
+        const double growth = memo.Height - designed.Height;
         if (growth > 0.01)
-            grown.push_back({&memo, growth, memo.Designed.Top + memo.Designed.Height});
+            grown.push_back({&memo, growth, designed.Top + designed.Height});
     }
     std::vector<double> shifts(layout.Objects.size(), 0);
     for (size_t i = 0; i < layout.Objects.size() && !grown.empty(); ++i) {
@@ -221,7 +243,7 @@ TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTe
         const QString mode = object.View->Prop(u"ShiftMode", QStringLiteral("smAlways"));
         if (mode == u"smDontShift")
             continue;
-        const double objectTop = object.Designed.Top;
+        const double objectTop = DesignedBox(object, kept).Top;
         for (const TGrown &entry : grown) {
             const TPlaced &memo = *entry.Memo;
             const double growth = entry.Growth;
@@ -246,7 +268,7 @@ TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTe
     return layout;
 }
 
-void TfrxPreparer::TRun::PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts)
+void TfrxPreparer::TRun::PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts, int aPlanIndex)
 {
     TfrxView &view = *aView.View;
     if (aView.PlacedApart) {
@@ -261,7 +283,7 @@ void TfrxPreparer::TRun::PlaceView(const TPlannedView &aView, TLayout &aLayout, 
     }
     TPlaced placed;
     placed.View = &view;
-    placed.Designed = aView.Box;
+    placed.PlanIndex = aPlanIndex;
     placed.Left = aView.Box.Left;
     placed.Top = aView.Box.Top;
     placed.Width = aView.Box.Width;
@@ -324,7 +346,6 @@ void TfrxPreparer::TRun::PlaceTable(TfrxTableObject &aTable, TLayout &aLayout, b
                     covered[rr][cc] = true;
             TPlaced placed;
             placed.View = cell;
-            placed.Designed = {cell->Left(), cell->Top(), cell->Width(), cell->Height()};
             placed.Positioned = true;
             placed.Left = lefts[column];
             placed.Top = tops[r];
@@ -393,7 +414,6 @@ void TfrxPreparer::TRun::PlaceCrossTab(TfrxView &aCross, TLayout &aLayout)
     auto cell = [&](qsizetype aRow, qsizetype aColumn, const QString &aText) {
         TPlaced placed;
         placed.View = &aCross;
-        placed.Designed = designed;
         placed.Positioned = true;
         placed.Left = designed.Left + aColumn * width;
         placed.Top = designed.Top + aRow * height;
@@ -552,14 +572,16 @@ void TfrxPreparer::TRun::Emit(TfrxBand &aBand, const TLayout &aLayout)
     const double left = FColumn * FColumnWidth + FOffsetX;
     if (left != 0)
         band->SetFloatProp(QStringLiteral("l"), left);
-    if (aLayout.Height != PlanOf(aBand).Height)
+    if (aLayout.Height != aLayout.DesignedHeight)
         band->SetFloatProp(QStringLiteral("h"), aLayout.Height);
+    const auto plan = FPlans.find(&aBand);
     for (const TPlaced &placed : aLayout.Objects)
-        EmitPlaced(*band, placed, aLayout.Height);
+        EmitPlaced(*band, placed, aLayout.Height, plan != FPlans.end() ? &plan->second : nullptr);
     FY += aLayout.Height;
 }
 
-void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight)
+void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight,
+                                    const TBandPlan *aPlan)
 {
     TfrxView &view = *aPlaced.View;
     QChar kind = QLatin1Char('v');
@@ -573,17 +595,18 @@ void TfrxPreparer::TRun::EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced
         FReferences.insert(&view, reference);
     }
     TfrxComponent *object = aBand.AddChild(std::make_unique<TfrxComponent>(reference));
-    if (aPlaced.Positioned || aPlaced.Left != aPlaced.Designed.Left)
+    const TBox designed = DesignedBox(aPlaced, aPlan);
+    if (aPlaced.Positioned || aPlaced.Left != designed.Left)
         object->SetFloatProp(QStringLiteral("l"), aPlaced.Left);
-    if (aPlaced.Positioned || aPlaced.Top != aPlaced.Designed.Top)
+    if (aPlaced.Positioned || aPlaced.Top != designed.Top)
         object->SetFloatProp(QStringLiteral("t"), aPlaced.Top);
-    if (aPlaced.Positioned && aPlaced.Width != aPlaced.Designed.Width)
+    if (aPlaced.Positioned && aPlaced.Width != designed.Width)
         object->SetFloatProp(QStringLiteral("w"), aPlaced.Width);
     double height = aPlaced.Height;
     if (auto *memo = dynamic_cast<TfrxMemoView *>(&view);
         memo && !aPlaced.Positioned && MemoSetup(*memo).StretchMode == u"smMaxHeight")
         height = std::max(height, aBandHeight - aPlaced.Top);
-    if (height != aPlaced.Designed.Height)
+    if (height != designed.Height)
         object->SetFloatProp(QStringLiteral("h"), height);
     for (const auto &[name, value] : aPlaced.Overrides)
         object->SetProp(name, value);

@@ -217,7 +217,7 @@ std::vector<TfrxBand *> TfrxPreparer::TRun::FlowBands(TfrxReportPage &aPage, boo
         case TfrxBandType::PageFooter:
             if (aOwnPage) {
                 FPageFooter = band;
-                FFooterHeight = PlanOf(*band).Height;
+                FFooterHeight = band->Height();
             }
             break;
         case TfrxBandType::ColumnHeader:
@@ -549,11 +549,14 @@ void TfrxPreparer::TRun::EmitPageObjects()
 {
     if (FCountOnly)
         return;
-    for (const TPlannedView &view : PlanOf(*FPage).Views) {
+    TBandPlan once;
+    const TBandPlan &plan = PlanOf(*FPage, once);
+    const TBandPlan *kept = &plan != &once ? &plan : nullptr;
+    for (size_t i = 0; i < plan.Views.size(); ++i) {
         TLayout layout;
-        PlaceView(view, layout, true);
+        PlaceView(plan.Views[i], layout, true, kept ? int(i) : -1);
         for (const TPlaced &placed : layout.Objects)
-            EmitPlaced(*FPageElement, placed, 0);
+            EmitPlaced(*FPageElement, placed, 0, kept);
     }
 }
 
@@ -614,7 +617,7 @@ void TfrxPreparer::TRun::PrintBand(TfrxBand &aBand, bool aInColumns, bool aWithC
     const bool texts = !FCountOnly;
     TLayout layout = Layout(aBand, texts);
     // A band that may split, or that no page could hold whole, starts where the flow is.
-    const bool splits = PlanOf(aBand).AllowSplit || layout.Height > Limit() - FFreshTop + 0.01;
+    const bool splits = layout.AllowSplit || layout.Height > Limit() - FFreshTop + 0.01;
     if (FNoBreak == 0 && FY + layout.Height > Limit() + 0.01 && FY > FColumnTop + 0.01 &&
         !(splits && Limit() - FY > 20)) {
         if (aInColumns && FColumn + 1 < FColumns) {

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,6 @@ private:
     struct TPlaced
     {
         TfrxView *View = nullptr;
-        TBox Designed;
         double Left = 0;
         double Top = 0;
         double Width = 0;
@@ -68,11 +68,15 @@ private:
         QString Text;
         bool HasText = false;
         bool Positioned = false; // l/t/w/h written whatever the source says (table cells)
+        // Where the object's template place is kept in its band's plan; -1 where no plan is kept
+        // (and for table and cross-tab cells). Long bands copy many of these: it stays small.
+        int PlanIndex = -1;
         std::vector<std::pair<QString, QString>> Overrides;
     };
 
-    // A band's (or a page's) objects as the template gives them, read once per run: a long list
-    // lays the same band out for every row.
+    // A band's (or a page's) objects as the template gives them. Kept from a band's second layout
+    // on (a list lays its data band out for every row); a band laid out once (rows added at run
+    // time each have bands of their own) is read for the moment only.
     struct TPlannedView
     {
         TfrxView *View = nullptr;
@@ -92,6 +96,8 @@ private:
 
     struct TLayout
     {
+        double DesignedHeight = 0;
+        bool AllowSplit = false;
         std::vector<TPlaced> Objects;
         std::vector<TfrxSubreport *> Subreports;
         double Height = 0;
@@ -137,11 +143,14 @@ private:
     static double CutAbove(const TLayout &aLayout, double aHeight, double aFreshHeight);
     TLayout SplitLayout(TLayout &aLayout, double aHeight);
     void PrintSubreports(const TLayout &aLayout, double aBandTop);
-    const TBandPlan &PlanOf(const TfrxComponent &aParent);
+    // The kept plan, or aOnce filled for a component not laid out before.
+    const TBandPlan &PlanOf(const TfrxComponent &aParent, TBandPlan &aOnce);
+    static TBox DesignedBox(const TPlaced &aPlaced, const TBandPlan *aPlan);
     // With aTexts false, texts are made only where a height depends on them (a run that counts
     // pages).
     TLayout Layout(TfrxBand &aBand, bool aTexts = true);
-    void PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts);
+    // aPlanIndex: aView's place in a kept plan, or -1.
+    void PlaceView(const TPlannedView &aView, TLayout &aLayout, bool aTexts, int aPlanIndex);
     void PlaceTable(TfrxTableObject &aTable, TLayout &aLayout, bool aTexts);
     void PlaceCrossTab(TfrxView &aCross, TLayout &aLayout);
     QString RichPlainText(const TfrxView &aView);
@@ -168,7 +177,7 @@ private:
     const TMemoSetup &MemoSetup(const TfrxMemoView &aMemo) const;
     QString ViewText(const TfrxView &aView, const QString &aExpression, const QString &aText);
     void Emit(TfrxBand &aBand, const TLayout &aLayout);
-    void EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight);
+    void EmitPlaced(TfrxComponent &aBand, const TPlaced &aPlaced, double aBandHeight, const TBandPlan *aPlan);
 
     // Aggregates.
     void RegisterAggregates(TfrxReportPage &aPage, bool aClear);
@@ -211,6 +220,7 @@ private:
     double FFooterHeight = 0; // the page footer's designed height
     bool FCountOnly = false;
     std::unordered_map<const TfrxComponent *, TBandPlan> FPlans;
+    std::unordered_set<const TfrxComponent *> FLaidOutOnce;
     TfrxBand *FColumnHeader = nullptr;
     TfrxBand *FSummary = nullptr;
     TfrxBand *FOverlay = nullptr;
