@@ -146,7 +146,9 @@ void TFormCardExtendEditor::Execute(TClientDataSet &cds, TdmMain &dmMain)
     const QPointer<QWidget> owner = QApplication::activeWindow();
     const QPointer<TFormCardExtendEditor> dialog = new TFormCardExtendEditor(nullptr, dmMain);
     dialog->Fill(cds);
-    if (owner) {
+    // A window closed meanwhile is hidden at once and deleted later, perhaps by the dialog's own
+    // event loop: the dialog does not go with it.
+    if (owner && owner->isVisible()) {
         dialog->setParent(owner, dialog->windowFlags());
         dialog->move(owner->geometry().center() - dialog->rect().center());
     }
