@@ -159,8 +159,7 @@ void TfrxPreparer::TRun::PrintSubreports(const TLayout &aLayout, double aBandTop
     FY = bottom;
 }
 
-// The band as it will print: its objects' texts and heights, objects below a stretched memo
-// shifted down ("ShiftMode"), and the band's height.
+// Where the template puts a placed object: from its band's kept objects, else read from the object.
 TfrxPreparer::TRun::TBox TfrxPreparer::TRun::DesignedBox(const TPlaced &aPlaced, const TBandPlan *aPlan)
 {
     if (aPlan && aPlaced.PlanIndex >= 0 && size_t(aPlaced.PlanIndex) < aPlan->Views.size())
@@ -205,6 +204,8 @@ const TfrxPreparer::TRun::TBandPlan &TfrxPreparer::TRun::PlanOf(const TfrxCompon
     return FPlans.emplace(&aParent, std::move(plan)).first->second;
 }
 
+// The band as it will print: its objects' texts and heights, objects below a stretched memo
+// shifted down ("ShiftMode"), and the band's height.
 TfrxPreparer::TRun::TLayout TfrxPreparer::TRun::Layout(TfrxBand &aBand, bool aTexts)
 {
     TBandPlan once;

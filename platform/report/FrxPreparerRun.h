@@ -96,6 +96,7 @@ private:
 
     struct TLayout
     {
+        // The band's own: its height as designed and whether it may split between pages.
         double DesignedHeight = 0;
         bool AllowSplit = false;
         std::vector<TPlaced> Objects;
@@ -218,9 +219,6 @@ private:
     TfrxBand *FPageHeader = nullptr;
     TfrxBand *FPageFooter = nullptr;
     double FFooterHeight = 0; // the page footer's designed height
-    bool FCountOnly = false;
-    std::unordered_map<const TfrxComponent *, TBandPlan> FPlans;
-    std::unordered_set<const TfrxComponent *> FLaidOutOnce;
     TfrxBand *FColumnHeader = nullptr;
     TfrxBand *FSummary = nullptr;
     TfrxBand *FOverlay = nullptr;
@@ -230,6 +228,11 @@ private:
     QSet<QString> FWarned;
     QHash<const TfrxMemoView *, QList<TAccumulator>> FAccumulators;
     const TfrxMemoView *FCurrentMemo = nullptr;
+    bool FCountOnly = false;
+    // The kept plans (node-based: a plan stays where it is while others are added), and the bands
+    // laid out once so far.
+    std::unordered_map<const TfrxComponent *, TBandPlan> FPlans;
+    std::unordered_set<const TfrxComponent *> FLaidOutOnce;
     // Node-based: a setup stays where it is while others are added.
     mutable std::unordered_map<const TfrxMemoView *, TMemoSetup> FMemoSetups;
 };
