@@ -5,12 +5,11 @@
 #include "core/app/ProgramSeams.h"
 #include "core/rest/CustomObjectFromJSON.h"
 #include "platform/http/ServerCallGuard.h"
+#include "tests/support/ProcessThreads.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
@@ -20,9 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -187,34 +185,21 @@ TEST_F(ServerCallWait, ACallFromAnUnguardedHandlerIsSentOnlyOnceTheWaitingReplyI
     EXPECT_EQ(Harness.RequestCount(), 2);
 }
 
-// The ids of this process's threads named aName.
-std::set<QString> ThreadsNamed(const QByteArray &aName)
-{
-    std::set<QString> ids;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == aName)
-            ids.insert(id);
-    }
-    return ids;
-}
-
 TEST_F(ServerCallWait, CallsOneAfterAnotherAreCarriedOutByOneThreadKeptBetweenThem)
 {
     // The thread that carries out the call, seen while each of three slow replies is awaited.
-    std::vector<std::set<QString>> seen;
+    std::vector<QSet<QString>> seen;
     for (int i = 0; i < 3; ++i) {
         DelayNextUserIdReply(300);
-        QTimer::singleShot(100, [&seen]() { seen.push_back(ThreadsNamed("server-calls")); });
+        QTimer::singleShot(100, [&seen]() { seen.push_back(ThreadIdsNamed("server-calls")); });
         ASSERT_EQ(CurrentUserId(), Harness.UserId());
     }
     ASSERT_EQ(seen.size(), 3U);
-    EXPECT_EQ(seen[0].size(), 1U);
+    EXPECT_EQ(seen[0].size(), 1);
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(seen[2], seen[0]);
     // Kept between the calls, not one thread a call.
-    EXPECT_EQ(ThreadsNamed("server-calls"), seen[0]);
+    EXPECT_EQ(ThreadIdsNamed("server-calls"), seen[0]);
 }
 
 TEST_F(ServerCallWait, TheProgramQuittingDuringAWaitStillGivesTheCallerItsAnswer)

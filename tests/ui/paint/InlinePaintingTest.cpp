@@ -1,8 +1,8 @@
 // Qt Gui's large fills, conversions and scales run on the thread that asks for them: the global
 // thread pool is never woken (its threads, once started, would stay for half a minute), and the
 // pixels are what the drawing asked for. Other thread pools keep Qt's own answers.
-#include <QDir>
-#include <QFile>
+#include "tests/support/ProcessThreads.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,14 +19,7 @@ namespace {
 // The ids of this process's threads named as Qt names the threads of a thread pool.
 QSet<QString> PooledThreads()
 {
-    QSet<QString> ids;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
-            ids.insert(id);
-    }
-    return ids;
+    return ThreadIdsNamed("Thread (pooled)");
 }
 
 TEST(InlinePainting, TheGlobalPoolCountsTheAskingThreadAsItsOwnOtherPoolsAnswerAsQtDoes)
