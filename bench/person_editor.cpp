@@ -9,7 +9,10 @@
 // sheets beside the main one (the reduction rows with them) are made when first turned to. Beside
 // the wall clock, the processor time of the program's own thread on both sides: on a busy machine
 // the requests' wall time grows with every thread switch between client and server, while the
-// thread's own processor time stays what the editor and the client do.
+// thread's own processor time stays what the editor and the client do. For scale, a third side in
+// the same rounds: the widgets the main sheet shows, made, filled, laid out and painted by Qt alone
+// (bench/BareEditorForm.h), the least an editor showing them can cost.
+#include "bench/BareEditorForm.h"
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/Globals.h"
@@ -77,21 +80,6 @@ server::ServerConfig BenchConfig()
     return config;
 }
 
-// Notes the first paint of the widget it watches.
-class TFirstPaint : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return QObject::eventFilter(aWatched, aEvent);
-    }
-};
-
 class TBench
 {
 public:
@@ -158,7 +146,7 @@ public:
         window.SetCaption(QStringLiteral("Edycja..."));
         window.SetTitle(TPerson::PersonType_Name(60));
         window.Initialize(person.get(), false, {}, nullptr);
-        TFirstPaint paint;
+        bench::TPaintWatch paint;
         frame->installEventFilter(&paint);
         window.show();
         while (!paint.Painted)
@@ -231,7 +219,7 @@ int main(int argc, char **argv)
     // The platform's own first paint (fonts found and loaded) before anything is timed.
     {
         QLabel label(QStringLiteral("Mieszkaniec"));
-        TFirstPaint paint;
+        bench::TPaintWatch paint;
         label.installEventFilter(&paint);
         label.show();
         while (!paint.Painted)
@@ -247,11 +235,13 @@ int main(int argc, char **argv)
     std::vector<double> alone;
     std::vector<double> openThreads;
     std::vector<double> aloneThreads;
+    std::vector<double> bareForms;
     for (int round = 0; round < Rounds; ++round) {
         double openThread = 0;
         double aloneThread = 0;
         opens.push_back(bench.OpenOnce(nullptr, &openThread));
         alone.push_back(bench.RequestsOnce(requests, &aloneThread));
+        bareForms.push_back(bench::BareEditorFormOnce());
         openThreads.push_back(openThread);
         aloneThreads.push_back(aloneThread);
     }
@@ -280,5 +270,8 @@ int main(int argc, char **argv)
                 aloneThread);
     std::printf("the editor's own processor time                         %8.3f ms  ratio to the requests  %5.2f\n",
                 ownThread, ownThread / served);
+    const double bare = Median(bareForms) * 1000;
+    std::printf("the main sheet's widgets by Qt alone (made to painted)  %8.3f ms  ratio to the requests  %5.2f\n",
+                bare, bare / served);
     return 0;
 }
