@@ -1,19 +1,19 @@
 // The attachment transfer queue moving a 200 MB file up and down against the project's server,
 // beside libcurl making the same request on its own, and how much the program's resident memory
 // grows meanwhile (the file must stream from and to disk). The server runs in a child process, so
-// that its own buffers do not count. Prints wall times and the growth of the peak resident size.
+// that its own buffers do not count. The two sides take turns, upload by upload and download by
+// download, after one warm-up of each; prints the median wall time of each side, the median of the
+// rounds' ratios and their middle half, and the growth of the queue's peak resident size.
+#include "bench/InTurn.h"
 #include "core/attachments/HTTPFileTransfer.h"
 #include "platform/http/HttpSession.h"
 #include "server/http/Server.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <curl/curl.h>
-
-#include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,10 +21,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr qint64 FileBytes = 200ll * 1024 * 1024;
+constexpr int Rounds = 5;
 const char *const Login = "bench";
 const char *const Password = "bench-password";
 const char *const Guid = "{BE4C0000-0000-4000-8000-000000000200}";
@@ -136,24 +138,22 @@ THttpFileState RunQueued(THttpFileKind aKind)
     return file->State();
 }
 
-void QueueTransfer(benchmark::State &aState, THttpFileKind aKind)
+// The largest growth of the peak resident size seen over the queue's transfers (MB): the kernel's
+// peak since each transfer began, and the largest size sampled while waiting.
+struct TGrowth
 {
-    CreateHttpFileManager(BenchServer().BaseUrl, QString::fromLatin1(Login), QString::fromLatin1(Password));
-    for (auto _ : aState) {
-        const qint64 before = ResetPeak();
-        PeakSampleKb() = before;
-        QElapsedTimer timer;
-        timer.start();
-        const THttpFileState state = RunQueued(aKind);
-        aState.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        if (state != hfsTranferOk)
-            aState.SkipWithError("transfer failed");
-        // The kernel's peak since the reset, and the largest size seen while waiting.
-        aState.counters["rss_growth_MB"] = (StatusKb("VmHWM:") - before) / 1024.0;
-        aState.counters["rss_sampled_growth_MB"] = (PeakSampleKb() - before) / 1024.0;
-    }
-    aState.SetBytesProcessed(aState.iterations() * FileBytes);
-    FreeHttpFileManager();
+    double PeakMb = 0;
+    double SampledMb = 0;
+};
+
+void QueueTransfer(THttpFileKind aKind, TGrowth &aGrowth)
+{
+    const qint64 before = ResetPeak();
+    PeakSampleKb() = before;
+    if (RunQueued(aKind) != hfsTranferOk)
+        throw std::runtime_error("the queue's transfer failed");
+    aGrowth.PeakMb = std::max(aGrowth.PeakMb, (StatusKb("VmHWM:") - before) / 1024.0);
+    aGrowth.SampledMb = std::max(aGrowth.SampledMb, (PeakSampleKb() - before) / 1024.0);
 }
 
 size_t ToFile(char *aData, size_t aSize, size_t aCount, void *aFile)
@@ -161,80 +161,68 @@ size_t ToFile(char *aData, size_t aSize, size_t aCount, void *aFile)
     return std::fwrite(aData, aSize, aCount, static_cast<FILE *>(aFile)) * aSize;
 }
 
-void CurlTransfer(benchmark::State &aState, THttpFileKind aKind)
+void CurlTransfer(THttpFileKind aKind)
 {
     const QByteArray userPassword = QByteArray(Login) + ':' + Password;
-    for (auto _ : aState) {
-        CURL *easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_USERPWD, userPassword.constData());
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        const QString method = aKind == hfkUpload ? QStringLiteral("UploadFile") : QStringLiteral("DownloadFile");
-        const QByteArray url = (BenchServer().BaseUrl + method).toUtf8();
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_mime *mime = nullptr;
-        curl_slist *headers = curl_slist_append(nullptr, "Expect:");
-        const QByteArray body = DownloadRequestBody({{QStringLiteral("GUID"), QString::fromLatin1(Guid)},
-                                                     {QStringLiteral("SubDir"), QString()},
-                                                     {QStringLiteral("FileName"), QStringLiteral("duzy.bin")}});
-        const QByteArray target = WorkDir().filePath(QStringLiteral("curl.bin")).toLocal8Bit();
-        FILE *out = std::fopen(aKind == hfkUpload ? "/dev/null" : target.constData(), "wb");
-        if (aKind == hfkUpload) {
-            mime = curl_mime_init(easy);
-            curl_mimepart *part = curl_mime_addpart(mime);
-            curl_mime_name(part, "GUID");
-            curl_mime_data(part, Guid, CURL_ZERO_TERMINATED);
-            part = curl_mime_addpart(mime);
-            curl_mime_name(part, "SubDir");
-            curl_mime_data(part, "", 0);
-            part = curl_mime_addpart(mime);
-            curl_mime_name(part, "FileName");
-            curl_mime_filedata(part, BigFile().toLocal8Bit().constData());
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
-        } else {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ToFile);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, out);
-        QElapsedTimer timer;
-        timer.start();
-        const CURLcode result = curl_easy_perform(easy);
-        aState.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        if (result != CURLE_OK || status != 200)
-            aState.SkipWithError("curl failed");
-        std::fclose(out);
-        curl_slist_free_all(headers);
-        curl_mime_free(mime);
-        curl_easy_cleanup(easy);
+    CURL *easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_USERPWD, userPassword.constData());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    const QString method = aKind == hfkUpload ? QStringLiteral("UploadFile") : QStringLiteral("DownloadFile");
+    const QByteArray url = (BenchServer().BaseUrl + method).toUtf8();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_mime *mime = nullptr;
+    curl_slist *headers = curl_slist_append(nullptr, "Expect:");
+    const QByteArray body = DownloadRequestBody({{QStringLiteral("GUID"), QString::fromLatin1(Guid)},
+                                                 {QStringLiteral("SubDir"), QString()},
+                                                 {QStringLiteral("FileName"), QStringLiteral("duzy.bin")}});
+    const QByteArray target = WorkDir().filePath(QStringLiteral("curl.bin")).toLocal8Bit();
+    FILE *out = std::fopen(aKind == hfkUpload ? "/dev/null" : target.constData(), "wb");
+    if (aKind == hfkUpload) {
+        mime = curl_mime_init(easy);
+        curl_mimepart *part = curl_mime_addpart(mime);
+        curl_mime_name(part, "GUID");
+        curl_mime_data(part, Guid, CURL_ZERO_TERMINATED);
+        part = curl_mime_addpart(mime);
+        curl_mime_name(part, "SubDir");
+        curl_mime_data(part, "", 0);
+        part = curl_mime_addpart(mime);
+        curl_mime_name(part, "FileName");
+        curl_mime_filedata(part, BigFile().toLocal8Bit().constData());
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     }
-    aState.SetBytesProcessed(aState.iterations() * FileBytes);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ToFile);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, out);
+    const CURLcode result = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    std::fclose(out);
+    curl_slist_free_all(headers);
+    curl_mime_free(mime);
+    curl_easy_cleanup(easy);
+    if (result != CURLE_OK || status != 200)
+        throw std::runtime_error("curl's transfer failed");
 }
 
-void BM_QueueUpload(benchmark::State &aState)
+// Both sides of one direction, a warm-up of each and then in turn; prints the figures.
+void Direction(const char *aName, THttpFileKind aKind)
 {
-    QueueTransfer(aState, hfkUpload);
+    TGrowth growth;
+    QueueTransfer(aKind, growth);
+    CurlTransfer(aKind);
+    const bench::TInTurn timed = bench::inTurn(
+        Rounds, [&] { QueueTransfer(aKind, growth); }, [&] { CurlTransfer(aKind); });
+    const double megabytes = FileBytes / 1048576.0;
+    std::printf("%-9s queue %8.1f ms (%6.1f MB/s)   curl %8.1f ms (%6.1f MB/s)   ratio %.2f, rounds' ratios %.2f "
+                "(%.2f-%.2f)\n",
+                aName, timed.First, megabytes / timed.First * 1000, timed.Second, megabytes / timed.Second * 1000,
+                timed.First / timed.Second, timed.Ratio, timed.RatioLow, timed.RatioHigh);
+    std::printf("          the queue's resident growth: peak %.1f MB, sampled while waiting %.1f MB\n", growth.PeakMb,
+                growth.SampledMb);
 }
-void BM_CurlUpload(benchmark::State &aState)
-{
-    CurlTransfer(aState, hfkUpload);
-}
-void BM_QueueDownload(benchmark::State &aState)
-{
-    QueueTransfer(aState, hfkDownload);
-}
-void BM_CurlDownload(benchmark::State &aState)
-{
-    CurlTransfer(aState, hfkDownload);
-}
-
-// Upload first: the downloads read the file it stored.
-BENCHMARK(BM_QueueUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CurlUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueueDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CurlDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -258,9 +246,19 @@ int main(int argc, char **argv)
         for (qint64 written = 0; written < FileBytes; written += block.size())
             file.write(block);
     }
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    int result = 0;
+    CreateHttpFileManager(BenchServer().BaseUrl, QString::fromLatin1(Login), QString::fromLatin1(Password));
+    try {
+        std::printf("a file of %lld MB, %d rounds each way after a warm-up (medians)\n",
+                    static_cast<long long>(FileBytes / 1048576), Rounds);
+        // Upload first: the downloads read the file it stored.
+        Direction("upload", hfkUpload);
+        Direction("download", hfkDownload);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_attachment_transfer: %s\n", error.what());
+        result = 1;
+    }
+    FreeHttpFileManager();
     QFile::remove(BigFile());
-    return 0;
+    return result;
 }

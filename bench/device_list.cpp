@@ -117,6 +117,9 @@ int main(int argc, char **argv)
         server::ServerConfig config;
         config.databaseFile = file;
         config.passwordCost = 10;
+        // The count and the deep page are measured however long they take on a busy machine, not
+        // cut off by the list's time budget.
+        config.listQueryBudgetMs = 0;
         server::Server server(config);
         GenerateDevices(server.database());
         bench::EnsureUser(server, server::DevicesTag);

@@ -1,6 +1,9 @@
 // Loading and saving a template of about 2 MB with pictures (the engine's hex picture data) through
 // our object model, beside QXmlStreamReader/QXmlStreamWriter passing the same file through
-// unchanged. Target: within 2x of the pass-through. Times are wall-clock, best of 5 runs.
+// unchanged. Target: within 2x of the pass-through. Both sides run once to warm up, then take turns
+// for the rounds; prints the median wall time of each side, the median of the rounds' ratios and
+// their middle half.
+#include "bench/InTurn.h"
 #include "platform/report/FrxObjects.h"
 #include "platform/report/FrxXml.h"
 
@@ -8,11 +11,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 namespace {
+
+constexpr int Rounds = 9;
 
 QByteArray Template()
 {
@@ -52,27 +55,15 @@ QByteArray Template()
     return t;
 }
 
-double BestMs(const std::function<void()> &aRun)
-{
-    double best = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        aRun();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
 {
     const QByteArray bytes = Template();
     QByteArray ours;
-    const double model = BestMs([&] { ours = WriteFrxXml(*ReadFrxReport(bytes)); });
     QByteArray passed;
-    const double stream = BestMs([&] {
+    const auto model = [&] { ours = WriteFrxXml(*ReadFrxReport(bytes)); };
+    const auto stream = [&] {
         passed.clear();
         QXmlStreamReader reader(bytes);
         QXmlStreamWriter writer(&passed);
@@ -80,11 +71,15 @@ int main()
             reader.readNext();
             writer.writeCurrentToken(reader);
         }
-    });
+    };
+    model();
+    stream();
+    const bench::TInTurn timed = bench::inTurn(Rounds, model, stream);
     std::printf("template of %.2f MB (%s written back byte for byte)\n", bytes.size() / 1048576.0,
                 ours == bytes ? "is" : "is NOT");
-    std::printf("object model load + save:           %8.1f ms\n", model);
-    std::printf("QXmlStreamReader -> Writer, as is:   %8.1f ms\n", stream);
-    std::printf("ratio: %.2f (target <= 2)\n", model / stream);
+    std::printf("object model load + save:           %8.1f ms (median of %d rounds)\n", timed.First, Rounds);
+    std::printf("QXmlStreamReader -> Writer, as is:   %8.1f ms\n", timed.Second);
+    std::printf("ratio: %.2f, rounds' ratios %.2f (%.2f-%.2f) (target <= 2)\n", timed.First / timed.Second, timed.Ratio,
+                timed.RatioLow, timed.RatioHigh);
     return 0;
 }
