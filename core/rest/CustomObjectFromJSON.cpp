@@ -562,10 +562,25 @@ bool TCustomObjectFromJSON::DelObject(const QString &AClass, int AId)
     return element ? ElementAsBoolean(*element).value_or(false) : false;
 }
 
+std::optional<QByteArray> TCustomObjectFromJSON::StringElementUtf8(const QByteArray &aReply) const
+{
+    if (FLastOutcome != TRestOutcome::Ok)
+        return std::nullopt;
+    const TResultTextSpan found = FindResultText(aReply);
+    if (found.Kind != TResultTextSpan::TKind::String)
+        return std::nullopt;
+    return JsonStringUtf8(found.Text);
+}
+
 QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(
-        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
+    const QByteArray reply =
+        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId));
+    // The usual answer, an object as JSON text in a string, read from the reply's bytes: its text
+    // once, without a document of the envelope around it (the caller parses the text itself).
+    if (const std::optional<QByteArray> text = StringElementUtf8(reply))
+        return QString::fromUtf8(*text);
+    const std::optional<QJsonValue> element = ReadEnvelope(reply);
     return element ? ElementAsText(*element) : QString();
 }
 
@@ -573,18 +588,13 @@ QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
 {
     const QByteArray reply =
         GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId));
-    if (FLastOutcome == TRestOutcome::Ok) {
-        // The usual answer, an object as JSON text in a string, read from the reply's bytes: its
-        // text once, without a document of the envelope around it.
-        const TResultTextSpan found = FindResultText(reply);
-        if (found.Kind == TResultTextSpan::TKind::String) {
-            if (const std::optional<QByteArray> text = JsonStringUtf8(found.Text)) {
-                if (text->isEmpty())
-                    return QJsonValue(QJsonValue::Undefined);
-                const QJsonDocument document = QJsonDocument::fromJson(*text);
-                return document.isObject() ? QJsonValue(document.object()) : QJsonValue(QString::fromUtf8(*text));
-            }
-        }
+    // The usual answer, an object as JSON text in a string, read from the reply's bytes: its text
+    // once, without a document of the envelope around it.
+    if (const std::optional<QByteArray> text = StringElementUtf8(reply)) {
+        if (text->isEmpty())
+            return QJsonValue(QJsonValue::Undefined);
+        const QJsonDocument document = QJsonDocument::fromJson(*text);
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(QString::fromUtf8(*text));
     }
     const std::optional<QJsonValue> element = ReadEnvelope(reply);
     if (!element)

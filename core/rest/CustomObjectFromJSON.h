@@ -126,6 +126,10 @@ protected:
 
 private:
     class TTimeoutOverride;
+    // Element 0 of a successful reply when it is a string, as the UTF-8 bytes of its text, read
+    // from the reply's bytes without a document of them; nullopt for every other reply, and where
+    // only the document reader answers for the text (JsonStringUtf8).
+    [[nodiscard]] std::optional<QByteArray> StringElementUtf8(const QByteArray &aReply) const;
     void ApplyProxy();
     QString SendPost(const QString &AURL, const QString &AParams);
     QByteArray SendPostBytes(const QString &AURL, const QString &AParams);

@@ -1,6 +1,7 @@
 #include "core/rest/CustomObjectFromJSON.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/ResultEnvelope.h"
 #include "platform/seam/Seam.h"
 #include "tests/support/ServerHarness.h"
 #include "server/methods/Privileges.h"
@@ -242,7 +243,7 @@ TEST_F(CustomObjectFromJSON, SessionLimitLogsOutOnTheGuiThreadOnly)
 }
 
 // An object as JSON text in a string is read from the reply's bytes; every other form as the
-// envelope's document reads it.
+// envelope's document reads it. The object's text is the one the document gives, in every form.
 TEST_F(CustomObjectFromJSON, ObjectJsonInEveryFormOfTheReply)
 {
     const QJsonObject object{{"FId", 5}, {"FName", QStringLiteral(u"Żółć \"cytat\"\n\\ €")}};
@@ -279,9 +280,17 @@ TEST_F(CustomObjectFromJSON, ObjectJsonInEveryFormOfTheReply)
         Harness.AddFault(Fault::respond("GET", "GetObject", 200, "OK", row.Reply));
         EXPECT_EQ(client->GetObjectJson("Person.TPerson", 5), row.Expected);
         EXPECT_EQ(client->LastOutcome(), row.Outcome);
+
+        const std::optional<QJsonValue> element = ReadResultEnvelope(row.Reply).Element;
+        Harness.AddFault(Fault::respond("GET", "GetObject", 200, "OK", row.Reply));
+        EXPECT_EQ(client->GetObject("Person.TPerson", 5), element ? ElementAsText(*element) : QString());
+        EXPECT_EQ(client->LastOutcome(), row.Outcome);
     }
     Harness.AddFault(Fault::respond("GET", "GetObject", 404, "Not Found"));
     EXPECT_EQ(client->GetObjectJson("Person.TPerson", 5), undefined);
+    EXPECT_EQ(client->LastOutcome(), TRestOutcome::HttpError);
+    Harness.AddFault(Fault::respond("GET", "GetObject", 404, "Not Found"));
+    EXPECT_EQ(client->GetObject("Person.TPerson", 5), QString());
     EXPECT_EQ(client->LastOutcome(), TRestOutcome::HttpError);
 }
 
