@@ -35,7 +35,8 @@ protected:
         Readers = std::make_unique<TSmartCardReaderList>(WinSCard());
         QStringList names;
         Readers->Refresh(&names);
-        ASSERT_TRUE(names.contains(TVirtualReaderService::ReaderName())) << names.join(", ").toStdString();
+        ASSERT_TRUE(names.contains(TVirtualReaderService::ReaderName()))
+            << names.join(", ").toStdString() << "\npcscd: " << Service.Log().toStdString();
         Readers->SetSelectedReader(TVirtualReaderService::ReaderName());
     }
 

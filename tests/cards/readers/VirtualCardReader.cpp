@@ -1,5 +1,8 @@
 #include "tests/cards/readers/VirtualCardReader.h"
 
+#include "cards/readers/SmartCardReaders.h"
+#include "cards/readers/WinSCard.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -233,11 +236,29 @@ bool TVirtualReaderService::StartOnce(quint16 aPort, QString *aWhyNot)
         FProcess->waitForReadyRead(20);
         FLog += FProcess->readAll();
     }
-    if (ready() && !FLog.contains("Failed"))
+    if (ready() && !FLog.contains("Failed")) {
+        // A reader never listed is for the callers' own checks to report, not a machine without pcscd.
+        WaitForReaderListed(deadline);
         return true;
+    }
     *aWhyNot = QStringLiteral("pcscd did not start its virtual reader: ") + QString::fromLocal8Bit(FLog);
     Stop();
     return false;
+}
+
+void TVirtualReaderService::WaitForReaderListed(const QDeadlineTimer &aDeadline)
+{
+    // Without the client library there is nothing to ask; the tests that need it say so.
+    if (!LoadWinSCard())
+        return;
+    for (;;) {
+        QStringList names;
+        TSmartCardReaderList(WinSCard()).Refresh(&names);
+        if (names.contains(ReaderName()) || aDeadline.hasExpired() || FProcess->state() == QProcess::NotRunning)
+            return;
+        FProcess->waitForReadyRead(20);
+        FLog += FProcess->readAll();
+    }
 }
 
 void TVirtualReaderService::Stop()

@@ -6,6 +6,7 @@
 // namespace of its own whose /run is a folder of ours, so a pcscd of the system is never touched,
 // and the client library finds it through PCSCLITE_CSOCK_NAME.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
@@ -58,8 +59,9 @@ public:
     TVirtualReaderService(const TVirtualReaderService &) = delete;
     TVirtualReaderService &operator=(const TVirtualReaderService &) = delete;
 
-    // Starts pcscd with one vpcd reader on free ports; false with the reason when this machine
-    // cannot run it (no pcscd or vpcd, no mount namespace).
+    // Starts pcscd with one vpcd reader on free ports, and answers once a client of this process
+    // lists the reader (or after 10 s); false with the reason when this machine cannot run it (no
+    // pcscd or vpcd, no mount namespace).
     bool Start(QString *aWhyNot);
     // Stops pcscd (SIGTERM, then SIGKILL) and waits for it.
     void Stop();
@@ -77,6 +79,10 @@ public:
 
 private:
     bool StartOnce(quint16 aPort, QString *aWhyNot);
+    // pcscd says it is ready once it has made its readers, yet on a busy machine a client may list
+    // none for a moment after that: waits (reading pcscd's log meanwhile) until one lists ours, at
+    // most until aDeadline.
+    void WaitForReaderListed(const QDeadlineTimer &aDeadline);
 
     std::unique_ptr<QProcess> FProcess;
     std::unique_ptr<QTemporaryDir> FConfig;
