@@ -5,12 +5,12 @@
 // 20 labels, 16 edits, 11 check boxes, 3 date edits, a note, 2 radio and 3 push buttons, 4 tool
 // buttons, the address tabs), made, filled, laid out and painted by Qt alone, with nothing of the
 // program's in between. What Qt needs for these widgets is the least any editor showing them pays.
-#include <QApplication>
+#include "bench/FirstPaint.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,21 +27,6 @@
 #include <QVBoxLayout>
 
 namespace bench {
-
-// Notes the first paint of the widget it watches.
-class TPaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return QObject::eventFilter(aWatched, aEvent);
-    }
-};
 
 namespace bare {
 
@@ -176,14 +161,8 @@ inline double BareEditorFormOnce()
     bodyColumn->addWidget(sheets);
     splitter->addWidget(body);
     window.setWindowTitle(QStringLiteral("Edycja..."));
-    TPaintWatch paint;
-    body->installEventFilter(&paint);
-    window.show();
-    while (!paint.Painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    body->removeEventFilter(&paint);
-    return seconds;
+    ShowUntilPainted(window, *body);
+    return timer.nsecsElapsed() / 1e9;
 }
 
 } // namespace bench

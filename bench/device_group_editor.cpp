@@ -5,6 +5,7 @@
 // HTTP client). Both sides are timed by the wall clock and interleaved round by round. Prints the
 // editor's own work (the opening less its requests) against the requests; the goal is a ratio of at
 // most 1.
+#include "bench/FirstPaint.h"
 #include "companies/model/BusPC.h"
 #include "companies/model/BusPCGroup.h"
 #include "companies/widgets/BusPCGroupEditor.h"
@@ -49,20 +50,6 @@ struct TGroupRequest
     QByteArray verb;
     QString url;
     QString body;
-};
-
-class TGroupFirstPaint : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return QObject::eventFilter(aWatched, aEvent);
-    }
 };
 
 server::ServerConfig GroupBenchConfig()
@@ -148,13 +135,8 @@ public:
         window.SetCaption(QStringLiteral("Edycja..."));
         window.SetTitle(QStringLiteral("Uprawnienia urządzeń"));
         window.Initialize(group.get(), false, {}, nullptr);
-        TGroupFirstPaint paint;
-        frame->installEventFilter(&paint);
-        window.show();
-        while (!paint.Painted)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::ShowUntilPainted(window, *frame);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        frame->removeEventFilter(&paint);
         const auto *documents = frame->findChild<QTreeWidget *>(QStringLiteral("lvDocumentTypes"));
         const auto *reductions = frame->findChild<QTreeWidget *>(QStringLiteral("lvReductions"));
         if (!documents || documents->topLevelItemCount() != DocumentTypes + 1 || !reductions ||
@@ -221,11 +203,7 @@ int main(int argc, char **argv)
         TGroupBench bench;
         {
             QLabel label(QStringLiteral("Uprawnienia"));
-            TGroupFirstPaint paint;
-            label.installEventFilter(&paint);
-            label.show();
-            while (!paint.Painted)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            bench::ShowUntilPainted(label, label);
         }
         bench.OpenOnce();
         bench.Server.journal().clear();

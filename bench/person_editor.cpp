@@ -13,6 +13,7 @@
 // the same rounds: the widgets the main sheet shows, made, filled, laid out and painted by Qt alone
 // (bench/BareEditorForm.h), the least an editor showing them can cost.
 #include "bench/BareEditorForm.h"
+#include "bench/FirstPaint.h"
 #include "bench/FilledPerson.h"
 #include "cards/model/EmCardXPassanger.h"
 #include "core/app/Globals.h"
@@ -146,15 +147,10 @@ public:
         window.SetCaption(QStringLiteral("Edycja..."));
         window.SetTitle(TPerson::PersonType_Name(60));
         window.Initialize(person.get(), false, {}, nullptr);
-        bench::TPaintWatch paint;
-        frame->installEventFilter(&paint);
-        window.show();
-        while (!paint.Painted)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::ShowUntilPainted(window, *frame);
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (aThread)
             *aThread = ThreadSeconds() - thread;
-        frame->removeEventFilter(&paint);
         if (person->PersonDocumentList()->Count() != 10 || person->EmCardPassangerList()->Count() != 5)
             throw std::runtime_error("the person was not read whole");
         return seconds;
@@ -219,11 +215,7 @@ int main(int argc, char **argv)
     // The platform's own first paint (fonts found and loaded) before anything is timed.
     {
         QLabel label(QStringLiteral("Mieszkaniec"));
-        bench::TPaintWatch paint;
-        label.installEventFilter(&paint);
-        label.show();
-        while (!paint.Painted)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::ShowUntilPainted(label, label);
     }
     // The session's first editor logs on and reads what the program keeps.
     double firstRead = 0;
