@@ -572,16 +572,20 @@ std::optional<QByteArray> TCustomObjectFromJSON::StringElementUtf8(const QByteAr
     return JsonStringUtf8(found.Text);
 }
 
-QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
+QString TCustomObjectFromJSON::ReplyObjectText(const QByteArray &aReply)
 {
-    const QByteArray reply =
-        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId));
     // The usual answer, an object as JSON text in a string, read from the reply's bytes: its text
     // once, without a document of the envelope around it (the caller parses the text itself).
-    if (const std::optional<QByteArray> text = StringElementUtf8(reply))
+    if (const std::optional<QByteArray> text = StringElementUtf8(aReply))
         return QString::fromUtf8(*text);
-    const std::optional<QJsonValue> element = ReadEnvelope(reply);
+    const std::optional<QJsonValue> element = ReadEnvelope(aReply);
     return element ? ElementAsText(*element) : QString();
+}
+
+QString TCustomObjectFromJSON::GetObject(const QString &AClass, int AId)
+{
+    return ReplyObjectText(
+        GetBytes(QStringLiteral("GetObject/") + EncodePathArgument(AClass) + QLatin1Char('/') + QString::number(AId)));
 }
 
 QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
@@ -620,7 +624,6 @@ QJsonValue TCustomObjectFromJSON::GetObjectJson(const QString &AClass, int AId)
 
 QString TCustomObjectFromJSON::GetObjectByStr(const QString &AClass, const QString &AText)
 {
-    const std::optional<QJsonValue> element = ReadEnvelope(GetBytes(
-        QStringLiteral("GetObjectByStr/") + EncodePathArgument(AClass) + QLatin1Char('/') + EncodePathArgument(AText)));
-    return element ? ElementAsText(*element) : QString();
+    return ReplyObjectText(GetBytes(QStringLiteral("GetObjectByStr/") + EncodePathArgument(AClass) + QLatin1Char('/') +
+                                    EncodePathArgument(AText)));
 }

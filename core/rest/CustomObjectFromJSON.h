@@ -130,6 +130,9 @@ private:
     // from the reply's bytes without a document of them; nullopt for every other reply, and where
     // only the document reader answers for the text (JsonStringUtf8).
     [[nodiscard]] std::optional<QByteArray> StringElementUtf8(const QByteArray &aReply) const;
+    // The text of the object a reply carries (GetObject's and GetObjectByStr's answer); records
+    // how the reply ended as ReadEnvelope does.
+    [[nodiscard]] QString ReplyObjectText(const QByteArray &aReply);
     void ApplyProxy();
     QString SendPost(const QString &AURL, const QString &AParams);
     QByteArray SendPostBytes(const QString &AURL, const QString &AParams);
