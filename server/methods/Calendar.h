@@ -169,7 +169,13 @@ void createCalendarSchema(Database &db, const QDate &today);
 // "SetRideDesignation" and "SetObject/CalendarAndSymbol.TRideDesignationPeriod" (holders of "Ulgi"
 // or "Ustawienia"). Reading: every user who logged on. Preview copies (Company_ID -1) stay out of
 // every list. A period is one record per pair of dates, shared by the designations that link it,
-// and goes with the save or delete that drops its last link.
+// and goes with the save or delete that drops its last link. A designation's save never changes a
+// period another designation links: a link that brings other dates gets the period of those dates,
+// and the others keep theirs. "TT_RideDesignationCalendarPeriod_Delete" and a period's own
+// "SetObject" that would change its dates are refused (400, with the number of designations) while
+// any designation links it. A save that gives a designation a tag another designation of the same
+// company (or, without one, another without a company) carries, letter case aside, is refused; a
+// designation stored so already keeps saving while its tag and company stay.
 void registerCalendarMethods(MethodHost &server);
 
 // Demo data: designations of types 1 to 3 with versions and periods; answers their ids.

@@ -277,17 +277,47 @@ ProcResult periodRows(const ProcCall &call)
                          {QStringLiteral("MODIFIED"), FieldKind::DateTime}});
 }
 
+// The other designations that carry a tag, letter case aside: those of one company (0: without a
+// company), or with `general` all without one; the tag checks and the save decide by it alike.
+SqlResult designationsTagged(Database &db, const QString &tag, qint64 id, qint64 companyId, bool general)
+{
+    return db.query(QStringLiteral("SELECT id, name FROM tt_ride_designations WHERE tag = ?1 COLLATE NOCASE"
+                                   " AND id <> ?2 AND %1 ORDER BY id")
+                        .arg(general ? QStringLiteral("company_id <= 0") : QStringLiteral("company_id = ?3")),
+                    general ? QList<SqlValue>{tag, id} : QList<SqlValue>{tag, id, companyId});
+}
+
 qint64 tagTaken(const ProcCall &call, bool withCompany)
 {
     const QString tag = call.params.text(QStringLiteral("tag")).trimmed();
     const qint64 id = calParam(call, "id", false);
-    if (withCompany)
-        return toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designations WHERE tag = ?1"
-                                                     " COLLATE NOCASE AND id <> ?2 AND company_id = ?3"),
-                                      {tag, id, calParam(call, "company_id", false)}));
-    return toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM tt_ride_designations WHERE tag = ?1"
-                                                 " COLLATE NOCASE AND id <> ?2 AND company_id <= 0"),
-                                  {tag, id}));
+    return designationsTagged(call.db, tag, id, withCompany ? calParam(call, "company_id", false) : 0, !withCompany)
+        .Rows.size();
+}
+
+// A tag is the designation's symbol within its company: a save that gives a designation the tag
+// another of the same company carries is refused. A designation stored so already (or a preview
+// copy, company -1) keeps saving as long as it keeps its tag and company.
+void refuseTakenTag(Database &db, const RideDesignationSave &save, bool stored)
+{
+    const QString tag = save.designationTag.trimmed();
+    if (tag.isEmpty() || save.companyId < 0)
+        return;
+    if (stored) {
+        const SqlResult before =
+            db.query(QStringLiteral("SELECT tag, company_id FROM tt_ride_designations WHERE id = ?1"), {save.id});
+        if (!before.Rows.isEmpty() && toInt64(before.Rows.first().at(1)) == save.companyId &&
+            toText(before.Rows.first().at(0)).trimmed().compare(tag, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    const SqlResult others = designationsTagged(db, tag, save.id, save.companyId, false);
+    if (others.Rows.isEmpty())
+        return;
+    throw ServerError(400, "Bad Request",
+                      QStringLiteral("Symbol \"%1\" ma już inne oznaczenie %2: \"%3\". Oznaczenie nie zostało"
+                                     " zapisane.")
+                          .arg(tag, save.companyId > 0 ? QStringLiteral("tej firmy") : QStringLiteral("bez firmy"),
+                               toText(others.Rows.first().at(1))));
 }
 
 // A designation is in use while a fare reduction's version names it.
@@ -301,17 +331,10 @@ qint64 designationUses(Database &db, qint64 id)
                              {id}));
 }
 
-qint64 storePeriod(Database &db, qint64 id, const RidePeriod &period, const QString &description, qint64 now)
+// The stored period of these dates (periods of the same dates are one record the designations
+// share), else a new one.
+qint64 periodOfDates(Database &db, const RidePeriod &period, const QString &description, qint64 now)
 {
-    if (id > 0 &&
-        !isNull(db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE id = ?1"), {id}))) {
-        db.query(QStringLiteral("UPDATE tt_ride_designation_periods SET valid_from = ?2, valid_to = ?3,"
-                                " description = ?4, modified = ?5 WHERE id = ?1"),
-                 {id, isoDayText(period.from), isoDayText(period.to), description, now});
-        return id;
-    }
-    refuseUnknownId(id <= 0, id);
-    // Periods of the same dates are one record the designations share.
     const SqlValue same = db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE valid_from = ?1"
                                                    " AND valid_to = ?2 ORDER BY id LIMIT 1"),
                                     {isoDayText(period.from), isoDayText(period.to)});
@@ -320,6 +343,90 @@ qint64 storePeriod(Database &db, qint64 id, const RidePeriod &period, const QStr
     return db.insert(QStringLiteral("INSERT INTO tt_ride_designation_periods (valid_from, valid_to, description,"
                                     " created, modified) VALUES (?1, ?2, ?3, ?4, ?4)"),
                      {isoDayText(period.from), isoDayText(period.to), description, now});
+}
+
+// How many designations other than `designationId` link the period.
+qint64 designationsLinking(Database &db, qint64 periodId, qint64 designationId)
+{
+    return toInt64(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ride_designation_id) FROM"
+                                            " tt_ride_designation_period_links WHERE period_id = ?1"
+                                            " AND ride_designation_id <> ?2"),
+                             {periodId, designationId}));
+}
+
+// The count of designations after "do": "1 oznaczenia", "10 oznaczeń".
+QString designationsAfterDo(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 oznaczenia") : QStringLiteral("%1 oznaczeń").arg(count);
+}
+
+void updatePeriod(Database &db, qint64 id, const RidePeriod &period, const QString &description, qint64 now)
+{
+    db.query(QStringLiteral("UPDATE tt_ride_designation_periods SET valid_from = ?2, valid_to = ?3,"
+                            " description = ?4, modified = ?5 WHERE id = ?1"),
+             {id, isoDayText(period.from), isoDayText(period.to), description, now});
+}
+
+// The dates of a stored period; nothing when there is none of that id.
+std::optional<RidePeriod> storedPeriod(Database &db, qint64 id)
+{
+    const SqlResult rows =
+        db.query(QStringLiteral("SELECT valid_from, valid_to FROM tt_ride_designation_periods WHERE id = ?1"), {id});
+    if (rows.Rows.isEmpty())
+        return std::nullopt;
+    return RidePeriod{dayOf(toText(rows.Rows.first().at(0))), dayOf(toText(rows.Rows.first().at(1)))};
+}
+
+bool sameDates(const RidePeriod &a, const RidePeriod &b)
+{
+    return a.from == b.from && a.to == b.to;
+}
+
+// The period a designation's link names once the designation is saved. A period other designations
+// link too is theirs as much as this one's: one designation's save never changes it; a link that
+// brings other dates gets the period of those dates, and the others keep theirs (so an editor
+// opened before another user's change cannot undo it for everyone). A period no other designation
+// links is changed in place.
+qint64 storeLinkedPeriod(Database &db, qint64 designationId, const RideDesignationSaveLink &link, qint64 now)
+{
+    const qint64 id = link.periodId;
+    const std::optional<RidePeriod> stored = storedPeriod(db, id);
+    refuseUnknownId(stored || id <= 0, id);
+    if (!stored)
+        return periodOfDates(db, link.period, link.periodDescription, now);
+    if (designationsLinking(db, id, designationId) == 0) {
+        updatePeriod(db, id, link.period, link.periodDescription, now);
+        return id;
+    }
+    return sameDates(*stored, link.period) ? id : periodOfDates(db, link.period, link.periodDescription, now);
+}
+
+// A period the designations link is theirs: it is changed or dropped only through their saves.
+// Refused with the number of designations that link it.
+void refusePeriodInUse(Database &db, qint64 periodId, const QString &what)
+{
+    const qint64 linking = designationsLinking(db, periodId, 0);
+    if (linking == 0)
+        return;
+    throw ServerError(400, "Bad Request",
+                      QStringLiteral("Okres jest przypisany do %1 i %2; okresy oznaczenia zmienia się w jego"
+                                     " edytorze.")
+                          .arg(designationsAfterDo(linking), what));
+}
+
+// A period saved by itself ("SetObject"): a new one is the period of its dates; a stored one keeps
+// its dates while designations link it (its description may change).
+qint64 storeLonePeriod(Database &db, const RideDesignationSaveLink &read, qint64 now)
+{
+    const qint64 id = read.periodId;
+    const std::optional<RidePeriod> stored = storedPeriod(db, id);
+    refuseUnknownId(stored || id <= 0, id);
+    if (!stored)
+        return periodOfDates(db, read.period, read.periodDescription, now);
+    if (!sameDates(*stored, read.period))
+        refusePeriodInUse(db, id, QStringLiteral("jego daty nie mogą zostać zmienione"));
+    updatePeriod(db, id, read.period, read.periodDescription, now);
+    return id;
 }
 
 QJsonObject idTree(int tag, qint64 id, const QJsonArray &items = {}, const QJsonArray &lists = {})
@@ -356,6 +463,9 @@ QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint6
     const bool stored =
         id > 0 && !isNull(db.scalar(QStringLiteral("SELECT id FROM tt_ride_designations WHERE id = ?1"), {id}));
     refuseUnknownId(stored || id <= 0, id);
+    refuseTakenTag(db, save, stored);
+    // The periods linked before the save: those whose last link it drops go with it.
+    const QList<qint64> periodsBefore = stored ? linkedPeriods(db, id) : QList<qint64>();
     const QList<SqlValue> values{
         save.companyId, qint64(save.designationType), qint64(save.importId), save.designationTag,   save.name,
         save.shortName, qint64(save.hasCode),         qint64(save.city),     qint64(save.readOnly), now};
@@ -421,7 +531,7 @@ QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint6
     for (const RideDesignationSaveLink &link : save.links) {
         if (link.toDelete)
             continue;
-        const qint64 periodId = storePeriod(db, link.periodId, link.period, link.periodDescription, now);
+        const qint64 periodId = storeLinkedPeriod(db, id, link, now);
         qint64 linkId = link.id;
         const bool linkStored =
             linkId > 0 &&
@@ -451,7 +561,6 @@ QJsonObject saveDesignation(Database &db, const RideDesignationSave &save, qint6
                                          : QStringLiteral(" AND id NOT IN (%1)").arg(keep.join(QLatin1Char(',')))),
                  {id});
     };
-    const QList<qint64> periodsBefore = stored ? linkedPeriods(db, id) : QList<qint64>();
     removeOthers("tt_ride_designation_codes", keptCodes);
     removeOthers("tt_ride_designation_period_links", keptLinks);
     removeUnlinkedPeriods(db, periodsBefore);
@@ -561,7 +670,7 @@ void registerRideDesignationMethods(MethodHost &server)
         [](const ProcCall &call) -> ProcResult {
             const qint64 id = calParam(call, "Id");
             Transaction transaction(call.db);
-            call.db.query(QStringLiteral("DELETE FROM tt_ride_designation_period_links WHERE period_id = ?1"), {id});
+            refusePeriodInUse(call.db, id, QStringLiteral("nie może zostać usunięty"));
             call.db.query(QStringLiteral("DELETE FROM tt_ride_designation_periods WHERE id = ?1"), {id});
             transaction.commit();
             return qint64(1);
@@ -618,7 +727,7 @@ void registerRideDesignationMethods(MethodHost &server)
         const RideDesignationSaveLink &read = save.links.first();
         Database &db = call.server.database();
         Transaction transaction(db);
-        const qint64 id = storePeriod(db, read.periodId, read.period, read.periodDescription, call.server.nowMs());
+        const qint64 id = storeLonePeriod(db, read, call.server.nowMs());
         transaction.commit();
         return resultReply(id);
     });

@@ -7,6 +7,7 @@
 #include "core/objects/DatabaseAttributes.h"
 #include "core/objects/DatabaseItemList.h"
 #include "core/objects/Filter.h"
+#include "core/util/JSONFieldReader.h"
 #include "core/util/UserMessages.h"
 #include "core/rest/ServerContext.h"
 #include "platform/dataset/DataSet.h"
@@ -20,6 +21,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 
 using namespace CalendarAndSymbolRows;
 
@@ -670,6 +672,33 @@ bool TRideDesignation::ReadSubItems()
     return linksRead && codesRead && ReadCompanyFromDatabase();
 }
 
+namespace {
+
+// The server answers each link with the period it names after the save. A link that brought other
+// dates for a period other designations share names a period of its own from then on; the id
+// reply fills in the ids of new items only, so the link takes that one here.
+void TakeAnsweredPeriods(TDatabaseItemList &aLinks, const QString &aTree)
+{
+    const QJsonArray answers =
+        QJsonDocument::fromJson(aTree.toUtf8()).object().value(QStringLiteral("Lists")).toArray().at(0).toArray();
+    for (TDatabaseItem *item : aLinks) {
+        auto *link = static_cast<TRideDesignationPeriodInDesignation *>(item);
+        for (const QJsonValue &answer : answers) {
+            const QJsonObject tree = answer.toObject();
+            qint64 tag = 0;
+            qint64 period = 0;
+            if (!JsonToInt64(tree.value(QStringLiteral("Tag")), tag) || tag != link->Tag() ||
+                !JsonToInt64(tree.value(QStringLiteral("Items")).toArray().at(0).toObject().value(QStringLiteral("id")),
+                             period))
+                continue;
+            if (period > 0 && period <= std::numeric_limits<int>::max() && period != link->ParentId())
+                link->SetParentId(static_cast<int>(period));
+        }
+    }
+}
+
+} // namespace
+
 bool TRideDesignation::WriteToDatabase()
 {
     SetListPositionToTag();
@@ -694,6 +723,7 @@ bool TRideDesignation::WriteToDatabase()
         return false;
     }
     SetObjectIdFromList(tree);
+    TakeAnsweredPeriods(*CalendarPeriods(), tree);
     SetChanged(false);
     return Id() > 0;
 }

@@ -373,6 +373,128 @@ TEST_F(CalendarCalls, PreviewCopiesStayOutOfTheListsAndTagsAreCheckedPerCompany)
     EXPECT_EQ(taken(QStringLiteral("@tag=XYZ\r\n@id=0")), QStringLiteral("0"));
 }
 
+// The demo's "Wigilia" period is one record every demo designation links: by itself it is neither
+// deleted nor moved, and every designation reads back its periods as they were.
+TEST_F(CalendarCalls, APeriodTheDesignationsLinkIsNeitherDeletedNorMovedByItself)
+{
+    Database &db = Harness.Server().database();
+    const qint64 shared =
+        toInt64(db.scalar(QStringLiteral("SELECT id FROM tt_ride_designation_periods WHERE description = 'Wigilia'")));
+    ASSERT_GT(shared, 0);
+    const QDate eve = QDate::fromString(
+        toText(db.scalar(QStringLiteral("SELECT valid_from FROM tt_ride_designation_periods WHERE id = ?1"), {shared})),
+        Qt::ISODate);
+    const QList<qint64> designations = idsOf(db, QStringLiteral("SELECT id FROM tt_ride_designations ORDER BY id"));
+    ASSERT_EQ(designations.size(), 10);
+    const auto periodsRead = [this, &designations] {
+        QStringList all;
+        for (const qint64 id : designations)
+            all << QString::number(id) + QLatin1Char(':') +
+                       DataSetReplyRows(Open(As(Clerk), "TT_RideDesignationCalendarPeriodXREF_GetList",
+                                             QStringLiteral("@RideDesignation_ID=%1").arg(id))
+                                            .Element,
+                                        {"ID", "RideDesignationCalendarPeriod_ID", "ValidFrom", "ValidTo", "IsStarting",
+                                         "AlwaysValid"})
+                           .join(QLatin1Char(';'));
+        return all;
+    };
+    const QStringList before = periodsRead();
+    ASSERT_TRUE(before.join(QString()).contains(QStringLiteral("|%1|").arg(shared)));
+
+    const TReply deleted =
+        Procedure(As(Admin), "TT_RideDesignationCalendarPeriod_Delete", QStringLiteral("@Id=%1").arg(shared));
+    EXPECT_EQ(deleted.Status, 400);
+    EXPECT_TRUE(deleted.Error.contains(QStringLiteral("przypisany do 10 oznaczeń i nie może zostać usunięty")))
+        << deleted.Error.toStdString();
+
+    const auto periodSave = [&](const QDate &aFrom, const QDate &aTo, const QString &aDescription, qint64 aId) {
+        const QJsonObject period{{"FId", aId},
+                                 {"fDateTimeProperties", QJsonArray{Ms(aFrom), Ms(aTo)}},
+                                 {"fStringProperties", QJsonArray{aDescription}}};
+        return Call("POST", "SetObject/CalendarAndSymbol.TRideDesignationPeriod", As(Admin),
+                    QJsonDocument(period).toJson(QJsonDocument::Compact));
+    };
+    const TReply moved = periodSave(eve.addDays(-1), eve, QStringLiteral("Wigilia"), shared);
+    EXPECT_EQ(moved.Status, 400);
+    EXPECT_TRUE(moved.Error.contains(QStringLiteral("jego daty nie mogą zostać zmienione")))
+        << moved.Error.toStdString();
+    EXPECT_EQ(periodsRead(), before);
+    // Its description is no date: it may change.
+    EXPECT_EQ(periodSave(eve, eve, QStringLiteral("Wigilia Bożego Narodzenia"), shared).Status, 200);
+    EXPECT_EQ(periodsRead(), before);
+
+    // A period no designation links goes.
+    const TReply lone = periodSave(QDate(2033, 3, 3), QDate(2033, 3, 4), QStringLiteral("samotny"), 0);
+    ASSERT_EQ(lone.Status, 200);
+    const qint64 loneId = lone.Element.toInteger();
+    ASSERT_GT(loneId, 0);
+    EXPECT_EQ(periodSave(QDate(2033, 3, 5), QDate(2033, 3, 6), QStringLiteral("samotny"), loneId).Status, 200);
+    EXPECT_EQ(
+        Procedure(As(Admin), "TT_RideDesignationCalendarPeriod_Delete", QStringLiteral("@Id=%1").arg(loneId)).Status,
+        200);
+    EXPECT_TRUE(
+        DataSetReplyRows(
+            Open(As(Clerk), "TT_RideDesignationCalendarPeriods_WhereId", QStringLiteral("@id=%1").arg(loneId)).Element,
+            {"ID"})
+            .isEmpty());
+    EXPECT_EQ(periodsRead(), before);
+}
+
+// A tag is a designation's symbol within its company, letter case aside.
+TEST_F(CalendarCalls, ATagAnotherDesignationOfTheSameCompanyCarriesIsRefused)
+{
+    const auto tags = [this] {
+        QStringList all;
+        for (int type = 1; type <= 3; ++type)
+            all << DataSetReplyRows(
+                Open(As(Clerk), "TT_RideDesignation_Select", QStringLiteral("@DesignationType=%1").arg(type)).Element,
+                {"ID", "Tag", "Company_ID"});
+        return all;
+    };
+    const auto body = [this](const QString &aTag, qint64 aCompany, qint64 aId) {
+        QJsonObject designation = Designation(aTag, 1);
+        designation["FId"] = aId;
+        designation["fIntegerProperties"] = QJsonArray{aCompany, 1, 0};
+        return QJsonObject{{"RideDesignation", designation}, {"Codes", QJsonArray()}, {"Periods", QJsonArray()}};
+    };
+    const struct
+    {
+        const char *tag;
+        qint64 company;
+        const char *refusal; // none: stored
+    } cases[] = {
+        {"d", 0, "Symbol \"d\" ma już inne oznaczenie bez firmy: \"Kursuje w dni robocze\""},
+        {"US", 0, "Symbol \"US\" ma już inne oznaczenie bez firmy: \"Ulga ważna w dni nauki szkolnej\""},
+        {"D", 5, nullptr},
+        {"d", 5, "Symbol \"d\" ma już inne oznaczenie tej firmy: \"Próba\""},
+        {"Q", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QStringList before = tags();
+        const TReply saved = Save(As(Admin), body(QString::fromUtf8(c.tag), c.company, 0));
+        if (!c.refusal) {
+            EXPECT_EQ(saved.Status, 200);
+            EXPECT_EQ(tags().size(), before.size() + 1);
+            continue;
+        }
+        EXPECT_EQ(saved.Status, 400);
+        EXPECT_TRUE(saved.Error.startsWith(QString::fromUtf8(c.refusal))) << saved.Error.toStdString();
+        EXPECT_EQ(tags(), before);
+    }
+
+    // A stored designation given another's tag keeps its own; saved with its own it is stored.
+    const qint64 q = toInt64(Harness.Server().database().scalar(
+        QStringLiteral("SELECT id FROM tt_ride_designations WHERE tag = 'Q' AND company_id = 0")));
+    ASSERT_GT(q, 0);
+    const QStringList before = tags();
+    const TReply renamed = Save(As(Admin), body(QStringLiteral("s"), 0, q));
+    EXPECT_EQ(renamed.Status, 400);
+    EXPECT_TRUE(renamed.Error.contains(QStringLiteral("Kursuje w dni nauki szkolnej"))) << renamed.Error.toStdString();
+    EXPECT_EQ(tags(), before);
+    EXPECT_EQ(Save(As(Admin), body(QStringLiteral("q"), 0, q)).Status, 200);
+}
+
 TEST_F(CalendarCalls, TheDemoReductionVersionsAreValidOnTheEveryDayDesignation)
 {
     const qint64 reduction = toInt64(Harness.Server().database().scalar(

@@ -24,6 +24,7 @@ struct TReply
     int Status = 0;
     QJsonValue Element; // element 0 of "result"
     QByteArray Pragma;  // "dssession=..." as the client sends it back
+    QString Error;      // "error" of a refused call
 };
 
 class TDemoCalls : public ::testing::Test
@@ -54,7 +55,9 @@ protected:
         const QByteArray reply = connection.ReadReply();
         TReply result;
         result.Status = TRawConnection::Status(reply);
-        result.Element = QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value("result").toArray().at(0);
+        const QJsonObject body = QJsonDocument::fromJson(TRawConnection::Body(reply)).object();
+        result.Element = body.value("result").toArray().at(0);
+        result.Error = body.value("error").toString();
         const qsizetype pragma = reply.indexOf("\r\nPragma: dssession=");
         if (pragma >= 0)
             result.Pragma = reply.mid(pragma + 10, reply.indexOf(',', pragma) - pragma - 10);

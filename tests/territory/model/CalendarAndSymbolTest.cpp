@@ -519,6 +519,110 @@ TEST_F(CalendarServer, TheFiltersOfADesignationListSelectItsRows)
     DataModule->StoredProcClose(1);
 }
 
+// A demo designation as a list reads it, with its links and codes (the demo's tags are unique).
+std::unique_ptr<TRideDesignation> DemoDesignationRead(const QString &aTag, TdmMain *aModule)
+{
+    for (int type = 1; type <= 3; ++type) {
+        TStringList list(true);
+        EXPECT_TRUE(TRideDesignation::ReadListFromDatabase(type, list, aModule));
+        for (int i = 0; i < list.Count(); ++i) {
+            const auto *listed = static_cast<const TRideDesignation *>(list.Objects(i));
+            if (listed->DesignationTag() != aTag)
+                continue;
+            std::unique_ptr<TRideDesignation> designation(static_cast<TRideDesignation *>(listed->Clone().release()));
+            designation->SetdmMain(aModule);
+            EXPECT_TRUE(designation->ReadSubItems());
+            return designation;
+        }
+    }
+    ADD_FAILURE() << "no designation " << aTag.toStdString();
+    return Create<TRideDesignation>();
+}
+
+TRideDesignationPeriodInDesignation *LinkDescribed(const TRideDesignation &aDesignation, const QString &aDescription)
+{
+    for (TDatabaseItem *item : *aDesignation.CalendarPeriods()) {
+        auto *link = static_cast<TRideDesignationPeriodInDesignation *>(item);
+        if (link->Description() == aDescription)
+            return link;
+    }
+    return nullptr;
+}
+
+// Every period of the designations of the tags, read back: tag, caption, period id, states.
+QStringList PeriodsRead(const QStringList &aTags, TdmMain *aModule)
+{
+    QStringList all;
+    for (const QString &tag : aTags)
+        for (const TDatabaseItem *item : *DemoDesignationRead(tag, aModule)->CalendarPeriods()) {
+            const auto *link = static_cast<const TRideDesignationPeriodInDesignation *>(item);
+            all << QStringLiteral("%1 %2 #%3 %4%5")
+                       .arg(tag, link->RideDesignationPeriod()->Caption())
+                       .arg(link->ParentId())
+                       .arg(int(link->Run()))
+                       .arg(int(link->AlwaysRun()));
+        }
+    return all;
+}
+
+TEST_F(CalendarServer, ADesignationThatMovesASharedPeriodGetsItsOwnAndTheOthersKeepTheirs)
+{
+    // Two editors opened on demo designations before either saves; every demo designation links
+    // the one "Wigilia" period.
+    std::unique_ptr<TRideDesignation> daily = DemoDesignationRead(QStringLiteral("D"), DataModule.get());
+    std::unique_ptr<TRideDesignation> school = DemoDesignationRead(QStringLiteral("S"), DataModule.get());
+    TRideDesignationPeriodInDesignation *eveLink = LinkDescribed(*daily, QStringLiteral("Wigilia"));
+    ASSERT_NE(eveLink, nullptr);
+    const int shared = eveLink->ParentId();
+    const QDate eve = eveLink->ValidFrom().ToQDate();
+    auto sharedPeriod = Create<TRideDesignationPeriod>();
+    ASSERT_TRUE(sharedPeriod->ReadFromDatabase(shared));
+    ASSERT_EQ(sharedPeriod->AssignCount(), 10);
+    const QStringList others = {"S", "6", "7", "C", "T", "TW", "U", "US", "UW"};
+    const QStringList before = PeriodsRead(others, DataModule.get());
+
+    // One designation's editor moves the end of its copy of the period.
+    eveLink->RideDesignationPeriod()->SetValidTo(TDateTime::FromQDate(eve.addDays(2)));
+    eveLink->SetChanged(true);
+    ASSERT_TRUE(daily->WriteToDatabase());
+    const auto dailyEve = [this] {
+        std::unique_ptr<TRideDesignation> read = DemoDesignationRead(QStringLiteral("D"), DataModule.get());
+        const TRideDesignationPeriodInDesignation *link = LinkDescribed(*read, QStringLiteral("Wigilia"));
+        return link ? QStringLiteral("%1 #%2").arg(link->RideDesignationPeriod()->Caption()).arg(link->ParentId())
+                    : QString();
+    };
+    const QString moved = dailyEve();
+    const int own = eveLink->ParentId();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(moved, QStringLiteral("%1 - %2 #%3")
+                         .arg(eve.toString(QStringLiteral("dd.MM.yyyy")),
+                              eve.addDays(2).toString(QStringLiteral("dd.MM.yyyy")))
+                         .arg(own));
+    ASSERT_TRUE(sharedPeriod->ReadFromDatabase(shared));
+    EXPECT_EQ(sharedPeriod->Caption(), eve.toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(sharedPeriod->AssignCount(), 9);
+    EXPECT_EQ(PeriodsRead(others, DataModule.get()), before);
+
+    // The editor opened before saves what it read: the others keep their period, the moved one
+    // stays moved.
+    ASSERT_TRUE(school->WriteToDatabase());
+    EXPECT_EQ(PeriodsRead(others, DataModule.get()), before);
+    EXPECT_EQ(dailyEve(), moved);
+
+    // A period only this designation links is its own: moved again in place.
+    std::unique_ptr<TRideDesignation> again = DemoDesignationRead(QStringLiteral("D"), DataModule.get());
+    TRideDesignationPeriodInDesignation *ownLink = LinkDescribed(*again, QStringLiteral("Wigilia"));
+    ASSERT_NE(ownLink, nullptr);
+    ownLink->RideDesignationPeriod()->SetValidTo(TDateTime::FromQDate(eve.addDays(3)));
+    ownLink->SetChanged(true);
+    ASSERT_TRUE(again->WriteToDatabase());
+    EXPECT_EQ(dailyEve(), QStringLiteral("%1 - %2 #%3")
+                              .arg(eve.toString(QStringLiteral("dd.MM.yyyy")),
+                                   eve.addDays(3).toString(QStringLiteral("dd.MM.yyyy")))
+                              .arg(own));
+    EXPECT_EQ(PeriodsRead(others, DataModule.get()), before);
+}
+
 TEST_F(CalendarServer, ACopyIsANewDesignationWithTheStoredRulesAndPeriods)
 {
     auto source = DesignationWithPeriod(QStringLiteral("K1"), 0, QDate(2030, 8, 1), QDate(2030, 8, 3));
