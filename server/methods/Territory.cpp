@@ -173,8 +173,13 @@ qint64 parentIdOf(const QJsonValue &parent, const QString &column, bool isType)
 {
     if (parent.isUndefined() || parent.isNull())
         return 0;
+    // A bare number or text is no record: taking it for none would store the record without the
+    // parent it was sent with.
+    if (!parent.isObject())
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Rekord nadrzędny (%1) nie jest obiektem z identyfikatorem.").arg(column));
     const QJsonValue id = parent.toObject().value(QLatin1String("FId"));
-    if (!parent.isObject() || id.isUndefined() || id.isNull())
+    if (id.isUndefined() || id.isNull())
         return 0;
     const double number = id.toDouble(-2);
     // A type that is not chosen is the program's -1.
@@ -203,6 +208,65 @@ void refuseDuplicateCountry(Database &db, qint64 id, const QString &name, const 
                               .arg(name.trimmed(), symbol.trimmed(), toText(other)));
 }
 
+// One level a place names, checked against the level above it that the place names too.
+struct PlaceBranchStep
+{
+    const char *table;
+    const char *parentColumn;
+    const char *what; // "Powiat"
+    const char *parentTable;
+    const char *parentLocative; // "w województwie"
+    const char *parentAccusative;
+    const char *parentGenitive;
+};
+
+QString recordName(Database &db, const char *table, qint64 id)
+{
+    return toText(db.scalar(QStringLiteral("SELECT name FROM %1 WHERE id = ?1").arg(QLatin1String(table)), {id}));
+}
+
+// A place lies in one branch of the division: it names its country, and each lower level it names
+// lies in the level above that the place names (its district in its province, ...). Stored
+// otherwise it would show under parents it is not in, or, without a country, in no list at all.
+// `ids` are the place's parents in the order of its array: country, province, district, borough.
+void refuseInconsistentPlace(Database &db, const QList<qint64> &ids)
+{
+    if (ids.value(0) <= 0)
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("Miejscowość musi należeć do kraju: wybierz kraj (oraz województwo, powiat"
+                                         " i gminę, jeśli są). Miejscowość nie została zapisana."));
+    static const PlaceBranchStep steps[] = {
+        {"tt_provinces", "country_id", "Województwo", "tt_countries", "w kraju", "kraj", "kraju"},
+        {"tt_districts", "province_id", "Powiat", "tt_provinces", "w województwie", "województwo", "województwa"},
+        {"tt_boroughs", "district_id", "Gmina", "tt_districts", "w powiecie", "powiat", "powiatu"},
+    };
+    for (qsizetype level = 1; level <= 3; ++level) {
+        const qint64 id = ids.value(level);
+        if (id <= 0)
+            continue;
+        const PlaceBranchStep &step = steps[level - 1];
+        const qint64 placeParent = ids.value(level - 1);
+        const qint64 ownParent =
+            toInt64(db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1")
+                                  .arg(QLatin1String(step.parentColumn), QLatin1String(step.table)),
+                              {id}));
+        if (ownParent == placeParent)
+            continue;
+        const QString lies = ownParent > 0 ? QStringLiteral("leży %1 \"%2\"")
+                                                 .arg(QString::fromUtf8(step.parentLocative),
+                                                      recordName(db, step.parentTable, ownParent))
+                                           : QStringLiteral("nie ma %1").arg(QString::fromUtf8(step.parentGenitive));
+        const QString placeHas =
+            placeParent > 0
+                ? QStringLiteral("a miejscowość ma %1 \"%2\"")
+                      .arg(QString::fromUtf8(step.parentAccusative), recordName(db, step.parentTable, placeParent))
+                : QStringLiteral("a miejscowość nie ma %1").arg(QString::fromUtf8(step.parentGenitive));
+        throw ServerError(400, "Bad Request",
+                          QStringLiteral("%1 \"%2\" %3, %4. Miejscowość nie została zapisana.")
+                              .arg(QString::fromUtf8(step.what), recordName(db, step.table, id), lies, placeHas));
+    }
+}
+
 qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint64 nowMs)
 {
     const Level &level = levels().at(levelIndex);
@@ -222,6 +286,7 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
         const QString text = strings.at(i).toString();
         assign(string.column, string.length > 0 ? text.left(string.length) : text);
     }
+    QList<qint64> parentIds;
     for (qsizetype i = 0; i < level.parents.size(); ++i) {
         const int parentLevel = level.parents.at(i).level;
         const qint64 parentId = parentIdOf(parents.at(i), QLatin1String(level.parents.at(i).column),
@@ -237,7 +302,10 @@ qint64 saveRecord(Database &db, int levelIndex, const QJsonObject &object, qint6
                                   .arg(QLatin1String(level.parents.at(i).column))
                                   .arg(parentId));
         assign(level.parents.at(i).column, parentId > 0 ? parentId : 0);
+        parentIds.append(parentId > 0 ? parentId : 0);
     }
+    if (levelIndex == PlaceLevel)
+        refuseInconsistentPlace(db, parentIds);
     if (level.geoPoint) {
         const QJsonObject point = object.value(QLatin1String("fPersistentProperties")).toArray().at(0).toObject();
         assign("latitude", coordinateValue(point.value(QLatin1String("FLatitude"))));

@@ -13,7 +13,11 @@ class MethodHost;
 // level carrying complete copies of its parents (a place: country, province, district, borough and
 // place type in "fDatabaseItemProperties", its geo point in "fPersistentProperties"); an id the
 // table lacks answers an empty text. "SetObject" of those classes stores the strings, the parents'
-// ids and the geo point (FId 0 or less: a new record); a record without a name is refused. The
+// ids and the geo point (FId 0 or less: a new record); a record without a name, a parent that is
+// not an object (a bare number) or names a record not stored is refused. A place must name its
+// country, and each lower level it names must lie in the level above it names (its province in its
+// country, its district in its province, its borough in its district): else it is refused (400,
+// naming the levels) and nothing is stored. The
 // place's save arrives as one form-encoded line (the program posts it as text): it is decoded
 // first. Reading: every user who logged on; saving: holders of "Ustawienia", "Mieszkańcy" or
 // "Firmy" (who enter places with addresses); deleting: nobody.

@@ -22,11 +22,12 @@ TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
     EXPECT_GE(Count(demo, "SELECT COUNT(*) FROM tt_boroughs"), 3);
     EXPECT_GE(Count(demo, "SELECT COUNT(*) FROM tt_places"), 50);
     // Every place lies in a province of the country, has a postal code and a position in Poland,
-    // and a borough only inside its own district.
+    // a borough only inside its own district and a district only inside its own province (so that
+    // each is saved again as it is).
     const server::SqlResult places = demo.database().query(QStringLiteral(
-        "SELECT p.name, p.zip_code, p.latitude, p.longitude, v.country_id, p.borough_id, b.district_id, p.district_id"
-        " FROM tt_places p JOIN tt_provinces v ON v.id = p.province_id LEFT JOIN tt_boroughs b ON b.id = "
-        "p.borough_id"));
+        "SELECT p.name, p.zip_code, p.latitude, p.longitude, v.country_id, p.borough_id, b.district_id, p.district_id,"
+        " d.province_id, p.province_id FROM tt_places p JOIN tt_provinces v ON v.id = p.province_id"
+        " LEFT JOIN tt_boroughs b ON b.id = p.borough_id LEFT JOIN tt_districts d ON d.id = p.district_id"));
     ASSERT_EQ(places.Rows.size(), Count(demo, "SELECT COUNT(*) FROM tt_places"));
     const QRegularExpression postalCode(QStringLiteral("^\\d\\d-\\d\\d\\d$"));
     for (const server::SqlRow &place : places.Rows) {
@@ -38,6 +39,9 @@ TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
         EXPECT_EQ(server::toInt64(place.value(4)), 1) << name.toStdString();
         if (server::toInt64(place.value(5)) > 0) {
             EXPECT_EQ(server::toInt64(place.value(6)), server::toInt64(place.value(7))) << name.toStdString();
+        }
+        if (server::toInt64(place.value(7)) > 0) {
+            EXPECT_EQ(server::toInt64(place.value(8)), server::toInt64(place.value(9))) << name.toStdString();
         }
     }
 

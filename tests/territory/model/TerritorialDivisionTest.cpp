@@ -242,6 +242,19 @@ protected:
                    : QJsonDocument::fromJson(bodies.last()).object().value(QStringLiteral("params")).toString();
     }
 
+    // A place's object JSON posted as it stands, over a socket of its own: the raw reply.
+    QByteArray PostPlace(const QByteArray &aBody)
+    {
+        const QByteArray path =
+            Harness.Server().config().basePath + "THttpTessaria/SetObject/TerritorialDivision.TPlace";
+        TRawConnection connection(Harness.Server().port());
+        connection.Send("POST " + path + " HTTP/1.1\r\nHost: x\r\n" +
+                        BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) +
+                        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(aBody.size()) +
+                        "\r\n\r\n" + aBody);
+        return connection.ReadReply();
+    }
+
     int Country = 0, Province = 0, District = 0, BoroughType = 0, Borough = 0, PlaceType = 0, Place = 0;
 
 private:
@@ -626,22 +639,14 @@ TEST_F(TerritoryServer, ACountryWhoseNameOrSymbolIsTakenIsRefused)
 
 TEST_F(TerritoryServer, APlaceWithParentIdsThatAreNoIdsIsRefusedAndNotStored)
 {
-    const QByteArray path = Harness.Server().config().basePath + "THttpTessaria/SetObject/TerritorialDivision.TPlace";
     const auto post = [&](const QString &aCountryId) {
-        const QByteArray body =
-            QStringLiteral("{\"FId\":0,\"fStringProperties\":[\"Zła Wieś\",\"\",\"\",\"\"],"
-                           "\"fDatabaseItemProperties\":[{\"FId\":%1},{\"FId\":%2},{\"FId\":0},{\"FId\":0},"
-                           "{\"FId\":%3}]}")
-                .arg(aCountryId)
-                .arg(Province)
-                .arg(PlaceType)
-                .toUtf8();
-        TRawConnection connection(Harness.Server().port());
-        connection.Send("POST " + path + " HTTP/1.1\r\nHost: x\r\n" +
-                        BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) +
-                        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                        "\r\n\r\n" + body);
-        return connection.ReadReply();
+        return PostPlace(QStringLiteral("{\"FId\":0,\"fStringProperties\":[\"Zła Wieś\",\"\",\"\",\"\"],"
+                                        "\"fDatabaseItemProperties\":[{\"FId\":%1},{\"FId\":%2},{\"FId\":0},"
+                                        "{\"FId\":0},{\"FId\":%3}]}")
+                             .arg(aCountryId)
+                             .arg(Province)
+                             .arg(PlaceType)
+                             .toUtf8());
     };
     for (const QString &id : {QStringLiteral("-1"), QStringLiteral("\"%1\"").arg(Country), QStringLiteral("1.5"),
                               QStringLiteral("true"), QStringLiteral("[1]")}) {
@@ -670,6 +675,100 @@ TEST_F(TerritoryServer, APlaceWithParentIdsThatAreNoIdsIsRefusedAndNotStored)
             << e.Message().toStdString();
     }
     EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name = 'Inna Wieś'"))), 0);
+}
+
+// A place lies in one branch of the division and in a country: else it is refused with the levels
+// named, and no list shows it.
+TEST_F(TerritoryServer, APlaceOutsideOneBranchOfTheDivisionOrWithoutACountryIsRefused)
+{
+    const int czechia = Insert("INSERT INTO tt_countries (name, symbol) VALUES ('Czechy', 'CZ')");
+    const int lowerSilesia =
+        Insert(QStringLiteral("INSERT INTO tt_provinces (name, country_id) VALUES ('dolnośląskie', %1)").arg(Country));
+    const int wroclaw = Insert(
+        QStringLiteral("INSERT INTO tt_districts (name, province_id) VALUES ('wrocławski', %1)").arg(lowerSilesia));
+    const int katy = Insert(
+        QStringLiteral("INSERT INTO tt_boroughs (name, district_id) VALUES ('Kąty Wrocławskie', %1)").arg(wroclaw));
+    const auto parents = [this](int aCountry, int aProvince, int aDistrict, int aBorough) {
+        return QStringLiteral("[{\"FId\":%1},{\"FId\":%2},{\"FId\":%3},{\"FId\":%4},{\"FId\":%5}]")
+            .arg(aCountry)
+            .arg(aProvince)
+            .arg(aDistrict)
+            .arg(aBorough)
+            .arg(PlaceType);
+    };
+    const QString noCountry = QStringLiteral("Miejscowość musi należeć do kraju");
+    const QString noObject = QStringLiteral("Rekord nadrzędny (country_id) nie jest obiektem");
+    const struct
+    {
+        QString parents; // empty: no "fDatabaseItemProperties" at all
+        QString refusal;
+    } cases[] = {
+        {parents(czechia, Province, 0, 0),
+         QStringLiteral("Województwo \"małopolskie\" leży w kraju \"Polska\", a miejscowość ma kraj \"Czechy\".")},
+        {parents(Country, Province, wroclaw, 0), QStringLiteral("Powiat \"wrocławski\" leży w województwie "
+                                                                "\"dolnośląskie\", a miejscowość ma województwo "
+                                                                "\"małopolskie\".")},
+        {parents(Country, 0, District, 0),
+         QStringLiteral("Powiat \"wielicki\" leży w województwie \"małopolskie\", a miejscowość nie ma województwa.")},
+        {parents(Country, Province, District, katy), QStringLiteral("Gmina \"Kąty Wrocławskie\" leży w powiecie "
+                                                                    "\"wrocławski\", a miejscowość ma powiat "
+                                                                    "\"wielicki\".")},
+        // Each form of no parent at all.
+        {QString(), noCountry},
+        {QStringLiteral("[]"), noCountry},
+        {QStringLiteral("[null,null,null,null,null]"), noCountry},
+        {QStringLiteral("[{},{},{},{},{}]"), noCountry},
+        {parents(0, 0, 0, 0), noCountry},
+        {QStringLiteral("[0,0,0,0,0]"), noObject},
+        {QStringLiteral("[%1,%2,%3,%4,%5]").arg(Country).arg(Province).arg(District).arg(Borough).arg(PlaceType),
+         noObject},
+        // A branch without its country.
+        {parents(0, Province, District, Borough), noCountry},
+    };
+    const auto listed = [this] {
+        return toInt64(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM tt_places WHERE name = 'Nowa Wieś'")));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parents.toStdString());
+        const QString body =
+            QStringLiteral("{\"FId\":0,\"fStringProperties\":[\"Nowa Wieś\",\"\",\"\",\"\"]%1}")
+                .arg(c.parents.isEmpty() ? QString() : QStringLiteral(",\"fDatabaseItemProperties\":") + c.parents);
+        const QByteArray reply = PostPlace(body.toUtf8());
+        EXPECT_EQ(TRawConnection::Status(reply), 400) << reply.toStdString();
+        const QString error =
+            QJsonDocument::fromJson(TRawConnection::Body(reply)).object().value(QStringLiteral("error")).toString();
+        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        EXPECT_EQ(listed(), 0);
+    }
+
+    // A stored place moved into another branch keeps its own.
+    auto place = Create<TPlace>();
+    ASSERT_TRUE(place->ReadFromDatabase(Place));
+    place->Borough()->SetId(katy);
+    try {
+        (void)place->WriteToDatabase();
+        ADD_FAILURE() << "a borough of another district was taken";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Gmina \"Kąty Wrocławskie\" leży w powiecie \"wrocławski\"")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(toInt64(Db().scalar(QStringLiteral("SELECT borough_id FROM tt_places WHERE id = ?1"), {qint64(Place)})),
+              Borough);
+
+    // From the program, a place without a country is refused with the reason.
+    auto countryless = Create<TPlace>();
+    countryless->SetName(QStringLiteral("Nowa Wieś"));
+    EXPECT_THROW((void)countryless->WriteToDatabase(), Exception);
+    EXPECT_EQ(listed(), 0);
+
+    // In one branch it is stored, as under a province with no district or borough.
+    EXPECT_EQ(TRawConnection::Status(
+                  PostPlace(QStringLiteral("{\"FId\":0,\"fStringProperties\":[\"Nowa Wieś\",\"\",\"\",\"\"],"
+                                           "\"fDatabaseItemProperties\":%1}")
+                                .arg(parents(Country, lowerSilesia, 0, 0))
+                                .toUtf8())),
+              200);
+    EXPECT_EQ(listed(), 1);
 }
 
 } // namespace
