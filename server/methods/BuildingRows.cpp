@@ -10,7 +10,9 @@ namespace {
 
 [[noreturn]] void refuseRows(const QString &why)
 {
-    throw ServerError(400, "Bad Request", QStringLiteral("Malformed building rows: %1").arg(why));
+    throw ServerError(
+        400, "Bad Request",
+        QStringLiteral("Niepoprawna lista numerów budynków: %1. Numery ulicy pozostały bez zmian.").arg(why));
 }
 
 } // namespace
@@ -30,20 +32,23 @@ QList<BuildingRow> parseBuildingRows(const QString &text)
             if (depth == 1)
                 break;
             if (depth > 2 || reader.name() != QLatin1String("R"))
-                refuseRows(QStringLiteral("unexpected element %1").arg(reader.name().toString()));
+                refuseRows(QStringLiteral("nieoczekiwany element %1").arg(reader.name().toString()));
             const QXmlStreamAttributes attributes = reader.attributes();
             if (attributes.size() != 2 || !attributes.hasAttribute(QStringLiteral("I")) ||
                 !attributes.hasAttribute(QStringLiteral("N")))
-                refuseRows(QStringLiteral("a row needs the attributes I and N only"));
+                refuseRows(QStringLiteral("wiersz musi mieć tylko atrybuty I oraz N"));
             bool ok = false;
             const qint64 id = attributes.value(QStringLiteral("I")).toLongLong(&ok);
             if (!ok || id < 0)
-                refuseRows(QStringLiteral("bad id %1").arg(attributes.value(QStringLiteral("I")).toString()));
+                refuseRows(QStringLiteral("niepoprawny identyfikator %1")
+                               .arg(attributes.value(QStringLiteral("I")).toString()));
             const QString number = attributes.value(QStringLiteral("N")).toString().trimmed();
             if (number.isEmpty())
-                refuseRows(QStringLiteral("blank building number"));
+                refuseRows(QStringLiteral("pusty numer budynku"));
             if (number.size() > BuildingNumberMaxLength)
-                refuseRows(QStringLiteral("building number longer than %1").arg(BuildingNumberMaxLength));
+                refuseRows(QStringLiteral("numer budynku %1 jest dłuższy niż %2 znaków")
+                               .arg(number)
+                               .arg(BuildingNumberMaxLength));
             rows.append({id, number});
             break;
         }
@@ -52,7 +57,7 @@ QList<BuildingRow> parseBuildingRows(const QString &text)
             break;
         case QXmlStreamReader::Characters:
             if (!reader.isWhitespace())
-                refuseRows(QStringLiteral("text between rows"));
+                refuseRows(QStringLiteral("tekst między wierszami"));
             break;
         case QXmlStreamReader::StartDocument:
         case QXmlStreamReader::EndDocument:
@@ -61,11 +66,11 @@ QList<BuildingRow> parseBuildingRows(const QString &text)
         case QXmlStreamReader::Invalid:
             break;
         default:
-            refuseRows(QStringLiteral("unexpected content"));
+            refuseRows(QStringLiteral("nieoczekiwana treść"));
         }
     }
     if (reader.hasError())
-        refuseRows(reader.errorString());
+        refuseRows(QStringLiteral("błąd składni w kolumnie %1").arg(reader.columnNumber()));
     return rows;
 }
 

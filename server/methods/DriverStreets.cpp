@@ -6,6 +6,7 @@
 #include "server/methods/MethodHost.h"
 #include "server/methods/Procedures.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 
@@ -99,11 +100,33 @@ void refuseRemovingUsedBuildings(Database &db, const QList<qint64> &removed)
     }
 }
 
-qint64 replaceBuildings(Database &db, qint64 streetId, const QList<BuildingRow> &rows)
+// Two numbers of one street that differ only in letter case ("12a" and "12A") are one building
+// to a clerk and to an address: the list is refused.
+void refuseCaseOnlyDuplicates(const QList<BuildingRow> &rows)
 {
-    std::lock_guard guard(db.lock());
-    if (!streetExists(db, streetId))
-        return 0;
+    QHash<QString, QString> seen;
+    for (const BuildingRow &row : rows) {
+        const QString key = row.number.toCaseFolded();
+        const auto found = seen.constFind(key);
+        if (found == seen.cend()) {
+            seen.insert(key, row.number);
+            continue;
+        }
+        throw ServerError(400, "Bad Request",
+                          *found == row.number
+                              ? QStringLiteral("Numer budynku %1 występuje na liście ulicy dwa razy. Numery ulicy"
+                                               " pozostały bez zmian.")
+                                    .arg(row.number)
+                              : QStringLiteral("Numery budynku %1 i %2 różnią się tylko wielkością liter, a to jeden"
+                                               " budynek. Numery ulicy pozostały bez zmian.")
+                                    .arg(*found, row.number));
+    }
+}
+
+// Makes rows the street's numbers (I="0" inserts, a known id is renamed, the street's ids missing
+// from rows go); the caller holds the transaction and has checked that the street exists.
+void writeBuildings(Database &db, qint64 streetId, const QList<BuildingRow> &rows)
+{
     QSet<qint64> own;
     for (const SqlRow &row :
          db.query(QStringLiteral("SELECT ID FROM driver_street_buildings WHERE DriverStreet_ID = ?1"), {streetId}).Rows)
@@ -114,35 +137,76 @@ qint64 replaceBuildings(Database &db, qint64 streetId, const QList<BuildingRow> 
             continue;
         if (!own.contains(row.id))
             throw ServerError(400, "Bad Request",
-                              QStringLiteral("Building %1 is not a number of street %2").arg(row.id).arg(streetId));
+                              QStringLiteral("Numer budynku %1 (id %2) nie należy do tej ulicy. Numery ulicy"
+                                             " pozostały bez zmian.")
+                                  .arg(row.number)
+                                  .arg(row.id));
         if (kept.contains(row.id))
-            throw ServerError(400, "Bad Request", QStringLiteral("Building %1 sent twice").arg(row.id));
+            throw ServerError(400, "Bad Request",
+                              QStringLiteral("Numer budynku o id %1 występuje na liście dwa razy. Numery ulicy"
+                                             " pozostały bez zmian.")
+                                  .arg(row.id));
         kept.insert(row.id);
     }
+    refuseCaseOnlyDuplicates(rows);
     QList<qint64> removed;
     for (const qint64 id : own)
         if (!kept.contains(id))
             removed.append(id);
     std::sort(removed.begin(), removed.end());
     refuseRemovingUsedBuildings(db, removed);
-    db.exec(QStringLiteral("BEGIN"));
-    try {
-        for (const qint64 id : removed)
-            db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE ID = ?1"), {id});
-        for (const BuildingRow &row : rows) {
-            if (row.id == 0)
-                db.query(
-                    QStringLiteral("INSERT INTO driver_street_buildings (DriverStreet_ID, NUMBER) VALUES (?1, ?2)"),
-                    {streetId, row.number});
-            else
-                db.query(QStringLiteral("UPDATE driver_street_buildings SET NUMBER = ?1 WHERE ID = ?2"),
-                         {row.number, row.id});
-        }
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
+    for (const qint64 id : removed)
+        db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE ID = ?1"), {id});
+    for (const BuildingRow &row : rows) {
+        if (row.id == 0)
+            db.query(QStringLiteral("INSERT INTO driver_street_buildings (DriverStreet_ID, NUMBER) VALUES (?1, ?2)"),
+                     {streetId, row.number});
+        else
+            db.query(QStringLiteral("UPDATE driver_street_buildings SET NUMBER = ?1 WHERE ID = ?2"),
+                     {row.number, row.id});
     }
+}
+
+// 1, or 0 for an unknown street.
+qint64 replaceBuildings(Database &db, qint64 streetId, const QList<BuildingRow> &rows)
+{
+    Transaction together(db);
+    if (!streetExists(db, streetId))
+        return 0;
+    writeBuildings(db, streetId, rows);
+    together.commit();
+    return 1;
+}
+
+// "PLAN_DriverStreet_Update". With "@x" (the rows text; empty: no numbers) the street and its
+// numbers are written together or, one of them refused with its reason, neither. Without it the
+// numbers stay, and an unknown street, a blank name or an unknown place answer 0.
+qint64 updateStreet(const ProcCall &call)
+{
+    const QString name = streetName(call);
+    const qint64 id = call.params.integer(QStringLiteral("id"));
+    const qint64 place = call.params.integer(QStringLiteral("Place_ID"));
+    const bool withNumbers = call.params.has(QStringLiteral("x"));
+    const QList<BuildingRow> rows =
+        withNumbers ? parseBuildingRows(call.params.text(QStringLiteral("x"))) : QList<BuildingRow>();
+    Transaction together(call.db);
+    QString refusal;
+    if (!streetExists(call.db, id))
+        refusal = QStringLiteral("Nie ma ulicy o identyfikatorze %1 (mogła zostać usunięta).").arg(id);
+    else if (name.isEmpty())
+        refusal = QStringLiteral("Nazwa ulicy nie może być pusta.");
+    else if (!placeExists(call.db, place))
+        refusal = QStringLiteral("Nie ma miejscowości o identyfikatorze %1: wybierz miejscowość ulicy.").arg(place);
+    if (!refusal.isEmpty()) {
+        if (!withNumbers)
+            return 0;
+        throw ServerError(400, "Bad Request", refusal + QStringLiteral(" Ulica i jej numery pozostały bez zmian."));
+    }
+    call.db.query(QStringLiteral("UPDATE driver_streets SET Place_ID = ?1, NAME = ?2 WHERE ID = ?3"),
+                  {place, name, id});
+    if (withNumbers)
+        writeBuildings(call.db, id, rows);
+    together.commit();
     return 1;
 }
 
@@ -207,36 +271,14 @@ void registerDriverStreetMethods(MethodHost &server)
         return ProcResult(QString::number(call.db.insert(
             QStringLiteral("INSERT INTO driver_streets (Place_ID, NAME) VALUES (?1, ?2)"), {place, name})));
     });
-    procedures.add(QStringLiteral("PLAN_DriverStreet_Update"), [](const ProcCall &call) {
-        const QString name = streetName(call);
-        const qint64 id = call.params.integer(QStringLiteral("id"));
-        const qint64 place = call.params.integer(QStringLiteral("Place_ID"));
-        std::lock_guard guard(call.db.lock());
-        if (name.isEmpty() || !placeExists(call.db, place) || !streetExists(call.db, id))
-            return ProcResult(qint64(0));
-        call.db.query(QStringLiteral("UPDATE driver_streets SET Place_ID = ?1, NAME = ?2 WHERE ID = ?3"),
-                      {place, name, id});
-        return ProcResult(qint64(1));
-    });
+    procedures.add(QStringLiteral("PLAN_DriverStreet_Update"),
+                   [](const ProcCall &call) { return ProcResult(updateStreet(call)); });
     procedures.add(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"), [](const ProcCall &call) {
         const QList<BuildingRow> rows = parseBuildingRows(call.params.text(QStringLiteral("x")));
         return ProcResult(replaceBuildings(call.db, call.params.integer(QStringLiteral("DriverStreet_ID")), rows));
     });
     procedures.add(QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID"), [](const ProcCall &call) {
-        const qint64 id = call.params.integer(QStringLiteral("DriverStreet_ID"));
-        std::lock_guard guard(call.db.lock());
-        if (!streetExists(call.db, id))
-            return ProcResult(qint64(0));
-        QList<qint64> removed;
-        for (const SqlRow &row :
-             call.db
-                 .query(QStringLiteral("SELECT ID FROM driver_street_buildings WHERE DriverStreet_ID = ?1 ORDER BY ID"),
-                        {id})
-                 .Rows)
-            removed.append(toInt64(row.value(0)));
-        refuseRemovingUsedBuildings(call.db, removed);
-        call.db.query(QStringLiteral("DELETE FROM driver_street_buildings WHERE DriverStreet_ID = ?1"), {id});
-        return ProcResult(qint64(1));
+        return ProcResult(replaceBuildings(call.db, call.params.integer(QStringLiteral("DriverStreet_ID")), {}));
     });
     procedures.add(QStringLiteral("PLAN_DriverStreet_Delete"), [](const ProcCall &call) {
         return ProcResult(deleteStreet(call.db, call.params.integer(QStringLiteral("ID"))));

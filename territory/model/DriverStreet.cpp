@@ -137,11 +137,11 @@ bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
     try {
         TdmMain &module = StreetModule(*this);
         const QString place = QString::number(street.Place_ID());
+        const TDriverStreetBuildingList &buildings = street.StreetBuildingList();
         // The complete list of numbers: the server refuses it whole (a number a resident's address
         // names cannot go), and then nothing of the street is written.
-        const auto writeBuildings = [&module, &street]() {
+        const auto writeBuildings = [&module, &street, &buildings]() {
             const QString streetId = QString::number(street.Id());
-            const TDriverStreetBuildingList &buildings = street.StreetBuildingList();
             return buildings.IsEmpty()
                        ? module.StoredProc(DboSchema,
                                            QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID"),
@@ -152,13 +152,14 @@ bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
                                                   {QStringLiteral("x"), DriverStreetBuildingRows(buildings)}}));
         };
         if (street.Id() > 0) {
-            // The numbers first, so that a refused number leaves the street's name and place too.
-            if (writeBuildings() < 1)
-                return false;
+            // The street with its numbers in one call: the server writes both, or, refusing either,
+            // neither (an empty list drops every number).
             if (module.StoredProc(DboSchema, QStringLiteral("PLAN_DriverStreet_Update"),
                                   StoredProcParamText({{QStringLiteral("id"), QString::number(street.Id())},
                                                        {QStringLiteral("Place_ID"), place},
-                                                       {QStringLiteral("NAME"), street.Name()}})) < 1)
+                                                       {QStringLiteral("NAME"), street.Name()},
+                                                       {QStringLiteral("x"), DriverStreetBuildingRows(buildings)}})) <
+                1)
                 return false;
         } else {
             bool ok = false;

@@ -16,6 +16,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,18 +123,29 @@ TEST_F(DriverStreets, ANewStreetGoesOutWithNewNumbersAndComesBackWithTheirIds)
               1);
 }
 
-TEST_F(DriverStreets, AStreetWithoutNumbersSendsTheDeleteAllCall)
+TEST_F(DriverStreets, AStreetWithoutNumbersDropsThemAllAndANewOneSendsTheDeleteAllCall)
 {
+    // A stored street goes out with its numbers in its one update: an empty list drops them all.
     const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets")));
     std::unique_ptr<TDriverStreet> street = NewStreet();
     ASSERT_TRUE(street->ReadFromDatabase(id));
     ASSERT_GT(street->StreetBuildingList().Count(), 0);
     street->StreetBuildingList().Clear();
     ASSERT_TRUE(street->WriteToDatabase());
-    EXPECT_EQ(Calls(QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID")),
-              QStringList{QStringLiteral("@DriverStreet_ID=%1").arg(id)});
+    ASSERT_EQ(Calls(QStringLiteral("PLAN_DriverStreet_Update")).size(), 1);
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreet_Update")).first().endsWith(QStringLiteral("@x=")));
+    EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID")).isEmpty());
     EXPECT_TRUE(Calls(QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID")).isEmpty());
     EXPECT_TRUE(Numbers(id).isEmpty());
+
+    // A new street without numbers: the delete-all call after the insert.
+    std::unique_ptr<TDriverStreet> fresh = NewStreet();
+    fresh->SetPlace_ID(FirstPlace());
+    fresh->SetName(QStringLiteral("ul. Pusta"));
+    ASSERT_TRUE(fresh->WriteToDatabase());
+    EXPECT_EQ(Calls(QStringLiteral("PLAN_DriverStreetBuilding_DeleteWhereDriverStreetID")),
+              QStringList{QStringLiteral("@DriverStreet_ID=%1").arg(fresh->Id())});
+    EXPECT_TRUE(Numbers(fresh->Id()).isEmpty());
 }
 
 TEST_F(DriverStreets, FailedSavesAreFalseAndAnInsertedStreetKeepsItsId)
@@ -146,7 +159,7 @@ TEST_F(DriverStreets, FailedSavesAreFalseAndAnInsertedStreetKeepsItsId)
     EXPECT_FALSE(street->WriteToDatabase());
     EXPECT_EQ(Numbers(id), before);
 
-    // An update the server answers with 0 (the place is gone): the street stays as it was.
+    // An update the server refuses (the place is gone): the street stays as it was.
     street->SetPlace_ID(999999);
     EXPECT_FALSE(street->WriteToDatabase());
     EXPECT_EQ(Numbers(id), before);
@@ -320,6 +333,97 @@ TEST_F(DriverStreets, MalformedRowsAnswer400AndChangeNothing)
             << rows.toStdString();
         EXPECT_EQ(Numbers(id), before);
     }
+}
+
+// A street's update and its numbers land together: whichever is refused, the street and its numbers
+// read back as they were, and the clerk is told why.
+TEST_F(DriverStreets, ARefusedStreetOrNumberLeavesTheStreetAndItsNumbersAsTheyWere)
+{
+    const int id = static_cast<int>(Scalar(QStringLiteral("SELECT MAX(DriverStreet_ID) FROM driver_street_buildings")));
+    const int otherStreet =
+        static_cast<int>(Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_streets WHERE ID <> ?1"), {qint64(id)}));
+    const struct
+    {
+        const char *what;
+        std::function<void(TDriverStreet &)> change;
+        QString refusal;
+    } cases[] = {
+        {"an unknown place", [](TDriverStreet &s) { s.SetPlace_ID(999999); },
+         QStringLiteral("Nie ma miejscowości o identyfikatorze 999999")},
+        {"a blank name", [](TDriverStreet &s) { s.SetName(QStringLiteral("   ")); },
+         QStringLiteral("Nazwa ulicy nie może być pusta.")},
+        {"a street deleted meanwhile", [](TDriverStreet &s) { s.SetId(999999); },
+         QStringLiteral("Nie ma ulicy o identyfikatorze 999999")},
+        {"a number that differs from another only in letter case",
+         [](TDriverStreet &s) {
+             s.StreetBuildingList().AddBuilding(0, s.Id(), QStringLiteral("88x"));
+             s.StreetBuildingList().AddBuilding(0, s.Id(), QStringLiteral("88X"));
+         },
+         QStringLiteral("Numery budynku 88x i 88X różnią się tylko wielkością liter")},
+        {"a number of another street",
+         [this, otherStreet](TDriverStreet &s) {
+             const int foreign = static_cast<int>(
+                 Scalar(QStringLiteral("SELECT MIN(ID) FROM driver_street_buildings WHERE DriverStreet_ID = ?1"),
+                        {qint64(otherStreet)}));
+             s.StreetBuildingList().AddBuilding(foreign, s.Id(), QStringLiteral("77"));
+         },
+         QStringLiteral("Numer budynku 77")},
+        {"a number longer than its field",
+         [](TDriverStreet &s) { s.StreetBuildingList().AddBuilding(0, s.Id(), QString(21, QLatin1Char('9'))); },
+         QStringLiteral("Niepoprawna lista numerów budynków: numer budynku")},
+    };
+    std::unique_ptr<TDriverStreet> stored = NewStreet();
+    ASSERT_TRUE(stored->ReadFromDatabase(id));
+    const QString name = stored->Name();
+    const int place = stored->Place_ID();
+    const QStringList before = Numbers(id);
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TDriverStreet> street = NewStreet();
+        ASSERT_TRUE(street->ReadFromDatabase(id));
+        // Every case also renames the street and adds a number.
+        street->SetName(QStringLiteral("ul. Przemianowana"));
+        street->StreetBuildingList().AddBuilding(0, id, QStringLiteral("101"));
+        c.change(*street);
+        Messages.Errors.clear();
+        EXPECT_FALSE(street->WriteToDatabase());
+        ASSERT_EQ(Messages.Errors.size(), 1);
+        EXPECT_TRUE(Messages.Errors.first().contains(c.refusal)) << Messages.Errors.first().toStdString();
+        std::unique_ptr<TDriverStreet> read = NewStreet();
+        ASSERT_TRUE(read->ReadFromDatabase(id));
+        EXPECT_EQ(read->Name(), name);
+        EXPECT_EQ(read->Place_ID(), place);
+        QStringList numbers;
+        for (int i = 0; i < read->StreetBuildingList().Count(); ++i)
+            numbers << read->StreetBuildingList().Building(i)->Name();
+        numbers.sort();
+        EXPECT_EQ(numbers, before);
+    }
+
+    // The numbers' own call refuses the case-only pair too; the street's update without numbers
+    // answers 0 for an unknown place, as before.
+    EXPECT_THROW((void)DataModule->StoredProc(QStringLiteral("dbo"),
+                                              QStringLiteral("PLAN_DriverStreetBuilding_UpdateWhereDriverStreetID"),
+                                              QStringLiteral("@DriverStreet_ID=%1\r\n@x=<R I=\"0\" N=\"5b\"/>"
+                                                             "<R I=\"0\" N=\"5B\"/>")
+                                                  .arg(id)),
+                 Exception);
+    EXPECT_EQ(DataModule->StoredProc(QStringLiteral("dbo"), QStringLiteral("PLAN_DriverStreet_Update"),
+                                     QStringLiteral("@id=%1\r\n@Place_ID=999999\r\n@NAME=ul. Inna").arg(id)),
+              0);
+    EXPECT_EQ(Numbers(id), before);
+
+    // Accepted, the street and its numbers change together.
+    std::unique_ptr<TDriverStreet> street = NewStreet();
+    ASSERT_TRUE(street->ReadFromDatabase(id));
+    street->SetName(QStringLiteral("ul. Przemianowana"));
+    street->StreetBuildingList().AddBuilding(0, id, QStringLiteral("88x"));
+    ASSERT_TRUE(street->WriteToDatabase());
+    std::unique_ptr<TDriverStreet> read = NewStreet();
+    ASSERT_TRUE(read->ReadFromDatabase(id));
+    EXPECT_EQ(read->Name(), QStringLiteral("ul. Przemianowana"));
+    EXPECT_EQ(read->StreetBuildingList().Count(), before.size() + 1);
 }
 
 } // namespace
