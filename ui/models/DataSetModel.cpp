@@ -162,11 +162,13 @@ bool TDataSetModel::DateOnly(const TColumnCache &aColumn) const
     if (!aColumn.DateOnly) {
         // The server sends every date as a date-time: a column of midnights holds dates, shown
         // without "00:00:00"; one value with a time makes the whole column show times.
+        // The live records, whatever the filter shows: a filter does not change a column's shape.
         const TDataStore &store = *FDataSet->Store();
         const TColumn &column = store.Column(aColumn.Field);
+        const TPodArray<quint32> &records = store.Order();
         bool dateOnly = true;
-        for (quint32 record = 0; dateOnly && record < store.RecordCount(); ++record)
-            dateOnly = column.IsNull(record) || TDateTime(column.Doubles[record]).TimePart() == 0.0;
+        for (std::size_t i = 0; dateOnly && i < records.size(); ++i)
+            dateOnly = column.IsNull(records[i]) || TDateTime(column.Doubles[records[i]]).TimePart() == 0.0;
         aColumn.DateOnly = dateOnly;
     }
     return *aColumn.DateOnly;
