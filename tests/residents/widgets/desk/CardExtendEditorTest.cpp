@@ -170,6 +170,10 @@ TEST_F(CardExtendEditor, TheProposedDateIsStoredAndUntickedMeansIndefinitely)
 {
     const qint64 resident = ResidentWithCards(1);
     ASSERT_GT(resident, 0);
+    // A card valid to a day before the parameters' proposal, which it then gets.
+    Harness.Server().database().query(
+        QStringLiteral("UPDATE em_card_x_passanger SET ValidToDate = '2026-06-30T00:00:00' WHERE Driver_ID = ?1"),
+        {resident});
     Open(resident);
     const qint64 assignment = Cards.FieldByName(QStringLiteral("ID")).AsLargeInt();
     ASSERT_FALSE(Dialog->ShowsError());
