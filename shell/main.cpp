@@ -43,6 +43,8 @@ int main(int argc, char **argv)
     options.SmokeTest = smokeTest;
     options.SmokeLogin = smokeLogin;
     options.SmokePassword = qEnvironmentVariable("TESSARIA_SMOKE_PASSWORD");
+    // "--smoke-stay": the smoke log-on does not close the program; it waits to be ended (SIGTERM).
+    options.SmokeStay = arguments.contains(QStringLiteral("--smoke-stay"));
     options.LoadScreens = [&seams]() { return LoadScreensModule(seams); };
     const int exitCode = RunApplication(options);
     FinalizeGlobals();

@@ -23,6 +23,7 @@
 #include "core/widgets/LoginFrm.h"
 #include "platform/http/HttpSession.h"
 #include "platform/http/MyIdHTTP.h"
+#include "platform/http/ServerCallGuard.h"
 #include "shell/main/ActionManager.h"
 #include "shell/main/IdleTime.h"
 #include "shell/main/Splash.h"
@@ -364,6 +365,9 @@ void TfrmMainVQ::LogoutUser(bool aAutologout)
         actFileLogout->setEnabled(false);
         CloseOtherForms();
         FViewBeforeLogout = qobject_cast<QAction *>(CurrentViewAction());
+        // The settings page's changes go unasked, as the editors' do.
+        if (FSettingsQueryLeave)
+            FSettingsQueryLeave(false);
         actviewStart->trigger();
     });
     if (!done) {
@@ -387,6 +391,12 @@ void TfrmMainVQ::EndServerSession()
 
 void TfrmMainVQ::CloseOtherForms()
 {
+    CloseForms();
+    tmrShowLoginForm->start();
+}
+
+void TfrmMainVQ::CloseForms()
+{
     // Editor windows docked or floating in this window count as forms too.
     std::vector<QPointer<QWidget>> forms;
     for (QWidget *widget : QApplication::allWidgets())
@@ -405,7 +415,6 @@ void TfrmMainVQ::CloseOtherForms()
             form->close();
         QCoreApplication::processEvents();
     }
-    tmrShowLoginForm->start();
 }
 
 void TfrmMainVQ::ShowLoginFormTick()
@@ -496,7 +505,7 @@ void TfrmMainVQ::closeEvent(QCloseEvent *aEvent)
 {
     // Every editor with changes asks first whether to save them; one that stays (Anuluj, or a
     // refused save) keeps the window open.
-    if (!FTerminating && !QueryCloseEditorsForMainWindow()) {
+    if (!FTerminating && !(QueryCloseEditorsForMainWindow() && QueryLeaveSettingsPage())) {
         aEvent->ignore();
         return;
     }
@@ -517,6 +526,30 @@ void TfrmMainVQ::closeEvent(QCloseEvent *aEvent)
     // The closed main window ends the program. Qt's own quit after the last window never comes
     // when the window was hidden first, as while the start page's browser closes.
     Terminate();
+}
+
+bool TfrmMainVQ::CommitData(bool aInteractionAllowed)
+{
+    if (!aInteractionAllowed || FTerminating)
+        return true;
+    return QueryCloseEditorsForMainWindow() && QueryLeaveSettingsPage();
+}
+
+void TfrmMainVQ::CloseOnTermination()
+{
+    // Never inside a wait for the server: the call in flight ends first.
+    RunWhenNoServerCall(this, [this]() {
+        if (FTerminating)
+            return;
+        qCInfo(lcMainWindow) << "ended from outside: closing";
+        FTerminating = true;
+        tmrIdle->stop();
+        tmrShowLoginForm->stop();
+        // Nobody may be there to answer: windows over this one (editors, dialogs, questions) end
+        // unsaved, then the window closes as on a close while the program terminates.
+        CloseForms();
+        close();
+    });
 }
 
 // ---- the editor windows' main window ----

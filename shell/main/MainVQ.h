@@ -93,10 +93,21 @@ public:
     void AfterLogin(TObject *Sender, TObject *AUser, bool &ALogged, QString &AMessage);
     void UpdateUserStatus();
     void CloseOtherForms();
+    // Every window over this one ends: an editor cancelled as on an automatic log-out, a dialog
+    // rejected.
+    void CloseForms();
     void EndServerSession();
     void CreateWorkFrames();
     void BeforeViewChange(const QString &ACaption);
     void CenterPanel(QWidget *APanel);
+    // The desktop's session is ending (its session manager asks first): where the user may be
+    // asked, every editor and the settings page ask about unsaved changes as on closing. False
+    // when the user keeps the program open (the session's end is then cancelled).
+    bool CommitData(bool aInteractionAllowed);
+    // Ended from outside (SIGTERM): the close sequence without questions, as on a close while the
+    // program terminates: windows shown over it closed, the browser closed, the server session
+    // ended and the prints finished.
+    void CloseOnTermination();
 
     // ---- actions and privileges ----
     void EnableActions();
@@ -142,6 +153,9 @@ private:
     void IdleTick();
     void ShowLoginFormTick();
     bool CloseQuery();
+    // The settings page shown with unsaved changes asks before it is left; false when the user
+    // keeps it (the view's buttons show it again).
+    bool QueryLeaveSettingsPage();
     void Terminate();
     void BrowserBeforeClose();
     void ApplyAutoLogoutView();
@@ -188,6 +202,7 @@ private:
     QLabel *FMessagePanel = nullptr;
     QWidget *frameCitizenCard = nullptr;
     QWidget *frameSettings = nullptr;
+    std::function<bool(bool aMayAsk)> FSettingsQueryLeave;
     QStackedWidget *pcCitizenCard = nullptr;
     QWidget *tsInit = nullptr;
     // The registered desk page on pcCitizenCard (owned by it); nullptr when none is registered.

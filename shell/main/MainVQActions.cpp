@@ -208,6 +208,8 @@ void TfrmMainVQ::RunView(QAction *aAction, const std::function<void()> &aView)
 
 void TfrmMainVQ::ViewStart()
 {
+    if (!QueryLeaveSettingsPage())
+        return;
     PrepareInterface(true);
     AtEventBoundary([this]() {
         if (ApplicationTerminating())
@@ -223,6 +225,8 @@ void TfrmMainVQ::ViewStart()
 
 void TfrmMainVQ::ViewVQ()
 {
+    if (!QueryLeaveSettingsPage())
+        return;
     RunView(actviewVQ, [this]() {
         // The desk page shows its own empty state ("wybierz słownik...") until a view is chosen.
         if (pcCitizenCard)
@@ -237,6 +241,8 @@ void TfrmMainVQ::ViewVQ()
 
 void TfrmMainVQ::ViewSettings()
 {
+    if (!QueryLeaveSettingsPage())
+        return;
     RunView(actviewSettings, [this]() {
         pcMain->setCurrentWidget(tsheetSettings);
         ExecuteFirstEnabledAction(*actmanSettings);
@@ -249,6 +255,8 @@ void TfrmMainVQ::ViewSettings()
 void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
 {
     if (aOnlyWhenNotCurrent && CurrentViewAction() == aAction)
+        return;
+    if (!QueryLeaveSettingsPage())
         return;
     RunView(aAction, [this, aAction]() {
         BeforeViewChange(aAction->text());
@@ -268,6 +276,8 @@ void TfrmMainVQ::SettingsView(QAction *aAction, const TViewAction &aView)
 {
     if (aView.OnlyWhenAllowed && !(aAction->isEnabled() && aAction->isVisible()))
         return;
+    if (!QueryLeaveSettingsPage())
+        return;
     RunView(aAction, [this, aAction, &aView]() {
         if (aView.ClosesDataSets)
             BeforeViewChange(aAction->text());
@@ -278,6 +288,19 @@ void TfrmMainVQ::SettingsView(QAction *aAction, const TViewAction &aView)
         if (FSettingsCategories)
             FSettingsCategories->SelectAction(aAction);
     });
+}
+
+bool TfrmMainVQ::QueryLeaveSettingsPage()
+{
+    if (FTerminating || !FSettingsQueryLeave || pcMain->currentWidget() != tsheetSettings)
+        return true;
+    if (FSettingsQueryLeave(true))
+        return true;
+    // The button just pressed (a view, another settings category) is let go again.
+    actviewSettings->setChecked(true);
+    if (FSettingsCategories)
+        FSettingsCategories->SelectAction(qobject_cast<QAction *>(CurrentViewAction()));
+    return false;
 }
 
 void TfrmMainVQ::PrepareInterface(bool ALoading)

@@ -165,6 +165,7 @@ void TfrmMainVQ::CreateWorkFrames()
             frameSettings = page.Widget;
             tsheetSettings->layout()->addWidget(frameSettings);
             FSettingsCategories = page.Categories;
+            FSettingsQueryLeave = page.QueryLeave;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "shell/main/IdleTime.h"
 #include "shell/main/MainVQ.h"
 #include "shell/main/Splash.h"
+#include "shell/main/TerminationSignal.h"
 #include "ui/browser/BrowserModule.h"
 #include "ui/widgets/EventBoundary.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTimer>
 #include <QTranslator>
 #include <QDir>
@@ -106,15 +108,18 @@ public:
         };
     }
 
-    void CloseWhenActive(TfrmMainVQ &aWindow)
+    // aStay: logged on, the program stays until it is ended from outside.
+    void CloseWhenActive(TfrmMainVQ &aWindow, bool aStay)
     {
         auto *poll = new QTimer(&aWindow);
-        QObject::connect(poll, &QTimer::timeout, &aWindow, [this, poll, &aWindow]() {
+        QObject::connect(poll, &QTimer::timeout, &aWindow, [this, poll, &aWindow, aStay]() {
             if (!aWindow.FirstActivationDone())
                 return;
             poll->stop();
             std::printf("Tessaria: logged on as %s\n", qPrintable(FLogin));
             std::fflush(stdout);
+            if (aStay)
+                return;
             if (auto *exit = aWindow.findChild<QAction *>(QStringLiteral("actFileExit")))
                 exit->trigger();
         });
@@ -161,6 +166,12 @@ int RunApplication(const TRunOptions &aOptions)
     std::unique_ptr<TSmokeLogin> smokeLogin;
     if (!aOptions.SmokeLogin.isEmpty())
         smokeLogin = std::make_unique<TSmokeLogin>(aOptions.SmokeLogin, aOptions.SmokePassword);
+    // A SIGTERM while the program starts (before anyone could log on) ends it once the main window
+    // is made; the bridge outlives the window, whose end closes the server session.
+    TTerminationSignal termination;
+    bool signalledEarly = false;
+    const QMetaObject::Connection endedEarly =
+        QObject::connect(&termination, &TTerminationSignal::Received, [&signalledEarly]() { signalledEarly = true; });
     std::unique_ptr<TfrmMainVQ> window;
     {
         TSplashScope splash;
@@ -185,6 +196,13 @@ int RunApplication(const TRunOptions &aOptions)
     }
     if (window->UpdaterStarted())
         return 0;
+    // Ended from outside (the update service, a desktop's log-out): SIGTERM closes the program as
+    // its close does, without questions.
+    QObject::disconnect(endedEarly);
+    if (signalledEarly)
+        return 0;
+    QObject::connect(&termination, &TTerminationSignal::Received, window.get(),
+                     [&window]() { window->CloseOnTermination(); });
     window->showMaximized();
     if (aOptions.SmokeTest) {
         QApplication::processEvents();
@@ -195,8 +213,19 @@ int RunApplication(const TRunOptions &aOptions)
                     SharedLibraryMapped("/libtessaria_screens") ? "yes" : "no");
         return 0;
     }
+    // A session manager that asks before the desktop's session ends gets the questions of the
+    // close.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(), [&window](QSessionManager &aManager) {
+        const bool mayAsk = aManager.allowsInteraction();
+        const bool keep = !window->CommitData(mayAsk);
+        if (!mayAsk)
+            return;
+        if (keep)
+            aManager.cancel();
+        aManager.release();
+    });
     if (smokeLogin)
-        smokeLogin->CloseWhenActive(*window);
+        smokeLogin->CloseWhenActive(*window, aOptions.SmokeStay);
     int exitCode = 1;
     try {
         exitCode = QApplication::exec();

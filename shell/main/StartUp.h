@@ -30,6 +30,8 @@ struct TRunOptions
     // minute without a person (the demo's smoke run). Empty: a person logs on.
     QString SmokeLogin;
     QString SmokePassword;
+    // With SmokeLogin: logged on, the program stays until it is ended from outside (a signal).
+    bool SmokeStay = false;
     // Run after the first accepted log-on, before the screens are made (TfrmMainVQ::TOptions).
     std::function<bool()> LoadScreens;
 };

@@ -5,6 +5,7 @@
 #include "companies/model/Companies.h"
 #include "core/objects/FilterList.h"
 #include "core/users/Session.h"
+#include "core/util/SaveChangesQuestion.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQPrivilagesUtil.h"
 #include "platform/dataset/DataSet.h"
@@ -70,7 +71,7 @@ TframeSettings::TframeSettings(QWidget *aParent) : TframeBaseLPC(aParent), FFilt
     bottom->addWidget(btnSave);
     bottom->addWidget(btnCancel);
     tsheetGovParameters->layout()->addWidget(pBottom);
-    connect(btnSave, &QPushButton::clicked, this, &TframeSettings::SaveGovParameters);
+    connect(btnSave, &QPushButton::clicked, this, [this]() { SaveGovParameters(); });
     connect(btnCancel, &QPushButton::clicked, this, [this]() { ViewGovParameters(); });
 }
 
@@ -316,10 +317,10 @@ bool TframeSettings::ViewGovParameters()
     return true;
 }
 
-void TframeSettings::SaveGovParameters()
+bool TframeSettings::SaveGovParameters()
 {
     if (!frameCompany || !frameCompany->Validate())
-        return;
+        return false;
     bool written = false;
     {
         const TBusyCursor busy;
@@ -331,7 +332,32 @@ void TframeSettings::SaveGovParameters()
     if (!written) {
         // The user's changes stay in the editor, so nothing typed is lost.
         UserMessages().ShowError(GovSaveErrorMessage);
-        return;
+        return false;
     }
     ViewGovParameters();
+    return true;
+}
+
+bool TframeSettings::QueryLeave(bool aMayAsk)
+{
+    // "Zapisz" lit: the office's data on screen hold changes of the user's.
+    if (!frameCompany || PageControl()->currentWidget() != tsheetGovParameters || !frameCompany->Modified() ||
+        !btnSave->isEnabled())
+        return true;
+    if (!aMayAsk) {
+        // Nothing is read now (the session may be over): the data are read anew when shown.
+        frameCompany->SetModified(false);
+        return true;
+    }
+    switch (AskSaveChanges(QStringLiteral("Zapisać zmiany?"))) {
+    case TQuestionAnswer::Yes:
+        return SaveGovParameters();
+    case TQuestionAnswer::No:
+        // As "Anuluj" of the page: the data as stored, nothing left to ask about.
+        ViewGovParameters();
+        return true;
+    case TQuestionAnswer::Cancel:
+        break;
+    }
+    return false;
 }

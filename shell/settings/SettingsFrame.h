@@ -34,6 +34,12 @@ public:
     bool ViewGovParameters();
     bool ViewMaintenance(TClientDataSet *ADataSet);
 
+    // The page is about to be left (another view, the program's close): the office's data shown
+    // with changes asks "Zapisać zmiany?". "Zapisz" saves them (false when the save is refused:
+    // the page stays with the user's input), "Odrzuć" drops them, "Anuluj" stays (false). Without
+    // aMayAsk (a log-out) the changes are dropped unasked, as the editors' are.
+    bool QueryLeave(bool aMayAsk);
+
     QWidget *tsLPCParameters = nullptr;
     QWidget *tsheetGovParameters = nullptr;
     QWidget *tsMaintenance = nullptr;
@@ -51,7 +57,8 @@ private:
     bool ShowListView(const TListView &aView, TDatabaseItem *aPrototype, TClientDataSet *ADataSet);
     bool ShowNamedList(const TListView &aView, TClientDataSet *ADataSet);
     void ShowOnSheet(QWidget *aSheet, QWidget *aFrame);
-    void SaveGovParameters();
+    // False (the reason shown) when the data did not validate or the server refused them.
+    bool SaveGovParameters();
 
     QWidget *pBottom = nullptr;
     QPushButton *btnSave = nullptr;

@@ -33,7 +33,7 @@ void RegisterSettingsViews(TScreenRegistry &aRegistry)
     aRegistry.RegisterSettingsPage([](QWidget *aParent, TdmMain &aModule) {
         auto *page = new TframeSettings(aParent);
         page->SetdmMain(&aModule);
-        return TSettingsPage{page, page->CategoryButtons()};
+        return TSettingsPage{page, page->CategoryButtons(), [page](bool aMayAsk) { return page->QueryLeave(aMayAsk); }};
     });
     aRegistry.RegisterGUICommunication(LPCParametersCommunication,
                                        [] { return std::make_unique<TLPCParametersGUICommunication>(); });

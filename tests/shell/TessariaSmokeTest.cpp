@@ -3,7 +3,8 @@
 // the HTTP library with the first request, not before; the crypto and ZIP libraries are not there
 // while the log-on dialog shows, nor its screens library, which comes after the log-on (without
 // it the program says so and ends). Closed with the start page's browser running, after a log-on
-// or at the log-on dialog, it ends and leaves none of the engine's processes behind.
+// or at the log-on dialog, it ends and leaves none of the engine's processes behind. Ended by
+// SIGTERM while logged on, it runs its close and its server session is gone from the server's list.
 #include "server/demo/DemoSeed.h"
 #include "server/methods/UserAccounts.h"
 #include "tests/support/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <csignal>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -244,6 +246,67 @@ TEST(TessariaSmoke, ClosedWithTheBrowserRunningItEndsAndLeavesNoEngineProcess)
                                     [](qint64 aChild) { return EngineProcessRunning(aChild); });
             },
             std::chrono::seconds(10)));
+    }
+}
+
+// The update service ends the program with SIGTERM (a desktop's log-out may too): logged on, with
+// the start page's browser or without, the program runs its close, ends normally and in good time,
+// and its session is gone from the server's sessions list rather than left to expire there.
+TEST(TessariaSmoke, EndedBySigtermItClosesItsServerSession)
+{
+    TServerHarness harness;
+    SeedForLogOn(harness);
+    const auto sessionsOf = [&harness](const QString &aLogin) {
+        const QList<server::SessionInfo> sessions = harness.Server().sessions().list();
+        return std::count_if(sessions.begin(), sessions.end(),
+                             [&aLogin](const server::SessionInfo &aSession) { return aSession.userName == aLogin; });
+    };
+    for (const bool browser : {false, true}) {
+        SCOPED_TRACE(browser ? "with the start page's browser" : "without a browser");
+        if (browser && RunningUnderSanitizers())
+            continue; // the browser engine runs in the normal build only (see above)
+        const TProgramFolder folder(harness.BaseUrl());
+        ASSERT_TRUE(folder.IsValid());
+        if (!browser) {
+            ASSERT_TRUE(folder.PutNoChromiumMarker());
+        }
+        QProcessEnvironment environment = folder.Environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TESSARIA_SMOKE_PASSWORD"), server::DemoAccount::Password);
+        QProcess program;
+        folder.Start(program,
+                     {QStringLiteral("--smoke-login"), server::DemoAccount::Login, QStringLiteral("--smoke-stay")},
+                     environment);
+        ASSERT_TRUE(program.waitForStarted());
+        QByteArray output;
+        const bool loggedOn = WaitUntil(
+            [&]() {
+                output += program.readAllStandardOutput();
+                return output.contains("Tessaria: logged on as ") || program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60));
+        const auto stop = [&program]() {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished();
+            }
+        };
+        if (!loggedOn || program.state() != QProcess::Running) {
+            stop();
+            FAIL() << "not logged on and waiting: " << output.toStdString()
+                   << program.readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(sessionsOf(server::DemoAccount::Login), 1);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        const bool ended =
+            WaitUntil([&program]() { return program.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
+        stop();
+        const std::string errors = program.readAllStandardError().toStdString();
+        ASSERT_TRUE(ended) << "still running 30 s after SIGTERM: " << errors;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "killed by the signal: " << errors;
+        EXPECT_EQ(program.exitCode(), 0) << errors;
+        EXPECT_EQ(sessionsOf(server::DemoAccount::Login), 0) << "the session is closed, not left to expire";
     }
 }
 

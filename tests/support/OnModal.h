@@ -1,10 +1,15 @@
 #pragma once
 // Answers a modal window a test opens: the step runs once on the first modal window of the given
 // type that shows (and, given a readiness test, for which it holds: a window still open once
-// something it did is over), from inside that window's own loop.
+// something it did is over), from inside that window's own loop. A step that fails fatally (an
+// ASSERT returns from it before it closed the window) closes the window, so that the test ends
+// with its failure instead of waiting for a window nobody closes.
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
@@ -21,8 +26,11 @@ public:
             if (!window || (FReady && !FReady(*window)))
                 return;
             FPoll.stop();
+            const QPointer<T> shown(window);
             FStep(*window);
             Ran = true;
+            if (::testing::Test::HasFatalFailure() && shown && shown->isVisible())
+                shown->close();
         });
         FPoll.start();
     }

@@ -108,6 +108,8 @@ void TDataSetModel::Refresh(bool aRebuildColumns, bool aReset)
     }
     if (aRebuildColumns)
         BindColumns();
+    else
+        ForgetDateColumns();
     if (count < FRowCount) {
         beginRemoveRows(QModelIndex(), count, FRowCount - 1);
         FRowCount = count;
@@ -147,6 +149,29 @@ void TDataSetModel::BindColumns()
             break;
         }
     }
+}
+
+void TDataSetModel::ForgetDateColumns()
+{
+    for (TColumnCache &cache : FCache)
+        cache.DateOnly.reset();
+}
+
+bool TDataSetModel::DateOnly(const TColumnCache &aColumn) const
+{
+    if (!aColumn.DateOnly) {
+        // The server sends every date as a date-time: a column of midnights holds dates, shown
+        // without "00:00:00"; one value with a time makes the whole column show times.
+        // The live records, whatever the filter shows: a filter does not change a column's shape.
+        const TDataStore &store = *FDataSet->Store();
+        const TColumn &column = store.Column(aColumn.Field);
+        const TPodArray<quint32> &records = store.Order();
+        bool dateOnly = true;
+        for (std::size_t i = 0; dateOnly && i < records.size(); ++i)
+            dateOnly = column.IsNull(records[i]) || TDateTime(column.Doubles[records[i]]).TimePart() == 0.0;
+        aColumn.DateOnly = dateOnly;
+    }
+    return *aColumn.DateOnly;
 }
 
 void TDataSetModel::SortMarksChanged()
@@ -239,7 +264,7 @@ QString TDataSetModel::CellText(const TColumnCache &aColumn, quint32 aRecord) co
                                   TDateTime(value));
         case TFieldType::ftDateTime:
             if (aColumn.DateFormat.isEmpty() || value == 0.0)
-                return DateDisplayText(TDateTime(value));
+                return DateDisplayText(TDateTime(value), DateOnly(aColumn));
             return FormatDateTime(aColumn.DateFormat, TDateTime(value));
         default:
             return aColumn.Number.Format(value);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A column of a grid over a data set: the field it shows (by name; a name the data set lacks
@@ -90,6 +91,9 @@ private:
         TFieldType Type = TFieldType::ftUnknown;
         TFloatFormat Number;
         QString DateFormat;
+        // Whether a date-time column shows dates alone: none of its values has a time of day.
+        // Measured when a cell is first asked for after a change of the rows.
+        mutable std::optional<bool> DateOnly;
     };
 
     void DataEvent(TDataEvent aEvent) override;
@@ -99,6 +103,9 @@ private:
     void Refresh(bool aRebuildColumns, bool aReset = false);
     QList<TDataSetModelColumn> DefaultColumnList() const;
     void BindColumns();
+    // The rows changed: which date-time columns hold dates alone is measured anew.
+    void ForgetDateColumns();
+    bool DateOnly(const TColumnCache &aColumn) const;
     bool Open() const { return FDataSet && FDataSet->Active(); }
     QString CellText(const TColumnCache &aColumn, quint32 aRecord) const;
 

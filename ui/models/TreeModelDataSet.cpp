@@ -6,7 +6,7 @@
 
 namespace {
 
-QString FieldText(const TField &aField)
+QString FieldText(const TField &aField, bool aDateOnly)
 {
     if (aField.IsNull())
         return QString();
@@ -14,7 +14,7 @@ QString FieldText(const TField &aField)
     case TFieldType::ftDate:
         return DateDisplayText(aField.AsDateTime(), true);
     case TFieldType::ftDateTime:
-        return DateDisplayText(aField.AsDateTime());
+        return DateDisplayText(aField.AsDateTime(), aDateOnly);
     default:
         return aField.AsString();
     }
@@ -25,13 +25,21 @@ QString FieldText(const TField &aField)
 TDataSetTreeSource::TDataSetTreeSource(TClientDataSet &aDataSet, const TArrayOfColumnInfo &aColumns)
     : FDataSet(aDataSet), FColumns(aColumns)
 {
-    for (const TColumnInfo &column : FColumns)
-        FColumnFields.push_back(column.FieldName.isEmpty() ? nullptr : FDataSet.FindField(column.FieldName));
+    for (const TColumnInfo &column : FColumns) {
+        const TField *field = column.FieldName.isEmpty() ? nullptr : FDataSet.FindField(column.FieldName);
+        FColumnFields.push_back(field);
+        FDateOnly.push_back(field && field->DataType() == TFieldType::ftDateTime);
+    }
     FId = FDataSet.FindField(QStringLiteral("ID"));
     FParent = FDataSet.FindField(QStringLiteral("Parent_ID"));
     FDeleted = FDataSet.FindField(QStringLiteral("Deleted"));
     FDataSet.DisableControls();
     for (FDataSet.First(); !FDataSet.Eof(); FDataSet.Next()) {
+        // The server sends every date as a date-time: one value with a time makes the column
+        // show times, a column of midnights holds dates.
+        for (std::size_t i = 0; i < FColumnFields.size(); ++i)
+            if (FDateOnly[i] && !FColumnFields[i]->IsNull() && FColumnFields[i]->AsDateTime().TimePart() != 0.0)
+                FDateOnly[i] = false;
         const int parent = FParent && !FParent->IsNull() ? FParent->AsInteger() : 0;
         if (parent == 0)
             FTopLevel.push_back(FDataSet.RecNo());
@@ -47,8 +55,8 @@ std::unique_ptr<TUserNodeData> TDataSetTreeSource::CurrentRow() const
     row->Parent_ID = FParent && !FParent->IsNull() ? FParent->AsInteger() : 0;
     row->SetDeleted(FDeleted && !FDeleted->IsNull() && FDeleted->AsBoolean());
     row->Data.reserve(static_cast<qsizetype>(FColumnFields.size()));
-    for (const TField *field : FColumnFields)
-        row->Data.append(field ? FieldText(*field) : QString());
+    for (std::size_t i = 0; i < FColumnFields.size(); ++i)
+        row->Data.append(FColumnFields[i] ? FieldText(*FColumnFields[i], FDateOnly[i]) : QString());
     return row;
 }
 

@@ -5,8 +5,9 @@
 // its "ID" as their parent. Children come lazily: a top-level row with children shows its expand
 // button and its children are read from the data set the first time it is expanded.
 //
-// The texts of a row are the column fields' values (dates in the program's date format); a column
-// without a field shows nothing. The data set must outlive the source or the model's rows.
+// The texts of a row are the column fields' values (dates in the program's date format, a date-time
+// column of midnights as dates); a column without a field shows nothing. The data set must outlive the source or the
+// model's rows.
 #include "ui/models/TreeModel.h"
 
 #include <QHash>
@@ -36,6 +37,8 @@ private:
     TClientDataSet &FDataSet;
     TArrayOfColumnInfo FColumns;
     std::vector<const TField *> FColumnFields;
+    // Per column: a date-time column none of whose values has a time of day shows dates alone.
+    std::vector<bool> FDateOnly;
     const TField *FId = nullptr;
     const TField *FParent = nullptr;
     const TField *FDeleted = nullptr;

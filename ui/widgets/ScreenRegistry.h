@@ -83,6 +83,10 @@ struct TSettingsPage
     QWidget *Widget = nullptr;
     // The page's category buttons, which the main window fills from the page's action table.
     TCategoryButtons *Categories = nullptr;
+    // Asked before the page's view is left or the window closes: false when the user keeps the
+    // page (unsaved changes kept); without aMayAsk (a log-out) unsaved changes are dropped unasked.
+    // Empty: the page may always be left.
+    std::function<bool(bool aMayAsk)> QueryLeave{};
 };
 // Makes the settings page inside aParent, reading through aModule.
 using TSettingsPageFactory = std::function<TSettingsPage(QWidget *aParent, TdmMain &aModule)>;

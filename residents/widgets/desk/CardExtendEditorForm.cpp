@@ -157,18 +157,28 @@ void TFormCardExtendEditor::Execute(TClientDataSet &cds, TdmMain &dmMain)
 }
 
 TDateTime TFormCardExtendEditor::ProposedValidTo(int aValidType, TDateTime aFixedDate, int aMonths, TDateTime aToday,
-                                                 bool &aChecked)
+                                                 TDateTime aCurrent, bool &aChecked)
 {
     aChecked = true;
+    TDateTime proposed;
     switch (aValidType) {
     case 1:
-        return aFixedDate;
+        proposed = aFixedDate;
+        break;
     case 2:
-        return TDateTime::FromQDate(aToday.ToQDate().addMonths(aMonths));
+        proposed = TDateTime::FromQDate(aToday.ToQDate().addMonths(aMonths));
+        break;
     default:
         aChecked = false;
         return TDateTime(aToday.DatePart());
     }
+    // An extension never proposes less than the card has: a card valid indefinitely stays so, a
+    // card valid past the parameters' date keeps its own.
+    if (aCurrent.Value() == 0.0) {
+        aChecked = false;
+        return TDateTime(aToday.DatePart());
+    }
+    return proposed.DatePart() < aCurrent.DatePart() ? TDateTime(aCurrent.DatePart()) : proposed;
 }
 
 void TFormCardExtendEditor::Fill(TClientDataSet &cds)
@@ -185,7 +195,8 @@ void TFormCardExtendEditor::Fill(TClientDataSet &cds)
         labelBarCode->setText(ColumnText(cds, "BarCode"));
         labelCardNumber->setText(ColumnText(cds, "CardNumber"));
         const TField *validTo = cds.FindField(QStringLiteral("ValidToDate"));
-        const QString validText = validTo && !validTo->IsNull() ? DateToStr(validTo->AsDateTime()) : QString();
+        FCurrentValidTo = validTo && !validTo->IsNull() ? validTo->AsDateTime() : TDateTime();
+        const QString validText = FCurrentValidTo.Value() != 0.0 ? DateToStr(FCurrentValidTo) : QString();
         labelValidToDate->setText(validText.trimmed().isEmpty() ? Indefinitely : validText);
 
         TLPCCityCardValidDateParameters parameters;
@@ -194,7 +205,8 @@ void TFormCardExtendEditor::Fill(TClientDataSet &cds)
         fValidPerMonth = parameters.ValidPerMonth();
         fValidToDate = parameters.ValidToDate();
         bool checked = true;
-        const TDateTime proposed = ProposedValidTo(fValidType, fValidToDate, fValidPerMonth, Date(), checked);
+        const TDateTime proposed =
+            ProposedValidTo(fValidType, fValidToDate, fValidPerMonth, Date(), FCurrentValidTo, checked);
         edValidToDate->SetChecked(true);
         edValidToDate->SetDateTime(proposed);
         edValidToDate->SetChecked(checked);
@@ -247,9 +259,27 @@ bool TFormCardExtendEditor::WriteValidTo()
     return false;
 }
 
+bool TFormCardExtendEditor::ShorteningConfirmed() const
+{
+    if (!edValidToDate->Checked())
+        return true;
+    const TDateTime chosen = edValidToDate->DateTime();
+    if (FCurrentValidTo.Value() == 0.0)
+        return AskYesNo(QStringLiteral("Karta jest ważna bezterminowo. Czy na pewno skrócić jej ważność do %1?")
+                            .arg(DateToStr(chosen)));
+    if (chosen.DatePart() >= FCurrentValidTo.DatePart())
+        return true;
+    return AskYesNo(QStringLiteral("Nowa data ważności karty (%1) jest wcześniejsza niż obecna (%2). Czy na pewno "
+                                   "skrócić ważność karty?")
+                        .arg(DateToStr(chosen), DateToStr(FCurrentValidTo)));
+}
+
 void TFormCardExtendEditor::accept()
 {
     if (ShowsError() || FCardId <= 0)
+        return;
+    // "Nie" leaves the dialog open with the date chosen, nothing written.
+    if (!ShorteningConfirmed())
         return;
     if (WriteValidTo())
         QDialog::accept();

@@ -16,7 +16,8 @@ class TdmMain;
 // proposed new validity date from parameter set 306 (its check box cleared: valid indefinitely).
 // With no active card or more than one the dialog only says so and can only be closed. The new
 // date is written by "PLAN_DriverSetCardValidToDate" when "Zatwierdź" is pressed; a refusal or a
-// failed call is shown and the dialog stays open, nothing saved.
+// failed call is shown and the dialog stays open, nothing saved. The proposal never shortens the
+// card's validity, and a date the clerk chose earlier than it is written only once confirmed.
 class TFormCardExtendEditor final : public QDialog
 {
     Q_OBJECT
@@ -32,9 +33,10 @@ public:
     // Fills the dialog from the active cards (one row per card) and the card validity parameters.
     void Fill(TClientDataSet &cds);
     // The proposed date by the parameters' date type: 1 the fixed date, 2 aToday plus the months
-    // (the day kept where the month has it), else no end (aToday, check box cleared).
+    // (the day kept where the month has it), else no end (aToday, check box cleared). Never earlier
+    // than the card's current validity aCurrent (zero: valid indefinitely, which stays proposed).
     static TDateTime ProposedValidTo(int aValidType, TDateTime aFixedDate, int aMonths, TDateTime aToday,
-                                     bool &aChecked);
+                                     TDateTime aCurrent, bool &aChecked);
     // The "@valid_to" text: the picker's date as "yyyy-mm-dd hh:nn:ss", empty when unticked.
     QString ValidToParam() const;
 
@@ -53,12 +55,16 @@ private:
     void edValidToDateClick();
     // Writes the new date; false (the error shown) when the server refused or the call failed.
     bool WriteValidTo();
+    // A date earlier than the card's current validity shortens it: the clerk is asked first.
+    bool ShorteningConfirmed() const;
 
     TdmMain &FdmMain;
     int fValidType = 0;
     int fValidPerMonth = 0;
     TDateTime fValidToDate;
     qint64 FCardId = 0;
+    // The card's validity as read (zero: valid indefinitely).
+    TDateTime FCurrentValidTo;
 
     QStackedWidget *FSheets = nullptr;
     QLabel *panError = nullptr;

@@ -40,7 +40,9 @@ TEST_F(PhotoDialogScreenshot, TheSyntheticCameraGivesACutOut)
         auto *frame = static_cast<TframeCamera *>(aWindow.Frame());
         ASSERT_TRUE(WaitUntil([&]() { return aWindow.windowHandle() && aWindow.windowHandle()->isExposed(); }));
         // The window's activation has started the camera: a person without a photograph.
-        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() >= 10; }));
+        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() >= 10; }))
+            << "waited for the camera's tenth frame: camera active " << frame->CameraActive() << ", frames shown "
+            << frame->VideoImage()->FramesShown();
         EXPECT_TRUE(SaveScreenshot(aWindow.grab().toImage(), live));
         aWindow.findChild<QAction *>(QStringLiteral("acCameraCrop"))->trigger();
         QApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include "core/util/FormatSettings.h"
 #include "ui/models/FloatFormat.h"
+#include "ui/models/TreeModelDataSet.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -152,6 +153,60 @@ TEST(DataSetModel, EachDateColumnKindHasOneShapeAtMidnightAndAfter)
     EXPECT_EQ(Column(model, 0), QStringList({"09.02.2024", "09.02.2024", ""}));
     EXPECT_EQ(Column(model, 1), QStringList({"09.02.2024 00:00:00", "09.02.2024 07:05:03", ""}));
     EXPECT_EQ(Column(model, 2), QStringList({"00:00:00", "07:05:03", "00:00:00"}));
+    ResetFormatSettings();
+}
+
+// The server sends every date as a date-time: a date-time column whose values all lie at midnight
+// holds dates and shows them without "00:00:00", in the grids and in the tree lists alike; one value
+// with a time of day (also one edited in later) makes the whole column show times, midnights too.
+TEST(DataSetModel, ADateTimeColumnOfMidnightsShowsDatesAlone)
+{
+    FormatSettings().ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    FormatSettings().DateSeparator = QLatin1Char('-');
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add(QStringLiteral("ID"), TFieldType::ftInteger);
+    dataSet.FieldDefs().Add(QStringLiteral("VALIDTO"), TFieldType::ftDateTime);
+    dataSet.FieldDefs().Add(QStringLiteral("CREATED"), TFieldType::ftDateTime);
+    dataSet.CreateDataSet();
+    const struct
+    {
+        int Id;
+        TDateTime ValidTo;
+        TDateTime Created;
+    } rows[] = {
+        {1, TDateTime::EncodeDate(2029, 12, 17), TDateTime::EncodeDateTime(2026, 12, 17, 9, 30, 0, 0)},
+        {2, TDateTime(0.0), TDateTime::EncodeDate(2026, 12, 16)},
+        {3, TDateTime::EncodeDate(2031, 1, 31), TDateTime(0.0)},
+    };
+    for (const auto &row : rows) {
+        dataSet.Append();
+        dataSet.Fields(0).SetAsInteger(row.Id);
+        for (const auto &[field, value] : {std::pair{1, row.ValidTo}, std::pair{2, row.Created}})
+            if (value.Value() != 0.0)
+                dataSet.Fields(field).SetAsDateTime(value);
+        dataSet.Post();
+    }
+    TDataSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetDataSet(&dataSet);
+    EXPECT_EQ(Column(model, 1), QStringList({"2029-12-17", "", "2031-01-31"}));
+    EXPECT_EQ(Column(model, 2), QStringList({"2026-12-17 09:30:00", "2026-12-16 00:00:00", ""}));
+
+    TArrayOfColumnInfo columns(2);
+    columns[0].FieldName = QStringLiteral("VALIDTO");
+    columns[1].FieldName = QStringLiteral("CREATED");
+    TDataSetTreeSource source(dataSet, columns);
+    dataSet.First();
+    EXPECT_EQ(source.CurrentRow()->Data, QStringList({"2029-12-17", "2026-12-17 09:30:00"}));
+
+    // A time edited in: the column shows times; the row gone again: dates.
+    dataSet.Last();
+    dataSet.Edit();
+    dataSet.Fields(1).SetAsDateTime(TDateTime::EncodeDateTime(2031, 1, 31, 12, 0, 0, 0));
+    dataSet.Post();
+    EXPECT_EQ(Column(model, 1), QStringList({"2029-12-17 00:00:00", "", "2031-01-31 12:00:00"}));
+    dataSet.Delete();
+    EXPECT_EQ(Column(model, 1), QStringList({"2029-12-17", ""}));
     ResetFormatSettings();
 }
 

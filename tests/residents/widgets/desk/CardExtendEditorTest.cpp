@@ -1,11 +1,12 @@
 // The card validity extension dialog against the project's server with the demo's residents:
 // the proposed date by the card validity parameters (a table of cases, the day kept where the
-// month has it), a resident with no active card or with several only told so, the new date and
-// the unticked "indefinitely" stored by the server, and a refused or failed write shown with the
-// dialog left open and nothing stored; the window it was opened over closed while it is shown; a
-// picture of the dialog
-// (build/screenshots/card-extend-dialog.png).
+// month has it, never earlier than the card's own validity), a date typed earlier than the card's
+// written only once the clerk confirms, a resident with no active card or with several only told
+// so, the new date and the unticked "indefinitely" stored by the server, and a refused or failed
+// write shown with the dialog left open and nothing stored; the window it was opened over closed
+// while it is shown; a picture of the dialog (build/screenshots/card-extend-dialog.png).
 #include "core/app/ProgramSeams.h"
+#include "core/util/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
 #include "residents/widgets/desk/CardExtendEditorForm.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -31,27 +33,40 @@ namespace {
 
 TEST(CardExtendProposal, FollowsTheDateTypeAndKeepsTheDayWhereTheMonthHasIt)
 {
+    const TDateTime earlier = Day(2025, 6, 30); // the card's validity, passed by every proposal
     const struct
     {
         int type;
         int months;
         TDateTime today;
+        TDateTime current;
         TDateTime expected;
         bool checked;
     } cases[] = {
-        {2, 12, Day(2026, 1, 31), Day(2027, 1, 31), true}, {2, 1, Day(2026, 3, 31), Day(2026, 4, 30), true},
-        {2, 1, Day(2028, 1, 31), Day(2028, 2, 29), true},  {2, 24, Day(2026, 2, 28), Day(2028, 2, 28), true},
-        {1, 5, Day(2026, 3, 31), Day(2027, 12, 31), true}, // the fixed date
-        {3, 5, Day(2026, 3, 31), Day(2026, 3, 31), false}, // no end
-        {0, 5, Day(2026, 3, 31), Day(2026, 3, 31), false},
+        {2, 12, Day(2026, 1, 31), earlier, Day(2027, 1, 31), true},
+        {2, 1, Day(2026, 3, 31), earlier, Day(2026, 4, 30), true},
+        {2, 1, Day(2028, 1, 31), earlier, Day(2028, 2, 29), true},
+        {2, 24, Day(2026, 2, 28), earlier, Day(2028, 2, 28), true},
+        {1, 5, Day(2026, 3, 31), earlier, Day(2027, 12, 31), true}, // the fixed date
+        {3, 5, Day(2026, 3, 31), earlier, Day(2026, 3, 31), false}, // no end
+        {0, 5, Day(2026, 3, 31), earlier, Day(2026, 3, 31), false},
+        // Never less than the card has: its own later date (without its time), or no end.
+        {2, 24, Day(2026, 12, 17), Day(2031, 12, 17), Day(2031, 12, 17), true},
+        {2, 24, Day(2026, 12, 17), Day(2031, 12, 17) + 0.5, Day(2031, 12, 17), true},
+        {2, 24, Day(2026, 12, 17), Day(2028, 12, 17), Day(2028, 12, 17), true},
+        {2, 24, Day(2026, 12, 17), Day(2028, 12, 16), Day(2028, 12, 17), true},
+        {1, 5, Day(2026, 3, 31), Day(2030, 1, 1), Day(2030, 1, 1), true},
+        {2, 24, Day(2026, 12, 17), TDateTime(), Day(2026, 12, 17), false},
+        {1, 5, Day(2026, 3, 31), TDateTime(), Day(2026, 3, 31), false},
     };
     for (const auto &c : cases) {
         bool checked = !c.checked;
-        const TDateTime proposed =
-            TFormCardExtendEditor::ProposedValidTo(c.type, Day(2027, 12, 31), c.months, c.today + 0.4375, checked);
+        const TDateTime proposed = TFormCardExtendEditor::ProposedValidTo(c.type, Day(2027, 12, 31), c.months,
+                                                                          c.today + 0.4375, c.current, checked);
         EXPECT_EQ(proposed, c.expected) << c.type << " " << c.months << " "
-                                        << c.today.ToQDate().toString().toStdString();
-        EXPECT_EQ(checked, c.checked) << c.type;
+                                        << c.today.ToQDate().toString().toStdString() << " "
+                                        << c.current.ToQDate().toString().toStdString();
+        EXPECT_EQ(checked, c.checked) << c.type << " " << c.current.ToQDate().toString().toStdString();
     }
 }
 
@@ -155,6 +170,10 @@ TEST_F(CardExtendEditor, TheProposedDateIsStoredAndUntickedMeansIndefinitely)
 {
     const qint64 resident = ResidentWithCards(1);
     ASSERT_GT(resident, 0);
+    // A card valid to a day before the parameters' proposal, which it then gets.
+    Harness.Server().database().query(
+        QStringLiteral("UPDATE em_card_x_passanger SET ValidToDate = '2026-06-30T00:00:00' WHERE Driver_ID = ?1"),
+        {resident});
     Open(resident);
     const qint64 assignment = Cards.FieldByName(QStringLiteral("ID")).AsLargeInt();
     ASSERT_FALSE(Dialog->ShowsError());
@@ -187,6 +206,78 @@ TEST_F(CardExtendEditor, TheProposedDateIsStoredAndUntickedMeansIndefinitely)
     // The list shows "indefinitely" for it afterwards.
     Open(resident);
     EXPECT_EQ(Text("labelValidToDate"), QStringLiteral("bezterminowo"));
+}
+
+// A card valid past the parameters' 24 months keeps its own date as the proposal, stored as it is
+// without a question; a date typed earlier than the card's asks first: "Nie" writes nothing (the
+// dialog stays with the date), "Tak" shortens it. A card valid indefinitely is proposed so, and a
+// date ticked in for it asks too.
+TEST_F(CardExtendEditor, AnExtensionNeverShortensTheCardUnasked)
+{
+    const qint64 resident = ResidentWithCards(1);
+    ASSERT_GT(resident, 0);
+    ReadCards(resident);
+    const qint64 assignment = Cards.FieldByName(QStringLiteral("ID")).AsLargeInt();
+    const auto setStored = [&](const QString &aValidTo) {
+        Harness.Server().database().query(
+            QStringLiteral("UPDATE em_card_x_passanger SET ValidToDate = ?1 WHERE ID = ?2"),
+            {aValidTo.isEmpty() ? server::SqlValue() : server::SqlValue(aValidTo), assignment});
+    };
+    const auto storedText = [&] {
+        const server::SqlValue stored = Stored(assignment);
+        return server::isNull(stored) ? QStringLiteral("NULL") : server::toText(stored);
+    };
+    setStored(QStringLiteral("2031-12-17T00:00:00"));
+    Open(resident);
+    EXPECT_EQ(Text("labelValidToDate"), DateToStr(Day(2031, 12, 17)));
+    EXPECT_TRUE(Dialog->edValidToDate->Checked());
+    EXPECT_EQ(Dialog->edValidToDate->DateTime().ToQDate(), QDate(2031, 12, 17)) << "not the 24 months' 2028-01-31";
+    Dialog->btnOk->click();
+    EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(Messages.Questions.isEmpty()) << Messages.Questions.join(' ').toStdString();
+    EXPECT_EQ(storedText(), QStringLiteral("2031-12-17T00:00:00"));
+
+    const struct
+    {
+        const char *stored; // the card's validity before ("" indefinitely)
+        bool tick;          // the clerk ticks the date in (an indefinite card)
+        QDate typed;        // the date the clerk types
+        QString question;   // the start of the question
+    } cases[] = {
+        {"2031-12-17T00:00:00", false, QDate(2028, 12, 17),
+         QStringLiteral("Nowa data ważności karty (%1) jest wcześniejsza niż obecna (%2).")
+             .arg(DateToStr(Day(2028, 12, 17)), DateToStr(Day(2031, 12, 17)))},
+        {"", true, QDate(2029, 6, 30),
+         QStringLiteral("Karta jest ważna bezterminowo. Czy na pewno skrócić jej ważność do %1?")
+             .arg(DateToStr(Day(2029, 6, 30)))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setStored(QString::fromUtf8(c.stored));
+        const QString before = storedText();
+        Open(resident);
+        EXPECT_EQ(Dialog->edValidToDate->Checked(), !c.tick);
+        EXPECT_EQ(Dialog->labelindefinitely->isVisible(), c.tick);
+        if (c.tick)
+            Tick()->click();
+        Dialog->edValidToDate->Edit()->setDate(c.typed);
+        Messages.Questions.clear();
+        Harness.ClearJournal();
+        Messages.Answer = false;
+        Dialog->btnOk->click();
+        ASSERT_EQ(Messages.Questions.size(), 1);
+        EXPECT_TRUE(Messages.Questions.first().startsWith(c.question)) << Messages.Questions.first().toStdString();
+        EXPECT_TRUE(Dialog->isVisible()) << "the clerk may correct the date";
+        EXPECT_NE(Dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(Requests("PLAN_DriverSetCardValidToDate").isEmpty());
+        EXPECT_EQ(storedText(), before);
+        EXPECT_EQ(Dialog->edValidToDate->DateTime().ToQDate(), c.typed);
+
+        Messages.Answer = true;
+        Dialog->btnOk->click();
+        EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(storedText(), c.typed.toString(Qt::ISODate) + QStringLiteral("T00:00:00"));
+    }
 }
 
 TEST_F(CardExtendEditor, ARefusedOrFailedWriteIsShownAndNothingLooksSaved)

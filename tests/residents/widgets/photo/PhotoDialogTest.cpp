@@ -131,7 +131,9 @@ TEST_F(PhotoDialog, WithoutAPhotographTheCameraStartsAndItsCutOutIsSaved)
     const bool saved = Run({Variant(false)}, [&](TfrmBaseEditor &aWindow) {
         auto *frame = static_cast<TframeCamera *>(aWindow.Frame());
         // The window's activation starts the camera for a person without a photograph.
-        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() > 0; }));
+        ASSERT_TRUE(WaitUntil([&]() { return frame->CameraActive() && frame->VideoImage()->FramesShown() > 0; }))
+            << "waited for the camera's first frame: camera active " << frame->CameraActive() << ", frames shown "
+            << frame->VideoImage()->FramesShown();
         EXPECT_FALSE(Action(aWindow, "actDeletePhoto")->isEnabled()) << "nothing stored to remove";
         Action(aWindow, "acCameraCrop")->trigger();
         Action(aWindow, "acSavePhoto")->trigger();
