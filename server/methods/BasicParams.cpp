@@ -224,7 +224,6 @@ QString basicParamEntryText(Database &db, qint64 id, int kind)
 void registerBasicParamMethods(MethodHost &server)
 {
     createBasicParamSchema(server.database());
-    indexDictionaryUses(server.database());
     server.objects().registerClass(EntryClassPath);
     server.addMethod("POST", QStringLiteral("GetBasicParam"), getBasicParam);
     server.addMethod("POST", QStringLiteral("SetBasicParamList"), setBasicParamList);

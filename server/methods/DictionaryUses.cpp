@@ -129,7 +129,6 @@ void indexDictionaryUses(Database &db)
 
 QList<DictionaryUse> dictionaryEntryUses(Database &db, int kind, qint64 id)
 {
-    // A table made after the server started (by a part registered later) gets its index here.
     if (!usesIndexed(db, kind))
         indexDictionaryUses(db);
     QList<DictionaryUse> uses;

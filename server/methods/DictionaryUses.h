@@ -19,7 +19,9 @@ struct DictionaryUse
 };
 
 // Every column of the kind's records with the number of rows naming the entry (0 included), each
-// counted through an index on its column.
+// counted through an index on its column. The indexes (and the columns of references kept in a
+// record's object) are made by the first count that finds them missing, so that a new database
+// holds the same schema whatever order its tables were made in.
 QList<DictionaryUse> dictionaryEntryUses(Database &db, int kind, qint64 id);
 // The rows of every record naming the entry.
 qint64 dictionaryEntryUseCount(Database &db, int kind, qint64 id);
