@@ -79,6 +79,14 @@ int BranchLines(int aCompanyId, TStringList &asl, TdmMain *admMain, const QStrin
     return asl.Count();
 }
 
+// Whether the server still keeps the person; a person that cannot be asked about counts as kept.
+bool ManagerStored(int aId)
+{
+    const auto client = CurrentUserClient<TCompanyObjectFromJSON>();
+    const QString text = client->GetObject(QStringLiteral("Person.TPerson"), aId);
+    return !text.isEmpty() || !client->LastOutcome().Succeeded();
+}
+
 } // namespace
 
 TCompanyUniqueAnswer TCompanyUniqueAnswer::FromText(const QString &aAnswer)
@@ -127,33 +135,50 @@ bool TDBCompany::WriteToDatabase(TObject *aOwner)
         return false;
     }
     company->SetObjectIdFromList(tree);
+    QStringList written;
+    QStringList removed;
     QStringList failed;
     for (TDatabaseItem *manager : *company->CompanyManagers()) {
         // The person's first and last name, as the list shows them.
-        const auto name = [manager]() {
-            return manager->GetPropertyArrayLength(diptString) > 2
-                       ? (manager->GetStringProperty(1) + QLatin1Char(' ') + manager->GetStringProperty(2)).trimmed()
-                       : QString::number(manager->Id());
-        };
+        const QString name =
+            manager->GetPropertyArrayLength(diptString) > 2
+                ? (manager->GetStringProperty(1) + QLatin1Char(' ') + manager->GetStringProperty(2)).trimmed()
+                : QString::number(manager->Id());
         try {
             if (manager->Deleted()) {
-                if (manager->Id() > 0 && !manager->DeleteFromDatabase(manager->Id(), manager->dmMain()))
-                    failed << name();
+                if (manager->Id() <= 0)
+                    continue;
+                if (!manager->DeleteFromDatabase(manager->Id(), manager->dmMain()) && ManagerStored(manager->Id())) {
+                    failed << name;
+                    continue;
+                }
+                // Gone from the server (by this save, an earlier one or another user): the next
+                // save has nothing left to delete.
+                manager->SetId(0);
+                removed << name;
                 continue;
             }
+            const bool changed = manager->IsChanged();
             if (manager->GetPropertyArrayLength(diptInteger) > 3)
                 manager->SetIntegerProperty(3, company->Id());
             if (!manager->WriteToDatabase())
-                failed << name();
+                failed << name;
+            else if (changed)
+                written << name;
         } catch (const Exception &) {
-            failed << name();
+            failed << name;
         }
     }
     if (!failed.isEmpty()) {
-        fLastWriteError = QStringLiteral("Firma została zapisana, ale nie udało się zapisać zarządu (%1): brak "
-                                         "uprawnień do zapisu danych osobowych albo serwer odrzucił zapis. "
-                                         "Zarząd pozostał w oknie; po usunięciu przyczyny zapisz firmę ponownie.")
-                              .arg(failed.join(QStringLiteral(", ")));
+        QStringList lines{QStringLiteral("Firma została zapisana, ale nie udało się zapisać zarządu (%1): brak "
+                                         "uprawnień do zapisu danych osobowych albo serwer odrzucił zapis.")
+                              .arg(failed.join(QStringLiteral(", ")))};
+        if (!written.isEmpty())
+            lines << QStringLiteral("Zapisano w zarządzie: %1.").arg(written.join(QStringLiteral(", ")));
+        if (!removed.isEmpty())
+            lines << QStringLiteral("Usunięto z zarządu: %1.").arg(removed.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Zarząd pozostał w oknie; po usunięciu przyczyny zapisz firmę ponownie.");
+        fLastWriteError = lines.join(QLatin1Char('\n'));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/dictionaries/BasicParam.h"
 #include "core/dictionaries/BasicParamList.h"
+#include "core/dictionaries/DBClassesBasic.h"
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 #include "platform/strings/StrUtils.h"
@@ -311,6 +312,10 @@ bool TManageBasicParamsForm::Button4Click()
         }
     } catch (const Exception &) {
     }
-    UserMessages().ShowError(QStringLiteral("Błąd podczas zapisu do bazy danych."));
+    // The server's reason (an entry a record still names ...) follows the message when it gave one.
+    const auto *actions = dynamic_cast<const TDBBasicParamList *>(fBasicParams->DBActions());
+    const QString why = actions ? actions->LastWriteError() : QString();
+    UserMessages().ShowError(QStringLiteral("Błąd podczas zapisu do bazy danych.") +
+                             (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
     return false;
 }

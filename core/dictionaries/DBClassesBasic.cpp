@@ -174,10 +174,13 @@ bool TDBBasicParamList::WriteToDatabase(TObject *aOwner)
     auto *list = dynamic_cast<TBasicParamList *>(aOwner);
     if (!list)
         return false;
-    const QJsonDocument answer =
-        QJsonDocument::fromJson(CurrentUserClient<TBasicParamObjectFromJSON>()->SetBasicParamList(*list).toUtf8());
-    if (!answer.isArray())
+    FLastWriteError.clear();
+    const auto client = CurrentUserClient<TBasicParamObjectFromJSON>();
+    const QJsonDocument answer = QJsonDocument::fromJson(client->SetBasicParamList(*list).toUtf8());
+    if (!answer.isArray()) {
+        FLastWriteError = client->LastOutcome().ServerReason();
         return false;
+    }
     const QJsonArray ids = answer.array();
     for (int i = 0; i < list->Count(); ++i) {
         TBasicParam *entry = list->GetItem(i);

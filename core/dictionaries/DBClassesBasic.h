@@ -56,6 +56,12 @@ public:
     // id is 0 takes the id above 0 at its own position, the removed entries are freed, and both
     // caches follow (saved ids refreshed, removed ones evicted): true. Otherwise false.
     [[nodiscard]] bool WriteToDatabase(TObject *aOwner) override;
+    // Why the last write failed, as the server said it (an entry still in use ...); empty when it
+    // gave no reason or the write succeeded.
+    const QString &LastWriteError() const { return FLastWriteError; }
+
+private:
+    QString FLastWriteError;
 };
 
 class TDBBasicInterfaceEnableList : public TDBActions

@@ -1,6 +1,7 @@
 #include "server/methods/BasicParams.h"
 
 #include "server/methods/DictionaryKinds.h"
+#include "server/methods/DictionaryUses.h"
 #include "server/store/ObjectJson.h"
 #include "server/methods/MethodHost.h"
 #include "server/base/ServerError.h"
@@ -24,7 +25,8 @@ void createBasicParamSchema(Database &db)
         " description TEXT NOT NULL, readonly INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL,"
         " modified INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS basic_param_uses (tbl TEXT NOT NULL, param_id INTEGER NOT NULL,"
-        " cnt INTEGER NOT NULL);"));
+        " cnt INTEGER NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS basic_param_uses_by_entry ON basic_param_uses (tbl, param_id);"));
 }
 
 QString tableOfKind(int kind)
@@ -92,6 +94,15 @@ bool entryStored(Database &db, int kind, qint64 id)
     return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM basic_params WHERE id = ?1 AND kind = ?2"), {id, kind}));
 }
 
+// The stored records that name the entry, and the uses recorded from elsewhere.
+qint64 entryUseCount(Database &db, int kind, qint64 id)
+{
+    return dictionaryEntryUseCount(db, kind, id) +
+           toInt64(db.scalar(QStringLiteral("SELECT COALESCE(SUM(cnt), 0) FROM basic_param_uses WHERE tbl = ?1 AND"
+                                            " param_id = ?2"),
+                             {tableOfKind(kind), id}));
+}
+
 // An entry a client posts: new (no id), or one stored in that dictionary.
 Entry clientEntry(Database &db, int kind, const QJsonValue &value)
 {
@@ -139,8 +150,15 @@ Reply setBasicParamList(const MethodCall &call)
     try {
         for (const QJsonValue &removed : body.value(QLatin1String("Deleted")).toArray()) {
             const qint64 id = entryOf(removed).id;
-            if (id > 0 && !isReadOnly(db, id))
-                db.query(QStringLiteral("DELETE FROM basic_params WHERE id = ?1 AND kind = ?2"), {id, kind});
+            if (id <= 0 || !entryStored(db, kind, id) || isReadOnly(db, id))
+                continue;
+            // An entry a stored record names stays, and so does everything else of the list.
+            if (entryUseCount(db, kind, id) > 0)
+                throw ServerError(
+                    400, "Bad Request",
+                    QStringLiteral("Nie można usunąć wpisu \"%1\" ponieważ jest on używany.")
+                        .arg(toText(db.scalar(QStringLiteral("SELECT name FROM basic_params WHERE id = ?1"), {id}))));
+            db.query(QStringLiteral("DELETE FROM basic_params WHERE id = ?1 AND kind = ?2"), {id, kind});
         }
         for (const QJsonValue &item : body.value(QLatin1String("Items")).toArray())
             ids.append(storeEntry(db, kind, clientEntry(db, kind, item), now));
@@ -173,10 +191,17 @@ ProcResult basicParamIsUses(const ProcCall &call)
 {
     ResultTable table;
     table.columns = {{QStringLiteral("cnt"), FieldKind::Integer}};
-    const SqlResult rows =
-        call.db.query(QStringLiteral("SELECT cnt FROM basic_param_uses WHERE tbl = ?1 AND param_id = ?2"),
-                      {call.params.text(QStringLiteral("tbl")), call.params.integer(QStringLiteral("id"))});
-    for (const SqlRow &row : rows.Rows)
+    const qint64 id = call.params.integer(QStringLiteral("id"));
+    const QString tbl = call.params.text(QStringLiteral("tbl"));
+    const SqlValue kind =
+        call.db.scalar(QStringLiteral("SELECT kind FROM basic_params WHERE id = ?1 AND tbl = ?2"), {id, tbl});
+    // One row per kind of record that names the entry, then the uses recorded from elsewhere.
+    if (!isNull(kind))
+        for (const DictionaryUse &use : dictionaryEntryUses(call.db, static_cast<int>(toInt64(kind)), id))
+            table.rows.append(SqlRow{use.count});
+    for (const SqlRow &row :
+         call.db.query(QStringLiteral("SELECT cnt FROM basic_param_uses WHERE tbl = ?1 AND param_id = ?2"), {tbl, id})
+             .Rows)
         table.rows.append(row);
     if (table.rows.isEmpty())
         table.rows.append(SqlRow{qint64(0)});

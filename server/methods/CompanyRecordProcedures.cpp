@@ -114,9 +114,14 @@ void registerCompanyRecordProcedures(MethodHost &server)
             {call.params.integer(QStringLiteral("id"))}))));
     });
     procs.add(QStringLiteral("ADMIN_CompanyIsInLineOrRides"), [](const ProcCall &call) {
-        return ProcResult(
-            QString::number(toInt64(call.db.scalar(QStringLiteral("SELECT has_line FROM companies WHERE id = ?1"),
-                                                   {call.params.integer(QStringLiteral("id"))}))));
+        // Its lines, and the ride designations that name it.
+        const qint64 id = call.params.integer(QStringLiteral("id"));
+        qint64 count = toInt64(call.db.scalar(QStringLiteral("SELECT has_line FROM companies WHERE id = ?1"), {id}));
+        if (!isNull(call.db.scalar(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tt_ride_designations'"))))
+            count += toInt64(call.db.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM tt_ride_designations WHERE company_id = ?1"), {id}));
+        return ProcResult(QString::number(count));
     });
     procs.add(QStringLiteral("ADMIN_CompanyProvince"), [](const ProcCall &call) {
         return ProcResult(QString::number(toInt64(call.db.scalar(

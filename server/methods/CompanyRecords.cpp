@@ -587,35 +587,55 @@ Reply setCompany(const MethodCall &call)
         company, id, QJsonArray{QJsonObject(), QJsonObject(), QJsonObject(), QJsonObject(), QJsonObject()}, lists));
 }
 
+// A record of another table that names a company: the condition on its rows (?1 the company) and
+// the reason a company it names stays.
+struct CompanyHolder
+{
+    const char *table;
+    const char *where;
+    const char *reason;
+};
+
+// Checked in this order; a table the server has not made holds nothing.
+constexpr CompanyHolder CompanyHolders[] = {
+    {"companies", "parent_id = ?1 AND company_master_id = 0", "Firma posiada oddziały i nie może być usunięta!"},
+    {"companies", "id = ?1 AND is_owner = 1", "Firma jest firmą urzędu i nie może być usunięta!"},
+    // Its managers (persons of type 12) go with it.
+    {"persons", "(company_id = ?1 AND person_type_id <> 12) OR (company_gov_id = ?1 AND company_id <> ?1)",
+     "Firma ma przypisanych mieszkańców i nie może być usunięta!"},
+    {"users", "company_id = ?1", "Firma ma przypisanych użytkowników programu i nie może być usunięta!"},
+    {"user_profiles", "company_gov_id = ?1", "Firma ma przypisanych użytkowników programu i nie może być usunięta!"},
+    {"companies", "id <> ?1 AND company_master_id = 0 AND (company_reg_id = ?1 OR company_gov_id = ?1)",
+     "Firma jest urzędem, w którym zarejestrowano inne firmy, i nie może być usunięta!"},
+    {"company_http_users", "company_gov_id = ?1 AND company_id <> ?1",
+     "Firma jest urzędem, w którym zarejestrowano użytkowników WWW innych firm, i nie może być usunięta!"},
+    {"company_cooperations", "cooperator_id = ?1 AND company_id <> ?1",
+     "Firma współpracuje z innymi firmami i nie może być usunięta!"},
+    {"buses", "company_id = ?1", "Firma ma przypisane pojazdy i nie może być usunięta!"},
+    {"bus_pcs", "Company_ID = ?1 OR CompanyOwner_ID = ?1 OR CompanySeller_ID = ?1",
+     "Firma ma przypisane urządzenia weryfikujące i nie może być usunięta!"},
+    {"fare_price_reductions", "company_id = ?1", "Firma ma przypisane ulgi i nie może być usunięta!"},
+    {"fare_price_reduction_numbering", "company_id = ?1", "Firma ma przypisaną numerację ulg i nie może być usunięta!"},
+    {"em_cards", "Company_ID = ?1", "Firma ma przypisane karty i nie może być usunięta!"},
+    {"em_card_x_passanger",
+     "TicketCompany_ID = ?1 OR CompanyAddress_ID IN (SELECT id FROM addresses WHERE owner_class = "
+     "'Companies.TCompany' AND owner_id = ?1)",
+     "Firma jest wskazana w przypisaniach kart mieszkańcom i nie może być usunięta!"},
+    {"driver_actions", "Company_ID = ?1", "Firma jest wskazana w zatrudnieniu osób i nie może być usunięta!"},
+    {"tt_ride_designations", "company_id = ?1", "Odział przypisany jest do linii lub kursów i nie może być usunięty!"},
+};
+
 QString whyCompanyIsHeld(Database &db, qint64 id)
 {
-    if (toInt64(db.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM companies WHERE parent_id = ?1 AND company_master_id = 0"), {id})) > 0)
-        return QStringLiteral("Firma posiada oddziały i nie może być usunięta!");
-    if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM persons WHERE company_id = ?1 AND person_type_id <> ?2"),
-                          {id, ManagerPersonType})) > 0)
-        return QStringLiteral("Firma ma przypisanych mieszkańców i nie może być usunięta!");
-    // The tables of other domains that name a company, where this server keeps them.
-    const auto heldBy = [&db, id](const char *table) {
-        bool hasColumn = false;
-        for (const SqlRow &row : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))).Rows)
-            hasColumn =
-                hasColumn || toText(row.value(1)).compare(QLatin1String("company_id"), Qt::CaseInsensitive) == 0;
-        return hasColumn &&
-               toInt64(db.scalar(
-                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE company_id = ?1").arg(QLatin1String(table)), {id})) >
-                   0;
-    };
-    if (heldBy("buses"))
-        return QStringLiteral("Firma ma przypisane pojazdy i nie może być usunięta!");
-    // Verification devices name their company, their owner and their seller.
-    if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bus_pcs'"))) &&
-        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE Company_ID = ?1 OR CompanyOwner_ID = ?1"
-                                         " OR CompanySeller_ID = ?1"),
-                          {id})) > 0)
-        return QStringLiteral("Firma ma przypisane urządzenia weryfikujące i nie może być usunięta!");
-    if (heldBy("fare_price_reductions"))
-        return QStringLiteral("Firma ma przypisane ulgi i nie może być usunięta!");
+    for (const CompanyHolder &holder : CompanyHolders) {
+        if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                             {QString::fromLatin1(holder.table)})))
+            continue;
+        if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                  .arg(QLatin1String(holder.table), QLatin1String(holder.where)),
+                              {id})))
+            return QString::fromUtf8(holder.reason);
+    }
     return {};
 }
 
@@ -742,6 +762,7 @@ void registerCompanyRecords(MethodHost &server)
                      {CompanyRecordClass, company});
             db.query(QStringLiteral("DELETE FROM company_http_users WHERE company_id = ?1"), {company});
             db.query(QStringLiteral("DELETE FROM company_categories WHERE company_id = ?1"), {company});
+            db.query(QStringLiteral("DELETE FROM company_cooperations WHERE company_id = ?1"), {company});
             db.query(QStringLiteral("DELETE FROM persons WHERE company_id = ?1 AND person_type_id = ?2"),
                      {company, ManagerPersonType});
             db.query(QStringLiteral("DELETE FROM companies WHERE id = ?1"), {company});

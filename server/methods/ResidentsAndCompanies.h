@@ -83,7 +83,9 @@ void registerCompanies(MethodHost &server);
 // The company objects (CompanyObjects.cpp); part of registerCompanies.
 void registerCompanyObjects(MethodHost &server);
 // The company with its documents, addresses, web logins, managers and versions ("SetCompany", the
-// company's stored procedures, "GetObject" of its entries, "DelObject" of a company).
+// company's stored procedures, "GetObject" of its entries, "DelObject" of a company, refused with
+// the reason while a record of another table names it: a branch, a user of the program, a card, a
+// card assignment, a ride designation, a company registered in it ...).
 void registerCompanyRecords(MethodHost &server);
 // The company editor's own questions (CompanyEditorProcedures.cpp): "ADMIN_CompanyAddress_CanDelAddress"
 // ("@Address_ID": "Cnt", the applications naming a pick-up address), "WWW_GetCompanyCategories"

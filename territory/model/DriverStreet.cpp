@@ -3,6 +3,7 @@
 #include "core/app/MainDM.h"
 #include "core/objects/ClassRegistry.h"
 #include "core/objects/DataModuleCalls.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/util/PaginationRequest.h"
 #include "core/util/StoredProcParamText.h"
 #include "core/util/UserMessages.h"
@@ -134,6 +135,7 @@ bool TDBDriverStreet::ReadFromDatabase(TObject *AOwner, int id)
 bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
 {
     auto &street = *static_cast<TDriverStreet *>(AOwner);
+    FWriteFailureShown = false;
     try {
         TdmMain &module = StreetModule(*this);
         const QString place = QString::number(street.Place_ID());
@@ -179,7 +181,13 @@ bool TDBDriverStreet::WriteToDatabase(TObject *AOwner)
         (void)ReadStreetBuildings(module, street);
         return true;
     } catch (const Exception &e) {
-        UserMessages().ShowError(e.Message());
+        // One message: that the street was not saved, and why (the server's own words when it
+        // refused), instead of the request's status.
+        const auto *refused = dynamic_cast<const EServerCallFailed *>(&e);
+        const QString why =
+            refused && !refused->Outcome().ServerReason().isEmpty() ? refused->Outcome().ServerReason() : e.Message();
+        UserMessages().ShowError(DriverStreetSaveFailedMessage + QLatin1Char('\n') + why);
+        FWriteFailureShown = true;
         return false;
     }
 }

@@ -78,11 +78,19 @@ public:
     [[nodiscard]] bool WriteToDatabase(TObject *AOwner) override;
     // "PLAN_DriverStreet_Delete": true when the server answered other than 0; a failure is shown.
     [[nodiscard]] static bool DeleteFromDatabase(int aId, TdmMain *dmMain);
+    // Whether the last write failed with a message already shown (the server's reason).
+    bool WriteFailureShown() const { return FWriteFailureShown; }
     // Insert clears the street first, then opens its registered editor.
     bool UserInsert(TObject *AOwner, int ATop, int ALeft, const TVariantArray &AParams) override;
 
     // The streets the search and filter select ("DriverStreetCount"); 0 on any error (shown).
     static int Count(TdmMain *dmMain, const QString &aFilter, const QString &aSearch);
+
+private:
+    bool FWriteFailureShown = false;
 };
+
+// The message of a street that could not be saved; the server's reason follows it when it gave one.
+inline const QString DriverStreetSaveFailedMessage = QStringLiteral("Nie udało się zapisać ulicy.");
 
 void RegisterDriverStreetClasses();

@@ -44,7 +44,6 @@ namespace {
 
 constexpr int StreetNameMaxLength = 100;
 constexpr int BuildingRole = Qt::UserRole + 1;
-const QString StreetSaveFailedMessage = QStringLiteral("Nie udało się zapisać ulicy.");
 
 QToolButton *NumberButton(QWidget *aParent, const char *aName, const QString &aHint, const QString &aText)
 {
@@ -429,8 +428,11 @@ bool ShowDriverStreetEditor(TDriverStreet &aStreet, bool aReadOnly, const QStrin
         window->SetCaption(aCaption);
         window->SetTitle(QStringLiteral("Ulica"));
         // The street stays the caller's; a failed write keeps the window with the clerk's edits.
-        window->OnDatabaseItemWriteError = [](QObject *, TDatabaseItem *) {
-            UserMessages().ShowError(StreetSaveFailedMessage);
+        window->OnDatabaseItemWriteError = [](QObject *, TDatabaseItem *aItem) {
+            // A refusal the save already explained is not followed by a second box.
+            const auto *actions = aItem ? dynamic_cast<const TDBDriverStreet *>(aItem->DBActions()) : nullptr;
+            if (!actions || !actions->WriteFailureShown())
+                UserMessages().ShowError(DriverStreetSaveFailedMessage);
         };
         PlaceOverWindow(window.get(), nullptr);
         window->Initialize(&aStreet, aReadOnly, {});

@@ -459,6 +459,9 @@ TEST_F(CompanyServer, DeletingACompanyRemovesItsDocumentsFilesAndSparesWhatOther
     const auto files = [&folder]() { return folder.entryList(QDir::Files).size(); };
     ASSERT_EQ(files(), 3);
 
+    // The user works for the neighbour: the company to delete names no user of the program.
+    Db().query(QStringLiteral("UPDATE users SET company_id = ?1 WHERE id = ?2"),
+               {qint64(other->Id()), Harness.UserId()});
     // Named by a verification device: refused with the reason, and the device keeps its company.
     Db().query(QStringLiteral("INSERT INTO bus_pcs (BusPCSN, CompanyOwner_ID) VALUES ('SN-DEL-1', ?1)"),
                {qint64(company->Id())});

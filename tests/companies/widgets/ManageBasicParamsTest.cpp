@@ -1,6 +1,7 @@
 // The dictionary entries dialog against the project's server with the demo's brands: names that
 // differ only in letter case, the focus after deleting the last editable entry, what the dialog
-// answers, an unsaved entry deleted before the save, and a save that fails keeping the edits.
+// answers, an unsaved entry deleted before the save, a save that fails keeping the edits, and an
+// entry a company names kept with the reason.
 #include "companies/widgets/ManageBasicParams.h"
 
 #include "core/dictionaries/BasicParam.h"
@@ -108,6 +109,43 @@ TEST_F(ManageBasicParams, AFailedSaveKeepsTheEdits)
     EXPECT_NE(form.FindItem(QStringLiteral("Nowa marka")), nullptr);
     EXPECT_TRUE(form.Button4Click());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params WHERE kind = 60 AND name = 'Nowa marka'")), 1);
+}
+
+TEST_F(ManageBasicParams, ABrandACompanyNamesIsKeptWithTheReason)
+{
+    const int first = Scalar(QStringLiteral("SELECT MIN(id) FROM basic_params WHERE kind = 60"));
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id > 0"));
+    company->Brand()->SetId(first);
+    ASSERT_TRUE(company->WriteToDatabase());
+    TManageBasicParamsForm form(nullptr, bpkBrand);
+    ASSERT_TRUE(form.Load(0, false));
+    const QString used = form.BasicParams()->ItemByID(first)->Name();
+    SetName(form, QStringLiteral("Marka chwilowa"));
+    form.btnAddClick();
+    ASSERT_TRUE(form.Button4Click());
+    const int added = Scalar(QStringLiteral("SELECT id FROM basic_params WHERE kind = 60 AND name = 'Marka chwilowa'"));
+    ASSERT_GT(added, 0);
+
+    // The dialog asks the server, which counts the company naming the brand.
+    TManageBasicParamsForm again(nullptr, bpkBrand);
+    ASSERT_TRUE(again.Load(0, false));
+    Select(again, used);
+    again.btnDeleteClick();
+    EXPECT_EQ(Messages.Warnings.last(),
+              QStringLiteral("Nie można usunąć wpisu \"%1\" ponieważ jest on używany.").arg(used));
+    EXPECT_NE(again.FindItem(used), nullptr);
+
+    // One unused when deleted, named by a company before the save: the save says why it failed.
+    Select(again, QStringLiteral("Marka chwilowa"));
+    again.btnDeleteClick();
+    EXPECT_EQ(again.FindItem(QStringLiteral("Marka chwilowa")), nullptr);
+    company->Brand()->SetId(added);
+    ASSERT_TRUE(company->WriteToDatabase());
+    EXPECT_FALSE(again.Button4Click());
+    EXPECT_EQ(Messages.Errors.last(), QStringLiteral("Błąd podczas zapisu do bazy danych.\nNie można usunąć wpisu "
+                                                     "\"Marka chwilowa\" ponieważ jest on używany."));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params WHERE id = %1").arg(added)), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM basic_params WHERE id = %1").arg(first)), 1);
 }
 
 } // namespace

@@ -278,8 +278,61 @@ TEST_F(StreetEditor, ARefusedSaveSaysSoAndTheWindowKeepsTheEdits)
     EXPECT_TRUE(first.Ran);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(kept, QStringLiteral("ul. Odrzucona"));
-    EXPECT_TRUE(Messages.Errors.contains(QStringLiteral("Nie udało się zapisać ulicy.")));
+    // One message: the street was not saved, and why.
+    ASSERT_EQ(Messages.Errors.size(), 1) << Messages.Errors.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Nie udało się zapisać ulicy.\n")))
+        << Messages.Errors.first().toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM driver_streets WHERE NAME = 'ul. Odrzucona'")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A number a resident's address names cannot go: the save says so in one message, with the
+// server's reason, and the street stays as stored while the window keeps the edits.
+TEST_F(StreetEditor, RemovingAUsedNumberSaysWhyInOneMessage)
+{
+    ASSERT_FALSE(Street->StreetBuildingList().IsEmpty());
+    const TDriverStreetBuilding *used = Street->StreetBuildingList().Building(0);
+    const QString usedNumber = used->Name();
+    QList<int> home(19, 0);
+    home[16] = used->Id();
+    QStringList texts;
+    for (const int value : home)
+        texts << QString::number(value);
+    Harness.Server().database().query(
+        QStringLiteral("INSERT INTO objects (class, id, json) VALUES ('person.tperson', 990021, ?1)"),
+        {QStringLiteral("{\"fIntegerProperties\":[%1]}").arg(texts.join(QLatin1Char(',')))});
+    const QStringList before = Numbers();
+    TScreenRegistry registry = Screens();
+    RegisterDriverStreetScreens(registry);
+    bool clicked = false;
+    TOnModal<TfrmBaseEditor> first([&](TfrmBaseEditor &aWindow) {
+        auto *list = aWindow.findChild<QTreeWidget *>(QStringLiteral("lvNumbers"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == usedNumber)
+                list->setCurrentItem(list->topLevelItem(i));
+        Messages.Answer = true;
+        aWindow.findChild<QToolButton *>(QStringLiteral("tbDelete"))->click();
+        aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnSave"))->click();
+        clicked = true;
+    });
+    bool stayed = false;
+    TOnModal<TfrmBaseEditor> after(
+        [&](TfrmBaseEditor &aWindow) {
+            stayed = aWindow.isVisible();
+            aWindow.findChild<QPushButton *>(QStringLiteral("bitbtnCancel"))->click();
+        },
+        [&](TfrmBaseEditor &aWindow) { return clicked && !aWindow.IsClosing() && !Messages.Errors.isEmpty(); });
+    EXPECT_FALSE(Street->UserEdit({}, -1, -1));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(Messages.Errors.size(), 1) << Messages.Errors.join(QStringLiteral(" | ")).toStdString();
+    const QString shown = Messages.Errors.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Nie udało się zapisać ulicy.\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("numeru budynku %1").arg(usedNumber))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("nie zrozumiał"))) << shown.toStdString();
+    EXPECT_EQ(Numbers(), before);
 }
 
 } // namespace
