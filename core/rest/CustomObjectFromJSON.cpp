@@ -1,5 +1,6 @@
 #include "core/rest/CustomObjectFromJSON.h"
 
+#include "core/rest/ServerLog.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQWinSysUtils.h"
 #include "platform/http/HttpExceptions.h"
@@ -442,6 +443,18 @@ QByteArray TCustomObjectFromJSON::SendPostUtf8(const QString &AURL, const QByteA
     QByteArray reply;
     try {
         id->Post(fHttpUrl + AURL, ABody, reply);
+    } catch (const EIdHTTPProtocolException &) {
+        // A status: its callers read its number and the server's reason.
+        RecordTransport();
+        throw;
+    } catch (const EIdException &e) {
+        RecordTransport();
+        if (FLastOutcome != TRestOutcome::TransportFailure)
+            throw;
+        // The transport's words ("Socket Error # 10061 ...") go to the log; the user reads what
+        // happened and what to do.
+        qCWarning(lcServerAccess).noquote() << "POST" << AURL << "failed:" << e.Message();
+        RaiseServerFailure(FLastOutcome);
     } catch (...) {
         RecordTransport();
         throw;
@@ -471,6 +484,9 @@ bool TCustomObjectFromJSON::Update(QString &AResponse, const QString &AURL, cons
         return false;
     } catch (const EIdSocketError &e) {
         AResponse = ExceptionReply(e.Message(), e.LastError());
+        return false;
+    } catch (const EServerCallFailed &e) {
+        AResponse = ExceptionReply(e.Message(), id->LastSocketError());
         return false;
     } catch (const Exception &e) {
         AResponse = ExceptionReply(e.Message(), 0);

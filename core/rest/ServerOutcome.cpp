@@ -1,5 +1,6 @@
 #include "core/rest/ServerOutcome.h"
 
+#include "platform/http/HttpExceptions.h"
 #include "platform/http/HttpStatusText.h"
 
 #include <QJsonDocument>
@@ -7,24 +8,44 @@
 
 namespace {
 
+// What the clerk can do about a connection that failed.
+QString RetryAdvice()
+{
+    return QStringLiteral(" Spróbuj ponownie za chwilę; jeśli to się powtarza, zgłoś to administratorowi.");
+}
+
+QString AdministratorAdvice()
+{
+    return QStringLiteral(" Zgłoś to administratorowi.");
+}
+
+// What happened to the connection and what to do about it: the transport's own words (a socket
+// error's number and text) stay in the log.
 QString TransportFailureText(THttpOutcome aTransport)
 {
     switch (aTransport) {
     case THttpOutcome::ConnectionRefused:
-        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń.");
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń (jest wyłączony "
+                              "albo program łączy się pod niewłaściwy adres).") +
+               RetryAdvice();
     case THttpOutcome::ReadTimeout:
-        return QStringLiteral("Brak odpowiedzi serwera aplikacji w wyznaczonym czasie.");
+        return QStringLiteral("Brak odpowiedzi serwera aplikacji w wyznaczonym czasie.") + RetryAdvice();
     case THttpOutcome::TlsFailure:
-        return QStringLiteral("Brak połączenia z serwerem aplikacji: nie udało się nawiązać bezpiecznego połączenia.");
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: nie udało się nawiązać bezpiecznego połączenia.") +
+               AdministratorAdvice();
     case THttpOutcome::CertificateRejected:
         return QStringLiteral("Brak połączenia z serwerem aplikacji: certyfikat serwera nie jest zaufany (nie wystawił "
                               "go zaufany urząd certyfikacji albo wystawiono go dla innego adresu). Jeśli serwer ma "
                               "certyfikat własnego urzędu, wskaż plik tego urzędu w pliku default.ini: sekcja [TLS], "
                               "klucz CAFile.");
     case THttpOutcome::RedirectRefused:
-        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer przekierował żądanie pod inny adres.");
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: serwer przekierował żądanie pod inny adres (adres "
+                              "serwera w ustawieniach programu może być nieaktualny).") +
+               AdministratorAdvice();
     default:
-        return QStringLiteral("Brak połączenia z serwerem aplikacji: połączenie zostało przerwane.");
+        return QStringLiteral("Brak połączenia z serwerem aplikacji: połączenie zostało przerwane. Sprawdź połączenie "
+                              "z siecią.") +
+               RetryAdvice();
     }
 }
 
@@ -64,6 +85,28 @@ QString ServerFailureText(const TServerOutcome &aOutcome)
         break;
     }
     return QStringLiteral("Wywołanie serwera aplikacji nie powiodło się.");
+}
+
+TServerOutcome OutcomeOfHttpFailure(const std::exception &aError)
+{
+    const auto transport = [](THttpOutcome aTransport) {
+        return TServerOutcome(TRestOutcome::TransportFailure, aTransport, 0);
+    };
+    if (const auto *status = dynamic_cast<const EIdHTTPProtocolException *>(&aError))
+        return {TRestOutcome::HttpError, THttpOutcome::HttpError, status->ErrorCode(),
+                ServerErrorReason(status->ErrorMessage())};
+    if (const auto *socket = dynamic_cast<const EIdSocketError *>(&aError))
+        return transport(socket->LastError() == WSAECONNREFUSED ? THttpOutcome::ConnectionRefused
+                                                                : THttpOutcome::SocketError);
+    if (dynamic_cast<const EIdReadTimeout *>(&aError))
+        return transport(THttpOutcome::ReadTimeout);
+    if (const auto *tls = dynamic_cast<const EIdTlsError *>(&aError))
+        return transport(tls->CertificateRejected() ? THttpOutcome::CertificateRejected : THttpOutcome::TlsFailure);
+    if (dynamic_cast<const EIdRedirectRefused *>(&aError))
+        return transport(THttpOutcome::RedirectRefused);
+    if (dynamic_cast<const EIdConnClosedGracefully *>(&aError))
+        return transport(THttpOutcome::SocketError);
+    return {};
 }
 
 EServerCallFailed::EServerCallFailed(const TServerOutcome &aOutcome)

@@ -61,6 +61,12 @@ inline constexpr qsizetype MaxServerReason = 500;
 // call that succeeded.
 QString ServerFailureText(const TServerOutcome &aOutcome);
 
+// The outcome a failure of the HTTP client raised stands for: a transport failure by its class,
+// an error status by its number and the server's reason; None for anything else (EServerCallFailed
+// among them, which already speaks the user's words). Where such an exception reaches the user,
+// ServerFailureText of this is what he reads.
+TServerOutcome OutcomeOfHttpFailure(const std::exception &aError);
+
 // A server call that failed; the message is ServerFailureText of its outcome.
 class EServerCallFailed : public Exception
 {

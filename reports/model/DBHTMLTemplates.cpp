@@ -1,6 +1,7 @@
 #include "reports/model/DBHTMLTemplates.h"
 
 #include "core/app/MainDM.h"
+#include "core/lpc/SmsApisParameters.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
 #include "core/rest/ServerContext.h"
@@ -30,7 +31,8 @@ std::optional<QJsonValue> TemplateReplyElement(TCustomObjectFromJSON &aClient, c
     return ResultElement(aReply);
 }
 
-std::optional<qint64> PostForInteger(const QString &aMethod, const QJsonObject &aBody)
+// The "result" array of a reply that came with one, nullopt when the call failed.
+std::optional<QJsonArray> PostForResult(const QString &aMethod, const QJsonObject &aBody)
 {
     const std::unique_ptr<TObjectFromJSON> client = CurrentUserClient<TObjectFromJSON>();
     QString reply;
@@ -40,8 +42,21 @@ std::optional<qint64> PostForInteger(const QString &aMethod, const QJsonObject &
         qCWarning(lcServerAccess).noquote() << aMethod << "failed:" << e.what();
         return std::nullopt;
     }
-    const std::optional<QJsonValue> element = TemplateReplyElement(*client, reply);
-    return element ? ElementAsInteger(*element) : std::nullopt;
+    if (!TemplateReplyElement(*client, reply))
+        return std::nullopt;
+    return QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("result")).toArray();
+}
+
+std::optional<qint64> PostForInteger(const QString &aMethod, const QJsonObject &aBody)
+{
+    const std::optional<QJsonArray> result = PostForResult(aMethod, aBody);
+    return result ? ElementAsInteger(result->at(0)) : std::nullopt;
+}
+
+void SetFailure(QString *aFailure, const QString &aText)
+{
+    if (aFailure)
+        *aFailure = aText;
 }
 
 // The web portal gets the clerk's credentials: on plain http to another machine they travel
@@ -175,19 +190,30 @@ int TDBHTMLTemplate::Count(TdmMain *dmMain, const QString &aSearch)
 }
 
 bool TDBHTMLTemplate::SendMail(int aDriverID, int aUserID, const QString &aContent, const QString &aSubject,
-                               const QString &aURL, const QString &aEmail)
+                               const QString &aURL, const QString &aEmail, QString *aFailure)
 {
+    SetFailure(aFailure, QString());
     const QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString address = aEmail.trimmed();
     QJsonObject request{{QStringLiteral("Driver_ID"), aDriverID},
                         {QStringLiteral("User_ID"), aUserID},
                         {QStringLiteral("GUID"), guid},
                         {QStringLiteral("Subject"), aSubject},
                         {QStringLiteral("Content"), ServerLineEnds(aContent)}};
-    if (!aEmail.trimmed().isEmpty())
-        request.insert(QStringLiteral("Email"), aEmail.trimmed());
-    const std::optional<qint64> added = PostForInteger(QStringLiteral("AddMail"), request);
-    if (!added || *added != 1)
+    if (!address.isEmpty())
+        request.insert(QStringLiteral("Email"), address);
+    const std::optional<QJsonArray> added = PostForResult(QStringLiteral("AddMail"), request);
+    if (!added || ElementAsInteger(added->at(0)) != 1)
         return false;
+    // A server that did not take the address answers without it, and would mail the resident: the
+    // message stays recorded unsent, as after any failed delivery.
+    if (!address.isEmpty() && added->at(1).toString() != address) {
+        qCWarning(lcServerAccess).noquote()
+            << "AddMail: the server did not take the recipient's address; message" << guid << "not sent";
+        SetFailure(aFailure, QStringLiteral("Ten serwer aplikacji wysyła wiadomości e-mail tylko na adres mieszkańca: "
+                                            "wiadomość do wnioskodawcy nie została wysłana."));
+        return false;
+    }
     if (aURL.isEmpty())
         return false;
     WarnOfPlainPortal(aURL);
@@ -253,7 +279,12 @@ TSmsSendOutcome TDBHTMLTemplate::SendSmses(const QList<TSentSMS> &aList, int aUs
         reply = client->Update(QStringLiteral("SendSmses"), CompactJson(request));
     } catch (const std::exception &e) {
         qCWarning(lcServerAccess).noquote() << "SendSmses failed:" << e.what();
-        outcome.Message = QString::fromUtf8(e.what());
+        const TServerOutcome &failed = client->LastOutcome();
+        // The server knows no such method: it has only the methods the program was written for.
+        outcome.NotOffered =
+            failed == TRestOutcome::HttpError && (failed.HttpStatus() == 404 || failed.HttpStatus() == 501);
+        outcome.Message = failed.Succeeded() || failed == TRestOutcome::None ? QString::fromUtf8(e.what())
+                                                                             : ServerFailureText(failed);
         return outcome;
     }
     const std::optional<QJsonValue> element = TemplateReplyElement(*client, reply);
@@ -265,6 +296,38 @@ TSmsSendOutcome TDBHTMLTemplate::SendSmses(const QList<TSentSMS> &aList, int aUs
     outcome.Sent =
         answer.value(QLatin1String("Sent")).toInteger() > 0 && answer.value(QLatin1String("NotSent")).toInteger() == 0;
     outcome.Message = answer.value(QLatin1String("Message")).toString();
+    return outcome;
+}
+
+TSmsSendOutcome TDBHTMLTemplate::SendSmsesThroughApi(const TSmsApisParameters &aSms, const QList<TSentSMS> &aList,
+                                                     int aUserId, const QString &aContent, const QString &aSubject)
+{
+    TSmsSendOutcome outcome = SendSmses(aList, aUserId, aContent, aSubject);
+    if (!outcome.NotOffered)
+        return outcome;
+    outcome.Message.clear();
+    // A user without the right to the parameter sets reads set 561 without its account.
+    if (aSms.serverSMS_login().isEmpty() || aSms.serverSMS_password().isEmpty()) {
+        outcome.Message =
+            QStringLiteral("Ten serwer aplikacji nie wysyła SMS-ów, a konta bramki SMS ten użytkownik nie "
+                           "może odczytać (ma je tylko uprawnienie „Parametry”). Poproś o wysłanie "
+                           "SMS-a użytkownika z tym uprawnieniem.");
+        return outcome;
+    }
+    QStringList phones;
+    for (const TSentSMS &sms : aList)
+        phones.append(sms.Phone);
+    const TSentSMSResult sent = aSms.SendSMS(phones, aContent);
+    if (!sent.success) {
+        outcome.Message = QStringLiteral("Bramka SMS nie przyjęła wiadomości (przyjęte: %1, nieprzyjęte: %2).")
+                              .arg(sent.sent)
+                              .arg(sent.notSent);
+        return outcome;
+    }
+    outcome.Sent = true;
+    // Sent all the same: a history the server did not take is the office's to mend, not a resend.
+    if (!SaveSentSMSes(aList, aUserId, aContent, aSubject))
+        qCWarning(lcServerAccess).noquote() << "SMS sent through the gateway but not recorded (AddSmses)";
     return outcome;
 }
 

@@ -25,12 +25,16 @@ struct TSentSMS
 };
 
 // What the server answered when asked to send SMS: sent when the gateway took every message;
-// otherwise why not, in words for the clerk.
+// otherwise why not, in words for the clerk. NotOffered: the server has no "SendSmses" (it
+// answered that it knows no such method), so nothing was sent and the program may send itself.
 struct TSmsSendOutcome
 {
     bool Sent = false;
+    bool NotOffered = false;
     QString Message;
 };
+
+class TSmsApisParameters;
 
 class TDBHTMLTemplate : public TDBActions
 {
@@ -54,9 +58,12 @@ public:
     // The templates whose names hold aSearch; 0 after a failure, whose message the clerk is shown.
     static int Count(TdmMain *dmMain, const QString &aSearch);
     // Records the e-mail ("AddMail"), has the web portal at aURL mail it, and marks it sent. It goes
-    // to aEmail when given (the resident's applicant), else to the resident's own address.
+    // to aEmail when given (the resident's applicant), else to the resident's own address. An
+    // address goes out only to a server that answers it back as taken: one that ignores it would
+    // mail the resident, so the portal is not asked and aFailure says why.
     [[nodiscard]] static bool SendMail(int aDriverID, int aUserID, const QString &aContent, const QString &aSubject,
-                                       const QString &aURL, const QString &aEmail = QString());
+                                       const QString &aURL, const QString &aEmail = QString(),
+                                       QString *aFailure = nullptr);
     [[nodiscard]] static bool SetMailAsSended(const QString &aGuid);
     // Records SMS sent ("AddSmses"), one per number, for its resident; true without a call for none.
     [[nodiscard]] static bool SaveSentSMSes(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
@@ -65,6 +72,12 @@ public:
     // stays on the server, which records the history rows of what was sent.
     [[nodiscard]] static TSmsSendOutcome SendSmses(const QList<TSentSMS> &aList, int aUserId, const QString &aContent,
                                                    const QString &aSubject);
+    // Sends SMS through the gateway's API: by the server where it offers "SendSmses"; from a server
+    // without it, by the program with the gateway's account of aSms and then recorded ("AddSmses"),
+    // for a user who may read that account; for any other the clerk is told this server cannot.
+    [[nodiscard]] static TSmsSendOutcome SendSmsesThroughApi(const TSmsApisParameters &aSms,
+                                                             const QList<TSentSMS> &aList, int aUserId,
+                                                             const QString &aContent, const QString &aSubject);
 };
 
 class TDBHTMLTemplateList : public TDBActions

@@ -476,8 +476,11 @@ void TframeCitizenSendInfoByEMail::GetValuesFromInterface(TDatabaseItem *)
     if (fKind == THTMLTemplate::KindEMail) {
         // Recorded for the resident; mailed to the applicant when the clerk chose him.
         const QString address = rbApplicant->isChecked() ? fOwnerEmail : QString();
-        if (!TDBHTMLTemplate::SendMail(fPerson->Id(), userId, fContent, subject, fUrl, address))
-            UserMessages().ShowError(QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną."));
+        QString why;
+        if (!TDBHTMLTemplate::SendMail(fPerson->Id(), userId, fContent, subject, fUrl, address, &why)) {
+            const QString failed = QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną.");
+            UserMessages().ShowError(why.isEmpty() ? failed : failed + QLatin1Char('\n') + why);
+        }
     } else if (fKind == THTMLTemplate::KindSMS && fSmsParams->global_SmsAPI() == 1) {
         SendSMS(userId, subject);
     }
@@ -499,8 +502,8 @@ void TframeCitizenSendInfoByEMail::SendSMS(int aUserId, const QString &aSubject)
     if (fSmsParams->serverSMS_useAPI()) {
         QString text = fContent;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        const TSmsSendOutcome outcome =
-            TDBHTMLTemplate::SendSmses({TSentSMS{number, fPerson->Id()}}, aUserId, text, aSubject);
+        const TSmsSendOutcome outcome = TDBHTMLTemplate::SendSmsesThroughApi(
+            *fSmsParams, {TSentSMS{number, fPerson->Id()}}, aUserId, text, aSubject);
         if (!outcome.Sent)
             UserMessages().ShowError(outcome.Message.isEmpty() ? failed : failed + QLatin1Char('\n') + outcome.Message);
         return;

@@ -78,6 +78,11 @@ struct ServerConfig
     // 401 and a Basic challenge, as a stock server does, instead of 403.
     bool basicChallenge = false;
     TransferForm dataSetForm = TransferForm::Bare;
+    // This server's own additions to the interface the program was written for: the method
+    // "SendSmses" and the recipient "Email" of "AddMail" (answered back as the result's second
+    // element). Off, the server has neither, as a server of that interface alone: the program's
+    // ways around a server without them are tried against it.
+    bool ownAdditions = true;
     RequestLimits limits;
     ConnectionLimits connections;
     // The request journal of tests: how many requests it keeps (0: none, as the demo server),

@@ -47,8 +47,14 @@ int main(int argc, char **argv)
                                         QStringLiteral("PORT"), QStringLiteral("8211"));
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("SQLite database file."),
                                       QStringLiteral("FILE"), defaultDatabase());
+    // For trying the program against a server of the interface it was written for alone.
+    const QCommandLineOption plainOption(
+        QStringLiteral("without-own-additions"),
+        QStringLiteral("Leave out this server's additions to the interface (the method SendSmses, the recipient "
+                       "\"Email\" of AddMail)."));
     parser.addOption(portOption);
     parser.addOption(dbOption);
+    parser.addOption(plainOption);
     parser.process(app);
 
     bool portOk = false;
@@ -74,6 +80,7 @@ int main(int argc, char **argv)
         server::ServerConfig config;
         config.port = static_cast<quint16>(port);
         config.databaseFile = dbFile;
+        config.ownAdditions = !parser.isSet(plainOption);
         // Attachments live beside the database; the program asks whether the folder takes files.
         config.attachmentsDirectory = QFileInfo(dbFile).absoluteDir().filePath(QStringLiteral("attachments"));
         if (!QDir().mkpath(config.attachmentsDirectory))
@@ -90,8 +97,9 @@ int main(int argc, char **argv)
         demo.start();
         server::pointDemoWebPortal(demo);
         server::pointDemoSmsGateway(demo);
-        printLine(QStringLiteral("Listening on %1 (database %2; user \"%3\", password \"%4\")")
-                      .arg(demo.methodUrl(), dbFile, server::DemoAccount::Login, server::DemoAccount::Password));
+        printLine(QStringLiteral("Listening on %1 (database %2; user \"%3\", password \"%4\")%5")
+                      .arg(demo.methodUrl(), dbFile, server::DemoAccount::Login, server::DemoAccount::Password,
+                           config.ownAdditions ? QString() : QStringLiteral(", without its own additions")));
         int received = 0;
         sigwait(&stopSignals, &received);
         printLine(QStringLiteral("Stopping"));

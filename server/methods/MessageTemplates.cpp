@@ -260,6 +260,12 @@ Reply addMail(const MethodCall &call)
     const qint64 person = personOf(body, "Driver_ID");
     if (breaksHeaderLine(body.value(QLatin1String("Subject")).toString()))
         refuseHeaderBreak(QStringLiteral("Temat"));
+    // The recipient is the server's own addition; a server without it mails the resident.
+    const QString recipient =
+        call.server.config().ownAdditions ? body.value(QLatin1String("Email")).toString().trimmed() : QString();
+    // The address becomes the message's "To:" line.
+    if (breaksHeaderLine(recipient))
+        refuseHeaderBreak(QStringLiteral("Adres e-mail"));
     if (guid.isEmpty() || !personExists(db, person))
         return resultReply(0);
     if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM resident_messages WHERE Guid = ?1"), {guid})))
@@ -267,9 +273,15 @@ Reply addMail(const MethodCall &call)
     db.query(QStringLiteral("INSERT INTO resident_messages (Guid, Kind, Driver_ID, User_ID, Subject, Content,"
                             " CREATED, Recipient) VALUES (?1, 'e-mail', ?2, ?3, ?4, ?5, ?6, ?7)"),
              {guid, person, call.session.userId, body.value(QLatin1String("Subject")).toString(),
-              body.value(QLatin1String("Content")).toString(), call.server.nowMs(),
-              body.value(QLatin1String("Email")).toString().trimmed()});
-    return resultReply(1);
+              body.value(QLatin1String("Content")).toString(), call.server.nowMs(), recipient});
+    if (recipient.isEmpty())
+        return resultReply(1);
+    // The address it will go to, as the second element: the program tells by it that the
+    // recipient was taken, where a server that ignores the key would mail the resident.
+    Reply reply;
+    reply.body =
+        QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{1, recipient}}}).toJson(QJsonDocument::Compact);
+    return reply;
 }
 
 Reply setMailAsSent(const MethodCall &call)
@@ -493,7 +505,8 @@ void registerMessageTemplateMethods(MethodHost &server)
     server.addMethod("POST", QStringLiteral("AddMail"), messages::addMail);
     server.addMethod("POST", QStringLiteral("SetMailAsSended"), messages::setMailAsSent);
     server.addMethod("POST", QStringLiteral("AddSmses"), messages::addSmses);
-    server.addMethod("POST", QStringLiteral("SendSmses"), messages::sendSmses);
+    if (server.config().ownAdditions)
+        server.addMethod("POST", QStringLiteral("SendSmses"), messages::sendSmses);
     server.addMethod("GET", QStringLiteral("tvqProxy.php"), messages::mailProxy);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_DELETE"), messages::deleteTemplate);
     server.procedures().add(QStringLiteral("ADMIN_HTMLTemplate_Filters"), messages::templateFilters);

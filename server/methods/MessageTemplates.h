@@ -32,14 +32,17 @@ inline constexpr int MessageTemplatesTag = 43020;
 //     "ADMIN_HTMLTemplateListPagination" (the paged list: ID, Kind, KindName, Name,
 //     DeleteNotAllowed, CREATED, MODIFIED).
 //   "AddMail" ({"Driver_ID","User_ID","GUID","Subject","Content"[,"Email"]}): keeps the e-mail
-//     unsent, 1; "Email" the address it goes to when not the resident's own (his applicant's).
+//     unsent, 1; "Email" the address it goes to when not the resident's own (his applicant's),
+//     answered back as the result's second element ([1,"address"]); an address or subject with a
+//     line break is refused (400). Without the server's own additions "Email" is not read.
 //   "SetMailAsSended/<guid>": marks it sent, 1; 0 for an unknown message.
 //   "AddSmses" ({"Driver_IDs":["id",...],"User_ID","Subject","Content"}): the SMS history, the
 //     number of messages recorded.
-//   "SendSmses" ({"Driver_IDs":["id",...],"Phones":["+48...",...],"User_ID","Subject","Content"}):
-//     sends the text through the SMS gateway's API with the account of set 561, which never
-//     leaves the server (the program's users without "Parametry" read the set without it), and
-//     records one history row per resident once the gateway queued them all:
+//   "SendSmses" ({"Driver_IDs":["id",...],"Phones":["+48...",...],"User_ID","Subject","Content"};
+//     one of the server's own additions): sends the text through the SMS gateway's API with the
+//     account of set 561, which never leaves the server (the program's users without "Parametry"
+//     read the set without it), and records one history row per resident once the gateway queued
+//     them all:
 //     {"Sent","NotSent","Message"}, the message saying why nothing was sent (sending switched off,
 //     no account, a wrong address, the gateway refusing or not answering).
 //   "tvqProxy.php?a=mailSend&lang=pl&guid=<guid>": the web portal's mail proxy, here a stand-in

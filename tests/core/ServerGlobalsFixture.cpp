@@ -28,7 +28,7 @@ IMPLEMENT_PERSISTENT_CLASS(TFixtureUser, TDatabaseItem, "ServerGlobalsFixture")
 
 } // namespace
 
-TServerGlobalsFixture::TServerGlobalsFixture()
+TServerGlobalsFixture::TServerGlobalsFixture(server::ServerConfig aConfig) : Harness(std::move(aConfig))
 {
     RegisterLPCParameterClasses();
     RegisterBasicParamClasses();

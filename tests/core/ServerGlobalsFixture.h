@@ -16,7 +16,8 @@
 class TServerGlobalsFixture : public ::testing::Test
 {
 protected:
-    TServerGlobalsFixture();
+    // aConfig: the server's own settings (without its own additions, say), the harness's added.
+    explicit TServerGlobalsFixture(server::ServerConfig aConfig = {});
     ~TServerGlobalsFixture() override;
 
     // The demo installation on the test's server (its procedures and data), the harness's user

@@ -23,7 +23,8 @@
 class TDataModuleFixture
 {
 public:
-    TDataModuleFixture()
+    // aConfig: the server's own settings (without its own additions, say), the harness's added.
+    explicit TDataModuleFixture(server::ServerConfig aConfig = {}) : Harness(std::move(aConfig))
     {
         RegisterCompaniesClasses();
         RegisterUsersClasses();

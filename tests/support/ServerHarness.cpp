@@ -96,6 +96,12 @@ server::ServerConfig TServerHarness::Config(server::ServerConfig aConfig)
     return aConfig;
 }
 
+server::ServerConfig TServerHarness::WithoutOwnAdditions(server::ServerConfig aConfig)
+{
+    aConfig.ownAdditions = false;
+    return aConfig;
+}
+
 TServerHarness::~TServerHarness()
 {
     FServer->stop();

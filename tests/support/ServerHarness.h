@@ -42,6 +42,9 @@ public:
     static const QString UserPassword;
     // A configuration as the harness gives its server: with the journal, and cheap password hashes.
     static server::ServerConfig Config(server::ServerConfig aConfig = {});
+    // A server of the interface the program was written for alone: without the server's own
+    // additions (ServerConfig::ownAdditions), for the program's ways around such a server.
+    static server::ServerConfig WithoutOwnAdditions(server::ServerConfig aConfig = {});
     // The privileges the user holds: those of the installation's administrator.
     static const QList<int> AdministratorTags;
     qint64 UserId() const { return FUserId; }

@@ -1,5 +1,6 @@
 #include "ui/widgets/EventBoundary.h"
 
+#include "core/rest/ServerOutcome.h"
 #include "core/util/UserMessages.h"
 #include "platform/exceptions/Exceptions.h"
 
@@ -12,6 +13,13 @@ QString MessageOf(const std::exception &aError)
     if (const auto *own = dynamic_cast<const Exception *>(&aError))
         return own->Message();
     return QString::fromUtf8(aError.what());
+}
+
+// A failure of the HTTP client in the user's words; the log keeps its own.
+QString UserMessageOf(const std::exception &aError)
+{
+    const TServerOutcome outcome = OutcomeOfHttpFailure(aError);
+    return outcome == TRestOutcome::None ? MessageOf(aError) : ServerFailureText(outcome);
 }
 
 } // namespace
@@ -27,7 +35,7 @@ void LogEventException(const std::exception &aError, const QString &aWhere)
 void ReportEventException(const std::exception &aError, const QString &aWhere)
 {
     LogEventException(aError, aWhere);
-    UserMessages().ShowError(MessageOf(aError));
+    UserMessages().ShowError(UserMessageOf(aError));
 }
 
 bool AtEventBoundary(const std::function<void()> &aWork)

@@ -150,9 +150,14 @@ TEST_F(LPCParameterStore, AServerThatCannotBeAskedIsNoMissingParameter)
         QString Message;
     } rows[] = {
         {"refused", [](TServerHarness &h) { h.Server().stopListening(); },
-         QStringLiteral("Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń.")},
+         QStringLiteral(
+             "Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń (jest wyłączony albo program "
+             "łączy się pod niewłaściwy adres). Spróbuj ponownie za chwilę; jeśli to się powtarza, zgłoś to "
+             "administratorowi.")},
         {"reset", [](TServerHarness &h) { h.AddFault(server::Fault::resetAfterBody("GET", "TLPCParameter/901")); },
-         QStringLiteral("Brak połączenia z serwerem aplikacji: połączenie zostało przerwane.")},
+         QStringLiteral(
+             "Brak połączenia z serwerem aplikacji: połączenie zostało przerwane. Sprawdź połączenie z siecią. "
+             "Spróbuj ponownie za chwilę; jeśli to się powtarza, zgłoś to administratorowi.")},
         {"500",
          [](TServerHarness &h) {
              h.AddFault(server::Fault::respond("GET", "TLPCParameter/901", 500, "Internal Server Error"));

@@ -24,7 +24,7 @@ constexpr int ResidentId = 7001;
 class MessageTemplates : public TServerGlobalsFixture
 {
 protected:
-    MessageTemplates()
+    explicit MessageTemplates(server::ServerConfig aConfig = {}) : TServerGlobalsFixture(std::move(aConfig))
     {
         RegisterHTMLTemplateClasses();
         Harness.Server().database().query(
@@ -47,6 +47,14 @@ protected:
     {
         const QList<server::JournalEntry> requests = Requests(aMethod);
         return requests.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(requests.last().body).object();
+    }
+    // The requests to the web portal's mail proxy.
+    qsizetype ProxyRequests() const
+    {
+        qsizetype count = 0;
+        for (const server::JournalEntry &entry : Harness.Journal())
+            count += entry.target.contains("tvqProxy.php") ? 1 : 0;
+        return count;
     }
     qint64 SentMails()
     {
@@ -350,6 +358,70 @@ TEST_F(MessageTemplates, AnEMailGoesToTheAddressGivenElseTheResidentsOwn)
                                            Harness.BaseUrl()));
     EXPECT_EQ(Outbox().size(), 1);
     EXPECT_EQ(SentMails(), 1);
+}
+
+// The address goes out only to a server that answers it back as taken: an answer without it, or
+// with another, means the portal would mail someone else, so it is not asked and the sending says
+// why; the message stays recorded unsent.
+TEST_F(MessageTemplates, AnEMailForTheApplicantGoesOnlyWhereTheServerConfirmsTheAddress)
+{
+    Grant({server::ResidentsTag});
+    const QString notTaken = QStringLiteral("Ten serwer aplikacji wysyła wiadomości e-mail tylko na adres mieszkańca: "
+                                            "wiadomość do wnioskodawcy nie została wysłana.");
+    for (const char *answer : {R"({"result":[1]})", R"({"result":[1,"inny@example.org"]})", R"({"result":[1,5]})",
+                               R"({"result":[1,null]})"}) {
+        SCOPED_TRACE(answer);
+        Harness.AddFault(server::Fault::respond("POST", "AddMail", 200, "OK", answer));
+        QString why;
+        EXPECT_FALSE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Wniosek"),
+                                               Harness.BaseUrl(), QStringLiteral("wniosek@example.org"), &why));
+        EXPECT_EQ(why, notTaken);
+    }
+    EXPECT_EQ(ProxyRequests(), 0);
+    EXPECT_TRUE(Outbox().isEmpty());
+
+    // A refusal of another kind has no such reason.
+    QString why = QStringLiteral("x");
+    Harness.AddFault(server::Fault::respond("POST", "AddMail", 200, "OK", R"({"result":[0]})"));
+    EXPECT_FALSE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Wniosek"),
+                                           Harness.BaseUrl(), QStringLiteral("wniosek@example.org"), &why));
+    EXPECT_EQ(why, QString());
+}
+
+class MessageTemplatesWithoutOwnAdditions : public MessageTemplates
+{
+protected:
+    MessageTemplatesWithoutOwnAdditions() : MessageTemplates(TServerHarness::WithoutOwnAdditions()) {}
+};
+
+// A server without the recipient would mail the applicant's message to the resident: it is not
+// mailed at all; the resident's own still goes, and SMS are recorded as the interface says.
+TEST_F(MessageTemplatesWithoutOwnAdditions, AnEMailForTheApplicantIsNotMailedToTheResident)
+{
+    Grant({server::ResidentsTag});
+    QString why;
+    EXPECT_FALSE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Wniosek"),
+                                           Harness.BaseUrl(), QStringLiteral("wniosek@example.org"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(ProxyRequests(), 0);
+    EXPECT_TRUE(Outbox().isEmpty());
+    EXPECT_EQ(SentMails(), 0);
+
+    EXPECT_TRUE(TDBHTMLTemplate::SendMail(ResidentId, 3, QStringLiteral("<p>x</p>"), QStringLiteral("Odbiór"),
+                                          Harness.BaseUrl(), QString(), &why));
+    EXPECT_EQ(why, QString());
+    ASSERT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(Outbox().first().recipient, QStringLiteral("anna.nowak@example.org"));
+    EXPECT_EQ(SentMails(), 1);
+
+    EXPECT_TRUE(TDBHTMLTemplate::SaveSentSMSes({{QStringLiteral("+48600100200"), ResidentId}}, 3, QStringLiteral("a"),
+                                               QStringLiteral("SMS")));
+    // Asked to send, it answers that it knows no such method: nothing was sent, and the caller may
+    // send itself.
+    const TSmsSendOutcome asked = TDBHTMLTemplate::SendSmses({{QStringLiteral("+48600100200"), ResidentId}}, 3,
+                                                             QStringLiteral("a"), QStringLiteral("SMS"));
+    EXPECT_FALSE(asked.Sent);
+    EXPECT_TRUE(asked.NotOffered);
 }
 
 TEST_F(MessageTemplates, SentSmsAreRecordedPerResident)

@@ -41,7 +41,7 @@ namespace {
 class SendingMessages : public ::testing::Test, public TDataModuleFixture
 {
 protected:
-    SendingMessages()
+    explicit SendingMessages(server::ServerConfig aConfig = {}) : TDataModuleFixture(std::move(aConfig))
     {
         SeedDemo();
         server::pointDemoWebPortal(Harness.Server());
@@ -121,6 +121,42 @@ protected:
         aSms.SetserverSMS_apiUrl(QStringLiteral("http://127.0.0.1:%1").arg(Harness.Server().port()));
         server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), aSms.GetXML());
         ClearLPCParameterCache();
+    }
+
+    // Sends the SMS template to the resident, who has a mobile number, as the user logged on now.
+    void SendSmsToResident()
+    {
+        InWindow([&](TfrmBaseEditor &aWindow) {
+            EXPECT_TRUE(Frame(aWindow).CanSendSMS());
+            ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru (SMS)")), nullptr);
+            EXPECT_EQ(Error(aWindow), QString());
+            Button(aWindow, "bitbtnSave")->click();
+            QApplication::processEvents();
+        });
+    }
+    void GiveResidentMobile(const QString &aNumber)
+    {
+        server::Database &db = Harness.Server().database();
+        db.query(QStringLiteral("UPDATE persons SET MobilePhone = ?2 WHERE id = ?1"), {qint64(ResidentId), aNumber});
+        db.query(QStringLiteral("UPDATE objects SET json = json_set(json, '$.fStringProperties[6]', ?2)"
+                                " WHERE class = 'person.tperson' AND id = ?1"),
+                 {qint64(ResidentId), aNumber});
+    }
+    qint64 SmsHistory()
+    {
+        return server::toInt64(Harness.Server().database().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM resident_messages WHERE Kind = 'sms' AND Driver_ID = ?1"),
+            {qint64(ResidentId)}));
+    }
+    // The demo's clerk logs on in place of the tests' user: he holds "Mieszkańcy", not "Parametry".
+    void LogOnClerk()
+    {
+        ClearLPCParameterCache();
+        TUser *user = CurrentTUser();
+        user->Clear();
+        user->SetLogin(server::DemoClerk::Login);
+        QString message;
+        ASSERT_TRUE(user->Logon(server::DemoClerk::Password, message)) << message.toStdString();
     }
 
     TSeamGuards Seams;
@@ -543,6 +579,112 @@ TEST_F(SendingMessagesBySms, TheServerSendsForTheWindowAndTheHistoryShowsIt)
     EXPECT_EQ(rows.FieldByName(QStringLiteral("Subject")).AsString(), QStringLiteral("Karta do odbioru (SMS)"));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("Content")).AsString(), content);
     DataModule->StoredProcClose(1);
+}
+
+// The server sends for any user allowed to send to residents, the clerk without "Parametry" too:
+// the gateway's account never leaves it.
+TEST_F(SendingMessagesBySms, TheServerSendsForTheClerkWhoCannotReadTheGatewaysAccount)
+{
+    TSmsApisParameters sms;
+    PutApiGateway(sms);
+    GiveResidentMobile(QStringLiteral("600 100 200"));
+    LogOnClerk();
+    const qint64 history = SmsHistory();
+    SendSmsToResident();
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(Outbox().first().kind, QStringLiteral("sms"));
+    EXPECT_EQ(Outbox().first().recipient, QStringLiteral("600100200"));
+    EXPECT_EQ(SmsHistory(), history + 1);
+}
+
+// A server of the program's interface alone: no "SendSmses", and "AddMail" without a recipient.
+class SendingMessagesWithoutTheServersAdditions : public SendingMessages
+{
+protected:
+    SendingMessagesWithoutTheServersAdditions() : SendingMessages(TServerHarness::WithoutOwnAdditions()) {}
+};
+
+// The server cannot send an SMS: a user who may read the gateway's account sends it himself and the
+// server records it; the clerk, who may not, is told plainly that this server cannot send for him,
+// and nothing goes out or is recorded. A gateway that takes nothing is no SMS sent either.
+TEST_F(SendingMessagesWithoutTheServersAdditions, AnSmsGoesThroughTheGatewayForAUserWhoMayReadItsAccountOnly)
+{
+    TSmsApisParameters sms;
+    PutApiGateway(sms);
+    GiveResidentMobile(QStringLiteral("(+48) 600-100-200"));
+    qint64 history = SmsHistory();
+    SendSmsToResident();
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(Outbox().first().kind, QStringLiteral("sms"));
+    EXPECT_EQ(Outbox().first().recipient, QStringLiteral("+48600100200"));
+    EXPECT_EQ(Outbox().first().subject, QStringLiteral("Gmina Demo"));
+    EXPECT_EQ(SmsHistory(), ++history);
+    EXPECT_EQ(Requests("SendSmses").size(), 1) << "the server was asked first";
+
+    const QString failed = QStringLiteral("Nie udało się wysłać wiadomości SMS-em.\n");
+    sms.SetserverSMS_apiResource(QStringLiteral("/brak/send_sms.json"));
+    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+    ClearLPCParameterCache();
+    SendSmsToResident();
+    EXPECT_EQ(
+        Messages.Errors,
+        QStringList{failed + QStringLiteral("Bramka SMS nie przyjęła wiadomości (przyjęte: 0, nieprzyjęte: 1).")});
+    EXPECT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(SmsHistory(), history);
+
+    Messages.Errors.clear();
+    sms.SetserverSMS_apiResource(QString::fromLatin1(server::SmsGatewayResource));
+    server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
+    LogOnClerk();
+    SendSmsToResident();
+    EXPECT_EQ(Messages.Errors,
+              QStringList{failed + QStringLiteral("Ten serwer aplikacji nie wysyła SMS-ów, a konta bramki SMS ten "
+                                                  "użytkownik nie może odczytać (ma je tylko uprawnienie „Parametry”). "
+                                                  "Poproś o wysłanie SMS-a użytkownika z tym uprawnieniem.")});
+    EXPECT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(SmsHistory(), history);
+}
+
+// The server ignores the applicant's address and would mail the resident: the clerk is told the
+// message was not sent, and nothing reaches anyone. The resident's own e-mail still goes.
+TEST_F(SendingMessagesWithoutTheServersAdditions, AnEMailToTheApplicantIsNeverMailedToTheResident)
+{
+    server::Database &db = Harness.Server().database();
+    const qint64 applicant =
+        server::toInt64(db.scalar(QStringLiteral("SELECT MAX(id) FROM persons WHERE id <> ?1"), {qint64(ResidentId)}));
+    db.query(QStringLiteral("UPDATE persons SET person_type_id = 62, SIParent_ID = id, IsDeleted = 0,"
+                            " email = 'wnioskodawca@example.org' WHERE id = ?1"),
+             {applicant});
+    db.query(QStringLiteral("UPDATE persons SET SIParent_ID = ?2 WHERE id = ?1"), {qint64(ResidentId), applicant});
+    const auto send = [&](bool aToApplicant) {
+        InWindow([&](TfrmBaseEditor &aWindow) {
+            ASSERT_NE(Choose(aWindow, QStringLiteral("Karta do odbioru")), nullptr);
+            if (aToApplicant)
+                aWindow.findChild<QRadioButton *>(QStringLiteral("rbApplicant"))->click();
+            EXPECT_EQ(Error(aWindow), QString());
+            Button(aWindow, "bitbtnSave")->click();
+            QApplication::processEvents();
+        });
+    };
+    send(true);
+    EXPECT_EQ(Messages.Errors,
+              QStringList{QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną.\nTen serwer aplikacji "
+                                         "wysyła wiadomości e-mail tylko na adres mieszkańca: wiadomość do "
+                                         "wnioskodawcy nie została wysłana.")});
+    EXPECT_TRUE(Requests("tvqProxy.php").isEmpty()) << "the portal was never asked to mail it";
+    EXPECT_TRUE(Outbox().isEmpty());
+    EXPECT_EQ(SentMails(), 0);
+
+    Messages.Errors.clear();
+    send(false);
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Outbox().size(), 1);
+    EXPECT_EQ(
+        Outbox().first().recipient,
+        server::toText(db.scalar(QStringLiteral("SELECT email FROM persons WHERE id = ?1"), {qint64(ResidentId)})));
+    EXPECT_EQ(SentMails(), 1);
 }
 
 // A sent e-mail is in the resident's history, read as the person editor reads it; one the mail

@@ -30,7 +30,8 @@ struct TReply
 class TDemoCalls : public ::testing::Test
 {
 protected:
-    TDemoCalls()
+    // aConfig: the server's own settings (without its own additions, say), the harness's added.
+    explicit TDemoCalls(server::ServerConfig aConfig = {}) : Harness(std::move(aConfig))
     {
         SeedDemoServer(Harness.Server(), TDemoParts::RecordsAndAccounts);
         Admin = Call("GET", "Connection", Basic(DemoAccount::Login, DemoAccount::Password)).Pragma;

@@ -2,6 +2,7 @@
 // shown message and the program goes on; AtEventBoundary does the same for a handler that recovers
 // on its own.
 #include "platform/exceptions/Exceptions.h"
+#include "platform/http/HttpExceptions.h"
 #include "tests/support/RecordingUserMessages.h"
 #include "ui/widgets/EventBoundary.h"
 #include "ui/widgets/TessariaApplication.h"
@@ -66,6 +67,26 @@ TEST(EventBoundary, AHandlerThatRecoversGetsTheMessageShownAndLogged)
             EXPECT_TRUE(TUiLog::Lines().first().contains(raised.Shown)) << TUiLog::Lines().first().toStdString();
         }
     }
+}
+
+// A failure of the HTTP client that escapes to the boundary is shown in the user's words, what
+// happened and what to do; the log keeps the transport's own.
+TEST(EventBoundary, AConnectionFailureIsShownInPolishAndLoggedAsItCame)
+{
+    TRecordingUserMessages messages;
+    const TUiLog log;
+    EXPECT_FALSE(AtEventBoundary([] {
+        throw EIdSocketError(QStringLiteral("PUT [http://127.0.0.1:1/x]: Socket Error # 10061\r\nConnection refused."),
+                             WSAECONNREFUSED);
+    }));
+    EXPECT_EQ(messages.Errors,
+              QStringList{QStringLiteral(
+                  "Brak połączenia z serwerem aplikacji: serwer nie przyjmuje połączeń (jest wyłączony albo program "
+                  "łączy się pod niewłaściwy adres). Spróbuj ponownie za chwilę; jeśli to się powtarza, zgłoś to "
+                  "administratorowi.")});
+    ASSERT_EQ(TUiLog::Lines().size(), 1);
+    EXPECT_TRUE(TUiLog::Lines().first().contains(QStringLiteral("Socket Error # 10061")))
+        << TUiLog::Lines().first().toStdString();
 }
 
 TEST(EventBoundary, TheApplicationObjectIsTheProgramsBoundary)
