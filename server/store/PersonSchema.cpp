@@ -472,6 +472,7 @@ qint64 mendPlaceNames(Database &db)
 
 void storePersonRow(Database &db, qint64 id, const QJsonObject &person)
 {
+    const SqlResult before = db.query(QStringLiteral("SELECT Place_ID, MailPlace_ID FROM persons WHERE id = ?1"), {id});
     QStringList columns{QStringLiteral("id")};
     QList<SqlValue> values{id};
     for (const PersonColumn &column : PersonRowColumns) {
@@ -497,12 +498,19 @@ void storePersonRow(Database &db, qint64 id, const QJsonObject &person)
     // A new row: made now, by the stamp the object carries.
     db.query(QStringLiteral("UPDATE persons SET created = ?2 WHERE id = ?1 AND created IS NULL"),
              {id, isoDateValue(person.value(QLatin1String("FCreated")))});
-    // The towns of the places the object names; a town whose place id it does not carry stays.
+    // The towns of the places the object names, or none once it names none. A town without a place
+    // (the server's own details of a person) stays while the object names none, as does one whose
+    // place id the object does not carry.
     const QJsonArray integers = person.value(QLatin1String("fIntegerProperties")).toArray();
     QStringList towns;
-    for (const PlaceText &place : PlaceTexts)
-        if (place.objectIndex < integers.size())
+    for (qsizetype p = 0; p < std::ssize(PlaceTexts); ++p) {
+        const PlaceText &place = PlaceTexts[p];
+        if (place.objectIndex >= integers.size())
+            continue;
+        const qint64 stored = before.Rows.isEmpty() ? 0 : toInt64(before.Rows.first().value(p));
+        if (integers.at(place.objectIndex).toInteger() > 0 || stored > 0)
             towns.append(QStringLiteral("%1 = %2").arg(QLatin1String(place.text), placeNameOf(place)));
+    }
     if (!towns.isEmpty())
         db.query(QStringLiteral("UPDATE persons SET %1 WHERE id = ?1").arg(towns.join(QLatin1String(", "))), {id});
 }
