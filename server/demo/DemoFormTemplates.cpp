@@ -5,8 +5,11 @@
 #include "server/methods/FileTransfer.h"
 #include "server/methods/RegistrationForms.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <iterator>
 
 namespace server {
 
@@ -71,20 +74,30 @@ const DemoForm DemoForms[] = {
     {OfficeKind::Word, "formularz-rejestracyjny.docx", "Formularz rejestracyjny"},
 };
 
-QList<FormLine> demoLines()
+// The resident's phones as the letters show them: the landline under "Telefon:", the mobile
+// beside it. Earlier demo databases put the mobile under "Telefon:" alone, which left the line
+// empty for a resident with a landline only.
+QList<FormLine> demoLines(bool former = false)
 {
-    return {{QStringLiteral("Imię i nazwisko:"), {QStringLiteral("INF_FULL_NAME")}, {}},
-            {QStringLiteral("PESEL:"), {QStringLiteral("INF_PESEL_FULL")}, {}},
-            {QStringLiteral("Adres zamieszkania:"),
-             {QStringLiteral("INF_ADDRESS_RESIDENCE_STREET"), QStringLiteral("INF_ADDRESS_RESIDENCE_POSTALCODE"),
-              QStringLiteral("INF_ADDRESS_RESIDENCE_PLACE")},
-             {}},
-            {QStringLiteral("Adres e-mail:"), {QStringLiteral("INF_EMAIL")}, {}},
-            {QStringLiteral("Telefon:"), {QStringLiteral("INF_MOBILE_PHONE")}, {}},
-            {QStringLiteral("Karta plastikowa:"), {}, QStringLiteral("CARD_STANDARD")},
-            {QStringLiteral("Karta w aplikacji mobilnej:"), {}, QStringLiteral("CARD_MOBILE")},
-            {QStringLiteral("Zgoda na przetwarzanie danych osobowych:"), {}, QStringLiteral("AGREE_TRUE")},
-            {QStringLiteral("Podpis wnioskodawcy: ...................................."), {}, {}}};
+    QList<FormLine> lines{
+        {QStringLiteral("Imię i nazwisko:"), {QStringLiteral("INF_FULL_NAME")}, {}},
+        {QStringLiteral("PESEL:"), {QStringLiteral("INF_PESEL_FULL")}, {}},
+        {QStringLiteral("Adres zamieszkania:"),
+         {QStringLiteral("INF_ADDRESS_RESIDENCE_STREET"), QStringLiteral("INF_ADDRESS_RESIDENCE_POSTALCODE"),
+          QStringLiteral("INF_ADDRESS_RESIDENCE_PLACE")},
+         {}},
+        {QStringLiteral("Adres e-mail:"), {QStringLiteral("INF_EMAIL")}, {}}};
+    if (former) {
+        lines.append({QStringLiteral("Telefon:"), {QStringLiteral("INF_MOBILE_PHONE")}, {}});
+    } else {
+        lines.append({QStringLiteral("Telefon:"), {QStringLiteral("INF_PHONE")}, {}});
+        lines.append({QStringLiteral("Telefon komórkowy:"), {QStringLiteral("INF_MOBILE_PHONE")}, {}});
+    }
+    lines.append({{QStringLiteral("Karta plastikowa:"), {}, QStringLiteral("CARD_STANDARD")},
+                  {QStringLiteral("Karta w aplikacji mobilnej:"), {}, QStringLiteral("CARD_MOBILE")},
+                  {QStringLiteral("Zgoda na przetwarzanie danych osobowych:"), {}, QStringLiteral("AGREE_TRUE")},
+                  {QStringLiteral("Podpis wnioskodawcy: ...................................."), {}, {}}});
+    return lines;
 }
 
 // A legacy Word document made once by LibreOffice from a form like the others.
@@ -110,6 +123,57 @@ void tieLooseFiles(Database &db)
         db.query(QStringLiteral("UPDATE file_attachments SET reference_id = COALESCE((SELECT id FROM"
                                 " driver_document_report_templates WHERE DocumentNumber = ?2), 0) WHERE guid = ?1"),
                  {guid, QStringLiteral("FORM/%1/2025").arg(number)});
+    }
+}
+
+// The body of an office document as formBody wrote it: Writer's text or Word's body; empty when
+// the file is no such document.
+QByteArray storedBody(const QString &file, OfficeKind kind)
+{
+    const QByteArray part =
+        kind == OfficeKind::Writer ? QByteArrayLiteral("content.xml") : QByteArrayLiteral("word/document.xml");
+    const QByteArray open =
+        kind == OfficeKind::Writer ? QByteArrayLiteral("<office:text>") : QByteArrayLiteral("<w:body>");
+    const QByteArray close =
+        kind == OfficeKind::Writer ? QByteArrayLiteral("</office:text>") : QByteArrayLiteral("</w:body>");
+    try {
+        for (const TZipEntry &entry : ReadZipEntries(file))
+            if (entry.Name.toUtf8() == part) {
+                const qsizetype from = entry.Data.indexOf(open);
+                const qsizetype to = entry.Data.lastIndexOf(close);
+                return from < 0 || to < from ? QByteArray()
+                                             : entry.Data.mid(from + open.size(), to - from - open.size());
+            }
+    } catch (const EZipArchiveError &) {
+    }
+    return {};
+}
+
+// The demo's own forms stored as earlier demo databases made them get today's lines; a form that
+// was replaced since keeps what it holds.
+void mendFormerForms(Server &server)
+{
+    Database &db = server.database();
+    const QDir folder(server.config().attachmentsDirectory);
+    // The demo numbers its forms from 1, each group's forms in the order of DemoForms.
+    const qint64 templates =
+        toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates")));
+    for (int number = 1; number <= templates; ++number) {
+        const DemoForm &form = DemoForms[static_cast<size_t>(number - 1) % std::size(DemoForms)];
+        const QString guid = demoGuid(number);
+        const SqlResult stored = db.query(
+            QStringLiteral("SELECT stored, name, reference_id, uploader_id FROM file_attachments WHERE guid = ?1"),
+            {guid});
+        if (stored.Rows.isEmpty() || toText(stored.Rows.first().value(1)) != QLatin1String(form.fileName))
+            continue;
+        const SqlRow &row = stored.Rows.first();
+        const QString title = QString::fromUtf8(form.title);
+        if (storedBody(folder.filePath(toText(row.value(0))), form.kind) != formBody(form.kind, title, demoLines(true)))
+            continue;
+        if (storeAttachment(server, guid, QString(), QString::fromUtf8(form.fileName),
+                            officeDocument(form.kind, formBody(form.kind, title, demoLines())), toInt64(row.value(3))))
+            tieAttachmentToOwner(server, guid, AttachmentOwnerKind::PersonDocumentReportTemplate,
+                                 toInt64(row.value(2)));
     }
 }
 
@@ -191,6 +255,7 @@ bool seedDemoFormTemplates(Server &server)
     Database &db = server.database();
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates"))) > 0) {
         demoforms::tieLooseFiles(db);
+        demoforms::mendFormerForms(server);
         return false;
     }
     const SqlResult groups = db.query(QStringLiteral("SELECT g.id FROM person_groups g WHERE EXISTS (SELECT 1 FROM"

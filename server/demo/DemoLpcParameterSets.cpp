@@ -166,6 +166,50 @@ QString confirmationItems()
                   {"string", 207, "TextPlace", QStringLiteral("Demonstracyjna")}});
 }
 
+// The seniors' reduction of the demo ("Ulga gminna 50% - seniorzy 65+", DemoFareReductions.cpp),
+// whose cards run for five years; earlier demo databases named the students' reduction (3) there.
+constexpr qint64 SeniorsReduction = 5;
+constexpr qint64 FormerSeniorsReduction = 3;
+
+QString validityItems(qint64 seniors)
+{
+    return items({{"datetime", 100, "ValidToDate", QStringLiteral("2027-12-31 00:00:00.000")},
+                  {"integer", 101, "DateType", QStringLiteral("2")},
+                  {"integer", 102, "ValidPerMonth", QStringLiteral("24")},
+                  {"integer", 103, "MifareLayout", QStringLiteral("1")},
+                  {"integer", 104, "SavePrintOut", QStringLiteral("1")},
+                  {"integer", 105, "WaitOnPrint", QStringLiteral("0")},
+                  {"integer", 106, "AutoBarCode", QStringLiteral("1")},
+                  {"integer", 107, "RatioWidth", QStringLiteral("3")},
+                  {"integer", 108, "RatioHeigth", QStringLiteral("4")},
+                  {"integer", 109, "NoDelivery", QStringLiteral("30")},
+                  {"boolean", 110, "AutoSendMailOnPrintCard", True},
+                  {"integer", 111, "DaysNotifyEndValidityFarePriceReduction", QStringLiteral("14")},
+                  {"integer", 112, "DaysNotifyEndValidityCard", QStringLiteral("30")},
+                  {"boolean", 113, "QRCodeRequired", False},
+                  {"boolean", 114, "DuplicateCardDesc", True},
+                  {"boolean", 115, "DuplicateBarCode", True},
+                  {"boolean", 116, "DuplicateQRCode", False},
+                  {"integer", 117, "PrintCardAndConfirmation", QStringLiteral("1")},
+                  {"string", 118, "CardExpireDaysReminder", QStringLiteral("30,15,5,1")},
+                  {"integer", 1000, "Reduction1_ID", QString::number(seniors)},
+                  {"integer", 1001, "Reduction1_DateType", QStringLiteral("2")},
+                  {"integer", 1002, "Reduction1_ValidPerMonth", QStringLiteral("60")}});
+}
+
+// Residents aged 65 or more (older than 64) get the seniors' reduction (5), those born after
+// 2008-01-01 the pupils' (2). Earlier demo databases gave the students' reduction (3) to those
+// over 70 and the seniors' to the young.
+constexpr const char *AssignmentRules = "5#0#0##1#64#;2#0#1#2008-01-01#0#0#;";
+constexpr const char *FormerAssignmentRules = "3#0#0##1#70#;5#0#1#2008-01-01#0#0#;";
+
+QString assignmentItems(const char *rules)
+{
+    return items({{"boolean", 100, "StatutoryRelief", True},
+                  {"boolean", 101, "CommercialRelief", False},
+                  {"string", 102, "ReductionsList", QString::fromLatin1(rules)}});
+}
+
 struct Seed
 {
     qint64 id;
@@ -194,30 +238,7 @@ QList<Seed> seeds()
         {305, QStringLiteral("Wygląd karty MIFARE 4"), QStringLiteral("TframePrintMIFARE1LPCParameterEditor"),
          cardFaceItems(4), CardGroupId},
         {306, QStringLiteral("Ważność Karty Mieszkańca"), QStringLiteral("TframeCityCardValidDateLPCParameterEditor"),
-         items({{"datetime", 100, "ValidToDate", QStringLiteral("2027-12-31 00:00:00.000")},
-                {"integer", 101, "DateType", QStringLiteral("2")},
-                {"integer", 102, "ValidPerMonth", QStringLiteral("24")},
-                {"integer", 103, "MifareLayout", QStringLiteral("1")},
-                {"integer", 104, "SavePrintOut", QStringLiteral("1")},
-                {"integer", 105, "WaitOnPrint", QStringLiteral("0")},
-                {"integer", 106, "AutoBarCode", QStringLiteral("1")},
-                {"integer", 107, "RatioWidth", QStringLiteral("3")},
-                {"integer", 108, "RatioHeigth", QStringLiteral("4")},
-                {"integer", 109, "NoDelivery", QStringLiteral("30")},
-                {"boolean", 110, "AutoSendMailOnPrintCard", True},
-                {"integer", 111, "DaysNotifyEndValidityFarePriceReduction", QStringLiteral("14")},
-                {"integer", 112, "DaysNotifyEndValidityCard", QStringLiteral("30")},
-                {"boolean", 113, "QRCodeRequired", False},
-                {"boolean", 114, "DuplicateCardDesc", True},
-                {"boolean", 115, "DuplicateBarCode", True},
-                {"boolean", 116, "DuplicateQRCode", False},
-                {"integer", 117, "PrintCardAndConfirmation", QStringLiteral("1")},
-                {"string", 118, "CardExpireDaysReminder", QStringLiteral("30,15,5,1")},
-                // Seniors' cards run for five years.
-                {"integer", 1000, "Reduction1_ID", QStringLiteral("3")},
-                {"integer", 1001, "Reduction1_DateType", QStringLiteral("2")},
-                {"integer", 1002, "Reduction1_ValidPerMonth", QStringLiteral("60")}}),
-         CardGroupId},
+         validityItems(SeniorsReduction), CardGroupId},
         {307, QStringLiteral("Drukarki stanowiska"), QStringLiteral("TframePrinterNameVQLPCParameterEditor"),
          items({{"integer", 104, "LayoutIndex", QStringLiteral("0")},
                 {"boolean", 105, "SavePrintOut", True},
@@ -245,11 +266,7 @@ QList<Seed> seeds()
                 {"string", 102, "ReportColumns", QStringLiteral("SHOW_ALL")}}),
          CardGroupId},
         {559, QStringLiteral("Automatyczne przypisywanie ulg"),
-         QStringLiteral("TframeFarePriceReductionAssignLPCParameterEditor"),
-         items({{"boolean", 100, "StatutoryRelief", True},
-                {"boolean", 101, "CommercialRelief", False},
-                // Reduction 3 for residents over 70, reduction 5 for those born after 2008-01-01.
-                {"string", 102, "ReductionsList", QStringLiteral("3#0#0##1#70#;5#0#1#2008-01-01#0#0#;")}}),
+         QStringLiteral("TframeFarePriceReductionAssignLPCParameterEditor"), assignmentItems(AssignmentRules),
          CardGroupId},
         {560, QStringLiteral("Wymagane dane mieszkańca"),
          QStringLiteral("TframepersonEditorElementsRequiredLPCParameterEditor"),
@@ -278,18 +295,32 @@ QList<Seed> seeds()
     };
 }
 
-// A card face stored exactly as earlier demo databases were seeded, with the registration
-// address, gets the residence address; one an administrator changed keeps its own.
-bool mendFormerCardFace(Server &server, const Seed &seed)
+// The items earlier demo databases were seeded with, which the demo of today seeds otherwise: the
+// card faces with the registration address, the seniors' card validity and the assignment rules
+// naming the wrong reductions.
+QStringList formerItems(const Seed &seed)
 {
     const int layout = static_cast<int>(seed.id) - 301;
-    if (layout < 1 || layout > 4)
-        return false;
-    if (storedLpcDocument(server.objects(), seed.id) !=
-        lpcDocument(seed.editor, seed.name, cardFaceItems(layout, FormerCardFaceAddressKind)))
-        return false;
-    putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));
-    return true;
+    if (layout >= 1 && layout <= 4)
+        return {cardFaceItems(layout, FormerCardFaceAddressKind)};
+    if (seed.id == 306)
+        return {validityItems(FormerSeniorsReduction)};
+    if (seed.id == 559)
+        return {assignmentItems(FormerAssignmentRules)};
+    return {};
+}
+
+// A set stored exactly as an earlier demo database was seeded gets today's items; one an
+// administrator changed keeps its own.
+bool mendFormerSeed(Server &server, const Seed &seed)
+{
+    const QString stored = storedLpcDocument(server.objects(), seed.id);
+    for (const QString &former : formerItems(seed))
+        if (stored == lpcDocument(seed.editor, seed.name, former)) {
+            putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -299,7 +330,7 @@ bool seedLpcParameterSetsDemo(Server &server)
     bool added = false;
     for (const Seed &seed : seeds()) {
         if (server.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), seed.id)) {
-            added = mendFormerCardFace(server, seed) || added;
+            added = mendFormerSeed(server, seed) || added;
             continue;
         }
         putLpcParameter(server, seed.id, seed.name, lpcDocument(seed.editor, seed.name, seed.items));

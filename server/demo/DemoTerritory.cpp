@@ -288,13 +288,26 @@ bool seedResidentAddresses(Database &db, const QHash<QString, qint64> &types)
 // The residents' own place links: the registered place (Place_ID, ZipCode) and the place they live
 // at (MailPlace_ID, MailZipCode), taken from the places of those names for the residents that have
 // none yet, so that an editor opens a demo resident with its postal codes and places.
+// The person objects carry the registered place's id themselves (their first integers), which
+// the program reads and saves back: each takes the place its row was linked to, also in a database
+// linked before the objects were.
+bool linkResidentObjects(Database &db)
+{
+    return db.change(QStringLiteral(
+               "UPDATE objects SET json = json_set(json, '$.fIntegerProperties[1]',"
+               " (SELECT p.Place_ID FROM persons AS p WHERE p.id = objects.id))"
+               " WHERE class = 'person.tperson' AND json_array_length(json, '$.fIntegerProperties') > 1"
+               " AND json_extract(json, '$.fIntegerProperties[1]') = 0 AND EXISTS (SELECT 1 FROM persons AS p"
+               " WHERE p.id = objects.id AND p.person_type_id = 60 AND p.Place_ID > 0)")) > 0;
+}
+
 bool linkResidentPlaces(Database &db)
 {
     const qint64 before = toInt64(db.scalar(
         QStringLiteral("SELECT COUNT(*) FROM persons WHERE person_type_id = 60 AND ((Place_ID = 0 AND place <> '')"
                        " OR (MailPlace_ID = 0 AND mail_place <> ''))")));
     if (before == 0)
-        return false;
+        return linkResidentObjects(db);
     db.exec(QStringLiteral(
         "UPDATE persons SET Place_ID = (SELECT MIN(p.id) FROM tt_places AS p WHERE p.name = persons.place),"
         " ZipCode = CASE WHEN ZipCode = '' THEN (SELECT p.zip_code FROM tt_places AS p WHERE p.name = persons.place"
@@ -307,6 +320,7 @@ bool linkResidentPlaces(Database &db)
         " WHERE p.name = persons.mail_place ORDER BY p.id LIMIT 1) ELSE MailZipCode END"
         " WHERE person_type_id = 60 AND MailPlace_ID = 0"
         " AND EXISTS (SELECT 1 FROM tt_places AS p WHERE p.name = persons.mail_place)"));
+    linkResidentObjects(db);
     return true;
 }
 

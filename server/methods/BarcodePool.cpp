@@ -1,6 +1,7 @@
 #include "server/methods/FareReductions.h"
 
 #include "server/base/ServerError.h"
+#include "server/methods/CardAssignmentBarcodes.h"
 #include "server/methods/MethodHost.h"
 #include "server/methods/Privileges.h"
 #include "server/store/FareReductionSchema.h"
@@ -15,7 +16,6 @@ namespace server {
 namespace {
 
 const QString CodeClass = QStringLiteral("emcardxpassangercode.temcardxpassangercode");
-const QString AutoBarcodeMarker = QStringLiteral("-");
 
 [[noreturn]] void refusePoolCode(const QString &message)
 {
@@ -39,15 +39,14 @@ ProcResult takeOne(const ProcCall &call)
                          {QStringLiteral("EmCardXPassanger_ID"), FieldKind::Integer}});
 }
 
-// The free codes less those promised to assignments that wait for one: an assignment saved with
-// the automatic-barcode marker in both texts and no code of the pool given to it yet.
+// The free codes less those promised to assignments that wait for one (waitsForBarcode).
 ProcResult freeCount(const ProcCall &call)
 {
     const qint64 free = toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM card_barcodes WHERE used = 0")));
-    const qint64 waiting = toInt64(call.db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger AS a WHERE a.BarCode = ?1 AND a.PrintDesc = ?1"
-                       " AND NOT EXISTS (SELECT 1 FROM card_barcodes AS c WHERE c.em_card_x_passanger_id = a.ID)"),
-        {AutoBarcodeMarker}));
+    const qint64 waiting =
+        toInt64(call.db.scalar(QStringLiteral("SELECT COUNT(*) FROM em_card_x_passanger AS a WHERE %1")
+                                   .arg(waitsForBarcode(QStringLiteral("a"), 1)),
+                               {AutoBarcodeMarker}));
     return qMax<qint64>(0, free - waiting);
 }
 

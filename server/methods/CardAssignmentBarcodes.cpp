@@ -8,8 +8,6 @@ namespace server {
 
 namespace {
 
-const QString AssignmentBarcodeMarker = QStringLiteral("-");
-
 [[noreturn]] void refuseAutoBarcode(const QString &message)
 {
     throw ServerError(400, "Bad Request", message);
@@ -26,29 +24,38 @@ void givePoolCode(Database &db, qint64 assignmentId, const SqlRow &code, qint64 
 
 } // namespace
 
+QString waitsForBarcode(const QString &alias, int markerParameter)
+{
+    return QStringLiteral("(%1.BarCode = ?%2 AND %1.PrintDesc = ?%2 AND %1.PrintDate IS NULL"
+                          " AND %1.DeliveryDate IS NULL AND %1.ReturnDate IS NULL AND NOT EXISTS"
+                          " (SELECT 1 FROM card_barcodes AS c WHERE c.em_card_x_passanger_id = %1.ID))")
+        .arg(alias)
+        .arg(markerParameter);
+}
+
 void giveAutoBarcodes(Database &db, qint64 aPersonId, qint64 aNowMs)
 {
-    const SqlResult marked = db.query(QStringLiteral("SELECT ID FROM em_card_x_passanger WHERE Driver_ID = ?1 AND"
-                                                     " BarCode = ?2 AND PrintDesc = ?2 ORDER BY ID"),
-                                      {aPersonId, AssignmentBarcodeMarker});
-    if (marked.Rows.isEmpty())
+    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM em_card_x_passanger WHERE Driver_ID = ?1 AND BarCode = ?2"
+                                        " AND PrintDesc = ?2 LIMIT 1"),
+                         {aPersonId, AutoBarcodeMarker})))
         return;
     createFareReductionSchema(db);
-    QList<qint64> waiting;
-    for (const SqlRow &row : marked.Rows) {
-        const qint64 id = toInt64(row.value(0));
-        // Sent again with the marker: it keeps the code the pool gave it.
-        const SqlResult held = db.query(QStringLiteral("SELECT id, barcode, print_desc FROM card_barcodes"
-                                                       " WHERE em_card_x_passanger_id = ?1 ORDER BY id LIMIT 1"),
-                                        {id});
-        if (held.Rows.isEmpty())
-            waiting.append(id);
-        else
-            givePoolCode(db, id, held.Rows.first(), aNowMs);
-    }
-    if (waiting.isEmpty())
+    // Sent again with the marker: it keeps the code the pool gave it.
+    const SqlResult held =
+        db.query(QStringLiteral("SELECT a.ID, c.id, c.barcode, c.print_desc FROM em_card_x_passanger AS a"
+                                " JOIN card_barcodes AS c ON c.id = (SELECT MIN(b.id) FROM card_barcodes AS b"
+                                " WHERE b.em_card_x_passanger_id = a.ID)"
+                                " WHERE a.Driver_ID = ?1 AND a.BarCode = ?2 AND a.PrintDesc = ?2 ORDER BY a.ID"),
+                 {aPersonId, AutoBarcodeMarker});
+    for (const SqlRow &row : held.Rows)
+        givePoolCode(db, toInt64(row.value(0)), SqlRow{row.value(1), row.value(2), row.value(3)}, aNowMs);
+    const SqlResult waiting =
+        db.query(QStringLiteral("SELECT a.ID FROM em_card_x_passanger AS a WHERE a.Driver_ID = ?1 AND %1 ORDER BY a.ID")
+                     .arg(waitsForBarcode(QStringLiteral("a"), 2)),
+                 {aPersonId, AutoBarcodeMarker});
+    if (waiting.Rows.isEmpty())
         return;
-    if (waiting.size() > 1)
+    if (waiting.Rows.size() > 1)
         refuseAutoBarcode(
             QStringLiteral("Nie można zapisać więcej niż jednej karty z kodem kreskowym nadawanym automatycznie."));
     const SqlResult free = db.query(
@@ -56,7 +63,7 @@ void giveAutoBarcodes(Database &db, qint64 aPersonId, qint64 aNowMs)
     // An empty pool: it keeps the marker and waits for a code, which a later save gives it.
     if (free.Rows.isEmpty())
         return;
-    givePoolCode(db, waiting.first(), free.Rows.first(), aNowMs);
+    givePoolCode(db, toInt64(waiting.Rows.first().value(0)), free.Rows.first(), aNowMs);
 }
 
 } // namespace server

@@ -74,13 +74,13 @@ bool isCardNumber(const QString &text)
     return ok && number > 0 && text == QString::number(number);
 }
 
-// The assignment without a return date that gives the card to someone: (assignment id, person).
-std::optional<std::pair<qint64, qint64>> holderOf(Database &db, qint64 cardId)
+// The assignment open on `today` that gives the card to someone: (assignment id, person).
+std::optional<std::pair<qint64, qint64>> holderOf(Database &db, qint64 cardId, const QString &today)
 {
     const SqlResult rows = db.query(QStringLiteral("SELECT ID, Driver_ID FROM em_card_x_passanger"
-                                                   " WHERE EmCard_ID = ?1 AND ReturnDate IS NULL ORDER BY ID DESC"
-                                                   " LIMIT 1"),
-                                    {cardId});
+                                                   " WHERE EmCard_ID = ?1 AND %1 ORDER BY ID DESC LIMIT 1")
+                                        .arg(openAssignment(QStringLiteral("em_card_x_passanger"), 2)),
+                                    {cardId, today});
     if (rows.Rows.isEmpty())
         return std::nullopt;
     return std::make_pair(toInt64(rows.Rows.first().value(0)), toInt64(rows.Rows.first().value(1)));
@@ -216,8 +216,7 @@ bool returnedByToday(const MethodCall &call, const QJsonObject &assignment)
     const SqlValue returned = isoDateValue(arrayAt(assignment, "fDateTimeProperties").at(ReturnDateIndex));
     if (isNull(returned))
         return false;
-    const QString today = toText(isoDateValue(QJsonValue(call.server.nowMs())));
-    return toText(returned).left(10) <= today.left(10);
+    return toText(returned).left(10) <= assignmentDay(call.server.nowMs());
 }
 
 // The card's number and type, and whether it is blocked or disposed of: what only the card desk
@@ -255,7 +254,7 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
                         id);
     const AssignedCard card = storeAssignedCard(call, assignment, personId);
     const qint64 saved = saveCardAssignmentRecord(db, assignment, personId, card.id, call.server.nowMs());
-    refuseCardsHeldTwice(db, personId);
+    refuseCardsHeldTwice(db, personId, call.server.nowMs());
     giveAutoBarcodes(db, personId, call.server.nowMs());
     together.commit();
     return idTree(assignment, saved, card.items);
@@ -264,7 +263,7 @@ std::optional<QJsonObject> saveAssignment(const MethodCall &call, const QJsonObj
 // ---------------------------------------------------------------------------------------------
 // the procedures
 
-ProcResult freeCardHolder(const ProcCall &call)
+ProcResult freeCardHolder(const ProcCall &call, qint64 nowMs)
 {
     const QString number = call.params.text(QStringLiteral("CardNumber")).trimmed();
     const qint64 type = call.params.integer(QStringLiteral("CardType"));
@@ -272,7 +271,7 @@ ProcResult freeCardHolder(const ProcCall &call)
     qint64 id = 0;
     qint64 driverId = 0;
     if (const qint64 cardId = cardIdOf(call.db, number, type); cardId > 0) {
-        const auto holder = holderOf(call.db, cardId);
+        const auto holder = holderOf(call.db, cardId, assignmentDay(nowMs));
         if (!isNull(call.db.scalar(QStringLiteral("SELECT DisposalDate FROM em_cards WHERE ID = ?1"), {cardId}))) {
             id = -2;
             driverId = toInt64(call.db.scalar(
@@ -383,8 +382,9 @@ AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assign
         card.insert(QStringLiteral("FId"),
                     cardIdOf(db, number, arrayAt(card, "fIntegerProperties").at(CardTypeIndex).toInteger()));
     const qint64 storedCard = card.value(QLatin1String("FId")).toInteger();
-    if (const auto holder =
-            storedCard > 0 && !returnedByToday(call, assignment) ? holderOf(db, storedCard) : std::nullopt;
+    if (const auto holder = storedCard > 0 && !returnedByToday(call, assignment)
+                                ? holderOf(db, storedCard, assignmentDay(call.server.nowMs()))
+                                : std::nullopt;
         holder && holder->second != personId)
         refuseCard(QStringLiteral("Karta jest już przypisana do innej osoby."));
     // A disposed card is not handed out again; an assignment that already holds it keeps it.
@@ -405,21 +405,32 @@ AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assign
     return {cardId, QJsonArray{idTree(card, cardId)}};
 }
 
-void refuseCardsHeldTwice(Database &db, qint64 personId)
+QString assignmentDay(qint64 nowMs)
+{
+    return toText(isoDateValue(QJsonValue(nowMs))).left(10);
+}
+
+QString openAssignment(const QString &alias, int dayParameter)
+{
+    return QStringLiteral("(%1.ReturnDate IS NULL OR substr(%1.ReturnDate, 1, 10) > ?%2)").arg(alias).arg(dayParameter);
+}
+
+void refuseCardsHeldTwice(Database &db, qint64 personId, qint64 nowMs)
 {
     const SqlResult doubled =
         db.query(QStringLiteral("SELECT c.CardNumber, COUNT(*), SUM(o.Driver_ID <> ?1) FROM em_card_x_passanger x"
-                                " JOIN em_card_x_passanger o ON o.EmCard_ID = x.EmCard_ID AND o.ReturnDate IS NULL"
+                                " JOIN em_card_x_passanger o ON o.EmCard_ID = x.EmCard_ID AND %1"
                                 " LEFT JOIN em_cards c ON c.ID = x.EmCard_ID"
-                                " WHERE x.Driver_ID = ?1 AND x.ReturnDate IS NULL AND x.EmCard_ID > 0"
-                                " GROUP BY x.ID HAVING COUNT(*) > 1 LIMIT 1"),
-                 {personId});
+                                " WHERE x.Driver_ID = ?1 AND %2 AND x.EmCard_ID > 0"
+                                " GROUP BY x.ID HAVING COUNT(*) > 1 LIMIT 1")
+                     .arg(openAssignment(QStringLiteral("o"), 2), openAssignment(QStringLiteral("x"), 2)),
+                 {personId, assignmentDay(nowMs)});
     if (doubled.Rows.isEmpty())
         return;
     const QString number = toText(doubled.Rows.first().value(0));
     if (toInt64(doubled.Rows.first().value(2)) > 0)
         refuseCard(QStringLiteral("Karta jest już przypisana do innej osoby."));
-    refuseCard(QStringLiteral("Karta o numerze %1 jest już przypisana tej osobie (bez daty zwrotu).").arg(number));
+    refuseCard(QStringLiteral("Karta o numerze %1 jest już przypisana tej osobie i nie została zwrócona.").arg(number));
 }
 
 void registerCardRecords(MethodHost &server)
@@ -485,7 +496,9 @@ void registerCardRecords(MethodHost &server)
 
     ProcedureRegistry &procedures = server.procedures();
     const ProcAccess cardDesks = [](const ProcCall &call) { return seesCards(call); };
-    procedures.add(QStringLiteral("SLS_EmCardFreeGetId"), freeCardHolder, cardDesks);
+    procedures.add(
+        QStringLiteral("SLS_EmCardFreeGetId"),
+        [&server](const ProcCall &call) { return freeCardHolder(call, server.nowMs()); }, cardDesks);
     procedures.add(QStringLiteral("EmCard_MobileApp_GenerateMifareNumber"), newVirtualCardNumber, cardDesks);
     procedures.add(QStringLiteral("EmCard_MobileApp_ReturnMifareNumber"), returnedVirtualCardNumber, cardDesks);
     procedures.add(QStringLiteral("IsEmCardByNumberAndType"), cardByNumberAndType, cardDesks);

@@ -25,17 +25,18 @@ struct MethodCall;
 // "SetObject/EmCardXPassanger.TEmCardXPassanger" and "SetEmCardXPassanger": the assignment of a
 //   stored person (its Driver_ID) with its card: a card with a number is stored with it (the
 //   stored card of that number and type when the assignment carries no id for it), unless another
-//   person holds it (an assignment without a return date; not asked when this assignment records
-//   a return dated today or earlier) or it is disposed of (and not this assignment's already);
-//   checked by storeAssignedCard below, which "SetPerson" shares. The automatic barcode "-" becomes a code of the pool
-//   (CardAssignmentBarcodes.h). "SetEmCardXPassanger" answers the id tree {"Tag", "id", "Items": [card], "Lists": []}
-//   as text, "{}" for an assignment marked deleted (nothing is saved); "SetObject" the assignment's id.
+//   person holds it (an open assignment: no return date, or one after today; not asked when this
+//   assignment records a return dated today or earlier, but checked again once it is written) or it is disposed of (and
+//   not this assignment's already); checked by storeAssignedCard below, which "SetPerson" shares. The automatic barcode
+//   "-" becomes a code of the pool (CardAssignmentBarcodes.h). "SetEmCardXPassanger" answers the id tree {"Tag", "id",
+//   "Items": [card], "Lists": []} as text, "{}" for an assignment marked deleted (nothing is saved); "SetObject" the
+//   assignment's id.
 // "DelObject/EmCardXPassanger.TEmCardXPassanger/<id>": removes the assignment.
 //
 // Procedures (holders of "Wykaz kart" or "Mieszkańcy"):
 //   "SLS_EmCardFreeGetId" (@CardNumber, @CardType, @DriverId): one row {id, DriverId}: a card
-//     nobody knows 0, 0; a disposed card -2 and its last holder; a card an assignment without a
-//     return date gives to @DriverId -3, to another person -1, with that person; a free card its
+//     nobody knows 0, 0; a disposed card -2 and its last holder; a card an open assignment (see
+//     openAssignment) gives to @DriverId -3, to another person -1, with that person; a free card its
 //     id and 0.
 //   "EmCard_MobileApp_GenerateMifareNumber": a new virtual card number (text), at least 2^56, never
 //     one handed out before nor one a stored card has; the last one is stored.
@@ -66,9 +67,16 @@ struct AssignedCard
 AssignedCard storeAssignedCard(const MethodCall &call, const QJsonObject &assignment, qint64 personId);
 
 // Refuses (400, inside the caller's transaction) a save after which a card the person holds has
-// another assignment without a return date, the person's own or another's: a card is held once,
-// whatever path and order of saves led there. Called once the person's assignments are written.
-void refuseCardsHeldTwice(Database &db, qint64 personId);
+// another open assignment, the person's own or another's: a card is held once, whatever path and
+// order of saves led there. Called once the person's assignments are written, with the server's
+// clock.
+void refuseCardsHeldTwice(Database &db, qint64 personId, qint64 nowMs);
+
+// An assignment is open, its card held, until the day of its return has come: without a return
+// date, or with one after today. openAssignment is that condition over the assignment row `alias`
+// with today's "yyyy-MM-dd" (assignmentDay of the server's clock) as parameter ?dayParameter.
+QString assignmentDay(qint64 nowMs);
+QString openAssignment(const QString &alias, int dayParameter);
 
 // Adds (or renames) a card programme.
 void putCardProgram(MethodHost &server, qint64 id, const QString &name, const QString &description);

@@ -243,6 +243,23 @@ bool seedLpcParameterDemo(MethodHost &server)
          lpcDocument(QStringLiteral("TframeVQAddressLPCParameterEditor"), QStringLiteral("Adres domyślny mieszkańca"),
                      lpcItem("integer", 100, QStringLiteral("SetAdresZamieszkania"), QStringLiteral("1")) +
                          lpcItem("integer", 101, QStringLiteral("SetAdresZameldowania"), QStringLiteral("0")))},
+        // The verification devices show a passenger's name, photograph and year of birth.
+        {229, QStringLiteral("Urządzenia weryfikujące"),
+         lpcDocument(QStringLiteral("TframeVQDevicesLPCParameterEditor"), QStringLiteral("Urządzenia weryfikujące"),
+                     lpcItem("integer", 100, QStringLiteral("ShowName"), QStringLiteral("1")) +
+                         lpcItem("integer", 101, QStringLiteral("ShowPESEL"), QStringLiteral("0")) +
+                         lpcItem("integer", 102, QStringLiteral("ShowAddress"), QStringLiteral("0")) +
+                         lpcItem("integer", 103, QStringLiteral("ShowPhoto"), QStringLiteral("1")) +
+                         lpcItem("integer", 104, QStringLiteral("ShowBirthDate"), QStringLiteral("0")) +
+                         lpcItem("integer", 105, QStringLiteral("ShowBirthYear"), QStringLiteral("1")) +
+                         lpcItem("string", 106, QStringLiteral("URL"),
+                                 QStringLiteral("https://kartamieszkanca.example/weryfikacja")) +
+                         lpcItem("integer", 107, QStringLiteral("ShowAll"), QStringLiteral("1")))},
+        // A card stays assigned however long it lies unused; its uses are kept for a year.
+        {230, QStringLiteral("Parametry systemu kart"),
+         lpcDocument(QStringLiteral("TframeVQParametersLPCParameterEditor"), QStringLiteral("Parametry systemu kart"),
+                     lpcItem("integer", 100, QStringLiteral("SetPassangerCard"), QStringLiteral("-1")) +
+                         lpcItem("integer", 101, QStringLiteral("SetUseData"), QStringLiteral("365")))},
         // No portal runs beside the demo: an empty address keeps e-mail sending switched off.
         {310, QStringLiteral("Adres portalu WWW"),
          lpcDocument(QStringLiteral("TframeVQUrlAddressLPCParameterEditor"), QStringLiteral("Adres portalu WWW"),

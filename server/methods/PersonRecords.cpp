@@ -644,7 +644,7 @@ Reply setPerson(const MethodCall &call)
         cardTrees.append(
             idTree(assignment, saveRecord(db, assignmentShape(), assignment, personId, nowMs, extra), items));
     }
-    refuseCardsHeldTwice(db, personId);
+    refuseCardsHeldTwice(db, personId, nowMs);
     giveAutoBarcodes(db, personId, nowMs);
     together.commit();
 

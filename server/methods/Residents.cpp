@@ -50,6 +50,7 @@ void registerResidents(MethodHost &server)
     if (server.procedures().handler(PersonsListProcedure))
         return;
     createPersonSchema(server.database());
+    mendPlaceNames(server.database());
     server.objects().setProjection(PersonObjectClass, {&storePersonRow, &removePersonRows});
     registerPersonRecords(server);
     registerPersonDocumentFiles(server);

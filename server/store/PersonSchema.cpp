@@ -1,6 +1,7 @@
 #include "server/store/PersonSchema.h"
 
 #include "platform/datetime/DateTime.h"
+#include "server/store/TerritorySchema.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -359,6 +360,23 @@ SqlValue columnValue(const QJsonValue &value, Kind kind)
     return {};
 }
 
+// The town texts (place, mail_place) of the persons rows `where` selects, from the places their
+// Place_ID and MailPlace_ID name: a person saved with a place of the territory shows its name on
+// the lists, pick lists and letters, one without a place (or with one the territory lacks) none.
+struct PlaceText
+{
+    const char *text;
+    const char *id;
+    int objectIndex; // in fIntegerProperties
+};
+constexpr PlaceText PlaceTexts[] = {{"place", "Place_ID", 1}, {"mail_place", "MailPlace_ID", 13}};
+
+QString placeNameOf(const PlaceText &place)
+{
+    return QStringLiteral("COALESCE((SELECT t.name FROM tt_places AS t WHERE t.id = persons.%1), '')")
+        .arg(QLatin1String(place.id));
+}
+
 } // namespace
 
 SqlValue isoDateValue(const QJsonValue &unixMs)
@@ -435,12 +453,26 @@ void completePersonObject(Database &db, qint64 id, QJsonObject &person)
 void createPersonSchema(Database &db)
 {
     std::lock_guard guard(db.lock());
+    // The towns the persons rows show are the names of the places they name.
+    createTerritorySchema(db);
     createPersonsTable(db);
     createSubRecordTables(db);
 }
 
+qint64 mendPlaceNames(Database &db)
+{
+    std::lock_guard guard(db.lock());
+    qint64 mended = 0;
+    for (const PlaceText &place : PlaceTexts)
+        mended += db.change(QStringLiteral("UPDATE persons SET %1 = %2 WHERE %1 = '' AND %3 > 0"
+                                           " AND EXISTS (SELECT 1 FROM tt_places AS t WHERE t.id = persons.%3)")
+                                .arg(QLatin1String(place.text), placeNameOf(place), QLatin1String(place.id)));
+    return mended;
+}
+
 void storePersonRow(Database &db, qint64 id, const QJsonObject &person)
 {
+    const SqlResult before = db.query(QStringLiteral("SELECT Place_ID, MailPlace_ID FROM persons WHERE id = ?1"), {id});
     QStringList columns{QStringLiteral("id")};
     QList<SqlValue> values{id};
     for (const PersonColumn &column : PersonRowColumns) {
@@ -466,6 +498,21 @@ void storePersonRow(Database &db, qint64 id, const QJsonObject &person)
     // A new row: made now, by the stamp the object carries.
     db.query(QStringLiteral("UPDATE persons SET created = ?2 WHERE id = ?1 AND created IS NULL"),
              {id, isoDateValue(person.value(QLatin1String("FCreated")))});
+    // The towns of the places the object names, or none once it names none. A town without a place
+    // (the server's own details of a person) stays while the object names none, as does one whose
+    // place id the object does not carry.
+    const QJsonArray integers = person.value(QLatin1String("fIntegerProperties")).toArray();
+    QStringList towns;
+    for (qsizetype p = 0; p < std::ssize(PlaceTexts); ++p) {
+        const PlaceText &place = PlaceTexts[p];
+        if (place.objectIndex >= integers.size())
+            continue;
+        const qint64 stored = before.Rows.isEmpty() ? 0 : toInt64(before.Rows.first().value(p));
+        if (integers.at(place.objectIndex).toInteger() > 0 || stored > 0)
+            towns.append(QStringLiteral("%1 = %2").arg(QLatin1String(place.text), placeNameOf(place)));
+    }
+    if (!towns.isEmpty())
+        db.query(QStringLiteral("UPDATE persons SET %1 WHERE id = ?1").arg(towns.join(QLatin1String(", "))), {id});
 }
 
 void removePersonRows(Database &db, qint64 id)

@@ -28,8 +28,15 @@ namespace server {
 void createPersonSchema(Database &db);
 
 // The persons row of the stored person `id` from its object JSON: what the object carries
-// overwrites the row, what it does not carry (a shorter array) stays as it is.
+// overwrites the row, what it does not carry (a shorter array) stays as it is. The town texts
+// (place, mail_place) are the names of the places the object's Place_ID and MailPlace_ID name
+// (empty for a place the territory lacks, and once a place is taken away); a town the row shows
+// without a place stays while the object names none.
 void storePersonRow(Database &db, qint64 id, const QJsonObject &person);
+
+// Rows stored while the server left the towns empty: a row that names a place of the territory
+// and shows no town gets the place's name. Answers the towns filled in.
+qint64 mendPlaceNames(Database &db);
 // Removes the persons row and every sub-record of the person.
 void removePersonRows(Database &db, qint64 id);
 

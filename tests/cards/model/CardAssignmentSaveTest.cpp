@@ -163,6 +163,56 @@ TEST_F(CardAssignmentSave, ASecondAutomaticBarcodeOfThePersonIsRefusedAndNothing
     EXPECT_TRUE(typed->WriteToDatabase());
 }
 
+// Cards handed out long ago with the marker "-" (the pool was empty, or it came so from an earlier
+// system) bear no code of the pool: every save of their person leaves them as they are, two of
+// them as well as one, and they hold back no free code. A new assignment of the person still gets
+// the first free code, which it keeps on the next save.
+TEST_F(CardAssignmentSave, IssuedCardsKeepTheirBarcodeAndOnlyANewAssignmentTakesOneOfThePool)
+{
+    PutCode(QStringLiteral("2900000000017"));
+    PutCode(QStringLiteral("2900000000024"));
+    for (const char *issued : {"PrintDate = '2023-05-02T00:00:00', DeliveryDate = '2023-05-10T00:00:00'",
+                               "PrintDate = '2024-01-03T00:00:00'", "DeliveryDate = '2024-02-01T00:00:00'",
+                               "ReturnDate = '2024-06-01T00:00:00'"}) {
+        const qint64 id = Harness.Server().database().insert(
+            QStringLiteral("INSERT INTO em_card_x_passanger (Driver_ID, BarCode, PrintDesc) VALUES (5, '-', '-')"));
+        Harness.Server().database().query(
+            QStringLiteral("UPDATE em_card_x_passanger SET %1 WHERE ID = ?1").arg(QLatin1String(issued)), {id});
+    }
+    const QString codes = QStringLiteral("SELECT group_concat(BarCode || ' ' || PrintDesc, '|') FROM"
+                                         " (SELECT BarCode, PrintDesc FROM em_card_x_passanger WHERE Driver_ID = 5"
+                                         " ORDER BY ID)");
+    const QString issuedCodes = QStringLiteral("- -|- -|- -|- -");
+    EXPECT_EQ(FreeCount(), 2);
+
+    std::unique_ptr<TPerson> person = ReadPerson(5);
+    ASSERT_EQ(person->EmCardPassangerList()->Count(), 4);
+    person->SetFirstName(QStringLiteral("Anna Maria"));
+    ASSERT_TRUE(person->WriteToDatabase()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Text(codes), issuedCodes);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM card_barcodes WHERE used = 1"), 0);
+    EXPECT_EQ(FreeCount(), 2);
+
+    // A new assignment waiting for its code gets the first free one, beside the issued cards.
+    person = ReadPerson(5);
+    std::unique_ptr<TEmCardXPassanger> added =
+        NewAssignment(5, QStringLiteral("107"), static_cast<TDatabaseItem *>(person.get()));
+    SetAutoBarCode(*added);
+    person->EmCardPassangerList()->Add(std::move(added));
+    person->SetListPositionToTag();
+    ASSERT_TRUE(person->WriteToDatabase()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Text(codes), issuedCodes + QStringLiteral("|2900000000017 KM 2900000000017"));
+    EXPECT_EQ(FreeCount(), 1);
+
+    // Saved again, untouched: every code as it was, the pool as it was.
+    person = ReadPerson(5);
+    person->SetChanged(true);
+    ASSERT_TRUE(person->WriteToDatabase()) << Messages.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Text(codes), issuedCodes + QStringLiteral("|2900000000017 KM 2900000000017"));
+    EXPECT_EQ(FreeCount(), 1);
+    EXPECT_TRUE(Messages.Errors.isEmpty());
+}
+
 TEST_F(CardAssignmentSave, AReturnDatedTodayOrEarlierSkipsTheCheckThatAnotherPersonHoldsTheCard)
 {
     // Person 6 holds card 106 (no return date).

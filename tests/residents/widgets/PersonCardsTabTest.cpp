@@ -404,9 +404,10 @@ TEST_F(PersonCardsTab, AReductionWithARuleOffersTwoValidityEndsWithItsOwnPresele
         ASSERT_EQ(Printed.size(), 1);
         EXPECT_EQ(Printed.first().ValidTo.DatePart(), 0);
     }
-    // Reduction 3 has a rule of its own in the demo's set 306 (60 months); reduction 1 has none.
+    // Reduction 5 (the seniors') has a rule of its own in the demo's set 306 (60 months); reduction 1
+    // has none.
     Printed.clear();
-    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {1, 3});
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {1, 5});
     const auto window = Open(*person);
     Select(*window, 0);
     Button(*window, "tbtnCardPrint")->click();
@@ -416,7 +417,7 @@ TEST_F(PersonCardsTab, AReductionWithARuleOffersTwoValidityEndsWithItsOwnPresele
     EXPECT_TRUE(shown.at(0).endsWith(QStringLiteral(" - mieszkaniec bez przypisanych ulg")));
     EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("* ")));
     const QString name =
-        server::toText(Db().scalar(QStringLiteral("SELECT name FROM fare_price_reductions WHERE id = 3")));
+        server::toText(Db().scalar(QStringLiteral("SELECT name FROM fare_price_reductions WHERE id = 5")));
     ASSERT_FALSE(name.isEmpty());
     EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral(" - mieszkaniec z ulgą ") + name)) << shown.at(1).toStdString();
     ASSERT_EQ(Printed.size(), 1);
@@ -447,7 +448,7 @@ TEST_F(PersonCardsTab, CancellingTheValidityChoicePrintsNothing)
     const auto prints = RecordPrints();
     const TSeamGuard<TCardValidToRunner> cancel(&SetCardValidToRunner,
                                                 [](TfrmCardValidTo &) { return int(QDialog::Rejected); });
-    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {3});
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {5});
     const auto window = Open(*person);
     Select(*window, 0);
     Button(*window, "tbtnCardPrint")->click();
@@ -468,7 +469,7 @@ TEST_F(PersonCardsTab, APrintThatCannotGoAheadChangesNothing)
         checked.append(aRequest.Kind);
         return false;
     });
-    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {3});
+    std::unique_ptr<TPerson> person = Resident({{QString(), {}, {}, {}, {}, {}}}, {5});
     const auto generator = [this] {
         return Harness.Server().database().query(QStringLiteral("SELECT * FROM card_number_generator")).Rows;
     };

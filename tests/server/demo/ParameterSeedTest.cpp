@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 server::ResultTable CallProc(server::Server &aServer, const QString &aName, const QString &aParams)
@@ -35,8 +37,8 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_FALSE(server::seedLpcParameterSetsDemo(demo));
     EXPECT_FALSE(server::seedBasicParamDemo(demo));
 
-    for (const int id :
-         {224, 243, 228, 308, 309, 310, 311, 312, 313, 320, 2, 302, 303, 304, 305, 306, 307, 393, 559, 560, 561}) {
+    for (const int id : {224, 229, 230, 243, 228, 308, 309, 310, 311, 312, 313, 320,
+                         2,   302, 303, 304, 305, 306, 307, 393, 559, 560, 561}) {
         const std::optional<QString> record =
             demo.objects().load(QStringLiteral("LPCParameterClasses.TLPCParameter"), id);
         ASSERT_TRUE(record.has_value()) << id;
@@ -52,7 +54,15 @@ TEST(ParameterSeed, TheDemoSetsAndDictionariesAreAddedOnce)
     EXPECT_EQ(tree.columns[0].name, "ID");
     EXPECT_EQ(tree.columns[1].name, "Name");
     EXPECT_EQ(tree.columns[2].name, "ParentId");
-    EXPECT_EQ(tree.rows.size(), 24) << "three groups and twenty-one sets";
+    EXPECT_EQ(tree.rows.size(), 26) << "three groups and twenty-three sets";
+    // The verification devices' and the card system's sets among the general ones.
+    for (const qint64 set : {229, 230}) {
+        const auto row = std::find_if(tree.rows.cbegin(), tree.rows.cend(),
+                                      [set](const server::SqlRow &r) { return server::toInt64(r.value(0)) == set; });
+        ASSERT_NE(row, tree.rows.cend()) << set;
+        EXPECT_EQ(server::toInt64(row->value(2)), 1) << set;
+        EXPECT_FALSE(server::toText(row->value(1)).isEmpty()) << set;
+    }
     EXPECT_TRUE(CallProc(demo, QStringLiteral("LPC_Parameter_GetAll"), QStringLiteral("@APP_ID=3")).rows.isEmpty());
 
     const server::ResultTable payments =
@@ -138,3 +148,69 @@ TEST(ParameterSeed, TheCardFacesPrintTheMainAddressOfTheResidents)
     EXPECT_EQ(server::storedLpcItem(demo.objects(), 303, 137), QStringLiteral("Karta Seniora"));
     EXPECT_FALSE(server::seedLpcParameterSetsDemo(demo));
 }
+
+namespace {
+
+// The demo's rules name the reductions their own names describe: the age rule of set 559 gives
+// residents from 65 on the seniors' reduction ("seniorzy 65+"), the birth-date rule the young the
+// pupils'; the seniors' five-year cards of set 306 name the seniors' reduction. Every rule names a
+// current reduction.
+TEST(ParameterSeed, TheDemoRulesNameTheReductionsTheirNamesDescribe)
+{
+    server::Server demo{TServerHarness::Config()};
+    server::registerDemoProcedures(demo);
+    ASSERT_TRUE(server::seedDemoDatabase(demo));
+    const auto reductionName = [&demo](qint64 aId) {
+        return server::toText(demo.database().scalar(
+            QStringLiteral("SELECT name FROM fare_price_reductions WHERE id = ?1 AND valid_to IS NULL"), {aId}));
+    };
+    const QStringList rules =
+        server::storedLpcItem(demo.objects(), 559, 102).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rules.size(), 2);
+    for (const QString &rule : rules) {
+        const QStringList fields = rule.split(QLatin1Char('#'));
+        ASSERT_GE(fields.size(), 6) << rule.toStdString();
+        const QString name = reductionName(fields.at(0).toLongLong());
+        ASSERT_FALSE(name.isEmpty()) << rule.toStdString();
+        if (fields.at(5).toInt() > 0) {
+            // Older than AgeValue: the reduction's age is the next year.
+            EXPECT_EQ(fields.at(4), QStringLiteral("1")) << rule.toStdString();
+            EXPECT_TRUE(name.contains(QStringLiteral("seniorzy %1+").arg(fields.at(5).toInt() + 1)))
+                << rule.toStdString() << " names " << name.toStdString();
+        } else {
+            EXPECT_EQ(fields.at(2), QStringLiteral("1")) << "born after the date: " << rule.toStdString();
+            EXPECT_TRUE(name.contains(QStringLiteral("uczniowie"))) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(reductionName(server::storedLpcItem(demo.objects(), 306, 1000).toLongLong())
+                    .contains(QStringLiteral("seniorzy")));
+}
+
+// A database seeded with the earlier rules gets the ones of today; a set an administrator changed
+// keeps its own.
+TEST(ParameterSeed, EarlierDemoRulesAreMendedAndOwnOnesKept)
+{
+    server::Server demo{TServerHarness::Config()};
+    server::registerDemoProcedures(demo);
+    ASSERT_TRUE(server::seedDemoDatabase(demo));
+    const auto replaced = [&demo](qint64 aSet, int aItem, const QString &aFrom, const QString &aTo) {
+        const std::optional<QString> name = server::storedLpcName(demo.objects(), aSet);
+        QString document = server::storedLpcDocument(demo.objects(), aSet);
+        const QString from = QStringLiteral("<value>%1</value>").arg(aFrom);
+        EXPECT_TRUE(document.contains(from)) << aSet << " item " << aItem;
+        document.replace(from, QStringLiteral("<value>%1</value>").arg(aTo));
+        server::putLpcParameter(demo, aSet, name.value_or(QString()), document);
+    };
+    const QString rules = server::storedLpcItem(demo.objects(), 559, 102);
+    replaced(559, 102, rules, QStringLiteral("3#0#0##1#70#;5#0#1#2008-01-01#0#0#;"));
+    replaced(306, 1000, QStringLiteral("5"), QStringLiteral("3"));
+    EXPECT_TRUE(server::seedLpcParameterSetsDemo(demo));
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 559, 102), rules);
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 306, 1000), QStringLiteral("5"));
+
+    replaced(559, 102, rules, QStringLiteral("7#0#0##1#80#;"));
+    EXPECT_FALSE(server::seedLpcParameterSetsDemo(demo));
+    EXPECT_EQ(server::storedLpcItem(demo.objects(), 559, 102), QStringLiteral("7#0#0##1#80#;"));
+}
+
+} // namespace

@@ -56,6 +56,15 @@ TEST(TerritorySeed, PolandItsPlacesAndTheResidentsAddressesAreAddedOnce)
     EXPECT_EQ(Count(demo, "SELECT COUNT(*) FROM addresses a LEFT JOIN basic_params t ON t.id = a.type_id"
                           " WHERE t.kind IS NOT 39"),
               0);
+    // The person objects the program reads name the registered place their rows show the town of,
+    // so that a resident saved back keeps it.
+    EXPECT_GT(Count(demo, "SELECT COUNT(*) FROM persons WHERE person_type_id = 60 AND Place_ID > 0"), 0);
+    EXPECT_EQ(Count(demo,
+                    "SELECT COUNT(*) FROM persons p JOIN objects o ON o.class = 'person.tperson' AND o.id = p.id"
+                    " WHERE p.person_type_id = 60 AND json_extract(o.json, '$.fIntegerProperties[1]') <> p.Place_ID"),
+              0);
+    EXPECT_EQ(
+        Count(demo, "SELECT COUNT(*) FROM persons p JOIN tt_places t ON t.id = p.Place_ID WHERE p.place <> t.name"), 0);
 }
 
 // Every dictionary shares one id range: the entries the program knows by id keep those ids on a

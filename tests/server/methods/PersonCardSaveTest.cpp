@@ -9,6 +9,7 @@
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -351,6 +352,60 @@ TEST_F(PersonCardSave, AReturnedAssignmentIsNeverReopenedOntoAHeldCard)
                          {card}),
                   Jan);
         EXPECT_GT(jans, 0);
+    }
+}
+
+// A return still to come keeps the card held: an assignment saved as returned two days ago and
+// then again with a return after today would give a card someone holds a second holder, and so
+// would a new assignment of a card its holder gives back only next week. Refused on each path that
+// saves an assignment, by number and by the card's id alone; nothing of the save lands.
+TEST_F(PersonCardSave, AReturnStillToComeKeepsTheCardHeld)
+{
+    constexpr qint64 DayMs = 24 * 3600 * 1000;
+    const qint64 nowMs = Harness.Server().nowMs();
+    const QString nextWeek = QDate::currentDate().addDays(7).toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+    int round = 0;
+    for (const char *methodName :
+         {"SetPerson", "SetEmCardXPassanger", "SetObject/EmCardXPassanger.TEmCardXPassanger"}) {
+        const QByteArray method(methodName);
+        SCOPED_TRACE(methodName);
+        const auto save = [&](const QJsonObject &aAssignment) {
+            return method == "SetPerson" ? SaveEnvelope(Anna, aAssignment, QStringLiteral("biurko"))
+                                         : Post(method, aAssignment, QStringLiteral("biurko"));
+        };
+        const QString number = QString::number(8000 + 10 * round++);
+        const qint64 card = StoreCard(number);
+        const qint64 jans = Assign(Jan, card);
+
+        EnvelopeReply reply = save(AssignmentJson(0, Anna, {0, number}, 0, nowMs - 2 * DayMs));
+        ASSERT_EQ(reply.status, 200) << reply.error.toStdString();
+        const qint64 annas =
+            Scalar(QStringLiteral("SELECT MAX(ID) FROM em_card_x_passanger WHERE Driver_ID = ?1 AND EmCard_ID = ?2"),
+                   {Anna, card});
+        ASSERT_GT(annas, 0);
+        QString before = Snapshot();
+        for (const QJsonObject &reopened : {AssignmentJson(annas, Anna, {}, card, nowMs + 7 * DayMs),
+                                            AssignmentJson(annas, Anna, {0, number}, 0, nowMs + 7 * DayMs)}) {
+            reply = save(reopened);
+            EXPECT_EQ(reply.status, 400);
+            EXPECT_EQ(reply.error, QStringLiteral("Karta jest już przypisana do innej osoby."));
+            EXPECT_EQ(Snapshot(), before);
+        }
+
+        // Jan gives it back next week: his until then, whether asked by number or by id.
+        Db().query(QStringLiteral("UPDATE em_card_x_passanger SET ReturnDate = ?2 WHERE ID = ?1"), {jans, nextWeek});
+        before = Snapshot();
+        for (const QJsonObject &taken : {AssignmentJson(0, Anna, {0, number}), AssignmentJson(0, Anna, {}, card),
+                                         AssignmentJson(annas, Anna, {}, card)}) {
+            reply = save(taken);
+            EXPECT_EQ(reply.status, 400);
+            EXPECT_EQ(reply.error, QStringLiteral("Karta jest już przypisana do innej osoby."));
+            EXPECT_EQ(Snapshot(), before);
+        }
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Driver_ID FROM em_card_x_passanger WHERE EmCard_ID = ?1 AND"
+                                        " (ReturnDate IS NULL OR ReturnDate > ?2)"),
+                         {card, QDate::currentDate().toString(Qt::ISODate)}),
+                  Jan);
     }
 }
 

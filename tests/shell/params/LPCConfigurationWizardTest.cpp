@@ -54,7 +54,7 @@ TEST_F(ConfigurationWizard, DemoSetsLoadThroughTheFactory)
     const auto &validity = dynamic_cast<const TLPCCityCardValidDateParameters &>(*card);
     EXPECT_EQ(validity.DateType(), 2);
     TDateTime validTo;
-    EXPECT_TRUE(validity.GetReductionCardValidTo(3, validTo));
+    EXPECT_TRUE(validity.GetReductionCardValidTo(5, validTo)) << "the seniors' cards";
     const auto rules = CreateAndLoadLPCParameter(TLPCFarePriceReductionAssignParameters::ID);
     EXPECT_EQ(dynamic_cast<const TLPCFarePriceReductionAssignParameters &>(*rules).ReductionsListCount(), 2);
     EXPECT_THROW(CreateAndLoadLPCParameter(314), Exception);
@@ -65,7 +65,8 @@ TEST_F(ConfigurationWizard, TheDemoDocumentsNameTheEditorsOfTheTable)
 {
     ASSERT_TRUE(server::seedLpcParameterDemo(Harness.Server()));
     ASSERT_TRUE(server::seedLpcParameterSetsDemo(Harness.Server()));
-    for (const int id : {2, 224, 243, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 393, 559, 560, 561}) {
+    for (const int id :
+         {2, 224, 229, 230, 243, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 393, 559, 560, 561}) {
         const TLPCParameterRegistration *row = FindLPCParameterRegistration(id);
         ASSERT_NE(row, nullptr) << id;
         const std::unique_ptr<TBaseLPCParameters> set = CreateAndLoadLPCParameter(id);
