@@ -74,7 +74,9 @@ void RememberDefaults(const TPerson &aPerson, bool aOfficeCompanyAlways)
         KeepCopy(*CompanyList(), *office);
         (void)office->ReadFromDatabase(aPerson.CompanyGov_ID());
     }
-    if (TDatabaseItem *place = LastPlace(); place && place->Id() != MainPlaceId(aPerson)) {
+    // A place object the editor never read (its id is not the person's) is no place to remember.
+    if (TDatabaseItem *place = LastPlace();
+        place && place->Id() != MainPlaceId(aPerson) && MainPlace(aPerson)->Id() == MainPlaceId(aPerson)) {
         KeepCopy(*PlaceList(), *place);
         place->Assign(MainPlace(aPerson));
     }

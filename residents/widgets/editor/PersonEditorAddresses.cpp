@@ -6,6 +6,7 @@
 #include "core/app/MainDM.h"
 #include "core/objects/FilterList.h"
 #include "core/lpc/LPCpersonEditorElementsRequiredParameters.h"
+#include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
 #include "core/util/UserMessages.h"
 #include "core/util/VQUtils.h"
@@ -17,6 +18,7 @@
 #include "residents/widgets/editor/EditEvents.h"
 #include "territory/model/DBClassesTerritorialDivision.h"
 #include "territory/model/TerritorialDivision.h"
+#include "territory/model/TerritorialDivisionObjectFromJSON.h"
 #include "territory/widgets/PlacePagination.h"
 #include "territory/widgets/PlaceSearchAddon.h"
 #include "ui/choice/ChoiceGrid.h"
@@ -43,6 +45,10 @@
 namespace {
 
 constexpr int MailAddressTag = 1;
+// The lengths the server keeps of a person's address fields.
+constexpr int AddressLength = 100;
+constexpr int ZipCodeLength = 10;
+constexpr int AddressNumberLength = 30;
 
 QToolButton *PlaceButton(const char *aName, const QString &aText, const QString &aHint)
 {
@@ -66,6 +72,15 @@ bool SameTrimmed(const QString &a, const QString &b)
     return SameText(Trim(a), Trim(b));
 }
 
+// Asked afresh: the program's place list keeps a place read once for the rest of the run. A
+// request that fails is no answer; the save then meets the server's failure itself.
+bool PlaceStillExists(int aPlaceId)
+{
+    const auto client = CurrentUserClient<TTerritorialDivisionObjectFromJSON>();
+    const std::unique_ptr<TPlace> place = client->GetPlace(aPlaceId);
+    return !client->LastOutcome().Succeeded() || place->Id() == aPlaceId;
+}
+
 } // namespace
 
 // ---- construction ----
@@ -76,7 +91,8 @@ void TframePersonEditor::BuildAddressPanel()
     edDriverZipCode = Named(new QLineEdit, "edDriverZipCode");
     edDriverPlace = Named(new QLineEdit, "edDriverPlace");
     edDriverAddress = Named(new QLineEdit, "edDriverAddress");
-    edDriverAddress->setMaxLength(100);
+    edDriverAddress->setMaxLength(AddressLength);
+    edDriverZipCode->setMaxLength(ZipCodeLength);
     BitBtnPlace = PlaceButton("BitBtnPlace", QStringLiteral("..."), QStringLiteral("Wybierz miejscowość"));
     BitBtnPlaceClear = PlaceButton("BitBtnPlaceClear", QStringLiteral("X"), QStringLiteral("Wyczyść miejscowość"));
     BitBtn3 = PlaceButton("BitBtn3", QStringLiteral("?"), QStringLiteral("Podgląd miejscowości"));
@@ -85,6 +101,7 @@ void TframePersonEditor::BuildAddressPanel()
     panAddressEx = Named(new QWidget(pAddress), "panAddressEx");
     edAddrNr = Named(new QLineEdit, "edAddrNr");
     edAddrNr->setMaximumWidth(80);
+    edAddrNr->setMaxLength(AddressNumberLength);
     lbAddrBuilding = BuddyLabel(QStringLiteral("Numer budynku"), nullptr, "lbAddrBuilding");
     lbAddrNr = BuddyLabel(QStringLiteral("Numer domu/mieszkania"), edAddrNr, "lbAddrNr");
     auto *streets = new QHBoxLayout(panAddressEx);
@@ -231,6 +248,7 @@ void TframePersonEditor::ShowAddressPage()
     edDriverPlace->setText(placeName);
     EnablePlaceButtons();
     LoadStreetCombos(mail);
+    fShownAddress = PanelAddress();
 
     const TEditorColourScheme &colours = EditorColourScheme();
     const bool first = pcAddress->currentIndex() == 0;
@@ -251,43 +269,102 @@ void TframePersonEditor::EnablePlaceButtons()
 
 // ---- storing ----
 
+TframePersonEditor::TShownAddress TframePersonEditor::PanelAddress() const
+{
+    TShownAddress shown;
+    shown.ZipCode = edDriverZipCode->text();
+    shown.Address = edDriverAddress->text();
+    shown.PlaceName = edDriverPlace->text();
+    if (StreetDictionary()) {
+        shown.Number = edAddrNr->text();
+        shown.Street = StreetEntryAt(*cbxAddrStreet, cbxAddrStreet->currentIndex()).ID;
+        shown.Building = BuildingDictionary() ? StreetEntryAt(*cbxAddrBuilding, cbxAddrBuilding->currentIndex()).ID : 0;
+    }
+    return shown;
+}
+
+QString TframePersonEditor::StreetAddress() const
+{
+    const QString number = Trim(edAddrNr->text());
+    QString address = cbxAddrStreet->currentText();
+    if (!BuildingDictionary() || cbxAddrBuilding->currentIndex() <= 0) {
+        if (!number.isEmpty())
+            address += u' ' + number;
+    } else {
+        address += u' ' + cbxAddrBuilding->currentText();
+        if (!number.isEmpty())
+            address += u'/' + number;
+    }
+    return address;
+}
+
 void TframePersonEditor::StoreAddressPage()
 {
-    StoreAddressPage(pcAddress->currentWidget());
+    StoreAddressPage(fShownAddressPage);
 }
 
 void TframePersonEditor::StoreAddressPage(QWidget *aPage)
 {
-    if (!FPerson || !aPage)
+    // What the panel showed belongs to the page it was shown on.
+    if (!FPerson || !aPage || aPage != fShownAddressPage)
         return;
+    const bool mail = ControlTag(aPage) == MailAddressTag;
+    const TShownAddress now = PanelAddress();
+    const TShownAddress &shown = fShownAddress;
+    if (now.ZipCode != shown.ZipCode)
+        mail ? FPerson->SetMailZipCode(now.ZipCode) : FPerson->SetZipCode(now.ZipCode);
+    QString address = now.Address;
+    bool addressChanged = now.Address != shown.Address;
     if (StreetDictionary()) {
-        const QString number = Trim(edAddrNr->text());
-        QString address;
-        if (cbxAddrStreet->currentIndex() > 0) {
-            address = cbxAddrStreet->currentText();
-            if (!BuildingDictionary() || cbxAddrBuilding->currentIndex() <= 0) {
-                if (!number.isEmpty())
-                    address += u' ' + number;
-            } else {
-                address += u' ' + cbxAddrBuilding->currentText();
-                if (!number.isEmpty())
-                    address += u'/' + number;
-            }
+        if (now.Street != shown.Street)
+            mail ? FPerson->SetMailDriverStreet_ID(now.Street) : FPerson->SetDriverStreet_ID(now.Street);
+        if (now.Building != shown.Building)
+            mail ? FPerson->SetMailDriverStreetBuilding_ID(now.Building)
+                 : FPerson->SetDriverStreetBuilding_ID(now.Building);
+        if (now.Number != shown.Number)
+            mail ? FPerson->SetMailAddressNumber(Trim(now.Number)) : FPerson->SetAddressNumber(Trim(now.Number));
+        // Only a street picked here makes the address; without one the text stays as typed or
+        // read, which is all an address entered before the dictionary has.
+        const bool picked = now.Street != shown.Street || now.Building != shown.Building || now.Number != shown.Number;
+        if (picked && cbxAddrStreet->currentIndex() > 0) {
+            address = StreetAddress();
+            addressChanged = true;
+            edDriverAddress->setText(address);
         }
-        edDriverAddress->setText(address);
     }
-    const int placeId = [&] {
-        const TPlace *place = ControlTag(aPage) == MailAddressTag ? FPerson->MailPlace() : FPerson->Place();
-        return place ? place->Id() : 0;
-    }();
-    if (ControlTag(aPage) == MailAddressTag) {
-        FPerson->SetMailZipCode(edDriverZipCode->text());
-        FPerson->SetMailPlace_ID(placeId);
-        FPerson->SetMailAddress(edDriverAddress->text());
-    } else {
-        FPerson->SetZipCode(edDriverZipCode->text());
-        FPerson->SetPlace_ID(placeId);
-        FPerson->SetAddress(edDriverAddress->text());
+    if (addressChanged)
+        mail ? FPerson->SetMailAddress(address) : FPerson->SetAddress(address);
+}
+
+void TframePersonEditor::ValidateAddresses(bool &aResult)
+{
+    if (!FPerson)
+        return;
+    for (int index = 0; index < pcAddress->count(); ++index) {
+        if (!pcAddress->isTabVisible(index))
+            continue;
+        QWidget *page = pcAddress->widget(index);
+        const bool mail = ControlTag(page) == MailAddressTag;
+        const QString address = mail ? FPerson->MailAddress() : FPerson->Address();
+        const int placeId = mail ? FPerson->MailPlace_ID() : FPerson->Place_ID();
+        QWidget *control = nullptr;
+        QString text;
+        if (address.size() > AddressLength) {
+            control = edDriverAddress;
+            text = QStringLiteral("Adres|Adres może mieć najwyżej %1 znaków (ma %2).|0")
+                       .arg(AddressLength)
+                       .arg(address.size());
+        } else if (placeId > 0 && !PlaceStillExists(placeId)) {
+            control = edDriverPlace;
+            text = QStringLiteral("Miejscowość|Tej miejscowości nie ma już w słowniku. Wybierz miejscowość.|0");
+        }
+        if (!control)
+            continue;
+        // The panel's edits are both pages': the mark goes on the page at fault, shown.
+        pcAddress->setCurrentWidget(page);
+        MarkControl(control, text);
+        aResult = false;
+        return;
     }
 }
 
@@ -432,6 +509,10 @@ void TframePersonEditor::edDriverPlaceExit()
             actDriverPlaceSelectExecute();
         return;
     }
+    // An edit that showed no place (none read for the id) was not emptied by the clerk: the id
+    // stays for validation to judge.
+    if (!place || place->Id() <= 0)
+        return;
     const bool mail = MailPageActive();
     if (mail)
         FPerson->SetMailPlace_ID(0);

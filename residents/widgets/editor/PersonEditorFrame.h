@@ -147,8 +147,23 @@ private:
     // font at once when the frame was made in its window.
     void BuildStreetCombos();
     void ShowAddressPage();
+    // The page the panel shows written into the person: only the fields the clerk changed there,
+    // so that an untouched page keeps what was read; the place id is the place handlers' alone.
     void StoreAddressPage(QWidget *aPage);
     void StoreAddressPage();
+    // The street, building and house number the panel shows, as an address text.
+    QString StreetAddress() const;
+    // What the panel shows now, to be compared with fShownAddress.
+    struct TShownAddress
+    {
+        QString ZipCode;
+        QString Address;
+        QString PlaceName;
+        QString Number;
+        int Street = 0;
+        int Building = 0;
+    };
+    TShownAddress PanelAddress() const;
     void LoadStreetCombos(bool aMailAddress);
     void cbAddressClick();
     void pcAddressChange(int aIndex);
@@ -177,6 +192,9 @@ private:
     void ValidatePeselOrNip(bool &aResult);
     void ValidateDuplicates(bool &aResult);
     bool ValidateAttachments();
+    // Each address as it is to be saved: a text longer than its field or a place the server no
+    // longer has is marked on the page that holds it; nothing is cut or emptied.
+    void ValidateAddresses(bool &aResult);
     void MarkControl(QWidget *aControl, const QString &aText);
     void SendMessageClick();
     // ---- the online tab (PersonEditorWWW.cpp) ----
@@ -321,6 +339,8 @@ private:
     // The e-mail, phone and mobile phone as loaded or last saved by the message prompt.
     QStringList fStoredContact;
     QWidget *fShownAddressPage = nullptr;
+    // What the panel showed of that page when it was shown.
+    TShownAddress fShownAddress;
     TfrmBaseEditor *BaseForm = nullptr;
     bool FBrowserInitialized = false;
 

@@ -19,7 +19,6 @@
 #include "residents/model/Person.h"
 #include "residents/model/PersonAttributes.h"
 #include "residents/model/PersonDocument.h"
-#include "residents/widgets/StreetCombos.h"
 #include "residents/widgets/editor/EditEvents.h"
 #include "residents/widgets/editor/PersonEditorWindow.h"
 #include "ui/attachments/FileAttachmentConfirmDialog.h"
@@ -164,21 +163,6 @@ void TframePersonEditor::GetValuesFromInterface(TDatabaseItem *DatabaseItem)
             AddFirstWorkConditions();
     }
 
-    if (StreetDictionary()) {
-        const int street = StreetEntryAt(*cbxAddrStreet, cbxAddrStreet->currentIndex()).ID;
-        const int building =
-            BuildingDictionary() ? StreetEntryAt(*cbxAddrBuilding, cbxAddrBuilding->currentIndex()).ID : 0;
-        const QString number = Trim(edAddrNr->text());
-        if (MailPageActive()) {
-            FPerson->SetMailDriverStreet_ID(street);
-            FPerson->SetMailDriverStreetBuilding_ID(building);
-            FPerson->SetMailAddressNumber(number);
-        } else {
-            FPerson->SetDriverStreet_ID(street);
-            FPerson->SetDriverStreetBuilding_ID(building);
-            FPerson->SetAddressNumber(number);
-        }
-    }
     if (PersonAttributes)
         for (int ix = 1; ix <= static_cast<int>(chbAttr.size()); ++ix)
             if (!chbAttr.at(ix - 1)->isHidden())
@@ -297,7 +281,11 @@ bool TframePersonEditor::Validate()
         mark(edProfileNr, QStringLiteral("Nr profilu|Pole musi być unikatowe.|0"));
         PageControl->setCurrentWidget(tabMain);
     }
-    if (editorParams && editorParams->Address()) {
+    bool addresses = true;
+    ValidateAddresses(addresses);
+    if (!addresses) {
+        result = false;
+    } else if (editorParams && editorParams->Address()) {
         StoreAddressPage();
         const TPerson &p = *FPerson;
         const QString address = fMainAddress ? p.Address() : p.MailAddress();
@@ -305,9 +293,13 @@ bool TframePersonEditor::Validate()
         const int placeId = fMainAddress ? p.Place_ID() : p.MailPlace_ID();
         const bool complete = !address.isEmpty() && !zipCode.isEmpty() && placeId > 0;
         result = result && complete;
-        if (!complete && pcAddress->currentIndex() == 0) {
+        if (!complete) {
+            // A refusal shows its reason: the marks go on the main address's page, shown.
+            pcAddress->setCurrentIndex(0);
             if (address.isEmpty())
-                mark(edDriverAddress, QStringLiteral("Adres") + EmptyField);
+                mark(edDriverAddress, StreetDictionary()
+                                          ? QStringLiteral("Adres|Wybierz ulicę ze słownika albo wpisz adres.|0")
+                                          : QStringLiteral("Adres") + EmptyField);
             if (zipCode.isEmpty())
                 mark(edDriverZipCode, QStringLiteral("Kod pocztowy") + EmptyField);
             if (placeId <= 0)

@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -588,6 +589,47 @@ TEST_F(PersonCardsTab, ANewResidentsAutomaticBarCodeComesWithTheSaveBeforeThePri
     ASSERT_FALSE(Messages.Errors.isEmpty());
     EXPECT_TRUE(Messages.Errors.last().startsWith(QStringLiteral("Brak przypisanego kodu kreskowego !")));
     EXPECT_TRUE(Printed.isEmpty());
+}
+
+// Beside the street dictionary an address typed before it is no missing address: the print's save
+// keeps it, whether or not set 560 requires the address.
+TEST_F(PersonCardsTab, ACardPrintedBesideTheStreetDictionaryKeepsTheTypedAddress)
+{
+    PutCardSetItem(117, QStringLiteral("0"));
+    for (const qint64 id : {303, 304, 305})
+        Harness.Server().objects().remove(LpcClassPath, id);
+    PutSetItem(302, 105, QStringLiteral("false"));
+    const auto prints = RecordPrints();
+    const TSeamGuard<TCardValidToRunner> validity(&SetCardValidToRunner,
+                                                  [](TfrmCardValidTo &) { return int(QDialog::Accepted); });
+    const int krakow = PlaceId(QStringLiteral("Kraków"));
+    for (const bool required : {false, true}) {
+        SCOPED_TRACE(required ? "address required" : "address not required");
+        PutRequired(false, required, true, true);
+        // A card of its own each: card numbers are unique.
+        const QString card = required ? QStringLiteral("3055012346") : QStringLiteral("3055012345");
+        std::unique_ptr<TPerson> person = Resident({{card, {}, {}, {}, {}, {}}});
+        person->SetPlace_ID(krakow);
+        person->SetZipCode(QStringLiteral("30-001"));
+        person->SetAddress(QStringLiteral("Rynek Główny 1/2"));
+        ASSERT_TRUE(person->WriteToDatabase());
+        ASSERT_TRUE(person->ReadFromDatabase(person->Id()));
+        Printed.clear();
+        Messages.Errors.clear();
+        Harness.ClearJournal();
+        const auto window = Open(*person);
+        Select(*window, 0);
+        Button(*window, "tbtnCardPrint")->click();
+        EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Printed.size(), 1);
+        EXPECT_FALSE(Requests(QStringLiteral("SetPerson")).isEmpty()) << "the person is saved before the print";
+        EXPECT_EQ(NamedControl<QLineEdit>(*window, "edDriverAddress")->text(), QStringLiteral("Rynek Główny 1/2"));
+        std::unique_ptr<TPerson> stored = Create<TPerson>();
+        ASSERT_TRUE(stored->ReadFromDatabase(person->Id()));
+        EXPECT_EQ(stored->Address(), QStringLiteral("Rynek Główny 1/2"));
+        EXPECT_EQ(stored->ZipCode(), QStringLiteral("30-001"));
+        EXPECT_EQ(stored->Place_ID(), krakow);
+    }
 }
 
 TEST_F(PersonCardsTab, DuplicatingAnIssuedCardBlocksAndDisposesItAndAddsOneWithTheSameValidity)

@@ -1,6 +1,7 @@
 // The person editor's address area offscreen, against the project's server with the demo's
 // territory: the postal code typed and left, the place picker with its search box, the street
-// and building lists making the address, and the second address switched off.
+// and building lists making the address (a typed one kept when no street is chosen), and the second
+// address switched off.
 #include "core/objects/DatabaseItemList.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/seam/Seam.h"
@@ -225,9 +226,12 @@ TEST_F(PersonEditorAddresses, StreetBuildingAndHouseNumberMakeTheAddress)
         QString address;
     };
     const QList<TCase> cases = {
-        {true, "X", "5", "3", QStringLiteral("X 5/3")},     {true, "X", "5", " ", QStringLiteral("X 5")},
-        {true, "X", "wybierz", "3", QStringLiteral("X 3")}, {false, "X", nullptr, "3", QStringLiteral("X 3")},
-        {true, "wybierz", "wybierz", "3", QString()},
+        {true, "X", "5", "3", QStringLiteral("X 5/3")},
+        {true, "X", "5", " ", QStringLiteral("X 5")},
+        {true, "X", "wybierz", "3", QStringLiteral("X 3")},
+        {false, "X", nullptr, "3", QStringLiteral("X 3")},
+        // No street chosen: the address typed before stays.
+        {true, "wybierz", "wybierz", "3", QStringLiteral("stary adres")},
     };
     for (const TCase &c : cases) {
         PutRequired(false, false, true, c.buildings);
@@ -253,7 +257,8 @@ TEST_F(PersonEditorAddresses, StreetBuildingAndHouseNumberMakeTheAddress)
         std::unique_ptr<TPerson> read = Person(TPerson::ptResident);
         Frame(*window).GetValuesFromInterface(read.get());
         EXPECT_EQ(read->Address(), c.address) << name.toStdString();
-        EXPECT_EQ(read->DriverStreet_ID(), c.address.isEmpty() ? 0 : street) << name.toStdString();
+        EXPECT_EQ(read->DriverStreet_ID(), QLatin1String(c.street) == QLatin1String("X") ? street : 0)
+            << name.toStdString();
         const bool building = c.buildings && QLatin1String(c.building) == QLatin1String("5");
         EXPECT_EQ(read->DriverStreetBuilding_ID() != 0, building) << name.toStdString();
         EXPECT_EQ(read->AddressNumber(), QString::fromLatin1(c.number).trimmed()) << name.toStdString();
