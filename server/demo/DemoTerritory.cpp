@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QScopeGuard>
 #include <QUuid>
 
 namespace server {
@@ -286,22 +285,6 @@ bool seedResidentAddresses(Database &db, const QHash<QString, qint64> &types)
     return seeded;
 }
 
-// A demo resident's object carries the registered place among its first integers, which the
-// server's reply takes before the row: linked there too (also in a database seeded before).
-void linkResidentObjectPlaces(Database &db)
-{
-    db.query(
-        QStringLiteral("UPDATE objects SET json = json_set(json, '$.fIntegerProperties[1]',"
-                       " (SELECT p.Place_ID FROM persons AS p WHERE p.id = objects.id))"
-                       " WHERE class = ?1 AND json_array_length(json, '$.fIntegerProperties') > 1"
-                       " AND json_extract(json, '$.fIntegerProperties[1]') = 0 AND EXISTS (SELECT 1 FROM persons AS p"
-                       " WHERE p.id = objects.id AND p.person_type_id = 60 AND p.Place_ID > 0)"),
-        {QStringLiteral("person.tperson")});
-}
-
-// The residents' own place links: the registered place (Place_ID, ZipCode) and the place they live
-// at (MailPlace_ID, MailZipCode), taken from the places of those names for the residents that have
-// none yet, so that an editor opens a demo resident with its postal codes and places.
 // The person objects carry the registered place's id themselves (their first integers), which
 // the program reads and saves back: each takes the place its row was linked to, also in a database
 // linked before the objects were.
@@ -315,9 +298,11 @@ bool linkResidentObjects(Database &db)
                " WHERE p.id = objects.id AND p.person_type_id = 60 AND p.Place_ID > 0)")) > 0;
 }
 
+// The residents' own place links: the registered place (Place_ID, ZipCode) and the place they live
+// at (MailPlace_ID, MailZipCode), taken from the places of those names for the residents that have
+// none yet, so that an editor opens a demo resident with its postal codes and places.
 bool linkResidentPlaces(Database &db)
 {
-    const auto objects = qScopeGuard([&db] { linkResidentObjectPlaces(db); });
     const qint64 before = toInt64(db.scalar(
         QStringLiteral("SELECT COUNT(*) FROM persons WHERE person_type_id = 60 AND ((Place_ID = 0 AND place <> '')"
                        " OR (MailPlace_ID = 0 AND mail_place <> ''))")));
