@@ -295,6 +295,10 @@ public:
     std::vector<TPlacedText> &Read(int aPage, TTexts aTexts)
     {
         FTexts.clear();
+        FTextsRead = aTexts != TTexts::None;
+        FDataSeen = false;
+        if (aPage == 0)
+            FLastHeaders.clear();
         // Pages kept as bytes are read straight from them; pages kept as objects, and bytes the
         // scan leaves alone, through the page's objects.
         const QByteArrayView bytes = FPrepared.PageBytes(aPage);
@@ -325,6 +329,9 @@ private:
         const TfrxBand *Source = nullptr;
         TfrxBandType Type{};
         double Left = 0;
+        // A header the engine prints again at the top of each page (column headers, headers
+        // marked to repeat): data holds it once.
+        bool Repeats = false;
     };
 
     // A page's texts, from its objects or from its scan alike.
@@ -341,6 +348,8 @@ private:
                 if (seen.Source) {
                     seen.Type = seen.Source->BandType();
                     seen.Left = seen.Source->Left();
+                    seen.Repeats =
+                        seen.Type == TfrxBandType::ColumnHeader || seen.Source->BoolProp(u"ReprintOnNewPage", false);
                 }
             }
             const TfrxBand *sourceBand = seen.Source;
@@ -364,14 +373,38 @@ private:
             }
             if (!ownLeft)
                 left = seen.Left;
+            const size_t first = FTexts.size();
             FCollector.Collect(band, sourceBand, aIndex, left, top, FTexts);
+            if (FData && FTextsRead) {
+                if (!seen.Repeats)
+                    FDataSeen = true;
+                else if (IsRepeat(*sourceBand, first) && !FDataSeen && aIndex > 0)
+                    FTexts.resize(first);
+            }
         });
         if (!FData)
             FCollector.Collect(aPage, nullptr, aIndex, 0, 0, FTexts);
     }
 
+    // Whether the texts of aBand from aFirst on repeat the ones it last brought: a header printed
+    // again at the top of a page says nothing new, a group header with another group's value does.
+    // The texts are remembered for the next time either way.
+    bool IsRepeat(const TfrxBand &aBand, size_t aFirst)
+    {
+        std::vector<std::pair<long, QString>> texts;
+        for (size_t i = aFirst; i < FTexts.size(); ++i)
+            texts.emplace_back(FTexts[i].Left, FTexts[i].AsBytes ? QString::fromUtf8(FTexts[i].Bytes) : FTexts[i].Text);
+        std::vector<std::pair<long, QString>> &last = FLastHeaders[&aBand];
+        const bool repeat = last == texts;
+        last = std::move(texts);
+        return repeat;
+    }
+
     const TfrxPreparedReport &FPrepared;
     bool FData;
+    bool FTextsRead = false;
+    bool FDataSeen = false; // a band of data came on the page being read
+    std::unordered_map<const TfrxBand *, std::vector<std::pair<long, QString>>> FLastHeaders;
     TTextCollector FCollector;
     TExportPageScan FScan;
     std::vector<TSeenBand> FSeenBands;
@@ -449,8 +482,8 @@ struct TCsvCell
 
 void AppendCsvField(QByteArray &aOut, const TCsvCell &aCell)
 {
-    if (!aCell.AsBytes) {
-        aOut += CsvField(aCell.Text).toUtf8();
+    if (!aCell.AsBytes || StartsLikeFormula(aCell.Bytes)) {
+        aOut += CsvField(aCell.AsBytes ? QString::fromUtf8(aCell.Bytes) : aCell.Text).toUtf8();
         return;
     }
     const QByteArrayView text = aCell.Bytes;

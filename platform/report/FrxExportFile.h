@@ -2,6 +2,7 @@
 
 // What the report's text exports share: a file written in pieces, and a CSV field.
 #include "platform/report/ReportErrors.h"
+#include "platform/strings/SpreadsheetText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -73,15 +74,18 @@ private:
     QByteArray FBytes;
 };
 
+// A cell of the engine's CSV files: quoted where it holds a separator, a quote or a line break. A
+// text a spreadsheet would compute goes as a text formula, as the grid's CSV writes it.
 inline QString CsvField(const QString &aText)
 {
+    const QString text = StartsLikeFormula(aText) ? SpreadsheetTextFormula(aText) : aText;
     bool quote = false;
-    for (const QChar c : aText)
+    for (const QChar c : text)
         if (c == u';' || c == u'"' || c == u'\n' || c == u'\r') {
             quote = true;
             break;
         }
     if (!quote)
-        return aText;
-    return QLatin1Char('"') + QString(aText).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsMemoText(QStringView aAttribute)
-{
-    return aAttribute == u"Text" || aAttribute == u"Memo.Text" || aAttribute == u"u";
-}
-
 bool IsAscii(QByteArrayView aBytes)
 {
     for (char c : aBytes)
@@ -29,27 +24,40 @@ QString DecodeCodePage(const QByteArray &aCodePage, const QByteArray &aValue)
     return decoder.decode(aValue);
 }
 
+bool IsAnsiAttribute(TfrxStringEncoding aStrings, QStringView aAttribute)
+{
+    return aStrings == TfrxStringEncoding::Ansi ||
+           (aStrings == TfrxStringEncoding::AnsiExceptText && !FrxIsMemoTextAttribute(aAttribute));
+}
+
 } // namespace
+
+bool FrxIsMemoTextAttribute(QStringView aAttribute)
+{
+    return aAttribute == u"Text" || aAttribute == u"Memo.Text" || aAttribute == u"u";
+}
+
+bool FrxIsMemoTextAttribute(QByteArrayView aAttribute)
+{
+    return aAttribute == "Text" || aAttribute == "Memo.Text" || aAttribute == "u";
+}
 
 QString TfrxFileInfo::Decode(QStringView aAttribute, const QByteArray &aValue) const
 {
     if (IsAscii(aValue))
         return QString::fromLatin1(aValue);
-    if (Strings == TfrxStringEncoding::Ansi)
+    if (IsAnsiAttribute(Strings, aAttribute))
         return DecodeCodePage(CodePage, aValue);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(aValue);
     if (!utf8.hasError())
         return text;
-    Q_UNUSED(aAttribute);
     return DecodeCodePage(CodePage, aValue);
 }
 
 QByteArray TfrxFileInfo::Encode(QStringView aAttribute, const QString &aText) const
 {
-    const bool ansi = Strings == TfrxStringEncoding::Ansi ||
-                      (Strings == TfrxStringEncoding::AnsiExceptText && !IsMemoText(aAttribute));
-    if (ansi) {
+    if (IsAnsiAttribute(Strings, aAttribute)) {
         QStringEncoder encoder(CodePage.constData());
         if (encoder.isValid()) {
             const QByteArray bytes = encoder.encode(aText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -45,6 +46,10 @@ double FrxFloatOr(QStringView aText, double aDefault);
 // The separator of a number with a fraction written as the engine writes it; false for a whole
 // number, a number in exponent form only ("1E5") or anything else. aText as ParseFrxFloat takes it.
 bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator);
+// Whether an attribute holds a memo's text ("Text", "Memo.Text", a prepared object's "u"): the 4.x
+// engines wrote these in UTF-8 and every other string in the machine's code page.
+bool FrxIsMemoTextAttribute(QStringView aAttribute);
+bool FrxIsMemoTextAttribute(QByteArrayView aAttribute);
 // The Windows code page of a font's character set ("Font.Charset"), empty for the sets that name
 // none (the default, the symbol and OEM sets).
 QByteArray FrxCharsetCodePage(int aCharset);

@@ -15,6 +15,19 @@ Q_LOGGING_CATEGORY(lcReport, "tessaria.platform.report")
 
 namespace {
 
+// The prepared pages keep their strings in UTF-8 whatever the layout's code page: the layout's
+// strings, read as the layout was written, go into them as UTF-8. Read text by text, a code-page
+// string that happens to be valid UTF-8 would come out garbled ("MĘŻCZYZNA" as "MʯCZYZNA").
+void StringsToUtf8(TfrxComponent &aCopy, const TfrxFileInfo *aInfo)
+{
+    if (!aInfo || aInfo->Strings == TfrxStringEncoding::Utf8)
+        return;
+    for (const TfrxAttribute &attribute : aCopy.Attributes())
+        if (std::any_of(attribute.Value.begin(), attribute.Value.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            aCopy.SetRawProp(attribute.Name, aInfo->Decode(attribute.Name, attribute.Value).toUtf8());
+}
+
 const QString TotalPagesMarker = QStringLiteral("\u0001TotalPages\u0001");
 
 bool ByTop(const TfrxBand *a, const TfrxBand *b)
@@ -98,6 +111,7 @@ std::unique_ptr<TfrxPreparedReport> TfrxPreparer::TRun::Run()
     auto reportCopy = std::make_unique<TfrxReport>(QStringLiteral("TfrxReport"));
     for (const TfrxAttribute &attribute : FReport.Attributes())
         reportCopy->SetRawProp(attribute.Name, attribute.Value);
+    StringsToUtf8(*reportCopy, FReport.FileInfo());
     reportSection->AddChild(std::move(reportCopy));
     if (const TfrxFileInfo *info = FReport.FileInfo()) {
         FPrepared->Root().FileInfo()->DecimalSeparator = info->DecimalSeparator;
@@ -114,7 +128,13 @@ std::unique_ptr<TfrxPreparedReport> TfrxPreparer::TRun::Run()
     });
     TfrxComponent *sourceSection = FPrepared->Root().ChildElement(u"sourcepages");
     for (size_t i = 0; i < pages.size(); ++i) {
-        sourceSection->AddChild(pages[i]->Clone());
+        std::unique_ptr<TfrxComponent> copy = pages[i]->Clone();
+        StringsToUtf8(*copy, FReport.FileInfo());
+        copy->ForEach([info = FReport.FileInfo()](TfrxComponent &c) {
+            StringsToUtf8(c, info);
+            return true;
+        });
+        sourceSection->AddChild(std::move(copy));
         FPageNames.insert(pages[i],
                           pages[i]->Name().isEmpty() ? QStringLiteral("Page%1").arg(i + 1) : pages[i]->Name());
     }

@@ -535,6 +535,11 @@ QStringList UndecodedPictures(TfrxComponent &aRoot)
             const QByteArray bytes = picture->PictureData();
             if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
                 names << picture->Name();
+        } else if (auto *page = dynamic_cast<TfrxReportPage *>(&c);
+                   page && !page->RawProp(u"BackPicture.PropData").value_or(QByteArray()).isEmpty()) {
+            const QByteArray bytes = page->BackPicture();
+            if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
+                names << page->Name() + QStringLiteral(" (tło strony)");
         }
         return true;
     });

@@ -21,8 +21,9 @@ struct TfrxFramePen
     QPen Mitred;
 };
 
-// The names of the shown pictures under aRoot whose stored image cannot be decoded: they print as
-// empty frames and the rest of the printout as usual.
+// The names of the shown pictures under aRoot whose stored image cannot be decoded, and of the
+// pages whose background cannot ("Page1 (tło strony)"): they print as empty frames or a bare page,
+// and the rest of the printout as usual.
 QStringList UndecodedPictures(TfrxComponent &aRoot);
 // What the user is told of them: which pictures, and that the print leaves them out.
 QString UndecodedPicturesMessage(const QStringList &aNames);

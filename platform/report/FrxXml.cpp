@@ -5,6 +5,7 @@
 #include "platform/report/ReportErrors.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -12,6 +13,8 @@
 #include <cstring>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcReportXml, "tessaria.platform.report.xml")
 
 constexpr int MaxElementDepth = 256;
 
@@ -318,8 +321,10 @@ private:
 
     // Strings in a code page under the UTF-8 declaration, as older engines on Windows wrote them:
     // read in the code page the fonts' character sets name (the most used one; Polish when none
-    // names one), and when no string with letters beyond ASCII is UTF-8, the whole file is taken
-    // to be in the code page, so that what is changed goes back as the rest was written.
+    // names one). A machine writes all its strings one way, so once one string is not UTF-8 the
+    // whole file is taken to be in the code page: upper-case Polish words in Windows-1250 are often
+    // valid UTF-8 by chance ("MĘŻCZYZNA" reads as "MʯCZYZNA"), and deciding string by string
+    // garbled them. What is changed then goes back as the rest was written.
     void FindCodePage(TfrxComponent &aRoot, TfrxFileInfo &aInfo) const
     {
         const bool eightBit =
@@ -336,7 +341,9 @@ private:
                     const int charset = attribute.Value.trimmed().toInt(&ok);
                     if (ok && !FrxCharsetCodePage(charset).isEmpty())
                         ++charsets[charset];
-                } else if (eightBit && !codePageSeen && !IsAscii(attribute.Value)) {
+                } else if (eightBit && !codePageSeen && !IsAscii(attribute.Value) &&
+                           (aInfo.Strings != TfrxStringEncoding::AnsiExceptText ||
+                            FrxIsMemoTextAttribute(attribute.Name))) {
                     if (IsUtf8(attribute.Value))
                         utf8Seen = true;
                     else
@@ -356,8 +363,13 @@ private:
         }
         if (best >= 0)
             aInfo.CodePage = FrxCharsetCodePage(best);
-        if (codePageSeen && !utf8Seen && aInfo.Strings == TfrxStringEncoding::Utf8)
+        if (codePageSeen && aInfo.Strings != TfrxStringEncoding::Ansi) {
+            if (utf8Seen)
+                qCInfo(lcReportXml) << "Układ wydruku miesza teksty UTF-8 z tekstami w stronie kodowej; wszystkie "
+                                       "teksty odczytano w stronie kodowej"
+                                    << aInfo.CodePage;
             aInfo.Strings = TfrxStringEncoding::Ansi;
+        }
     }
 
     static bool IsAscii(QByteArrayView aBytes)

@@ -3,6 +3,7 @@
 #include "core/attachments/FileAttachmentClasses.h"
 #include "core/util/UserMessages.h"
 #include "platform/seam/Seam.h"
+#include "platform/strings/SpreadsheetText.h"
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
@@ -28,23 +29,11 @@ bool NamesANumber(const QString &aTitle)
                        [&upper](const char16_t *word) { return upper.contains(QStringView(word)); });
 }
 
-// A spreadsheet would evaluate these; a negative number ("-12") stays a number.
-bool StartsLikeFormula(const QString &aText)
+void AppendValue(QString &aLine, const QString &aText, bool aTextForm)
 {
-    if (aText.isEmpty())
-        return false;
-    const QChar first = aText.front();
-    if (first == u'=' || first == u'+' || first == u'@')
-        return true;
-    return first == u'-' && (aText.size() == 1 || !aText.at(1).isDigit());
-}
-
-void AppendValue(QString &aLine, QString aText, bool aTextForm)
-{
-    aText.replace(u'"', QStringLiteral("\"\""));
-    if (aTextForm)
-        aLine += u'=';
-    aLine += u'"' + aText + u'"' + u';';
+    aLine +=
+        aTextForm ? SpreadsheetTextFormula(aText) : u'"' + QString(aText).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    aLine += u';';
 }
 
 void AppendLine(QString &aFile, QString aLine)

@@ -29,8 +29,7 @@ inline constexpr TCsvEncoder CsvEncoding = &EncodeCp1250;
 // aModel numbered from 1. Every value is quoted with inner quotes doubled; CR and LF become blanks.
 // A value keeps the text form ="..." when it is a short code (1 to 10 characters in a column whose
 // title names no amount, count or price; not in a two-decimal column), or when it starts like a
-// spreadsheet formula ("=", "+", "@", or "-" not followed by a digit), so that no spreadsheet
-// evaluates what the server sent.
+// spreadsheet formula (StartsLikeFormula), so that no spreadsheet evaluates what the server sent.
 QByteArray CsvBytes(const QAbstractItemModel &aModel, const QList<TExportColumn> &aColumns);
 
 // aText with each of / \ : * ? | # } { & % and " made "_", for a file name proposed from a caption.

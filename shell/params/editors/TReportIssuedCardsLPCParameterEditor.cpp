@@ -28,7 +28,7 @@ TframeReportIssuedCardsLPCParameterEditor::TframeReportIssuedCardsLPCParameterEd
     connect(btnSaveReportSettings, &QPushButton::clicked, this, [this] { SaveSettings(); });
 
     auto *layout = new QGridLayout(this);
-    layout->addWidget(Caption(this, QStringLiteral("Karty wydane od dnia")), 0, 0);
+    layout->addWidget(Caption(this, QStringLiteral("Karty przypisane od dnia")), 0, 0);
     layout->addWidget(dtpDateFrom, 0, 1);
     layout->addWidget(Caption(this, QStringLiteral("do dnia")), 1, 0);
     layout->addWidget(dtpDateTo, 1, 1);

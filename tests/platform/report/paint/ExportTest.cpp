@@ -471,3 +471,121 @@ TEST_F(FrxExportTest, UnknownFormatAndUnwritableFileAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Prepared pages over a page with a header and a group header that both repeat on a new page, and
+// a data band; aPages are the pages' elements.
+QByteArray RepeatingHeaderPages(const QByteArray &aPages)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><preparedreport><previewpages>" + aPages +
+           "</previewpages><outline/><logicalpagenumbers/><report><TfrxReport Version=\"6.9.3\"/></report>"
+           "<sourcepages><TfrxReportPage Name=\"Page1\">"
+           "<TfrxHeader Name=\"Header1\" Left=\"0\" ReprintOnNewPage=\"True\">"
+           "<TfrxMemoView Name=\"Memo1\" Left=\"0\" Text=\"Nr\"/>"
+           "<TfrxMemoView Name=\"Memo2\" Left=\"100\" Text=\"Nazwa\"/></TfrxHeader>"
+           "<TfrxGroupHeader Name=\"GroupHeader1\" Left=\"0\" ReprintOnNewPage=\"True\">"
+           "<TfrxMemoView Name=\"Memo3\" Left=\"0\" Text=\"g\"/></TfrxGroupHeader>"
+           "<TfrxMasterData Name=\"MasterData1\" Left=\"0\">"
+           "<TfrxMemoView Name=\"Memo4\" Left=\"0\" Text=\"x\"/><TfrxMemoView Name=\"Memo5\" Left=\"100\" "
+           "Text=\"y\"/></TfrxMasterData>"
+           "<TfrxPageFooter Name=\"PageFooter1\" Left=\"0\"><TfrxMemoView Name=\"Memo6\" Left=\"0\" "
+           "Text=\"s\"/></TfrxPageFooter>"
+           "</TfrxReportPage></sourcepages><dictionary><b1 name=\"Page1.Header1\"/>"
+           "<b2 name=\"Page1.GroupHeader1\"/><b3 name=\"Page1.MasterData1\"/><b4 name=\"Page1.PageFooter1\"/>"
+           "<m1 name=\"Page1.Memo1\"/><m2 name=\"Page1.Memo2\"/><m3 name=\"Page1.Memo3\"/>"
+           "<m4 name=\"Page1.Memo4\"/><m5 name=\"Page1.Memo5\"/><m6 name=\"Page1.Memo6\"/></dictionary>"
+           "<picturecache/><postprocessing/></preparedreport>";
+}
+
+QByteArray ExportedCsv(const TfrxPreparedReport &aPrepared, const QTemporaryDir &aDir)
+{
+    const QString exported = aDir.filePath(QStringLiteral("export.csv"));
+    ExportFrxReport(aPrepared, TfrxExportFormat::Csv, exported);
+    QFile file(exported);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+// A header printed again at the top of each page is the data's header once: a data file holds it at
+// the top only. A group header printed again over the rest of its group goes the same way, while a
+// group header of another group, at a page's top or not, stays: it says something new. The pages
+// themselves keep every repetition.
+TEST(FrxExportGridTest, HeadersRepeatedOnEveryPageAreTheDatasOnce)
+{
+    const QByteArray pages =
+        "<page0><b1 t=\"0\"><m1/><m2/></b1><b2 t=\"20\"><m3 u=\"Grupa A\"/></b2>"
+        "<b3 t=\"40\"><m4 u=\"1\"/><m5 u=\"a1\"/></b3><b3 t=\"60\"><m4 u=\"2\"/><m5 u=\"a2\"/></b3>"
+        "<b4 t=\"900\"><m6 u=\"Strona 1\"/></b4></page0>"
+        "<page0><b1 t=\"0\"><m1/><m2/></b1><b2 t=\"20\"><m3 u=\"Grupa A\"/></b2>"
+        "<b3 t=\"40\"><m4 u=\"3\"/><m5 u=\"a3\"/></b3><b2 t=\"60\"><m3 u=\"Grupa B\"/></b2>"
+        "<b3 t=\"80\"><m4 u=\"4\"/><m5 u=\"b1\"/></b3></page0>"
+        "<page0><b1 t=\"0\"><m1/><m2/></b1><b2 t=\"20\"><m3 u=\"Grupa C\"/></b2>"
+        "<b3 t=\"40\"><m4 u=\"5\"/><m5 u=\"c1\"/></b3></page0>";
+    TfrxPreparedReport prepared;
+    prepared.LoadFromBytes(RepeatingHeaderPages(pages));
+    QTemporaryDir dir;
+    const QByteArray expected = "\xEF\xBB\xBF"
+                                "Nr;Nazwa\r\nGrupa A;\r\n1;a1\r\n2;a2\r\n3;a3\r\nGrupa B;\r\n4;b1\r\n"
+                                "Grupa C;\r\n5;c1\r\n";
+    EXPECT_EQ(ExportedCsv(prepared, dir), expected);
+    const QString written = dir.filePath(QStringLiteral("grid.csv"));
+    WriteFrxCsv(FrxExportGrid(prepared, true), written);
+    QFile writtenFile(written);
+    ASSERT_TRUE(writtenFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(writtenFile.readAll(), expected);
+
+    int headers = 0;
+    for (const TfrxExportRow &row : FrxExportGrid(prepared, false).Rows)
+        headers += !row.Cells.empty() && row.Cells.front().Text == u"Nr";
+    EXPECT_EQ(headers, 3) << "every page keeps its header";
+}
+
+// Texts a spreadsheet would compute are written as texts, and a spreadsheet reads them as written;
+// plain numbers stay numbers.
+TEST_F(FrxExportTest, CsvCellsThatLookLikeFormulasAreTexts)
+{
+    const QStringList texts{
+        QStringLiteral("=1+1"),  QStringLiteral("+48 600 100 200"), QStringLiteral("-1+2"), QStringLiteral("@SUM(A1)"),
+        QStringLiteral("-abc"),  QStringLiteral("=\"a;b\""),        QStringLiteral("-12"),  QStringLiteral("-12,50"),
+        QStringLiteral("Zwykły")};
+    QByteArray pageObjects;
+    for (int i = 0; i < texts.size(); ++i) {
+        QString escaped = texts.at(i);
+        escaped.replace(u'"', QStringLiteral("&quot;"));
+        pageObjects += "<b3 t=\"" + QByteArray::number(i * 20) + "\"><m4 u=\"" + escaped.toUtf8() + "\"/></b3>";
+    }
+    TfrxPreparedReport prepared;
+    prepared.LoadFromBytes(RepeatingHeaderPages("<page0>" + pageObjects + "</page0>"));
+    const QByteArray csv = ExportedCsv(prepared, FDir);
+    EXPECT_EQ(csv, "\xEF\xBB\xBF"
+                   "\"=\"\"=1+1\"\"\"\r\n\"=\"\"+48 600 100 200\"\"\"\r\n\"=\"\"-1+2\"\"\"\r\n"
+                   "\"=\"\"@SUM(A1)\"\"\"\r\n\"=\"\"-abc\"\"\"\r\n\"=\"\"=\"\"\"\"a;b\"\"\"\"\"\"\"\r\n"
+                   "-12\r\n-12,50\r\nZwyk\xC5\x82y\r\n");
+    // The grid's path writes the same cells.
+    const QString written = Path(QStringLiteral("grid.csv"));
+    WriteFrxCsv(FrxExportGrid(prepared, true), written);
+    QFile writtenFile(written);
+    ASSERT_TRUE(writtenFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(writtenFile.readAll(), csv);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice missing: the cells are not read back";
+    Write(QStringLiteral("formuly.csv"), csv);
+    const QString out = Path(QStringLiteral("conv"));
+    const TToolRun run =
+        RunTool(QStringLiteral("soffice"),
+                {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo")),
+                 QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1"),
+                 QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,0,76"),
+                 QStringLiteral("--outdir"), out, Path(QStringLiteral("formuly.csv"))});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QFile shown(QDir(out).filePath(QStringLiteral("formuly.csv")));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(shown.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line.remove(u'\r');
+    EXPECT_EQ(lines, texts);
+}

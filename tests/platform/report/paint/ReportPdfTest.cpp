@@ -92,7 +92,8 @@ TEST(ReportPdf, ToolRefusesWhatItCannotRead)
     }
 }
 
-// A layout picture that cannot be decoded is named as the program names it, and the rest is written.
+// A layout picture or page background that cannot be decoded is named as the program names it, and
+// the rest is written.
 TEST(ReportPdf, TheToolNamesAnUndecodablePictureAndWritesTheRest)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -102,9 +103,11 @@ TEST(ReportPdf, TheToolNamesAnUndecodablePictureAndWritesTheRest)
     const QString pdf = dir.filePath(QStringLiteral("logo.pdf"));
     const QByteArray broken = FrxFixtures::PngImage(10, 10).left(20);
     WriteFile(layout, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"6.9.3\">\n"
-                      "<TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"100\">\n"
-                      "<TfrxPictureView Name=\"fpvLogoOffice\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"50\" "
-                      "Picture.PropData=\"" +
+                      "<TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"100\" BackPicture.PropData=\"" +
+                          FrxFixtures::PicturePropDataHex("TPNGObject", broken) +
+                          "\">\n"
+                          "<TfrxPictureView Name=\"fpvLogoOffice\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"50\" "
+                          "Picture.PropData=\"" +
                           FrxFixtures::PicturePropDataHex("TPNGObject", broken) +
                           "\"/>\n"
                           "<TfrxMemoView Name=\"mmoName\" Left=\"0\" Top=\"60\" Width=\"200\" Height=\"20\" "
@@ -112,9 +115,10 @@ TEST(ReportPdf, TheToolNamesAnUndecodablePictureAndWritesTheRest)
     const TToolRun report =
         RunTool(QString::fromUtf8(TestBuildPaths::ReportProgram), {QStringLiteral("pdf"), layout, pdf});
     EXPECT_EQ(report.ExitCode, 0) << report.Err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(report.Err)
-                    .contains(QStringLiteral(
-                        "Nie można odczytać obrazu szablonu wydruku: fpvLogoOffice\nWydruk pomija ten obraz.\n")))
+    EXPECT_TRUE(
+        QString::fromUtf8(report.Err)
+            .contains(QStringLiteral("Nie można odczytać obrazu szablonu wydruku: Page1 (tło strony), fpvLogoOffice\n"
+                                     "Wydruk pomija ten obraz.\n")))
         << report.Err.toStdString();
     const TToolRun text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QStringLiteral("Reszta wydruku")));

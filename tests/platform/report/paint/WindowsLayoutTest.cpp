@@ -68,6 +68,9 @@ QByteArray Layout(const TMachine &aMachine)
 const TMachine Machines[] = {
     {"Polish, charset named", "windows-1250", ",", "238", "Zażółć gęślą jaźń"},
     {"Polish, default charset", "windows-1250", ",", "1", "Książka śląska"},
+    // Each of these words is valid UTF-8 in Windows-1250 bytes ("Ę" "Ż" as CA AF, "Ó" "Ż" as D3 AF):
+    // the dash of the second text, which is not, says how the machine wrote them all.
+    {"Polish upper case, valid UTF-8 by chance", "windows-1250", ",", "238", "MĘŻCZYZNA KSIĘŻYC WRÓŻKA"},
     {"Russian", "windows-1251", ",", "204", "Съешь же ещё этих булок"},
     {"Western, slash separator", "windows-1252", "/", "0", "Größe Café"},
     {"UTF-8, Arabic separator", "", "\xD9\xAB", "", "Zażółć gęślą jaźń"},
@@ -112,6 +115,28 @@ TEST(WindowsLayouts, ReadAsTheirMachineReadThemAndWrittenBackAsRead)
             EXPECT_TRUE(written.contains("Text=\"" + encoded + "\"")) << written.toStdString();
         }
     }
+}
+
+// The 4.x engines wrote memo texts in UTF-8 and the other strings in the machine's code page: such a
+// string is read in the code page even where its bytes happen to be valid UTF-8.
+TEST(WindowsLayouts, OlderEnginesStringsBesideTheirUtf8Texts)
+{
+    QStringEncoder cp1250("windows-1250");
+    const QByteArray author = cp1250.encode(QString::fromUtf8("KSIĘŻYC"));
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                             "<TfrxReport Version=\"4.15\" ReportOptions.Author=\"" +
+                             author +
+                             "\">\r\n"
+                             "  <TfrxReportPage Name=\"Page1\">\r\n"
+                             "    <TfrxMemoView Name=\"mmoTitle\" Font.Charset=\"238\" Text=\"" +
+                             QString::fromUtf8("Zażółć gęślą jaźń").toUtf8() +
+                             "\"/>\r\n"
+                             "  </TfrxReportPage>\r\n"
+                             "</TfrxReport>\r\n";
+    std::unique_ptr<TfrxReport> report = ReadFrxReport(bytes);
+    EXPECT_EQ(report->Prop(u"ReportOptions.Author"), QString::fromUtf8("KSIĘŻYC"));
+    EXPECT_EQ(report->FindObject(u"mmoTitle")->Prop(u"Text"), QString::fromUtf8("Zażółć gęślą jaźń"));
+    EXPECT_EQ(WriteFrxXml(*report), bytes);
 }
 
 TEST(WindowsLayouts, SeparatorsOfNumbers)

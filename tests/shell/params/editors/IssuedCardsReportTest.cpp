@@ -69,19 +69,20 @@ QStringList CsvLines(const QString &aFile)
     return lines;
 }
 
-// The cells of the rows printed under the columns' header (aHeader, its captions joined by ";"),
-// the header repeated on later pages left out; empty when the header was not printed.
+// The cells of the rows printed under the columns' header (aHeader, its captions joined by ";");
+// empty when the header was not printed. The data holds the header once, though the pages repeat it.
 QList<QStringList> RowsUnder(const QStringList &aLines, const QString &aHeader)
 {
     QList<QStringList> rows;
     const qsizetype header = aLines.indexOf(aHeader);
     EXPECT_GE(header, 0) << aLines.join(u'\n').toStdString();
+    EXPECT_EQ(aLines.count(aHeader), 1) << aLines.join(u'\n').toStdString();
     if (header < 0)
         return rows;
     const qsizetype columns = aHeader.count(QLatin1Char(';')) + 1;
     for (const QString &line : aLines.mid(header + 1)) {
         const QStringList cells = line.split(QLatin1Char(';'));
-        if (line != aHeader && cells.size() == columns)
+        if (cells.size() == columns)
             rows.append(cells);
     }
     return rows;
@@ -150,6 +151,7 @@ protected:
         if (!manager->PreparedPages())
             return {};
         const QString csv = Folder.filePath(QStringLiteral("wydruk.csv"));
+        EXPECT_GT(manager->PreparedPages()->PageCount(), 1) << "the header is printed on every page";
         ExportFrxReport(*manager->PreparedPages(), TfrxExportFormat::Csv, csv);
         return CsvLines(csv);
     }
@@ -274,7 +276,7 @@ TEST_F(IssuedCardsReport, TheWorkbookKeepsTheCardNumbersDigits)
     ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
     const QStringList lines = CsvLines(Folder.filePath(QStringLiteral("karty.csv")));
     const QString all = lines.join(u'\n');
-    EXPECT_TRUE(lines.contains(QStringLiteral("Numer karty;Ważna do"))) << all.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Numer karty;Ważna do")), 1) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Mieszkaniec"))) << all.toStdString();
     EXPECT_TRUE(all.contains(longNumber + QLatin1Char(';'))) << all.toStdString();
 }
