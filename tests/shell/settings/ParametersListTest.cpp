@@ -164,7 +164,7 @@ TEST_F(ParametersList, TheSearchShowsItsMatchesUnderTheirGroupsAndEdytujIgnoresH
     PutParameterRows({{1, "Parametry ogólne", 0},
                       {243, "Formaty dat", 1},
                       {2, "Karty", 0},
-                      {301, "Wydruk karty MIFARE", 2},
+                      {301, "Wydruk legitymacji MIFARE", 2},
                       {302, "Czytniki MIFARE", 2},
                       {303, "Numeracja kart", 2}});
     Run("actParams");
@@ -190,8 +190,8 @@ TEST_F(ParametersList, TheSearchShowsItsMatchesUnderTheirGroupsAndEdytujIgnoresH
     ASSERT_TRUE(Settings()->FrameBase->tbtnEdit->isEnabled()) << "Formaty dat";
 
     search(QStringLiteral("mifare"));
-    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Karty(Wydruk karty MIFARE Czytniki MIFARE)"));
-    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Wydruk karty MIFARE")) << "the first match";
+    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Karty(Wydruk legitymacji MIFARE Czytniki MIFARE)"));
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Wydruk legitymacji MIFARE")) << "the first match";
     EXPECT_TRUE(Settings()->FrameBase->tbtnEdit->isEnabled());
     EXPECT_EQ(frame.CountPanel()->text(), QStringLiteral("Rekordów: 3"));
 
@@ -220,7 +220,7 @@ TEST_F(ParametersList, TheSearchShowsItsMatchesUnderTheirGroupsAndEdytujIgnoresH
     EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Formaty dat"));
 
     search(QString());
-    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Parametry ogólne(Formaty dat) Karty(Wydruk karty MIFARE "
+    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Parametry ogólne(Formaty dat) Karty(Wydruk legitymacji MIFARE "
                                                   "Czytniki MIFARE Numeracja kart)"));
     frame.FirstItem();
     EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Parametry ogólne"));
