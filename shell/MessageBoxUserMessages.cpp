@@ -2,12 +2,41 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <cstdio>
 
 namespace {
+
+// The files' rows with the change date and the size written as in Poland.
+class TPolishFileDetails final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &aIndex, int aRole) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (aRole != Qt::DisplayRole || !files || !aIndex.isValid())
+            return QIdentityProxyModel::data(aIndex, aRole);
+        const QModelIndex source = mapToSource(aIndex);
+        const QLocale polish(QLocale::Polish, QLocale::Poland);
+        if (aIndex.column() == DateColumn)
+            return polish.toString(files->lastModified(source), QLocale::ShortFormat);
+        if (aIndex.column() == SizeColumn && !files->isDir(source))
+            return polish.formattedDataSize(files->size(source));
+        return QIdentityProxyModel::data(aIndex, aRole);
+    }
+
+private:
+    // The columns of Qt's model of the files: name, size, type, date modified.
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
 
 void PrintLine(const char *aKind, const QString &aText)
 {
@@ -113,10 +142,19 @@ QString TMessageBoxUserMessages::ChooseFile(TFileDialogKind aKind, const QString
         patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1String("*.*"), QLatin1String("*"));
         filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
     }
-    QWidget *parent = QApplication::activeWindow();
-    const QString filter = filters.join(QLatin1String(";;"));
-    return aKind == TFileDialogKind::Open ? QFileDialog::getOpenFileName(parent, QString(), aFileName, filter)
-                                          : QFileDialog::getSaveFileName(parent, QString(), aFileName, filter);
+    // Qt's own dialog on every desktop, its dates and sizes in Polish (a desktop's dialog, and Qt's
+    // model of the files, write them in the desktop's language).
+    QFileDialog dialog(QApplication::activeWindow(), QString(), aFileName, filters.join(QLatin1String(";;")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TPolishFileDetails(&dialog));
+    if (aKind == TFileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void TMessageBoxUserMessages::SetBusy(bool aBusy)

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
@@ -91,6 +92,16 @@ void TframeCompany::RefreshAndFocus(int aId, bool aSeekPage)
     // What the Refresh button does (it is disabled while the operation runs).
     FTree->WriteLayout();
     FTree->RefreshItems(nullptr);
+    // A company added or renamed that the typed search leaves out: the search is emptied, so that
+    // the record saved is shown.
+    const bool searched = !FTree->SearchEdit()->text().trimmed().isEmpty();
+    if (aSeekPage && aId > 0 && searched && !FTree->IsRowShown(FTree->Model().FindId(aId))) {
+        FTree->SearchEdit()->clear();
+        if (FPaged)
+            FTree->RefreshItems(nullptr);
+        else
+            FTree->Search();
+    }
     // A company added or renamed may now stand on another page of the list: that page is shown.
     if (aSeekPage && aId > 0 && FPaged && FFramePagination && fTransporters && !FTree->Model().FindId(aId).isValid())
         (void)FFramePagination->ShowPageHolding([this, aId] { return FTree->Model().FindId(aId).isValid(); });

@@ -230,7 +230,9 @@ void ShowCompanyProperty(TCustomCompany &aCompany, const TVariantArray &AParams,
 
 void ShowCompanyHistoryFor(TCustomCompany &aCompany, const TVariantArray &AParams)
 {
-    (void)ShowHistory(aCompany, aCompany.Name(), AParams);
+    const std::unique_ptr<TDatabaseItem> read = ReadHistoryItem(aCompany);
+    const auto *company = dynamic_cast<const TCustomCompany *>(read.get());
+    (void)ShowHistory(aCompany, company ? company->Name() : aCompany.Name(), AParams);
 }
 
 bool EditCompanyDocument(TCompanyDocument &aDocument, const TVariantArray &AParams, int ATop, int ALeft)

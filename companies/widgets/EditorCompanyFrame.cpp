@@ -188,6 +188,7 @@ TframeEditorCompany::TframeEditorCompany(QWidget *aParent)
     errors.Add(edCompanyPESEL, QStringLiteral("PESEL|Wartość nie jest unikatowa.|0"));
     errors.Add(cbSKPType, QStringLiteral("Rodzaj stacji|Pole nie może być puste.|0"));
     errors.Add(edCompanyGov, QStringLiteral("Urząd prowadzący rejestr|Pole nie może być puste.|0"));
+    SetMarksValidChecks();
     FillDictionaries();
 }
 

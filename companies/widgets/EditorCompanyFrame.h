@@ -147,6 +147,10 @@ private:
     void FilterDigits(QLineEdit *aEdit);
     void WindowWarning(const QString &aText, const void *aData);
     bool CheckUnique(QLineEdit *aEdit, const QString &aStored, int aAnswerKind, const QString &aField);
+    // Whether the main address lies in Poland (the NIP is then checked by its Polish digit).
+    bool MainAddressPolish() const;
+    // The tests a marked control's value passes once corrected, the server's answers aside.
+    void SetMarksValidChecks();
     bool AskToOpenExisting();
     // Document lists (EditorCompanyFrameLists.cpp).
     void BuildDocumentPage(QWidget *aPage, int aKind);

@@ -136,6 +136,8 @@ void TframeEditorCompany::AddressTabChanged()
     TAddress *address = AddressAt(ActiveAddressIndex());
     if (!address)
         return;
+    // Showing another address fills the controls: no change of the user's, "Zapisz" stays as it was.
+    const TFillingControls filling(*this);
     frameAddress->PrepareInterface(address, ReadOnly(), {Variant(static_cast<TObject *>(fOptions.Places))});
     {
         const QSignalBlocker blocker(cbxAddressType);

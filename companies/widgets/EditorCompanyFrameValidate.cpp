@@ -120,6 +120,38 @@ bool TframeEditorCompany::AskToOpenExisting()
     return false;
 }
 
+bool TframeEditorCompany::MainAddressPolish() const
+{
+    const TAddress *main = fCompany ? fCompany->Address() : nullptr;
+    return main && main->Place() && main->Place()->Country() &&
+           main->Place()->Country()->Symbol().toLower() == QStringLiteral("pl");
+}
+
+void TframeEditorCompany::SetMarksValidChecks()
+{
+    TErrorFrameList &errors = Errors();
+    const auto filled = [](const QLineEdit *aEdit) { return [aEdit] { return !Trim(aEdit->text()).isEmpty(); }; };
+    errors.SetValidCheck(edName, [this] { return !Trim(edName->toPlainText()).isEmpty(); });
+    errors.SetValidCheck(edCompanyGov, filled(edCompanyGov));
+    errors.SetValidCheck(edDocumentNumber, filled(edDocumentNumber));
+    errors.SetValidCheck(edEMail, [this] { return IsValidEmail(Trim(edEMail->text())); });
+    errors.SetValidCheck(cbxStatus, [this] { return ItemObject(cbxStatus, cbxStatus->currentIndex()) != nullptr; });
+    errors.SetValidCheck(cbSKPType, [this] { return cbSKPType->currentIndex() >= 1; });
+    // A number back to the stored one or emptied is not checked on "Zapisz" either.
+    errors.SetValidCheck(edNIP, [this] {
+        const QString nip = Trim(edNIP->text());
+        return !fCompany || nip.isEmpty() || nip == fCompany->NIP() || IsValidNIP(nip, MainAddressPolish());
+    });
+    errors.SetValidCheck(edREGON, [this] {
+        const QString regon = Trim(edREGON->text());
+        return !fCompany || regon.isEmpty() || regon == fCompany->REGON() || IsValidREGON(regon);
+    });
+    errors.SetValidCheck(edCompanyPESEL, [this] {
+        const QString pesel = Trim(edCompanyPESEL->text());
+        return !fCompany || pesel.isEmpty() || pesel == fCompany->PESEL() || IsValidPESEL(pesel, TDateTime());
+    });
+}
+
 bool TframeEditorCompany::Validate()
 {
     if (!fCompany)
@@ -143,10 +175,7 @@ bool TframeEditorCompany::Validate()
     }
     const QString nip = Trim(edNIP->text());
     if (nip != fCompany->NIP() && !nip.isEmpty() && CheckUnique(edNIP, fCompany->NIP(), ufNIP, QStringLiteral("NIP"))) {
-        const TAddress *main = fCompany->Address();
-        const bool polish = main && main->Place() && main->Place()->Country() &&
-                            main->Place()->Country()->Symbol().toLower() == QStringLiteral("pl");
-        if (!IsValidNIP(nip, polish)) {
+        if (!IsValidNIP(nip, MainAddressPolish())) {
             errors.SetFrameMessage(edNIP, QStringLiteral("NIP|Błędnie wprowadzony NIP.|0"));
             mark(edNIP, true);
         }

@@ -480,6 +480,9 @@ void TframeCitizenSendInfoByEMail::GetValuesFromInterface(TDatabaseItem *)
         if (!TDBHTMLTemplate::SendMail(fPerson->Id(), userId, fContent, subject, fUrl, address, &why)) {
             const QString failed = QStringLiteral("Nie udało się wysłać wiadomości pocztą elektroniczną.");
             UserMessages().ShowError(why.isEmpty() ? failed : failed + QLatin1Char('\n') + why);
+        } else {
+            TellSent(QStringLiteral("wiadomość e-mail"), subject,
+                     QStringLiteral("na adres ") + (address.isEmpty() ? fPerson->Email() : address));
         }
     } else if (fKind == THTMLTemplate::KindSMS && fSmsParams->global_SmsAPI() == 1) {
         SendSMS(userId, subject);
@@ -506,6 +509,8 @@ void TframeCitizenSendInfoByEMail::SendSMS(int aUserId, const QString &aSubject)
             *fSmsParams, {TSentSMS{number, fPerson->Id()}}, aUserId, text, aSubject);
         if (!outcome.Sent)
             UserMessages().ShowError(outcome.Message.isEmpty() ? failed : failed + QLatin1Char('\n') + outcome.Message);
+        else
+            TellSent(QStringLiteral("SMS"), aSubject, QStringLiteral("na numer ") + number);
         return;
     }
     QString subject = QStringLiteral("klucz: ") + fSmsParams->serverSMS_key() + QStringLiteral(", numer: ") + number;
@@ -513,4 +518,12 @@ void TframeCitizenSendInfoByEMail::SendSMS(int aUserId, const QString &aSubject)
         subject += QStringLiteral(", nadawca: ") + sender;
     if (!TDBHTMLTemplate::SendMail(fPerson->Id(), aUserId, fContent, subject, fUrl))
         UserMessages().ShowError(failed);
+    else
+        TellSent(QStringLiteral("SMS"), aSubject, QStringLiteral("na numer ") + number);
+}
+
+void TframeCitizenSendInfoByEMail::TellSent(const QString &aWhat, const QString &aSubject, const QString &aTo)
+{
+    // The window closes on "Wyślij": the clerk is told what went where.
+    UserMessages().ShowInformation(QStringLiteral("Wysłano %1 \u201E%2\u201D %3.").arg(aWhat, aSubject, aTo));
 }

@@ -63,6 +63,8 @@ private:
     void ShowEMail();
     QString FilledContent(const THTMLTemplate &aTemplate) const;
     void SendSMS(int aUserId, const QString &aSubject);
+    // "Wysłano <what> „<subject>” <to>." in an information box.
+    void TellSent(const QString &aWhat, const QString &aSubject, const QString &aTo);
 
     std::unique_ptr<THTMLTemplateList> fHtmlTemplateList;
     std::unique_ptr<TSmsApisParameters> fSmsParams;

@@ -1,10 +1,12 @@
 #include "reports/widgets/ReportNameWizardStep1.h"
 
 #include "platform/strings/StrUtils.h"
+#include "ui/wizard/BaseWizard.h"
 #include "ui/wizard/FramesHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TframeReportNameWizardStep1::TframeReportNameWizardStep1(QWidget *aParent) : TframeBaseWizardStep(aParent)
@@ -23,6 +25,11 @@ TframeReportNameWizardStep1::TframeReportNameWizardStep1(QWidget *aParent) : Tfr
     layout->addWidget(edtName);
     layout->addStretch(1);
     PrepareErrorList();
+    // The name typed, Enter saves it, as the wizard's "Zapisz" does.
+    connect(edtName, &QLineEdit::returnPressed, this, [this]() {
+        if (Wizard && Wizard->SaveOrNextButton()->isEnabled())
+            Wizard->SaveOrNextButton()->click();
+    });
 }
 
 void TframeReportNameWizardStep1::InitializeDatabaseItem(const TVariantArray &AParams)

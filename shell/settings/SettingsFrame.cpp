@@ -240,9 +240,17 @@ bool TframeSettings::ShowNamedList(const TListView &aView, TClientDataSet *AData
 
 bool TframeSettings::ViewHTMLTemplates(TClientDataSet *ADataSet)
 {
-    return ShowNamedList(
+    const bool shown = ShowNamedList(
         {QStringLiteral("Szablony wiadomości"), {QStringLiteral("KindName=Rodzaj"), QStringLiteral("Name=Nazwa")}},
         ADataSet);
+    // A template the server marks as not deletable offers no "Usuń" on its row.
+    connect(frameGridBase, &TframeGlossaryBase::GetActionsEnabled, this,
+            [ADataSet](TDatabaseItem *aItem, TframeGlossaryBasic *, bool &, bool &, bool &aDelete, bool &) {
+                if (aItem && ADataSet->Active() && !ADataSet->IsEmpty())
+                    aDelete = aDelete && aItem->CanDeleteFromDatabase(ADataSet);
+            });
+    frameGridBase->RefreshToolButtons();
+    return shown;
 }
 
 bool TframeSettings::ViewPersonDocumentReportTemplates(TClientDataSet *ADataSet)

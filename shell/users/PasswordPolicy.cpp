@@ -3,6 +3,7 @@
 #include "core/lpc/LPCPasswordParamsParameters.h"
 #include "core/lpc/ReloadLPCParametersProc.h"
 #include "core/util/UserMessages.h"
+#include "core/util/VQUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -114,6 +115,21 @@ TPasswordFault CheckNewPassword(const TPasswordRule &aRule, bool aReset, const Q
     if (!aRule.Pattern.isEmpty())
         return MatchesPattern(aRule, aNew) ? TPasswordFault::None : TPasswordFault::TooWeak;
     return aNew.trimmed().isEmpty() ? TPasswordFault::TooWeak : TPasswordFault::None;
+}
+
+QString GeneratePassword(const TPasswordRule &aRule, int aLength)
+{
+    if (aRule.PIN || aLength <= 0 || (!aRule.Pattern.isEmpty() && !QRegularExpression(aRule.Pattern).isValid()))
+        return {};
+    // Drawn again until the rule is met: a rule asking for a digit or a capital letter among eight
+    // characters is met by most draws, one no readable password can meet by none of these.
+    constexpr int Draws = 1000;
+    for (int draw = 0; draw < Draws; ++draw) {
+        const QString password = ReadableRandomPassword(aLength);
+        if (CheckNewPassword(aRule, true, {}, password, password) == TPasswordFault::None)
+            return password;
+    }
+    return {};
 }
 
 QString PasswordFaultMark(TPasswordFault aFault, bool aPIN)

@@ -30,6 +30,11 @@ struct TPasswordRule
     static TPasswordRule WithoutParameters();
 };
 
+// A new password of aLength characters that a clerk copies by hand without doubt (no l, I, 1, O,
+// 0) and that passes aRule as a reset to it would (the pattern, the Polish-letter ban). Empty when
+// no draw passes or the pattern cannot be used: the caller then keeps what it has.
+QString GeneratePassword(const TPasswordRule &aRule, int aLength);
+
 // The first check a new password fails, in the order they are made.
 enum class TPasswordFault
 {

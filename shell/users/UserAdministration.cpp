@@ -5,7 +5,9 @@
 #include "core/users/DBClassesUsersHelper.h"
 #include "core/users/Users.h"
 #include "core/widgets/VQFormUtils.h"
+#include "core/lpc/LPCPasswordParamsParameters.h"
 #include "shell/users/PasswordFrm.h"
+#include "shell/users/PasswordPolicy.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
 #include "shell/users/TUserGroupEditorFrm.h"
@@ -20,8 +22,20 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
+
+QString NewUserPasswordByRule(int aLength)
+{
+    const std::unique_ptr<TLPCPasswordParamsParameters> parameters = LoadPasswordParams();
+    try {
+        return GeneratePassword(TPasswordRule::FromParameters(*parameters), aLength);
+    } catch (const std::exception &) {
+        // Without the set the dialog has no rule either: the drawn password stays.
+        return {};
+    }
+}
 
 // The user form on its own copy of the user: on OK the copy is assigned back and, when the
 // editor's "resetuj uprawnienia" box was ticked, the user gets its group's privileges again.
@@ -31,6 +45,11 @@ bool RunUserEditor(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int ALef
         return false;
     auto &user = static_cast<TUser &>(aItem);
     const bool edit = aScreen == TItemScreen::Edit;
+    if (!edit && !user.Password().isEmpty()) {
+        // The password drawn for a new user meets the rule in force, so the user can keep it.
+        if (const QString drawn = NewUserPasswordByRule(user.Password().size()); !drawn.isEmpty())
+            user.SetPassword(drawn);
+    }
     TfrmUser form;
     form.SetCaption(edit ? QStringLiteral("Edycja...") : QStringLiteral("Dodanie..."));
     PositionForm(&form, ATop, ALeft);

@@ -1,6 +1,7 @@
 #include "territory/widgets/GeoPointEditorFrame.h"
 
 #include "core/objects/GeoPoint.h"
+#include "core/util/UserMessages.h"
 #include "core/widgets/VQFormUtils.h"
 #include "territory/widgets/DegreesFrm.h"
 #include "ui/widgets/CommonDM.h"
@@ -17,10 +18,23 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 TCoordinateSpinBox::TCoordinateSpinBox(QWidget *aParent) : QDoubleSpinBox(aParent) {}
 
 TCoordinateSpinBox::~TCoordinateSpinBox() = default;
+
+void TCoordinateSpinBox::SetAllowedRange(double aLowest, double aHighest)
+{
+    FAllowedLowest = aLowest;
+    FAllowedHighest = aHighest;
+}
+
+bool TCoordinateSpinBox::InAllowedRange() const
+{
+    const double typed = TypedValue();
+    return typed >= FAllowedLowest && typed <= FAllowedHighest;
+}
 
 QString TCoordinateSpinBox::WithOwnSeparator(QString aText) const
 {
@@ -67,11 +81,15 @@ constexpr int CoordinateDecimals = 12;
 constexpr double LowestAltitude = -11000.0;
 constexpr double HighestAltitude = 100000.0;
 
+// What a latitude or longitude field takes while typed: three digits before the point and more.
+constexpr double TypedCoordinateLimit = 100000.0;
+
 TCoordinateSpinBox *NewCoordinateField(QWidget *aParent, double aLowest, double aHighest)
 {
     auto *field = new TCoordinateSpinBox(aParent);
     field->setDecimals(CoordinateDecimals);
     field->setRange(aLowest, aHighest);
+    field->SetAllowedRange(aLowest, aHighest);
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     field->setMinimumWidth(110);
     return field;
@@ -91,6 +109,8 @@ TframeGeoPoint::TframeGeoPoint(QWidget *aParent) : QWidget(aParent)
 {
     FjvfsedLatitude = NewCoordinateField(this, -90.0, 90.0);
     FjvfsedLongitude = NewCoordinateField(this, -180.0, 180.0);
+    for (TCoordinateSpinBox *field : {FjvfsedLatitude, FjvfsedLongitude})
+        field->setRange(-TypedCoordinateLimit, TypedCoordinateLimit);
     FjvsedAltitude = NewCoordinateField(this, LowestAltitude, HighestAltitude);
     FbtnLatitude = NewDegreesButton(this, 1);
     FbtnLongitude = NewDegreesButton(this, 2);
@@ -237,6 +257,24 @@ bool TframeGeoPoint::IsEmpty(const QAbstractSpinBox *Editor)
     if (auto *real = qobject_cast<const QDoubleSpinBox *>(Editor))
         return real->value() == 0.0;
     return false;
+}
+
+bool TframeGeoPoint::CheckRanges()
+{
+    const std::pair<TCoordinateSpinBox *, const char *> fields[] = {{FjvfsedLatitude, "Szerokość"},
+                                                                    {FjvfsedLongitude, "Długość"}};
+    for (const auto &[field, name] : fields) {
+        if (IsEmpty(field) || field->InAllowedRange())
+            continue;
+        const QLocale locale;
+        UserMessages().ShowError(QStringLiteral("%1 geograficzna musi mieścić się w przedziale od %2 do %3 stopni.")
+                                     .arg(QString::fromUtf8(name), locale.toString(field->AllowedLowest()),
+                                          locale.toString(field->AllowedHighest())));
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    return true;
 }
 
 int TframeGeoPoint::ParentLeft() const

@@ -29,9 +29,18 @@ public:
     // The number as typed, without the rounding to the field's decimals.
     double TypedValue() const;
     using QAbstractSpinBox::lineEdit;
+    // The values the coordinate may take. The field itself takes wider numbers, so that a number
+    // typed beyond them stays as typed (no digit silently dropped) until "Zapisz" refuses it.
+    void SetAllowedRange(double aLowest, double aHighest);
+    bool InAllowedRange() const;
+    double AllowedLowest() const { return FAllowedLowest; }
+    double AllowedHighest() const { return FAllowedHighest; }
 
 private:
     QString WithOwnSeparator(QString aText) const;
+
+    double FAllowedLowest = -1.0e300;
+    double FAllowedHighest = 1.0e300;
 };
 
 // Latitude, longitude and altitude with an explicit empty state: an empty field holds 0 in italic
@@ -55,6 +64,8 @@ public:
     // Null makes the field empty; any other value is put into it as a number.
     void SetValue(const Variant &Value, QAbstractSpinBox *Editor);
     static bool IsEmpty(const QAbstractSpinBox *Editor);
+    // A latitude or longitude beyond its range is refused with a message and its field focused.
+    bool CheckRanges();
 
     // The hosting form's position, or -1 when the frame's parent is no window.
     int ParentLeft() const;

@@ -25,7 +25,10 @@ TfrmGeoPoint::TfrmGeoPoint(QWidget *aOwner) : QDialog(aOwner), FGeoPoint(Create<
     FbitbtnCancel = new QPushButton(QStringLiteral("Anuluj"), FpBottom);
     // "OK" is the read-only dialog's only button: it closes without taking anything.
     connect(FbtnOk, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FbitbtnSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FbitbtnSave, &QPushButton::clicked, this, [this]() {
+        if (FframeGeoPoint->CheckRanges())
+            accept();
+    });
     connect(FbitbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *bottom = new QHBoxLayout(FpBottom);

@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -93,8 +95,18 @@ void TframeGeoPointShow::ObjectToInterface()
 
 void TframeGeoPointShow::EditGeoPoint()
 {
-    if (!FGeoPoint || !GeoPointHelper::EditGeoPoint(FGeoPoint, -1, -1))
+    if (!FGeoPoint)
         return;
+    const Variant before[] = {FGeoPoint->Latitude(), FGeoPoint->Longitude(), FGeoPoint->Altitude()};
+    const bool wasChanged = FGeoPoint->Changed();
+    if (!GeoPointHelper::EditGeoPoint(FGeoPoint, -1, -1))
+        return;
+    // "Zapisz" with nothing changed is no change: the editor around asks nothing on closing.
+    const Variant after[] = {FGeoPoint->Latitude(), FGeoPoint->Longitude(), FGeoPoint->Altitude()};
+    if (std::equal(std::begin(before), std::end(before), std::begin(after))) {
+        FGeoPoint->SetChanged(wasChanged);
+        return;
+    }
     ObjectToInterface();
     FGeoPoint->SetChanged(true);
 }

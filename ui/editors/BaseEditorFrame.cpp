@@ -153,6 +153,7 @@ void TframeBaseEditor::ControlChanged(QObject *aControl)
     if (FFilling)
         return;
     SetModified(true);
+    UserChangedControl(aControl);
     if (OnChanging)
         OnChanging(aControl);
 }

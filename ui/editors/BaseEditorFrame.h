@@ -132,6 +132,8 @@ protected:
     // The user changed aControl: the frame is modified and OnChanging hears of it (nothing while
     // the frame fills its controls).
     void ControlChanged(QObject *aControl);
+    // After a change of the user's to aControl (the frame already modified).
+    virtual void UserChangedControl(QObject *) {}
     virtual void DoPrepareInterface(TDatabaseItem *ADatabaseItem, bool AReadOnly);
     // The frame's options from their positional form; frames without options ignore it.
     virtual void ReadParams(const TVariantArray &AParams);

@@ -42,6 +42,8 @@ public:
 
 protected:
     virtual void SetPropertiesMode(bool) {}
+    // A shown mark of the changed control goes as soon as its valid test passes.
+    void UserChangedControl(QObject *aControl) override { FErrors.ControlChanged(aControl); }
 
 private:
     TErrorFrameList FErrors;

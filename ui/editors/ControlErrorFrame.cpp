@@ -42,36 +42,58 @@ protected:
 QPointer<TBalloonHint> GBalloon;
 
 // What a user may aim at in a window: the controls that take a click or the keyboard, without the
-// containers that hold aControl (they hold the balloon's every place too).
-QList<QRect> AimedControls(const QWidget &aControl)
+// containers that hold aControl (they hold the balloon's every place too). The field Tab goes to
+// next from aControl weighs far more: it is the one typed into right after the marked one.
+struct TAimedControl
 {
-    QList<QRect> aimed;
+    QRect Rect;
+    qint64 Weight = 1;
+};
+
+constexpr qint64 NextFieldWeight = 1000;
+
+const QWidget *NextTabStop(const QWidget &aControl)
+{
+    for (const QWidget *widget = aControl.nextInFocusChain(); widget && widget != &aControl;
+         widget = widget->nextInFocusChain())
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            !aControl.isAncestorOf(widget) && widget->window() == aControl.window())
+            return widget;
+    return nullptr;
+}
+
+QList<TAimedControl> AimedControls(const QWidget &aControl)
+{
+    QList<TAimedControl> aimed;
     const QWidget *window = aControl.window();
+    const QWidget *next = NextTabStop(aControl);
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget == &aControl || !widget->isVisible() || !widget->isEnabled() || widget->isAncestorOf(&aControl) ||
             aControl.isAncestorOf(widget))
             continue;
         if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<const QAbstractButton *>(widget))
             continue;
-        aimed.append(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+        const bool nextField = next && (widget == next || widget->isAncestorOf(next));
+        aimed.append({QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), nextField ? NextFieldWeight : 1});
     }
     return aimed;
 }
 
-qint64 CoveredArea(const QRect &aPlace, const QList<QRect> &aAimed)
+qint64 CoveredArea(const QRect &aPlace, const QList<TAimedControl> &aAimed)
 {
     qint64 covered = 0;
-    for (const QRect &control : aAimed) {
-        const QRect common = aPlace.intersected(control);
+    for (const TAimedControl &control : aAimed) {
+        const QRect common = aPlace.intersected(control.Rect);
         if (!common.isEmpty())
-            covered += qint64(common.width()) * common.height();
+            covered += qint64(common.width()) * common.height() * control.Weight;
     }
     return covered;
 }
 
 // Where the balloon of aControl goes: under it, else beside it on the right, above it or on the
 // left, the first place that leaves every other control of the window free (the field below, the
-// "Zapisz" button); where each covers one, the place that covers least. Always on the screen.
+// "Zapisz" button); where each covers one, the place that covers least, the field Tab goes to next
+// last of all. Always on the screen.
 QPoint BalloonPlace(const QWidget &aControl, const QSize &aSize)
 {
     const QRect control(aControl.mapToGlobal(QPoint(0, 0)), aControl.size());
@@ -83,7 +105,7 @@ QPoint BalloonPlace(const QWidget &aControl, const QSize &aSize)
     };
     const QScreen *screen = aControl.screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QList<QRect> aimed = AimedControls(aControl);
+    const QList<TAimedControl> aimed = AimedControls(aControl);
     QPoint best;
     qint64 bestCovered = -1;
     for (const QPoint &place : places) {
@@ -349,6 +371,26 @@ void TErrorFrameList::SetFrameMessage(const QWidget *aControl, const QString &aV
 {
     if (TErrorFrame *item = GetItem(aControl))
         item->SetErrorMessage(aValue);
+}
+
+void TErrorFrameList::SetValidCheck(const QWidget *aControl, std::function<bool()> aValid)
+{
+    if (TErrorFrame *item = GetItem(aControl))
+        item->ValidCheck = std::move(aValid);
+}
+
+void TErrorFrameList::ControlChanged(const QObject *aControl)
+{
+    for (const auto &item : FItems) {
+        const QWidget *owner = item->Owner();
+        if (!item->Visible() || !item->ValidCheck || !owner || !aControl)
+            continue;
+        // A combo box's line edit or a spin box's editor reports the change for its control.
+        const bool changed = owner == aControl ||
+                             (aControl->isWidgetType() && owner->isAncestorOf(static_cast<const QWidget *>(aControl)));
+        if (changed && item->ValidCheck())
+            item->SetVisible(false);
+    }
 }
 
 bool TErrorFrameList::ErrorsExists() const

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     void SetColor(const QColor &aColor);
     bool Visible() const { return FVisible; }
     void SetVisible(bool aVisible);
+    // The test the control's value passes once it is valid again; while the mark shows, a change
+    // of the user's that passes it takes the mark away (the editor's own check runs on "Zapisz").
+    std::function<bool()> ValidCheck;
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
@@ -96,6 +100,11 @@ public:
     void SetFrameVisible(const QWidget *aControl, bool aValue);
     QString GetFrameMessage(const QWidget *aControl) const;
     void SetFrameMessage(const QWidget *aControl, const QString &aValue);
+    // The valid test of aControl's mark (see TErrorFrame::ValidCheck); unknown controls are ignored.
+    void SetValidCheck(const QWidget *aControl, std::function<bool()> aValid);
+    // The user changed aControl: a shown mark of it (or of the control holding it) goes when its
+    // valid test passes now.
+    void ControlChanged(const QObject *aControl);
     bool ErrorsExists() const;
     // Brings the user to the first visible mark whose control can take the focus: its tab page
     // becomes current and the control gets the focus. Never raises.

@@ -388,6 +388,7 @@ void TframeBaseLPC::ApplyFilter()
         }
         view.setRowHidden(row, QModelIndex(), !visible);
     }
+    tree->DropHiddenFocus();
 }
 
 void TframeBaseLPC::SelectItemId(int aId)

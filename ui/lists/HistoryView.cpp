@@ -81,6 +81,16 @@ TformHistoryGlossary::TformHistoryGlossary(QWidget *aParent) : QDialog(aParent)
 
 TformHistoryGlossary::~TformHistoryGlossary() = default;
 
+std::unique_ptr<TDatabaseItem> ReadHistoryItem(const TDatabaseItem &aItem)
+{
+    if (aItem.Id() <= 0)
+        return nullptr;
+    std::unique_ptr<TDatabaseItem> read = aItem.Clone();
+    if (!read->ReadFromDatabase(aItem.Id()) || read->Id() != aItem.Id())
+        return nullptr;
+    return read;
+}
+
 bool ShowHistory(const TDatabaseItem &aItem, const QString &aTitle, const TVariantArray &AParams)
 {
     TformHistoryGlossary form;

@@ -45,6 +45,10 @@ public:
     TframeHistoryGlossary *frame = nullptr;
 };
 
+// A working copy of aItem read again from the server by its id, for the history window's title:
+// a list hands over a record that carries its id alone. nullptr when it cannot be read.
+std::unique_ptr<TDatabaseItem> ReadHistoryItem(const TDatabaseItem &aItem);
+
 // The "Historia" window over aItem's versions, placed by the options "top" and "left" of AParams
 // (centred without them), shown modally; answers whether the list was opened.
 bool ShowHistory(const TDatabaseItem &aItem, const QString &aTitle, const TVariantArray &AParams);

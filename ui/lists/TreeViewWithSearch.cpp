@@ -237,18 +237,54 @@ bool TframeTreeViewWithSearch::IsNodeVisible(TTreeNodeData *aData) const
 
 void TframeTreeViewWithSearch::Search()
 {
+    const bool searching = !edSearch->text().trimmed().isEmpty() || CurrentDateFilter().Active;
     vstData->setUpdatesEnabled(false);
     QModelIndex first;
-    ForEachRow(*FModel, [&](const QModelIndex &aRow) {
-        const bool visible = IsNodeVisible(FModel->NodeData(aRow));
-        vstData->setRowHidden(aRow.row(), aRow.parent(), !visible);
-        if (visible && !first.isValid())
-            first = aRow;
-    });
+    // A row is shown when it passes or when a row below it does: the group rows above a match stay
+    // (opened, so that the match is seen) even where their own text does not pass.
+    std::function<bool(const QModelIndex &)> showLevel = [&](const QModelIndex &aParent) {
+        bool anyShown = false;
+        const int rows = FModel->rowCount(aParent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = FModel->index(row, 0, aParent);
+            const bool passes = IsNodeVisible(FModel->NodeData(index));
+            if (passes && !first.isValid())
+                first = index;
+            const bool below = FModel->rowCount(index) > 0 && showLevel(index);
+            vstData->setRowHidden(row, aParent, !passes && !below);
+            if (below && searching)
+                vstData->expand(index);
+            anyShown = anyShown || passes || below;
+        }
+        return anyShown;
+    };
+    showLevel(QModelIndex());
     vstData->setUpdatesEnabled(true);
     if (first.isValid())
         FocusRow(first);
+    else
+        DropHiddenFocus();
     UpdateCount();
+}
+
+bool TframeTreeViewWithSearch::IsRowShown(const QModelIndex &aRow) const
+{
+    if (!aRow.isValid())
+        return false;
+    for (QModelIndex at = aRow.siblingAtColumn(0); at.isValid(); at = at.parent())
+        if (vstData->isRowHidden(at.row(), at.parent()))
+            return false;
+    return true;
+}
+
+void TframeTreeViewWithSearch::DropHiddenFocus()
+{
+    const QModelIndex focused = FocusedRow();
+    if (!focused.isValid() || IsRowShown(focused))
+        return;
+    // No action may reach a row the user cannot see: the list then has no selected item.
+    vstData->selectionModel()->clearSelection();
+    vstData->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 bool TframeTreeViewWithSearch::FindNext()
@@ -315,26 +351,33 @@ bool TframeTreeViewWithSearch::eventFilter(QObject *aWatched, QEvent *aEvent)
     return TframeGlossaryBasic::eventFilter(aWatched, aEvent);
 }
 
+QModelIndex TframeTreeViewWithSearch::ShownRowFrom(QModelIndex aRow, bool aForward) const
+{
+    while (aRow.isValid() && !IsRowShown(aRow))
+        aRow = aForward ? NextRow(*FModel, aRow) : PriorRow(*FModel, aRow);
+    return aRow;
+}
+
 void TframeTreeViewWithSearch::FirstItem()
 {
-    FocusRow(FModel->index(0, 0));
+    FocusRow(ShownRowFrom(FModel->index(0, 0), true));
 }
 
 void TframeTreeViewWithSearch::PriorItem()
 {
-    FocusRow(PriorRow(*FModel, FocusedRow()));
+    FocusRow(ShownRowFrom(PriorRow(*FModel, FocusedRow()), false));
 }
 
 void TframeTreeViewWithSearch::NextItem()
 {
     const QModelIndex focused = FocusedRow();
     if (focused.isValid())
-        FocusRow(NextRow(*FModel, focused));
+        FocusRow(ShownRowFrom(NextRow(*FModel, focused), true));
 }
 
 void TframeTreeViewWithSearch::LastItem()
 {
-    FocusRow(LastRow(*FModel));
+    FocusRow(ShownRowFrom(LastRow(*FModel), false));
 }
 
 void TframeTreeViewWithSearch::Finalize(bool aWithSave, bool)

@@ -77,9 +77,13 @@ public:
     // Whether a row passes the search box's text (and the date filter when one is set), read
     // through DatabaseItemToStr; without that handler every row passes.
     bool IsNodeVisible(TTreeNodeData *aData) const;
-    // The search: every row shown exactly when it passes, the first shown row focused, the count
-    // line renewed.
+    // The search: every row shown when it or a row below it passes (the rows above a passing row
+    // opened), the first passing row focused (no row when none passes), the count line renewed.
     void Search();
+    // Whether the row and every row above it are shown.
+    bool IsRowShown(const QModelIndex &aRow) const;
+    // A focused row the search or a filter hid is let go: no selected item is left behind it.
+    void DropHiddenFocus();
     // Find next: from the focused row on, the next row whose text holds the search text (wrapping
     // round once); false when none does.
     bool FindNext();
@@ -130,6 +134,8 @@ protected:
 private:
     void BuildForm();
     void FocusChanged(const QModelIndex &aCurrent);
+    // The first shown row from aRow on, going forward or back through the rows; invalid when none.
+    QModelIndex ShownRowFrom(QModelIndex aRow, bool aForward) const;
     QString RowText(const QModelIndex &aRow) const;
     bool HasHiddenRows() const;
 

@@ -21,6 +21,7 @@
 #include "core/rest/ServerContext.h"
 #include "core/users/Users.h"
 #include "core/util/UserMessages.h"
+#include "core/util/VQPrivilagesUtil.h"
 #include "core/app/Globals.h"
 #include "platform/dataset/DataSet.h"
 #include "residents/model/DBClassesPerson.h"
@@ -542,7 +543,8 @@ static bool MayErasePersonalData()
 void TframeCitizenCard::CitizenGetActionsEnabled()
 {
     const TResidentRow row = CurrentRow();
-    frameGlossaryBase->tbtnCurrency->setEnabled(ApplicantManagementAllowed(row));
+    // The applicant made or joined writes residents: off in a read-only view, as "Dodaj" and "Edytuj" are.
+    frameGlossaryBase->tbtnCurrency->setEnabled(ApplicantManagementAllowed(row) && !CurrentActionReadOnly());
     if (fCanSendEMails)
         frameGlossaryBase->tbtnCustom1->setEnabled(SendMessageAllowed(row, fCanSendEMails));
     // Without the privilege the button is off: no question is asked that the server would refuse.
@@ -568,7 +570,7 @@ void TframeCitizenCard::CitizenBeforeHistory(bool &aContinue)
 void TframeCitizenCard::ApplicantManagementClick()
 {
     const TResidentRow row = CurrentRow();
-    if (!ApplicantManagementAllowed(row) || !Dialogs.ApplicantManagement)
+    if (!ApplicantManagementAllowed(row) || CurrentActionReadOnly() || !Dialogs.ApplicantManagement)
         return;
     if (Dialogs.ApplicantManagement(row.Id, FdmMain))
         frameGlossaryBase->tbtnRefresh->click();

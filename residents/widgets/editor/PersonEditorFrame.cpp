@@ -167,16 +167,60 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
     BuildMainSheet(tabMain);
     BuildStreetCombos();
     connect(btPhoto, &QPushButton::clicked, this, &TframePersonEditor::btPhotoClick);
-    // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
-    // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
-    // remarks, then the right-hand side.
+    ChainMainSheet(true);
+    RegisterErrorMarks();
+    ConnectPeselHandlers();
+
+    CardParams = LoadSharedLPCParameters<TLPCCityCardValidDateParameters>();
+
+    fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
+    fMainAddress = RegisteredAddressEnabled() == 1;
+    fApplicant = Create<TPerson>();
+}
+
+void TframePersonEditor::ChainMainSheet(bool aPeselFirst)
+{
+    if (aPeselFirst) {
+        // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
+        // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
+        // remarks, then the right-hand side.
+        ChainPersonFields({edDriverFirstName,
+                           edDriverLastName,
+                           edDriverPESEL,
+                           edDriverNIP,
+                           rbPESEL,
+                           rbNIP,
+                           cbNoPesel,
+                           edDriverPhone,
+                           edDriverMobilePhone,
+                           edDriverEmail,
+                           dtDriverDateOfBirth,
+                           edBirthPlace,
+                           edDriverCitizenship,
+                           edDriverIDCardNumber,
+                           edDriverIssuedBy,
+                           edDriverPassportNumber,
+                           pcAddress,
+                           edDriverZipCode,
+                           edDriverPlace,
+                           BitBtnPlace,
+                           BitBtnPlaceClear,
+                           BitBtn3,
+                           edDriverAddress,
+                           cbxAddrStreet,
+                           cbxAddrBuilding,
+                           edAddrNr,
+                           cbAddress,
+                           memDriverDescription,
+                           cboxNotSityPerson,
+                           edDriverBankAccountNo,
+                           btPhoto});
+        return;
+    }
+    // The fields as they stand on the screen: the personal data column by column, the address, the
+    // remarks, then the right-hand side with the PESEL (or NIP) at its top.
     ChainPersonFields({edDriverFirstName,
                        edDriverLastName,
-                       edDriverPESEL,
-                       edDriverNIP,
-                       rbPESEL,
-                       rbNIP,
-                       cbNoPesel,
                        edDriverPhone,
                        edDriverMobilePhone,
                        edDriverEmail,
@@ -199,16 +243,13 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
                        cbAddress,
                        memDriverDescription,
                        cboxNotSityPerson,
+                       edDriverPESEL,
+                       edDriverNIP,
+                       rbPESEL,
+                       rbNIP,
+                       cbNoPesel,
                        edDriverBankAccountNo,
                        btPhoto});
-    RegisterErrorMarks();
-    ConnectPeselHandlers();
-
-    CardParams = LoadSharedLPCParameters<TLPCCityCardValidDateParameters>();
-
-    fDriverTypeXDriverDoc = Create<TDriverTypeXDriverDocTypeMgr>();
-    fMainAddress = RegisteredAddressEnabled() == 1;
-    fApplicant = Create<TPerson>();
 }
 
 TframePersonEditor::~TframePersonEditor() = default;

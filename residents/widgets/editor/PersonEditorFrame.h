@@ -98,6 +98,9 @@ private:
     void FitWindowToMainSheet();
     // Whether the employment group shows for aPersonType.
     static bool ShowsEmployment(int aPersonType);
+    // Tab through the main sheet: with aPeselFirst the PESEL right after the name (a resident is
+    // found by it), else as the fields stand on the screen (a company's manager).
+    void ChainMainSheet(bool aPeselFirst);
     // The employment, profile and reduction certificate groups that aPersonType (with its loaded
     // configuration) shows and that are not made yet, made in their places; most residents' editors
     // never make them. A group never made leaves the person's values of its fields as they are.
@@ -327,6 +330,7 @@ private:
     bool fSheetContentsBuilt = false;
     // The changes of the controls are watched (from the end of the first loading on).
     bool fWatchingChanges = false;
+    bool fPeselFirstChain = true;
     QString fDriverCompanyGovPlaceName;
     QStringList slEnabled;
     TErrorFrameList fErrors;

@@ -71,6 +71,12 @@ void TframePersonEditor::PrepareInterface(TDatabaseItem *DatabaseItem, bool ARea
     const int personType = given->GetPersonType();
     LoadConfiguration(personType);
     BuildTypeGroups(personType);
+    // A company's manager is no resident sought by the PESEL: Tab follows the screen.
+    constexpr int CompanyManagerType = 12;
+    if (const bool peselFirst = personType != CompanyManagerType; peselFirst != fPeselFirstChain) {
+        ChainMainSheet(peselFirst);
+        fPeselFirstChain = peselFirst;
+    }
     Clear();
     SetReadOnly(AReadOnly);
     if (!fSheetsWhenShown && !fSheetContentsBuilt)

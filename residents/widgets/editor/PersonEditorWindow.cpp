@@ -9,6 +9,7 @@
 #include "residents/widgets/editor/DBClassesPersonHelper.h"
 #include "residents/widgets/editor/PersonEditorFrame.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/HistoryView.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ScreenRegistry.h"
 
@@ -40,11 +41,16 @@ bool OpenPersonScreen(TItemScreen aScreen, TDatabaseItem &aItem, int ATop, int A
     case TItemScreen::ShowProperty:
         PersonUserShowProperty(person.DBActions(), person, ATop, AParams, ALeft);
         return false;
-    case TItemScreen::ShowHistory:
+    case TItemScreen::ShowHistory: {
+        // A list hands over the id alone: the person is read for the title and the erased mark.
+        const std::unique_ptr<TDatabaseItem> read = ReadHistoryItem(person);
+        auto *stored = dynamic_cast<TPerson *>(read.get());
+        TPerson &shown = stored ? *stored : person;
         // An erased person's versions hold the erased data: refused.
-        if (!erased)
-            PersonUserShowHistory(person, AParams);
+        if (shown.GetPersonType() != TPerson::ptDataErased)
+            PersonUserShowHistory(shown, AParams);
         return false;
+    }
     }
     return false;
 }

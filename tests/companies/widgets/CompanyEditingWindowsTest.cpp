@@ -11,7 +11,10 @@
 #include "server/faults/Faults.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/HistoryView.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -50,6 +53,24 @@ TEST_F(CompanyEditingWindows, TheCompanyWindowsAreTitledByHierarchyAndType)
     }
     EXPECT_EQ(CompanyTypeName(19), QStringLiteral("Firma"));
     EXPECT_EQ(CompanyTypeName(16), QString());
+}
+
+// The company page hands the history a company that carries its id alone: the window still names
+// the company, as the server keeps it.
+TEST_F(CompanyEditingWindows, TheHistoryWindowOfACompanyGivenByItsIdNamesTheCompany)
+{
+    const std::unique_ptr<TCompany> stored = ReadCompany(QStringLiteral("company_type_id = 19"));
+    ASSERT_FALSE(stored->Name().isEmpty());
+    std::unique_ptr<TCompany> listed = Create<TCompany>(DataModule.get());
+    listed->SetId(stored->Id());
+    QString title;
+    TOnModal<TformHistoryGlossary> window([&](TformHistoryGlossary &aWindow) {
+        title = aWindow.frame->frameGlossary->findChild<QLabel *>(QStringLiteral("lblCaption"))->text().trimmed();
+        aWindow.reject();
+    });
+    listed->UserShowHistory({false}, -1, -1);
+    EXPECT_TRUE(window.Ran);
+    EXPECT_EQ(title, stored->Name());
 }
 
 TEST_F(CompanyEditingWindows, OnlyOkBringsTheEditedCopyBack)
@@ -129,6 +150,26 @@ TEST_F(CompanyEditingWindows, TheDocumentWindowIsTitledByKindAndACancelledInsert
         EXPECT_EQ(caption, QStringLiteral("Dodanie..."));
         EXPECT_EQ(document->Description(), QStringLiteral("bez zmian"));
     }
+}
+
+// The document window fits a screen 768 pixels high with its panel and the window's own title bar:
+// "Zapisz" and "Anuluj" are never below the screen's edge.
+TEST_F(CompanyEditingWindows, TheDocumentWindowFitsASmallScreen)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 10"));
+    std::unique_ptr<TCompanyDocument> document = Create<TCompanyDocument>(company.get());
+    // 768 pixels less a panel of 40 and a title bar of 30.
+    constexpr int UsableHeight = 768 - 40 - 30;
+    int height = 0, needed = 0;
+    TOnModal<TfrmBaseEditor> window([&](TfrmBaseEditor &aWindow) {
+        height = aWindow.height();
+        needed = aWindow.minimumSizeHint().height();
+        Click(aWindow, "bitbtnCancel");
+    });
+    EXPECT_FALSE(document->UserInsert({false, Variant(), 0, 10}, -1, -1));
+    ASSERT_TRUE(window.Ran);
+    EXPECT_LE(height, UsableHeight);
+    EXPECT_LE(needed, UsableHeight);
 }
 
 TEST_F(CompanyEditingWindows, TheServerCountsTheApplicationsNamingAPickUpAddress)

@@ -14,6 +14,7 @@
 #include "territory/model/TerritorialDivision.h"
 #include "tests/companies/widgets/CompanyEditorFixture.h"
 #include "tests/support/OnModal.h"
+#include "ui/editors/ControlErrorFrame.h"
 #include "ui/editors/ControlsHelper.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/PageControlCloseButton.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -483,6 +485,85 @@ TEST_F(CompanyEditorFrame, TheNipChecksumHoldsForPolishCompaniesOnly)
         Frame.Validate();
         EXPECT_EQ(Frame.Errors().GetFrameVisible(nip), !c.Valid) << c.Country << " " << c.Nip;
     }
+}
+
+// A mark goes as soon as the user has made the field valid, not only on the next "Zapisz"; a field
+// made invalid again is marked by "Zapisz" alone.
+TEST_F(CompanyEditorFrame, AMarkGoesAsSoonAsTheFieldIsValid)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*company);
+    company->CompanyAddress()->Address(0)->AddressType()->SetId(1);
+    company->Address()->Place()->Country()->SetSymbol(QStringLiteral("PL"));
+    Frame.show();
+    auto *name = Control<QPlainTextEdit>(Frame, "edName");
+    auto *nip = Control<QLineEdit>(Frame, "edNIP");
+    name->setPlainText(QString());
+    nip->setText(QStringLiteral("1234567890"));
+    EXPECT_FALSE(Frame.Validate());
+    ASSERT_TRUE(Frame.Errors().GetFrameVisible(name));
+    ASSERT_TRUE(Frame.Errors().GetFrameVisible(nip));
+
+    QTest::keyClicks(name, QStringLiteral("Nowa"));
+    EXPECT_FALSE(Frame.Errors().GetFrameVisible(name)) << "a name typed";
+    EXPECT_TRUE(Frame.Errors().GetFrameVisible(nip));
+    nip->setFocus();
+    nip->selectAll();
+    QTest::keyClicks(nip, QStringLiteral("526025027"));
+    EXPECT_TRUE(Frame.Errors().GetFrameVisible(nip)) << "nine digits are no NIP yet";
+    QTest::keyClicks(nip, QStringLiteral("4"));
+    EXPECT_FALSE(Frame.Errors().GetFrameVisible(nip)) << "the checksum holds";
+    QTest::keyClick(nip, Qt::Key_Backspace);
+    EXPECT_FALSE(Frame.Errors().GetFrameVisible(nip)) << "only \"Zapisz\" marks";
+    EXPECT_FALSE(Frame.Validate());
+    EXPECT_TRUE(Frame.Errors().GetFrameVisible(nip));
+}
+
+// The balloon of a wrong NIP leaves the REGON beside it free: it is the field typed into next.
+TEST_F(CompanyEditorFrame, TheNipBalloonLeavesTheRegonFree)
+{
+    std::unique_ptr<TCompany> company = ReadCompany(QStringLiteral("company_type_id = 19"));
+    Prepare(*company);
+    company->CompanyAddress()->Address(0)->AddressType()->SetId(1);
+    company->Address()->Place()->Country()->SetSymbol(QStringLiteral("PL"));
+    Frame.resize(880, 600);
+    Frame.show();
+    Control<QTabWidget>(Frame, "pc")->setCurrentIndex(0);
+    auto *nip = Control<QLineEdit>(Frame, "edNIP");
+    auto *regon = Control<QLineEdit>(Frame, "edREGON");
+    ASSERT_TRUE(nip->isVisible() && regon->isVisible());
+    nip->setText(QStringLiteral("1234567890"));
+    EXPECT_FALSE(Frame.Validate());
+    ASSERT_TRUE(Frame.Errors().GetFrameVisible(nip));
+    SharedBalloonHint().ShowFor(nip);
+    ASSERT_TRUE(SharedBalloonHint().isVisible());
+    const QRect balloon = SharedBalloonHint().frameGeometry();
+    const QRect regonPlace(regon->mapToGlobal(QPoint(0, 0)), regon->size());
+    const QRect nipPlace(nip->mapToGlobal(QPoint(0, 0)), nip->size());
+    EXPECT_FALSE(balloon.intersects(regonPlace));
+    EXPECT_FALSE(balloon.intersects(nipPlace));
+    SharedBalloonHint().HideFor(nip);
+}
+
+// Looking at another address is no change: the window's "Zapisz" and "Anuluj" stay as they were.
+TEST_F(CompanyEditorFrame, ClickingAnotherAddressTabChangesNothing)
+{
+    std::unique_ptr<TCompany> owner =
+        ReadCompany(QStringLiteral("id = (SELECT owner_id FROM addresses WHERE type_id = 20 LIMIT 1)"));
+    ASSERT_GE(owner->CompanyAddress()->Count(), 2);
+    Prepare(*owner);
+    Frame.resize(900, 700);
+    Frame.show();
+    auto *tabs = Control<TClosableTabWidget>(Frame, "AddressTabControl");
+    Control<QTabWidget>(Frame, "pc")->setCurrentWidget(Control<QWidget>(Frame, "tsAddress"));
+    ASSERT_FALSE(Frame.Modified());
+    for (const int tab : {1, 0, 1}) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), tab);
+        EXPECT_FALSE(Frame.Modified()) << "tab " << tab;
+    }
+    EXPECT_EQ(Frame.AddressFrame()->Address(), owner->CompanyAddress()->Address(Frame.ActiveAddressIndex()));
 }
 
 TEST_F(CompanyEditorFrame, AnOfficeOfTypeSevenTakesTheSecondStatusAndAnEmptyShortNameIsTheName)

@@ -381,6 +381,28 @@ TEST_F(CompanyPage, ANewFirmIsShownAndFocusedOnThePageItStandsOn)
     EXPECT_EQ(Model().Text(Page.TreeFrame()->FocusedRow(), 0), "Nowa");
 }
 
+// A firm saved while a search is typed that it does not match: the search is emptied and the firm
+// is shown, focused.
+TEST_F(CompanyPage, ANewFirmSavedWhileASearchIsTypedIsShown)
+{
+    RegisterEditor(true);
+    Pager.SetPagination(100);
+    Open();
+    Page.TreeFrame()->SearchEdit()->setText(QStringLiteral("Firma 2"));
+    Page.TreeFrame()->SearchButton()->click();
+    ASSERT_EQ(TopNames(), QStringList{"Firma 2"});
+    Button("tbtnInsert")->click();
+    const int newest = static_cast<int>(server::toInt64(
+        Harness.Server().database().scalar(QStringLiteral("SELECT MAX(id) FROM companies WHERE name = 'Nowa'"))));
+    ASSERT_GT(newest, 0);
+    EXPECT_EQ(Page.TreeFrame()->SearchEdit()->text(), QString());
+    EXPECT_TRUE(TopNames().contains(QStringLiteral("Nowa")));
+    const TTreeNodeData *focused = Model().NodeData(Page.TreeFrame()->FocusedRow());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->ID, newest);
+    EXPECT_TRUE(Page.TreeFrame()->IsRowShown(Page.TreeFrame()->FocusedRow()));
+}
+
 TEST_F(CompanyPage, DeletedFirmsLookDeletedAndTheDeleteButtonSaysWhy)
 {
     Pager.SetPagination(100);

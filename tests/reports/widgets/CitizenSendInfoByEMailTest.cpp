@@ -201,6 +201,10 @@ TEST_F(SendingMessages, AnEMailWithItsTagsFilledReachesTheOutboxAndIsMarkedSent)
     EXPECT_EQ(outbox.first().text, content);
     EXPECT_EQ(SentMails(), 1);
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+    // The window has closed: the clerk is told what went where.
+    EXPECT_EQ(Messages.Information, QStringList{QStringLiteral("Wysłano wiadomość e-mail \u201EKarta do odbioru\u201D "
+                                                               "na adres %1.")
+                                                    .arg(outbox.first().recipient)});
 }
 
 // A message browser of the test's own, standing in for the engine's: it records what it is given
@@ -497,7 +501,11 @@ TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
     for (const auto &c : recipients) {
         SCOPED_TRACE(c.what);
         const qsizetype before = Outbox().size();
+        Messages.Information.clear();
         EXPECT_EQ(send(c.toApplicant), QString());
+        EXPECT_EQ(
+            Messages.Information,
+            QStringList{QStringLiteral("Wysłano SMS \u201EKarta do odbioru (SMS)\u201D na numer %1.").arg(c.number)});
         const QList<server::OutboxEntry> outbox = Outbox();
         ASSERT_EQ(outbox.size(), before + 1);
         EXPECT_EQ(outbox.last().kind, QStringLiteral("sms"));
@@ -536,8 +544,10 @@ TEST_F(SendingMessagesBySms, ThroughTheApiTheSmsGoesToTheChosenRecipientsNumber)
         server::putLpcParameter(Harness.Server(), TSmsApisParameters::ID, QStringLiteral("Bramka SMS"), sms.GetXML());
         ClearLPCParameterCache();
         Messages.Errors.clear();
+        Messages.Information.clear();
         send(false);
         EXPECT_EQ(Messages.Errors, QStringList{failed + QLatin1Char('\n') + c.why});
+        EXPECT_TRUE(Messages.Information.isEmpty()) << "nothing is said sent";
         EXPECT_EQ(Outbox().size(), sent);
         EXPECT_EQ(historyOfResident(), history);
     }

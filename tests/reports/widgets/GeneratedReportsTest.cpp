@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
@@ -218,6 +219,28 @@ TEST_F(GeneratedReports, TheNameStepRefusesBlanksAndKeepsTheNameAsTyped)
         step.BeforeSaveEditMode();
         ASSERT_EQ(output.size(), 1u);
         EXPECT_EQ(output[0].AsString(), c.typed);
+    }
+}
+
+// Enter in the name saves it, as "Zapisz" does; a blank name is marked and the dialog stays.
+TEST_F(GeneratedReports, EnterInTheReportNameSavesIt)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QString name = QStringLiteral("propozycja");
+        bool stayedOnBlank = false;
+        TOnModal<TfrmBaseWizard> answer([&](TfrmBaseWizard &aWizard) {
+            auto *edit = aWizard.findChild<QLineEdit *>(QStringLiteral("edtName"));
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClick(edit, key);
+            stayedOnBlank = aWizard.isVisible();
+            QTest::keyClicks(edit, QStringLiteral("Raport marzec"));
+            QTest::keyClick(edit, key);
+        });
+        EXPECT_TRUE(AskReportName(name));
+        EXPECT_TRUE(answer.Ran);
+        EXPECT_TRUE(stayedOnBlank);
+        EXPECT_EQ(name, QStringLiteral("Raport marzec"));
     }
 }
 

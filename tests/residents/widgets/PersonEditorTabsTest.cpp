@@ -22,6 +22,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -47,6 +50,43 @@ protected:
     static void ShowSheet(const QWidget &aWindow, const char *aSheet)
     {
         Pages(aWindow)->setCurrentWidget(NamedControl<QWidget>(aWindow, aSheet));
+    }
+    // The stops Tab makes once round from the first name on the main sheet, each by the field it
+    // belongs to (a date picker's own edit by the picker); checks that the fields of aReadingOrder
+    // shown come in that order.
+    static QStringList CheckTabOrder(QWidget &aWindow, const QStringList &aReadingOrder)
+    {
+        QWidget *sheet = NamedControl<QWidget>(aWindow, "tabMain");
+        Pages(aWindow)->setCurrentWidget(sheet);
+        const auto fieldOf = [&](QWidget *aControl) {
+            for (QWidget *w = aControl; w && w != sheet; w = w->parentWidget())
+                if (aReadingOrder.contains(w->objectName()))
+                    return w->objectName();
+            return aControl->objectName();
+        };
+        QWidget *first = NamedControl<QWidget>(aWindow, "edDriverFirstName");
+        QStringList stops;
+        QWidget *control = first;
+        do {
+            if (control->isVisibleTo(&aWindow) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
+                sheet->isAncestorOf(control)) {
+                const QString field = fieldOf(control);
+                if (stops.isEmpty() || stops.last() != field)
+                    stops.append(field);
+            }
+            control = control->nextInFocusChain();
+        } while (control && control != first);
+        QStringList inOrder;
+        for (const QString &name : stops)
+            if (aReadingOrder.contains(name) && !inOrder.contains(name))
+                inOrder.append(name);
+        QStringList expected;
+        for (const QString &name : aReadingOrder)
+            if (NamedControl<QWidget>(aWindow, name.toLatin1().constData())->isVisibleTo(&aWindow))
+                expected.append(name);
+        EXPECT_EQ(inOrder.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')))
+            << stops.join(QLatin1Char(' ')).toStdString();
+        return stops;
     }
     static QStringList Row(const QTreeWidget *aList, int aRow)
     {
@@ -234,51 +274,58 @@ TEST_F(PersonEditorTabs, TabMovesThroughTheMainSheetInReadingOrderWithThePeselEa
     std::unique_ptr<TPerson> person = Person(TPerson::ptResident);
     const auto window = Open(*person);
     window->show();
-    QWidget *sheet = NamedControl<QWidget>(*window, "tabMain");
-    Pages(*window)->setCurrentWidget(sheet);
-
     const QStringList readingOrder = {
         "edDriverFirstName",    "edDriverLastName",     "edDriverPESEL",         "edDriverPhone",
         "edDriverMobilePhone",  "edDriverEmail",        "dtDriverDateOfBirth",   "edBirthPlace",
         "edDriverCitizenship",  "edDriverIDCardNumber", "edDriverIssuedBy",      "edDriverPassportNumber",
         "edDriverZipCode",      "edDriverPlace",        "edDriverAddress",       "cbAddress",
         "memDriverDescription", "cboxNotSityPerson",    "edDriverBankAccountNo", "btPhoto"};
-    // The stops Tab makes from the first name once round, each by the field it belongs to (a date
-    // picker's own edit by the picker).
-    const auto fieldOf = [&](QWidget *aControl) {
-        for (QWidget *w = aControl; w && w != sheet; w = w->parentWidget())
-            if (readingOrder.contains(w->objectName()))
-                return w->objectName();
-        return aControl->objectName();
-    };
-    QWidget *first = NamedControl<QWidget>(*window, "edDriverFirstName");
-    QStringList stops;
-    QWidget *control = first;
-    do {
-        if (control->isVisibleTo(window.get()) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
-            sheet->isAncestorOf(control)) {
-            const QString field = fieldOf(control);
-            if (stops.isEmpty() || stops.last() != field)
-                stops.append(field);
-        }
-        control = control->nextInFocusChain();
-    } while (control && control != first);
+    const QStringList stops = CheckTabOrder(*window, readingOrder);
     const std::string seen = stops.join(QLatin1Char(' ')).toStdString();
-
-    QStringList inOrder;
-    for (const QString &name : stops)
-        if (readingOrder.contains(name) && !inOrder.contains(name))
-            inOrder.append(name);
-    QStringList expected;
-    for (const QString &name : readingOrder)
-        if (NamedControl<QWidget>(*window, name.toLatin1().constData())->isVisibleTo(window.get()))
-            expected.append(name);
-    EXPECT_EQ(inOrder.join(QLatin1Char(' ')), expected.join(QLatin1Char(' '))) << seen;
     // Right after the name: the PESEL, typed at once (the PESEL/NIP switch, where shown, follows).
     ASSERT_TRUE(NamedControl<QWidget>(*window, "rbPESEL")->isVisibleTo(window.get()));
     ASSERT_GE(stops.size(), 4);
     EXPECT_EQ(stops.at(3), QStringLiteral("rbPESEL")) << seen;
     EXPECT_EQ(stops.at(2), QStringLiteral("edDriverPESEL")) << seen;
+}
+
+// A company's manager is no resident sought by the PESEL: a phone typed after the name and Tab lands
+// in "Telefon", and the PESEL comes where it stands, on the right.
+TEST_F(PersonEditorTabs, InAManagersEditorTabFollowsTheFieldsOnTheScreen)
+{
+    constexpr int ManagerType = 12;
+    std::unique_ptr<TPerson> manager = Person(ManagerType);
+    const auto window = Open(*manager);
+    window->show();
+    const QStringList readingOrder = {"edDriverFirstName",
+                                      "edDriverLastName",
+                                      "edDriverPhone",
+                                      "edDriverMobilePhone",
+                                      "edDriverEmail",
+                                      "dtDriverDateOfBirth",
+                                      "edBirthPlace",
+                                      "edDriverCitizenship",
+                                      "edDriverIDCardNumber",
+                                      "edDriverIssuedBy",
+                                      "edDriverPassportNumber",
+                                      "edDriverZipCode",
+                                      "edDriverPlace",
+                                      "edDriverAddress",
+                                      "cbAddress",
+                                      "memDriverDescription",
+                                      "cboxNotSityPerson",
+                                      "edDriverPESEL",
+                                      "edDriverBankAccountNo",
+                                      "btPhoto"};
+    (void)CheckTabOrder(*window, readingOrder);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *lastName = NamedControl<QLineEdit>(*window, "edDriverLastName");
+    lastName->setFocus();
+    QTest::keyClick(lastName, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600100200"));
+    EXPECT_EQ(NamedControl<QLineEdit>(*window, "edDriverPhone")->text(), QStringLiteral("600100200"));
+    EXPECT_EQ(NamedControl<QLineEdit>(*window, "edDriverPESEL")->text(), QString());
 }
 
 TEST_F(PersonEditorTabs, AReadOnlyEditorOffersOnlyTheProperties)

@@ -22,6 +22,8 @@
 #include "tests/residents/widgets/PersonEditorFixture.h"
 #include "tests/support/OnModal.h"
 #include "ui/editors/BaseEditorForm.h"
+#include "ui/lists/FrameGlossaryBase.h"
+#include "ui/lists/HistoryView.h"
 #include "ui/widgets/CommonDM.h"
 #include "ui/widgets/DateTimePicker.h"
 #include "ui/widgets/ScreenRegistry.h"
@@ -414,6 +416,28 @@ TEST_F(PersonEditor, AnErasedPersonOpensReadOnlyFromEditAndItsHistoryIsRefused)
     Harness.ClearJournal();
     resident->UserShowHistory({}, -1, -1);
     EXPECT_TRUE(historyAsked());
+}
+
+// A list hands the history a resident that carries its id alone: the window names the resident as
+// the server keeps them, and an erased resident's history stays refused.
+TEST_F(PersonEditor, TheHistoryOfAResidentGivenByItsIdNamesTheResident)
+{
+    TScreenRegistry screens = Screens();
+    RegisterPersonEditor(screens);
+    const std::unique_ptr<TPerson> resident = Person(60);
+    const std::unique_ptr<TPerson> erased = Person(64);
+    QStringList titles;
+    TOnModal<TformHistoryGlossary> history([&](TformHistoryGlossary &aWindow) {
+        titles.append(
+            aWindow.frame->frameGlossary->findChild<QLabel *>(QStringLiteral("lblCaption"))->text().trimmed());
+        aWindow.reject();
+    });
+    for (const TPerson *stored : {resident.get(), erased.get()}) {
+        std::unique_ptr<TPerson> listed = TPerson::CreateWithType(60);
+        listed->SetId(stored->Id());
+        listed->UserShowHistory({}, -1, -1);
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Ewa Lis")});
 }
 
 // The properties window a list opens gets the list's data set: its previous and next buttons step

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 class MessageTemplatesView : public SettingsFixture
@@ -74,6 +76,13 @@ TEST_F(MessageTemplatesView, AProtectedTemplateRowCannotBeDeleted)
     EXPECT_FALSE(Frame().DatabaseItem()->CanDeleteFromDatabase(&rows));
     ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(901)));
     EXPECT_TRUE(Frame().DatabaseItem()->CanDeleteFromDatabase(&rows));
+
+    // "Usuń" follows the row: off on the protected template, on for the other one.
+    for (const auto &[id, deletable] : {std::pair{900, false}, std::pair{901, true}, std::pair{900, false}}) {
+        ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id)));
+        QApplication::processEvents();
+        EXPECT_EQ(Frame().tbtnDelete->isEnabled(), deletable) << id;
+    }
 }
 
 } // namespace

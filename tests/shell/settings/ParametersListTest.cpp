@@ -12,6 +12,9 @@
 #include "ui/lists/LPCTreeViewWithSearchFrame.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QToolButton>
@@ -153,6 +156,74 @@ TEST_F(ParametersList, AReadOnlyViewOffersNoEditing)
     Run("actParams");
     EXPECT_EQ(Shape(), QStringLiteral("A(B)"));
     EXPECT_EQ(Editable(), QStringList());
+}
+
+TEST_F(ParametersList, TheSearchShowsItsMatchesUnderTheirGroupsAndEdytujIgnoresHiddenRows)
+{
+    LogIn();
+    PutParameterRows({{1, "Parametry ogólne", 0},
+                      {243, "Formaty dat", 1},
+                      {2, "Karty", 0},
+                      {301, "Wydruk legitymacji MIFARE", 2},
+                      {302, "Czytniki MIFARE", 2},
+                      {303, "Numeracja kart", 2}});
+    Run("actParams");
+    TframeLPCTreeViewWithSearch &frame = *Settings()->SearchFrame();
+    const QTreeView &tree = *frame.Tree();
+    // The rows a clerk sees: each shown row with its shown children, collapsed ones counted too.
+    const std::function<QString(const QModelIndex &)> seen = [&](const QModelIndex &aParent) {
+        QStringList entries;
+        for (int row = 0; row < Model().rowCount(aParent); ++row) {
+            if (tree.isRowHidden(row, aParent))
+                continue;
+            const QModelIndex node = Model().index(row, 0, aParent);
+            const QString children = tree.isExpanded(node) ? seen(node) : QString();
+            entries.append(Model().Text(node, 0) + (children.isEmpty() ? QString() : u'(' + children + u')'));
+        }
+        return entries.join(u' ');
+    };
+    const auto search = [&](const QString &aText) {
+        frame.SearchEdit()->setText(aText);
+        QTest::keyClick(frame.SearchEdit(), Qt::Key_Return);
+    };
+    frame.FocusRow(Model().index(0, 0, Model().index(0, 0)));
+    ASSERT_TRUE(Settings()->FrameBase->tbtnEdit->isEnabled()) << "Formaty dat";
+
+    search(QStringLiteral("mifare"));
+    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Karty(Wydruk legitymacji MIFARE Czytniki MIFARE)"));
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Wydruk legitymacji MIFARE")) << "the first match";
+    EXPECT_TRUE(Settings()->FrameBase->tbtnEdit->isEnabled());
+    EXPECT_EQ(frame.CountPanel()->text(), QStringLiteral("Rekordów: 3"));
+
+    // A group's own name: the group alone, which is not edited from the list.
+    search(QStringLiteral("Karty"));
+    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Karty"));
+    EXPECT_FALSE(Settings()->FrameBase->tbtnEdit->isEnabled());
+
+    // No match: no row is left chosen behind the empty tree, so "Edytuj" opens nothing.
+    search(QStringLiteral("nie ma takiego"));
+    EXPECT_EQ(seen(QModelIndex()), QString());
+    EXPECT_FALSE(frame.FocusedRow().isValid());
+    EXPECT_FALSE(Settings()->FrameBase->tbtnEdit->isEnabled());
+    Messages.Errors.clear();
+    TNextWizard next({[&]() { next.Wizard()->CancelOrCloseButton()->click(); }});
+    Settings()->FrameBase->tbtnEdit->click();
+    EXPECT_FALSE(next.Finished()) << "no editor opened";
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(QLatin1Char('|')).toStdString();
+
+    // The navigation buttons walk the shown rows only.
+    search(QStringLiteral("dat"));
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Formaty dat"));
+    frame.NextItem();
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Formaty dat")) << "nothing shown further";
+    frame.LastItem();
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Formaty dat"));
+
+    search(QString());
+    EXPECT_EQ(seen(QModelIndex()), QStringLiteral("Parametry ogólne(Formaty dat) Karty(Wydruk legitymacji MIFARE "
+                                                  "Czytniki MIFARE Numeracja kart)"));
+    frame.FirstItem();
+    EXPECT_EQ(Model().Text(frame.FocusedRow(), 0), QStringLiteral("Parametry ogólne"));
 }
 
 } // namespace

@@ -92,3 +92,31 @@ TEST(PasswordPolicy, ABrokenPatternIsReportedAndRefusesEveryPassword)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PasswordPolicy, AGeneratedPasswordMeetsTheRuleOrIsNotMadeAtAll)
+{
+    TRecordingUserMessages messages;
+    TPasswordRule threeDigits = TPasswordRule::WithoutParameters();
+    threeDigits.Pattern = QStringLiteral("(\\d.*){3}");
+    for (int draw = 0; draw < 100; ++draw) {
+        const QString password = GeneratePassword(threeDigits, 10);
+        ASSERT_EQ(password.size(), 10);
+        ASSERT_EQ(CheckNewPassword(threeDigits, true, QString(), password, password), TPasswordFault::None)
+            << password.toStdString();
+    }
+    EXPECT_EQ(GeneratePassword(TPasswordRule::WithoutParameters(), 8).size(), 8) << "no pattern: any draw";
+    // A rule no readable password meets (it asks for a zero), a broken pattern, a PIN: nothing is
+    // drawn, and no message is shown for it.
+    TPasswordRule zero = TPasswordRule::WithoutParameters();
+    zero.Pattern = QStringLiteral("0");
+    TPasswordRule broken = TPasswordRule::WithoutParameters();
+    broken.Pattern = QStringLiteral("(?=");
+    for (const TPasswordRule &rule : {zero, broken, TPasswordRule::ForPIN()})
+        EXPECT_EQ(GeneratePassword(rule, 8), QString()) << rule.Pattern.toStdString();
+    EXPECT_EQ(GeneratePassword(TPasswordRule::WithoutParameters(), 0), QString());
+    EXPECT_TRUE(messages.Errors.isEmpty());
+}
+
+} // namespace

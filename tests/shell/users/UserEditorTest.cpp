@@ -3,6 +3,8 @@
 // once in a copyable box and good for logging on.
 #include "core/users/DBClassesUsersHelper.h"
 #include "platform/exceptions/Exceptions.h"
+#include "core/lpc/LPCPasswordParamsParameters.h"
+#include "shell/users/PasswordPolicy.h"
 #include "shell/users/PrivilegesFrame.h"
 #include "shell/users/TUserEditorFrame.h"
 #include "shell/users/TUserEditorFrm.h"
@@ -204,6 +206,17 @@ TEST_F(UserEditor, ANewUsersPasswordIsShownOnceInACopyableBoxAndLogsOn)
     EXPECT_EQ(password.size(), NewUserPasswordLength);
     EXPECT_FALSE(password.contains(QRegularExpression(QStringLiteral("[lI1O0]")))) << password.toStdString();
     EXPECT_TRUE(Messages.Information.isEmpty());
+    // The rule in force, as the server keeps it (a digit and a capital among eight): the drawn
+    // password passes it, and so does every draw, though most readable draws of eight lack one.
+    const TPasswordRule rule = TPasswordRule::FromParameters(*LoadPasswordParams());
+    ASSERT_EQ(rule.Pattern, QStringLiteral("^(?=.*\\d)(?=.*[A-Z]).{8,}$"));
+    EXPECT_EQ(CheckNewPassword(rule, true, QString(), password, password), TPasswordFault::None)
+        << password.toStdString();
+    for (int draw = 0; draw < 200; ++draw) {
+        const QString drawn = GeneratePassword(rule, NewUserPasswordLength);
+        ASSERT_EQ(CheckNewPassword(rule, true, QString(), drawn, drawn), TPasswordFault::None) << drawn.toStdString();
+        ASSERT_EQ(drawn.size(), NewUserPasswordLength);
+    }
 
     std::unique_ptr<TUser> ewa = NewUser(QString(), QStringLiteral("ewa"));
     QString refusal;

@@ -8,6 +8,7 @@
 #include "territory/widgets/GeoPointHelper.h"
 #include "territory/widgets/GeoPointShowFrame.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/RecordingUserMessages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -199,17 +200,50 @@ TEST(GeoPointFields, PointAndCommaAreBothDecimalSeparatorsTypedOrPastedAndTheCli
     }
 }
 
-TEST(GeoPointFields, CoordinatesBeyondTheRangesCannotBeEntered)
+TEST(GeoPointFields, CoordinatesBeyondTheRangesStayAsTypedAndZapiszRefusesThemWithAMessage)
 {
     TframeGeoPoint frame;
     frame.show();
     frame.PrepareInterface(nullptr, false);
-    TypeInto(frame.jvfsedLatitude(), "95");
-    TypeInto(frame.jvfsedLongitude(), "-181");
     TypeInto(frame.jvsedAltitude(), "120000");
-    EXPECT_LE(std::fabs(frame.jvfsedLatitude()->value()), 90.0);
-    EXPECT_LE(std::fabs(frame.jvfsedLongitude()->value()), 180.0);
     EXPECT_LE(frame.jvsedAltitude()->value(), 100000.0);
+
+    // A latitude of 95.5 is not quietly made 9.5: the dialog's "Zapisz" names the range and stays.
+    const std::unique_ptr<TGeoPoint> point = PointOf(52.5, 21.0, Variant::Null());
+    TRecordingUserMessages messages;
+    struct TCase
+    {
+        const char *Latitude, *Longitude;
+        bool Accepted;
+        const char *Message;
+    };
+    const TCase cases[] = {
+        {"95.5", "21", false, "Szerokość geograficzna musi mieścić się w przedziale od -90 do 90 stopni."},
+        {"45", "-181", false, "Długość geograficzna musi mieścić się w przedziale od -180 do 180 stopni."},
+        {"-90", "180", true, ""},
+    };
+    const TGeoLocaleScope locale{QLocale::c()};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Latitude);
+        messages.Errors.clear();
+        QString typed;
+        bool stillOpen = false;
+        TOnModal<TfrmGeoPoint> answer([&](TfrmGeoPoint &form) {
+            TypeInto(form.frameGeoPoint()->jvfsedLatitude(), QString::fromLatin1(c.Latitude));
+            TypeInto(form.frameGeoPoint()->jvfsedLongitude(), QString::fromLatin1(c.Longitude));
+            typed = LineOf(form.frameGeoPoint()->jvfsedLatitude())->text();
+            form.bitbtnSave()->click();
+            stillOpen = form.isVisible();
+            if (stillOpen)
+                form.bitbtnCancel()->click();
+        });
+        EXPECT_EQ(GeoPointHelper::EditGeoPoint(point.get(), -1, -1), c.Accepted);
+        EXPECT_EQ(typed, QString::fromLatin1(c.Latitude)) << "every digit typed stays";
+        EXPECT_EQ(stillOpen, !c.Accepted);
+        EXPECT_EQ(messages.Errors, c.Accepted ? QStringList() : QStringList{QString::fromUtf8(c.Message)});
+    }
+    EXPECT_EQ(point->Latitude(), Variant(-90.0));
+    EXPECT_EQ(point->Longitude(), Variant(180.0));
 }
 
 TEST(GeoPointFields, AnUntouchedPointComesBackExactlyAsItWas)
@@ -395,3 +429,22 @@ TEST(GeoPointPanel, EditingThroughTheDialogRefreshesTheLabelsAndMarksThePointCha
     EXPECT_EQ(panel.lbAltitude()->text(), "115.000000");
     EXPECT_TRUE(point->Changed());
 }
+
+namespace {
+
+TEST(GeoPointPanel, ZapiszWithNothingChangedIsNoChange)
+{
+    const std::unique_ptr<TGeoPoint> point = PointOf(52.123456789, 21.0, Variant::Null());
+    TframeGeoPointShow panel;
+    panel.PrepareInterface(point.get(), false, {});
+    int changing = 0;
+    panel.OnChanging = [&changing](QObject *) { ++changing; };
+    TOnModal<TfrmGeoPoint> answer([](TfrmGeoPoint &form) { form.bitbtnSave()->click(); });
+    panel.btnGeoPointEdit()->click();
+    EXPECT_TRUE(answer.Ran);
+    EXPECT_EQ(changing, 0) << "the editor around hears of no change";
+    EXPECT_FALSE(point->Changed());
+    EXPECT_EQ(point->Latitude(), Variant(52.123456789));
+}
+
+} // namespace

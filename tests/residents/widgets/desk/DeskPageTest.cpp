@@ -21,6 +21,7 @@
 #include "residents/widgets/desk/CitizenCardFrame.h"
 #include "server/methods/Devices.h"
 #include "server/methods/FareReductions.h"
+#include "core/util/VQPrivilagesUtil.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/OnModal.h"
@@ -312,6 +313,40 @@ TEST_F(DeskPage, SendMessageIsOfferedForAResidentWithAContact)
     Show("actPerson");
     EXPECT_EQ(Image(List().tbtnCustom1), 36);
     EXPECT_TRUE(List().tbtnCustom1->isEnabled());
+}
+
+// In a view the user may only read, the applicant button is off as "Dodaj" and "Edytuj" are.
+TEST_F(DeskPage, AReadOnlyResidentViewOffersNoApplicantCreation)
+{
+    struct TReadOnlyView final : IMainWindowActions, IUserPrivileges
+    {
+        bool ReadOnly = false;
+        std::optional<int> LastExecutedActionTag() const override { return server::ResidentsTag; }
+        bool IsLoggedIn() const override { return true; }
+        std::optional<bool> PrivilegeReadOnly(int aTag) const override
+        {
+            return aTag == server::ResidentsTag ? std::optional<bool>(ReadOnly) : std::nullopt;
+        }
+    } view;
+    const TSeamGuard<const IMainWindowActions *> actions{&SetMainWindowActions, &view};
+    const TSeamGuard<const IUserPrivileges *> privileges{&SetUserPrivileges, &view};
+    const qint64 id = AResident();
+    PutFirst(id);
+    int opened = 0;
+    Page->Dialogs.ApplicantManagement = [&opened](int, TdmMain &) {
+        ++opened;
+        return false;
+    };
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        view.ReadOnly = readOnly;
+        Show("actPerson");
+        ASSERT_EQ(FirstId(), id);
+        EXPECT_EQ(List().tbtnInsert->isEnabled(), !readOnly);
+        EXPECT_EQ(List().tbtnCurrency->isEnabled(), !readOnly);
+        List().tbtnCurrency->click();
+    }
+    EXPECT_EQ(opened, 1) << "the read-only view opens nothing";
 }
 
 TEST_F(DeskPage, ErasureAsksTwiceAndReachesTheServerOnlyAfterTheSecondYes)
