@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -128,7 +129,7 @@ void AddPages(QTabWidget *aTabs, const QList<QWidget *> &aPages, const QStringLi
 }
 
 // Tab through aFields in their order, from aPrevious (when given) on.
-void ChainPersonFields(std::initializer_list<QWidget *> aFields, QWidget *aPrevious = nullptr)
+void ChainPersonFields(const std::vector<QWidget *> &aFields, QWidget *aPrevious = nullptr)
 {
     QWidget *previous = aPrevious;
     for (QWidget *field : aFields) {
@@ -180,76 +181,40 @@ TframePersonEditor::TframePersonEditor(QWidget *aParent) : TframeBaseEditor(aPar
 
 void TframePersonEditor::ChainMainSheet(bool aPeselFirst)
 {
-    if (aPeselFirst) {
-        // The main sheet in reading order, the identifying PESEL (or NIP) typed right after the name
-        // (the PESEL/NIP switch follows it): the personal data column by column, the address, the
-        // remarks, then the right-hand side.
-        ChainPersonFields({edDriverFirstName,
-                           edDriverLastName,
-                           edDriverPESEL,
-                           edDriverNIP,
-                           rbPESEL,
-                           rbNIP,
-                           cbNoPesel,
-                           edDriverPhone,
-                           edDriverMobilePhone,
-                           edDriverEmail,
-                           dtDriverDateOfBirth,
-                           edBirthPlace,
-                           edDriverCitizenship,
-                           edDriverIDCardNumber,
-                           edDriverIssuedBy,
-                           edDriverPassportNumber,
-                           pcAddress,
-                           edDriverZipCode,
-                           edDriverPlace,
-                           BitBtnPlace,
-                           BitBtnPlaceClear,
-                           BitBtn3,
-                           edDriverAddress,
-                           cbxAddrStreet,
-                           cbxAddrBuilding,
-                           edAddrNr,
-                           cbAddress,
-                           memDriverDescription,
-                           cboxNotSityPerson,
-                           edDriverBankAccountNo,
-                           btPhoto});
-        return;
-    }
-    // The fields as they stand on the screen: the personal data column by column, the address, the
-    // remarks, then the right-hand side with the PESEL (or NIP) at its top.
-    ChainPersonFields({edDriverFirstName,
-                       edDriverLastName,
-                       edDriverPhone,
-                       edDriverMobilePhone,
-                       edDriverEmail,
-                       dtDriverDateOfBirth,
-                       edBirthPlace,
-                       edDriverCitizenship,
-                       edDriverIDCardNumber,
-                       edDriverIssuedBy,
-                       edDriverPassportNumber,
-                       pcAddress,
-                       edDriverZipCode,
-                       edDriverPlace,
-                       BitBtnPlace,
-                       BitBtnPlaceClear,
-                       BitBtn3,
-                       edDriverAddress,
-                       cbxAddrStreet,
-                       cbxAddrBuilding,
-                       edAddrNr,
-                       cbAddress,
-                       memDriverDescription,
-                       cboxNotSityPerson,
-                       edDriverPESEL,
-                       edDriverNIP,
-                       rbPESEL,
-                       rbNIP,
-                       cbNoPesel,
-                       edDriverBankAccountNo,
-                       btPhoto});
+    // The main sheet in reading order: the personal data column by column, the address, the
+    // remarks, then the right-hand side. The identifying PESEL (or NIP, with its switch) is typed
+    // right after the name where it comes first, else where it stands on the screen, at the top of
+    // the right-hand side.
+    const std::initializer_list<QWidget *> identity{edDriverPESEL, edDriverNIP, rbPESEL, rbNIP, cbNoPesel};
+    std::vector<QWidget *> fields{edDriverFirstName,
+                                  edDriverLastName,
+                                  edDriverPhone,
+                                  edDriverMobilePhone,
+                                  edDriverEmail,
+                                  dtDriverDateOfBirth,
+                                  edBirthPlace,
+                                  edDriverCitizenship,
+                                  edDriverIDCardNumber,
+                                  edDriverIssuedBy,
+                                  edDriverPassportNumber,
+                                  pcAddress,
+                                  edDriverZipCode,
+                                  edDriverPlace,
+                                  BitBtnPlace,
+                                  BitBtnPlaceClear,
+                                  BitBtn3,
+                                  edDriverAddress,
+                                  cbxAddrStreet,
+                                  cbxAddrBuilding,
+                                  edAddrNr,
+                                  cbAddress,
+                                  memDriverDescription,
+                                  cboxNotSityPerson,
+                                  edDriverBankAccountNo,
+                                  btPhoto};
+    const auto at = aPeselFirst ? fields.begin() + 2 : fields.end() - 2;
+    fields.insert(at, identity);
+    ChainPersonFields(fields);
 }
 
 TframePersonEditor::~TframePersonEditor() = default;
