@@ -7,8 +7,6 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include <utility>
-
 namespace server {
 
 namespace {
@@ -47,15 +45,17 @@ SqlValue isoDayOrNull(const QDateTime &value)
     return value.isValid() ? SqlValue(isoDay(value)) : SqlValue();
 }
 
-// The stored date-time texts of a column of calendar days moved to the start of their days.
-qint64 mendDays(Database &db, const char *table, const char *column)
+// The stored date-time texts of a column of calendar days, in the rows that condition selects,
+// moved to the start of their days.
+qint64 mendDays(Database &db, const char *table, const char *column, const QString &condition)
 {
     return db.change(
         QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 11) || '00:00:00' ||"
                        " CASE WHEN length(%2) = 23 THEN '.000' ELSE '' END"
                        " WHERE length(%2) IN (19, 23) AND substr(%2, 12) NOT IN ('00:00:00', '00:00:00.000')"
-                       " AND %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][T ][0-9][0-9]:[0-9][0-9]:[0-9][0-9]*'")
-            .arg(QLatin1String(table), QLatin1String(column)));
+                       " AND %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][T ][0-9][0-9]:[0-9][0-9]:[0-9][0-9]*'"
+                       " AND (%3)")
+            .arg(QLatin1String(table), QLatin1String(column), condition));
 }
 
 // A small portrait as a 24-bit BMP (any desktop shows it): a face-coloured oval on a blue ground,
@@ -264,11 +264,18 @@ bool mendDemoPersonRecordDays(Server &server)
     Database &db = server.database();
     Transaction together(db);
     qint64 mended = 0;
-    for (const auto &[table, column] :
-         {std::pair{"em_card_x_passanger", "ValidToDate"}, std::pair{"driver_fare_price_reductions", "ValidFrom"},
-          std::pair{"driver_fare_price_reductions", "ValidTo"}, std::pair{"driver_documents", "Date"},
-          std::pair{"driver_documents", "ValidTo"}})
-        mended += mendDays(db, table, column);
+    const QString everyRow = QStringLiteral("1");
+    for (const char *column : {"ValidToDate"})
+        mended += mendDays(db, "em_card_x_passanger", column, everyRow);
+    for (const char *column : {"ValidFrom", "ValidTo"})
+        mended += mendDays(db, "driver_fare_price_reductions", column, everyRow);
+    // The documents seeded here; an online registration's date is the moment it was sent.
+    const QString seededDocuments = QStringLiteral("DriverDocumentActionType_ID IN (%1, %2, %3)")
+                                        .arg(IdentityCardType)
+                                        .arg(PhotographType)
+                                        .arg(ScanType);
+    for (const char *column : {"Date", "ValidTo"})
+        mended += mendDays(db, "driver_documents", column, seededDocuments);
     together.commit();
     return mended > 0;
 }
