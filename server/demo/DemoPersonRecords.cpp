@@ -263,10 +263,8 @@ bool mendDemoPersonRecordDays(Server &server)
 {
     Database &db = server.database();
     Transaction together(db);
-    qint64 mended = 0;
     const QString everyRow = QStringLiteral("1");
-    for (const char *column : {"ValidToDate"})
-        mended += mendDays(db, "em_card_x_passanger", column, everyRow);
+    qint64 mended = mendDays(db, "em_card_x_passanger", "ValidToDate", everyRow);
     for (const char *column : {"ValidFrom", "ValidTo"})
         mended += mendDays(db, "driver_fare_price_reductions", column, everyRow);
     // The documents seeded here; an online registration's date is the moment it was sent.
