@@ -256,6 +256,11 @@ bool seedDemoFormTemplates(Server &server)
     if (toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM driver_document_report_templates"))) > 0) {
         demoforms::tieLooseFiles(db);
         demoforms::mendFormerForms(server);
+        // Earlier demos dated their templates at the moment of the seeding: the start of that day.
+        db.query(QStringLiteral("UPDATE driver_document_report_templates SET Date = CAST(strftime('%s',"
+                                " date(Date / 1000, 'unixepoch', 'localtime'), 'utc') AS INTEGER) * 1000"
+                                " WHERE Date > 0 AND Date <> CAST(strftime('%s', date(Date / 1000, 'unixepoch',"
+                                " 'localtime'), 'utc') AS INTEGER) * 1000"));
         return false;
     }
     const SqlResult groups = db.query(QStringLiteral("SELECT g.id FROM person_groups g WHERE EXISTS (SELECT 1 FROM"

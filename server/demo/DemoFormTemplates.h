@@ -39,7 +39,7 @@ QByteArray formBody(OfficeKind kind, const QString &title, const QList<FormLine>
 // each kept as its template's attachment, and a legacy Word (.doc) one of the first group, which
 // the program converts before filling it. Only into a database with attachments and no template
 // yet; answers whether it seeded. The files an earlier demo left tied to no template are tied
-// to theirs.
+// to theirs, and the templates it dated at a time of day are dated at the start of that day.
 bool seedDemoFormTemplates(Server &server);
 
 } // namespace server

@@ -33,6 +33,31 @@ SqlValue isoOrNull(const QDateTime &value)
     return value.isValid() ? SqlValue(iso(value)) : SqlValue();
 }
 
+// A calendar day (a validity, an issue date) is stored at the start of its day: the moment of the
+// seeding would show a time of day in every list of these dates.
+QString isoDay(const QDateTime &value)
+{
+    return value.date().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+}
+
+SqlValue isoDayOrNull(const QDateTime &value)
+{
+    return value.isValid() ? SqlValue(isoDay(value)) : SqlValue();
+}
+
+// The stored date-time texts of a column of calendar days, in the rows that condition selects,
+// moved to the start of their days.
+qint64 mendDays(Database &db, const char *table, const char *column, const QString &condition)
+{
+    return db.change(
+        QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 11) || '00:00:00' ||"
+                       " CASE WHEN length(%2) = 23 THEN '.000' ELSE '' END"
+                       " WHERE length(%2) IN (19, 23) AND substr(%2, 12) NOT IN ('00:00:00', '00:00:00.000')"
+                       " AND %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][T ][0-9][0-9]:[0-9][0-9]:[0-9][0-9]*'"
+                       " AND (%3)")
+            .arg(QLatin1String(table), QLatin1String(column), condition));
+}
+
 // A small portrait as a 24-bit BMP (any desktop shows it): a face-coloured oval on a blue ground,
 // its shade varied by the resident.
 QByteArray portrait(int seed)
@@ -82,8 +107,8 @@ qint64 insertDocument(Database &db, qint64 personId, qint64 type, const QString 
 {
     return db.insert(
         QStringLiteral("INSERT INTO driver_documents (Driver_ID, DriverDocumentActionType_ID, Date, ValidTo,"
-                       " Description, DocumentNumber, CREATED, MODIFIED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?3, ?3)"),
-        {personId, type, iso(date), isoOrNull(validTo), description, number});
+                       " Description, DocumentNumber, CREATED, MODIFIED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"),
+        {personId, type, isoDay(date), isoDayOrNull(validTo), description, number, iso(date)});
 }
 
 // The card and its assignment in one of the states the filter tree tells apart.
@@ -149,7 +174,7 @@ void insertCard(Database &db, qint64 personId, int i, const QDateTime &now, qint
                        " PrintDate, ValidToDate, BarCode, PrintDesc, ApplicationPrintOutType_ID, CREATED, MODIFIED)"
                        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, ?9, ?9)"),
         {personId, cardId, delivered.isValid() ? SqlValue(userId) : SqlValue(qint64(0)), isoOrNull(delivered),
-         isPrinted ? SqlValue(iso(printed)) : SqlValue(), iso(validTo),
+         isPrinted ? SqlValue(iso(printed)) : SqlValue(), isoDay(validTo),
          automaticBarcode ? QStringLiteral("-") : QStringLiteral("%1").arg(590000000000LL + i, 12, 10),
          automaticBarcode ? QStringLiteral("-") : QStringLiteral("Karta mieszkańca"), iso(printed.addDays(-2))});
 }
@@ -206,9 +231,9 @@ bool seedDemoPersonRecords(Server &server)
                                               : now.addDays(60 + i % 700);
             db.query(QStringLiteral("INSERT INTO driver_fare_price_reductions (Driver_ID, FarePriceReduction_ID,"
                                     " ValidFrom, ValidTo, Description, CREATED, MODIFIED)"
-                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?3)"),
-                     {personId, reductions.at(i % reductions.size()), iso(from), isoOrNull(to),
-                      i % 4 == 0 ? QStringLiteral("na podstawie legitymacji") : QString()});
+                                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)"),
+                     {personId, reductions.at(i % reductions.size()), isoDay(from), isoDayOrNull(to),
+                      i % 4 == 0 ? QStringLiteral("na podstawie legitymacji") : QString(), iso(from)});
         }
         if (!groups.isEmpty() && i % 4 == 1)
             db.query(QStringLiteral("INSERT INTO person_group_x_driver (Driver_ID, PersonGroup_ID, CREATED, MODIFIED)"
@@ -232,6 +257,25 @@ bool seedDemoPersonRecords(Server &server)
     }
     together.commit();
     return true;
+}
+
+bool mendDemoPersonRecordDays(Server &server)
+{
+    Database &db = server.database();
+    Transaction together(db);
+    const QString everyRow = QStringLiteral("1");
+    qint64 mended = mendDays(db, "em_card_x_passanger", "ValidToDate", everyRow);
+    for (const char *column : {"ValidFrom", "ValidTo"})
+        mended += mendDays(db, "driver_fare_price_reductions", column, everyRow);
+    // The documents seeded here; an online registration's date is the moment it was sent.
+    const QString seededDocuments = QStringLiteral("DriverDocumentActionType_ID IN (%1, %2, %3)")
+                                        .arg(IdentityCardType)
+                                        .arg(PhotographType)
+                                        .arg(ScanType);
+    for (const char *column : {"Date", "ValidTo"})
+        mended += mendDays(db, "driver_documents", column, seededDocuments);
+    together.commit();
+    return mended > 0;
 }
 
 } // namespace server

@@ -13,4 +13,9 @@ class Server;
 // assignment; answers whether it seeded.
 bool seedDemoPersonRecords(Server &server);
 
+// The calendar days earlier demo databases stored at the moment of their seeding (the cards'
+// validity, the entitlements' validity, the documents' issue and validity dates) moved to the
+// start of their days; answers whether any was moved.
+bool mendDemoPersonRecordDays(Server &server);
+
 } // namespace server

@@ -95,6 +95,8 @@ bool seedDemoDatabase(Server &server)
     bool recordsSeeded = seedDemoRecords(server);
     // What the residents hold, once they are there.
     recordsSeeded = seedDemoPersonRecords(server) || recordsSeeded;
+    // Not told as a seeding: the records were there.
+    mendDemoPersonRecordDays(server);
     recordsSeeded = seedDemoPersonGroups(server) || recordsSeeded;
     recordsSeeded = seedDemoCards(server) || recordsSeeded;
     // The territory after the residents, whose addresses lie in its places.

@@ -535,9 +535,11 @@ qint64 putFormTemplate(MethodHost &server, const QString &description, const QSt
 {
     registerRegistrationForms(server);
     Database &db = server.database();
+    // The template's date is a day, as its editor keeps it.
+    const qint64 today = QDateTime::fromMSecsSinceEpoch(server.nowMs()).date().startOfDay().toMSecsSinceEpoch();
     return db.insert(QStringLiteral("INSERT INTO driver_document_report_templates (Date, Description, DocumentNumber,"
                                     " PersonGroup_ID) VALUES (?1, ?2, ?3, ?4)"),
-                     {server.nowMs(), description.left(60), documentNumber.left(500), personGroupId});
+                     {today, description.left(60), documentNumber.left(500), personGroupId});
 }
 
 bool putFormTemplateFile(MethodHost &server, qint64 templateId, const QString &guid, const QString &name,

@@ -2,15 +2,21 @@
 // the list frame, its pager, the card filter tree and the card list's driver; the free-card pick
 // list's driver. The tree with and without pick-up places, the count requests as the server
 // receives them, counts equal to the rows then shown, the card-read search, a page in the middle,
-// the free cards' order flag; a picture of the list (build/screenshots/card-list.png).
+// the free cards' order flag; the calendar days (validity) shown as dates, the moments (delivery)
+// with their times, in the card list and in the reductions' lists; a picture of the list
+// (build/screenshots/card-list.png).
 #include "cards/model/DBClassesEmCards.h"
 #include "cards/model/EmCard.h"
+#include "cards/widgets/FarePriceReductionPagination.h"
 #include "cards/widgets/EmCardsPagination.h"
 #include "core/objects/Filter.h"
 #include "core/objects/FilterList.h"
+#include "core/util/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/strings/StringList.h"
 #include "server/methods/CardList.h"
+#include "server/methods/FareReductions.h"
 #include "server/methods/Privileges.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/PagedListWindow.h"
@@ -277,6 +283,100 @@ TEST_F(EmCardList, TheFreeCardsPickListSendsTheTextAndTheOrderFlagOnly)
               "@search=32832|@rowfrom=1|@rowto=20|@orderdesc=1");
     EXPECT_EQ(LastCountParams("ChoiceSmartCardCount"), (QJsonArray{"@search=32832", "@countonly=1"}));
     EXPECT_EQ(grid.Model().rowCount(), 1);
+}
+
+// The texts a grid over the data set shows in the column of aField, with the stored values; the
+// model's own columns are the data set's fields.
+struct TShownColumn
+{
+    QStringList Texts;
+    QList<TDateTime> Values;
+};
+
+TShownColumn ShownColumn(const TDataSetModel &aModel, const QString &aField)
+{
+    TShownColumn shown;
+    int column = -1;
+    for (int c = 0; c < aModel.columnCount(); ++c)
+        if (aModel.ColumnFieldName(c).compare(aField, Qt::CaseInsensitive) == 0)
+            column = c;
+    EXPECT_GE(column, 0) << aField.toStdString();
+    if (column < 0)
+        return shown;
+    TClientDataSet &rows = *aModel.DataSet();
+    for (int row = 0; row < aModel.rowCount(); ++row) {
+        shown.Texts.append(aModel.DisplayText(row, column));
+        rows.SetRecNo(row + 1);
+        const TField &field = rows.FieldByName(aField);
+        shown.Values.append(field.IsNull() ? TDateTime() : field.AsDateTime());
+    }
+    return shown;
+}
+
+// Every value of a column of calendar days came at the start of its day and is shown as its date.
+void ExpectDays(const TDataSetModel &aModel, const QString &aField)
+{
+    const TShownColumn shown = ShownColumn(aModel, aField);
+    int dated = 0;
+    QStringList wrong;
+    for (qsizetype i = 0; i < shown.Values.size(); ++i) {
+        if (shown.Values[i].Value() == 0.0)
+            continue;
+        ++dated;
+        if (shown.Values[i].TimePart() != 0.0 || shown.Texts[i] != DateToStr(shown.Values[i]))
+            wrong.append(shown.Texts[i]);
+    }
+    EXPECT_GT(dated, 0) << aField.toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << aField.toStdString() << ": " << wrong.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(EmCardList, TheValidityIsShownAsADateAndTheDeliveryWithItsTime)
+{
+    Show();
+    Pager->SetPagination(100);
+    Choose(Tree[0]->Children()[2]); // "odebrane": cards with a delivery and a validity
+    const TDataSetModel &model = Frame->GridWithSearch()->Model();
+    ASSERT_GT(model.rowCount(), 0);
+    ExpectDays(model, QStringLiteral("ValidToDate"));
+
+    // The delivery is a moment of the seeding: shown with its time (unless seeded at midnight).
+    const TShownColumn delivered = ShownColumn(model, QStringLiteral("DeliveryDate"));
+    const bool seededAtMidnight = std::all_of(delivered.Values.cbegin(), delivered.Values.cend(),
+                                              [](TDateTime aValue) { return aValue.TimePart() == 0.0; });
+    if (!seededAtMidnight) {
+        for (qsizetype i = 0; i < delivered.Values.size(); ++i)
+            EXPECT_EQ(delivered.Texts[i].toStdString(), DateTimeToStr(delivered.Values[i]).toStdString());
+    }
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
+}
+
+TEST_F(EmCardList, TheReductionsValidityIsShownAsDates)
+{
+    server::grantPrivileges(Harness.Server().database(), Harness.UserId(), {server::ReductionsTag});
+    // The "Ulgi" list.
+    TClientDataSet reductions;
+    ASSERT_TRUE(DataModule->DataSetOpen(
+        &reductions, FarePriceReductionPageText(QString(), QString(), 1, 100, QStringLiteral("NAME")),
+        QStringLiteral("dbo"), QStringLiteral("TCK_FarePriceReduction_CommercialPagination"), true));
+    TDataSetModel list;
+    list.SetDataSet(&reductions);
+    ASSERT_GT(list.rowCount(), 0);
+    ExpectDays(list, QStringLiteral("ValidFrom"));
+
+    // A resident's entitlements, bounded and open.
+    const qint64 resident = server::toInt64(Harness.Server().database().scalar(
+        "SELECT MIN(Driver_ID) FROM driver_fare_price_reductions WHERE ValidTo IS NOT NULL"));
+    ASSERT_GT(resident, 0);
+    TClientDataSet entitlements;
+    ASSERT_TRUE(DataModule->DataSetOpen(&entitlements, QStringLiteral("@Driver_ID=%1").arg(resident),
+                                        QStringLiteral("dbo"), QStringLiteral("PLAN_DriverFarePriceReduction_GetAll"),
+                                        true));
+    TDataSetModel held;
+    held.SetDataSet(&entitlements);
+    ASSERT_GT(held.rowCount(), 0);
+    ExpectDays(held, QStringLiteral("ValidFrom"));
+    ExpectDays(held, QStringLiteral("ValidTo"));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
 
 TEST_F(EmCardList, APictureOfTheListOnTheDemoData)
