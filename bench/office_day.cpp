@@ -1,6 +1,8 @@
 // An office's day on one server: fifty clerks at once, each its own user, over 100,000 residents,
-// against the server in a process of its own on a database file as the demo keeps it. Each clerk
-// in turn opens the resident list (page 1 of its default order with its count), goes to a page
+// against the server in a process of its own on a database file as the server keeps it (its query
+// statistics gathered by the server itself, none by the benchmark). Each clerk in turn opens the
+// desk's resident list (page 1 as the desk asks it: the resident types' filter, newest first, the
+// default 20 rows; with its count), goes to a page
 // deep in it, reads a resident, a card and a company, and saves a resident and a company, with a
 // clerk's pause between two requests; for a fixed time. Prints per request kind the count, p50,
 // p99 and max of the answers' time, the refusals ("zbyt złożony filtr") and the errors, the
@@ -64,7 +66,7 @@ enum TKind
     CompanySave,
     KindCount
 };
-const std::array<const char *, KindCount> KindNames = {"list page 1", "list count",   "deep page",   "person read",
+const std::array<const char *, KindCount> KindNames = {"desk page 1", "list count",   "deep page",   "person read",
                                                        "card read",   "company read", "person save", "company save"};
 // A clerk's day: how often each kind comes, of 100.
 const std::array<int, KindCount> KindShares = {22, 12, 14, 20, 10, 10, 7, 5};
@@ -105,7 +107,6 @@ void SetUp(server::Server &aServer, const TOptions &aOptions)
                             " INSERT INTO em_cards (CardNumber, CardType) SELECT 1000000 + x, 2 FROM n"),
              {qint64(Cards)});
     together.commit();
-    db.exec(QStringLiteral("ANALYZE"));
 }
 
 // The server process's processor time so far (ms).
@@ -158,6 +159,7 @@ public:
     {
         switch (aKind) {
         case ListPage1:
+            // The desk's first page, as its paging driver asks it.
             return Status(
                 FClient.Post(FServer.Base, "GetDataSet",
                              ListBody("@search=" + ResidentTypes + "|@rowfrom=1|@rowto=20|@sortby=CREATED DESC")));
