@@ -631,7 +631,8 @@ TEST_F(DeviceServer, ADeviceSwitchedOffOrPastItsValidityLosesTheSessionItHolds)
         // Ended, not merely refused: switched on again, the device logs on anew.
         activate();
         EXPECT_NE(SessionStatus(Harness, session), 200);
-        EXPECT_TRUE(std::none_of(Harness.Server().sessions().list().cbegin(), Harness.Server().sessions().list().cend(),
+        const QList<server::SessionInfo> held = Harness.Server().sessions().list();
+        EXPECT_TRUE(std::none_of(held.cbegin(), held.cend(),
                                  [user](const server::SessionInfo &aSession) { return aSession.userId == user; }));
     }
     // The clerk's own session is no device's and lives on.
