@@ -146,21 +146,18 @@ bool matches(const Pattern &pattern, const std::vector<char32_t> &text)
     return p == pattern.size();
 }
 
+// A statement's pattern, kept with it, and the buffer its rows' texts are folded into (a statement
+// runs on one thread at a time).
 struct CompiledPattern
 {
     Pattern items;
     char32_t escape = 0;
+    std::vector<char32_t> text;
 };
 
 void deleteCompiled(void *compiled)
 {
     delete static_cast<CompiledPattern *>(compiled);
-}
-
-std::vector<char32_t> &textBuffer()
-{
-    thread_local std::vector<char32_t> buffer;
-    return buffer;
 }
 
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -198,13 +195,14 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         // SQLite may free it at once (a pattern that is no constant): compile for this row alone.
         if (sqlite3_get_auxdata(context, 0) != compiled) {
             const Pattern pattern = compilePattern(patternText, patternBytes, escape);
-            foldText(text, textBytes, textBuffer());
-            sqlite3_result_int(context, matches(pattern, textBuffer()) ? 1 : 0);
+            std::vector<char32_t> characters;
+            foldText(text, textBytes, characters);
+            sqlite3_result_int(context, matches(pattern, characters) ? 1 : 0);
             return;
         }
     }
-    foldText(text, textBytes, textBuffer());
-    sqlite3_result_int(context, matches(compiled->items, textBuffer()) ? 1 : 0);
+    foldText(text, textBytes, compiled->text);
+    sqlite3_result_int(context, matches(compiled->items, compiled->text) ? 1 : 0);
 }
 
 void foldCaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -212,7 +210,7 @@ void foldCaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
     const auto *text = sqlite3_value_text(argv[0]);
     if (!text)
         return;
-    std::vector<char32_t> &characters = textBuffer();
+    std::vector<char32_t> characters;
     foldText(text, sqlite3_value_bytes(argv[0]), characters);
     QByteArray out;
     out.reserve(sqlite3_value_bytes(argv[0]) + 4);
