@@ -133,6 +133,8 @@ int main(int argc, char **argv)
         server::registerResidentsAndCompanies(server);
         GenerateCompanies(server.database());
         EnsureUser(server);
+        // The statistics the server gathers as it starts go into the copy too: both sides plan alike.
+        server.database().keepStatisticsCurrent(true);
         (void)server.database().scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QFile::remove(copy);
         if (!QFile::copy(file, copy))
