@@ -2,7 +2,8 @@
 // cash desks each): one page of 1,000 firms with their 3,000 units, and the count of the firms,
 // fetched through the server stand-in by the program's REST client (HTTP, data packet, client
 // data set) beside the very same SQL run straight through the sqlite3 library on a copy of the
-// database file, the two in turn and checked to give the same rows (goal: at most 3x). Then the
+// database file, the two in turn and checked to give the same rows (goal: at most 3x); the count
+// also with a search, through the server's case folding of every alphabet. Then the
 // page's tree built by the page's FillData into the tree lists' model shown in a QTreeView,
 // beside a QStandardItemModel tree of the same rows in a QTreeView (goal: at most 1.5x).
 // Prints medians and the middle half of the rounds' ratios; wall time.
@@ -132,6 +133,8 @@ int main(int argc, char **argv)
         server::registerResidentsAndCompanies(server);
         GenerateCompanies(server.database());
         EnsureUser(server);
+        // The statistics the server gathers as it starts go into the copy too: both sides plan alike.
+        server.database().keepStatisticsCurrent(true);
         (void)server.database().scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QFile::remove(copy);
         if (!QFile::copy(file, copy))
@@ -174,6 +177,15 @@ int main(int argc, char **argv)
                                                                 count, server::companyTreeTopQuery(count), 15, 1);
         std::printf("%-28s %12.3f %12.3f %7.2fx  (%.2f-%.2f)\n", "count of the firms", counted.First, counted.Second,
                     counted.Ratio, counted.RatioLow, counted.RatioHigh);
+        // A search: the server's LIKE folds the case of every alphabet (Polish letters too), sqlite3's
+        // of ASCII alone; a text of ASCII letters finds the same firms in both.
+        const QString searched = QStringLiteral("@GovType=19|@Company_Id=0|@search=firma 001|@rowfrom=1|@rowto=1|"
+                                                "@sortby=|@CntOnly=1|@Filter=%1")
+                                     .arg(filter);
+        const bench::TInTurn search = bench::ListAgainstSqlite(client, direct, QStringLiteral("ADMIN_GovOfficeGetAll"),
+                                                               searched, server::companyTreeTopQuery(searched), 15, 1);
+        std::printf("%-28s %12.3f %12.3f %7.2fx  (%.2f-%.2f)\n", "count searched \"firma 001\"", search.First,
+                    search.Second, search.Ratio, search.RatioLow, search.RatioHigh);
 
         // The tree of the page: the page's builder beside a standard item model, each in a view.
         const std::unique_ptr<TClientDataSet> rows = Fetch(client, page);

@@ -1,11 +1,14 @@
 // An office's day on one server: fifty clerks at once, each its own user, over 100,000 residents,
-// against the server in a process of its own on a database file as the demo keeps it. Each clerk
-// in turn opens the resident list (page 1 of its default order with its count), goes to a page
+// against the server in a process of its own on a database file as the server keeps it (its query
+// statistics gathered by the server itself, none by the benchmark). Each clerk in turn opens the
+// desk's resident list (page 1 as the desk asks it: the resident types' filter, newest first, the
+// default 20 rows; with its count), goes to a page
 // deep in it, reads a resident, a card and a company, and saves a resident and a company, with a
 // clerk's pause between two requests; for a fixed time. Prints per request kind the count, p50,
 // p99 and max of the answers' time, the refusals ("zbyt złożony filtr") and the errors, the
 // server's processor time per request of the whole day, and per kind the processor time one
-// request of it takes alone; with the machine's load average before and after.
+// request of it takes alone and the median time of its answer alone; with the machine's load
+// average before and after.
 //
 // Usage: bench_office_day [--seconds 60] [--clients 50] [--pause-ms 200] [--residents 100000]
 //                         [--request-threads N]
@@ -64,7 +67,7 @@ enum TKind
     CompanySave,
     KindCount
 };
-const std::array<const char *, KindCount> KindNames = {"list page 1", "list count",   "deep page",   "person read",
+const std::array<const char *, KindCount> KindNames = {"desk page 1", "list count",   "deep page",   "person read",
                                                        "card read",   "company read", "person save", "company save"};
 // A clerk's day: how often each kind comes, of 100.
 const std::array<int, KindCount> KindShares = {22, 12, 14, 20, 10, 10, 7, 5};
@@ -105,7 +108,6 @@ void SetUp(server::Server &aServer, const TOptions &aOptions)
                             " INSERT INTO em_cards (CardNumber, CardType) SELECT 1000000 + x, 2 FROM n"),
              {qint64(Cards)});
     together.commit();
-    db.exec(QStringLiteral("ANALYZE"));
 }
 
 // The server process's processor time so far (ms).
@@ -158,6 +160,7 @@ public:
     {
         switch (aKind) {
         case ListPage1:
+            // The desk's first page, as its paging driver asks it.
             return Status(
                 FClient.Post(FServer.Base, "GetDataSet",
                              ListBody("@search=" + ResidentTypes + "|@rowfrom=1|@rowto=20|@sortby=CREATED DESC")));
@@ -340,8 +343,8 @@ int main(int argc, char **argv)
                     ? config.connections.requestThreads
                     : std::max(4, static_cast<int>(std::thread::hardware_concurrency())),
                 std::thread::hardware_concurrency(), loadBefore, loadAfter);
-    std::printf("%-13s %8s %9s %9s %9s %9s %7s %13s\n", "request", "count", "p50 ms", "p99 ms", "max ms", "refused",
-                "errors", "cpu ms alone");
+    std::printf("%-13s %8s %9s %9s %9s %9s %7s %13s %9s\n", "request", "count", "p50 ms", "p99 ms", "max ms", "refused",
+                "errors", "cpu ms alone", "ms alone");
     std::vector<double> all;
     int refusals = 0;
     int errors = 0;
@@ -359,11 +362,17 @@ int main(int argc, char **argv)
     // Each kind alone: one clerk, one request after another, the server's processor time each.
     constexpr int AloneRequests = 100;
     std::array<double, KindCount> alone{};
+    std::array<double, KindCount> aloneWall{};
     for (int k = 0; k < KindCount; ++k) {
+        std::vector<double> times;
         const double before = ProcessCpuMs(running.Pid);
-        for (int i = 0; i < AloneRequests; ++i)
+        for (int i = 0; i < AloneRequests; ++i) {
+            const Clock::time_point sent = Clock::now();
             clerks.front()->Send(static_cast<TKind>(k));
+            times.push_back(Milliseconds(Clock::now() - sent));
+        }
         alone[k] = (ProcessCpuMs(running.Pid) - before) / AloneRequests;
+        aloneWall[k] = Percentile(times, 0.5);
     }
     for (int k = 0; k < KindCount; ++k) {
         const TKindFigures &figures = kinds[k];
@@ -372,9 +381,9 @@ int main(int argc, char **argv)
         errors += figures.Errors;
         const double max =
             figures.Latencies.empty() ? 0 : *std::max_element(figures.Latencies.begin(), figures.Latencies.end());
-        std::printf("%-13s %8zu %9.2f %9.2f %9.1f %9d %7d %13.2f\n", KindNames[k], figures.Latencies.size(),
+        std::printf("%-13s %8zu %9.2f %9.2f %9.1f %9d %7d %13.2f %9.2f\n", KindNames[k], figures.Latencies.size(),
                     Percentile(figures.Latencies, 0.5), Percentile(figures.Latencies, 0.99), max, figures.Refusals,
-                    figures.Errors, alone[k]);
+                    figures.Errors, alone[k], aloneWall[k]);
     }
     const double max = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
     std::printf("%-13s %8zu %9.2f %9.2f %9.1f %9d %7d\n", "all", all.size(), Percentile(all, 0.5),

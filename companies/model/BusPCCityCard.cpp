@@ -8,6 +8,7 @@
 #include "core/objects/FilterList.h"
 #include "core/rest/ServerContext.h"
 #include "core/rest/ServerLog.h"
+#include "core/rest/ServerOutcome.h"
 #include "core/users/CurrentUser.h"
 #include "core/util/StoredProcParamText.h"
 #include "platform/dataset/DataSet.h"
@@ -199,12 +200,21 @@ QString TBusPCCityCard::RegistrationParams() const
                                 {QStringLiteral("Password"), NewPassword()}});
 }
 
-int TBusPCCityCard::RegisterItem()
+int TBusPCCityCard::RegisterItem(QString *aRefusal)
 {
     const QString params = RegistrationParams();
     qCInfo(lcServerAccess).noquote() << "MAT_BusPC_RegisterNew" << MaskLogPasswords(params);
     TdmMain *module = CityCardModule(dmMain());
-    const QString answer = module->StoredFunc(DboSchema, QStringLiteral("MAT_BusPC_RegisterNew"), params);
+    QString answer;
+    try {
+        answer = module->StoredFunc(DboSchema, QStringLiteral("MAT_BusPC_RegisterNew"), params);
+    } catch (const EServerCallFailed &failure) {
+        // The server refused the device and said why.
+        if (aRefusal)
+            *aRefusal =
+                failure.Outcome().ServerReason().isEmpty() ? failure.Message() : failure.Outcome().ServerReason();
+        return 0;
+    }
     if (CityCardIntegerOr(answer, RegistrationRefused) == RegistrationRefused)
         return 0;
     return IdFromBusPCSN(BusPCSN(), module);

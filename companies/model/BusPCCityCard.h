@@ -68,7 +68,8 @@ public:
     // The id of the device with the serial number, 0 when none.
     [[nodiscard]] static int IdFromBusPCSN(const QString &aBusPCSN, TdmMain *admMain);
     // Registers the device with its web user: its id, 0 when the server refused.
-    [[nodiscard]] int RegisterItem();
+    // aRefusal (when given) receives the server's reason for a refused registration.
+    [[nodiscard]] int RegisterItem(QString *aRefusal = nullptr);
     // The parameter text of the registration (the PIN in it).
     QString RegistrationParams() const;
 

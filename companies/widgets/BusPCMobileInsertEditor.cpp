@@ -166,7 +166,17 @@ bool TframeBusPCMobileInsert::Validate()
         if (!matches.value_or(false))
             mark(edNewPass, QStringLiteral("PIN|Nowy PIN nie spełnia wymogów bezpieczeństwa!|0"));
     }
-    if (!valid)
+    if (!valid) {
         fErrors.SetFocusOnFirstError();
-    return valid;
+        return false;
+    }
+    if (FRegistration && DatabaseItem()) {
+        GetValuesFromInterface(DatabaseItem());
+        const QString refusal = FRegistration(*DatabaseItem());
+        if (!refusal.isEmpty()) {
+            UserMessages().ShowError(refusal);
+            return false;
+        }
+    }
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 class QLineEdit;
 
 // The e-mail rule of the registration; an engine failure counts as a mismatch.
@@ -28,6 +30,10 @@ public:
     void GetValuesFromInterface(TDatabaseItem *DatabaseItem) override;
     bool Validate() override;
     TErrorFrameList &Errors() { return fErrors; }
+    // Registers the device once the form is valid, as the window's OK: the server's reason for a
+    // refusal (shown, the form staying as filled), empty when the device was registered.
+    using TRegistration = std::function<QString(TDatabaseItem &aDevice)>;
+    void SetRegistration(TRegistration aRegistration) { FRegistration = std::move(aRegistration); }
 
 protected:
     void DoPrepareInterface(TDatabaseItem *DatabaseItem, bool AReadOnly) override;
@@ -41,4 +47,5 @@ private:
     QLineEdit *edNewPass;
     QLineEdit *edConfPass;
     TErrorFrameList fErrors;
+    TRegistration FRegistration;
 };

@@ -36,12 +36,14 @@ void ShowDeviceWriteError(QObject *, TDatabaseItem *aItem)
 
 template <class TFrame>
 bool ShowDeviceWindow(TDatabaseItem &aItem, const TDeviceWindow &aSpec, const TVariantArray &AParams, int ATop,
-                      int ALeft)
+                      int ALeft, const std::function<void(TFrame &)> &aPrepare = {})
 {
     TfrmBaseEditor window;
     {
         const TBusyCursor busy;
         auto *frame = new TFrame;
+        if (aPrepare)
+            aPrepare(*frame);
         window.SetFrame(frame);
         frame->SetdmMain(aItem.dmMain());
         window.SaveToDatabase = aSpec.Save;
@@ -83,13 +85,25 @@ bool EditBusPC(TBusPCCityCard &aItem, const TVariantArray &AParams, int ATop, in
 bool InsertBusPC(TBusPCCityCard &aItem, const TVariantArray &AParams, int ATop, int ALeft)
 {
     aItem.Clear();
-    if (!ShowDeviceWindow<TframeBusPCMobileInsert>(aItem, {QStringLiteral("Edycja..."), DeviceTitle, false, false},
-                                                   AParams, ATop, ALeft))
-        return false;
-    const int id = aItem.RegisterItem();
-    if (id <= 0) {
+    // The registration is the window's OK: a refused one says why and leaves the form as filled.
+    int id = 0;
+    const auto registration = [&id](TDatabaseItem &aDevice) {
+        // The window may validate once more on its way out: the device is registered once.
+        if (id > 0)
+            return QString();
+        QString refusal;
+        id = static_cast<TBusPCCityCard &>(aDevice).RegisterItem(&refusal);
+        if (id > 0)
+            return QString();
+        const QString failed = QStringLiteral("Błąd podczas rejestracji nowego urządzenia");
+        return refusal.isEmpty() ? failed : failed + QStringLiteral(": ") + refusal;
+    };
+    if (!ShowDeviceWindow<TframeBusPCMobileInsert>(
+            aItem, {QStringLiteral("Edycja..."), DeviceTitle, false, false}, AParams, ATop, ALeft,
+            std::function<void(TframeBusPCMobileInsert &)>(
+                [&registration](TframeBusPCMobileInsert &aFrame) { aFrame.SetRegistration(registration); })) ||
+        id <= 0) {
         aItem.Clear();
-        UserMessages().ShowError(QStringLiteral("Błąd podczas rejestracji nowego urządzenia"));
         return false;
     }
     aItem.SetId(id);

@@ -17,6 +17,18 @@ QString SessionPragmaOf(const THTTPSession &aSession)
     return QStringLiteral("dssession=") + aSession.SessionName();
 }
 
+// The list names a session by its close handle (a server of old by its id): the own one is
+// recognised by the handle of the own id.
+bool IsOwnSession(const THTTPSession &aSession)
+{
+    const QString own = SessionPragma();
+    const QLatin1String prefix("dssession=");
+    if (!own.startsWith(prefix))
+        return false;
+    const QString ownId = own.mid(prefix.size());
+    return aSession.SessionName() == ownId || aSession.SessionName() == SessionCloseHandle(ownId);
+}
+
 } // namespace
 
 namespace {
@@ -85,7 +97,7 @@ bool TDBHTTPSession::DeleteFromDatabase(TObject *, int id, TdmMain *)
     if (!other->DBActions()->ReadFromDatabase(other.get(), id) || other->SessionName().isEmpty())
         return false;
     const QString otherPragma = SessionPragmaOf(*other);
-    if (otherPragma == SessionPragma()) {
+    if (IsOwnSession(*other)) {
         UserMessages().ShowInformation(OwnSessionMessage);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/seam/Seam.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 
 #include <mutex>
@@ -108,4 +109,13 @@ QString SetExtraCAFile(QString aFileName)
 QString ExtraCAFile()
 {
     return ExtraCAFileSeam().Get();
+}
+
+QString SessionCloseHandle(const QString &aSessionId)
+{
+    // Longer than any session id and marked, so that no handle is ever taken for one.
+    return QStringLiteral("c") +
+           QString::fromLatin1(
+               QCryptographicHash::hash("tessaria-session-close:" + aSessionId.toUtf8(), QCryptographicHash::Sha256)
+                   .toHex());
 }

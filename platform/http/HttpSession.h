@@ -13,6 +13,11 @@
 QString SessionPragma();
 void SetSessionPragma(const QString &aValue);
 
+// What the server's session list shows of a session in place of its id: a one-way digest of the
+// id, which the server takes in the Pragma of "CloseSession" alone. Whoever holds the id can tell
+// it from the list; whoever reads the list cannot act as the session.
+QString SessionCloseHandle(const QString &aSessionId);
+
 // The program's log file (off unless someone installs a sink). Lines come without the date.
 using THttpLogSink = std::function<void(const QString &aLine)>;
 THttpLogSink SetHttpLogSink(THttpLogSink aSink);

@@ -1,5 +1,7 @@
 #include "server/base/Sessions.h"
 
+#include "platform/http/HttpSession.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ void SessionStore::removeLocked(const QString &id)
         return;
     const qint64 userId = found->userId;
     FByRowId.remove(found->rowId);
+    FByHandle.remove(found->closeHandle);
     FById.erase(found);
     const auto user = FByUser.find(userId);
     if (user == FByUser.end())
@@ -100,12 +103,14 @@ std::optional<SessionInfo> SessionStore::create(qint64 userId, const QString &us
     do {
         session.id = newSessionId();
     } while (FById.contains(session.id));
+    session.closeHandle = SessionCloseHandle(session.id);
     session.userId = userId;
     session.userName = userName;
     session.startMs = FNow();
     session.expiresAtMs = session.startMs + FLifetimeMs;
     FById.insert(session.id, session);
     FByRowId.insert(session.rowId, session.id);
+    FByHandle.insert(session.closeHandle, session.id);
     FByUser[userId].push_back(session.id);
     return session;
 }
@@ -114,6 +119,16 @@ bool SessionStore::close(const QString &id)
 {
     std::lock_guard guard(FLock);
     if (!FById.contains(id))
+        return false;
+    removeLocked(id);
+    return true;
+}
+
+bool SessionStore::closeByHandle(const QString &handle)
+{
+    std::lock_guard guard(FLock);
+    const QString id = FByHandle.value(handle);
+    if (id.isEmpty() || !FById.contains(id))
         return false;
     removeLocked(id);
     return true;

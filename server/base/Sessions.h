@@ -13,8 +13,9 @@ namespace server {
 
 struct SessionInfo
 {
-    qint64 rowId = 0; // the number "Session/<id>" names
-    QString id;       // the dssession value
+    qint64 rowId = 0;    // the number "Session/<id>" names
+    QString id;          // the dssession value
+    QString closeHandle; // what the session list shows: closes the session and does nothing else
     qint64 userId = 0;
     QString userName;
     qint64 startMs = 0;     // Unix ms
@@ -41,6 +42,8 @@ public:
     // nullopt when the user already holds the maximum number of sessions.
     std::optional<SessionInfo> create(qint64 userId, const QString &userName);
     bool close(const QString &id);
+    // Ends the session whose close handle it is (SessionCloseHandle of its id).
+    bool closeByHandle(const QString &handle);
     // Ends every session of the user (disabled or removed); answers how many ended.
     int closeUser(qint64 userId);
     // The live sessions, oldest first.
@@ -68,6 +71,7 @@ private:
     qint64 FNextRowId = 1;
     QHash<QString, SessionInfo> FById;
     QHash<qint64, QString> FByRowId;
+    QHash<QString, QString> FByHandle;          // close handle -> id
     QHash<qint64, std::deque<QString>> FByUser; // each user's, oldest first
 };
 

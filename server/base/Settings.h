@@ -89,7 +89,8 @@ struct ServerConfig
     // and the largest body it keeps whole (a larger one is kept as its size and hash).
     int journalEntries = 0;
     int journalBodyBytes = 4 * 1024;
-    // How often expired sessions are dropped while the server listens.
+    // How often expired sessions are dropped (and the query planner's statistics looked at, to be
+    // gathered again after many changed rows) while the server listens.
     int sessionSweepMs = 60 * 1000;
     // The cost of the password hashes the server makes: log2 of scrypt's N (15: 32 MB, a tenth
     // of a second or so).

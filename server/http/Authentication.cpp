@@ -1,6 +1,7 @@
 #include "server/http/Authentication.h"
 
 #include "platform/strings/CodePages.h"
+#include "server/methods/Devices.h"
 #include "server/store/Database.h"
 #include "server/store/PasswordHash.h"
 
@@ -34,29 +35,6 @@ std::optional<Credentials> basicCredentials(const QByteArray &authorization)
     if (colon < 0)
         return std::nullopt;
     return Credentials{text.left(colon), text.mid(colon + 1)};
-}
-
-// The web user of a verification device logs on only while the device is activated, not blocked,
-// and within its validity (each end 0 when open; the last day counts whole). Any other user is not
-// asked about.
-static bool deviceMayLogOn(Database &db, qint64 userId)
-{
-    if (isNull(db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bus_pcs'"))))
-        return true;
-    const SqlResult device =
-        db.query(QStringLiteral("SELECT COALESCE(w.activated, 0), COALESCE(w.blocked, 0), COALESCE(w.valid_from, 0),"
-                                " COALESCE(w.valid_to, 0) FROM bus_pcs d LEFT JOIN bus_pc_web_users w"
-                                " ON w.user_id = d.HTTPUser_ID WHERE d.HTTPUser_ID = ?1 LIMIT 1"),
-                 {userId});
-    if (device.Rows.isEmpty())
-        return true;
-    const SqlRow &row = device.Rows.first();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
-    const qint64 from = toInt64(row.value(2));
-    const qint64 to = toInt64(row.value(3));
-    return toInt64(row.value(0)) != 0 && toInt64(row.value(1)) == 0 && (from <= 0 || now >= from) &&
-           (to <= 0 || now < to + DayMs);
 }
 
 QString sessionIdOf(const QByteArray &pragma)
@@ -195,7 +173,9 @@ Authenticator::Verdict Authenticator::logOn(const Credentials &credentials, cons
             rememberVerified(stored, mac, Clock::now());
         }
     }
-    if (accepted && !deviceMayLogOn(FDb, toInt64(rows.Rows.first().value(0))))
+    // The web user of a verification device logs on only while the device admits it.
+    if (accepted &&
+        !deviceWebUserAdmitted(FDb, toInt64(rows.Rows.first().value(0)), QDateTime::currentMSecsSinceEpoch()))
         return {Verdict::Kind::Refused, {}};
     std::lock_guard guard(FLock);
     if (!accepted) {

@@ -2,6 +2,7 @@
 
 #include "server/http/Connection.h"
 #include "server/http/Server.h"
+#include "server/base/ServerLog.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -320,6 +321,12 @@ void Listener::Impl::sweepSessions()
         if (error)
             return;
         server.sessions().dropExpired();
+        // The query planner's statistics follow the changes made since the last sweep.
+        try {
+            server.database().keepStatisticsCurrent();
+        } catch (const std::exception &failure) {
+            qCWarning(lcServer).noquote() << "gathering the query planner's statistics failed:" << failure.what();
+        }
         sweepSessions();
     });
 }

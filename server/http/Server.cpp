@@ -81,6 +81,8 @@ void Server::start()
 {
     if (d->listener)
         return;
+    // A database filled or changed while no server ran is planned with figures of its own.
+    d->db.keepStatisticsCurrent(true);
     d->listener = std::make_unique<Listener>(*this);
     d->listener->start(d->config.host, d->config.port);
 }
@@ -498,8 +500,10 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
     const QString sessionId = sessionIdOf(headerOf(request, "Pragma"));
 
     if (segments.first().compare(QLatin1String("CloseSession"), Qt::CaseInsensitive) == 0) {
-        // Ends whichever session the Pragma names: that is how the protocol works.
-        const bool closed = !sessionId.isEmpty() && d->sessions.close(sessionId);
+        // Ends whichever session the Pragma names, by its id or by the close handle the session
+        // list shows: that is how the protocol works.
+        const bool closed =
+            !sessionId.isEmpty() && (d->sessions.close(sessionId) || d->sessions.closeByHandle(sessionId));
         return resultReply(closed);
     }
     if (segments.first().compare(QLatin1String("THttpTessaria"), Qt::CaseInsensitive) != 0 || segments.size() < 2)
@@ -519,8 +523,10 @@ Reply Server::dispatch(const IncomingRequest &request, Outcome &outcome, QString
             return refused("Session has expired");
         // A user disabled or removed since holds no session any more, whichever way it happened:
         // the answer is kept only until the database next changes.
+        // So does the web user of a device switched off or out of its validity.
         if (toInt64(d->db.keptScalar(QStringLiteral("SELECT enabled FROM users WHERE id = ?1"), {known->userId})) ==
-            0) {
+                0 ||
+            !deviceWebUserAdmitted(d->db, known->userId, QDateTime::currentMSecsSinceEpoch())) {
             d->sessions.closeUser(known->userId);
             return refused("Session has expired");
         }

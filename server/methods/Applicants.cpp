@@ -84,8 +84,9 @@ ProcResult applicantInitForm(const ProcCall &call)
 ProcResult applicantPage(const ProcCall &call)
 {
     const QString where = QStringLiteral(
-        " WHERE person_type_id = ?1 AND IsDeleted = 0 AND (?2 = '' OR instr(lower(last_name), lower(?2)) > 0 OR"
-        " instr(lower(first_name), lower(?2)) > 0 OR instr(pesel, ?2) > 0 OR instr(lower(email), lower(?2)) > 0)");
+        " WHERE person_type_id = ?1 AND IsDeleted = 0 AND (?2 = '' OR instr(fold_case(last_name), fold_case(?2)) > 0"
+        " OR instr(fold_case(first_name), fold_case(?2)) > 0 OR instr(pesel, ?2) > 0 OR"
+        " instr(fold_case(email), fold_case(?2)) > 0)");
     const QList<SqlValue> keys{call.params.integer(QStringLiteral("search_driver_type")),
                                call.params.text(QStringLiteral("search")).trimmed()};
     if (call.params.integer(QStringLiteral("count_only")) == 1)

@@ -23,9 +23,11 @@ namespace deviceMethods {
 const QString DeviceClass = QStringLiteral("BusPCCityCard.TBusPCCityCard");
 const QString GroupClass = QStringLiteral("BusPCGroup.TBusPCGroup");
 // What the registration answers: the outcome only, never the new device's id (which the program
-// looks up by the serial number), so that no id can read as a refusal.
-constexpr qint64 RegistrationRefused = 500;
+// looks up by the serial number), so that no id can read as a refusal; a refusal is an error
+// reply with its reason.
 constexpr qint64 RegistrationDone = 0;
+// The serial number becomes the web user's login: bounded as the device's own field is.
+constexpr int DeviceSerialLimit = 100;
 constexpr qint64 DocumentActionTypeKind = 9;
 
 // Object JSON slots of a device (the client's property indices).
@@ -85,6 +87,8 @@ void createDeviceSchema(Database &db)
         " HTTPUser_ID INTEGER NOT NULL DEFAULT 0, BusPCStatus INTEGER NOT NULL DEFAULT 0,"
         " CREATED INTEGER NOT NULL DEFAULT 0, MODIFIED INTEGER NOT NULL DEFAULT 0);"
         "CREATE UNIQUE INDEX IF NOT EXISTS bus_pcs_by_serial ON bus_pcs (BusPCSN COLLATE NOCASE);"
+        // The device list's order (serial numbers in the Polish order) read from an index.
+        "CREATE INDEX IF NOT EXISTS bus_pcs_by_serial_pl ON bus_pcs (BusPCSN COLLATE POLISH, ID);"
         "CREATE INDEX IF NOT EXISTS bus_pcs_by_group ON bus_pcs (BusPCGroup_ID);"
         "CREATE INDEX IF NOT EXISTS bus_pcs_by_web_user ON bus_pcs (HTTPUser_ID);"
         "CREATE TABLE IF NOT EXISTS bus_pc_web_users (user_id INTEGER PRIMARY KEY, email TEXT NOT NULL DEFAULT '',"
@@ -286,6 +290,9 @@ qint64 saveDevice(MethodHost &server, const QJsonObject &body)
         }
     }
     together.commit();
+    // A device switched off or out of its validity holds no session any more.
+    if (webUser > 0 && !deviceWebUserAdmitted(db, webUser, QDateTime::currentMSecsSinceEpoch()))
+        server.sessions().closeUser(webUser);
     return id;
 }
 
@@ -295,9 +302,18 @@ qint64 registerDevice(MethodHost &server, const ProcCall &call)
     const QString serial = p.text(QStringLiteral("BusPCSN")).trimmed();
     const QString password = p.text(QStringLiteral("Password"));
     Database &db = call.db;
-    if (serial.isEmpty() || !isAcceptableDevicePin(password) || serialTaken(db, serial, 0) ||
-        !isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE login = ?1"), {serial})))
-        return RegistrationRefused;
+    if (serial.isEmpty())
+        refuseDevice(QStringLiteral("Numer seryjny urządzenia nie może być pusty."));
+    if (serial.size() > DeviceSerialLimit)
+        refuseDevice(
+            QStringLiteral("Numer seryjny urządzenia jest za długi (maks. %1 znaków).").arg(DeviceSerialLimit));
+    if (!isAcceptableDevicePin(password))
+        refuseDevice(QStringLiteral("PIN urządzenia musi kończyć się czterema cyframi, nie wszystkimi równymi"
+                                    " i nie zaczynającymi się od 19 ani 20."));
+    if (serialTaken(db, serial, 0))
+        refuseDevice(QStringLiteral("Numer seryjny \"%1\" ma już inne urządzenie.").arg(serial));
+    if (!isNull(db.scalar(QStringLiteral("SELECT 1 FROM users WHERE login = ?1"), {serial})))
+        refuseDevice(QStringLiteral("Login \"%1\" ma już inny użytkownik systemu.").arg(serial));
     const QString code = p.text(QStringLiteral("companycode"));
     const qint64 owner =
         code.isEmpty() ? 0 : toInt64(db.scalar(QStringLiteral("SELECT id FROM companies WHERE code = ?1"), {code}));
@@ -627,6 +643,41 @@ SqlFragment deviceListQuery(const QString &paramText)
     const ParamList params = parseParamText(paramText);
     return pagedListQuery(deviceMethods::deviceList(), readPagedListRequest(params),
                           deviceMethods::deviceTypeCondition(params));
+}
+
+namespace {
+
+// A device web user's switches and validity as stored; nullopt for a user of no device.
+struct DeviceAdmission
+{
+    bool activated = false;
+    bool blocked = false;
+    qint64 validFrom = 0;
+    qint64 validTo = 0;
+};
+
+} // namespace
+
+bool deviceWebUserAdmitted(Database &db, qint64 userId, qint64 nowMs)
+{
+    const auto stored = db.kept<std::optional<DeviceAdmission>>(
+        QStringLiteral("device web user's admission"), {userId}, [&db, userId]() -> std::optional<DeviceAdmission> {
+            const SqlResult device = db.query(
+                QStringLiteral("SELECT COALESCE(w.activated, 0), COALESCE(w.blocked, 0), COALESCE(w.valid_from, 0),"
+                               " COALESCE(w.valid_to, 0) FROM bus_pcs d LEFT JOIN bus_pc_web_users w"
+                               " ON w.user_id = d.HTTPUser_ID WHERE d.HTTPUser_ID = ?1 LIMIT 1"),
+                {userId});
+            if (device.Rows.isEmpty())
+                return std::nullopt;
+            const SqlRow &row = device.Rows.first();
+            return DeviceAdmission{toInt64(row.value(0)) != 0, toInt64(row.value(1)) != 0, toInt64(row.value(2)),
+                                   toInt64(row.value(3))};
+        });
+    if (!stored)
+        return true;
+    constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
+    return stored->activated && !stored->blocked && (stored->validFrom <= 0 || nowMs >= stored->validFrom) &&
+           (stored->validTo <= 0 || nowMs < stored->validTo + DayMs);
 }
 
 bool isDeviceWebUser(Database &db, qint64 userId)

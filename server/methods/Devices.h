@@ -25,8 +25,8 @@ class MethodHost;
 //
 // Stored functions (schema "dbo"): "MAT_BusPC_RegisterNew" (@httpuser_id, @companycode, @BusPCSN,
 // @FirmwareVersion, @SIMPhoneNumber, @MacAddress, @IMEI, @Email, @Password): device and web user in
-// one transaction, answers the device id or "500" when refused (blank or taken serial, blank PIN,
-// unknown company code); "MAT_BusPC_UniqueBusPCSN" (@id, @BusPCSN): the number of other devices
+// one transaction, answers "0"; a refusal (blank or taken serial, a PIN against the device rule) is
+// answered 400 with its reason in Polish; "MAT_BusPC_UniqueBusPCSN" (@id, @BusPCSN): the number of other devices
 // with that serial; "MAT_BusPC_GetIdFromSN" (@BusPCSN); "MAT_BusPCGetBusId" (@BusPCID): -1, no
 // vehicle is linked here; "MAT_BusPCCityCard_CanDelete" (@id): "0" when the device may go (its web
 // user is not activated); "MAT_BusPCGroup_CanDelete" (@id): the devices of the group;
@@ -54,6 +54,10 @@ struct SqlFragment;
 SqlFragment deviceListQuery(const QString &paramText);
 // Whether the user is the web user of a device.
 bool isDeviceWebUser(Database &db, qint64 userId);
+// Whether the user may use the server at nowMs (Unix ms): the web user of a device only while the
+// device is activated, not blocked and within its validity (each end 0 when open; the last day
+// counts whole); any other user always. Read from what the database holds until it next changes.
+bool deviceWebUserAdmitted(Database &db, qint64 userId, qint64 nowMs);
 // Sets the device web user's PIN when it follows the device rule: 1, else 0 (nothing changed).
 qint64 resetDevicePin(MethodHost &server, qint64 userId, const QString &pin);
 

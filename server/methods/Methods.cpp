@@ -122,7 +122,7 @@ QJsonObject sessionObject(SessionStore &sessions, const SessionInfo &session)
 {
     ObjectArrays arrays;
     arrays.dateTimeProperties = {session.startMs};
-    arrays.stringProperties = {session.userName, session.id};
+    arrays.stringProperties = {session.userName, session.closeHandle};
     arrays.integerProperties = {sessions.remainingMs(session)};
     // THTTPSession is an attribute-mapped item, whose object JSON carries this field too.
     QJsonObject object = objectJson(session.rowId, arrays);
@@ -238,8 +238,9 @@ void registerStandardMethods(MethodHost &server)
         for (const SessionInfo &session : sessions.list()) {
             if (!maySee(call, session))
                 continue;
-            table.rows.append(SqlRow{session.rowId, localDateTimeText(session.startMs), session.userName, session.id,
-                                     sessions.remainingMs(session)});
+            // The session's close handle, never its id: reading the list gives no session to act as.
+            table.rows.append(SqlRow{session.rowId, localDateTimeText(session.startMs), session.userName,
+                                     session.closeHandle, sessions.remainingMs(session)});
         }
         return dataSetReply(call, table);
     });

@@ -1,5 +1,6 @@
 #include "server/methods/UserAccounts.h"
 
+#include "server/store/ObjectChecks.h"
 #include "server/store/ObjectJson.h"
 #include "server/methods/Devices.h"
 #include "server/methods/MethodHost.h"
@@ -106,6 +107,7 @@ qint64 saveUser(MethodHost &server, const QJsonObject &body)
 {
     Database &db = server.database();
     const QJsonObject user = body.value(QLatin1String("User")).toObject();
+    checkSavedObject(QStringLiteral("Users.TUser"), user);
     const QJsonArray strings = arrayOf(user, "fStringProperties");
     const QJsonArray integers = arrayOf(user, "fIntegerProperties");
     const QJsonArray booleans = arrayOf(user, "fBooleanProperties");
@@ -173,6 +175,7 @@ qint64 saveGroup(MethodHost &server, const QJsonObject &body)
 {
     Database &db = server.database();
     const QJsonObject group = body.value(QLatin1String("UserGroup")).toObject();
+    checkSavedObject(QStringLiteral("Users.TUserGroup"), group);
     const QJsonArray strings = arrayOf(group, "fStringProperties");
     const QJsonArray booleans = arrayOf(group, "fBooleanProperties");
     if (strings.isEmpty() || booleans.isEmpty())

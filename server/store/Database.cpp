@@ -4,6 +4,7 @@
 #include "server/base/ServerLog.h"
 #include "server/store/PolishCollation.h"
 #include "server/store/StatementCache.h"
+#include "server/store/TextFolding.h"
 
 #include <sqlite3.h>
 
@@ -77,6 +78,7 @@ sqlite3 *openConnection(const QByteArray &name, int flags, const QString &fileNa
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_create_collation_v2(db, "TEXT_CI", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
     registerPolishCollation(db);
+    registerTextFolding(db);
     return db;
 }
 
@@ -296,6 +298,55 @@ Database::Database(const QString &fileName) : FFileName(fileName.toUtf8()), FKep
         throw;
     }
     FStatements = std::make_unique<StatementCache>(FDb);
+}
+
+namespace {
+
+// Rows the writer changes before the statistics are looked at again.
+constexpr qint64 StatisticsLookRows = 1000;
+// A table of fewer rows plans well enough without statistics.
+constexpr qint64 StatisticsLeastRows = 50;
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+QStringList Database::keepStatisticsCurrent(bool always)
+{
+    std::lock_guard guard(FLock);
+    const qint64 changed = sqlite3_total_changes64(FDb);
+    if (!always && FRowsChangedAtStatistics >= 0 && changed - FRowsChangedAtStatistics < StatisticsLookRows)
+        return {};
+    QHash<QString, qint64> known;
+    if (!isNull(scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")))) {
+        // The first figure of each entry is the table's rows as last analysed.
+        for (const SqlRow &row :
+             query(QStringLiteral("SELECT tbl, MAX(CAST(stat AS INTEGER)) FROM sqlite_stat1 GROUP BY tbl")).Rows)
+            known.insert(toText(row.value(0)), toInt64(row.value(1)));
+    }
+    QStringList analysed;
+    const SqlResult tables = query(QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index'"
+                                                  " AND substr(tbl_name, 1, 7) <> 'sqlite_' ORDER BY tbl_name"));
+    for (const SqlRow &row : tables.Rows) {
+        const QString table = toText(row.value(0));
+        const qint64 rows = toInt64(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quotedName(table)));
+        const auto figure = known.constFind(table);
+        const bool stale = figure == known.cend()
+                               ? rows >= StatisticsLeastRows
+                               : rows > 2 * *figure + StatisticsLeastRows || 2 * rows + StatisticsLeastRows < *figure;
+        if (!stale)
+            continue;
+        exec(QStringLiteral("ANALYZE ") + quotedName(table));
+        analysed.append(table);
+    }
+    // The read connections load the statistics with the schema: a change of it has them read anew.
+    if (!analysed.isEmpty())
+        exec(QStringLiteral("CREATE TABLE statistics_renewed (x); DROP TABLE statistics_renewed"));
+    FRowsChangedAtStatistics = sqlite3_total_changes64(FDb);
+    return analysed;
 }
 
 Database::~Database()

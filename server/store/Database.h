@@ -122,6 +122,13 @@ public:
     void setListBudgetMs(int budgetMs) { FListBudgetMs = budgetMs; }
     int listBudgetMs() const { return FListBudgetMs; }
 
+    // Keeps the query planner's statistics (ANALYZE's) in step with the tables: a table of more
+    // than a few rows without statistics, or with twice or half as many rows as they say, is
+    // analysed again, and every connection plans with the new figures from its next statement.
+    // Looks only once many rows changed since its last look, unless always; answers the tables
+    // analysed.
+    QStringList keepStatisticsCurrent(bool always = false);
+
     // Held by callers that need several statements to act as one (Transaction).
     WriterLock &lock() { return FLock; }
 
@@ -143,6 +150,7 @@ private:
     std::unique_ptr<StatementCache> FStatements; // the writer's, used under FLock
     WriterLock FLock;
     std::atomic<quint64> FChanges{0};
+    qint64 FRowsChangedAtStatistics = -1; // the writer's changed rows at the last look, under FLock
     std::shared_ptr<const void> keptAnswer(std::type_index type, const QString &name, const QList<qint64> &params,
                                            const std::function<std::shared_ptr<const void>()> &read);
     struct KeptAnswers;

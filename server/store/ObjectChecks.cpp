@@ -98,6 +98,17 @@ const std::vector<ClassTexts> &classTexts()
         {"Users.THttpUser",
          {{"E-mail", 100}, {"Opis", NoteLimit}, {"Login", 100}, {"Nazwa", 200}, {"Hasło", 200}},
          NoteLimit},
+        // A user's and a group's names and logins as their editors bound them; the group's name a
+        // user record carries is not stored from it.
+        {"Users.TUser",
+         {{"Nazwa", 50},
+          {"Login", 100},
+          {"Grupa", NoteLimit},
+          {"Hasło", 200},
+          {"E-mail", 100},
+          {"Login systemowy", 100}},
+         NoteLimit},
+        {"Users.TUserGroup", {{"Nazwa", 50}}, NoteLimit},
         {"BasicBusses.TBasicBus",
          {{"Marka i model", 200},
           {"Numer boczny", 50},

@@ -143,7 +143,9 @@ QString DatabaseDump(server::Database &aDatabase, const QStringList &aLeftOut)
 {
     QString dump;
     const server::SqlResult schema = aDatabase.query(
-        QStringLiteral("SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master ORDER BY type, name"));
+        // The query planner's statistics (ANALYZE's tables) are the server's upkeep, not what it holds.
+        QStringLiteral("SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master"
+                       " WHERE substr(name, 1, 11) <> 'sqlite_stat' ORDER BY type, name"));
     QStringList tables;
     for (const server::SqlRow &entry : schema.Rows) {
         dump += server::toText(entry.value(0)) + QLatin1Char(' ') + server::toText(entry.value(1)) + QLatin1Char(' ') +

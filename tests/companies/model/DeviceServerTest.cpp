@@ -24,6 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -553,6 +556,86 @@ TEST_F(DeviceServer, ADeviceLogsOnOnlyWhileActiveAndWithinItsValidity)
             EXPECT_NE(status, 200);
     }
     // The clerk's own log-on is not a device's.
+    EXPECT_EQ(LogOnStatus(Harness, TServerHarness::UserLogin, TServerHarness::UserPassword), 200);
+}
+
+// A device's log-on: the session the server handed out ("dssession=..."), empty when refused.
+QByteArray DeviceSession(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
+{
+    TRawConnection connection(aHarness.Server().port());
+    connection.Send("GET " + aHarness.Server().config().basePath + "THttpTessaria/CurrentDateTime HTTP/1.1\r\n" +
+                    "Host: x\r\n" + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
+    const QByteArray reply = connection.ReadReply();
+    const qsizetype at = reply.indexOf("\r\nPragma: ");
+    if (TRawConnection::Status(reply) != 200 || at < 0)
+        return {};
+    return reply.mid(at + 10, reply.indexOf(',', at) - at - 10);
+}
+
+// The status of a request made in a session.
+int SessionStatus(TServerHarness &aHarness, const QByteArray &aPragma)
+{
+    TRawConnection connection(aHarness.Server().port());
+    connection.Send("GET " + aHarness.Server().config().basePath + "THttpTessaria/CurrentDateTime HTTP/1.1\r\n" +
+                    "Host: x\r\nPragma: " + aPragma + "\r\n\r\n");
+    return TRawConnection::Status(connection.ReadReply());
+}
+
+TEST_F(DeviceServer, ADeviceSwitchedOffOrPastItsValidityLosesTheSessionItHolds)
+{
+    const int id = Register(QStringLiteral("TSM-S1"), QStringLiteral("7359"));
+    ASSERT_GT(id, 0);
+    const qint64 user = Scalar(QStringLiteral("SELECT HTTPUser_ID FROM bus_pcs WHERE ID = ?1"), {id});
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 Day = 24 * 60 * 60 * 1000;
+    const auto activate = [&] {
+        Db().query(QStringLiteral("UPDATE bus_pc_web_users SET activated = 1, blocked = 0, valid_from = 0,"
+                                  " valid_to = 0 WHERE user_id = ?1"),
+                   {user});
+        Db().query(QStringLiteral("UPDATE users SET enabled = 1 WHERE id = ?1"), {user});
+    };
+    const struct
+    {
+        const char *What;
+        std::function<void()> SwitchOff;
+    } cases[] = {
+        {"deactivated in the device's editor",
+         [&] {
+             std::unique_ptr<TBusPCCityCard> device = Read(id);
+             device->SetHTTPUser_Activated(false);
+             ASSERT_TRUE(device->WriteToDatabase());
+         }},
+        {"its validity ended in the device's editor",
+         [&] {
+             std::unique_ptr<TBusPCCityCard> device = Read(id);
+             device->SetHTTPUser_ValidTo(TDateTime::FromQDate(QDate::currentDate().addDays(-3)));
+             ASSERT_TRUE(device->WriteToDatabase());
+         }},
+        {"blocked in the database",
+         [&] { Db().query(QStringLiteral("UPDATE bus_pc_web_users SET blocked = 1 WHERE user_id = ?1"), {user}); }},
+        {"its validity ran out",
+         [&] {
+             Db().query(QStringLiteral("UPDATE bus_pc_web_users SET valid_to = ?2 WHERE user_id = ?1"),
+                        {user, now - 2 * Day});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        activate();
+        const QByteArray session = DeviceSession(Harness, QStringLiteral("TSM-S1"), QStringLiteral("7359"));
+        ASSERT_FALSE(session.isEmpty());
+        EXPECT_EQ(SessionStatus(Harness, session), 200);
+        c.SwitchOff();
+        EXPECT_NE(SessionStatus(Harness, session), 200);
+        EXPECT_NE(SessionStatus(Harness, session), 200) << "refused again, not renewed";
+        // Ended, not merely refused: switched on again, the device logs on anew.
+        activate();
+        EXPECT_NE(SessionStatus(Harness, session), 200);
+        const QList<server::SessionInfo> held = Harness.Server().sessions().list();
+        EXPECT_TRUE(std::none_of(held.cbegin(), held.cend(),
+                                 [user](const server::SessionInfo &aSession) { return aSession.userId == user; }));
+    }
+    // The clerk's own session is no device's and lives on.
     EXPECT_EQ(LogOnStatus(Harness, TServerHarness::UserLogin, TServerHarness::UserPassword), 200);
 }
 

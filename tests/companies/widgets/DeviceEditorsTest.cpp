@@ -449,26 +449,67 @@ TEST_F(DeviceEditors, ASaveTheServerRefusesSaysWhyAndKeepsTheWindow)
     }
 }
 
-TEST_F(DeviceEditors, AFailedRegistrationSaysSoAndLeavesACleanDevice)
+TEST_F(DeviceEditors, AFailedRegistrationSaysSoAndKeepsTheFormUntilCancelled)
 {
     server::Fault answer = server::Fault::respond("POST", "StoredFunc", 200, "OK", R"({"result":["error"]})");
     answer.bodyContains = "MAT_BusPC_RegisterNew";
     Harness.AddFault(answer);
     std::unique_ptr<TBusPCCityCard> device = Create<TBusPCCityCard>();
     device->SetdmMain(DataModule.get());
-    TOnModal<TfrmBaseEditor> insert([this](TfrmBaseEditor &aWindow) {
+    bool stayedOpen = false;
+    QString keptSerial;
+    TOnModal<TfrmBaseEditor> insert([&](TfrmBaseEditor &aWindow) {
         Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-950"));
         Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
         Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
         Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
         Find<QPushButton>(aWindow, "bitbtnSave")->click();
+        (void)QTest::qWaitFor([this] { return !Messages.Errors.isEmpty(); }, 10000);
+        stayedOpen = aWindow.isVisible();
+        keptSerial = Find<QLineEdit>(aWindow, "edUuid")->text();
+        Messages.ThreeWayAnswer = TQuestionAnswer::No;
+        Find<QPushButton>(aWindow, "bitbtnCancel")->click();
     });
     EXPECT_FALSE(device->UserInsert({}, -1, -1));
     EXPECT_TRUE(insert.Ran);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(keptSerial, QStringLiteral("TSM-950"));
     EXPECT_EQ(Messages.Errors, QStringList{QStringLiteral("Błąd podczas rejestracji nowego urządzenia")});
     EXPECT_TRUE(device->BusPCSN().isEmpty());
     EXPECT_TRUE(device->NewPassword().isEmpty());
     EXPECT_EQ(device->Id(), 0);
+}
+
+TEST_F(DeviceEditors, ARefusedRegistrationShowsTheServersReasonAndRegistersOnceCorrected)
+{
+    // The serial is a clerk's login already: no device has it, the server refuses it.
+    Harness.Server().addUser(QStringLiteral("TSM-LOGIN"), QStringLiteral("Haslo-123"), QStringLiteral("Ktoś"));
+    std::unique_ptr<TBusPCCityCard> device = Create<TBusPCCityCard>();
+    device->SetdmMain(DataModule.get());
+    bool stayedOpen = false;
+    QString keptMail;
+    TOnModal<TfrmBaseEditor> insert([&](TfrmBaseEditor &aWindow) {
+        Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-LOGIN"));
+        Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
+        Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
+        Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
+        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+        (void)QTest::qWaitFor([this] { return !Messages.Errors.isEmpty(); }, 10000);
+        stayedOpen = aWindow.isVisible();
+        keptMail = Find<QLineEdit>(aWindow, "edMail")->text();
+        Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-951"));
+        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+    });
+    EXPECT_TRUE(device->UserInsert({}, -1, -1));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(keptMail, QStringLiteral("nowy@firma.pl"));
+    ASSERT_EQ(Messages.Errors.size(), 1);
+    EXPECT_TRUE(Messages.Errors.first().startsWith(QStringLiteral("Błąd podczas rejestracji nowego urządzenia: ")));
+    EXPECT_TRUE(Messages.Errors.first().contains(QStringLiteral("TSM-LOGIN"))) << Messages.Errors.first().toStdString();
+    EXPECT_GT(device->Id(), 0);
+    EXPECT_EQ(server::toInt64(Harness.Server().database().scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM bus_pcs WHERE BusPCSN IN ('TSM-LOGIN', 'TSM-951')"))),
+              1);
 }
 
 } // namespace

@@ -61,7 +61,9 @@ TEST_F(Sessions, OneSessionReadsByItsNumber)
     std::unique_ptr<THTTPSession> session = Create<THTTPSession>();
     ASSERT_TRUE(session->ReadFromDatabase(static_cast<int>(other.rowId)));
     EXPECT_EQ(session->UserName(), QStringLiteral("ewa"));
-    EXPECT_EQ(session->SessionName(), other.id);
+    // The session's close handle, never its id.
+    EXPECT_EQ(session->SessionName(), other.closeHandle);
+    EXPECT_NE(session->SessionName(), other.id);
     EXPECT_GT(session->ExpiresIn(), 0);
     EXPECT_FALSE(session->ReadFromDatabase(9999));
 }
@@ -119,7 +121,7 @@ TEST_F(Sessions, EndingAnotherSessionNeverLendsItsIdentityToOurRequests)
     EXPECT_TRUE(ended);
     const QList<server::JournalEntry> closes = Requests("CloseSession");
     ASSERT_EQ(closes.size(), 1);
-    EXPECT_EQ(closes.first().header("Pragma"), "dssession=" + other.id.toLatin1());
+    EXPECT_EQ(closes.first().header("Pragma"), "dssession=" + other.closeHandle.toLatin1());
     EXPECT_FALSE(closes.first().target.contains("THttpTessaria"));
     EXPECT_FALSE(Harness.Server().sessions().touch(other.id).has_value());
 

@@ -310,7 +310,7 @@ TEST_F(ServerPipeline, SessionObjectsCarryEveryArray)
     // Laid out as the program's session class reads it.
     const QJsonArray strings = session.value("fStringProperties").toArray();
     EXPECT_EQ(strings.at(THTTPSession::strUserName).toString(), QStringLiteral("żółw"));
-    EXPECT_EQ(strings.at(THTTPSession::strSessionName).toString(), Server.sessions().list().first().id);
+    EXPECT_EQ(strings.at(THTTPSession::strSessionName).toString(), Server.sessions().list().first().closeHandle);
     EXPECT_EQ(Element(Send("GET", "THttpTessaria/Session/999", auth)).toString(), QString());
     const QJsonObject sessions = Element(Send("GET", "THttpTessaria/Sessions", auth)).toObject();
     EXPECT_FALSE(sessions.value("FData").toString().isEmpty());

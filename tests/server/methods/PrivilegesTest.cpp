@@ -17,16 +17,18 @@ TEST_F(Privileges, TheClerkNeitherSeesNorReadsTheAdministratorsSession)
     ASSERT_FALSE(Clerk.isEmpty());
     const SessionInfo admin = SessionOf(Admin);
     const SessionInfo clerk = SessionOf(Clerk);
-    EXPECT_EQ(ListedSessions(Clerk), QStringList{clerk.id});
-    EXPECT_TRUE(ListedSessions(Admin).contains(clerk.id));
-    EXPECT_TRUE(ListedSessions(Admin).contains(admin.id));
+    // Each session is listed by its close handle.
+    EXPECT_EQ(ListedSessions(Clerk), QStringList{clerk.closeHandle});
+    EXPECT_TRUE(ListedSessions(Admin).contains(clerk.closeHandle));
+    EXPECT_TRUE(ListedSessions(Admin).contains(admin.closeHandle));
 
     EXPECT_EQ(Call("GET", "Session/" + QByteArray::number(admin.rowId), As(Clerk)).Status, 403);
     const TReply own = Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Clerk));
     EXPECT_EQ(own.Status, 200);
-    EXPECT_TRUE(own.Element.toString().contains(clerk.id));
-    EXPECT_TRUE(
-        Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Admin)).Element.toString().contains(clerk.id));
+    EXPECT_TRUE(own.Element.toString().contains(clerk.closeHandle));
+    const QString read = Call("GET", "Session/" + QByteArray::number(clerk.rowId), As(Admin)).Element.toString();
+    EXPECT_TRUE(read.contains(clerk.closeHandle));
+    EXPECT_FALSE(read.contains(clerk.id));
 }
 
 TEST_F(Privileges, OnlyTheAdministratorResetsAnotherUsersPassword)

@@ -5,6 +5,7 @@
 #include "server/methods/UserAccounts.h"
 #include "server/store/PasswordHash.h"
 #include "tests/support/DemoSnapshot.h"
+#include "tests/support/RawHttp.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QJsonArray>
@@ -126,6 +127,73 @@ TEST_F(UserAccounts, TheUsersListCarriesEachUsersLogin)
     for (const auto &row : all.rows)
         logins << (isNull(row[0]) ? QStringLiteral("-") : toText(row[5]));
     EXPECT_EQ(logins, (QStringList{QStringLiteral("-"), DemoAccount::Login, QStringLiteral("-"), DemoClerk::Login}));
+}
+
+// A save over the socket as the administrator's editors send it: the reply's status.
+int PostObject(TServerHarness &aHarness, const QString &aClass, const QJsonObject &aBody)
+{
+    TRawConnection connection(aHarness.Server().port());
+    const QByteArray body = QJsonDocument(aBody).toJson(QJsonDocument::Compact);
+    connection.Send(
+        "POST " + aHarness.Server().config().basePath + "THttpTessaria/SetObject/" + aClass.toLatin1() +
+        " HTTP/1.1\r\n" + BasicAuthorizationHeader(TServerHarness::UserLogin, TServerHarness::UserPassword) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    return TRawConnection::Status(connection.ReadReply(std::chrono::seconds(30)));
+}
+
+TEST(UserAccountLengths, OverLongGroupNamesLoginsAndUserNamesAreRefused)
+{
+    TServerHarness harness;
+    server::registerUserAccounts(harness.Server());
+    Database &db = harness.Server().database();
+    const auto group = [](const QString &aName) {
+        return QJsonObject{{"UserGroup", QJsonObject{{"FId", 0},
+                                                     {"fStringProperties", QJsonArray{aName}},
+                                                     {"fBooleanProperties", QJsonArray{true}}}},
+                           {"Privileges", QJsonArray{}}};
+    };
+    const auto user = [](const QString &aName, const QString &aLogin) {
+        return QJsonObject{{"User", QJsonObject{{"FId", 0},
+                                                {"fStringProperties",
+                                                 QJsonArray{aName, aLogin, QString(), QStringLiteral("Haslo-123!"),
+                                                            QStringLiteral("a@b.pl"), QString()}},
+                                                {"fIntegerProperties", QJsonArray{0, 0, 0}},
+                                                {"fBooleanProperties", QJsonArray{true, true, false}},
+                                                {"fDateTimeProperties", QJsonArray{0, 0, 0, 0}}}},
+                           {"Privileges", QJsonArray{}}};
+    };
+    const auto count = [&db](const char *aTable) {
+        return toInt64(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(aTable))));
+    };
+    const qint64 groups = count("user_groups");
+    const qint64 users = count("users");
+    const QString huge(8 * 1024 * 1024, QLatin1Char('x'));
+    const struct
+    {
+        const char *What;
+        QString Class;
+        QJsonObject Body;
+    } refused[] = {
+        {"a group name of 51 characters", "Users.TUserGroup", group(QString(51, QChar(u'Ż')))},
+        {"a group name of 8 MB", "Users.TUserGroup", group(huge)},
+        {"a login of 101 characters", "Users.TUser", user(QStringLiteral("Jan"), QString(101, QLatin1Char('l')))},
+        {"a login of 8 MB", "Users.TUser", user(QStringLiteral("Jan"), huge)},
+        {"a user name of 51 characters", "Users.TUser", user(QString(51, QChar(u'ł')), QStringLiteral("jan"))},
+        {"a user name of 8 MB", "Users.TUser", user(huge, QStringLiteral("jan"))},
+    };
+    for (const auto &entry : refused) {
+        SCOPED_TRACE(entry.What);
+        EXPECT_EQ(PostObject(harness, entry.Class, entry.Body), 400);
+    }
+    EXPECT_EQ(count("user_groups"), groups);
+    EXPECT_EQ(count("users"), users);
+    // At the limits they are taken.
+    EXPECT_EQ(PostObject(harness, QStringLiteral("Users.TUserGroup"), group(QString(50, QChar(u'Ż')))), 200);
+    EXPECT_EQ(PostObject(harness, QStringLiteral("Users.TUser"),
+                         user(QString(50, QChar(u'ł')), QString(100, QLatin1Char('l')))),
+              200);
+    EXPECT_EQ(count("user_groups"), groups + 1);
+    EXPECT_EQ(count("users"), users + 1);
 }
 
 } // namespace

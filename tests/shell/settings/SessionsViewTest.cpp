@@ -51,7 +51,8 @@ TEST_F(SessionsView, DeletingARowEndsThatSessionOnTheServer)
         return aEntry.target.contains("CloseSession");
     });
     ASSERT_NE(closing, journal.end());
-    EXPECT_EQ(closing->header("Pragma"), "dssession=" + other->id.toUtf8());
+    // The close goes by the handle the list shows, not by the session's own id.
+    EXPECT_EQ(closing->header("Pragma"), "dssession=" + other->closeHandle.toUtf8());
     EXPECT_FALSE(Listed(Harness.Server().sessions(), other->id));
     // The list was read again without the ended session.
     EXPECT_FALSE(grid->LocateById(static_cast<int>(other->rowId)));
