@@ -351,10 +351,12 @@ TEST_F(LPCParameterStore, TheDemoSetsServeTheProgram)
     // The settings page lists them through the data module.
     ASSERT_TRUE(DataModule->DataSetOpen(DataModule->cdsStoredProcLPC_Parameters, QStringLiteral("9"), true));
     TClientDataSet &rows = *DataModule->cdsStoredProcLPC_Parameters;
-    EXPECT_EQ(rows.RecordCount(), 6);
+    EXPECT_EQ(rows.RecordCount(), 8);
     QStringList names;
     for (rows.First(); !rows.Eof(); rows.Next())
         names << rows.FieldByName("Name").AsString();
     EXPECT_TRUE(names.contains("Formaty dat"));
     EXPECT_TRUE(names.contains("Parametry ogólne"));
+    EXPECT_TRUE(names.contains("Urządzenia weryfikujące"));
+    EXPECT_TRUE(names.contains("Parametry systemu kart"));
 }

@@ -143,15 +143,16 @@ protected:
         EXPECT_TRUE(shown) << "the list's own editor in the report's step";
     }
 
-    // The printed pages of the editor's report as CSV lines.
-    QStringList PrintedLines(TframeReportIssuedCardsLPCParameterEditor &aEditor)
+    // The printed pages of the editor's report as CSV lines; aPages, when given, gets their number.
+    QStringList PrintedLines(TframeReportIssuedCardsLPCParameterEditor &aEditor, int *aPages = nullptr)
     {
         TBasePrintManager *manager = aEditor.ReportPrintHelper()->PrintManager();
         EXPECT_NE(manager->PreparedPages(), nullptr);
         if (!manager->PreparedPages())
             return {};
         const QString csv = Folder.filePath(QStringLiteral("wydruk.csv"));
-        EXPECT_GT(manager->PreparedPages()->PageCount(), 1) << "the header is printed on every page";
+        if (aPages)
+            *aPages = manager->PreparedPages()->PageCount();
         ExportFrxReport(*manager->PreparedPages(), TfrxExportFormat::Csv, csv);
         return CsvLines(csv);
     }
@@ -203,6 +204,7 @@ TEST_F(IssuedCardsReport, TheChosenColumnsArePrintedInTheirOrderOverTheStoredCar
     const QStringList cards = StoredCardNumbers();
     ASSERT_GT(cards.size(), 10);
     QStringList printed;
+    int pages = 0;
     InTheReportsStep([&](TframeReportConfigurationWizardStep1 &, TframeReportIssuedCardsLPCParameterEditor &aEditor) {
         TFrameReportColumns &chooser = *aEditor.ReportColumnsFrame();
         Select(*chooser.lstShowColumns, {QStringLiteral("PESEL"), QStringLiteral("Wydrukowana")});
@@ -213,11 +215,12 @@ TEST_F(IssuedCardsReport, TheChosenColumnsArePrintedInTheirOrderOverTheStoredCar
                   (QStringList{QStringLiteral("Mieszkaniec"), QStringLiteral("Numer karty"),
                                QStringLiteral("Przypisana"), QStringLiteral("Ważna do")}));
         aEditor.findChild<QPushButton *>(QStringLiteral("btnPreviewReport"))->click();
-        printed = PrintedLines(aEditor);
+        printed = PrintedLines(aEditor, &pages);
         aEditor.findChild<QPushButton *>(QStringLiteral("btnSaveReportSettings"))->click();
     });
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
     EXPECT_FALSE(printed.join(u'\n').contains(QStringLiteral("PESEL"))) << "a column left out is not printed";
+    EXPECT_GT(pages, 1) << "the pages repeat the header the data holds once";
     EXPECT_EQ(Column(RowsUnder(printed, QStringLiteral("Mieszkaniec;Numer karty;Przypisana;Ważna do")), 1), cards);
     EXPECT_EQ(Stored<TLPCReportIssuedCardsParameters>()->ReportColumns(),
               QStringLiteral("Person\r\nCardNumber\r\nCreated\r\nValidToDate\r\n"));
