@@ -166,7 +166,7 @@ public:
                 return;
             if (!text)
                 placed.Text = facts.Value;
-            else if (FGiven == TTexts::Views && (IsAscii(text->Value) || (FUtf8 && IsPlainUtf8(text->Value)))) {
+            else if (FGiven == TTexts::Views && (FrxIsAscii(text->Value) || (FUtf8 && IsPlainUtf8(text->Value)))) {
                 placed.AsBytes = true;
                 placed.Bytes = text->Value;
             } else
@@ -236,17 +236,9 @@ private:
         return true;
     }
 
-    static bool IsAscii(QByteArrayView aValue)
-    {
-        for (const char c : aValue)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-        return true;
-    }
-
     QString Decode(QByteArrayView aValue) const
     {
-        if (IsAscii(aValue))
+        if (FrxIsAscii(aValue))
             return QString::fromLatin1(aValue);
         return FInfo ? FInfo->Decode(u"u", aValue.toByteArray()) : QString::fromUtf8(aValue);
     }

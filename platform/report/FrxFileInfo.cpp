@@ -8,14 +8,6 @@
 
 namespace {
 
-bool IsAscii(QByteArrayView aBytes)
-{
-    for (char c : aBytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 QString DecodeCodePage(const QByteArray &aCodePage, const QByteArray &aValue)
 {
     QStringDecoder decoder(aCodePage.constData());
@@ -32,6 +24,11 @@ bool IsAnsiAttribute(TfrxStringEncoding aStrings, QStringView aAttribute)
 
 } // namespace
 
+bool FrxIsAscii(QByteArrayView aBytes)
+{
+    return std::all_of(aBytes.begin(), aBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool FrxIsMemoTextAttribute(QStringView aAttribute)
 {
     return aAttribute == u"Text" || aAttribute == u"Memo.Text" || aAttribute == u"u";
@@ -44,7 +41,7 @@ bool FrxIsMemoTextAttribute(QByteArrayView aAttribute)
 
 QString TfrxFileInfo::Decode(QStringView aAttribute, const QByteArray &aValue) const
 {
-    if (IsAscii(aValue))
+    if (FrxIsAscii(aValue))
         return QString::fromLatin1(aValue);
     if (IsAnsiAttribute(Strings, aAttribute))
         return DecodeCodePage(CodePage, aValue);

@@ -46,6 +46,8 @@ double FrxFloatOr(QStringView aText, double aDefault);
 // The separator of a number with a fraction written as the engine writes it; false for a whole
 // number, a number in exponent form only ("1E5") or anything else. aText as ParseFrxFloat takes it.
 bool FrxDecimalSeparatorOf(QStringView aText, QChar *aSeparator);
+// Whether aBytes are all ASCII: such a string reads the same in UTF-8 and in every code page.
+bool FrxIsAscii(QByteArrayView aBytes);
 // Whether an attribute holds a memo's text ("Text", "Memo.Text", a prepared object's "u"): the 4.x
 // engines wrote these in UTF-8 and every other string in the machine's code page.
 bool FrxIsMemoTextAttribute(QStringView aAttribute);

@@ -23,8 +23,7 @@ void StringsToUtf8(TfrxComponent &aCopy, const TfrxFileInfo *aInfo)
     if (!aInfo || aInfo->Strings == TfrxStringEncoding::Utf8)
         return;
     for (const TfrxAttribute &attribute : aCopy.Attributes())
-        if (std::any_of(attribute.Value.begin(), attribute.Value.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (!FrxIsAscii(attribute.Value))
             aCopy.SetRawProp(attribute.Name, aInfo->Decode(attribute.Name, attribute.Value).toUtf8());
 }
 

@@ -341,7 +341,7 @@ private:
                     const int charset = attribute.Value.trimmed().toInt(&ok);
                     if (ok && !FrxCharsetCodePage(charset).isEmpty())
                         ++charsets[charset];
-                } else if (eightBit && !codePageSeen && !IsAscii(attribute.Value) &&
+                } else if (eightBit && !codePageSeen && !FrxIsAscii(attribute.Value) &&
                            (aInfo.Strings != TfrxStringEncoding::AnsiExceptText ||
                             FrxIsMemoTextAttribute(attribute.Name))) {
                     if (IsUtf8(attribute.Value))
@@ -370,11 +370,6 @@ private:
                                     << aInfo.CodePage;
             aInfo.Strings = TfrxStringEncoding::Ansi;
         }
-    }
-
-    static bool IsAscii(QByteArrayView aBytes)
-    {
-        return std::all_of(aBytes.begin(), aBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
     static bool IsUtf8(QByteArrayView aBytes)
