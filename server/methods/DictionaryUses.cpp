@@ -54,19 +54,6 @@ constexpr JsonColumn JsonColumns[] = {
     {"buses", "towing_type_id", "$.fIntegerProperties[9]"},
 };
 
-bool tableExists(Database &db, const QString &table)
-{
-    return !isNull(
-        db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table}));
-}
-
-// Generated columns are listed by table_xinfo only.
-bool columnExists(Database &db, const QString &table, const QString &column)
-{
-    return !isNull(db.scalar(QStringLiteral("SELECT 1 FROM pragma_table_xinfo(?1) WHERE name = ?2 COLLATE NOCASE"),
-                             {table, column}));
-}
-
 QString indexName(const UseColumn &use)
 {
     return QStringLiteral("dictionary_use_%1_%2")
@@ -84,8 +71,7 @@ void addJsonColumns(Database &db)
     for (const JsonColumn &json : JsonColumns) {
         const QString table = QLatin1String(json.table);
         const QString column = QLatin1String(json.column);
-        if (!tableExists(db, table) || !columnExists(db, table, QStringLiteral("object_json")) ||
-            columnExists(db, table, column))
+        if (!hasColumn(db, table, QStringLiteral("object_json")) || hasColumn(db, table, column))
             continue;
         // A row without an object (an empty text) names nothing.
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER GENERATED ALWAYS AS"
@@ -100,14 +86,12 @@ bool usesIndexed(Database &db, int kind)
 {
     for (const JsonColumn &json : JsonColumns) {
         const QString table = QLatin1String(json.table);
-        if (tableExists(db, table) && columnExists(db, table, QStringLiteral("object_json")) &&
-            !columnExists(db, table, QLatin1String(json.column)))
+        if (hasColumn(db, table, QStringLiteral("object_json")) && !hasColumn(db, table, QLatin1String(json.column)))
             return false;
     }
     for (const UseColumn &use : UseColumns) {
         const QString table = QLatin1String(use.table);
-        if (use.kind == kind && tableExists(db, table) && columnExists(db, table, QLatin1String(use.column)) &&
-            !indexExists(db, indexName(use)))
+        if (use.kind == kind && hasColumn(db, table, QLatin1String(use.column)) && !indexExists(db, indexName(use)))
             return false;
     }
     return true;
@@ -122,7 +106,7 @@ void indexDictionaryUses(Database &db)
     for (const UseColumn &use : UseColumns) {
         const QString table = QLatin1String(use.table);
         const QString column = QLatin1String(use.column);
-        if (tableExists(db, table) && columnExists(db, table, column))
+        if (hasColumn(db, table, column))
             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(indexName(use), table, column));
     }
 }
@@ -135,7 +119,7 @@ QList<DictionaryUse> dictionaryEntryUses(Database &db, int kind, qint64 id)
     for (const UseColumn &use : UseColumns) {
         const QString table = QLatin1String(use.table);
         const QString column = QLatin1String(use.column);
-        if (use.kind != kind || !tableExists(db, table) || !columnExists(db, table, column))
+        if (use.kind != kind || !hasColumn(db, table, column))
             continue;
         uses.append(
             {table, column,

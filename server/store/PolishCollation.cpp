@@ -1,5 +1,7 @@
 #include "server/store/PolishCollation.h"
 
+#include "server/store/Utf8Characters.h"
+
 #include <QByteArray>
 #include <QChar>
 
@@ -102,38 +104,6 @@ Weight weightOf(char32_t code, const std::array<Weight, TableEnd> &table)
     return code < TableEnd ? table[code] : computeWeight(code);
 }
 
-// The next character of a UTF-8 text; a byte that starts no valid sequence stands for itself,
-// above every character.
-char32_t nextCharacter(const unsigned char *&at, const unsigned char *end)
-{
-    const unsigned char lead = *at++;
-    if (lead < 0x80)
-        return lead;
-    int more = 0;
-    char32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        code = lead & 0x07;
-    } else {
-        return 0x110000 + lead;
-    }
-    if (end - at < more)
-        return 0x110000 + lead;
-    for (int i = 0; i < more; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return 0x110000 + lead;
-        code = (code << 6) | (at[i] & 0x3F);
-    }
-    at += more;
-    return code;
-}
-
 int sign(std::int64_t value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -158,8 +128,8 @@ int comparePolish(const char *first, int firstLength, const char *second, int se
     int accents = 0;
     int cases = 0;
     while (a < aEnd && b < bEnd) {
-        const Weight x = weightOf(nextCharacter(a, aEnd), table);
-        const Weight y = weightOf(nextCharacter(b, bEnd), table);
+        const Weight x = weightOf(nextUtf8Character(a, aEnd), table);
+        const Weight y = weightOf(nextUtf8Character(b, bEnd), table);
         if (x.primary != y.primary)
             return x.primary < y.primary ? -1 : 1;
         if (accents == 0)

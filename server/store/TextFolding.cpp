@@ -1,5 +1,7 @@
 #include "server/store/TextFolding.h"
 
+#include "server/store/Utf8Characters.h"
+
 #include <QByteArray>
 #include <QChar>
 
@@ -18,9 +20,6 @@ namespace textFolding {
 // Characters below this are folded through a table made once: ASCII, Latin-1 and Latin
 // Extended-A and -B, where the letters of Polish and its neighbours are.
 constexpr char32_t TableEnd = 0x250;
-// A byte that starts no valid UTF-8 sequence stands for itself above every character.
-constexpr char32_t InvalidBase = 0x110000;
-
 const std::array<char32_t, TableEnd> &foldTable()
 {
     static const std::array<char32_t, TableEnd> table = [] {
@@ -36,37 +35,7 @@ char32_t folded(char32_t code, const std::array<char32_t, TableEnd> &table)
 {
     if (code < TableEnd)
         return table[code];
-    return code < InvalidBase ? QChar::toCaseFolded(code) : code;
-}
-
-char32_t nextCharacter(const unsigned char *&at, const unsigned char *end)
-{
-    const unsigned char lead = *at++;
-    if (lead < 0x80)
-        return lead;
-    int more = 0;
-    char32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        code = lead & 0x07;
-    } else {
-        return InvalidBase + lead;
-    }
-    if (end - at < more)
-        return InvalidBase + lead;
-    for (int i = 0; i < more; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return InvalidBase + lead;
-        code = (code << 6) | (at[i] & 0x3F);
-    }
-    at += more;
-    return code;
+    return code < InvalidUtf8Base ? QChar::toCaseFolded(code) : code;
 }
 
 // The folded characters of a UTF-8 text, into out (emptied first).
@@ -77,7 +46,7 @@ void foldText(const unsigned char *text, int length, std::vector<char32_t> &out)
     const unsigned char *at = text;
     const unsigned char *end = text + length;
     while (at < end)
-        out.push_back(folded(nextCharacter(at, end), table));
+        out.push_back(folded(nextUtf8Character(at, end), table));
 }
 
 struct PatternItem
@@ -100,11 +69,11 @@ Pattern compilePattern(const unsigned char *text, int length, char32_t escape)
     const unsigned char *at = text;
     const unsigned char *end = text + length;
     while (at < end) {
-        const char32_t code = nextCharacter(at, end);
+        const char32_t code = nextUtf8Character(at, end);
         if (escape != 0 && code == escape) {
             // An escape at the very end stands for nothing, as SQLite's own LIKE has it.
             if (at < end)
-                pattern.push_back({PatternItem::Character, folded(nextCharacter(at, end), table)});
+                pattern.push_back({PatternItem::Character, folded(nextUtf8Character(at, end), table)});
             continue;
         }
         if (code == U'%') {
@@ -167,7 +136,7 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         const auto *escapeText = sqlite3_value_text(argv[2]);
         const int escapeBytes = sqlite3_value_bytes(argv[2]);
         const unsigned char *at = escapeText;
-        const char32_t code = escapeText && escapeBytes > 0 ? nextCharacter(at, escapeText + escapeBytes) : 0;
+        const char32_t code = escapeText && escapeBytes > 0 ? nextUtf8Character(at, escapeText + escapeBytes) : 0;
         if (!escapeText || escapeBytes == 0 || at != escapeText + escapeBytes) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
@@ -215,8 +184,8 @@ void foldCaseFunction(sqlite3_context *context, int, sqlite3_value **argv)
     QByteArray out;
     out.reserve(sqlite3_value_bytes(argv[0]) + 4);
     for (const char32_t code : characters) {
-        if (code >= InvalidBase) {
-            out.append(static_cast<char>(code - InvalidBase));
+        if (code >= InvalidUtf8Base) {
+            out.append(static_cast<char>(code - InvalidUtf8Base));
             continue;
         }
         const char32_t one[] = {code};
