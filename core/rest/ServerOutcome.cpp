@@ -89,24 +89,13 @@ QString ServerFailureText(const TServerOutcome &aOutcome)
 
 TServerOutcome OutcomeOfHttpFailure(const std::exception &aError)
 {
-    const auto transport = [](THttpOutcome aTransport) {
-        return TServerOutcome(TRestOutcome::TransportFailure, aTransport, 0);
-    };
     if (const auto *status = dynamic_cast<const EIdHTTPProtocolException *>(&aError))
         return {TRestOutcome::HttpError, THttpOutcome::HttpError, status->ErrorCode(),
                 ServerErrorReason(status->ErrorMessage())};
-    if (const auto *socket = dynamic_cast<const EIdSocketError *>(&aError))
-        return transport(socket->LastError() == WSAECONNREFUSED ? THttpOutcome::ConnectionRefused
-                                                                : THttpOutcome::SocketError);
-    if (dynamic_cast<const EIdReadTimeout *>(&aError))
-        return transport(THttpOutcome::ReadTimeout);
-    if (const auto *tls = dynamic_cast<const EIdTlsError *>(&aError))
-        return transport(tls->CertificateRejected() ? THttpOutcome::CertificateRejected : THttpOutcome::TlsFailure);
-    if (dynamic_cast<const EIdRedirectRefused *>(&aError))
-        return transport(THttpOutcome::RedirectRefused);
-    if (dynamic_cast<const EIdConnClosedGracefully *>(&aError))
-        return transport(THttpOutcome::SocketError);
-    return {};
+    const THttpOutcome transport = TransportOutcomeOf(aError);
+    if (transport == THttpOutcome::None)
+        return {};
+    return {TRestOutcome::TransportFailure, transport, 0};
 }
 
 EServerCallFailed::EServerCallFailed(const TServerOutcome &aOutcome)

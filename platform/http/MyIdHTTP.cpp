@@ -302,6 +302,21 @@ THttpResponse TMyIdHTTP::Send(const TSendArgs &aArgs)
     }
 }
 
+THttpOutcome TransportOutcomeOf(const std::exception &aError)
+{
+    if (const auto *socket = dynamic_cast<const EIdSocketError *>(&aError))
+        return socket->LastError() == WSAECONNREFUSED ? THttpOutcome::ConnectionRefused : THttpOutcome::SocketError;
+    if (dynamic_cast<const EIdReadTimeout *>(&aError))
+        return THttpOutcome::ReadTimeout;
+    if (const auto *tls = dynamic_cast<const EIdTlsError *>(&aError))
+        return tls->CertificateRejected() ? THttpOutcome::CertificateRejected : THttpOutcome::TlsFailure;
+    if (dynamic_cast<const EIdRedirectRefused *>(&aError))
+        return THttpOutcome::RedirectRefused;
+    if (dynamic_cast<const EIdConnClosedGracefully *>(&aError))
+        return THttpOutcome::SocketError;
+    return THttpOutcome::None;
+}
+
 THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
 {
     FLastStatus = 0;
@@ -313,22 +328,15 @@ THttpResponse TMyIdHTTP::SendRecorded(const TSendArgs &aArgs)
         if (FLastOutcome == THttpOutcome::HttpError)
             FLastErrorBody = response.Body.left(MaxErrorBody);
         return response;
-    } catch (const EIdSocketError &e) {
-        FLastSocketError = e.LastError();
-        FLastOutcome = e.LastError() == WSAECONNREFUSED ? THttpOutcome::ConnectionRefused : THttpOutcome::SocketError;
-        throw;
-    } catch (const EIdReadTimeout &) {
-        FLastSocketError = WSAETIMEDOUT;
-        FLastOutcome = THttpOutcome::ReadTimeout;
-        throw;
-    } catch (const EIdTlsError &e) {
-        FLastOutcome = e.CertificateRejected() ? THttpOutcome::CertificateRejected : THttpOutcome::TlsFailure;
-        throw;
-    } catch (const EIdRedirectRefused &) {
-        FLastOutcome = THttpOutcome::RedirectRefused;
-        throw;
-    } catch (const EIdConnClosedGracefully &) {
-        FLastOutcome = THttpOutcome::SocketError;
+    } catch (const std::exception &e) {
+        const THttpOutcome outcome = TransportOutcomeOf(e);
+        if (outcome == THttpOutcome::None)
+            throw;
+        FLastOutcome = outcome;
+        if (const auto *socket = dynamic_cast<const EIdSocketError *>(&e))
+            FLastSocketError = socket->LastError();
+        else if (outcome == THttpOutcome::ReadTimeout)
+            FLastSocketError = WSAETIMEDOUT;
         throw;
     }
 }

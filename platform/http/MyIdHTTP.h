@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ enum class THttpOutcome
     CertificateRejected, // the server's certificate is not trusted
     RedirectRefused,
 };
+
+// The transport failure an exception of the client stands for; None for any other exception (an
+// error status among them).
+THttpOutcome TransportOutcomeOf(const std::exception &aError);
 
 class TMyIdHTTP
 {

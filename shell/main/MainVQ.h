@@ -138,6 +138,7 @@ private:
     void CreateActions();
     void CreateSettingsActions();
     void BuildMenusAndToolbar();
+    // Shows the view of aAction (once the settings page, shown with unsaved changes, is left).
     void RunView(QAction *aAction, const std::function<void()> &aView);
     void ViewStart();
     void ViewVQ();

@@ -198,6 +198,8 @@ void TfrmMainVQ::BuildCategoryButtons()
 
 void TfrmMainVQ::RunView(QAction *aAction, const std::function<void()> &aView)
 {
+    if (!QueryLeaveSettingsPage())
+        return;
     PrepareInterface(true);
     AtEventBoundary([this, aAction, &aView]() {
         SetCurrentViewAction(aAction);
@@ -225,8 +227,6 @@ void TfrmMainVQ::ViewStart()
 
 void TfrmMainVQ::ViewVQ()
 {
-    if (!QueryLeaveSettingsPage())
-        return;
     RunView(actviewVQ, [this]() {
         // The desk page shows its own empty state ("wybierz słownik...") until a view is chosen.
         if (pcCitizenCard)
@@ -241,8 +241,6 @@ void TfrmMainVQ::ViewVQ()
 
 void TfrmMainVQ::ViewSettings()
 {
-    if (!QueryLeaveSettingsPage())
-        return;
     RunView(actviewSettings, [this]() {
         pcMain->setCurrentWidget(tsheetSettings);
         ExecuteFirstEnabledAction(*actmanSettings);
@@ -255,8 +253,6 @@ void TfrmMainVQ::ViewSettings()
 void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
 {
     if (aOnlyWhenNotCurrent && CurrentViewAction() == aAction)
-        return;
-    if (!QueryLeaveSettingsPage())
         return;
     RunView(aAction, [this, aAction]() {
         BeforeViewChange(aAction->text());
@@ -275,8 +271,6 @@ void TfrmMainVQ::DeskView(QAction *aAction, bool aOnlyWhenNotCurrent)
 void TfrmMainVQ::SettingsView(QAction *aAction, const TViewAction &aView)
 {
     if (aView.OnlyWhenAllowed && !(aAction->isEnabled() && aAction->isVisible()))
-        return;
-    if (!QueryLeaveSettingsPage())
         return;
     RunView(aAction, [this, aAction, &aView]() {
         if (aView.ClosesDataSets)

@@ -496,13 +496,18 @@ TEST_F(DeviceServer, GroupSavedReadCountedAndDeleted)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bus_pc_groups")), 0);
 }
 
-// One log-on as a device would make it: the status the server answers a request with its credentials.
-int LogOnStatus(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
+// One log-on as a device would make it: the server's reply to a request with its credentials.
+QByteArray LogOnReply(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
 {
     TRawConnection connection(aHarness.Server().port());
     connection.Send("GET " + aHarness.Server().config().basePath + "THttpTessaria/CurrentDateTime HTTP/1.1\r\n" +
                     "Host: x\r\n" + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
-    return TRawConnection::Status(connection.ReadReply());
+    return connection.ReadReply();
+}
+
+int LogOnStatus(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
+{
+    return TRawConnection::Status(LogOnReply(aHarness, aLogin, aPassword));
 }
 
 TEST_F(DeviceServer, ARegistrationWhoseNewIdIs500SucceedsAndThePinRuleHolds)
@@ -562,10 +567,7 @@ TEST_F(DeviceServer, ADeviceLogsOnOnlyWhileActiveAndWithinItsValidity)
 // A device's log-on: the session the server handed out ("dssession=..."), empty when refused.
 QByteArray DeviceSession(TServerHarness &aHarness, const QString &aLogin, const QString &aPassword)
 {
-    TRawConnection connection(aHarness.Server().port());
-    connection.Send("GET " + aHarness.Server().config().basePath + "THttpTessaria/CurrentDateTime HTTP/1.1\r\n" +
-                    "Host: x\r\n" + BasicAuthorizationHeader(aLogin, aPassword) + "\r\n\r\n");
-    const QByteArray reply = connection.ReadReply();
+    const QByteArray reply = LogOnReply(aHarness, aLogin, aPassword);
     const qsizetype at = reply.indexOf("\r\nPragma: ");
     if (TRawConnection::Status(reply) != 200 || at < 0)
         return {};

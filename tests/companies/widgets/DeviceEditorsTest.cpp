@@ -71,6 +71,16 @@ protected:
         return device;
     }
 
+    // The registration form filled as a clerk registers a device with aSerial, then "Zapisz".
+    void FillRegistrationAndSave(QWidget &aWindow, const QString &aSerial)
+    {
+        Find<QLineEdit>(aWindow, "edUuid")->setText(aSerial);
+        Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
+        Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
+        Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
+        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+    }
+
     TScreenRegistry FScreens = Screens();
 };
 
@@ -459,11 +469,7 @@ TEST_F(DeviceEditors, AFailedRegistrationSaysSoAndKeepsTheFormUntilCancelled)
     bool stayedOpen = false;
     QString keptSerial;
     TOnModal<TfrmBaseEditor> insert([&](TfrmBaseEditor &aWindow) {
-        Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-950"));
-        Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
-        Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
-        Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
-        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+        FillRegistrationAndSave(aWindow, QStringLiteral("TSM-950"));
         (void)QTest::qWaitFor([this] { return !Messages.Errors.isEmpty(); }, 10000);
         stayedOpen = aWindow.isVisible();
         keptSerial = Find<QLineEdit>(aWindow, "edUuid")->text();
@@ -489,11 +495,7 @@ TEST_F(DeviceEditors, ARefusedRegistrationShowsTheServersReasonAndRegistersOnceC
     bool stayedOpen = false;
     QString keptMail;
     TOnModal<TfrmBaseEditor> insert([&](TfrmBaseEditor &aWindow) {
-        Find<QLineEdit>(aWindow, "edUuid")->setText(QStringLiteral("TSM-LOGIN"));
-        Find<QLineEdit>(aWindow, "edMail")->setText(QStringLiteral("nowy@firma.pl"));
-        Find<QLineEdit>(aWindow, "edNewPass")->setText(QStringLiteral("4821"));
-        Find<QLineEdit>(aWindow, "edConfPass")->setText(QStringLiteral("4821"));
-        Find<QPushButton>(aWindow, "bitbtnSave")->click();
+        FillRegistrationAndSave(aWindow, QStringLiteral("TSM-LOGIN"));
         (void)QTest::qWaitFor([this] { return !Messages.Errors.isEmpty(); }, 10000);
         stayedOpen = aWindow.isVisible();
         keptMail = Find<QLineEdit>(aWindow, "edMail")->text();
